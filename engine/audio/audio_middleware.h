@@ -1,0 +1,65 @@
+#pragma once
+// Stand-in of the audio middleware: named sound events posted on emitters and global
+// parameters. It plays nothing; it records what was posted so that tests and the headless run
+// can read it. One instance is owned by the composition root.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine::audio {
+
+using EmitterId = std::uint64_t;
+
+// A sound event asset, referred to by its name.
+struct SoundEvent {
+  std::string name;
+  bool IsValid() const { return !name.empty(); }
+};
+
+// A global parameter asset of the middleware.
+struct GlobalParameter {
+  std::string name;
+};
+
+struct PostedEvent {
+  std::string eventName;
+  EmitterId emitter = 0;
+  std::string emitterName;
+};
+
+class AudioMiddleware {
+ public:
+  // The middleware reports itself initialised once its banks are loaded; the stand-in is ready
+  // at once unless told otherwise.
+  bool IsInitialized() const { return m_Initialized; }
+  void SetInitialized(bool initialized) { m_Initialized = initialized; }
+
+  EmitterId RegisterEmitter(const std::string& name);
+  void UnregisterEmitter(EmitterId emitter);
+  bool IsRegistered(EmitterId emitter) const { return m_Emitters.count(emitter) > 0; }
+
+  // Posting on an unregistered emitter is recorded with an empty emitter name.
+  void PostEvent(const std::string& eventName, EmitterId emitter);
+  // Posting on a named scene object (components post on their own object).
+  void PostEvent(const std::string& eventName, const std::string& objectName);
+
+  void SetGlobalParameter(const std::string& name, float value) { m_Parameters[name] = value; }
+  std::optional<float> GetGlobalParameter(const std::string& name) const;
+
+  const std::vector<PostedEvent>& Posted() const { return m_Posted; }
+  std::size_t PostedCount(const std::string& eventName) const;
+  void ClearPosted() { m_Posted.clear(); }
+
+ private:
+  bool m_Initialized = true;
+  EmitterId m_NextEmitter = 1;
+  std::map<EmitterId, std::string> m_Emitters;
+  std::map<std::string, float> m_Parameters;
+  std::vector<PostedEvent> m_Posted;
+};
+
+}  // namespace engine::audio

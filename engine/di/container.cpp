@@ -1,0 +1,257 @@
+#include "engine/di/container.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/log/log.h"
+
+namespace engine::di {
+
+std::string DemangledName(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string out = (status == 0 && name) ? std::string(name) : std::string(type.name());
+  std::free(name);
+  return out;
+}
+
+namespace {
+
+std::string ContractList(const detail::Binding& b) {
+  std::string out;
+  for (const std::string& n : b.contractNames) {
+    if (!out.empty()) out += ", ";
+    out += n;
+  }
+  return out;
+}
+
+std::string DisplayName(const detail::Binding& b) {
+  return b.concreteName.empty() ? ContractList(b) : b.concreteName;
+}
+
+template <class F>
+void Guarded(const char* what, const detail::Binding& b, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    engine::log::Exception(std::string(what) + " of " + DisplayName(b), e);
+  } catch (...) {
+    engine::log::UnknownException(std::string(what) + " of " + DisplayName(b));
+  }
+}
+
+}  // namespace
+
+Container::Container() = default;
+
+Container::Container(Container* parent) : m_Parent(parent) {}
+
+Container::~Container() {
+  if ((m_Built || m_Initialized) && !m_Disposed) Dispose();
+  // Owned instances go in reverse binding order: later services may use earlier ones.
+  while (!m_Entries.empty()) m_Entries.pop_back();
+}
+
+detail::Binding& Container::AddBinding(std::vector<std::type_index> contracts,
+                                       std::vector<std::string> names) {
+  Entry entry;
+  entry.binding = std::make_unique<detail::Binding>();
+  detail::Binding& b = *entry.binding;
+  b.contracts = std::move(contracts);
+  b.contractNames = std::move(names);
+  m_Entries.push_back(std::move(entry));
+  for (std::type_index t : b.contracts) RegisterContract(b, t);
+  return b;
+}
+
+void Container::RegisterContract(detail::Binding& binding, std::type_index contract) {
+  m_ByContract[contract].push_back(&binding);
+  ++binding.liveContracts;
+}
+
+void Container::UnbindRaw(std::type_index type) {
+  auto it = m_ByContract.find(type);
+  if (it == m_ByContract.end()) return;
+  for (detail::Binding* b : it->second) --b->liveContracts;
+  m_ByContract.erase(it);
+}
+
+bool Container::HasBindingRaw(std::type_index type) const {
+  auto it = m_ByContract.find(type);
+  if (it != m_ByContract.end() && !it->second.empty()) return true;
+  return m_Parent && m_Parent->HasBindingRaw(type);
+}
+
+detail::Binding* Container::FindLocal(std::type_index type, const char* name, bool* ambiguous) {
+  (void)name;
+  *ambiguous = false;
+  auto it = m_ByContract.find(type);
+  if (it == m_ByContract.end() || it->second.empty()) return nullptr;
+  if (it->second.size() > 1) *ambiguous = true;
+  return it->second.front();
+}
+
+void Container::Ensure(detail::Binding& b) {
+  if (b.state == detail::BuildState::Built) return;
+  if (b.state == detail::BuildState::Building) {
+    throw ContainerError("circular dependency while building " + DisplayName(b));
+  }
+  if (!b.create) {
+    throw ContainerError("binding of " + ContractList(b) +
+                         " has no concrete type: use To<T>(), FromMethod or FromInstance");
+  }
+  b.state = detail::BuildState::Building;
+  try {
+    b.create(*this, b);
+  } catch (const ContainerError& e) {
+    b.state = detail::BuildState::Unbuilt;
+    throw ContainerError(std::string(e.what()) + " (while building " + DisplayName(b) + ")");
+  } catch (...) {
+    b.state = detail::BuildState::Unbuilt;
+    throw;
+  }
+  b.state = detail::BuildState::Built;
+  if (!b.lifecycle) {
+    b.initializable = nullptr;
+    b.tickable = nullptr;
+    b.lateTickable = nullptr;
+    b.disposable = nullptr;
+  }
+  // A service built after the container was initialised is initialised at once.
+  if (m_Initialized && !m_Disposed && b.initializable && !b.initialized) InitializeOne(b);
+}
+
+void* Container::Get(detail::Binding& b, std::size_t contractIndex) {
+  Ensure(b);
+  return b.getters.at(contractIndex)(b);
+}
+
+void* Container::ResolveRaw(std::type_index type, const char* name, bool required) {
+  bool ambiguous = false;
+  detail::Binding* b = FindLocal(type, name, &ambiguous);
+  if (b) {
+    if (ambiguous) {
+      throw ContainerError(std::string(name) +
+                           " is bound more than once in one container; Resolve needs exactly one "
+                           "(use ResolveAll or Rebind)");
+    }
+    auto pos = std::find(b->contracts.begin(), b->contracts.end(), type);
+    return Get(*b, static_cast<std::size_t>(pos - b->contracts.begin()));
+  }
+  if (m_Parent) return m_Parent->ResolveRaw(type, name, required);
+  if (required) throw ContainerError(std::string("no binding for ") + name);
+  return nullptr;
+}
+
+std::vector<void*> Container::ResolveAllRaw(std::type_index type) {
+  std::vector<void*> out;
+  auto it = m_ByContract.find(type);
+  if (it != m_ByContract.end()) {
+    // Copy: building may add bindings.
+    std::vector<detail::Binding*> list = it->second;
+    for (detail::Binding* b : list) {
+      auto pos = std::find(b->contracts.begin(), b->contracts.end(), type);
+      out.push_back(Get(*b, static_cast<std::size_t>(pos - b->contracts.begin())));
+    }
+  }
+  if (m_Parent) {
+    std::vector<void*> up = m_Parent->ResolveAllRaw(type);
+    out.insert(out.end(), up.begin(), up.end());
+  }
+  return out;
+}
+
+Container& Container::CreateSubContainer() {
+  Entry entry;
+  entry.sub.reset(new Container(this));
+  Container& sub = *entry.sub;
+  m_Entries.push_back(std::move(entry));
+  return sub;
+}
+
+std::unique_ptr<Container> Container::CreateChild() {
+  return std::unique_ptr<Container>(new Container(this));
+}
+
+void Container::Build() {
+  // Index loop: building may add bindings or sub-containers.
+  for (std::size_t i = 0; i < m_Entries.size(); ++i) {
+    if (m_Entries[i].sub) {
+      m_Entries[i].sub->Build();
+      continue;
+    }
+    detail::Binding& b = *m_Entries[i].binding;
+    if (b.liveContracts <= 0) continue;
+    if (b.nonLazy || (b.lifecycle && b.staticLifecycle)) Ensure(b);
+  }
+  m_Built = true;
+}
+
+void Container::InitializeOne(detail::Binding& b) {
+  b.initialized = true;
+  Guarded("Initialize", b, [&] { b.initializable->Initialize(); });
+}
+
+void Container::Initialize() {
+  if (m_Initialized) return;
+  Build();
+  m_Initialized = true;
+  for (std::size_t i = 0; i < m_Entries.size(); ++i) {
+    if (m_Entries[i].sub) {
+      m_Entries[i].sub->Initialize();
+      continue;
+    }
+    detail::Binding& b = *m_Entries[i].binding;
+    if (b.state == detail::BuildState::Built && b.initializable && !b.initialized) {
+      InitializeOne(b);
+    }
+  }
+}
+
+void Container::Tick() {
+  if (m_Disposed) return;
+  for (std::size_t i = 0; i < m_Entries.size(); ++i) {
+    if (m_Entries[i].sub) {
+      m_Entries[i].sub->Tick();
+      continue;
+    }
+    detail::Binding& b = *m_Entries[i].binding;
+    if (b.state == detail::BuildState::Built && b.tickable) {
+      Guarded("Tick", b, [&] { b.tickable->Tick(); });
+    }
+  }
+}
+
+void Container::LateTick() {
+  if (m_Disposed) return;
+  for (std::size_t i = 0; i < m_Entries.size(); ++i) {
+    if (m_Entries[i].sub) {
+      m_Entries[i].sub->LateTick();
+      continue;
+    }
+    detail::Binding& b = *m_Entries[i].binding;
+    if (b.state == detail::BuildState::Built && b.lateTickable) {
+      Guarded("LateTick", b, [&] { b.lateTickable->LateTick(); });
+    }
+  }
+}
+
+void Container::Dispose() {
+  if (m_Disposed) return;
+  m_Disposed = true;
+  for (std::size_t i = m_Entries.size(); i-- > 0;) {
+    if (m_Entries[i].sub) {
+      m_Entries[i].sub->Dispose();
+      continue;
+    }
+    detail::Binding& b = *m_Entries[i].binding;
+    if (b.state == detail::BuildState::Built && b.disposable) {
+      Guarded("Dispose", b, [&] { b.disposable->Dispose(); });
+    }
+  }
+}
+
+}  // namespace engine::di

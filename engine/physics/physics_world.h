@@ -1,0 +1,210 @@
+#pragma once
+// The crowd physics world: dynamic circles moved by the velocity their owner sets, pushed
+// apart where they touch, and kept out of static and kinematic boxes, segments and circles.
+//
+// A step, in order:
+//   1. kinematic bodies move by their velocity (and angular velocity);
+//   2. every dynamic circle moves by velocity * dt, swept against the walls around it in
+//      sub-steps shorter than its radius, so that a fast body never passes through a thin wall;
+//   3. touching circles are found on a uniform grid and pushed apart by a few relaxation
+//      sweeps in a fixed order, each ending with the walls pushing circles out;
+//   4. pressure is carried away from walls that circles are moving into, contacts processed
+//      outward from the wall (closer body immovable), so that a deep pile-up stays loose.
+// Circles in the same spot separate in a direction derived from their two ids, so every run
+// separates them the same way. Nothing depends on addresses, hashing of pointers or threads.
+//
+// The world never changes a body's velocity except by its linear damping: what the owner set
+// is what it reads back. Positions are the world's output.
+//
+// Memory: bodies live in a flat slot array addressed by BodyId; the step reuses its buffers,
+// so once the body count has been reached no step allocates.
+//
+// Invalid or stale ids: getters return defaults, setters do nothing, both log an error.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/physics_types.h"
+
+namespace engine::physics {
+
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(const WorldDef& def = {});
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // A dynamic body must be a circle: a dynamic box or segment is created kinematic (logged).
+  // Radii and half extents below 0 are taken as 0; a mass of 0 or less is taken as 1.
+  BodyId CreateBody(const BodyDef& def);
+  void DestroyBody(BodyId id);
+  bool IsValid(BodyId id) const;
+  // Live bodies, enabled or not.
+  int BodyCount() const { return m_LiveCount; }
+
+  // Advances by dt seconds. dt of 0, negative or not finite does nothing.
+  void Step(float dt);
+
+  Vec2 GetPosition(BodyId id) const;
+  float GetAngle(BodyId id) const;
+  // Teleports: the body is there at once, nothing is swept on the way.
+  void SetPosition(BodyId id, Vec2 position);
+  void SetTransform(BodyId id, Vec2 position, float angle);
+
+  Vec2 GetVelocity(BodyId id) const;
+  void SetVelocity(BodyId id, Vec2 velocity);
+  float GetAngularVelocity(BodyId id) const;
+  void SetAngularVelocity(BodyId id, float radiansPerSecond);
+  float GetLinearDamping(BodyId id) const;
+  void SetLinearDamping(BodyId id, float perSecond);
+
+  BodyType GetType(BodyId id) const;
+  // Dynamic <-> kinematic (<-> static). Only circles can become dynamic.
+  void SetType(BodyId id, BodyType type);
+
+  // A disabled body neither moves nor touches anything; it keeps its state.
+  bool IsEnabled(BodyId id) const;
+  void SetEnabled(BodyId id, bool enabled);
+
+  ShapeType GetShape(BodyId id) const;
+  float GetRadius(BodyId id) const;
+  void SetRadius(BodyId id, float radius);
+  Vec2 GetHalfExtents(BodyId id) const;
+  void SetHalfExtents(BodyId id, Vec2 halfExtents);
+
+  Filter GetFilter(BodyId id) const;
+  void SetFilter(BodyId id, Filter filter);
+  float GetMass(BodyId id) const;
+  void SetMass(BodyId id, float mass);
+  bool IsSensor(BodyId id) const;
+
+  std::uint64_t GetUserData(BodyId id) const;
+  void SetUserData(BodyId id, std::uint64_t userData);
+
+  // The deepest overlap left after the last step (dynamic circles against each other and
+  // against walls). Reset by every step that runs.
+  OverlapInfo LargestOverlap() const { return m_LargestOverlap; }
+
+  // Enabled, non-sensor circles (dynamic or kinematic) that overlap the sensor body now and
+  // whose filters match it, in id order. Appends to out. A linear scan: meant for a few sensors.
+  void QuerySensor(BodyId sensor, std::vector<BodyId>& out) const;
+
+  const WorldDef& Def() const { return m_Def; }
+
+ private:
+  struct Body {
+    Vec2 position{};
+    float angle = 0.0f;
+    Vec2 velocity{};
+    float angularVelocity = 0.0f;
+    float radius = 0.0f;
+    Vec2 halfExtents{};
+    float linearDamping = 0.0f;
+    float mass = 1.0f;
+    Filter filter{};
+    std::uint64_t userData = 0;
+    std::uint32_t generation = 0;
+    BodyType type = BodyType::Static;
+    ShapeType shape = ShapeType::Circle;
+    bool enabled = true;
+    bool sensor = false;
+    bool alive = false;
+  };
+
+  // A wall as the solver sees it: a box in its own frame (a segment has halfExtents.z 0)
+  // or a circle (radius in halfExtents.x).
+  struct Wall {
+    Vec2 center{};
+    Vec2 axisX{1.0f, 0.0f};  // local x in world; local z is (-axisX.z, axisX.x)
+    Vec2 half{};
+    Vec2 aabbMin{};
+    Vec2 aabbMax{};
+    Filter filter{};
+    std::uint32_t body = 0;  // slot index
+    bool circle = false;
+  };
+
+  // A circle against a wall, with the face the circle is held on (chosen where it was
+  // before it moved, so that crossing a thin wall is pushed back, not through).
+  struct WallContact {
+    std::uint32_t circle = 0;  // index into the step's dynamic arrays
+    std::uint32_t wall = 0;    // index into m_Walls
+    std::uint8_t axis = 0;     // 0 local x, 1 local z
+    std::int8_t sign = 1;
+  };
+
+  struct Pair {
+    std::uint32_t a = 0;  // indices into the step's dynamic arrays, a < b
+    std::uint32_t b = 0;
+  };
+
+  const Body* Find(BodyId id, const char* what) const;
+  Body* Find(BodyId id, const char* what);
+  BodyId IdOf(std::uint32_t slot) const { return BodyId{slot, m_Bodies[slot].generation}; }
+
+  void GatherBodies(float dt);
+  void BuildGrid();
+  void InsertWallsIntoGrid();
+  void FindWallContacts();
+  void SweepMoves();
+  void FindPairs();
+  void Relax();
+  void CarryPressure();
+  void MeasureOverlap();
+  void ScatterBodies();
+
+  void SolveWalls(int direction);
+  void SolvePair(const Pair& p, float shareA);
+  bool ResolveWall(std::uint32_t i, const WallContact& c, Vec2& p) const;
+  float WallPenetration(std::uint32_t i, const WallContact& c, Vec2 p, Vec2* normal) const;
+  static WallContact MakeWallContact(const Wall& w, std::uint32_t circle, std::uint32_t wallIndex,
+                                     Vec2 p);
+  Vec2 TieDirection(std::uint32_t slotA, std::uint32_t slotB) const;
+
+  WorldDef m_Def;
+  std::vector<Body> m_Bodies;
+  std::vector<std::uint32_t> m_FreeSlots;
+  int m_LiveCount = 0;
+  OverlapInfo m_LargestOverlap{};
+
+  // Per step, dynamic circles in slot order (structure of arrays for the hot loops).
+  std::vector<std::uint32_t> m_DynSlot;
+  std::vector<Vec2> m_Start;
+  std::vector<Vec2> m_Pos;
+  std::vector<Vec2> m_Move;
+  std::vector<Vec2> m_Dir;  // unit velocity direction, 0 when standing
+  std::vector<float> m_Radius;
+  std::vector<float> m_InvMass;
+  std::vector<Filter> m_DynFilter;
+  std::vector<Vec2> m_AabbMin;  // swept, with margin
+  std::vector<Vec2> m_AabbMax;
+
+  std::vector<Wall> m_Walls;
+  std::vector<std::uint32_t> m_WallStamp;
+
+  // Uniform grid over the step's dynamic bodies, major axis along the longer extent.
+  float m_CellSize = 1.0f;
+  float m_InvCellSize = 1.0f;
+  Vec2 m_GridMin{};
+  int m_CellsX = 1;
+  int m_CellsZ = 1;
+  bool m_MajorIsX = false;
+  std::vector<std::uint32_t> m_CellStart;  // CSR over bodies
+  std::vector<std::uint32_t> m_CellEntries;
+  std::vector<std::uint32_t> m_WallCellStart;  // CSR over walls
+  std::vector<std::uint32_t> m_WallCellEntries;
+
+  std::vector<WallContact> m_WallContacts;  // grouped by circle, circles in order
+  std::vector<std::uint32_t> m_WallContactStart;
+  std::vector<Pair> m_Pairs;
+
+  // Pressure propagation.
+  std::vector<std::uint32_t> m_Level;
+  std::vector<std::uint32_t> m_AdjStart;
+  std::vector<std::uint32_t> m_Adj;
+  std::vector<std::uint32_t> m_Queue;
+  std::vector<std::uint32_t> m_LevelStart;
+  std::vector<Pair> m_LevelPairs;
+};
+
+}  // namespace engine::physics

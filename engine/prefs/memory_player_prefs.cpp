@@ -1,0 +1,55 @@
+#include "engine/prefs/memory_player_prefs.h"
+
+namespace engine::prefs {
+
+void MemoryPlayerPrefs::SetInt(std::string_view key, int value) {
+  m_Values.insert_or_assign(std::string(key), Value(value));
+}
+
+int MemoryPlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
+  auto it = m_Values.find(key);
+  if (it == m_Values.end()) return defaultValue;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+void MemoryPlayerPrefs::SetFloat(std::string_view key, float value) {
+  m_Values.insert_or_assign(std::string(key), Value(value));
+}
+
+float MemoryPlayerPrefs::GetFloat(std::string_view key, float defaultValue) const {
+  auto it = m_Values.find(key);
+  if (it == m_Values.end()) return defaultValue;
+  const float* v = std::get_if<float>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+void MemoryPlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  m_Values.insert_or_assign(std::string(key), Value(std::string(value)));
+}
+
+std::string MemoryPlayerPrefs::GetString(std::string_view key,
+                                         std::string_view defaultValue) const {
+  auto it = m_Values.find(key);
+  if (it == m_Values.end()) return std::string(defaultValue);
+  const std::string* v = std::get_if<std::string>(&it->second);
+  return v ? *v : std::string(defaultValue);
+}
+
+bool MemoryPlayerPrefs::HasKey(std::string_view key) const {
+  return m_Values.find(key) != m_Values.end();
+}
+
+void MemoryPlayerPrefs::DeleteKey(std::string_view key) {
+  auto it = m_Values.find(key);
+  if (it != m_Values.end()) m_Values.erase(it);
+}
+
+void MemoryPlayerPrefs::DeleteAll() { m_Values.clear(); }
+
+bool MemoryPlayerPrefs::Save() {
+  ++m_SaveCount;
+  return true;
+}
+
+}  // namespace engine::prefs

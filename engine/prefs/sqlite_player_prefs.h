@@ -1,0 +1,72 @@
+#pragma once
+// Preference store in one SQLite database file (normally in the data folder). Values are cached
+// in memory; Save() writes the changes since the last save in one transaction, so another
+// process (the next start of the game) sees them. The destructor saves too.
+//
+// A damaged database file is moved aside (renamed to "<file>.damaged-<n>", never deleted), an
+// error is logged, and a fresh, empty store is used: the game goes on with default values.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+
+#include "engine/prefs/player_prefs.h"
+
+struct sqlite3;
+
+namespace engine::io {
+class DataPath;
+}
+
+namespace engine::prefs {
+
+class SqlitePlayerPrefs : public IPlayerPrefs {
+ public:
+  // File name used inside the data folder by InDataFolder.
+  static constexpr const char* kFileName = "player_prefs.sqlite";
+
+  explicit SqlitePlayerPrefs(std::filesystem::path file);
+  static std::unique_ptr<SqlitePlayerPrefs> InDataFolder(const io::DataPath& dataPath);
+  ~SqlitePlayerPrefs() override;
+  SqlitePlayerPrefs(const SqlitePlayerPrefs&) = delete;
+  SqlitePlayerPrefs& operator=(const SqlitePlayerPrefs&) = delete;
+
+  void SetInt(std::string_view key, int value) override;
+  int GetInt(std::string_view key, int defaultValue = 0) const override;
+  void SetFloat(std::string_view key, float value) override;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
+  void SetString(std::string_view key, std::string_view value) override;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
+  bool HasKey(std::string_view key) const override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  bool Save() override;
+
+  const std::filesystem::path& File() const { return m_File; }
+  // Where a damaged file was moved at opening, if that happened.
+  const std::optional<std::filesystem::path>& MovedAsideTo() const { return m_MovedAsideTo; }
+  // False when even a fresh database could not be opened: the store then lives in memory only.
+  bool IsPersistent() const { return m_Db != nullptr; }
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+
+  bool Open();
+  bool OpenAndLoad();
+  void Close();
+  void MoveAside();
+  void MarkDirty(std::string_view key);
+
+  std::filesystem::path m_File;
+  sqlite3* m_Db = nullptr;
+  std::map<std::string, Value, std::less<>> m_Values;
+  std::set<std::string, std::less<>> m_Dirty;
+  bool m_ClearAll = false;
+  std::optional<std::filesystem::path> m_MovedAsideTo;
+};
+
+}  // namespace engine::prefs

@@ -1,0 +1,142 @@
+#include "foundation/save/data_manager.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "engine/log/log.h"
+
+namespace foundation {
+
+DataManager::DataManager(BackupSetter setBaseIndexBackup)
+    : m_SetBaseIndexBackup(std::move(setBaseIndexBackup)) {}
+
+// Records are owned elsewhere and may already be gone; nothing of theirs is touched here.
+DataManager::~DataManager() = default;
+
+bool DataManager::IsRegistered(const std::string& key) const {
+  return std::any_of(m_DatasToLoad.begin(), m_DatasToLoad.end(), [&](const Registration& r) {
+    return r.data->GetRecordType().name == key;
+  });
+}
+
+bool DataManager::IsDirty(const BaseData& data) const {
+  return std::find(m_DataToSave.begin(), m_DataToSave.end(), &data) != m_DataToSave.end();
+}
+
+void DataManager::AddDataToSystem(BaseData& data) {
+  const RecordType& type = data.GetRecordType();
+  for (const Registration& r : m_DatasToLoad) {
+    if (&r.data->GetRecordType() == &type) {
+      engine::log::Error("A record of class {} is already registered; the second one is ignored",
+                         type.fullName);
+      return;
+    }
+  }
+  engine::EventToken token = data.OnDirty.Add([this](BaseData& d) { OnRecordDirty(d); });
+  m_DatasToLoad.push_back(Registration{&data, token});
+  // Before the first LoadAll the record waits for it. During and after the load it is loaded
+  // on its own, so a record added by a load callback never holds up the batch.
+  if (!m_IsInitialized && !m_Loading) return;
+  if (!m_DataHandler) {
+    engine::log::Error("DataManager has no storage handler to load {}", type.fullName);
+    return;
+  }
+  m_DataHandler->Load(data, [this](BaseData& loaded) { EnterLoaded(loaded); });
+}
+
+void DataManager::EnterLoaded(BaseData& data) {
+  m_DataByTypes[&data.GetRecordType()] = &data;
+  data.OnLoaded();
+}
+
+void DataManager::LoadAll(std::function<void()> finishCallback) {
+  m_DataByTypes.clear();
+  if (!m_DataHandler) {
+    engine::log::Error("DataManager.LoadAll without a storage handler");
+    return;
+  }
+  // The batch is the list as it stands now; the count to reach is its size.
+  std::vector<BaseData*> batch;
+  batch.reserve(m_DatasToLoad.size());
+  for (const Registration& r : m_DatasToLoad) batch.push_back(r.data);
+  auto pending = std::make_shared<std::vector<BaseData*>>(batch);
+  auto done = std::make_shared<bool>(false);
+  auto finish = std::make_shared<std::function<void()>>(std::move(finishCallback));
+  auto complete = [this, pending, done, finish]() {
+    if (*done) return;
+    *done = true;
+    m_Loading = false;
+    m_IsInitialized = true;
+    if (*finish) (*finish)();
+  };
+  m_Loading = true;
+  if (batch.empty()) {
+    complete();
+    return;
+  }
+  m_DataHandler->Load(batch, [this, pending, complete](BaseData& loaded) {
+    auto it = std::find(pending->begin(), pending->end(), &loaded);
+    if (it == pending->end()) return;  // not of this batch, or reported twice
+    pending->erase(it);
+    EnterLoaded(loaded);
+    if (pending->empty()) complete();
+  });
+}
+
+std::unique_ptr<BaseData> DataManager::CreateFromRawData(const RecordType& type,
+                                                         const std::string& rawData) {
+  if (!m_DataHandler) return type.create();
+  return m_DataHandler->CreateFromRawData(type, rawData);
+}
+
+void DataManager::ForgetLiveRecords() {
+  m_DataToSave.clear();
+  for (auto& [type, data] : m_DataByTypes) {
+    for (Registration& r : m_DatasToLoad) {
+      if (r.data == data && r.token != 0) {
+        data->OnDirty.Remove(r.token);
+        r.token = 0;
+      }
+    }
+  }
+  m_DataByTypes.clear();
+}
+
+void DataManager::OverrideStorageAndDeInit(const std::vector<online::StorageObject>& newStorage) {
+  ForgetLiveRecords();
+  if (m_DataHandler) m_DataHandler->OverrideLocalData(newStorage);
+}
+
+void DataManager::ClearData() {
+  ForgetLiveRecords();
+  if (m_SetBaseIndexBackup) m_SetBaseIndexBackup(0);
+  if (m_DataHandler) m_DataHandler->CleanLocalData();
+}
+
+void DataManager::OnRecordDirty(BaseData& data) {
+  if (!IsDirty(data)) m_DataToSave.push_back(&data);
+}
+
+void DataManager::WritePending() {
+  if (m_DataToSave.empty() || !m_DataHandler) return;
+  // The set is emptied before writing: a record that fails is logged once and left to its
+  // handler's retry, instead of failing again every frame.
+  std::vector<BaseData*> toSave;
+  toSave.swap(m_DataToSave);
+  for (BaseData* data : toSave) {
+    try {
+      m_DataHandler->Save(*data);
+    } catch (const std::exception& e) {
+      engine::log::Error("Saving {} failed: {}", data->GetRecordType().fullName, e.what());
+    } catch (...) {
+      engine::log::Error("Saving {} failed", data->GetRecordType().fullName);
+    }
+  }
+}
+
+void DataManager::Tick() { WritePending(); }
+
+void DataManager::Dispose() { WritePending(); }
+
+}  // namespace foundation

@@ -1,0 +1,76 @@
+#pragma once
+// Registry of the saved records: loads them all at start through its storage handler, writes
+// each record that changed once per tick, and forgets them on log-out or account change.
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/di/container.h"
+#include "engine/event.h"
+#include "foundation/save/base_data.h"
+#include "foundation/save/i_data_handler.h"
+#include "online/storage/storage_object.h"
+
+namespace foundation {
+
+class DataManager : public engine::di::ITickable, public engine::di::IDisposable {
+ public:
+  using BackupSetter = std::function<void(int)>;
+
+  // setBaseIndexBackup stores the base-progress backup value (0 on log-out).
+  explicit DataManager(BackupSetter setBaseIndexBackup = {});
+  ~DataManager() override;
+  DataManager(const DataManager&) = delete;
+  DataManager& operator=(const DataManager&) = delete;
+
+  void SetDataManager(IDataHandler& dataHandler) { m_DataHandler = &dataHandler; }
+
+  // Registers a record (not owned). Before LoadAll has completed the record joins the load
+  // list; afterwards it is loaded at once. A second record of one class is refused.
+  void AddDataToSystem(BaseData& data);
+  void LoadAll(std::function<void()> finishCallback);
+
+  std::unique_ptr<BaseData> CreateFromRawData(const RecordType& type, const std::string& rawData);
+  void OverrideStorageAndDeInit(const std::vector<online::StorageObject>& newStorage);
+  void ClearData();
+
+  // The loaded records by class.
+  const std::unordered_map<const RecordType*, BaseData*>& DataByTypes() const {
+    return m_DataByTypes;
+  }
+  template <class T>
+  T* Get() const {
+    auto it = m_DataByTypes.find(&RecordTypeOf<T>());
+    return it == m_DataByTypes.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  bool IsRegistered(const std::string& key) const;
+  bool IsInitialized() const { return m_IsInitialized; }
+  bool IsDirty(const BaseData& data) const;
+
+  // Per frame: writes every record marked dirty since the last tick, once.
+  void Tick() override;
+  // Writes the pending set once more.
+  void Dispose() override;
+
+ private:
+  struct Registration {
+    BaseData* data;
+    engine::EventToken token;
+  };
+  void OnRecordDirty(BaseData& data);
+  void EnterLoaded(BaseData& data);
+  void ForgetLiveRecords();
+  void WritePending();
+
+  std::vector<Registration> m_DatasToLoad;
+  std::unordered_map<const RecordType*, BaseData*> m_DataByTypes;
+  std::vector<BaseData*> m_DataToSave;  // a set, in the order records became dirty
+  IDataHandler* m_DataHandler = nullptr;
+  BackupSetter m_SetBaseIndexBackup;
+  bool m_IsInitialized = false;
+  bool m_Loading = false;
+};
+
+}  // namespace foundation

@@ -1,0 +1,259 @@
+#include "foundation/save/nakama_data_handler.h"
+
+#include <exception>
+
+#include "engine/log/log.h"
+#include "foundation/log/game_log.h"
+#include "online/i_nakama_server.h"
+#include "online/nakama_log.h"
+
+namespace foundation {
+
+NakamaDataHandler::NakamaDataHandler(online::INakamaServer& nakama, DataManager& dataManager,
+                                     online::INakamaStorage& nakamaStorage,
+                                     const engine::Time& time, const GameLog& log,
+                                     DataManager::BackupSetter setBaseIndexBackup)
+    : m_Nakama(nakama),
+      m_DataManager(dataManager),
+      m_NakamaStorage(nakamaStorage),
+      m_Log(log),
+      m_WriterRetry(
+          time, nakama.Log(), [this](BaseData& data) { Save(data); },
+          [this](const std::string& key) { return CanSave(key); }),
+      m_SetBaseIndexBackup(std::move(setBaseIndexBackup)) {}
+
+void NakamaDataHandler::Initialize() {
+  m_NakamaStorage.Init(m_Nakama, this, nullptr);
+  m_WriterRetry.Start();
+}
+
+void NakamaDataHandler::Tick() {
+  m_WriterRetry.Tick();
+  ReconcileHeldKeys();
+}
+
+void NakamaDataHandler::Dispose() { m_WriterRetry.Stop(); }
+
+void NakamaDataHandler::LogParseError(const RecordType& type, const std::string& message) const {
+  m_Log.LogError(kTag, type.fullName + " json parse error\n" + message);
+}
+
+std::unique_ptr<BaseData> NakamaDataHandler::Parse(const RecordType& type, const std::string& text,
+                                                   std::string* error) const {
+  try {
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
+    if (!json.is_object()) throw std::runtime_error("the stored text is not a JSON object");
+    std::unique_ptr<BaseData> record = type.create();
+    record->PopulateFromJson(json);
+    return record;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+}
+
+void NakamaDataHandler::Fill(BaseData& record, const std::string& text) {
+  const RecordType& type = record.GetRecordType();
+  if (text.empty()) {
+    record.Init();
+    return;
+  }
+  std::string error;
+  nlohmann::ordered_json json;
+  bool ok = false;
+  // Checked on a scratch record first, so that a text failing half-way through changes nothing
+  // on the live record and marks nothing dirty.
+  if (Parse(type, text, &error)) {
+    json = nlohmann::ordered_json::parse(text);
+    try {
+      record.PopulateFromJson(json);
+      ok = true;
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+  if (!ok) {
+    LogParseError(type, error);
+    try {
+      m_NakamaStorage.KeepAside(type.name, text);
+    } catch (const std::exception& e) {
+      engine::log::Error("Could not keep the unreadable copy of {} aside: {}", type.name, e.what());
+    }
+    m_Unreconciled.insert(type.name);
+    return;
+  }
+  m_Log.Log(kTag, type.fullName + " loaded from NakamaStorage");
+}
+
+void NakamaDataHandler::Load(const std::vector<BaseData*>& data, OnLoaded onComplete) {
+  std::vector<const RecordType*> types;
+  types.reserve(data.size());
+  for (BaseData* d : data) types.push_back(&d->GetRecordType());
+  // The mirror may answer in a later frame; the list is kept for the answers.
+  auto records = std::make_shared<std::vector<BaseData*>>(data);
+  m_NakamaStorage.Read(
+      types,
+      [this, records, types, onComplete](const std::string& key, const std::string& text) {
+        const RecordType* type = nullptr;
+        for (const RecordType* t : types) {
+          if (t->name == key) {
+            type = t;
+            break;
+          }
+        }
+        if (!type) {
+          engine::log::Warning("Storage reported an unrequested key {}; ignored", key);
+          return;
+        }
+        for (BaseData* record : *records) {
+          if (&record->GetRecordType() != type) continue;
+          Fill(*record, text);
+          if (onComplete) onComplete(*record);
+          return;
+        }
+      },
+      false);
+}
+
+void NakamaDataHandler::Load(BaseData& data, OnLoaded onComplete) {
+  Load(std::vector<BaseData*>{&data}, std::move(onComplete));
+}
+
+void NakamaDataHandler::Save(BaseData& data) {
+  const RecordType& type = data.GetRecordType();
+  const std::string text = data.ToJson().dump();
+  BaseData* record = &data;
+  try {
+    m_NakamaStorage.Write(
+        type, text, [this, &type]() { m_Log.Log(kTag, type.fullName + " saved to NakamaStorage"); },
+        [this, record]() { m_WriterRetry.AddToRetry(*record); }, false);
+  } catch (const std::exception& e) {
+    // The device copy could not be written: logged once here, tried again by the retry.
+    engine::log::Error("Writing {} failed: {}", type.fullName, e.what());
+    m_WriterRetry.AddToRetry(data);
+  }
+}
+
+std::unique_ptr<BaseData> NakamaDataHandler::CreateFromRawData(const RecordType& type,
+                                                               const std::string& rawData) {
+  if (rawData.empty()) return type.create();
+  std::string error;
+  std::unique_ptr<BaseData> record = Parse(type, rawData, &error);
+  if (record) return record;
+  LogParseError(type, error);
+  return type.create();
+}
+
+void NakamaDataHandler::OverrideLocalData(const std::vector<online::StorageObject>& newStorage) {
+  m_WriterRetry.Stop();
+  for (const online::StorageObject& object : newStorage) {
+    // Keys come from the server: only the names of registered records become files.
+    if (!m_DataManager.IsRegistered(object.Key)) {
+      engine::log::Warning("Server storage object \"{}\" is not a registered record; skipped",
+                           object.Key);
+      continue;
+    }
+    try {
+      m_NakamaStorage.WriteToLocal(object.Key, object.Value);
+    } catch (const std::exception& e) {
+      engine::log::Error("Could not write the local copy of {}: {}", object.Key, e.what());
+      continue;
+    }
+    m_NakamaStorage.UpdateLastSeenVersion(object.Key, object.Version);
+    if (object.Key == "DioramaProgressData" && m_SetBaseIndexBackup) {
+      try {
+        const nlohmann::ordered_json json = nlohmann::ordered_json::parse(object.Value);
+        int index = 0;
+        if (json.is_object() && json.contains("DioramaIndex")) {
+          index = json.at("DioramaIndex").get<int>();
+        }
+        m_SetBaseIndexBackup(index);
+      } catch (const std::exception& e) {
+        LogParseError(RecordType{"DioramaProgressData", "DioramaProgressData", nullptr}, e.what());
+      }
+    }
+  }
+}
+
+void NakamaDataHandler::CleanLocalData() {
+  m_WriterRetry.Stop();
+  m_NakamaStorage.CleanLocalData();
+}
+
+std::string NakamaDataHandler::Merge(const RecordType& dataType, const std::string& dataA,
+                                     const std::string& dataB) {
+  if (dataType.create == nullptr) {
+    throw std::invalid_argument(GameLog::GetTagText(kTag) + dataType.fullName +
+                                " is not a type of BaseData!");
+  }
+  m_Log.Log(kTag, dataType.fullName + " merging!");
+  std::string errorA;
+  std::string errorB;
+  std::unique_ptr<BaseData> a = dataA.empty() ? nullptr : Parse(dataType, dataA, &errorA);
+  std::unique_ptr<BaseData> b = dataB.empty() ? nullptr : Parse(dataType, dataB, &errorB);
+  if (!dataA.empty() && !a) LogParseError(dataType, errorA);
+  if (!dataB.empty() && !b) {
+    LogParseError(dataType, errorB);
+    try {
+      m_NakamaStorage.KeepAside(dataType.name, dataB);
+    } catch (const std::exception& e) {
+      engine::log::Error("Could not keep the unreadable server copy of {} aside: {}", dataType.name,
+                         e.what());
+    }
+  }
+  // An unreadable side is left out, never taken as "nothing stored".
+  BaseData* result = nullptr;
+  if (a && b) {
+    a->MergeWith(*b);
+    result = a.get();
+  } else if (a) {
+    result = a.get();
+  } else if (b) {
+    result = b.get();
+  }
+  if (!result) return dataA;
+  if (b) m_Unreconciled.erase(dataType.name);  // the server's copy is now in the result
+  auto it = m_DataManager.DataByTypes().find(&dataType);
+  if (it != m_DataManager.DataByTypes().end() && it->second) {
+    it->second->MergeWith(*result);
+    return it->second->ToJson().dump();
+  }
+  return result->ToJson().dump();
+}
+
+bool NakamaDataHandler::CanSave(const std::string& dataKey) const {
+  return m_NakamaStorage.CanWriteToCloud(dataKey, false);
+}
+
+void NakamaDataHandler::ReconcileHeldKeys() {
+  if (m_Unreconciled.empty()) return;
+  const std::set<std::string> keys = m_Unreconciled;
+  for (const std::string& key : keys) {
+    if (m_ReconcileInFlight.count(key) || !m_NakamaStorage.CanReadFromCloud(key, false)) continue;
+    BaseData* live = nullptr;
+    for (const auto& [type, data] : m_DataManager.DataByTypes()) {
+      if (type->name == key) live = data;
+    }
+    if (!live) continue;
+    m_ReconcileInFlight.insert(key);
+    const RecordType& type = live->GetRecordType();
+    m_NakamaStorage.Read(
+        type,
+        [this, key, &type](const std::string& text) {
+          m_ReconcileInFlight.erase(key);
+          // A server copy that was merged in already reached the live record through Merge;
+          // a readable text here is applied as loaded.
+          std::string error;
+          if (text.empty() || !Parse(type, text, &error)) return;
+          BaseData* record = nullptr;
+          for (const auto& [t, data] : m_DataManager.DataByTypes()) {
+            if (t == &type) record = data;
+          }
+          if (record) record->PopulateFromJson(nlohmann::ordered_json::parse(text));
+          m_Unreconciled.erase(key);
+        },
+        false);
+  }
+}
+
+}  // namespace foundation

@@ -1,0 +1,87 @@
+#pragma once
+// The storage handler of the DataManager: records to JSON text and back, through the storage
+// mirror (a copy on the device, mirrored to the server). Answers the mirror's merge requests,
+// re-attempts refused writes every 15 s, and replaces or deletes the device's copies on
+// account changes.
+//
+// A stored text that does not parse is never loaded half-way: the record keeps its constructor
+// values and is not marked dirty, the text is kept aside, and the server copy of that key is
+// protected until a later server read has been merged into the live record.
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/di/container.h"
+#include "foundation/save/data_manager.h"
+#include "foundation/save/i_data_handler.h"
+#include "foundation/save/save_retry_handler.h"
+#include "online/storage/i_nakama_storage.h"
+
+namespace engine {
+class Time;
+}
+namespace online {
+class INakamaServer;
+}
+
+namespace foundation {
+
+class GameLog;
+
+class NakamaDataHandler : public IDataHandler,
+                          public online::INakamaStorageMergeHandler,
+                          public engine::di::IInitializable,
+                          public engine::di::ITickable,
+                          public engine::di::IDisposable {
+ public:
+  static constexpr const char* kTag = "Data";
+
+  // setBaseIndexBackup stores the base index of another account's base record on an account
+  // switch (may be empty).
+  NakamaDataHandler(online::INakamaServer& nakama, DataManager& dataManager,
+                    online::INakamaStorage& nakamaStorage, const engine::Time& time,
+                    const GameLog& log, DataManager::BackupSetter setBaseIndexBackup = {});
+
+  void Initialize() override;
+  void Tick() override;
+  void Dispose() override;
+
+  void Load(const std::vector<BaseData*>& data, OnLoaded onComplete) override;
+  void Load(BaseData& data, OnLoaded onComplete) override;
+  void Save(BaseData& data) override;
+  std::unique_ptr<BaseData> CreateFromRawData(const RecordType& type,
+                                              const std::string& rawData) override;
+  void OverrideLocalData(const std::vector<online::StorageObject>& newStorage) override;
+  void CleanLocalData() override;
+
+  std::string Merge(const RecordType& dataType, const std::string& dataA,
+                    const std::string& dataB) override;
+
+  bool CanSave(const std::string& dataKey) const;
+
+  SaveRetryHandler& WriterRetry() { return m_WriterRetry; }
+  // Keys whose stored text did not parse and that no server read has reconciled yet.
+  const std::set<std::string>& UnreconciledKeys() const { return m_Unreconciled; }
+
+ private:
+  // Parses text into a fresh record of the type; none (and one error line) when it does not.
+  std::unique_ptr<BaseData> Parse(const RecordType& type, const std::string& text,
+                                  std::string* error) const;
+  void Fill(BaseData& record, const std::string& text);
+  void LogParseError(const RecordType& type, const std::string& message) const;
+  void ReconcileHeldKeys();
+
+  online::INakamaServer& m_Nakama;
+  DataManager& m_DataManager;
+  online::INakamaStorage& m_NakamaStorage;
+  const GameLog& m_Log;
+  SaveRetryHandler m_WriterRetry;
+  DataManager::BackupSetter m_SetBaseIndexBackup;
+  std::set<std::string> m_Unreconciled;
+  std::set<std::string> m_ReconcileInFlight;
+};
+
+}  // namespace foundation

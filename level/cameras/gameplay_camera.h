@@ -1,0 +1,55 @@
+#pragma once
+// Places and steers the gameplay virtual camera: remote settings applied once at start, then a
+// critically damped follow of the target (every frame, or after each physics step).
+
+#include <functional>
+
+#include "engine/math/vector.h"
+#include "level/cameras/gameplay_camera_settings.h"
+#include "level/cameras/virtual_camera.h"
+
+namespace level {
+
+// Where the followed point is: world position and rotation (unit scale).
+struct CameraTargetPose {
+  engine::Vector3 position;
+  engine::Quaternion rotation;
+};
+
+// Unity-style critically damped smoothing; `velocity` is the carried state.
+engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target,
+                           engine::Vector3& velocity, float smoothTime, float deltaTime);
+
+class GameplayCamera {
+ public:
+  using TargetSource = std::function<CameraTargetPose()>;
+
+  // Takes the virtual camera's lens field of view as Fov.
+  GameplayCamera(VirtualCamera& virtualCamera, TargetSource target);
+
+  float m_SmoothTime = 0.3f;
+  bool m_ResetOnStart = true;
+  bool m_FixedUpdate = false;
+  engine::Vector3 InitialOffset;
+  float Fov = 60.0f;
+
+  // Once at start: the remote settings, then the follow offset, then the optional snap.
+  void Start(const GameplayCameraSettings& settings);
+  void Update(float deltaTime);
+  void FixedUpdate(float fixedDeltaTime);
+
+  void ResetCameraPosition();
+  void SetPosition(engine::Vector3 point);
+
+  const VirtualCamera& Camera() const { return *m_VirtualCamera; }
+
+ private:
+  engine::Vector3 Goal() const;
+  void Follow(float deltaTime);
+
+  VirtualCamera* m_VirtualCamera;
+  TargetSource m_CameraTarget;
+  engine::Vector3 m_Velocity;
+};
+
+}  // namespace level

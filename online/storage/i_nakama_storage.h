@@ -1,0 +1,62 @@
+#pragma once
+// The storage mirror of the saved records as its users see it: a complete copy on the device,
+// mirrored to the game server's storage when a cloud read or write is allowed.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/save/record_type.h"
+
+namespace online {
+
+class INakamaServer;
+
+// Resolves diverged copies: merged JSON text from the local text (dataA) and the server's (dataB).
+class INakamaStorageMergeHandler {
+ public:
+  virtual ~INakamaStorageMergeHandler() = default;
+  virtual std::string Merge(const foundation::RecordType& dataType, const std::string& dataA,
+                            const std::string& dataB) = 0;
+};
+
+class INakamaStorageEncryptionHandler {
+ public:
+  virtual ~INakamaStorageEncryptionHandler() = default;
+  virtual std::string Decrypt(const std::string& text) = 0;
+  virtual std::string Encrypt(const std::string& text) = 0;
+};
+
+class INakamaStorage {
+ public:
+  // Text is empty when no copy exists.
+  using OnKeyRead = std::function<void(const std::string& key, const std::string& text)>;
+  using OnRead = std::function<void(const std::string& text)>;
+  virtual ~INakamaStorage() = default;
+
+  // Without an encryption handler the Base64 handler is used.
+  virtual void Init(INakamaServer& nakama, INakamaStorageMergeHandler* mergeHandler,
+                    INakamaStorageEncryptionHandler* encryptionHandler) = 0;
+  // Local copy first, then the server when allowed; onError when the cloud copy was not written.
+  // Throws when the local copy cannot be written.
+  virtual void Write(const foundation::RecordType& dataType, const std::string& dataToWrite,
+                     std::function<void()> onComplete, std::function<void()> onError,
+                     bool forceSync) = 0;
+  virtual void Read(const std::vector<const foundation::RecordType*>& dataTypes, OnKeyRead onComplete,
+                    bool forceSync) = 0;
+  virtual void Read(const foundation::RecordType& dataType, OnRead onComplete, bool forceSync) = 0;
+  // Throws when the file cannot be written. A key that is not a safe file name is refused.
+  virtual void WriteToLocal(const std::string& dataKey, const std::string& data) = 0;
+  virtual void UpdateLastSeenVersion(const std::string& dataKey, const std::string& version) = 0;
+  virtual bool CanWriteToCloud(const std::string& dataKey, bool force) const = 0;
+  virtual bool CanReadFromCloud(const std::string& dataKey, bool force) const = 0;
+  virtual void CleanLocalData() = 0;
+
+  // A stored text of this key did not parse: keep it in "<key>.corrupt" beside the local copy,
+  // forget the key's last seen version and keep the server copy from being written over until a
+  // server read of the key has been merged (or has shown there is no server copy).
+  virtual void KeepAside(const std::string& dataKey, const std::string& text) = 0;
+  virtual bool IsCloudWriteHeld(const std::string& dataKey) const = 0;
+};
+
+}  // namespace online

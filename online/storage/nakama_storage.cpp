@@ -1,0 +1,301 @@
+#include "online/storage/nakama_storage.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/io/data_path.h"
+#include "engine/io/file_system.h"
+#include "engine/log/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "foundation/clock/i_trusted_time.h"
+#include "online/api_response_exception.h"
+#include "online/i_nakama_server.h"
+#include "online/nakama_log.h"
+#include "online/storage/nakama_storage_base64_encryption_handler.h"
+
+namespace online {
+
+NakamaStorage::NakamaStorage(const engine::io::DataPath& dataPath,
+                             engine::prefs::IPlayerPrefs& prefs,
+                             const foundation::ITrustedTime& trustedTime)
+    : m_DataPath(dataPath),
+      m_Prefs(prefs),
+      m_TrustedTime(trustedTime),
+      m_DefaultEncryption(std::make_unique<NakamaStorageBase64EncryptionHandler>()) {
+  _encryptionHandler = m_DefaultEncryption.get();
+}
+
+NakamaStorage::~NakamaStorage() { *m_Alive = false; }
+
+void NakamaStorage::Init(INakamaServer& nakama, INakamaStorageMergeHandler* mergeHandler,
+                         INakamaStorageEncryptionHandler* encryptionHandler) {
+  _nakama = &nakama;
+  _mergeHandler = mergeHandler;
+  _encryptionHandler = encryptionHandler ? encryptionHandler : m_DefaultEncryption.get();
+}
+
+std::string NakamaStorage::DeviceId() const { return _nakama ? _nakama->DeviceId() : ""; }
+
+std::filesystem::path NakamaStorage::LocalFolder() const {
+  return m_DataPath.Resolve(std::string(LocalDataFolderPrefix) + DeviceId());
+}
+
+std::filesystem::path NakamaStorage::LocalFilePath(const std::string& dataKey) const {
+  return LocalFolder() / (dataKey + ".data");
+}
+
+bool NakamaStorage::IsOnline() const {
+  return _nakama && _nakama->IsInternetReachable() && _nakama->IsUserAuthenticated();
+}
+
+bool NakamaStorage::Allowed(const std::map<std::string, std::int64_t>& timestamps,
+                            const std::string& key, bool force) const {
+  if (!IsOnline()) return false;
+  if (force) return true;
+  auto it = timestamps.find(key);
+  if (it == timestamps.end()) return true;
+  return m_TrustedTime.Timestamp() - it->second > 14;
+}
+
+bool NakamaStorage::CanWriteToCloud(const std::string& dataKey, bool force) const {
+  // A key whose stored copy did not parse is not written to the server before a server read
+  // of it has been merged: the server may hold the only good copy.
+  if (_cloudHold.count(dataKey)) return false;
+  return Allowed(_lastCloudWriteTimestamps, dataKey, force);
+}
+
+bool NakamaStorage::CanReadFromCloud(const std::string& dataKey, bool force) const {
+  return Allowed(_lastCloudReadTimestamps, dataKey, force);
+}
+
+std::string NakamaStorage::LastSeenVersion(const std::string& dataKey) const {
+  return m_Prefs.GetString(std::string(LastSeenDataVersionsPrefix) + dataKey + "_" + DeviceId(), "");
+}
+
+void NakamaStorage::UpdateLastSeenVersion(const std::string& dataKey, const std::string& version) {
+  m_Prefs.SetString(std::string(LastSeenDataVersionsPrefix) + dataKey + "_" + DeviceId(), version);
+  m_Prefs.Save();
+}
+
+void NakamaStorage::WriteToLocal(const std::string& dataKey, const std::string& data) {
+  if (!engine::io::IsSafeFileName(dataKey) || !engine::io::IsSafeFileName(
+                                                   std::string(LocalDataFolderPrefix) + DeviceId())) {
+    const std::string message = "Refused to write a local copy under the key \"" + dataKey + "\"";
+    engine::log::Error("{}", message);
+    throw std::invalid_argument(message);
+  }
+  const std::filesystem::path path = LocalFilePath(dataKey);
+  if (!engine::io::CreateDirectories(LocalFolder()) ||
+      !engine::io::WriteFileAtomic(path, _encryptionHandler->Encrypt(data))) {
+    const std::string message = "Could not write the local copy " + path.string();
+    engine::log::Error("{}", message);
+    throw std::runtime_error(message);
+  }
+  if (_nakama) _nakama->Log().LogInfo("Saved to local: " + dataKey + " filepath " + path.string());
+}
+
+std::string NakamaStorage::ReadFromLocal(const std::string& dataKey) const {
+  if (_nakama) _nakama->Log().LogInfo("Reading from local: " + dataKey);
+  if (!engine::io::IsSafeFileName(dataKey)) {
+    engine::log::Error("Refused to read a local copy under the key \"{}\"", dataKey);
+    return "";
+  }
+  const std::filesystem::path path = LocalFilePath(dataKey);
+  if (!engine::io::IsDirectory(LocalFolder()) || !engine::io::Exists(path)) return "";
+  std::optional<std::string> content = engine::io::ReadFile(path);
+  if (!content) return "";
+  return _encryptionHandler->Decrypt(*content);
+}
+
+void NakamaStorage::CleanLocalData() {
+  if (DeviceId().empty()) return;
+  engine::io::RemoveAll(LocalFolder());
+}
+
+void NakamaStorage::KeepAside(const std::string& dataKey, const std::string& text) {
+  _cloudHold.insert(dataKey);
+  UpdateLastSeenVersion(dataKey, "");
+  if (!engine::io::IsSafeFileName(dataKey)) return;
+  if (!engine::io::CreateDirectories(LocalFolder())) return;
+  for (int n = 1; n <= 100; ++n) {
+    const std::string name = dataKey + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
+    const std::filesystem::path path = LocalFolder() / name;
+    if (engine::io::Exists(path)) {
+      if (engine::io::ReadFile(path) == text) return;  // kept already
+      continue;
+    }
+    if (engine::io::WriteFileAtomic(path, text)) {
+      engine::log::Warning("Kept the unreadable stored copy of {} in {}", dataKey, path.string());
+    }
+    return;
+  }
+}
+
+void NakamaStorage::Write(const foundation::RecordType& dataType, const std::string& dataToWrite,
+                          std::function<void()> onComplete, std::function<void()> onError,
+                          bool forceSync) {
+  const std::string key = dataType.name;
+  WriteToLocal(key, dataToWrite);
+  if (!CanWriteToCloud(key, forceSync)) {
+    if (onError) onError();
+    return;
+  }
+  _lastCloudWriteTimestamps[key] = m_TrustedTime.Timestamp();
+  std::vector<WriteStorageObject> objects{
+      WriteStorageObject{CollectionName, key, dataToWrite, LastSeenVersion(key)}};
+  const foundation::RecordType* type = &dataType;
+  std::weak_ptr<bool> alive = m_Alive;
+  _nakama->WriteStorageObjects(
+      std::move(objects),
+      [this, alive, key, onComplete](std::vector<StorageObjectAck> acks) {
+        if (alive.expired() || acks.empty()) return;
+        UpdateLastSeenVersion(key, acks.front().Version);
+        _nakama->Log().LogInfo("Saved to cloud: " + key);
+        if (onComplete) onComplete();
+      },
+      [this, alive, type, onComplete, onError](std::exception_ptr error) {
+        if (alive.expired()) return;
+        OnWriteFailed(*type, error, onComplete, onError);
+      });
+}
+
+void NakamaStorage::OnWriteFailed(const foundation::RecordType& dataType, std::exception_ptr error,
+                                  const std::function<void()>& onComplete,
+                                  const std::function<void()>& onError) {
+  const std::string key = dataType.name;
+  std::string message = "unknown error";
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const ApiResponseException& e) {
+    message = e.what();
+    _nakama->HandleException(e);
+    if (e.GrpcStatusCode == ApiResponseException::kInvalidArgument) {
+      // The server refused a stale version: read its copy again and merge it.
+      UpdateLastSeenVersion(key, "");
+      Read(
+          dataType,
+          [onComplete](const std::string&) {
+            if (onComplete) onComplete();
+          },
+          false);
+    }
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+  }
+  _nakama->Log().LogWarning("Failed to write. " + message);
+  if (onError) onError();
+}
+
+std::string NakamaStorage::MergeWithLocalData(const foundation::RecordType& dataType,
+                                              const std::string& serverText) {
+  const std::string local = ReadFromLocal(dataType.name);
+  if (local.empty()) return serverText;
+  if (serverText.empty()) return local;
+  if (!_mergeHandler) return local;
+  return _mergeHandler->Merge(dataType, local, serverText);
+}
+
+void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataTypes,
+                         OnKeyRead onComplete, bool forceSync) {
+  std::vector<const foundation::RecordType*> serverList;
+  for (const foundation::RecordType* type : dataTypes) {
+    if (CanReadFromCloud(type->name, forceSync)) {
+      serverList.push_back(type);
+    } else if (onComplete) {
+      onComplete(type->name, ReadFromLocal(type->name));
+    }
+  }
+  if (serverList.empty()) return;
+
+  std::vector<StorageObjectId> ids;
+  const std::int64_t now = m_TrustedTime.Timestamp();
+  for (const foundation::RecordType* type : serverList) {
+    _lastCloudReadTimestamps[type->name] = now;
+    ids.push_back(StorageObjectId{CollectionName, type->name, _nakama->UserId()});
+  }
+  std::weak_ptr<bool> alive = m_Alive;
+  _nakama->ReadStorageObjects(
+      std::move(ids),
+      [this, alive, serverList, onComplete](std::vector<StorageObject> objects) {
+        if (alive.expired()) return;
+        std::vector<const foundation::RecordType*> unanswered = serverList;
+        for (const StorageObject& object : objects) {
+          auto it = std::find_if(unanswered.begin(), unanswered.end(),
+                                 [&](const foundation::RecordType* t) { return t->name == object.Key; });
+          if (it == unanswered.end()) {
+            _nakama->Log().LogWarning("Ignored an unrequested storage object: " + object.Key);
+            continue;
+          }
+          const foundation::RecordType& type = **it;
+          unanswered.erase(it);
+          _nakama->Log().LogInfo("Received: " + object.Key);
+          if (object.Version != LastSeenVersion(object.Key)) {
+            _nakama->Log().LogWarning("Version Mismatch!: " + object.Key);
+            std::string merged;
+            try {
+              merged = MergeWithLocalData(type, object.Value);
+            } catch (const std::exception& e) {
+              engine::log::Error("Merging {} failed: {}", object.Key, e.what());
+              if (onComplete) onComplete(object.Key, ReadFromLocal(object.Key));
+              continue;
+            }
+            try {
+              WriteToLocal(object.Key, merged);
+            } catch (const std::exception&) {
+              // logged by WriteToLocal; the merged text still reaches the caller
+            }
+            UpdateLastSeenVersion(object.Key, object.Version);
+            _cloudHold.erase(object.Key);
+            if (onComplete) onComplete(object.Key, merged);
+          } else {
+            _cloudHold.erase(object.Key);
+            if (onComplete) onComplete(object.Key, ReadFromLocal(object.Key));
+          }
+        }
+        for (const foundation::RecordType* type : unanswered) {
+          _cloudHold.erase(type->name);  // the server holds nothing to protect
+          if (onComplete) onComplete(type->name, ReadFromLocal(type->name));
+        }
+      },
+      [this, alive, serverList, onComplete](std::exception_ptr error) {
+        if (alive.expired()) return;
+        std::string message = "unknown error";
+        bool api = false;
+        try {
+          if (error) std::rethrow_exception(error);
+        } catch (const ApiResponseException& e) {
+          message = e.what();
+          for (const foundation::RecordType* type : serverList) {
+            _nakama->Log().LogError("Failed to read object. " + type->name + " Reason: " + message);
+          }
+          _nakama->Log().LogError(std::string("error code: ") +
+                                  ApiResponseException::GrpcCodeName(e.GrpcStatusCode));
+          _nakama->HandleException(e);
+          api = true;
+        } catch (const std::exception& e) {
+          message = e.what();
+        } catch (...) {
+        }
+        if (!api) {
+          for (const foundation::RecordType* type : serverList) {
+            _nakama->Log().LogError("Failed to read object. " + type->name + " Reason: " + message);
+          }
+        }
+        for (const foundation::RecordType* type : serverList) {
+          if (onComplete) onComplete(type->name, ReadFromLocal(type->name));
+        }
+      });
+}
+
+void NakamaStorage::Read(const foundation::RecordType& dataType, OnRead onComplete,
+                         bool forceSync) {
+  Read(
+      std::vector<const foundation::RecordType*>{&dataType},
+      [onComplete](const std::string&, const std::string& text) {
+        if (onComplete) onComplete(text);
+      },
+      forceSync);
+}
+
+}  // namespace online

@@ -1,0 +1,92 @@
+#pragma once
+// Mirror of the saved records between a copy on the device and the game server's storage.
+// Every write goes to the local copy first ("NakamaLocal_<device id>/<key>.data", the encoded
+// JSON, replaced through "<key>.data.temp"), then to the server when the device is online,
+// signed in and past the key's 15 s cooldown, with an optimistic version check. Every read takes
+// the server's copy when allowed, merges it with the local one when the server's version is not
+// the last one this device saw, and otherwise uses the local copy.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "online/storage/i_nakama_storage.h"
+
+namespace engine::io {
+class DataPath;
+}
+namespace engine::prefs {
+class IPlayerPrefs;
+}
+namespace foundation {
+class ITrustedTime;
+}
+
+namespace online {
+
+class NakamaStorage : public INakamaStorage {
+ public:
+  static constexpr const char* CollectionName = "PlayerData";
+  static constexpr const char* LocalDataFolderPrefix = "NakamaLocal_";
+  static constexpr const char* LastSeenDataVersionsPrefix = "NakamaLastSeenCloudVersions_";
+  static constexpr double WriteToCloudCooldownInSeconds = 15.0;
+  static constexpr double ReadFromCloudCooldownInSeconds = 15.0;
+
+  NakamaStorage(const engine::io::DataPath& dataPath, engine::prefs::IPlayerPrefs& prefs,
+                const foundation::ITrustedTime& trustedTime);
+  ~NakamaStorage() override;
+
+  void Init(INakamaServer& nakama, INakamaStorageMergeHandler* mergeHandler,
+            INakamaStorageEncryptionHandler* encryptionHandler) override;
+  void Write(const foundation::RecordType& dataType, const std::string& dataToWrite,
+             std::function<void()> onComplete, std::function<void()> onError,
+             bool forceSync) override;
+  void Read(const std::vector<const foundation::RecordType*>& dataTypes, OnKeyRead onComplete,
+            bool forceSync) override;
+  void Read(const foundation::RecordType& dataType, OnRead onComplete, bool forceSync) override;
+  void WriteToLocal(const std::string& dataKey, const std::string& data) override;
+  void UpdateLastSeenVersion(const std::string& dataKey, const std::string& version) override;
+  bool CanWriteToCloud(const std::string& dataKey, bool force) const override;
+  bool CanReadFromCloud(const std::string& dataKey, bool force) const override;
+  void CleanLocalData() override;
+  void KeepAside(const std::string& dataKey, const std::string& text) override;
+  bool IsCloudWriteHeld(const std::string& dataKey) const override {
+    return _cloudHold.count(dataKey) > 0;
+  }
+
+  // The decoded local copy; empty when there is none or it cannot be read.
+  std::string ReadFromLocal(const std::string& dataKey) const;
+  std::string LastSeenVersion(const std::string& dataKey) const;
+  // "NakamaLocal_" + device id inside the data folder.
+  std::filesystem::path LocalFolder() const;
+  std::filesystem::path LocalFilePath(const std::string& dataKey) const;
+
+ private:
+  bool IsOnline() const;
+  bool Allowed(const std::map<std::string, std::int64_t>& timestamps, const std::string& key,
+               bool force) const;
+  std::string MergeWithLocalData(const foundation::RecordType& dataType,
+                                 const std::string& serverText);
+  void OnWriteFailed(const foundation::RecordType& dataType, std::exception_ptr error,
+                     const std::function<void()>& onComplete, const std::function<void()>& onError);
+  std::string DeviceId() const;
+
+  const engine::io::DataPath& m_DataPath;
+  engine::prefs::IPlayerPrefs& m_Prefs;
+  const foundation::ITrustedTime& m_TrustedTime;
+  INakamaServer* _nakama = nullptr;
+  INakamaStorageMergeHandler* _mergeHandler = nullptr;
+  INakamaStorageEncryptionHandler* _encryptionHandler = nullptr;
+  std::unique_ptr<INakamaStorageEncryptionHandler> m_DefaultEncryption;
+  std::map<std::string, std::int64_t> _lastCloudWriteTimestamps;
+  std::map<std::string, std::int64_t> _lastCloudReadTimestamps;
+  std::set<std::string> _cloudHold;
+  // Cleared on destruction, so that answers arriving after it do nothing.
+  std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+};
+
+}  // namespace online
