@@ -3,16 +3,40 @@
 //   --frames N        run N frames at a fixed 60 Hz, then quit cleanly
 //   --data-dir DIR    the persistent data folder
 //   --config FILE     the remote-configuration file
+// Without --frames it runs until SIGINT/SIGTERM or a quit request.
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/game_host.h"
 #include "engine/log/log.h"
 
+namespace {
+// Set by the signal handler only; a signal can reach nothing else safely.
+volatile std::sig_atomic_t g_StopSignal = 0;
+void OnSignal(int) {
+  g_StopSignal = 1;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    (void)a;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::ParseResult parsed = app::ParseOptions(args);
+  if (!parsed.ok) {
+    std::fprintf(stderr, "velmora: %s\n%s", parsed.error.c_str(), app::Usage().c_str());
+    return 2;
   }
-  engine::log::Info("velmora: boot scene empty, quitting");
-  return EXIT_SUCCESS;
+  if (parsed.options.showHelp) {
+    std::fputs(app::Usage().c_str(), stdout);
+    return EXIT_SUCCESS;
+  }
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  app::GameHost host(parsed.options);
+  if (!host.Boot()) return EXIT_FAILURE;
+  return host.Run([] { return g_StopSignal != 0; });
 }

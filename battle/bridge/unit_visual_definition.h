@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/bridge/sprite_clip_library.h"
+#include "battle/core/unit_data.h"
 #include "engine/math/vector.h"
 
 namespace battle {
@@ -20,7 +21,7 @@ struct AnimationClipById {
   SpriteClipLink& AnimationLink() { return m_Animation; }
 };
 
-class UnitVisualDefinition {
+class UnitVisualDefinition : public IUnitVisualDefinition {
  public:
   float m_ShaderDiffFactor = 0.2f;
   float m_ShaderGrayLightFactor = 2.0f;
@@ -35,8 +36,8 @@ class UnitVisualDefinition {
   float VerticalOffset() const { return m_VerticalOffset; }
 
   // Loads every entry's clip; a later entry with the same id replaces an earlier one.
-  void LoadAnimations();
-  void UnloadAnimations();
+  void LoadAnimations() override;
+  void UnloadAnimations() override;
   // The loaded clip, or null.
   const SpriteAnimationClip* GetAnimation(EAnimationId id) const;
   engine::Vector3 GetGiantScale(int teamId) const {

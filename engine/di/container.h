@@ -3,8 +3,8 @@
 //
 //   c.Bind<IFoo>().To<Foo>().AsSingle();              // lazy: built at first Resolve
 //   c.Bind<IA, IB, Foo>().To<Foo>().AsSingle().NonLazy();  // one instance, three contracts, eager
-//   c.Bind<IFoo>().FromMethod([](Container& c) { return std::make_unique<Foo>(c.Resolve<IBar>()); });
-//   c.BindInstance<IFoo>(foo);                        // not owned
+//   c.Bind<IFoo>().FromMethod([](Container& c) { return std::make_unique<Foo>(c.Resolve<IBar>());
+//   }); c.BindInstance<IFoo>(foo);                        // not owned
 //   c.BindInstance<IFoo>(std::make_unique<Foo>());    // owned
 //
 // C++ has no reflection, so constructor injection is done either by a factory method or by a
@@ -35,9 +35,12 @@
 #include <utility>
 #include <vector>
 
-namespace engine::scene {
+namespace engine {
 class GameObject;
-}
+class SceneManager;
+class Template;
+class Transform;
+}  // namespace engine
 
 namespace engine::di {
 
@@ -95,10 +98,16 @@ template <class>
 inline constexpr bool kAlwaysFalse = false;
 
 template <class T>
-concept HasInject = requires(T& t, Container& c) { t.Inject(c); };
+concept HasInject = requires(T& t, Container& c) {
+  t.Inject(c);
+};
 
 template <class T>
 concept ConcreteClass = std::is_class_v<T> && !std::is_abstract_v<T>;
+
+template <class T>
+concept Constructible = ConcreteClass<T> &&
+    (std::is_constructible_v<T, Container&> || std::is_default_constructible_v<T>);
 
 enum class BuildState { Unbuilt, Building, Built };
 
@@ -207,6 +216,10 @@ class ConcreteBuilder {
   }
 
  private:
+  template <class...>
+  friend class BindBuilder;
+  void SetDefaultCreate();
+
   Container* m_Container;
   detail::Binding* m_Binding;
 };
@@ -241,6 +254,11 @@ class BindBuilder {
     builder.FromInstance(std::move(instance));
     return builder;
   }
+  // Each contract is the instance that `T` resolves to in this container (or up the chain): a
+  // further contract for an instance bound elsewhere. Every Bind otherwise makes its own
+  // instance, even for the same concrete type. The life cycle stays with T's binding.
+  template <class T>
+  BindBuilder& FromResolve();
   // Each contract is resolved from `sub` (a sub-container holding the feature's collaborators).
   // Its life cycle is left to `sub`.
   BindBuilder& FromSubContainerResolve(Container& sub);
@@ -324,6 +342,18 @@ class Container {
   template <class T, class... Args>
   std::unique_ptr<T> Instantiate(Args&&... args);
 
+  // ---- Templates (prefabs) ----
+  // Builds the template under `parent` (a root of the active scene when null) through the
+  // engine::SceneManager bound in this container (or up the chain), and calls Inject(*this) on
+  // every component of the new tree before anything in it is activated. Null for an invalid
+  // template. An exception escaping one component's Inject is logged; the others are injected.
+  GameObject* InstantiatePrefab(const Template& original, Transform* parent = nullptr);
+  GameObject* InstantiatePrefab(SceneManager& scenes, const Template& original,
+                                Transform* parent = nullptr);
+  // Calls Inject(*this) on every component of the object and its descendants, inactive ones
+  // included (objects placed in a scene by code rather than instantiated from a template).
+  void InjectGameObject(GameObject& root);
+
   // ---- Sub-containers ----
   // Owned by this container; takes part in this container's life cycle at this point of the
   // binding order. Lives as long as this container.
@@ -377,7 +407,15 @@ class Container {
 
 template <class T>
 ConcreteBuilder<T>& ConcreteBuilder<T>::FromNew() {
-  if constexpr (detail::ConcreteClass<T>) {
+  static_assert(detail::Constructible<T>,
+                "type needs a constructor T(Container&) or T(), or bind it FromMethod");
+  SetDefaultCreate();
+  return *this;
+}
+
+template <class T>
+void ConcreteBuilder<T>::SetDefaultCreate() {
+  if constexpr (detail::Constructible<T>) {
     m_Binding->create = [](Container& c, detail::Binding& b) {
       std::unique_ptr<T> p = detail::Construct<T>(c);
       T* raw = p.get();
@@ -386,17 +424,18 @@ ConcreteBuilder<T>& ConcreteBuilder<T>::FromNew() {
       detail::SetLifecycle(b, raw);
     };
   } else {
+    // Not constructible by the container: FromMethod or FromInstance must follow.
     m_Binding->create = nullptr;
   }
-  return *this;
 }
 
 template <class T>
 template <class F>
 ConcreteBuilder<T>& ConcreteBuilder<T>::FromMethod(F&& f) {
   using U = typename detail::UniquePtrElement<detail::FactoryResult<F>>::type;
-  static_assert(std::is_base_of_v<T, U> || std::is_same_v<T, U>,
-                "FromMethod must return std::unique_ptr of the bound type or a type derived from it");
+  static_assert(
+      std::is_base_of_v<T, U> || std::is_same_v<T, U>,
+      "FromMethod must return std::unique_ptr of the bound type or a type derived from it");
   m_Binding->create = [fn = std::forward<F>(f)](Container& c, detail::Binding& b) mutable {
     std::unique_ptr<U> p = fn(c);
     if (!p) throw ContainerError("factory method of " + b.concreteName + " returned null");
@@ -433,7 +472,7 @@ ConcreteBuilder<T>& ConcreteBuilder<T>::FromInstance(std::unique_ptr<T> instance
 template <class... Contracts>
 template <class T>
 ConcreteBuilder<T> BindBuilder<Contracts...>::To() {
-  static_assert(((std::is_base_of_v<Contracts, T> || std::is_same_v<Contracts, T>) && ...),
+  static_assert(((std::is_base_of_v<Contracts, T> || std::is_same_v<Contracts, T>)&&...),
                 "the concrete type must derive from every bound contract");
   detail::Binding& b = *m_Binding;
   b.concreteName = TypeName<T>();
@@ -444,8 +483,27 @@ ConcreteBuilder<T> BindBuilder<Contracts...>::To() {
   }),
    ...);
   ConcreteBuilder<T> builder(*m_Container, b);
-  builder.FromNew();
+  builder.SetDefaultCreate();
   return builder;
+}
+
+template <class... Contracts>
+template <class T>
+BindBuilder<Contracts...>& BindBuilder<Contracts...>::FromResolve() {
+  static_assert(((std::is_base_of_v<Contracts, T> || std::is_same_v<Contracts, T>)&&...),
+                "the resolved type must derive from every bound contract");
+  detail::Binding& b = *m_Binding;
+  b.concreteName = TypeName<T>();
+  b.staticLifecycle = false;
+  b.lifecycle = false;
+  b.getters.clear();
+  Container* self = m_Container;
+  (b.getters.push_back([self](detail::Binding&) -> void* {
+    return static_cast<Contracts*>(&self->template Resolve<T>());
+  }),
+   ...);
+  b.create = [](Container&, detail::Binding& bb) { bb.instance = nullptr; };
+  return *this;
 }
 
 template <class... Contracts>
@@ -467,7 +525,8 @@ BindBuilder<Contracts...>& BindBuilder<Contracts...>::FromSubContainerResolve(Co
 template <class... Contracts>
 BindBuilder<Contracts...> Container::Bind() {
   static_assert(sizeof...(Contracts) > 0, "Bind needs at least one contract");
-  detail::Binding& b = AddBinding({std::type_index(typeid(Contracts))...}, {TypeName<Contracts>()...});
+  detail::Binding& b =
+      AddBinding({std::type_index(typeid(Contracts))...}, {TypeName<Contracts>()...});
   BindBuilder<Contracts...> builder(*this, b);
   if constexpr (sizeof...(Contracts) == 1) {
     using Only = std::tuple_element_t<0, std::tuple<Contracts...>>;

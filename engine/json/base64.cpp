@@ -81,12 +81,20 @@ std::optional<std::string> Decode(std::string_view input, const char* alphabet) 
 
 }  // namespace
 
-std::string Base64Encode(std::string_view bytes) { return Encode(bytes, kStandard, true); }
+std::string Base64Encode(std::string_view bytes) {
+  return Encode(bytes, kStandard, true);
+}
 
-std::optional<std::string> Base64Decode(std::string_view text) { return Decode(text, kStandard); }
+std::optional<std::string> Base64Decode(std::string_view text) {
+  return Decode(text, kStandard);
+}
 
-std::string Base64UrlEncode(std::string_view bytes, bool pad) { return Encode(bytes, kUrl, pad); }
+std::string Base64UrlEncode(std::string_view bytes, bool pad) {
+  return Encode(bytes, kUrl, pad);
+}
 
-std::optional<std::string> Base64UrlDecode(std::string_view text) { return Decode(text, kUrl); }
+std::optional<std::string> Base64UrlDecode(std::string_view text) {
+  return Decode(text, kUrl);
+}
 
 }  // namespace engine::json

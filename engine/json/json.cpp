@@ -1,5 +1,7 @@
 #include "engine/json/json.h"
 
+#include "engine/json/number_text.h"
+
 namespace engine::json {
 
 std::optional<Json> TryParse(std::string_view text, std::string* error) {
@@ -18,6 +20,13 @@ std::optional<OrderedJson> TryParseOrdered(std::string_view text, std::string* e
     if (error) *error = e.what();
     return std::nullopt;
   }
+}
+
+Json FloatNumber(float value) {
+  // The shortest text of the float, read as a double, prints the same way and narrows back to
+  // the same float.
+  if (auto d = ParseDouble(FormatFloat(value))) return Json(*d);
+  return Json(static_cast<double>(value));
 }
 
 std::string Dump(const Json& value) {

@@ -42,6 +42,20 @@ bool ReadField(const J& j, std::string_view key, T& field) {
   return true;
 }
 
+// For an optional member: a missing key keeps it, null unsets it, a value sets it.
+template <class J, class T>
+bool ReadField(const J& j, std::string_view key, std::optional<T>& field) {
+  if (!j.is_object()) return false;
+  auto it = j.find(key);
+  if (it == j.end()) return false;
+  if (it->is_null()) {
+    field.reset();
+  } else {
+    field = it->template get<T>();
+  }
+  return true;
+}
+
 // As ReadField, but hands the value to a setter (for records whose setters do work).
 template <class T, class J, class Setter>
 bool ReadFieldWith(const J& j, std::string_view key, Setter&& setter) {
@@ -56,6 +70,14 @@ bool ReadFieldWith(const J& j, std::string_view key, Setter&& setter) {
 template <class J, class T>
 void WriteOptional(J& j, std::string_view key, const std::optional<T>& value) {
   if (value.has_value()) j[std::string(key)] = *value;
+}
+
+// A float as a JSON number that prints in its shortest form ("0.1", not the double expansion
+// "0.10000000149011612") and reads back to the same float.
+Json FloatNumber(float value);
+template <class J>
+void WriteFloat(J& j, std::string_view key, float value) {
+  j[std::string(key)] = FloatNumber(value);
 }
 
 // Populates an existing object from JSON through its from_json. Returns nullopt on success, the

@@ -50,12 +50,22 @@ std::string FormatNumber(T value) {
 
 }  // namespace
 
-std::string FormatFloat(float value) { return FormatNumber(value); }
-std::string FormatDouble(double value) { return FormatNumber(value); }
-std::string FormatInt(std::int64_t value) { return FormatNumber(value); }
+std::string FormatFloat(float value) {
+  return FormatNumber(value);
+}
+std::string FormatDouble(double value) {
+  return FormatNumber(value);
+}
+std::string FormatInt(std::int64_t value) {
+  return FormatNumber(value);
+}
 
-std::optional<float> ParseFloat(std::string_view text) { return ParseNumber<float>(text); }
-std::optional<double> ParseDouble(std::string_view text) { return ParseNumber<double>(text); }
+std::optional<float> ParseFloat(std::string_view text) {
+  return ParseNumber<float>(text);
+}
+std::optional<double> ParseDouble(std::string_view text) {
+  return ParseNumber<double>(text);
+}
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
   return ParseNumber<std::int32_t>(text);
 }

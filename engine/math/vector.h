@@ -39,7 +39,9 @@ struct Vector2 {
     return a + (b - a) * t;
   }
 };
-constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+constexpr Vector2 operator*(float s, Vector2 v) {
+  return v * s;
+}
 
 struct Vector3 {
   float x = 0.0f;
@@ -93,7 +95,9 @@ struct Vector3 {
     return current + d / m * maxDelta;
   }
 };
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) {
+  return v * s;
+}
 
 // Unit quaternion. Euler angles are in degrees and applied in the order Z, then X, then Y
 // (the usual order for a Y-up, left-handed scene).

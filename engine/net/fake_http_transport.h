@@ -41,7 +41,9 @@ class FakeHttpTransport : public IHttpTransport {
 
   // Every request sent, in order (also cancelled ones).
   const std::vector<HttpRequest>& Requests() const { return m_Requests; }
-  const HttpRequest* LastRequest() const { return m_Requests.empty() ? nullptr : &m_Requests.back(); }
+  const HttpRequest* LastRequest() const {
+    return m_Requests.empty() ? nullptr : &m_Requests.back();
+  }
   // Ids of the requests that wait for Respond.
   std::vector<RequestId> Waiting() const;
 
@@ -50,7 +52,7 @@ class FakeHttpTransport : public IHttpTransport {
     RequestId id = 0;
     HttpCallback callback;
     std::optional<HttpResponse> response;  // nullopt: waiting (silent server)
-    bool due = false;  // answered before the current Poll started
+    bool due = false;                      // answered before the current Poll started
   };
 
   std::vector<HttpRequest> m_Requests;

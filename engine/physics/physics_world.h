@@ -21,6 +21,7 @@
 //
 // Invalid or stale ids: getters return defaults, setters do nothing, both log an error.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -134,8 +135,9 @@ class PhysicsWorld {
   };
 
   struct Pair {
-    std::uint32_t a = 0;  // indices into the step's dynamic arrays, a < b
+    std::uint32_t a = 0;  // indices into the step's dynamic arrays
     std::uint32_t b = 0;
+    float shareA = 0.5f;  // a's share of a push, from the two masses
   };
 
   const Body* Find(BodyId id, const char* what) const;
@@ -148,13 +150,18 @@ class PhysicsWorld {
   void FindWallContacts();
   void SweepMoves();
   void FindPairs();
+  int CellX(float x) const;
+  int CellZ(float z) const;
+  std::size_t CellIndex(int x, int z) const;
+  void ContainEscapees();
   void Relax();
   void CarryPressure();
   void MeasureOverlap();
   void ScatterBodies();
 
-  void SolveWalls(int direction);
-  void SolvePair(const Pair& p, float shareA);
+  bool SolveWalls(int direction);
+  bool SolvePair(const Pair& p, float shareA);
+  void PushBack(std::uint32_t front, std::uint32_t back);
   bool ResolveWall(std::uint32_t i, const WallContact& c, Vec2& p) const;
   float WallPenetration(std::uint32_t i, const WallContact& c, Vec2 p, Vec2* normal) const;
   static WallContact MakeWallContact(const Wall& w, std::uint32_t circle, std::uint32_t wallIndex,
@@ -180,7 +187,6 @@ class PhysicsWorld {
   std::vector<Vec2> m_AabbMax;
 
   std::vector<Wall> m_Walls;
-  std::vector<std::uint32_t> m_WallStamp;
 
   // Uniform grid over the step's dynamic bodies, major axis along the longer extent.
   float m_CellSize = 1.0f;
@@ -189,8 +195,12 @@ class PhysicsWorld {
   int m_CellsX = 1;
   int m_CellsZ = 1;
   bool m_MajorIsX = false;
-  std::vector<std::uint32_t> m_CellStart;  // CSR over bodies
+  float m_SmallRadius = 0.0f;  // circles above this are searched for one by one
+  float m_WallReach = 0.0f;
+  std::vector<std::uint32_t> m_CellStart;  // CSR over common circles, one cell each
   std::vector<std::uint32_t> m_CellEntries;
+  std::vector<std::uint32_t> m_BodyCell;
+  std::vector<std::uint32_t> m_Large;
   std::vector<std::uint32_t> m_WallCellStart;  // CSR over walls
   std::vector<std::uint32_t> m_WallCellEntries;
 

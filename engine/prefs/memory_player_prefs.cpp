@@ -45,7 +45,9 @@ void MemoryPlayerPrefs::DeleteKey(std::string_view key) {
   if (it != m_Values.end()) m_Values.erase(it);
 }
 
-void MemoryPlayerPrefs::DeleteAll() { m_Values.clear(); }
+void MemoryPlayerPrefs::DeleteAll() {
+  m_Values.clear();
+}
 
 bool MemoryPlayerPrefs::Save() {
   ++m_SaveCount;

@@ -14,16 +14,40 @@ namespace {
 enum Kind { kInt = 0, kFloat = 1, kString = 2 };
 
 // Runs one statement without parameters; returns the SQLite result code.
-int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 bool IsDamage(int code) {
   const int primary = code & 0xFF;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// After a failed open-and-load: is the file itself bad (as opposed to unreachable right now)?
+bool IsDamageResult(int code, bool checkFailed) {
+  if (checkFailed || IsDamage(code)) return true;
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return false;
+    default:
+      // A table of another shape, or any other reading error: not a store we can use.
+      return true;
+  }
+}
+
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { m_Code = sqlite3_prepare_v2(db, sql, -1, &m_Stmt, nullptr); }
+  Statement(sqlite3* db, const char* sql) {
+    m_Code = sqlite3_prepare_v2(db, sql, -1, &m_Stmt, nullptr);
+  }
   ~Statement() { sqlite3_finalize(m_Stmt); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -40,8 +64,10 @@ class Statement {
 
 SqlitePlayerPrefs::SqlitePlayerPrefs(std::filesystem::path file) : m_File(std::move(file)) {
   if (OpenAndLoad()) return;
-  if (!m_Db) {
-    // The file could not be opened at all (missing folder rights, ...): nothing to set aside.
+  if (!m_Db || !IsDamageResult(sqlite3_errcode(m_Db), m_CheckFailed)) {
+    // The file could not be opened or read for a reason that is not damage (rights, a lock held
+    // by another process, a full disk): it is left alone.
+    Close();
     engine::log::Error("Preferences: cannot open {}; preferences are kept in memory only",
                        m_File.string());
     return;
@@ -68,7 +94,8 @@ bool SqlitePlayerPrefs::Open() {
   const std::filesystem::path parent = m_File.parent_path();
   if (!parent.empty()) io::CreateDirectories(parent);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(m_File.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc =
+      sqlite3_open_v2(m_File.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     engine::log::Error("Preferences: cannot open {}: {}", m_File.string(),
                        db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -83,6 +110,7 @@ bool SqlitePlayerPrefs::Open() {
 // Opens the file, checks it, creates the table and loads every value. False when the file is
 // damaged (m_Db then still set) or could not be opened (m_Db null).
 bool SqlitePlayerPrefs::OpenAndLoad() {
+  m_CheckFailed = false;
   if (!Open()) return false;
   m_Values.clear();
 
@@ -95,6 +123,7 @@ bool SqlitePlayerPrefs::OpenAndLoad() {
     int rc = sqlite3_step(check.Get());
     const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(check.Get(), 0) : nullptr;
     if (!text || std::string_view(reinterpret_cast<const char*>(text)) != "ok") {
+      m_CheckFailed = rc == SQLITE_ROW;
       engine::log::Error("Preferences: {} is damaged: {}", m_File.string(),
                          text ? reinterpret_cast<const char*>(text) : sqlite3_errmsg(m_Db));
       return false;
@@ -129,9 +158,9 @@ bool SqlitePlayerPrefs::OpenAndLoad() {
       case kString: {
         const void* blob = sqlite3_column_blob(s, 2);
         const int bytes = sqlite3_column_bytes(s, 2);
-        std::string v = blob ? std::string(static_cast<const char*>(blob),
-                                           static_cast<std::size_t>(bytes))
-                             : std::string();
+        std::string v =
+            blob ? std::string(static_cast<const char*>(blob), static_cast<std::size_t>(bytes))
+                 : std::string();
         m_Values.insert_or_assign(std::move(k), Value(std::move(v)));
         break;
       }
@@ -180,7 +209,9 @@ void SqlitePlayerPrefs::MoveAside() {
                      target.string());
 }
 
-void SqlitePlayerPrefs::MarkDirty(std::string_view key) { m_Dirty.insert(std::string(key)); }
+void SqlitePlayerPrefs::MarkDirty(std::string_view key) {
+  m_Dirty.insert(std::string(key));
+}
 
 void SqlitePlayerPrefs::SetInt(std::string_view key, int value) {
   m_Values.insert_or_assign(std::string(key), Value(value));

@@ -66,6 +66,7 @@ class SqlitePlayerPrefs : public IPlayerPrefs {
   std::map<std::string, Value, std::less<>> m_Values;
   std::set<std::string, std::less<>> m_Dirty;
   bool m_ClearAll = false;
+  bool m_CheckFailed = false;  // the integrity check ran and reported damage
   std::optional<std::filesystem::path> m_MovedAsideTo;
 };
 

@@ -37,7 +37,8 @@ class CancellationToken {
 
  private:
   friend class CancellationTokenSource;
-  explicit CancellationToken(std::shared_ptr<detail::CancellationState> s) : m_State(std::move(s)) {}
+  explicit CancellationToken(std::shared_ptr<detail::CancellationState> s)
+      : m_State(std::move(s)) {}
   std::shared_ptr<detail::CancellationState> m_State;
 };
 

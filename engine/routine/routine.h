@@ -77,10 +77,10 @@ struct RoutineState;
 
 struct RoutineWait {
   RoutineWaitKind kind = RoutineWaitKind::None;
-  double until = 0.0;                // Seconds / SecondsRealtime: target time
-  std::function<bool()> predicate;   // Until / While
-  std::weak_ptr<RoutineState> other; // Routine
-  std::int64_t frame = 0;            // frame in which the wait began
+  double until = 0.0;                 // Seconds / SecondsRealtime: target time
+  std::function<bool()> predicate;    // Until / While
+  std::weak_ptr<RoutineState> other;  // Routine
+  std::int64_t frame = 0;             // frame in which the wait began
 };
 
 struct RoutineState {
@@ -91,6 +91,8 @@ struct RoutineState {
   RoutineWait wait;
   bool running = false;
   bool done = false;
+  bool stopRequested = false;  // stopped while running: ends when it next suspends
+  std::weak_ptr<RoutineState> self;
   std::uint64_t id = 0;
   // Routines suspended on this one, resumed when it ends.
   std::vector<std::weak_ptr<RoutineState>> waiters;
@@ -233,6 +235,7 @@ class RoutineScheduler {
   const Time& m_Time;
   std::vector<std::shared_ptr<detail::RoutineState>> m_Routines;
   std::uint64_t m_LastId = 0;
+  std::int64_t m_FixedSteps = 0;
   int m_Depth = 0;
   bool m_Dying = false;
 };

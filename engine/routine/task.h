@@ -52,8 +52,8 @@ void LogTaskException(const char* where, const std::exception_ptr& e);
 
 struct TaskStateBase {
   struct Continuation {
-    std::coroutine_handle<> frame;     // owned until resumed or destroyed
-    std::function<void()> callback;    // or a plain callback
+    std::coroutine_handle<> frame;   // owned until resumed or destroyed
+    std::function<void()> callback;  // or a plain callback
   };
 
   TaskStatus status = TaskStatus::Pending;
@@ -209,9 +209,7 @@ class Task {
   }
   std::exception_ptr Exception() const { return m_State ? m_State->exception : nullptr; }
 
-  detail::TaskAwaiter<T> operator co_await() const {
-    return {m_State ? m_State : CanceledState()};
-  }
+  detail::TaskAwaiter<T> operator co_await() const { return {m_State ? m_State : CanceledState()}; }
 
   // Calls back when the task completes in any way (at once when it already has), on the
   // thread that completes it (the main thread). Marks a fault as observed.
@@ -279,7 +277,9 @@ template <class T>
 Task<T> detail::TaskPromise<T>::get_return_object() {
   return Task<T>(this->state);
 }
-inline Task<void> detail::TaskPromise<void>::get_return_object() { return Task<void>(state); }
+inline Task<void> detail::TaskPromise<void>::get_return_object() {
+  return Task<void>(state);
+}
 
 template <class T>
 Task<T> FromResult(T value) {
@@ -300,39 +300,50 @@ inline Task<void> CompletedTask() {
 template <class T>
 class TaskCompletionSource {
  public:
-  TaskCompletionSource() : m_State(std::make_shared<detail::TaskState<T>>()) {}
+  TaskCompletionSource() : m_Guard(std::make_shared<Guard>()) {}
 
-  Task<T> GetTask() const { return Task<T>(m_State); }
+  Task<T> GetTask() const { return Task<T>(m_Guard->state); }
 
   template <class U = T, class = std::enable_if_t<!std::is_void_v<U>>>
   bool TrySetResult(U value) {
-    if (m_State->IsCompleted()) return false;
-    m_State->value.emplace(std::move(value));
-    return Complete(TaskStatus::Succeeded);
+    if (m_Guard->state->IsCompleted()) return false;
+    m_Guard->state->value.emplace(std::move(value));
+    return m_Guard->Complete(TaskStatus::Succeeded);
   }
   template <class U = T, class = std::enable_if_t<std::is_void_v<U>>>
   bool TrySetResult() {
-    if (m_State->IsCompleted()) return false;
-    return Complete(TaskStatus::Succeeded);
+    if (m_Guard->state->IsCompleted()) return false;
+    return m_Guard->Complete(TaskStatus::Succeeded);
   }
   bool TrySetException(std::exception_ptr e) {
-    if (m_State->IsCompleted()) return false;
-    m_State->exception = std::move(e);
-    return Complete(TaskStatus::Faulted);
+    if (m_Guard->state->IsCompleted()) return false;
+    m_Guard->state->exception = std::move(e);
+    return m_Guard->Complete(TaskStatus::Faulted);
   }
   bool TrySetCanceled() {
-    if (m_State->IsCompleted()) return false;
-    return Complete(TaskStatus::Canceled);
+    if (m_Guard->state->IsCompleted()) return false;
+    return m_Guard->Complete(TaskStatus::Canceled);
   }
 
  private:
-  bool Complete(TaskStatus st) {
-    std::shared_ptr<detail::TaskState<T>> keep = m_State;
-    keep->status = st;
-    keep->RunContinuations();
-    return true;
-  }
-  std::shared_ptr<detail::TaskState<T>> m_State;
+  // Shared by copies of the source; the last copy to go cancels a task still pending, so
+  // that frames awaiting it are freed rather than kept alive by each other.
+  struct Guard {
+    std::shared_ptr<detail::TaskState<T>> state = std::make_shared<detail::TaskState<T>>();
+    Guard() = default;
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+    ~Guard() {
+      if (!state->IsCompleted()) Complete(TaskStatus::Canceled);
+    }
+    bool Complete(TaskStatus st) {
+      std::shared_ptr<detail::TaskState<T>> keep = state;
+      keep->status = st;
+      keep->RunContinuations();
+      return true;
+    }
+  };
+  std::shared_ptr<Guard> m_Guard;
 };
 
 // Completes when every task has completed: faulted with the first fault, else cancelled
@@ -364,11 +375,16 @@ class TaskScheduler {
     Awaiter(TaskScheduler& s, Wait w) : m_Scheduler(&s), m_Wait(std::move(w)) {}
     bool await_ready() const noexcept { return false; }
     bool await_suspend(std::coroutine_handle<> h);
-    void await_resume() const noexcept {}
+    // Rethrows what the wait's predicate threw (the task then faults).
+    void await_resume() const {
+      if (m_Error) std::rethrow_exception(m_Error);
+    }
 
    private:
+    friend class TaskScheduler;
     TaskScheduler* m_Scheduler;
     Wait m_Wait;
+    std::exception_ptr m_Error;
   };
 
   // Every wait ends at a later frame's tick, never in the frame it began. A cancelled token
@@ -387,14 +403,15 @@ class TaskScheduler {
  private:
   struct Entry {
     std::coroutine_handle<> frame;
-    Wait wait;
+    Awaiter* awaiter = nullptr;  // lives in the frame
     std::int64_t frameCount = 0;
   };
-  void Add(std::coroutine_handle<> h, Wait w);
+  void Add(std::coroutine_handle<> h, Awaiter& awaiter);
+  bool IsReady(const Entry& e) const;
 
   const Time& m_Time;
   std::vector<Entry> m_Entries;
-  bool m_Ticking = false;
+  bool m_Dying = false;
 };
 
 }  // namespace engine

@@ -101,6 +101,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class SceneManager;
+  friend class RoutineScheduler;
 
   GameObject* m_GameObject = nullptr;
   bool m_Enabled = true;
@@ -108,7 +109,7 @@ class Component : public Object {
   bool m_Started = false;
   bool m_EnabledCalled = false;  // OnEnable ran and OnDisable has not yet
   bool m_StartQueued = false;
-  bool m_Destroyed = false;      // OnDestroy ran (or the component is going)
+  bool m_Destroyed = false;  // OnDestroy ran (or the component is going)
   std::size_t m_RegistryIndex = static_cast<std::size_t>(-1);
   std::vector<std::weak_ptr<detail::RoutineState>> m_Routines;
   std::unique_ptr<CancellationTokenSource> m_DestroyToken;

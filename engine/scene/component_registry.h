@@ -4,7 +4,8 @@
 // component is skipped: data never picks an arbitrary class.
 //
 //   registry.Register<Spinner>("Spinner");
-//   registry.Register("Gate", [](GameObject& go) -> Component& { return go.AddComponent<Gate>(7); });
+//   registry.Register("Gate", [](GameObject& go) -> Component& { return go.AddComponent<Gate>(7);
+//   });
 
 #include <functional>
 #include <string>

@@ -65,7 +65,9 @@ class GameObject final : public Object {
     return ref;
   }
   // Attaches an already built component (used by template factories).
-  Component& AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+  Component& AddComponent(std::unique_ptr<Component> component) {
+    return Attach(std::move(component));
+  }
 
   template <class T>
   T* GetComponent() const {
@@ -123,6 +125,9 @@ class GameObject final : public Object {
   GameObject(SceneManager& manager, Scene& scene, std::string name);
 
   Component& Attach(std::unique_ptr<Component> component);
+  void Wake(Component& c);
+  // The list that owns this object: its parent's children or its scene's roots.
+  std::vector<std::unique_ptr<GameObject>>& SiblingList();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !m_ActiveInHierarchy) return;
@@ -150,6 +155,7 @@ class GameObject final : public Object {
   bool m_ActiveSelf = true;
   bool m_ActiveInHierarchy = false;
   bool m_Constructing = false;  // a template being built: the tree stays inactive
+  bool m_Dying = false;         // being destroyed: inactive from now on
   Transform* m_Transform = nullptr;
   std::vector<std::unique_ptr<Component>> m_Components;
   std::vector<std::unique_ptr<GameObject>> m_Children;

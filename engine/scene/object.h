@@ -13,10 +13,12 @@
 
 namespace engine {
 
+class Object;
+
 namespace detail {
 struct ObjectControl {
-  class Object* object = nullptr;  // null once the object is gone
-  bool destroying = false;         // Destroy was called; it goes at the end of the frame
+  Object* object = nullptr;  // null once the object is gone
+  bool destroying = false;   // Destroy was called; it goes at the end of the frame
 };
 }  // namespace detail
 

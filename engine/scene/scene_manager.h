@@ -2,9 +2,9 @@
 // Owns the loaded scenes and every scene object of one engine, runs the components'
 // lifecycle for the frame loop, and loads scenes registered by index.
 //
-//   scenes.RegisterScene(0, "Boot", [](Scene& s) { s.CreateGameObject("Preload").AddComponent<Preload>(); });
-//   scenes.LoadScene(0);                                  // single, at the next frame start
-//   auto op = scenes.LoadSceneAsync(1, /*additive=*/true);
+//   scenes.RegisterScene(0, "Boot", [](Scene& s) {
+//   s.CreateGameObject("Preload").AddComponent<Preload>(); }); scenes.LoadScene(0); // single, at
+//   the next frame start auto op = scenes.LoadSceneAsync(1, /*additive=*/true);
 //   op->SetAllowSceneActivation(false);                   // held at progress 0.9
 //   ... op->SetAllowSceneActivation(true);                // activates at the next frame start
 //
@@ -170,7 +170,8 @@ class SceneManager {
   void Register(Component& c);
   void Unregister(Component& c);
   void QueueStart(Component& c);
-  void Destroy(GameObject& object, bool immediate);
+  GameObject& CreateObject(std::string name, Transform* parent, bool constructing);
+  void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& c);
   void RunOnComponents(void (Component::*fn)(), const char* what);
 
@@ -184,6 +185,7 @@ class SceneManager {
   std::vector<std::unique_ptr<Scene>> m_Scenes;  // load order; [0] is the kept-objects scene
   Scene* m_ActiveScene = nullptr;
   Scene* m_DontDestroyScene = nullptr;
+  Scene* m_BuildingScene = nullptr;  // parent-less objects go here while a scene is built
   std::uint64_t m_LastSceneId = 0;
   std::vector<std::shared_ptr<AsyncOperation>> m_Operations;
 

@@ -31,7 +31,8 @@ class Template {
   // and children. Awake/OnEnable run only after it returns.
   static Template FromBuilder(std::string name, Builder builder);
   // The registry must outlive the template.
-  static Template FromJson(std::string name, nlohmann::json tree, const ComponentRegistry& registry);
+  static Template FromJson(std::string name, nlohmann::json tree,
+                           const ComponentRegistry& registry);
 
   const std::string& Name() const { return m_Name; }
   bool Valid() const { return static_cast<bool>(m_Builder) || m_HasJson; }
@@ -48,6 +49,7 @@ class Template {
 };
 
 // Builds one JSON object tree into an existing object (its fields, components and children).
-void BuildFromJson(GameObject& object, const nlohmann::json& tree, const ComponentRegistry& registry);
+void BuildFromJson(GameObject& object, const nlohmann::json& tree,
+                   const ComponentRegistry& registry);
 
 }  // namespace engine

@@ -9,13 +9,14 @@ namespace engine {
 
 class Time {
  public:
-  // Scaled seconds of the current frame (0 while the time scale is 0).
-  float DeltaTime() const { return m_DeltaTime; }
+  // Scaled seconds of the current frame (0 while the time scale is 0). Inside a fixed step
+  // (FixedUpdate, OnFixedStep) it is the fixed delta, so per-step code reads one value.
+  float DeltaTime() const { return m_InFixedStep ? m_FixedDeltaTime : m_DeltaTime; }
   float UnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
   // Scaled and unscaled seconds since the loop started, in double so long runs keep precision.
   double TimeSinceStart() const { return m_Time; }
   double UnscaledTime() const { return m_UnscaledTime; }
-  // Inside a fixed step: the fixed delta; elsewhere the time of the last fixed step.
+  // Seconds of simulated fixed-step time: the sum of the fixed deltas of every step run.
   double FixedTime() const { return m_FixedTime; }
 
   float TimeScale() const { return m_TimeScale; }

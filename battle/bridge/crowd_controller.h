@@ -1,0 +1,76 @@
+#pragma once
+// One side's crowd: adds the units its side fires, clears them, says how long its dead units'
+// bodies stay, plays the death and gate-copy effects and raises onUnitDie for every mob of its
+// team that leaves the simulation. Units fired while the main menu shows are previews, removed
+// 1.5 s later. It keeps no list of its units: the simulation's team registry is the record.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "battle/core/battle_math.h"
+#include "battle/core/unit_types.h"
+#include "engine/event.h"
+#include "engine/scene/component.h"
+#include "level/game_phase.h"
+
+namespace battle {
+
+class GameController;
+class GameControllerBridge;
+class UnitBridgeBase;
+
+class CrowdController : public engine::Component {
+ public:
+  static constexpr float kPreviewLifetime = 1.5f;
+
+  CrowdController(GameControllerBridge& engineBridge, GameController& controller, int teamId,
+                  float timeBeforeDeath = 0.2f);
+
+  float m_TimeBeforeDeath;
+  int m_TeamID;
+  bool DisableDeathTheatrics = false;
+  float CurrentTimeBeforeDeath;
+  // The quality setting that turns gameplay particles on.
+  bool GameplayParticles = true;
+  engine::Event<void()> onUnitDie;
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // The new unit's id, or 0 when nothing was spawned (refused during a round transition).
+  int AddUnit(const Vector3& position, const Vector3& direction, UnitType type);
+  void ClearUnits();
+  int CurrentUnitCount() const;
+  void SetNormalGameMode() { CurrentTimeBeforeDeath = m_TimeBeforeDeath; }
+  void SetAIGameMode() { CurrentTimeBeforeDeath = 0.2f; }
+  void SetBonusLevelMode() { CurrentTimeBeforeDeath = 0.0f; }
+
+  void OnUnitDeath(UnitBridgeBase& unit);
+  void OnUnitMultiply(UnitBridgeBase& unit);
+
+  // From the game events bus.
+  void OnGamePhaseChanged(level::GamePhase phase);
+  void OnGameSubPhaseChanged(level::GameSubPhase subPhase);
+
+  int DeathEffectsPlayed() const { return m_DeathEffects; }
+  int MultiplyEffectsPlayed() const { return m_MultiplyEffects; }
+  std::size_t PreviewUnitCount() const { return m_PreviewUnits.size(); }
+
+ private:
+  void PlayEffect(UnitBridgeBase& unit, int& counter);
+  void DespawnPreviewUnits();
+  float Now() const;
+
+  GameControllerBridge* m_EngineBridge;
+  GameController* m_Controller;
+  std::map<int, float> m_PreviewUnits;
+  std::vector<int> m_UnitsToDie;
+  level::GameSubPhase m_GameSubPhase = level::GameSubPhase::NONE;
+  level::GamePhase m_GamePhase = level::GamePhase::MAIN_MENU;
+  int m_DeathEffects = 0;
+  int m_MultiplyEffects = 0;
+};
+
+}  // namespace battle

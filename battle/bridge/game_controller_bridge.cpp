@@ -1,0 +1,234 @@
+#include "battle/bridge/game_controller_bridge.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "battle/bridge/crowd_controller.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/time.h"
+#include "level/cameras/i_camera_manager.h"
+
+namespace battle {
+
+MobBridgePool::MobBridgePool(GameControllerBridge& bridge, engine::SceneManager& scenes,
+                             Instantiator instantiator)
+    : GameControllerPool(scenes, std::move(instantiator), "MobBridge"), m_Bridge(&bridge) {}
+
+void MobBridgePool::InitializeEntity(MobBridge& entity) {
+  entity.SetEngine(*m_Bridge, m_Bridge->World(), m_Bridge->m_Layers);
+}
+
+GameControllerBridge::GameControllerBridge(GameController& controller,
+                                           engine::physics::PhysicsWorld& world,
+                                           const level::ICameraManager* cameraManager)
+    : m_Controller(&controller), m_World(&world), m_CameraManager(cameraManager) {}
+
+GameControllerBridge::~GameControllerBridge() {
+  if (m_Controller) m_Controller->AssignBridge(nullptr);
+}
+
+MobBridge* GameControllerBridge::MakeDefaultMob(engine::Transform& parent) {
+  engine::GameObject& go = parent.GetGameObject().CreateChild("Mob");
+  go.AddComponent<UnitOptiBridge2d>();
+  return &go.AddComponent<MobBridge>();
+}
+
+void GameControllerBridge::Awake() {
+  m_Controller->AssignBridge(this);
+  MobBridgePool::Instantiator make = m_MobTemplate;
+  if (!make) make = [this](engine::Transform& parent) { return MakeDefaultMob(parent); };
+  m_MobBridgePool = std::make_unique<MobBridgePool>(*this, Scenes(), std::move(make));
+  InitializeMovementController();
+  m_AnimationTime = 0.0f;
+  mMobs.reserve(static_cast<std::size_t>(m_MaxUnitLimit) + 512);
+}
+
+void GameControllerBridge::OnDestroy() {
+  if (m_MobBridgePool) m_MobBridgePool->Dispose();
+  if (m_Controller) m_Controller->AssignBridge(nullptr);
+}
+
+void GameControllerBridge::InitializeMovementController() {
+  if (BoostDepleteCurve) m_Controller->Movement().SetBoostDepleteCurve(BoostDepleteCurve);
+}
+
+void GameControllerBridge::Init() {
+  m_MobBridgePool->InitPool();
+}
+
+void GameControllerBridge::FixedUpdate() {
+  m_MustRunUpdateLogic = true;
+}
+
+void GameControllerBridge::Update() {
+  m_AcummulatedDeltaTime += GetTime().DeltaTime();
+  if (!m_MustRunUpdateLogic) return;
+  const float dt = m_AcummulatedDeltaTime;
+  UpdateUnitBridgesDatas(dt);
+  try {
+    m_Controller->Tick();
+  } catch (const std::exception& e) {
+    // The frame goes on: bodies still get their last velocities and dead ones their pool.
+    engine::log::Exception("GameController.Tick", e);
+  }
+  ++m_TickCount;
+  UpdateUnits(dt);
+  DetermineUnitLimit();
+  m_MustRunUpdateLogic = false;
+  m_AcummulatedDeltaTime = 0.0f;
+}
+
+void GameControllerBridge::UpdateUnitBridgesDatas(float dt) {
+  for (MobBridge* mob : mMobs) mob->UpdateComponentData(dt, mob->BodyWorldPosition());
+}
+
+engine::Quaternion GameControllerBridge::GetLookAt(engine::Vector3 forward) const {
+  const engine::Vector3 up = engine::Vector3::Up();
+  const engine::Vector3 flat = engine::Vector3::Cross(up, engine::Vector3::Cross(up, -forward));
+  return LookRotation(flat);
+}
+
+void GameControllerBridge::UpdateUnits(float dt) {
+  const engine::Vector3 forward =
+      m_CameraManager ? m_CameraManager->Forward() : engine::Vector3::Forward();
+  const engine::Quaternion look = GetLookAt(forward);
+  m_AnimationTime += dt;
+  const engine::Vector2 cameraForward{forward.x, forward.z};
+  for (std::size_t i = mMobs.size(); i-- > 0;) {
+    MobBridge* mob = mMobs[i];
+    if (mob->ShouldDisappear()) {
+      DespawnUnit(*mob);
+      continue;
+    }
+    mob->UpdateUnitFromComponentsData();
+    mob->UpdateAnimationClip(look, cameraForward, m_AnimationTime);
+  }
+}
+
+void GameControllerBridge::DetermineUnitLimit() {
+  m_ShouldLimitUnits = static_cast<int>(mMobs.size()) > m_MaxUnitLimit;
+}
+
+void GameControllerBridge::LoadAnimations(const std::unique_ptr<MobData>& data) const {
+  if (data) data->LoadAnimations();
+}
+
+void GameControllerBridge::ApplyMobParameters(const GameplayMobsConfiguration& c) {
+  try {
+    const std::string& speed = m_UnitSpeedConfigName;
+    m_AllyNormalUnitData = std::make_unique<MobData>(m_AllyNormalUnitDefinition,
+                                                     c.AllyMobParameters, UnitType::NORMAL, speed);
+    m_AllyStrongerUnitData = std::make_unique<MobData>(
+        m_AllyStrongerUnitDefinition, c.AllyMobParameters, UnitType::STRONGER, speed);
+    m_EnemyNormalUnitData = std::make_unique<MobData>(
+        m_EnemyNormalUnitDefinition, c.EnemyMobParameters, UnitType::NORMAL, speed);
+    m_EnemyGiantUnitData = std::make_unique<MobData>(m_EnemyGiantUnitDefinition,
+                                                     c.EnemyMobParameters, UnitType::GIANT, speed);
+    // A zombie is resolved as a normal unit from the ally parameters.
+    m_ZombieUnitData = std::make_unique<MobData>(m_ZombieUnitDefinition, c.AllyMobParameters,
+                                                 UnitType::NORMAL, speed);
+  } catch (const std::exception& e) {
+    engine::log::Exception("GameControllerBridge.ApplyMobParameters", e);
+  }
+  LoadAnimations(m_AllyNormalUnitData);
+  LoadAnimations(m_AllyStrongerUnitData);
+  LoadAnimations(m_EnemyNormalUnitData);
+  LoadAnimations(m_EnemyGiantUnitData);
+  LoadAnimations(m_ZombieUnitData);
+}
+
+void GameControllerBridge::ApplyGiantParameters(const MobParameters& giantParameters) {
+  m_AllyGiantUnitData = std::make_unique<MobData>(m_AllyGiantUnitDefinition, giantParameters,
+                                                  UnitType::GIANT, m_UnitSpeedConfigName);
+  LoadAnimations(m_AllyGiantUnitData);
+}
+
+void GameControllerBridge::UnloadUnitAnimationsAndResetUnitDatas() {
+  for (std::unique_ptr<MobData>* d :
+       {&m_AllyNormalUnitData, &m_AllyGiantUnitData, &m_AllyStrongerUnitData,
+        &m_EnemyNormalUnitData, &m_EnemyGiantUnitData, &m_ZombieUnitData}) {
+    if (*d) (*d)->UnloadAnimations();
+    d->reset();
+  }
+}
+
+void GameControllerBridge::ResetPool() {
+  if (!mMobs.empty()) engine::log::Error("Destroying a bridge that is still being used");
+  for (MobBridge* mob : mMobs) Scenes().Destroy(&mob->GetGameObject());
+  mMobs.clear();
+  if (m_MobBridgePool) m_MobBridgePool->Reset();
+}
+
+void GameControllerBridge::Reset() {
+  UnloadUnitAnimationsAndResetUnitDatas();
+  ResetPool();
+}
+
+const UnitData* GameControllerBridge::GetUnitData(int teamId, UnitType type) const {
+  if (type == UnitType::ZOMBIE) return m_ZombieUnitData.get();
+  if (teamId == kAllyTeam) {
+    switch (type) {
+      case UnitType::NORMAL:
+        return m_AllyNormalUnitData.get();
+      case UnitType::GIANT:
+        return m_AllyGiantUnitData.get();
+      case UnitType::STRONGER:
+        return m_AllyStrongerUnitData.get();
+      default:
+        return nullptr;  // champions: their own data, from the champion configuration
+    }
+  }
+  return type == UnitType::NORMAL ? m_EnemyNormalUnitData.get() : m_EnemyGiantUnitData.get();
+}
+
+BridgeHandle<IUnitBridge> GameControllerBridge::SpawnUnit(UnitType unitType) {
+  switch (unitType) {
+    case UnitType::NORMAL:
+    case UnitType::GIANT:
+    case UnitType::STRONGER:
+    case UnitType::ZOMBIE: {
+      MobBridge* mob = m_MobBridgePool ? m_MobBridgePool->GetEntityFromPool() : nullptr;
+      if (!mob) return {};
+      mMobs.push_back(mob);
+      return mob->Handle();
+    }
+    default:
+      engine::log::Error(
+          "Argument out of range: unitType ({}): Trying to spawn an unsupported unit type",
+          static_cast<int>(unitType));
+      return {};
+  }
+}
+
+void GameControllerBridge::DespawnUnit(UnitBridgeBase& unit) {
+  auto* mob = dynamic_cast<MobBridge*>(&unit);
+  if (!mob) {
+    engine::log::Error("Trying to despawn an unsupported unit type");
+    return;
+  }
+  auto it = std::find(mMobs.rbegin(), mMobs.rend(), mob);
+  if (it != mMobs.rend()) mMobs.erase(std::next(it).base());
+  m_MobBridgePool->PutEntityBackInPool(mob);
+}
+
+void GameControllerBridge::RegisterCrowdController(CrowdController& crowdController) {
+  mCrowdControllers[crowdController.m_TeamID] = &crowdController;
+}
+
+CrowdController* GameControllerBridge::GetCrowdController(int teamId) const {
+  auto it = mCrowdControllers.find(teamId);
+  return it == mCrowdControllers.end() ? nullptr : it->second.Get();
+}
+
+void GameControllerBridge::OnChunkStarted() {
+  if (m_PlayerLine) {
+    m_EnemyUnitDirection = -m_PlayerLine->Forward();
+  } else {
+    engine::log::Error("GameControllerBridge: Failed to find the Player object");
+  }
+  m_Controller->DEBUG_LOG_ERROR_IF_EXIST_GARBAGE_UNITS();
+}
+
+}  // namespace battle

@@ -1,0 +1,133 @@
+#pragma once
+// The scene component that connects the engine to the simulation. A physics step only raises
+// a flag; the next frame update then copies unit positions in, runs one GameController::Tick,
+// writes velocities out, returns finished dead units to their pool, turns the sprites toward
+// the camera and advances their animation. Frames without a physics step only gather time, so
+// the simulation advances at most once per frame and never without a physics step.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "battle/bridge/crowd_controller.h"
+#include "battle/bridge/game_controller_pool.h"
+#include "battle/bridge/mob_bridge.h"
+#include "battle/core/game_controller.h"
+#include "battle/core/i_game_controller_bridge.h"
+#include "battle/core/unit_data.h"
+#include "engine/event.h"
+#include "engine/physics/collision_layers.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/component.h"
+
+namespace level {
+class ICameraManager;
+}
+
+namespace battle {
+
+class CrowdController;
+class GameControllerBridge;
+
+class MobBridgePool : public GameControllerPool<MobBridge> {
+ public:
+  MobBridgePool(GameControllerBridge& bridge, engine::SceneManager& scenes,
+                Instantiator instantiator);
+
+ protected:
+  void InitializeEntity(MobBridge& entity) override;
+
+ private:
+  GameControllerBridge* m_Bridge;
+};
+
+class GameControllerBridge : public engine::Component, public IGameControllerBridge {
+ public:
+  GameControllerBridge(GameController& controller, engine::physics::PhysicsWorld& world,
+                       const level::ICameraManager* cameraManager);
+  ~GameControllerBridge() override;
+
+  // Designer data, set before the component wakes.
+  MobDefinition m_AllyNormalUnitDefinition, m_AllyGiantUnitDefinition, m_AllyStrongerUnitDefinition,
+      m_EnemyNormalUnitDefinition, m_EnemyGiantUnitDefinition, m_ZombieUnitDefinition;
+  int m_MaxUnitLimit = 1500;
+  // Makes one mob body (the mob template) under the pool's object; the default builds an
+  // object with a MobBridge and its sprite visual.
+  MobBridgePool::Instantiator m_MobTemplate;
+  const engine::physics::CollisionLayers* m_Layers = nullptr;
+  MovementController::BoostCurve BoostDepleteCurve;
+  // Name of the unit-speed configuration in force when unit kinds are resolved.
+  std::string m_UnitSpeedConfigName;
+
+  // Raised when a champion's hit leaves a unit without life.
+  engine::Event<void()> OnUnitKilledByChampion;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void FixedUpdate() override;
+  void Update() override;
+
+  // Pre-fills the mob pool (a level is generated).
+  void Init();
+  void ApplyMobParameters(const GameplayMobsConfiguration& unitConfigurations);
+  void ApplyGiantParameters(const MobParameters& giantParameters);
+  void UnloadUnitAnimationsAndResetUnitDatas();
+  void ResetPool();
+  void Reset();
+  void InitializeMovementController();
+
+  // IGameControllerBridge
+  BridgeHandle<IUnitBridge> SpawnUnit(UnitType unitType) override;
+  const UnitData* GetUnitData(int teamId, UnitType type) const override;
+  Vector3 EnemyUnitDirection() const override { return m_EnemyUnitDirection; }
+  void SetEnemyUnitDirection(const Vector3& direction) { m_EnemyUnitDirection = direction; }
+
+  void DespawnUnit(UnitBridgeBase& unit);
+  void RegisterCrowdController(CrowdController& crowdController);
+  CrowdController* GetCrowdController(int teamId) const;
+  bool ShouldLimitUnits() const { return m_ShouldLimitUnits; }
+
+  // A chunk starts: enemy units walk against the defence line's forward, and units left over
+  // from the previous chunk are logged and despawned.
+  void OnChunkStarted();
+  // The player's defence line (null when the level has none).
+  void SetPlayerLine(const engine::Transform* playerLine) { m_PlayerLine = playerLine; }
+
+  GameController& Controller() const { return *m_Controller; }
+  engine::physics::PhysicsWorld& World() const { return *m_World; }
+  MobBridgePool& MobPool() const { return *m_MobBridgePool; }
+  const std::vector<MobBridge*>& Mobs() const { return mMobs; }
+  float AnimationTime() const { return m_AnimationTime; }
+  float AccumulatedDeltaTime() const { return m_AcummulatedDeltaTime; }
+  bool MustRunUpdateLogic() const { return m_MustRunUpdateLogic; }
+  int TickCount() const { return m_TickCount; }
+
+ private:
+  MobBridge* MakeDefaultMob(engine::Transform& parent);
+  void UpdateUnitBridgesDatas(float dt);
+  void UpdateUnits(float dt);
+  void DetermineUnitLimit();
+  engine::Quaternion GetLookAt(engine::Vector3 forward) const;
+  void LoadAnimations(const std::unique_ptr<MobData>& data) const;
+
+  GameController* m_Controller;
+  engine::physics::PhysicsWorld* m_World;
+  const level::ICameraManager* m_CameraManager;
+  const engine::Transform* m_PlayerLine = nullptr;
+
+  std::unique_ptr<MobData> m_AllyNormalUnitData, m_AllyGiantUnitData, m_AllyStrongerUnitData,
+      m_EnemyNormalUnitData, m_EnemyGiantUnitData, m_ZombieUnitData;
+  bool m_ShouldLimitUnits = false;
+  std::vector<MobBridge*> mMobs;
+  std::unordered_map<int, engine::Handle<CrowdController>> mCrowdControllers;
+  std::unique_ptr<MobBridgePool> m_MobBridgePool;
+  float m_AnimationTime = 0.0f;
+  float m_AcummulatedDeltaTime = 0.0f;
+  Vector3 m_EnemyUnitDirection{0.0f, 0.0f, -1.0f};
+  bool m_MustRunUpdateLogic = false;
+  int m_TickCount = 0;
+};
+
+}  // namespace battle

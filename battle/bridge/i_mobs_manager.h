@@ -1,0 +1,21 @@
+#pragma once
+// The mob statistics of the current match and of any mob card at any level.
+
+#include "battle/core/unit_data.h"
+
+namespace online {
+struct Match;
+}  // namespace online
+
+namespace battle {
+
+class IMobsManager {
+ public:
+  virtual ~IMobsManager() = default;
+  // The configuration of the last SetupMobConfigForMatch (empty parameters before the first).
+  virtual const GameplayMobsConfiguration& CurrentConfigurations() const = 0;
+  virtual MobParameters GetMobParameters(int mobId, int level) const = 0;
+  virtual GameplayMobsConfiguration SetupMobConfigForMatch(const online::Match& match) = 0;
+};
+
+}  // namespace battle

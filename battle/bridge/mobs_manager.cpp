@@ -1,0 +1,75 @@
+#include "battle/bridge/mobs_manager.h"
+
+#include <memory>
+
+#include "collection/armory_quorin_tune_override_loader.h"
+#include "collection/i_armory_manager.h"
+#include "engine/log/log.h"
+#include "level/i_progression_manager.h"
+#include "online/match.h"
+
+namespace battle {
+
+void MobsConfigs::OverrideQT(const std::map<int, MobQuorinTuneOverrideParameters>& overrides) {
+  for (MobConfig& config : Configs()) {
+    auto it = overrides.find(config.Id);
+    if (it != overrides.end()) config.OverrideQT(it->second);
+  }
+}
+
+MobsManager::MobsManager(const MobsConfigs& mobsConfigs,
+                         const collection::IArmoryManager& armoryManager,
+                         const level::IProgressionManager& progressionManager)
+    : m_MobsConfigs(&mobsConfigs),
+      m_ArmoryManager(&armoryManager),
+      m_ProgressionManager(&progressionManager) {}
+
+MobParameters MobsManager::DefaultMobParameters() const {
+  const MobConfig* config = m_MobsConfigs->DefaultMob();
+  return config ? config->GetMobParameters(1) : MobParameters();
+}
+
+MobParameters MobsManager::GetMobParameters(int mobId, int level) const {
+  const MobConfig* config = m_MobsConfigs->GetConfig(mobId);
+  return config ? config->GetMobParameters(level) : MobParameters();
+}
+
+GameplayMobsConfiguration MobsManager::SetupMobConfigForMatch(const online::Match& match) {
+  GameplayMobsConfiguration result;
+  if (m_ProgressionManager->IsFTUE()) {
+    result.AllyMobParameters = DefaultMobParameters();
+    result.EnemyMobParameters = DefaultMobParameters();
+  } else {
+    const collection::ICardData* selected =
+        m_ArmoryManager->GetSelectedCard(collection::CardType::Mob);
+    if (selected) {
+      result.AllyMobParameters = GetMobParameters(selected->ReferenceId(), selected->Level());
+    } else {
+      engine::log::Error("No mob card is selected; the default mob is used for the player");
+      result.AllyMobParameters = DefaultMobParameters();
+    }
+    const collection::ICardData* rivalCard =
+        match.Rivals.empty() ? nullptr : match.Rivals.front().GameplayArmoryData.MobCardData.get();
+    if (rivalCard) {
+      result.EnemyMobParameters = GetMobParameters(rivalCard->ReferenceId(), rivalCard->Level());
+    } else {
+      if (!match.Rivals.empty()) {
+        engine::log::Warning("The first rival has no mob card; the default mob is used");
+      }
+      result.EnemyMobParameters = DefaultMobParameters();
+    }
+  }
+  m_CurrentMatchMobsConfiguration = result;
+  return result;
+}
+
+std::unique_ptr<MobsManager> CreateMobsManager(MobsConfigs& mobsConfigs,
+                                               const collection::IArmoryManager& armoryManager,
+                                               const level::IProgressionManager& progressionManager,
+                                               const collection::ArmoryRawConfigurations& raw) {
+  collection::MobArmoryQuorinTuneOverrideLoader loader(raw);
+  mobsConfigs.OverrideQT(loader.LoadCardOverrideUpgradesParameters());
+  return std::make_unique<MobsManager>(mobsConfigs, armoryManager, progressionManager);
+}
+
+}  // namespace battle

@@ -1,0 +1,46 @@
+#pragma once
+// Turns the player's selected mob card and the first rival's mob card into the ally and enemy
+// parameters of a match.
+
+#include "battle/bridge/i_mobs_manager.h"
+#include "battle/bridge/mobs_configs.h"
+
+namespace collection {
+class IArmoryManager;
+class ArmoryRawConfigurations;
+}  // namespace collection
+namespace level {
+class IProgressionManager;
+}  // namespace level
+
+namespace battle {
+
+class MobsManager : public IMobsManager {
+ public:
+  MobsManager(const MobsConfigs& mobsConfigs, const collection::IArmoryManager& armoryManager,
+              const level::IProgressionManager& progressionManager);
+
+  // The default mob at level 1.
+  MobParameters DefaultMobParameters() const;
+  const GameplayMobsConfiguration& CurrentConfigurations() const override {
+    return m_CurrentMatchMobsConfiguration;
+  }
+  MobParameters GetMobParameters(int mobId, int level) const override;
+  GameplayMobsConfiguration SetupMobConfigForMatch(const online::Match& match) override;
+
+ private:
+  const MobsConfigs* m_MobsConfigs;
+  const collection::IArmoryManager* m_ArmoryManager;
+  const level::IProgressionManager* m_ProgressionManager;
+  GameplayMobsConfiguration m_CurrentMatchMobsConfiguration;
+};
+
+// What the mob installer's factory does when the manager is first needed: loads the mob
+// section of the tuning string (falling back to the built-in section when it is malformed),
+// applies it to the configurations, and makes the manager.
+std::unique_ptr<MobsManager> CreateMobsManager(MobsConfigs& mobsConfigs,
+                                               const collection::IArmoryManager& armoryManager,
+                                               const level::IProgressionManager& progressionManager,
+                                               const collection::ArmoryRawConfigurations& raw);
+
+}  // namespace battle

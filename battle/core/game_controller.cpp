@@ -1,0 +1,733 @@
+// Registry and spawning of the simulation: entity ids, the registries of units and level
+// elements, triggers, spawning (also as gate copies), despawning, the death queue and the
+// damage rule.
+
+#include "battle/core/game_controller.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "battle/core/i_unit_modifier.h"
+#include "battle/core/unit_data.h"
+#include "engine/log/log.h"
+#include "engine/time/time.h"
+
+namespace battle {
+
+namespace {
+
+std::int32_t SaturatingSub(std::int32_t a, std::int32_t b) {
+  const std::int64_t r = std::int64_t{a} - b;
+  if (r > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (r < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(r);
+}
+
+template <class TMap>
+auto* FindIn(const TMap& map, int id) {
+  auto it = map.find(id);
+  return it == map.end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+GameController::GameController(MovementController& movement, const engine::Time& time)
+    : m_Movement(movement), m_Time(time) {}
+
+GameController::~GameController() = default;
+
+// ---------------------------------------------------------------- wiring
+
+void GameController::AssignBridge(IGameControllerBridge* bridge) {
+  mBridge = bridge;
+  if (m_Zombifier && bridge) m_Zombifier->Init(*bridge);
+}
+
+void GameController::ZombifyByChance(int unitId) {
+  if (m_Zombifier) m_Zombifier->ZombifyByChance(unitId);
+}
+
+// ---------------------------------------------------------------- registration
+
+int GameController::RegisterOpponent(int entityId, int teamId, IOpponentBridge& opponent) {
+  if (mOpponentsPerEntityId.count(entityId)) return entityId;
+  const int id = NextEntityId();
+  auto record = std::make_unique<OpponentOpti>();
+  record->EntityId = id;
+  record->Bridge = &opponent;
+  record->TeamId = teamId;
+  mOpponents.Add(record.get());
+  mOpponentsPerEntityId[id] = std::move(record);
+
+  auto target = std::make_unique<TargetOpti>();
+  target->EntityId = id;
+  target->Position = opponent.Position();
+  mTargets.Add(target.get());
+  mTargetsPerEntityId[id] = std::move(target);
+
+  auto attackable = std::make_shared<AttackableOpti>();
+  attackable->EntityId = id;
+  attackable->DefaultMaxLife = opponent.GetMaxLife();
+  attackable->CurrentLife = opponent.CurrentLife();
+  attackable->CanBeDamaged = opponent.CanBeDamaged();
+  attackable->IsDeathProtected = opponent.IsDeathProtected();
+  attackable->IsLinkedToOpponent = true;
+  mAttackablesByAllies.Add(attackable.get());
+  mAttackablesPerEntityId[id] = std::move(attackable);
+
+  if (const IGeoLineTrigger* line = opponent.LineTrigger()) {
+    CreateTriggerLine(id, *line, true, 0);
+  } else if (const IGeoRectangleTrigger* rect = opponent.RectangleTrigger()) {
+    CreateTriggerRectangle(id, *rect, true, 0);
+  }
+  return id;
+}
+
+int GameController::RegisterPlayerLine(int entityId, IPlayerLineBridge& playerLine) {
+  if (mPlayerLinesPerEntityId.count(entityId)) return entityId;
+  const int id = NextEntityId();
+  auto record = std::make_unique<PlayerLineOpti>();
+  record->EntityId = id;
+  record->Bridge = &playerLine;
+  mPlayerLines.Add(record.get());
+  mPlayerLinesPerEntityId[id] = std::move(record);
+  if (const IGeoRectangleTrigger* rect = playerLine.RectangleTrigger()) {
+    CreateTriggerRectangle(id, *rect, false, 0);
+  }
+  return id;
+}
+
+int GameController::RegisterUnitTouchListener(int entityId, IUnitTouchListener& listener) {
+  if (mUnitTouchListenersPerEntityId.count(entityId)) return entityId;
+  const int id = NextEntityId();
+  mUnitTouchListenersPerEntityId[id] = &listener;
+  try {
+    CreateTrigger(id, listener.Trigger(), false, 0);
+  } catch (const std::out_of_range& e) {
+    engine::log::Error("RegisterUnitTouchListener: entity {} has no usable trigger: {}", id,
+                       e.what());
+  }
+  return id;
+}
+
+int GameController::RegisterGate(int entityId, IGateBridge& gate) {
+  if (mGatesPerEntityId.count(entityId)) return entityId;
+  const int id = NextEntityId();
+  auto record = std::make_unique<GateOpti>();
+  record->EntityId = id;
+  record->Bridge = &gate;
+  mGates.Add(record.get());
+  mGatesPerEntityId[id] = std::move(record);
+  if (const IGeoLineTrigger* line = gate.LineTrigger()) {
+    CreateTriggerLine(id, *line, false, 0);
+  } else if (const IGeoRectangleTrigger* rect = gate.RectangleTrigger()) {
+    CreateTriggerRectangle(id, *rect, false, 0);
+  }
+  return id;
+}
+
+int GameController::RegisterObstacle(int entityId, IObstacleBridge& obstacle, bool isTarget,
+                                     std::int32_t healthPoint, bool interactWithAlly,
+                                     bool interactWithEnemy) {
+  if (mObstaclesPerEntityId.count(entityId)) return entityId;
+  const int id = NextEntityId();
+  auto record = std::make_unique<ObstacleOpti>();
+  record->EntityId = id;
+  record->Bridge = &obstacle;
+  record->CanInteractWithAlly = interactWithAlly;
+  record->CanBeDamaged = healthPoint > 0;
+  record->CanInteractWithEnemy = interactWithEnemy;
+  mObstacles.Add(record.get());
+  mObstaclesPerEntityId[id] = std::move(record);
+
+  if (isTarget) {
+    auto target = std::make_unique<TargetOpti>();
+    target->EntityId = id;
+    target->Position = obstacle.Position();
+    mTargets.Add(target.get());
+    mTargetsPerEntityId[id] = std::move(target);
+  }
+  const bool hasLife = healthPoint > 0;
+  if (hasLife) {
+    auto attackable = std::make_shared<AttackableOpti>();
+    attackable->EntityId = id;
+    attackable->DefaultMaxLife = healthPoint;
+    attackable->CurrentLife = healthPoint;
+    attackable->CanBeDamaged = true;
+    attackable->IsLinkedToObstacle = true;
+    mAttackablesPerEntityId[id] = std::move(attackable);
+  }
+  if (const IGeoLineTrigger* line = obstacle.LineTrigger()) {
+    CreateTriggerLine(id, *line, hasLife, 0);
+  } else if (const IGeoRectangleTrigger* rect = obstacle.RectangleTrigger()) {
+    CreateTriggerRectangle(id, *rect, hasLife, 0);
+  } else if (const IGeoCircleTrigger* circle = obstacle.CircleTrigger()) {
+    CreateTriggerCircle(id, *circle, hasLife, 0);
+  }
+  return id;
+}
+
+int GameController::RegisterPushable(int entityId, int& allyTriggerEntityId,
+                                     int& enemyTriggerEntityId, IPushableBridge& pushable) {
+  if (mPushablesPerEntityId.count(entityId)) return entityId;
+  const int p = NextEntityId();
+  auto record = std::make_unique<PushableOpti>();
+  record->EntityId = p;
+  record->Bridge = &pushable;
+  allyTriggerEntityId = NextEntityId();
+  enemyTriggerEntityId = NextEntityId();
+  record->AllyTriggerEntityId = allyTriggerEntityId;
+  record->EnemyTriggerEntityId = enemyTriggerEntityId;
+  mPushables.Add(record.get());
+  mPushablesPerEntityId[p] = std::move(record);
+  if (const IGeoRectangleTrigger* ally = pushable.AllyTrigger()) {
+    CreateTriggerRectangle(allyTriggerEntityId, *ally, false, p);
+  }
+  if (const IGeoRectangleTrigger* enemy = pushable.EnemyTrigger()) {
+    CreateTriggerRectangle(enemyTriggerEntityId, *enemy, false, p);
+  }
+  return p;
+}
+
+int GameController::RegisterUnitGuide(int entityId, int /*interactWithUnitTeam*/,
+                                      IUnitGuideBridge& unitGuide) {
+  if (mUnitGuidesPerEntityId.count(entityId)) return entityId;
+  const int id = NextEntityId();
+  auto record = std::make_unique<UnitGuideOpti>();
+  record->EntityId = id;
+  record->Bridge = &unitGuide;
+  mUnitGuides.Add(record.get());
+  mUnitGuidesPerEntityId[id] = std::move(record);
+  if (const IGeoRectangleTrigger* rect = unitGuide.RectangleTrigger()) {
+    CreateTriggerRectangle(id, *rect, false, 0);
+  }
+  return id;
+}
+
+void GameController::DropUpdatedTarget(int entityId) {
+  auto it = std::find(mUpdatedTargetsBuffer.begin(), mUpdatedTargetsBuffer.end(), entityId);
+  if (it != mUpdatedTargetsBuffer.end()) mUpdatedTargetsBuffer.erase(it);
+  mDisappearedTargetsBuffer.push_back(entityId);
+}
+
+void GameController::RemoveTarget(int entityId) {
+  auto it = mTargetsPerEntityId.find(entityId);
+  if (it == mTargetsPerEntityId.end()) return;
+  mTargets.Remove(it->second.get());
+  mTargetsPerEntityId.erase(it);
+}
+
+void GameController::RemoveAttackable(int entityId) {
+  auto it = mAttackablesPerEntityId.find(entityId);
+  if (it == mAttackablesPerEntityId.end()) return;
+  mAttackablesByAllies.Remove(it->second.get());
+  mAttackablesByEnemies.Remove(it->second.get());
+  mAttackablesPerEntityId.erase(it);
+}
+
+void GameController::UnregisterOpponent(int entityId) {
+  auto it = mOpponentsPerEntityId.find(entityId);
+  if (it == mOpponentsPerEntityId.end()) return;
+  IOpponentBridge* bridge = it->second->Bridge;
+  DropUpdatedTarget(entityId);
+  RemoveTarget(entityId);
+  // The records go before the base is told, so a base that unregisters itself from its
+  // death finds nothing left to remove.
+  mOpponents.Remove(it->second.get());
+  mOpponentsPerEntityId.erase(it);
+  RemoveTriggers(entityId);
+  RemoveAttackable(entityId);
+  if (bridge) bridge->Die();
+}
+
+void GameController::UnregisterPlayerLine(int entityId) {
+  auto it = mPlayerLinesPerEntityId.find(entityId);
+  if (it == mPlayerLinesPerEntityId.end()) return;
+  mPlayerLines.Remove(it->second.get());
+  mPlayerLinesPerEntityId.erase(it);
+  RemoveTriggers(entityId);
+}
+
+void GameController::UnRegisterUnitTouchListener(int entityId) {
+  if (!mUnitTouchListenersPerEntityId.erase(entityId)) return;
+  RemoveTriggers(entityId);
+}
+
+void GameController::UnregisterGate(int entityId) {
+  auto it = mGatesPerEntityId.find(entityId);
+  if (it == mGatesPerEntityId.end()) return;
+  mGates.Remove(it->second.get());
+  mGatesPerEntityId.erase(it);
+  RemoveTriggers(entityId);
+}
+
+void GameController::UnregisterObstacle(int entityId) {
+  auto it = mObstaclesPerEntityId.find(entityId);
+  if (it == mObstaclesPerEntityId.end()) return;
+  mObstacles.Remove(it->second.get());
+  mObstaclesPerEntityId.erase(it);
+  DropUpdatedTarget(entityId);
+  RemoveTarget(entityId);
+  RemoveTriggers(entityId);
+  RemoveAttackable(entityId);
+}
+
+void GameController::UnregisterPushable(int entityId) {
+  auto it = mPushablesPerEntityId.find(entityId);
+  if (it == mPushablesPerEntityId.end()) return;
+  const int ally = it->second->AllyTriggerEntityId;
+  const int enemy = it->second->EnemyTriggerEntityId;
+  mPushables.Remove(it->second.get());
+  mPushablesPerEntityId.erase(it);
+  RemoveTriggers(ally);
+  RemoveTriggers(enemy);
+}
+
+void GameController::UnregisterUnitGuide(int entityId) {
+  auto it = mUnitGuidesPerEntityId.find(entityId);
+  if (it == mUnitGuidesPerEntityId.end()) return;
+  mUnitGuides.Remove(it->second.get());
+  mUnitGuidesPerEntityId.erase(it);
+  RemoveTriggers(entityId);
+}
+
+void GameController::UpdateTargetPosition(int entityId, const Vector3& position) {
+  auto it = mTargetsPerEntityId.find(entityId);
+  if (it == mTargetsPerEntityId.end()) return;
+  it->second->Position = position;
+  mUpdatedTargetsBuffer.push_back(entityId);
+}
+
+void GameController::SetAttackableDeathProtection(int entityId, bool isDeathProtected) {
+  if (AttackableOpti* a = FindIn(mAttackablesPerEntityId, entityId)) {
+    a->IsDeathProtected = isDeathProtected;
+  }
+}
+
+// ---------------------------------------------------------------- triggers
+
+namespace {
+
+template <class TShape, class TRegistry, class TGeo>
+TriggerOpti<TShape>& CreateIn(TRegistry& registry, int entityId, const TGeo& geo,
+                              bool isLinkedToAttackable, int linkedPushableEntityId) {
+  auto trigger = std::make_unique<TriggerOpti<TShape>>(entityId);
+  trigger->Shape.Copy(geo.Data());
+  trigger->Active = true;
+  trigger->InteractWithAlly = geo.CanInteractWithAlly();
+  trigger->InteractWithEnemy = geo.CanInteractWithEnemy();
+  trigger->LinkedToAttackable = isLinkedToAttackable;
+  trigger->LinkedToPushable = linkedPushableEntityId > 0;
+  trigger->PushableEntityId = linkedPushableEntityId;
+  auto& slot = registry.map[entityId];
+  if (slot) registry.lookup.Remove(slot.get());
+  slot = std::move(trigger);
+  registry.lookup.Add(slot.get());
+  return *slot;
+}
+
+template <class TRegistry>
+void RemoveFrom(TRegistry& registry, int entityId) {
+  auto it = registry.map.find(entityId);
+  if (it == registry.map.end()) return;
+  registry.lookup.Remove(it->second.get());
+  registry.map.erase(it);
+}
+
+template <class TRegistry, class TShape>
+void UpdateIn(TRegistry& registry, int entityId, bool isActive, const TShape* data) {
+  if (!data) return;
+  auto it = registry.map.find(entityId);
+  if (it == registry.map.end()) return;
+  it->second->Active = isActive;
+  it->second->Shape.Copy(*data);
+}
+
+}  // namespace
+
+TriggerLineOpti& GameController::CreateTriggerLine(int entityId, const IGeoLineTrigger& geoLine,
+                                                   bool isLinkedToAttackable,
+                                                   int linkedPushableEntityId) {
+  return CreateIn<LineColliderData>(mLineTriggerRegistry, entityId, geoLine, isLinkedToAttackable,
+                                    linkedPushableEntityId);
+}
+
+TriggerRectangleOpti& GameController::CreateTriggerRectangle(int entityId,
+                                                             const IGeoRectangleTrigger& geoRect,
+                                                             bool isLinkedToAttackable,
+                                                             int linkedPushableEntityId) {
+  return CreateIn<RectangleColliderData>(mRectangleTriggerRegistry, entityId, geoRect,
+                                         isLinkedToAttackable, linkedPushableEntityId);
+}
+
+TriggerCircleOpti& GameController::CreateTriggerCircle(int entityId,
+                                                       const IGeoCircleTrigger& geoCircle,
+                                                       bool isLinkedToAttackable,
+                                                       int linkedPushableEntityId) {
+  return CreateIn<CircleColliderData>(mCircleTriggerRegistry, entityId, geoCircle,
+                                      isLinkedToAttackable, linkedPushableEntityId);
+}
+
+ITriggerOpti& GameController::CreateTrigger(int entityId, const IGeoTriggerBridge* triggerBridge,
+                                            bool isLinkedToAttackable,
+                                            int linkedPushableEntityId) {
+  if (auto* line = dynamic_cast<const IGeoLineTrigger*>(triggerBridge)) {
+    return CreateTriggerLine(entityId, *line, isLinkedToAttackable, linkedPushableEntityId);
+  }
+  if (auto* rect = dynamic_cast<const IGeoRectangleTrigger*>(triggerBridge)) {
+    return CreateTriggerRectangle(entityId, *rect, isLinkedToAttackable, linkedPushableEntityId);
+  }
+  if (auto* circle = dynamic_cast<const IGeoCircleTrigger*>(triggerBridge)) {
+    return CreateTriggerCircle(entityId, *circle, isLinkedToAttackable, linkedPushableEntityId);
+  }
+  throw std::out_of_range("Unsupported trigger component (Parameter 'triggerBridge')");
+}
+
+void GameController::RemoveTriggers(int entityId) {
+  RemoveFrom(mLineTriggerRegistry, entityId);
+  RemoveFrom(mRectangleTriggerRegistry, entityId);
+  RemoveFrom(mCircleTriggerRegistry, entityId);
+}
+
+void GameController::UpdateTrigger(int entityId, bool isActive, const LineColliderData* lineData) {
+  UpdateIn(mLineTriggerRegistry, entityId, isActive, lineData);
+}
+
+void GameController::UpdateTrigger(int entityId, bool isActive,
+                                   const RectangleColliderData* rectangleData) {
+  UpdateIn(mRectangleTriggerRegistry, entityId, isActive, rectangleData);
+}
+
+void GameController::UpdateTrigger(int entityId, bool isActive,
+                                   const CircleColliderData* circleData) {
+  UpdateIn(mCircleTriggerRegistry, entityId, isActive, circleData);
+}
+
+const TriggerLineOpti* GameController::GetLineTrigger(int entityId) const {
+  return FindIn(mLineTriggerRegistry.map, entityId);
+}
+const TriggerRectangleOpti* GameController::GetRectangleTrigger(int entityId) const {
+  return FindIn(mRectangleTriggerRegistry.map, entityId);
+}
+const TriggerCircleOpti* GameController::GetCircleTrigger(int entityId) const {
+  return FindIn(mCircleTriggerRegistry.map, entityId);
+}
+const PlayerLineOpti* GameController::GetPlayerLine(int entityId) const {
+  return FindIn(mPlayerLinesPerEntityId, entityId);
+}
+const PushableOpti* GameController::GetPushable(int entityId) const {
+  return FindIn(mPushablesPerEntityId, entityId);
+}
+const ScalerOpti* GameController::GetScaler(int entityId) const {
+  return FindIn(mScalerPerEntityId, entityId);
+}
+const TargetOpti* GameController::GetTarget(int entityId) const {
+  return FindIn(mTargetsPerEntityId, entityId);
+}
+const std::vector<int>* GameController::GetCollisionMemory(int unitEntityId) const {
+  auto it = mUnitsCollisionMemory.find(unitEntityId);
+  return it == mUnitsCollisionMemory.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- units
+
+int GameController::SpawnUnit(UnitType type, int teamId, const Vector3& position,
+                              const Vector3& direction) {
+  if (!mBridge) {
+    engine::log::Error("GameController: cannot spawn a unit without an engine bridge");
+    return 0;
+  }
+  const UnitData* data = mBridge->GetUnitData(teamId, type);
+  if (!data) {
+    engine::log::Error("GameController: no unit data for team {} and type {}", teamId,
+                       static_cast<int>(type));
+    return 0;
+  }
+  BridgeHandle<IUnitBridge> bridge = mBridge->SpawnUnit(type);
+  IUnitBridge* body = bridge.Get();
+  if (!body) {
+    engine::log::Error("GameController: the engine bridge gave no body for unit type {}",
+                       static_cast<int>(type));
+    return 0;
+  }
+
+  const int id = NextEntityId();
+  auto unit = std::make_shared<UnitOpti>();
+  unit->EntityId = id;
+  mUnitsPerEntityId[id] = unit;
+  mUnits.Add(unit.get());
+  m_MaxNumberOfConcurrentUnits = std::max(m_MaxNumberOfConcurrentUnits, mUnits.Count());
+  if (IsAllyTeam(teamId)) {
+    mAllyUnits.Add(unit.get());
+  } else {
+    mEnemyUnits.Add(unit.get());
+  }
+  ++mAliveUnitCountPerTeam[teamId];
+
+  unit->Bridge = bridge;
+  unit->Type = type;
+  unit->TeamId = teamId;
+  unit->IsSpawned = true;
+  ++m_UnitsVersion;
+  // Also placed in the record: a unit spawned inside a tick is then seen where it stands
+  // (the engine position overwrites it before the next tick anyway).
+  unit->Position = position;
+
+  if (data->UseScaler()) {
+    auto scaler = std::make_unique<ScalerOpti>();
+    scaler->EntityId = id;
+    scaler->Scale = scaler->DefaultScale = data->InitialScale();
+    scaler->ScalerMinScale = data->ScalerMinScale();
+    scaler->Unit = unit.get();
+    mScalers.Add(scaler.get());
+    mScalerPerEntityId[id] = std::move(scaler);
+  }
+
+  unit->DetectionRadius = data->DetectionRadius();
+  unit->DetectionRadiusSqr = data->DetectionRadius() * data->DetectionRadius();
+  unit->TriggerCollisionRadius = data->ColliderScale() * data->InitialScale();
+  unit->AttackRadiusMultiplier = data->AttackRadiusMultiplier();
+  unit->AttackRadius = data->AttackRadiusMultiplier() * data->InitialScale();
+  unit->DamageToUnits = data->DamageToUnits();
+  unit->DamageToStructures = data->DamageToStructures();
+  unit->PushPower = data->PushPower();
+
+  auto attackable = std::make_shared<AttackableOpti>();
+  attackable->EntityId = id;
+  attackable->DefaultMaxLife = attackable->CurrentLife = data->DefaultMaxLife();
+  attackable->CanBeDamaged = true;
+  attackable->IsDeathProtected = false;
+  attackable->IsLinkedToUnit = true;
+  attackable->LinkedUnit = unit.get();
+  mAttackablesPerEntityId[id] = attackable;
+  if (IsAllyTeam(teamId)) {
+    mAttackablesByEnemies.Add(attackable.get());
+  } else {
+    mAttackablesByAllies.Add(attackable.get());
+  }
+  unit->Attackable = attackable;
+
+  std::shared_ptr<MovementOpti> movement = m_Movement.AddMovementComponent(id);
+  movement->TargetEntityId = -1;
+  movement->BaseSpeed = data->Speed();
+  movement->TargetPosition = Vector3::Zero();
+  movement->ShouldTarget = IsAllyTeam(teamId);
+  movement->DefaultDirection = IsAllyTeam(teamId) ? direction : mBridge->EnemyUnitDirection();
+  movement->ShootBoostDuration = data->BoostDuration();
+  movement->ShootBoostSpeed = data->BoostSpeed();
+  movement->Position = position;
+  unit->Movement = movement;
+
+  unit->Multiplicable = type != UnitType::CHAMPION;
+
+  body->SetWorldPosition(position);
+  body->SetLayer(data->LayerMask());
+  body->SetColliderRadius(data->ColliderScale());
+  body->SetComponents(unit, movement, attackable, *data);
+  if (IUnitBridge* still = unit->Bridge.Get()) still->SetScale(data->InitialScale());
+  return id;
+}
+
+int GameController::SpawnUnit(const UnitDuplicateParameters& parameters) {
+  const int id =
+      SpawnUnit(parameters.UnitType, parameters.UnitTeam, parameters.Position, parameters.Direction);
+  if (id == 0) return 0;
+  auto it = mUnitsPerEntityId.find(id);
+  if (it == mUnitsPerEntityId.end()) return id;  // despawned by a callback already
+  UnitOpti& unit = *it->second;
+  if (IUnitBridge* body = unit.Bridge.Get()) body->OnMultiplied();
+  unit.Attackable->DefaultMaxLife = parameters.MaxLife;
+  unit.Attackable->CurrentLife = parameters.CurrentLife;
+  unit.Movement->DefaultDirection = parameters.DefaultDirection;
+  unit.Movement->Boosts.clear();
+  if (parameters.Boosts) {
+    unit.Movement->Boosts.assign(parameters.Boosts->begin(), parameters.Boosts->end());
+  }
+  auto memory = mUnitsCollisionMemory.find(parameters.OriginEntity);
+  std::vector<int> copy;
+  if (memory != mUnitsCollisionMemory.end()) copy = memory->second;
+  std::vector<int>& own = mUnitsCollisionMemory[id];
+  own = std::move(copy);
+  unit.CollisionMemory = &own;
+  return id;
+}
+
+void GameController::RemoveUnitFromSide(UnitOpti& unit) {
+  mAllyUnits.Remove(&unit);
+  mEnemyUnits.Remove(&unit);
+}
+
+void GameController::DespawnUnit(int entityId) {
+  auto it = mUnitsPerEntityId.find(entityId);
+  if (it == mUnitsPerEntityId.end()) {
+    engine::log::Warning("trying to despawn  and unregisterd unit {}", entityId);
+    return;
+  }
+  std::shared_ptr<UnitOpti> unit = it->second;
+  ++m_UnitsVersion;
+  --mAliveUnitCountPerTeam[unit->TeamId];
+  mUnits.Remove(unit.get());
+  RemoveUnitFromSide(*unit);
+  mUnitsPerEntityId.erase(it);
+  auto scaler = mScalerPerEntityId.find(entityId);
+  if (scaler != mScalerPerEntityId.end()) {
+    mScalers.Remove(scaler->second.get());
+    mScalerPerEntityId.erase(scaler);
+  }
+  RemoveAttackable(entityId);
+  m_Movement.RemoveMovementComponent(entityId);
+  unit->IsSpawned = false;
+  unit->CollisionMemory = nullptr;
+  if (IUnitBridge* body = unit->Bridge.Get()) {
+    body->Die();
+  } else {
+    engine::log::Warning("The unit {} does not have bridge to kill", entityId);
+  }
+  unit->Modifiers.clear();
+}
+
+void GameController::DespawnAllUnits(int teamToDespawn) {
+  for (int i = 0; i < mUnits.Count(); ++i) {
+    if (mUnits[i]->TeamId == teamToDespawn) mDeadEntitiesList.push_back(mUnits[i]->EntityId);
+  }
+  for (int i = 0; i < mGates.Count(); ++i) {
+    if (IGateBridge* gate = mGates[i]->Bridge) gate->CancelSpawning(teamToDespawn);
+  }
+  ComputeEntityDeath();
+}
+
+void GameController::ComputeEntityDeath() {
+  // A death can call back into code that queues and computes deaths again: the running
+  // loop picks those entries up, since it reads the queue's length at every step.
+  if (m_ComputingDeaths) return;
+  m_ComputingDeaths = true;
+  for (std::size_t i = 0; i < mDeadEntitiesList.size(); ++i) {
+    const int id = mDeadEntitiesList[i];
+    if (mUnitsPerEntityId.count(id)) {
+      DespawnUnit(id);
+    } else if (mObstaclesPerEntityId.count(id)) {
+      UnregisterObstacle(id);
+    } else if (mOpponentsPerEntityId.count(id)) {
+      UnregisterOpponent(id);
+    }
+  }
+  mDeadEntitiesList.clear();
+  m_ComputingDeaths = false;
+}
+
+void GameController::InflictDamage(AttackableOpti& attackable, std::int32_t damage,
+                                   DamageSource damageSource, DamageType damageType) {
+  if (attackable.DefaultMaxLife > 0) {
+    attackable.CurrentLife = SaturatingSub(attackable.CurrentLife, damage);
+    if (attackable.CurrentLife <= 0 && !attackable.IsDeathProtected) {
+      mDeadEntitiesList.push_back(attackable.EntityId);
+    }
+  }
+  if (attackable.IsLinkedToUnit) {
+    UnitOpti* unit = attackable.LinkedUnit;
+    if (unit && unit->Movement) unit->Movement->IsBeingAttacked = true;
+    IUnitBridge* body = unit ? unit->Bridge.Get() : nullptr;
+    if (!body) {
+      engine::log::Error("Attacking a unit that is already destroyed... What");
+    } else {
+      body->OnAttacked(damage, damageSource, damageType);
+    }
+  } else {
+    mAttackableDamageTakenEventDataBuffer.push_back({attackable.EntityId, damage});
+  }
+}
+
+void GameController::ChangeTeam(UnitOpti& unit, AttackableOpti& attackable) {
+  if (unit.TeamId != kAllyTeam) return;
+  ++m_UnitsVersion;
+  mAllyUnits.Remove(&unit);
+  --mAliveUnitCountPerTeam[kAllyTeam];
+  mAttackablesByEnemies.Remove(&attackable);
+  unit.TeamId = 1;
+  mEnemyUnits.Add(&unit);
+  mAttackablesByAllies.Add(&attackable);
+  ++mAliveUnitCountPerTeam[1];
+}
+
+std::shared_ptr<UnitOpti> GameController::GetUnit(int entityId) const {
+  auto it = mUnitsPerEntityId.find(entityId);
+  return it == mUnitsPerEntityId.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<AttackableOpti> GameController::GetAttackable(int entityId) const {
+  auto it = mAttackablesPerEntityId.find(entityId);
+  return it == mAttackablesPerEntityId.end() ? nullptr : it->second;
+}
+
+int GameController::GetUnitCount(int teamId) const {
+  auto it = mAliveUnitCountPerTeam.find(teamId);
+  return it == mAliveUnitCountPerTeam.end() ? 0 : it->second;
+}
+
+void GameController::ClearMemoryCollisions() {
+  m_MaxNumberOfConcurrentUnits = 0;
+  for (auto& [id, unit] : mUnitsPerEntityId) unit->CollisionMemory = nullptr;
+  mUnitsCollisionMemory.clear();
+}
+
+void GameController::Reset() {
+  ENTITY_ID = 0;
+  m_MaxNumberOfConcurrentUnits = 0;
+  ++m_UnitsVersion;
+  for (auto& [id, unit] : mUnitsPerEntityId) {
+    unit->IsSpawned = false;
+    unit->CollisionMemory = nullptr;
+  }
+  mUnitsPerEntityId.clear();
+  mScalerPerEntityId.clear();
+  mTargetsPerEntityId.clear();
+  mOpponentsPerEntityId.clear();
+  mLineTriggerRegistry.map.clear();
+  mRectangleTriggerRegistry.map.clear();
+  mCircleTriggerRegistry.map.clear();
+  mAttackablesPerEntityId.clear();
+  mPlayerLinesPerEntityId.clear();
+  mGatesPerEntityId.clear();
+  mObstaclesPerEntityId.clear();
+  mPushablesPerEntityId.clear();
+  mUnitGuidesPerEntityId.clear();
+  mUnitTouchListenersPerEntityId.clear();
+  mUnits.Clear();
+  mAllyUnits.Clear();
+  mEnemyUnits.Clear();
+  mScalers.Clear();
+  mTriggerLines.Clear();
+  mTriggerRectangles.Clear();
+  mTriggerCircles.Clear();
+  mAttackablesByAllies.Clear();
+  mAttackablesByEnemies.Clear();
+  mTargets.Clear();
+  mOpponents.Clear();
+  mPlayerLines.Clear();
+  mGates.Clear();
+  mObstacles.Clear();
+  mPushables.Clear();
+  mUnitGuides.Clear();
+  mAliveUnitCountPerTeam.clear();
+  mDeadEntitiesList.clear();
+  mTriggerCollisionsAttackableBuffer.clear();
+  mTriggerCollisionsNonAttackableBuffer.clear();
+  mTriggerCollisionsPushableBuffer.clear();
+  mAttackableDamageTakenEventDataBuffer.clear();
+  mUpdatedTargetsBuffer.clear();
+  mDisappearedTargetsBuffer.clear();
+  mUnitsCollisionMemory.clear();
+  m_Movement.Reset();
+}
+
+void GameController::DEBUG_LOG_ERROR_IF_EXIST_GARBAGE_UNITS() {
+  if (mUnits.Count() == 0) return;
+  engine::log::Error(
+      "There are garbage units before starting a chunk. Probably it will cause problems");
+  DespawnAllUnits(0);
+  DespawnAllUnits(1);
+  DespawnAllUnits(2);
+}
+
+}  // namespace battle

@@ -1,0 +1,294 @@
+#pragma once
+// The battle simulation: every unit and battlefield structure as plain records, stepped
+// once per Tick() by the engine bridge. One instance per battle (owned by whoever owns the
+// battle, beside its MovementController); it calls engine objects only through the
+// interfaces of i_unit_bridge.h, i_structure_bridges.h, i_unit_touch_listener.h and
+// i_game_controller_bridge.h.
+//
+// Results depend on the iteration order of the lookups (insertion order, disturbed only by
+// swap-removal), the rotating window of allies, 32-bit float arithmetic and the order of the
+// tick's passes; the tick draws no random numbers. Passes iterate by index and read counts
+// again, and touches name units by entity id, so a callback that despawns units mid-tick
+// leaves the passes safe.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "battle/core/array_fast_lookup.h"
+#include "battle/core/i_game_controller_bridge.h"
+#include "battle/core/i_geo_trigger_bridge.h"
+#include "battle/core/i_structure_bridges.h"
+#include "battle/core/i_unit_bridge.h"
+#include "battle/core/i_unit_touch_listener.h"
+#include "battle/core/movement_controller.h"
+#include "battle/core/opti_records.h"
+#include "battle/core/touch_spatial_index.h"
+#include "battle/core/trigger_opti.h"
+
+namespace engine {
+class Time;
+}
+
+namespace battle {
+
+class IUnitCommand;
+
+class GameController {
+ public:
+  static constexpr int MAX_NUMBER_ALLY_ATTACK_PER_FRAME = 50;
+  static constexpr int INITIAL_UNIT_POOL_CAPACITY = 10;
+  static constexpr int INITIAL_UNIT_POOL_CAPACITY_REDUCED = 10;
+
+  // time: the engine's clock (scaled game time for boosts, frame time for modifiers).
+  GameController(MovementController& movement, const engine::Time& time);
+  ~GameController();
+  GameController(const GameController&) = delete;
+  GameController& operator=(const GameController&) = delete;
+
+  // ---- wiring
+  // Stores the engine bridge and initialises the zombifier with it (when one is set).
+  void AssignBridge(IGameControllerBridge* bridge);
+  void SetZombifier(IZombifier* zombifier) { m_Zombifier = zombifier; }
+  void ZombifyByChance(int unitId);
+  MovementController& Movement() { return m_Movement; }
+
+  // ---- registration of level elements. Each is given the id its component holds (0 before
+  // the first registration) and returns the id to keep: an id still registered in the kind's
+  // map comes back unchanged; otherwise a new id is taken.
+  int RegisterOpponent(int entityId, int teamId, IOpponentBridge& opponent);
+  int RegisterPlayerLine(int entityId, IPlayerLineBridge& playerLine);
+  int RegisterUnitTouchListener(int entityId, IUnitTouchListener& listener);
+  int RegisterGate(int entityId, IGateBridge& gate);
+  int RegisterObstacle(int entityId, IObstacleBridge& obstacle, bool isTarget,
+                       std::int32_t healthPoint, bool interactWithAlly, bool interactWithEnemy);
+  // Takes three ids: the pushable's, then its ally face's and its enemy face's (written to
+  // the two in-out arguments; left as they were when already registered).
+  int RegisterPushable(int entityId, int& allyTriggerEntityId, int& enemyTriggerEntityId,
+                       IPushableBridge& pushable);
+  int RegisterUnitGuide(int entityId, int interactWithUnitTeam, IUnitGuideBridge& unitGuide);
+
+  void UnregisterOpponent(int entityId);
+  void UnregisterPlayerLine(int entityId);
+  void UnRegisterUnitTouchListener(int entityId);
+  void UnregisterGate(int entityId);
+  void UnregisterObstacle(int entityId);
+  void UnregisterPushable(int entityId);
+  void UnregisterUnitGuide(int entityId);
+
+  void UpdateTargetPosition(int entityId, const Vector3& position);
+  void SetAttackableDeathProtection(int entityId, bool isDeathProtected);
+
+  // ---- triggers
+  TriggerLineOpti& CreateTriggerLine(int entityId, const IGeoLineTrigger& geoLine,
+                                     bool isLinkedToAttackable, int linkedPushableEntityId);
+  TriggerRectangleOpti& CreateTriggerRectangle(int entityId, const IGeoRectangleTrigger& geoRect,
+                                               bool isLinkedToAttackable,
+                                               int linkedPushableEntityId);
+  TriggerCircleOpti& CreateTriggerCircle(int entityId, const IGeoCircleTrigger& geoCircle,
+                                         bool isLinkedToAttackable, int linkedPushableEntityId);
+  // By the component's class; std::out_of_range for none or any other class.
+  ITriggerOpti& CreateTrigger(int entityId, const IGeoTriggerBridge* triggerBridge,
+                              bool isLinkedToAttackable, int linkedPushableEntityId);
+  void RemoveTriggers(int entityId);
+  void UpdateTrigger(int entityId, bool isActive, const LineColliderData* lineData);
+  void UpdateTrigger(int entityId, bool isActive, const RectangleColliderData* rectangleData);
+  void UpdateTrigger(int entityId, bool isActive, const CircleColliderData* circleData);
+
+  // ---- units
+  // A new unit; returns its id, or 0 (nothing registered, error logged) when the engine
+  // bridge is missing, has no statistics for the kind or refuses the type.
+  int SpawnUnit(UnitType type, int teamId, const Vector3& position, const Vector3& direction);
+  // A copy made by a gate: as hurt as its origin, with its boosts and touch memory.
+  int SpawnUnit(const UnitDuplicateParameters& parameters);
+  void DespawnUnit(int entityId);
+  void DespawnAllUnits(int teamToDespawn);
+  void ComputeEntityDeath();
+  // Queues the entity for the next death step.
+  void QueueDeath(int entityId) { mDeadEntitiesList.push_back(entityId); }
+  // The damage rule of every damaging pass.
+  void InflictDamage(AttackableOpti& attackable, std::int32_t damage, DamageSource damageSource,
+                     DamageType damageType);
+  void ChangeTeam(UnitOpti& unit, AttackableOpti& attackable);
+
+  std::shared_ptr<UnitOpti> GetUnit(int entityId) const;
+  std::shared_ptr<AttackableOpti> GetAttackable(int entityId) const;
+  const TargetOpti* GetTarget(int entityId) const;
+  int GetUnitCount(int teamId) const;
+  int MaxNumberOfConcurrentUnits() const { return m_MaxNumberOfConcurrentUnits; }
+
+  void ClearMemoryCollisions();
+  void Reset();
+  void DEBUG_LOG_ERROR_IF_EXIST_GARBAGE_UNITS();
+
+  // ---- the tick
+  void Tick();
+  static bool CanBeDamaged(const UnitOpti& unit, const UnitOpti& other);
+  void UpdateAttackableModifiers();
+  void ComputeUnitsUnitsAttacks();
+  void ComputeCollisionUnits();
+  void ComputeCollisionResults();
+  void ComputePushableCollisionResults();
+  void ComputeAttackableDamageTakenEvents();
+  void ComputePlayerLineCheck();
+  void ComputeUpdateTarget();
+  void ComputeAllyUnitsTargeting();
+  void ComputeUnitScale();
+  void WriteUnitScale();
+  void AttackStructure(UnitOpti& unit, AttackableOpti& unitAttackable, AttackableOpti& structure);
+  void SetUnitDirectionFromGuide(UnitOpti& unit, UnitGuideOpti& unitGuide);
+
+  // The touch detection may use a grid over the triggers; it visits candidates in the same
+  // order as the plain loops, so results are identical either way. On by default.
+  void SetSpatialIndexEnabled(bool enabled) { m_UseSpatialIndex = enabled; }
+
+  // ---- area effects (champions, ultimates, the clear wave)
+  void ApplyModifierToUnit(UnitOpti& unit, std::unique_ptr<IUnitModifier> modifier);
+  static IUnitModifier* FindPresentModifier(const std::vector<std::unique_ptr<IUnitModifier>>& modifiers,
+                                            const IUnitModifier& newModifier);
+  void ApplyCommandsToAllUnitsInside(bool allyUnits,
+                                     std::span<const std::unique_ptr<IUnitCommand>> commands,
+                                     const GeometryCollision::ICollider& bounds);
+  std::vector<int> UnitsInside(bool allyUnits, const GeometryCollision::ICollider& bounds) const;
+  bool ExistEnemyUnitInside(const RectangleColliderData& bounds) const;
+  void ApplyDamageAttackableStructures(std::int32_t damage, DamageSource damageSource,
+                                       const GeometryCollision::ICollider& bounds);
+  void ApplyDamageToTriggerIfInsideBounds(std::int32_t damage, DamageSource damageSource,
+                                          const ITriggerOpti& trigger,
+                                          const GeometryCollision::ICollider& bounds);
+  static bool IsTriggerInsideBounds(const GeometryCollision::ICollider& bounds,
+                                    const ITriggerOpti& trigger);
+  bool ExistAttackableStructureInside(const GeometryCollision::ICollider& bounds) const;
+  UnitOpti* GetClosestEnemyUnitFromArea(const Vector3& position,
+                                        const RectangleColliderData& bounds) const;
+  const ITriggerOpti* GetClosestTriggerFromAttackableStructureInside(
+      const Vector3& position, const GeometryCollision::ICollider& bounds) const;
+  void KillAllEnemyUnitsAround(const Vector3& center, const Vector3& forward, float clearDistance);
+
+  // ---- read access (bridges, tests, tools)
+  int LastEntityId() const { return ENTITY_ID; }
+  const ArrayFastLookup<UnitOpti>& Units() const { return mUnits; }
+  const ArrayFastLookup<UnitOpti>& AllyUnits() const { return mAllyUnits; }
+  const ArrayFastLookup<UnitOpti>& EnemyUnits() const { return mEnemyUnits; }
+  const ArrayFastLookup<AttackableOpti>& AttackablesByAllies() const { return mAttackablesByAllies; }
+  const ArrayFastLookup<AttackableOpti>& AttackablesByEnemies() const {
+    return mAttackablesByEnemies;
+  }
+  const ArrayFastLookup<TargetOpti>& Targets() const { return mTargets; }
+  const ArrayFastLookup<ScalerOpti>& Scalers() const { return mScalers; }
+  const ArrayFastLookup<TriggerLineOpti>& LineTriggers() const { return mTriggerLines; }
+  const ArrayFastLookup<TriggerRectangleOpti>& RectangleTriggers() const {
+    return mTriggerRectangles;
+  }
+  const ArrayFastLookup<TriggerCircleOpti>& CircleTriggers() const { return mTriggerCircles; }
+  const TriggerLineOpti* GetLineTrigger(int entityId) const;
+  const TriggerRectangleOpti* GetRectangleTrigger(int entityId) const;
+  const TriggerCircleOpti* GetCircleTrigger(int entityId) const;
+  const PlayerLineOpti* GetPlayerLine(int entityId) const;
+  const PushableOpti* GetPushable(int entityId) const;
+  bool IsOpponentRegistered(int entityId) const { return mOpponentsPerEntityId.count(entityId); }
+  bool IsObstacleRegistered(int entityId) const { return mObstaclesPerEntityId.count(entityId); }
+  bool IsGateRegistered(int entityId) const { return mGatesPerEntityId.count(entityId); }
+  const ScalerOpti* GetScaler(int entityId) const;
+  // The owners of the triggers the unit has touched (null when none).
+  const std::vector<int>* GetCollisionMemory(int unitEntityId) const;
+  const std::vector<int>& DeathQueue() const { return mDeadEntitiesList; }
+  const std::vector<TriggerCollision>& AttackableTouches() const {
+    return mTriggerCollisionsAttackableBuffer;
+  }
+  const std::vector<TriggerCollision>& NonAttackableTouches() const {
+    return mTriggerCollisionsNonAttackableBuffer;
+  }
+  const std::vector<TriggerCollision>& PushableTouches() const {
+    return mTriggerCollisionsPushableBuffer;
+  }
+  int AllyAttackFirstIndex() const { return mAllyAttackFirstIndex; }
+
+ private:
+  template <class TShape>
+  struct TriggerRegistry {
+    std::unordered_map<int, std::unique_ptr<TriggerOpti<TShape>>> map;
+    ArrayFastLookup<TriggerOpti<TShape>> lookup{10};
+  };
+
+  int NextEntityId() { return ++ENTITY_ID; }
+  void RemoveAttackable(int entityId);
+  void RemoveTarget(int entityId);
+  void DropUpdatedTarget(int entityId);
+  std::vector<int>& MemoryOf(UnitOpti& unit);
+  void FightAlly(UnitOpti& ally, UnitOpti& enemy);
+  void ComputeEnemyFactionsAttacks();
+  template <class TShape>
+  void DetectRound(const ArrayFastLookup<TriggerOpti<TShape>>& triggers, TouchSpatialIndex* index);
+  template <class TShape>
+  void DetectPair(UnitOpti& unit, Vector2 point, const TriggerOpti<TShape>& trigger);
+  void CarryOutAttackableTouch(const TriggerCollision& touch);
+  void CarryOutNonAttackableTouch(const TriggerCollision& touch);
+  void RemoveUnitFromSide(UnitOpti& unit);
+
+  MovementController& m_Movement;
+  const engine::Time& m_Time;
+  IZombifier* m_Zombifier = nullptr;
+
+  int ENTITY_ID = 0;
+  IGameControllerBridge* mBridge = nullptr;
+  std::unordered_map<int, std::shared_ptr<UnitOpti>> mUnitsPerEntityId;
+  std::unordered_map<int, std::unique_ptr<ScalerOpti>> mScalerPerEntityId;
+  std::unordered_map<int, std::unique_ptr<TargetOpti>> mTargetsPerEntityId;
+  std::unordered_map<int, std::unique_ptr<OpponentOpti>> mOpponentsPerEntityId;
+  TriggerRegistry<LineColliderData> mLineTriggerRegistry;
+  TriggerRegistry<RectangleColliderData> mRectangleTriggerRegistry;
+  TriggerRegistry<CircleColliderData> mCircleTriggerRegistry;
+  std::unordered_map<int, std::shared_ptr<AttackableOpti>> mAttackablesPerEntityId;
+  std::unordered_map<int, std::unique_ptr<PlayerLineOpti>> mPlayerLinesPerEntityId;
+  std::unordered_map<int, std::unique_ptr<GateOpti>> mGatesPerEntityId;
+  std::unordered_map<int, std::unique_ptr<ObstacleOpti>> mObstaclesPerEntityId;
+  std::unordered_map<int, std::unique_ptr<PushableOpti>> mPushablesPerEntityId;
+  std::unordered_map<int, std::unique_ptr<UnitGuideOpti>> mUnitGuidesPerEntityId;
+  std::unordered_map<int, IUnitTouchListener*> mUnitTouchListenersPerEntityId;
+  ArrayFastLookup<UnitOpti> mUnits{10};
+  ArrayFastLookup<UnitOpti> mAllyUnits{10};
+  ArrayFastLookup<UnitOpti> mEnemyUnits{10};
+  ArrayFastLookup<ScalerOpti> mScalers{10};
+  ArrayFastLookup<TriggerLineOpti>& mTriggerLines = mLineTriggerRegistry.lookup;
+  ArrayFastLookup<TriggerRectangleOpti>& mTriggerRectangles = mRectangleTriggerRegistry.lookup;
+  ArrayFastLookup<TriggerCircleOpti>& mTriggerCircles = mCircleTriggerRegistry.lookup;
+  ArrayFastLookup<AttackableOpti> mAttackablesByAllies{10};
+  ArrayFastLookup<AttackableOpti> mAttackablesByEnemies{10};
+  ArrayFastLookup<TargetOpti> mTargets{10};
+  ArrayFastLookup<OpponentOpti> mOpponents{10};
+  ArrayFastLookup<PlayerLineOpti> mPlayerLines{10};
+  ArrayFastLookup<GateOpti> mGates{10};
+  ArrayFastLookup<ObstacleOpti> mObstacles{10};
+  ArrayFastLookup<PushableOpti> mPushables{10};
+  ArrayFastLookup<UnitGuideOpti> mUnitGuides{10};
+  std::unordered_map<int, int> mAliveUnitCountPerTeam;
+  std::vector<int> mDeadEntitiesList;
+  std::vector<TriggerCollision> mTriggerCollisionsAttackableBuffer;
+  std::vector<TriggerCollision> mTriggerCollisionsNonAttackableBuffer;
+  std::vector<TriggerCollision> mTriggerCollisionsPushableBuffer;
+  std::vector<AttackableDamageTakenEventData> mAttackableDamageTakenEventDataBuffer;
+  std::vector<int> mUpdatedTargetsBuffer;
+  std::vector<int> mDisappearedTargetsBuffer;
+  std::unordered_map<int, std::vector<int>> mUnitsCollisionMemory;
+  int mAllyAttackFirstIndex = 0;
+  int m_MaxNumberOfConcurrentUnits = 0;
+
+  // Grows whenever units are added, removed or change side: a pass that caches the enemy
+  // lookup checks it after every callback.
+  std::uint64_t m_UnitsVersion = 0;
+  bool m_ComputingDeaths = false;
+  struct EnemySnapshot {
+    std::vector<UnitOpti*> unit;
+    std::vector<AttackableOpti*> attackable;
+    std::vector<int> team;
+    std::vector<Vector3> position;
+    std::vector<float> radius;
+  } m_EnemySnapshot;
+  bool m_UseSpatialIndex = true;
+  TouchSpatialIndex m_TouchIndex;
+};
+
+}  // namespace battle

@@ -1,0 +1,450 @@
+// One step of the simulation: modifiers, unit fights, trigger touches, pushable powers,
+// damage to structures, deaths, the defence line, targets, velocities and sizes.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "battle/core/game_controller.h"
+#include "battle/core/i_unit_modifier.h"
+#include "engine/log/log.h"
+#include "engine/time/time.h"
+
+namespace battle {
+
+namespace {
+
+std::int32_t BudgetLeft(std::int32_t own, std::int32_t other) {
+  const std::int64_t r = std::int64_t{own} - other;
+  if (r <= 0) return 0;
+  return r > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
+                                                      : static_cast<std::int32_t>(r);
+}
+
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+  const std::int64_t r = std::int64_t{a} + b;
+  if (r > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (r < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(r);
+}
+
+bool Alive(const AttackableOpti& a) { return a.CurrentLife > 0 && a.CanBeDamaged; }
+
+}  // namespace
+
+void GameController::Tick() {
+  UpdateAttackableModifiers();
+  ComputeUnitsUnitsAttacks();
+  ComputeCollisionUnits();
+  ComputeCollisionResults();
+  ComputePushableCollisionResults();
+  ComputeAttackableDamageTakenEvents();
+  ComputeEntityDeath();
+  ComputePlayerLineCheck();
+  ComputeUpdateTarget();
+  ComputeAllyUnitsTargeting();
+  m_Movement.ComputeUnitsVelocity();
+  ComputeUnitScale();
+  WriteUnitScale();
+  mTriggerCollisionsAttackableBuffer.clear();
+  mTriggerCollisionsNonAttackableBuffer.clear();
+  mTriggerCollisionsPushableBuffer.clear();
+  mAttackableDamageTakenEventDataBuffer.clear();
+  mUpdatedTargetsBuffer.clear();
+  mDisappearedTargetsBuffer.clear();
+}
+
+bool GameController::CanBeDamaged(const UnitOpti& unit, const UnitOpti& other) {
+  return !(unit.Type == UnitType::ZOMBIE && other.Type != UnitType::GIANT);
+}
+
+// ---------------------------------------------------------------- modifiers
+
+void GameController::UpdateAttackableModifiers() {
+  const float frameTime = m_Time.DeltaTime();
+  const int n = mUnits.Count();
+  for (int i = 0; i < n && i < mUnits.Count(); ++i) {
+    std::shared_ptr<UnitOpti> unit = mUnits[i]->shared_from_this();
+    auto& modifiers = unit->Modifiers;
+    if (modifiers.empty()) continue;
+    for (std::size_t k = 0; k < modifiers.size(); ++k) modifiers[k]->Update(frameTime);
+    for (int k = static_cast<int>(modifiers.size()) - 1; k >= 0; --k) {
+      if (k >= static_cast<int>(modifiers.size())) continue;
+      if (!modifiers[static_cast<std::size_t>(k)]->Finished()) continue;
+      std::unique_ptr<IUnitModifier> finished = std::move(modifiers[static_cast<std::size_t>(k)]);
+      modifiers.erase(modifiers.begin() + k);
+      finished->RemoveFromUnit();
+    }
+  }
+}
+
+// ---------------------------------------------------------------- fights
+
+void GameController::FightAlly(UnitOpti& ally, UnitOpti& enemy) {
+  // Both kept alive through the callbacks of the damage rule.
+  std::shared_ptr<UnitOpti> holdAlly = ally.shared_from_this();
+  std::shared_ptr<UnitOpti> holdEnemy = enemy.shared_from_this();
+  const std::int32_t bA = ally.DamageToUnits;
+  const std::int32_t bE = enemy.DamageToUnits;
+  if (CanBeDamaged(ally, enemy)) {
+    InflictDamage(*ally.Attackable, bE, enemy.DamageSource(), DamageType::Normal);
+    ally.DamageToUnits = BudgetLeft(bA, bE);
+  }
+  if (CanBeDamaged(enemy, ally)) {
+    InflictDamage(*enemy.Attackable, bA, ally.DamageSource(), DamageType::Normal);
+    enemy.DamageToUnits = BudgetLeft(bE, bA);
+  }
+}
+
+void GameController::ComputeUnitsUnitsAttacks() {
+  const int allyCount = mAllyUnits.Count();
+  const int first = mAllyAttackFirstIndex;
+  const int end = std::min(allyCount, first + MAX_NUMBER_ALLY_ATTACK_PER_FRAME);
+  mAllyAttackFirstIndex += MAX_NUMBER_ALLY_ATTACK_PER_FRAME;
+  if (mAllyAttackFirstIndex >= allyCount) mAllyAttackFirstIndex = 0;
+
+  for (int i = first; i < end && i < mAllyUnits.Count(); ++i) {
+    std::shared_ptr<UnitOpti> A = mAllyUnits[i]->shared_from_this();
+    if (!Alive(*A->Attackable)) continue;
+    float r = A->AttackRadius;
+    for (int j = 0; j < mAttackablesByAllies.Count(); ++j) {
+      AttackableOpti* e = mAttackablesByAllies[j];
+      if (!Alive(*e) || !e->IsLinkedToUnit || !e->LinkedUnit) continue;
+      UnitOpti* E = e->LinkedUnit;
+      r = std::max(r, E->AttackRadius);
+      if (SqrDistance(A->Position, E->Position) <= r * r) {
+        FightAlly(*A, *E);
+        if (!A->IsSpawned) break;  // despawned by a callback
+      }
+    }
+  }
+  ComputeEnemyFactionsAttacks();
+}
+
+void GameController::ComputeEnemyFactionsAttacks() {
+  if (!(GetUnitCount(1) > 0 && GetUnitCount(2) > 0)) return;
+  // The pass is quadratic; the enemy lookup is cached in flat arrays while no unit is added,
+  // removed or moved between sides (checked after every damage callback).
+  EnemySnapshot& s = m_EnemySnapshot;
+  const int n = mEnemyUnits.Count();
+  s.unit.resize(static_cast<std::size_t>(n));
+  s.attackable.resize(static_cast<std::size_t>(n));
+  s.team.resize(static_cast<std::size_t>(n));
+  s.position.resize(static_cast<std::size_t>(n));
+  s.radius.resize(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    UnitOpti* u = mEnemyUnits[k];
+    const auto kk = static_cast<std::size_t>(k);
+    s.unit[kk] = u;
+    s.attackable[kk] = u->Attackable.get();
+    s.team[kk] = u->TeamId;
+    s.position[kk] = u->Position;
+    s.radius[kk] = u->AttackRadius;
+  }
+  const std::uint64_t version = m_UnitsVersion;
+
+  for (int i = 0; i < mEnemyUnits.Count(); ++i) {
+    std::shared_ptr<UnitOpti> X = mEnemyUnits[i]->shared_from_this();
+    AttackableOpti& x = *X->Attackable;
+    if (!Alive(x)) continue;
+    float r = X->AttackRadius;
+    const int xTeam = X->TeamId;
+    for (int j = 0; j < mEnemyUnits.Count(); ++j) {
+      UnitOpti* Y;
+      AttackableOpti* y;
+      const bool cached = m_UnitsVersion == version;
+      if (cached) {
+        const auto jj = static_cast<std::size_t>(j);
+        if (s.team[jj] == xTeam) continue;
+        y = s.attackable[jj];
+        if (!Alive(*y)) continue;
+        r = std::max(r, s.radius[jj]);
+        if (SqrDistance(X->Position, s.position[jj]) > r * r) continue;
+        Y = s.unit[jj];
+      } else {
+        Y = mEnemyUnits[j];
+        if (Y->TeamId == xTeam) continue;
+        y = Y->Attackable.get();
+        if (!Alive(*y)) continue;
+        r = std::max(r, Y->AttackRadius);
+        if (SqrDistance(X->Position, Y->Position) > r * r) continue;
+      }
+      std::shared_ptr<UnitOpti> holdY = Y->shared_from_this();
+      if (CanBeDamaged(*X, *Y)) {
+        InflictDamage(x, Y->DamageToUnits, Y->DamageSource(), DamageType::Normal);
+      }
+      if (CanBeDamaged(*Y, *X)) {
+        InflictDamage(*y, X->DamageToUnits, X->DamageSource(), DamageType::Normal);
+      }
+      if (!X->IsSpawned) break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- touch detection
+
+std::vector<int>& GameController::MemoryOf(UnitOpti& unit) {
+  if (!unit.CollisionMemory) unit.CollisionMemory = &mUnitsCollisionMemory[unit.EntityId];
+  return *unit.CollisionMemory;
+}
+
+template <class TShape>
+void GameController::DetectPair(UnitOpti& unit, Vector2 point, const TriggerOpti<TShape>& trigger) {
+  if (!trigger.Active) return;
+  if (IsAllyTeam(unit.TeamId) ? !trigger.InteractWithAlly : !trigger.InteractWithEnemy) return;
+  const int owner = trigger.EntityId();
+  if (const std::vector<int>* memory = unit.CollisionMemory) {
+    if (std::find(memory->begin(), memory->end(), owner) != memory->end()) return;
+  }
+  const float r = trigger.LinkedToAttackable ? unit.AttackRadius : unit.TriggerCollisionRadius;
+  if (!GeometryCollision::Collide(point, r, trigger.Shape)) return;
+  if (trigger.LinkedToPushable) {
+    mTriggerCollisionsPushableBuffer.push_back({unit.EntityId, trigger.PushableEntityId});
+    return;
+  }
+  if (trigger.LinkedToAttackable) {
+    mTriggerCollisionsAttackableBuffer.push_back({unit.EntityId, owner});
+  } else {
+    mTriggerCollisionsNonAttackableBuffer.push_back({unit.EntityId, owner});
+  }
+  MemoryOf(unit).push_back(owner);
+}
+
+template <class TShape>
+void GameController::DetectRound(const ArrayFastLookup<TriggerOpti<TShape>>& triggers,
+                                 TouchSpatialIndex* index) {
+  const int n = triggers.Count();
+  if (n == 0) return;
+  if (index) {
+    std::vector<Aabb2>& boxes = index->ScratchBoxes();
+    boxes.resize(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j) boxes[static_cast<std::size_t>(j)] = ReachBounds(triggers[j]->Shape);
+    float margin = 0.0f;
+    for (int i = 0; i < mUnits.Count(); ++i) {
+      const UnitOpti& u = *mUnits[i];
+      margin = std::max({margin, std::fabs(u.AttackRadius), std::fabs(u.TriggerCollisionRadius)});
+    }
+    index->Build(std::span<const Aabb2>(boxes.data(), boxes.size()), margin);
+  }
+  for (int i = 0; i < mUnits.Count(); ++i) {
+    UnitOpti& unit = *mUnits[i];
+    const Vector2 point = xz(unit.Position);
+    if (index) {
+      for (const int j : index->Candidates(point)) DetectPair(unit, point, *triggers[j]);
+    } else {
+      for (int j = 0; j < n; ++j) DetectPair(unit, point, *triggers[j]);
+    }
+  }
+}
+
+void GameController::ComputeCollisionUnits() {
+  const std::int64_t triggers =
+      std::int64_t{mTriggerLines.Count()} + mTriggerRectangles.Count() + mTriggerCircles.Count();
+  // The grid pays off only with enough pairs; either way the touches found are the same.
+  TouchSpatialIndex* index =
+      (m_UseSpatialIndex && triggers > 1 && triggers * mUnits.Count() >= 512) ? &m_TouchIndex
+                                                                               : nullptr;
+  DetectRound(mTriggerLines, index);
+  DetectRound(mTriggerRectangles, index);
+  DetectRound(mTriggerCircles, index);
+}
+
+// ---------------------------------------------------------------- touch results
+
+void GameController::AttackStructure(UnitOpti& unit, AttackableOpti& unitAttackable,
+                                     AttackableOpti& structure) {
+  InflictDamage(unitAttackable, unitAttackable.CurrentLife, DamageSource::Structure,
+                DamageType::Normal);
+  InflictDamage(structure, unit.DamageToStructures, unit.DamageSource(), DamageType::Normal);
+}
+
+void GameController::CarryOutAttackableTouch(const TriggerCollision& touch) {
+  auto unitIt = mUnitsPerEntityId.find(touch.UnitEntity);
+  if (unitIt == mUnitsPerEntityId.end()) return;  // despawned earlier in this tick
+  std::shared_ptr<UnitOpti> unit = unitIt->second;
+  AttackableOpti& ua = *unit->Attackable;
+  if ((ua.CurrentLife < 1 && !ua.IsDeathProtected) || !ua.CanBeDamaged) return;
+  auto otherIt = mAttackablesPerEntityId.find(touch.OtherEntity);
+  if (otherIt == mAttackablesPerEntityId.end()) return;
+  std::shared_ptr<AttackableOpti> other = otherIt->second;
+  if ((other->CurrentLife < 1 && !other->IsDeathProtected) || !other->CanBeDamaged) return;
+  if (other->IsLinkedToObstacle && mObstaclesPerEntityId.count(touch.OtherEntity)) {
+    const ObstacleOpti& obstacle = *mObstaclesPerEntityId[touch.OtherEntity];
+    if (IsAllyTeam(unit->TeamId) ? !obstacle.CanInteractWithAlly : !obstacle.CanInteractWithEnemy) {
+      return;
+    }
+  } else if (other->IsLinkedToOpponent && mOpponentsPerEntityId.count(touch.OtherEntity)) {
+    if (unit->TeamId == mOpponentsPerEntityId[touch.OtherEntity]->TeamId) return;
+  }
+  AttackStructure(*unit, ua, *other);
+}
+
+void GameController::SetUnitDirectionFromGuide(UnitOpti& unit, UnitGuideOpti& unitGuide) {
+  Vector3 direction = Vector3::Zero();
+  int targetEntityId = 0;
+  if (unitGuide.Bridge) unitGuide.Bridge->OnUnitTouched(unit.TeamId, direction, targetEntityId);
+  if (!unit.Movement) return;
+  m_Movement.SetDirectionFromGuide(*unit.Movement, GetTarget(targetEntityId), direction);
+}
+
+void GameController::CarryOutNonAttackableTouch(const TriggerCollision& touch) {
+  auto unitIt = mUnitsPerEntityId.find(touch.UnitEntity);
+  if (unitIt == mUnitsPerEntityId.end()) return;  // despawned earlier in this tick
+  std::shared_ptr<UnitOpti> unit = unitIt->second;
+  AttackableOpti& ua = *unit->Attackable;
+  if (ua.CurrentLife < 1) return;
+  const int owner = touch.OtherEntity;
+  if (auto gate = mGatesPerEntityId.find(owner); gate != mGatesPerEntityId.end()) {
+    if (!unit->Multiplicable || !gate->second->Bridge) return;
+    UnitDuplicateParameters parameters;
+    parameters.OriginEntity = unit->EntityId;
+    parameters.MaxLife = ua.DefaultMaxLife;
+    parameters.CurrentLife = ua.CurrentLife;
+    parameters.Position = unit->Movement->Position;
+    parameters.Direction = unit->Movement->Direction;
+    parameters.DefaultDirection = unit->Movement->DefaultDirection;
+    parameters.UnitTeam = unit->TeamId;
+    parameters.UnitType = unit->Type;
+    parameters.Boosts = std::shared_ptr<const std::vector<MovementOpti::Boost>>(
+        unit->Movement, &unit->Movement->Boosts);
+    gate->second->Bridge->OnUnitTouch(parameters);
+  } else if (auto obstacle = mObstaclesPerEntityId.find(owner);
+             obstacle != mObstaclesPerEntityId.end()) {
+    const ObstacleOpti& o = *obstacle->second;
+    if (IsAllyTeam(unit->TeamId) ? o.CanInteractWithAlly : o.CanInteractWithEnemy) {
+      InflictDamage(ua, ua.CurrentLife, DamageSource::Structure, DamageType::Normal);
+    }
+  } else if (auto line = mPlayerLinesPerEntityId.find(owner);
+             line != mPlayerLinesPerEntityId.end()) {
+    line->second->IsTouched = true;
+    if (IPlayerLineBridge* bridge = line->second->Bridge) bridge->ShowDeathEffect(unit->Position);
+    InflictDamage(ua, ua.CurrentLife, DamageSource::Structure, DamageType::Normal);
+  } else if (auto guide = mUnitGuidesPerEntityId.find(owner);
+             guide != mUnitGuidesPerEntityId.end()) {
+    SetUnitDirectionFromGuide(*unit, *guide->second);
+  } else if (auto listener = mUnitTouchListenersPerEntityId.find(owner);
+             listener != mUnitTouchListenersPerEntityId.end()) {
+    if (listener->second) listener->second->OnUnitTouch(*unit);
+  }
+}
+
+void GameController::ComputeCollisionResults() {
+  for (std::size_t i = 0; i < mTriggerCollisionsAttackableBuffer.size(); ++i) {
+    CarryOutAttackableTouch(mTriggerCollisionsAttackableBuffer[i]);
+  }
+  for (std::size_t i = 0; i < mTriggerCollisionsNonAttackableBuffer.size(); ++i) {
+    CarryOutNonAttackableTouch(mTriggerCollisionsNonAttackableBuffer[i]);
+  }
+}
+
+void GameController::ComputePushableCollisionResults() {
+  for (int i = 0; i < mPushables.Count(); ++i) {
+    mPushables[i]->AllyPower = 0;
+    mPushables[i]->EnemyPower = 0;
+  }
+  for (const TriggerCollision& touch : mTriggerCollisionsPushableBuffer) {
+    auto p = mPushablesPerEntityId.find(touch.OtherEntity);
+    if (p == mPushablesPerEntityId.end()) continue;
+    auto u = mUnitsPerEntityId.find(touch.UnitEntity);
+    if (u == mUnitsPerEntityId.end()) continue;
+    PushableOpti& pushable = *p->second;
+    if (IsAllyTeam(u->second->TeamId)) {
+      pushable.AllyPower = SaturatingAdd(pushable.AllyPower, u->second->PushPower);
+    } else {
+      pushable.EnemyPower = SaturatingAdd(pushable.EnemyPower, u->second->PushPower);
+    }
+  }
+  for (int i = 0; i < mPushables.Count(); ++i) {
+    PushableOpti& pushable = *mPushables[i];
+    if (pushable.Bridge) pushable.Bridge->SetUnitsPower(pushable.AllyPower, pushable.EnemyPower);
+  }
+}
+
+// ---------------------------------------------------------------- structures and targets
+
+void GameController::ComputeAttackableDamageTakenEvents() {
+  for (std::size_t i = 0; i < mAttackableDamageTakenEventDataBuffer.size(); ++i) {
+    const AttackableDamageTakenEventData event = mAttackableDamageTakenEventDataBuffer[i];
+    if (auto o = mObstaclesPerEntityId.find(event.EntityId); o != mObstaclesPerEntityId.end()) {
+      if (IObstacleBridge* bridge = o->second->Bridge) {
+        bridge->TakeDamageFromGameController(event.Damage);
+      }
+    } else if (auto b = mOpponentsPerEntityId.find(event.EntityId);
+               b != mOpponentsPerEntityId.end()) {
+      if (IOpponentBridge* bridge = b->second->Bridge) {
+        bridge->TakeDamageFromGameController(event.Damage);
+      }
+    }
+  }
+}
+
+void GameController::ComputePlayerLineCheck() {
+  for (int i = 0; i < mPlayerLines.Count(); ++i) {
+    PlayerLineOpti& line = *mPlayerLines[i];
+    if (!line.IsTouched) continue;
+    line.IsTouched = false;
+    if (IPlayerLineBridge* bridge = line.Bridge) bridge->OnUnitTouch();
+  }
+}
+
+void GameController::ComputeUpdateTarget() {
+  for (std::size_t i = 0; i < mUpdatedTargetsBuffer.size(); ++i) {
+    const int id = mUpdatedTargetsBuffer[i];
+    if (const TargetOpti* target = GetTarget(id)) {
+      m_Movement.UpdateTargetPosition(id, target->Position);
+    }
+  }
+  for (std::size_t i = 0; i < mDisappearedTargetsBuffer.size(); ++i) {
+    m_Movement.RemoveTarget(mDisappearedTargetsBuffer[i]);
+  }
+}
+
+void GameController::ComputeAllyUnitsTargeting() {
+  const int targetCount = mTargets.Count();
+  if (targetCount == 0) return;
+  for (int i = 0; i < mAllyUnits.Count(); ++i) {
+    UnitOpti& unit = *mAllyUnits[i];
+    MovementOpti& m = *unit.Movement;
+    if (m.HasTarget() || !m.ShouldTarget) continue;
+    const TargetOpti* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (int t = 0; t < targetCount; ++t) {
+      const TargetOpti* target = mTargets[t];
+      const float d = SqrDistance(m.Position, target->Position);
+      if (d <= unit.DetectionRadiusSqr && (best == nullptr || d < bestDistance)) {
+        best = target;
+        bestDistance = d;
+      }
+    }
+    if (best) {
+      m.TargetEntityId = best->EntityId;
+      m.TargetPosition = best->Position;
+    }
+  }
+}
+
+void GameController::ComputeUnitScale() {
+  for (int i = 0; i < mScalers.Count(); ++i) {
+    ScalerOpti& s = *mScalers[i];
+    UnitOpti* unit = s.Unit;
+    if (!unit || !unit->Attackable) continue;
+    const AttackableOpti& a = *unit->Attackable;
+    // A kind without life keeps its full size (instead of a division by zero).
+    float t = a.DefaultMaxLife > 0
+                  ? static_cast<float>(a.CurrentLife) / static_cast<float>(a.DefaultMaxLife)
+                  : 1.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    s.Scale = s.ScalerMinScale + (s.DefaultScale - s.ScalerMinScale) * t;
+    unit->AttackRadius = s.Scale * unit->AttackRadiusMultiplier;
+  }
+}
+
+void GameController::WriteUnitScale() {
+  for (int i = 0; i < mScalers.Count(); ++i) {
+    ScalerOpti& s = *mScalers[i];
+    if (!s.Unit) continue;
+    if (IUnitBridge* body = s.Unit->Bridge.Get()) body->SetScale(s.Scale);
+  }
+}
+
+}  // namespace battle

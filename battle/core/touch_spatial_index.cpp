@@ -1,0 +1,166 @@
+#include "battle/core/touch_spatial_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace battle {
+
+namespace {
+
+constexpr float kCoordinateLimit = 1.0e8f;
+
+void Include(Aabb2& box, Vector2 p) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+    box.global = true;
+    return;
+  }
+  box.minX = std::min(box.minX, p.x);
+  box.maxX = std::max(box.maxX, p.x);
+  box.minY = std::min(box.minY, p.y);
+  box.maxY = std::max(box.maxY, p.y);
+}
+
+Aabb2 Start(Vector2 p) {
+  Aabb2 box{p.x, p.y, p.x, p.y, false};
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) box.global = true;
+  return box;
+}
+
+float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+
+}  // namespace
+
+Aabb2 ReachBounds(const LineColliderData& line) {
+  Aabb2 box = Start(line.Point1);
+  Include(box, line.Point2);
+  return box;
+}
+
+Aabb2 ReachBounds(const RectangleColliderData& rectangle) {
+  const LineColliderData* sides[4] = {&rectangle.Side1, &rectangle.Side2, &rectangle.Side3,
+                                      &rectangle.Side4};
+  Aabb2 box = Start(sides[0]->Point1);
+  for (const LineColliderData* s : sides) {
+    Include(box, s->Point1);
+    Include(box, s->Point2);
+  }
+  // The inside test accepts a point ahead of every side's start along that side: the
+  // intersection of four half-planes. For a true rectangle that is the rectangle itself;
+  // for any other quadrilateral its corners lie among the pairwise crossings of the four
+  // boundary lines, and an unbounded intersection makes the shape global.
+  for (const LineColliderData* s : sides) {
+    const Vector2 v{-s->Delta.y, s->Delta.x};
+    for (const Vector2 dir : {v, v * -1.0f}) {
+      bool recedes = dir.SqrMagnitude() > 0.0f;
+      for (const LineColliderData* o : sides) {
+        const float tol = 1e-6f * std::sqrt(o->SqrLength * dir.SqrMagnitude());
+        if (Vector2::Dot(o->Delta, dir) < -tol) {
+          recedes = false;
+          break;
+        }
+      }
+      if (recedes || dir.SqrMagnitude() == 0.0f) {
+        box.global = true;
+        return box;
+      }
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    for (int j = i + 1; j < 4; ++j) {
+      const Vector2 a = sides[i]->Delta;
+      const Vector2 b = sides[j]->Delta;
+      const float det = Cross(a, b);
+      if (det == 0.0f) continue;
+      const float alpha = Vector2::Dot(a, sides[i]->Point1);
+      const float beta = Vector2::Dot(b, sides[j]->Point1);
+      const Vector2 p{(alpha * b.y - beta * a.y) / det, (a.x * beta - b.x * alpha) / det};
+      Include(box, p);
+    }
+  }
+  return box;
+}
+
+Aabb2 ReachBounds(const CircleColliderData& circle) {
+  const Vector2 c = circle.Center();
+  const float r = std::fabs(circle.Radius);
+  Aabb2 box = Start(c - Vector2{r, r});
+  Include(box, c + Vector2{r, r});
+  if (!std::isfinite(r)) box.global = true;
+  return box;
+}
+
+bool TouchSpatialIndex::CellOf(float x, float y, std::int64_t& cx, std::int64_t& cy) const {
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  if (std::fabs(x) > kCoordinateLimit || std::fabs(y) > kCoordinateLimit) return false;
+  cx = static_cast<std::int64_t>(std::floor(x * m_InvCellSize));
+  cy = static_cast<std::int64_t>(std::floor(y * m_InvCellSize));
+  return true;
+}
+
+int TouchSpatialIndex::Bucket(std::int64_t cx, std::int64_t cy) {
+  const std::uint64_t h = static_cast<std::uint64_t>(cx) * 73856093ull ^
+                          static_cast<std::uint64_t>(cy) * 19349663ull;
+  return static_cast<int>(h & (kBucketCount - 1));
+}
+
+template <class F>
+void TouchSpatialIndex::ForEachBucket(const Aabb2& box, F&& f) {
+  const float eps = 1e-3f + 1e-5f * std::max({std::fabs(box.minX), std::fabs(box.maxX),
+                                              std::fabs(box.minY), std::fabs(box.maxY)});
+  const float grow = m_Margin + eps;
+  std::int64_t x0, y0, x1, y1;
+  bool all = box.global || !CellOf(box.minX - grow, box.minY - grow, x0, y0) ||
+             !CellOf(box.maxX + grow, box.maxY + grow, x1, y1);
+  if (!all && (x1 - x0 + 1) * (y1 - y0 + 1) > kBucketCount) all = true;
+  if (all) {
+    for (int b = 0; b < kBucketCount; ++b) f(b);
+    return;
+  }
+  for (std::int64_t cx = x0; cx <= x1; ++cx) {
+    for (std::int64_t cy = y0; cy <= y1; ++cy) f(Bucket(cx, cy));
+  }
+}
+
+void TouchSpatialIndex::Build(std::span<const Aabb2> boxes, float margin) {
+  m_Margin = std::isfinite(margin) ? std::max(margin, 0.0f) : 0.0f;
+  m_CellSize = std::max(4.0f, 4.0f * m_Margin);
+  m_InvCellSize = 1.0f / m_CellSize;
+  m_BucketStart.assign(kBucketCount + 1, 0);
+  m_LastInBucket.assign(kBucketCount, -1);
+  const int n = static_cast<int>(boxes.size());
+  m_All.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) m_All[static_cast<std::size_t>(i)] = i;
+
+  // Count, then fill; a trigger covering several cells of one bucket is listed once.
+  for (int i = 0; i < n; ++i) {
+    ForEachBucket(boxes[static_cast<std::size_t>(i)], [&](int b) {
+      if (m_LastInBucket[static_cast<std::size_t>(b)] == i) return;
+      m_LastInBucket[static_cast<std::size_t>(b)] = i;
+      ++m_BucketStart[static_cast<std::size_t>(b) + 1];
+    });
+  }
+  for (int b = 0; b < kBucketCount; ++b) {
+    m_BucketStart[static_cast<std::size_t>(b) + 1] += m_BucketStart[static_cast<std::size_t>(b)];
+  }
+  m_Items.resize(static_cast<std::size_t>(m_BucketStart[kBucketCount]));
+  m_Cursor.assign(m_BucketStart.begin(), m_BucketStart.end() - 1);
+  m_LastInBucket.assign(kBucketCount, -1);
+  for (int i = 0; i < n; ++i) {
+    ForEachBucket(boxes[static_cast<std::size_t>(i)], [&](int b) {
+      if (m_LastInBucket[static_cast<std::size_t>(b)] == i) return;
+      m_LastInBucket[static_cast<std::size_t>(b)] = i;
+      m_Items[static_cast<std::size_t>(m_Cursor[static_cast<std::size_t>(b)]++)] = i;
+    });
+  }
+}
+
+std::span<const int> TouchSpatialIndex::Candidates(Vector2 point) const {
+  std::int64_t cx, cy;
+  if (!CellOf(point.x, point.y, cx, cy)) return m_All;
+  const int b = Bucket(cx, cy);
+  const int s = m_BucketStart[static_cast<std::size_t>(b)];
+  const int e = m_BucketStart[static_cast<std::size_t>(b) + 1];
+  return std::span<const int>(m_Items.data() + s, static_cast<std::size_t>(e - s));
+}
+
+}  // namespace battle

@@ -1,0 +1,59 @@
+#pragma once
+// A bucket grid over the triggers of one kind, used by the touch detection to skip the
+// triggers a unit cannot reach. Each bucket lists trigger positions in ascending lookup
+// order, so a unit visits its candidates in the same order as the plain loop over all
+// triggers; a candidate is then tested exactly as in that loop, so results are identical.
+// Built once per detection round into reused buffers (no allocation after warm-up).
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "battle/core/geometry_collision.h"
+
+namespace battle {
+
+struct Aabb2 {
+  float minX = 0.0f;
+  float minY = 0.0f;
+  float maxX = 0.0f;
+  float maxY = 0.0f;
+  // A shape whose reach cannot be bounded: tested by every unit.
+  bool global = false;
+};
+
+// A box holding every point whose circle of radius 0 can touch the shape.
+Aabb2 ReachBounds(const LineColliderData& line);
+Aabb2 ReachBounds(const RectangleColliderData& rectangle);
+Aabb2 ReachBounds(const CircleColliderData& circle);
+
+class TouchSpatialIndex {
+ public:
+  static constexpr int kBucketCount = 4096;
+
+  // boxes: one per trigger in lookup order; margin: the largest unit radius of the tick.
+  void Build(std::span<const Aabb2> boxes, float margin);
+  // Trigger positions that a unit at point (with a radius up to the margin) may touch, in
+  // ascending order.
+  std::span<const int> Candidates(Vector2 point) const;
+
+  std::vector<Aabb2>& ScratchBoxes() { return m_Boxes; }
+
+ private:
+  bool CellOf(float x, float y, std::int64_t& cx, std::int64_t& cy) const;
+  static int Bucket(std::int64_t cx, std::int64_t cy);
+  template <class F>
+  void ForEachBucket(const Aabb2& box, F&& f);
+
+  float m_CellSize = 4.0f;
+  float m_InvCellSize = 0.25f;
+  float m_Margin = 0.0f;
+  std::vector<int> m_BucketStart;  // kBucketCount + 1 offsets into m_Items
+  std::vector<int> m_Items;
+  std::vector<int> m_LastInBucket;
+  std::vector<int> m_Cursor;
+  std::vector<int> m_All;
+  std::vector<Aabb2> m_Boxes;
+};
+
+}  // namespace battle

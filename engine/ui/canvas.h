@@ -1,0 +1,132 @@
+#pragma once
+// Canvas (root of a drawn UI tree, with its sorting as data), its scaler (reference
+// resolution fitted to the screen) and canvas groups (alpha and input of a subtree).
+
+#include <string>
+
+#include "engine/math/vector.h"
+#include "engine/scene/component.h"
+#include "engine/ui/ui_behaviour.h"
+
+namespace engine::ui {
+
+class UISystem;
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+class Canvas final : public UIBehaviour {
+ public:
+  const char* TypeName() const override { return "Canvas"; }
+  std::string Describe() const override;
+
+  RenderMode GetRenderMode() const { return m_RenderMode; }
+  void SetRenderMode(RenderMode mode) { m_RenderMode = mode; }
+  // Drawing order among canvases: higher is drawn later (on top). A nested canvas uses its
+  // own order only with override sorting; otherwise it draws as part of its parent canvas.
+  int SortingOrder() const { return m_SortingOrder; }
+  void SetSortingOrder(int order) { m_SortingOrder = order; }
+  bool OverrideSorting() const { return m_OverrideSorting; }
+  void SetOverrideSorting(bool v) { m_OverrideSorting = v; }
+  const std::string& SortingLayerName() const { return m_SortingLayerName; }
+  void SetSortingLayerName(std::string name) { m_SortingLayerName = std::move(name); }
+  int SortingLayerId() const { return m_SortingLayerId; }
+  void SetSortingLayerId(int id) { m_SortingLayerId = id; }
+  // Opaque camera reference for screen-space-camera canvases (drawing is the same here).
+  const void* WorldCamera() const { return m_WorldCamera; }
+  void SetWorldCamera(const void* camera) { m_WorldCamera = camera; }
+
+  // No canvas above it.
+  bool IsRootCanvas() const;
+  // Its own sorting entry: a root canvas, or a nested one with override sorting.
+  bool HasOwnSorting() const { return IsRootCanvas() || m_OverrideSorting; }
+  // The root canvas of this one (itself when root).
+  Canvas* RootCanvas();
+
+  // Screen pixels per canvas unit (set by the scaler or by hand).
+  float ScaleFactor() const { return m_ScaleFactor; }
+  void SetScaleFactor(float f) { m_ScaleFactor = f > 0.0f ? f : 1.0f; }
+  // The screen the canvas spans, in pixels (kept by the UI system).
+  Vector2 ScreenSize() const { return m_ScreenSize; }
+  void SetScreenSize(Vector2 size);
+
+  // Recomputes the scale from the scaler (if any) and writes the tree's positions into the
+  // Transforms. The UI system calls it every frame and when the screen changes.
+  void Refresh();
+
+ private:
+  RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;
+  int m_SortingOrder = 0;
+  bool m_OverrideSorting = false;
+  std::string m_SortingLayerName = "Default";
+  int m_SortingLayerId = 0;
+  const void* m_WorldCamera = nullptr;
+  float m_ScaleFactor = 1.0f;
+  Vector2 m_ScreenSize{1080.0f, 1920.0f};
+};
+
+class CanvasScaler final : public UIBehaviour {
+ public:
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+
+  const char* TypeName() const override { return "CanvasScaler"; }
+
+  ScaleMode UiScaleMode() const { return m_ScaleMode; }
+  void SetUiScaleMode(ScaleMode m) { m_ScaleMode = m; }
+  Vector2 ReferenceResolution() const { return m_ReferenceResolution; }
+  void SetReferenceResolution(Vector2 r) { m_ReferenceResolution = r; }
+  ScreenMatchMode GetScreenMatchMode() const { return m_MatchMode; }
+  void SetScreenMatchMode(ScreenMatchMode m) { m_MatchMode = m; }
+  float MatchWidthOrHeight() const { return m_Match; }
+  void SetMatchWidthOrHeight(float m) { m_Match = m; }
+  float ReferencePixelsPerUnit() const { return m_ReferencePixelsPerUnit; }
+  void SetReferencePixelsPerUnit(float v) { m_ReferencePixelsPerUnit = v; }
+  // Used in constant pixel size mode.
+  float ConstantScaleFactor() const { return m_ConstantScale; }
+  void SetConstantScaleFactor(float f) { m_ConstantScale = f; }
+
+  // Screen pixels per canvas unit for this screen size.
+  float ComputeScaleFactor(Vector2 screenSize) const;
+
+ private:
+  ScaleMode m_ScaleMode = ScaleMode::ScaleWithScreenSize;
+  Vector2 m_ReferenceResolution{1080.0f, 1920.0f};
+  ScreenMatchMode m_MatchMode = ScreenMatchMode::Expand;
+  float m_Match = 0.0f;
+  float m_ReferencePixelsPerUnit = 100.0f;
+  float m_ConstantScale = 1.0f;
+};
+
+// Alpha and input of a subtree. Groups multiply down the hierarchy unless a group ignores
+// its parents' groups.
+class CanvasGroup final : public UIBehaviour {
+ public:
+  const char* TypeName() const override { return "CanvasGroup"; }
+  std::string Describe() const override;
+
+  float Alpha() const { return m_Alpha; }
+  void SetAlpha(float a) { m_Alpha = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a); }
+  bool Interactable() const { return m_Interactable; }
+  void SetInteractable(bool v) { m_Interactable = v; }
+  bool BlocksRaycasts() const { return m_BlocksRaycasts; }
+  void SetBlocksRaycasts(bool v) { m_BlocksRaycasts = v; }
+  bool IgnoreParentGroups() const { return m_IgnoreParentGroups; }
+  void SetIgnoreParentGroups(bool v) { m_IgnoreParentGroups = v; }
+
+ private:
+  float m_Alpha = 1.0f;
+  bool m_Interactable = true;
+  bool m_BlocksRaycasts = true;
+  bool m_IgnoreParentGroups = false;
+};
+
+// What the canvas groups above an object (itself included) allow. Disabled groups and groups
+// on inactive objects do not count.
+struct GroupState {
+  float alpha = 1.0f;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+GroupState ResolveGroups(const GameObject& object);
+
+}  // namespace engine::ui

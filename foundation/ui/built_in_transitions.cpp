@@ -1,0 +1,209 @@
+#include "foundation/ui/built_in_transitions.h"
+
+#include "engine/anim/tween_manager.h"
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace foundation {
+
+namespace {
+
+// Without a tween facility a transition cannot animate: it shows the end state at once.
+bool NeedsTweens(engine::anim::TweenManager* tweens, const char* what) {
+  if (tweens) return true;
+  engine::log::Error("{} has no tween manager; it completes at once", what);
+  return false;
+}
+
+engine::Vector2 Offset(ScreenSlideTransition::Direction direction, engine::Vector2 size) {
+  switch (direction) {
+    case ScreenSlideTransition::Direction::Left: return {-size.x, 0.0f};
+    case ScreenSlideTransition::Direction::Right: return {size.x, 0.0f};
+    case ScreenSlideTransition::Direction::Top: return {0.0f, size.y};
+    case ScreenSlideTransition::Direction::Bottom: return {0.0f, -size.y};
+  }
+  return {0.0f, 0.0f};
+}
+
+}  // namespace
+
+void TweenedTransition::Inject(engine::di::Container& container) {
+  if (!m_Tweens) m_Tweens = container.TryResolve<engine::anim::TweenManager>();
+}
+
+// ---- fade ----
+
+void SimpleFadeTransition::AnimateOpen(engine::Transform& target, Callback done) {
+  Fade(target, 0.0f, 1.0f, openDuration, openEase, std::move(done));
+}
+
+void SimpleFadeTransition::AnimateClose(engine::Transform& target, Callback done) {
+  Fade(target, 1.0f, 0.0f, closeDuration, closeEase, std::move(done));
+}
+
+void SimpleFadeTransition::Fade(engine::Transform& target, float from, float to, float duration,
+                                engine::anim::Ease ease, Callback done) {
+  auto* group = target.GetGameObject().GetComponent<engine::ui::CanvasGroup>();
+  if (!group) {
+    if (done) done();
+    return;
+  }
+  group->SetAlpha(from);
+  if (!NeedsTweens(m_Tweens, "SimpleFadeTransition")) {
+    group->SetAlpha(to);
+    if (done) done();
+    return;
+  }
+  m_Tweens->Kill(group);
+  engine::Handle<engine::ui::CanvasGroup> handle(group);
+  m_Tweens
+      ->To<float>([handle] { return handle ? handle->Alpha() : 0.0f; },
+                  [handle](const float& a) {
+                    if (handle) handle->SetAlpha(a);
+                  },
+                  to, duration)
+      .From(from)
+      .SetEase(ease)
+      .SetUpdate(true)
+      .SetTarget(group)
+      .OnComplete([done] {
+        if (done) done();
+      });
+}
+
+// ---- scale ----
+
+void SimpleScaleTransition::AnimateOpen(engine::Transform& target, Callback done) {
+  Scale(target, 0.0f, 1.0f, openDuration, openEase, std::move(done));
+}
+
+void SimpleScaleTransition::AnimateClose(engine::Transform& target, Callback done) {
+  Scale(target, 1.0f, 0.0f, closeDuration, closeEase, std::move(done));
+}
+
+void SimpleScaleTransition::Scale(engine::Transform& target, float from, float to,
+                                  float duration, engine::anim::Ease ease, Callback done) {
+  const engine::Vector3 start(from, from, from);
+  const engine::Vector3 end(to, to, to);
+  target.SetLocalScale(start);
+  if (!NeedsTweens(m_Tweens, "SimpleScaleTransition")) {
+    target.SetLocalScale(end);
+    if (done) done();
+    return;
+  }
+  m_Tweens->Kill(&target);
+  engine::Handle<engine::Transform> handle(target);
+  m_Tweens
+      ->To<engine::Vector3>([handle] { return handle ? handle->LocalScale() : engine::Vector3(); },
+                            [handle](const engine::Vector3& s) {
+                              if (handle) handle->SetLocalScale(s);
+                            },
+                            end, duration)
+      .From(start)
+      .SetEase(ease)
+      .SetUpdate(true)
+      .SetTarget(&target)
+      .OnComplete([done] {
+        if (done) done();
+      });
+}
+
+// ---- slide ----
+
+void ScreenSlideTransition::AnimateOpen(engine::Transform& target, Callback done) {
+  auto* rect = target.GetGameObject().GetComponent<engine::ui::RectTransform>();
+  if (!rect) {
+    engine::log::Error("ScreenSlideTransition on {} needs a RectTransform", target.Name());
+    if (done) done();
+    return;
+  }
+  const engine::Vector2 end = rect->AnchoredPosition();
+  const engine::Vector2 start = end + Offset(openDirection, rect->Size());
+  rect->SetAnchoredPosition(start);
+  if (!NeedsTweens(m_Tweens, "ScreenSlideTransition")) {
+    rect->SetAnchoredPosition(end);
+    if (done) done();
+    return;
+  }
+  m_Tweens->Kill(rect);
+  engine::Handle<engine::ui::RectTransform> handle(rect);
+  m_Tweens
+      ->To<engine::Vector2>(
+          [handle] { return handle ? handle->AnchoredPosition() : engine::Vector2(); },
+          [handle](const engine::Vector2& p) {
+            if (handle) handle->SetAnchoredPosition(p);
+          },
+          end, openDuration)
+      .From(start)
+      .SetEase(openEase)
+      .SetUpdate(true)
+      .SetTarget(rect)
+      .OnComplete([done] {
+        if (done) done();
+      });
+}
+
+void ScreenSlideTransition::AnimateClose(engine::Transform& target, Callback done) {
+  auto* rect = target.GetGameObject().GetComponent<engine::ui::RectTransform>();
+  if (!rect) {
+    engine::log::Error("ScreenSlideTransition on {} needs a RectTransform", target.Name());
+    if (done) done();
+    return;
+  }
+  const engine::Vector2 rest = rect->AnchoredPosition();
+  const engine::Vector2 end = rest + Offset(closeDirection, rect->Size());
+  engine::Handle<engine::ui::RectTransform> handle(rect);
+  auto finish = [handle, rest, done] {
+    if (handle) handle->SetAnchoredPosition(rest);
+    if (done) done();
+  };
+  if (!NeedsTweens(m_Tweens, "ScreenSlideTransition")) {
+    finish();
+    return;
+  }
+  m_Tweens->Kill(rect);
+  m_Tweens
+      ->To<engine::Vector2>(
+          [handle] { return handle ? handle->AnchoredPosition() : engine::Vector2(); },
+          [handle](const engine::Vector2& p) {
+            if (handle) handle->SetAnchoredPosition(p);
+          },
+          end, closeDuration)
+      .From(rest)
+      .SetEase(closeEase)
+      .SetUpdate(true)
+      .SetTarget(rect)
+      .OnComplete(finish);
+}
+
+// ---- animator ----
+
+void AnimatorTransition::AnimateOpen(engine::Transform& target, Callback done) {
+  Play(target, openAnimationStateName, std::move(done));
+}
+
+void AnimatorTransition::AnimateClose(engine::Transform& target, Callback done) {
+  Play(target, closeAnimationStateName, std::move(done));
+}
+
+}  // namespace foundation
+
+namespace foundation {
+
+void AnimatorTransition::Play(engine::Transform& target, const std::string& state, Callback done) {
+  (void)target;
+  (void)state;
+  if (done) done();
+}
+
+engine::Routine AnimatorTransition::WaitForState(engine::Handle<engine::Component>, std::string,
+                                                 Callback done) {
+  if (done) done();
+  co_return;
+}
+
+}  // namespace foundation

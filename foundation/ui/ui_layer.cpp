@@ -1,0 +1,289 @@
+#include "foundation/ui/ui_layer.h"
+
+#include <algorithm>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "foundation/ui/safe_area.h"
+#include "foundation/ui/ui_frame.h"
+
+namespace foundation {
+
+namespace {
+
+constexpr const char* kTag = "UIFrame";
+
+std::size_t SiblingIndex(const engine::Component& c) {
+  return c.GetTransform().GetSiblingIndex();
+}
+
+}  // namespace
+
+const UiLog& UILayer::Log() const {
+  static const UiLog fallback;
+  return _uiFrame ? _uiFrame->Log() : fallback;
+}
+
+void UILayer::InitializeLayer(UIFrame& frame, const LayerInfo& layerInfo) {
+  _uiFrame = &frame;
+  _layerInfo = layerInfo;
+  if (_layerInfo.UseSafeArea && !GetComponent<SafeArea>()) {
+    SafeArea& fitter = GetGameObject().AddComponent<SafeArea>();
+    fitter.SetUISystem(frame.UISystem());
+    fitter.Refresh();
+  }
+  for (const auto& info : _layerInfo.Screens) AddScreenInfo(info);
+  if (IsPopupLayer()) {
+    engine::GameObject& blockerObject = GetGameObject().CreateChild("BackgroundBlocker");
+    blockerObject.SetLayer(GetGameObject().Layer());
+    auto& rect = engine::ui::EnsureRectTransform(blockerObject);
+    rect.Stretch();
+    rect.SetSizeDelta({0.0f, 500.0f});
+    auto& image = blockerObject.AddComponent<engine::ui::Image>();
+    image.SetColor(_layerInfo.BackgroundBlockerColor);
+    image.SetRaycastTarget(true);
+    auto& blocker = blockerObject.AddComponent<PopupBackgroundBlocker>();
+    engine::Handle<UILayer> self(this);
+    m_BlockerToken = blocker.OnBackgroundBlockerClick.Add([self] {
+      if (UILayer* layer = self.Get()) layer->OnBackgroundBlockerClick();
+    });
+    blockerObject.SetActive(false);
+    _backgroundBlocker = engine::Handle<PopupBackgroundBlocker>(blocker);
+  }
+}
+
+void UILayer::AddScreenInfo(const std::shared_ptr<ScreenInfo>& screenInfo) {
+  if (!screenInfo || !screenInfo->Template) {
+    Log().Error(kTag, "Layer " + _layerInfo.Name + " has a null reference.");
+    return;
+  }
+  if (!screenInfo->Template->screenType) {
+    Log().Error(kTag, "UIScreenBase component not found on " + screenInfo->Template->name +
+                          " in layer " + _layerInfo.Name + ".");
+    return;
+  }
+  const std::type_index type = *screenInfo->Template->screenType;
+  if (_screenInfosByType.count(type) || _screensByType.count(type)) {
+    Log().Error(kTag, "Screen " + ScreenTypeName(type) + " already added to the layer!");
+    return;
+  }
+  _screensByType[type] = Slot{};
+  _screenInfosByType[type] = screenInfo;
+  m_Order.push_back(type);
+  if (!screenInfo->LoadOnDemand) CreateScreen(type, *screenInfo);
+}
+
+UIScreenBase* UILayer::CreateScreen(std::type_index type, const ScreenInfo& info) {
+  engine::GameObject* object =
+      _uiFrame ? _uiFrame->InstantiateTemplate(info.Template->tree, GetTransform())
+               : GetGameObject().Manager().Instantiate(info.Template->tree, &GetTransform());
+  if (!object) {
+    Log().Error(kTag, "Screen " + ScreenTypeName(type) + " could not be created in layer " +
+                          _layerInfo.Name + ".");
+    return nullptr;
+  }
+  UIScreenBase* screen = object->GetComponent<UIScreenBase>();
+  if (!screen || screen->ScreenType() != type) {
+    Log().Error(kTag, "UIScreenBase component not found on " + info.Template->name +
+                          " in layer " + _layerInfo.Name + ".");
+    GetGameObject().Manager().Destroy(object);
+    return nullptr;
+  }
+  if (object->ActiveSelf()) object->SetActive(false);
+  if (!object->GetComponent<engine::ui::RectTransform>()) {
+    engine::ui::EnsureRectTransform(*object).Stretch();
+  }
+  object->SetLayer(GetGameObject().Layer());
+  screen->SetLog(Log());
+  Slot& slot = _screensByType[type];
+  slot.screen = engine::Handle<UIScreenBase>(screen);
+  engine::Handle<UILayer> self(this);
+  slot.closeToken = screen->CloseRequest.Add([self](std::type_index t) {
+    if (UILayer* layer = self.Get()) layer->CloseScreen(t);
+  });
+  engine::Handle<UIFrame> frame(_uiFrame);
+  slot.eventToken = screen->OnScreenEvent.Add([frame](OnScreenEvent e, UIScreenBase& s) {
+    if (UIFrame* f = frame.Get()) f->OnScreenEventInternal(e, s);
+  });
+  if (_uiFrame) _uiFrame->OnScreenEventInternal(OnScreenEvent::Created, *screen);
+  screen->InitScreen();
+  return screen;
+}
+
+UIScreenBase* UILayer::OpenScreen(std::type_index type, UIScreenBase::PropertiesPtr properties) {
+  auto info = _screenInfosByType.find(type);
+  if (info == _screenInfosByType.end()) {
+    Log().Error(kTag, "Screen info not found: " + ScreenTypeName(type));
+    return nullptr;
+  }
+  UIScreenBase* screen = GetScreen(type);
+  if (!screen) screen = CreateScreen(type, *info->second);
+  if (!screen) return nullptr;
+  if (screen->GetState() != ScreenState::Closed) {
+    Log().Error(kTag, "Screen is not in 'Closed' state, can not open: " + ScreenTypeName(type));
+    return screen;
+  }
+  RequestUIInteractionBlock.Invoke();
+  auto completed = std::make_shared<bool>(false);
+  engine::Handle<UILayer> self(this);
+  screen->Open(std::move(properties), [self, completed] {
+    *completed = true;
+    if (UILayer* layer = self.Get()) layer->RequestUIInteractionUnblock.Invoke();
+  });
+  if (!*completed && screen->GetState() == ScreenState::Closed) {
+    // Refused by the screen (properties of the wrong type): its transition will never report,
+    // so the block taken for it is released now and nothing is shown.
+    RequestUIInteractionUnblock.Invoke();
+    return screen;
+  }
+  if (IsPopupLayer()) {
+    if (PopupBackgroundBlocker* blocker = _backgroundBlocker.Get()) {
+      blocker->GetGameObject().SetActive(true);
+      blocker->GetTransform().SetAsLastSibling();
+    }
+    screen->GetTransform().SetAsLastSibling();
+  }
+  return screen;
+}
+
+void UILayer::CloseScreen(std::type_index type) {
+  UIScreenBase* screen = GetScreen(type);
+  if (!screen) {
+    Log().Error(kTag, "Screen is not instantiated, can not close: " + ScreenTypeName(type));
+    return;
+  }
+  if (screen->GetState() != ScreenState::Opened) {
+    Log().Error(kTag, "Screen is not in 'Opened' state, can not close: " + ScreenTypeName(type));
+    return;
+  }
+  RequestUIInteractionBlock.Invoke();
+  auto completed = std::make_shared<bool>(false);
+  engine::Handle<UILayer> self(this);
+  engine::Handle<UIScreenBase> target(screen);
+  screen->Close([self, target, type, completed] {
+    *completed = true;
+    UILayer* layer = self.Get();
+    if (!layer) return;
+    UIScreenBase* closed = target.Get();
+    if (layer->IsPopupLayer() && closed) closed->GetTransform().SetAsFirstSibling();
+    layer->RequestUIInteractionUnblock.Invoke();
+    auto info = layer->_screenInfosByType.find(type);
+    if (info != layer->_screenInfosByType.end() && info->second->DestroyOnClose && closed) {
+      auto slot = layer->_screensByType.find(type);
+      if (slot != layer->_screensByType.end() && slot->second.screen == target) {
+        slot->second = Slot{};
+      }
+      layer->GetGameObject().Manager().Destroy(&closed->GetGameObject());
+    }
+    if (layer->IsPopupLayer()) layer->RefreshBlocker();
+  });
+  if (!*completed && screen->GetState() == ScreenState::Opened) {
+    RequestUIInteractionUnblock.Invoke();
+  }
+}
+
+void UILayer::TryCloseScreen(std::type_index type) {
+  UIScreenBase* screen = GetScreen(type);
+  if (screen && screen->GetState() == ScreenState::Opened) CloseScreen(type);
+}
+
+UIScreenBase* UILayer::GetScreen(std::type_index type) const {
+  auto it = _screensByType.find(type);
+  if (it == _screensByType.end()) return nullptr;
+  UIScreenBase* screen = it->second.screen.Get();
+  return screen && it->second.screen.IsUsable() ? screen : nullptr;
+}
+
+bool UILayer::RemoveScreenInfo(std::type_index type) {
+  UIScreenBase* screen = GetScreen(type);
+  if (screen && screen->GetState() != ScreenState::Closed) {
+    Log().Error(kTag, "Screen should be in closed state.");
+    return false;
+  }
+  if (screen) GetGameObject().Manager().Destroy(&screen->GetGameObject());
+  _screensByType.erase(type);
+  _screenInfosByType.erase(type);
+  std::erase(m_Order, type);
+  return true;
+}
+
+std::vector<std::type_index> UILayer::GetAllScreenTypes() const { return m_Order; }
+
+std::vector<UIScreenBase*> UILayer::GetVisibleScreens() const {
+  std::vector<UIScreenBase*> out;
+  for (const auto& type : m_Order) {
+    UIScreenBase* s = GetScreen(type);
+    if (s && s->GetState() != ScreenState::Closed) out.push_back(s);
+  }
+  return out;
+}
+
+bool UILayer::IsAnyScreenVisible() const { return !GetVisibleScreens().empty(); }
+
+std::vector<UIScreenBase*> UILayer::GetAllScreens() const {
+  std::vector<UIScreenBase*> out;
+  for (const auto& type : m_Order) {
+    if (UIScreenBase* s = GetScreen(type)) out.push_back(s);
+  }
+  return out;
+}
+
+const ScreenInfo* UILayer::GetScreenInfo(std::type_index type) const {
+  auto it = _screenInfosByType.find(type);
+  return it == _screenInfosByType.end() ? nullptr : it->second.get();
+}
+
+std::vector<UIScreenBase*> UILayer::VisibleByDrawOrder() const {
+  std::vector<UIScreenBase*> visible = GetVisibleScreens();
+  std::sort(visible.begin(), visible.end(), [](UIScreenBase* a, UIScreenBase* b) {
+    return SiblingIndex(*a) > SiblingIndex(*b);
+  });
+  return visible;
+}
+
+void UILayer::RefreshBlocker() {
+  PopupBackgroundBlocker* blocker = _backgroundBlocker.Get();
+  if (!blocker) return;
+  const std::vector<UIScreenBase*> visible = VisibleByDrawOrder();
+  if (visible.empty()) {
+    blocker->GetGameObject().SetActive(false);
+    return;
+  }
+  // Directly under the popup that is now on top (also when a lower popup was closed).
+  const std::size_t top = SiblingIndex(*visible.front());
+  const std::size_t own = SiblingIndex(*blocker);
+  blocker->GetTransform().SetSiblingIndex(own < top ? top - 1 : top);
+}
+
+bool UILayer::HandleBackKey() {
+  const std::vector<UIScreenBase*> visible = VisibleByDrawOrder();
+  if (visible.empty()) return false;
+  UIScreenBase* top = visible.front();
+  const std::type_index type = top->ScreenType();
+  for (const auto& info : _layerInfo.Screens) {
+    if (info && info->Template && info->Template->screenType == type) {
+      if (info->CloseWithEscape) CloseScreen(type);
+      break;
+    }
+  }
+  return true;
+}
+
+void UILayer::OnBackgroundBlockerClick() {
+  const std::vector<UIScreenBase*> visible = VisibleByDrawOrder();
+  if (visible.empty()) return;
+  const std::type_index type = visible.front()->ScreenType();
+  const ScreenInfo* info = GetScreenInfo(type);
+  if (info && info->CloseWithBgClick) CloseScreen(type);
+}
+
+void UILayer::OnDestroy() {
+  if (PopupBackgroundBlocker* blocker = _backgroundBlocker.Get()) {
+    blocker->OnBackgroundBlockerClick.Remove(m_BlockerToken);
+  }
+}
+
+}  // namespace foundation

@@ -1,0 +1,316 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "battle/bridge/crowd_controller.h"
+#include "battle/bridge/game_controller_bridge.h"
+#include "battle/bridge/unit_visual_definition.h"
+#include "battle/core/game_controller.h"
+#include "battle/core/movement_controller.h"
+#include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/frame_loop.h"
+
+namespace battle {
+namespace {
+
+using engine::physics::BodyType;
+
+MobDefinition Definition(std::shared_ptr<UnitVisualDefinition> visual) {
+  MobDefinition d;
+  d.m_SpeedConfigs = UnitSpeedConfigurations(UnitSpeedConfig{"default", 5.0f, 10.0f, 0.5f}, {});
+  d.m_ColliderScale = 0.3f;
+  d.m_OriginalVisualDefinition = std::move(visual);
+  return d;
+}
+
+MobParameters Parameters(int health, std::shared_ptr<UnitVisualDefinition> visual = nullptr) {
+  return MobParameters(std::move(visual), 1, health, 10, 10, 1, 0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 1, 1);
+}
+
+// A headless battle: frame loop with 50 Hz fixed steps, the physics world stepped after each
+// fixed step, the simulation and its engine bridge, and one crowd per side.
+class BridgeTest : public ::testing::Test {
+ protected:
+  BridgeTest() {
+    engine::log::SetConsoleEnabled(false);
+    loop.GetTime().SetFixedDeltaTime(0.02f);
+    stepToken = loop.OnFixedStep.Add([this] {
+      ++physicsSteps;
+      world.Step(loop.GetTime().FixedDeltaTime());
+    });
+
+    clips.Add("run", MakeClip());
+    visual = std::make_shared<UnitVisualDefinition>();
+    AnimationClipById entry;
+    entry.m_Animation = SpriteClipLink("run", &clips);
+    visual->m_Animations.push_back(entry);
+
+    engine::GameObject& go = loop.Scenes().CreateGameObject("GameControllerBridge");
+    go.SetActive(false);  // designer data first, then wake
+    bridge = &go.AddComponent<GameControllerBridge>(controller, world, nullptr);
+    bridge->m_AllyNormalUnitDefinition = Definition(visual);
+    bridge->m_AllyGiantUnitDefinition = Definition(visual);
+    bridge->m_AllyStrongerUnitDefinition = Definition(visual);
+    bridge->m_EnemyNormalUnitDefinition = Definition(visual);
+    bridge->m_EnemyGiantUnitDefinition = Definition(visual);
+    bridge->m_ZombieUnitDefinition = Definition(visual);
+    go.SetActive(true);
+    bridge->ApplyMobParameters({Parameters(100, visual), Parameters(50, visual)});
+    bridge->ApplyGiantParameters(Parameters(400));
+    bridge->Init();
+
+    allies = &loop.Scenes().CreateGameObject("Allies").AddComponent<CrowdController>(
+        *bridge, controller, 0, 0.2f);
+    enemies = &loop.Scenes().CreateGameObject("Enemies").AddComponent<CrowdController>(
+        *bridge, controller, 1, 0.2f);
+    allies->OnGamePhaseChanged(level::GamePhase::GAME);
+    enemies->OnGamePhaseChanged(level::GamePhase::GAME);
+  }
+  ~BridgeTest() override {
+    loop.OnFixedStep.Remove(stepToken);
+    loopOwner.reset();
+  }
+
+  static SpriteAnimationClip MakeClip() {
+    SpriteAnimationClip clip;
+    auto frames = [](const std::string& side) {
+      std::vector<Sprite> v;
+      for (int i = 0; i < 8; ++i) v.push_back(Sprite{side + std::to_string(i)});
+      return v;
+    };
+    clip.m_Top = frames("top");
+    clip.m_TopRight = frames("topright");
+    clip.m_Right = frames("right");
+    clip.m_DownRight = frames("downright");
+    clip.m_Down = frames("down");
+    clip.m_DownLeft = frames("downleft");
+    clip.m_Left = frames("left");
+    clip.m_TopLeft = frames("topleft");
+    clip.OnLoaded();
+    return clip;
+  }
+
+  MobBridge* BodyOf(int id) {
+    auto unit = controller.GetUnit(id);
+    return unit ? dynamic_cast<MobBridge*>(unit->Bridge.Get()) : nullptr;
+  }
+
+  int SpawnAlly(float x = 0.0f, float z = 0.0f) {
+    return allies->AddUnit({x, 0.0f, z}, {0.0f, 0.0f, 1.0f}, UnitType::NORMAL);
+  }
+
+  // The world and the simulation outlive the scene objects that use them: the scene goes
+  // first (see the destructor).
+  engine::physics::PhysicsWorld world;
+  std::unique_ptr<engine::FrameLoop> loopOwner = std::make_unique<engine::FrameLoop>();
+  engine::FrameLoop& loop = *loopOwner;
+  MovementController movement{loop.GetTime()};
+  GameController controller{movement, loop.GetTime()};
+  SpriteClipLibrary clips;
+  std::shared_ptr<UnitVisualDefinition> visual;
+  GameControllerBridge* bridge = nullptr;
+  CrowdController* allies = nullptr;
+  CrowdController* enemies = nullptr;
+  engine::EventToken stepToken = 0;
+  int physicsSteps = 0;
+};
+
+TEST_F(BridgeTest, FrameWithoutPhysicsStepGathersTimeAndDoesNotTick) {
+  const int id = SpawnAlly();
+  loop.Frame(0.015f);  // owes less than one fixed step
+  EXPECT_EQ(physicsSteps, 0);
+  EXPECT_EQ(bridge->TickCount(), 0);
+  EXPECT_FLOAT_EQ(bridge->AccumulatedDeltaTime(), 0.015f);
+  EXPECT_EQ(controller.GetUnit(id)->Movement->Velocity(), Vector3());  // never ticked
+
+  loop.Frame(0.015f);  // one step: the tick gets both frames' time
+  EXPECT_EQ(physicsSteps, 1);
+  EXPECT_EQ(bridge->TickCount(), 1);
+  EXPECT_FLOAT_EQ(bridge->AnimationTime(), 0.03f);
+  EXPECT_FLOAT_EQ(bridge->AccumulatedDeltaTime(), 0.0f);
+  EXPECT_FALSE(bridge->MustRunUpdateLogic());
+  // The velocity went out to the body after the tick.
+  EXPECT_FLOAT_EQ(world.GetVelocity(BodyOf(id)->Body()).z, 5.0f);
+}
+
+TEST_F(BridgeTest, SeveralPhysicsStepsInOneFrameGiveOneTick) {
+  const int id = SpawnAlly();
+  loop.Frame(0.02f);  // tick once so the body has its velocity
+  const float z0 = BodyOf(id)->BodyWorldPosition().z;
+  loop.Frame(0.1f);  // five fixed steps
+  EXPECT_EQ(physicsSteps, 6);
+  EXPECT_EQ(bridge->TickCount(), 2);
+  // The physics moved the body five steps; the tick read the position back.
+  EXPECT_NEAR(controller.GetUnit(id)->Position.z - z0, 5.0f * 0.1f, 1e-4);
+}
+
+TEST_F(BridgeTest, UnitLimitStartsAboveFifteenHundredMobBodies) {
+  for (int i = 0; i < 1500; ++i) SpawnAlly(static_cast<float>(i % 50), static_cast<float>(i / 50));
+  loop.Frame(0.02f);
+  EXPECT_EQ(bridge->Mobs().size(), 1500u);
+  EXPECT_FALSE(bridge->ShouldLimitUnits());
+  SpawnAlly(-5.0f, -5.0f);
+  loop.Frame(0.02f);
+  EXPECT_TRUE(bridge->ShouldLimitUnits());
+}
+
+TEST_F(BridgeTest, ChunkStartDespawnsLeftoverUnitsWithItsLogLine) {
+  SpawnAlly();
+  enemies->AddUnit({0, 0, 10}, {0, 0, -1}, UnitType::NORMAL);
+  engine::log::Capture log;
+  bridge->OnChunkStarted();
+  EXPECT_TRUE(log.Contains(
+      "There are garbage units before starting a chunk. Probably it will cause problems"));
+  EXPECT_TRUE(log.Contains("GameControllerBridge: Failed to find the Player object"));
+  EXPECT_EQ(controller.GetUnitCount(0), 0);
+  EXPECT_EQ(controller.GetUnitCount(1), 0);
+
+  // With a defence line, enemies walk against its forward.
+  engine::GameObject& line = loop.Scenes().CreateGameObject("PlayerLine");
+  line.GetTransform().SetRotation(engine::Quaternion::Euler(0, 90, 0));
+  bridge->SetPlayerLine(&line.GetTransform());
+  log.Clear();
+  bridge->OnChunkStarted();
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
+  EXPECT_NEAR(bridge->EnemyUnitDirection().x, -1.0f, 1e-5);
+}
+
+TEST_F(BridgeTest, PoolPrefillsTenAndGrowsByOne) {
+  EXPECT_EQ(bridge->MobPool().IdleCount(), 10u);
+  EXPECT_EQ(bridge->MobPool().CreatedCount(), 10);
+  std::vector<int> ids;
+  for (int i = 0; i < 10; ++i) ids.push_back(SpawnAlly(static_cast<float>(i), 0));
+  EXPECT_EQ(bridge->MobPool().CreatedCount(), 10);
+  EXPECT_EQ(bridge->MobPool().IdleCount(), 0u);
+  ids.push_back(SpawnAlly(20, 0));  // the queue is empty: one more is made
+  EXPECT_EQ(bridge->MobPool().CreatedCount(), 11);
+
+  // Killed with death effects off, a body is back in the pool at the next bridge update.
+  allies->DisableDeathTheatrics = true;
+  MobBridge* first = BodyOf(ids[0]);
+  controller.DespawnUnit(ids[0]);
+  loop.Frame(0.02f);
+  EXPECT_EQ(bridge->MobPool().IdleCount(), 1u);
+  EXPECT_FALSE(first->GetGameObject().ActiveSelf());
+  EXPECT_EQ(allies->DeathEffectsPlayed(), 0);
+  // And it is the one taken next, with no new object made.
+  const int again = SpawnAlly(30, 0);
+  EXPECT_EQ(BodyOf(again), first);
+  EXPECT_EQ(bridge->MobPool().CreatedCount(), 11);
+}
+
+TEST_F(BridgeTest, DeadBodyTurnsKinematicUnlessAKnockBackRuns) {
+  const int still = SpawnAlly(0, 0);
+  const int thrown = SpawnAlly(5, 0);
+  loop.Frame(0.02f);
+  const float now = movement.GameTime();
+  controller.GetUnit(thrown)->Movement->Boosts.push_back(
+      MovementOpti::Boost{1.0f, now, Vector3{3, 0, 0}, BoostSource::HitBoost});
+  controller.GetUnit(still)->Movement->Boosts.push_back(
+      MovementOpti::Boost{1.0f, now, Vector3{3, 0, 0}, BoostSource::Shoot});
+  MobBridge* stillBody = BodyOf(still);
+  MobBridge* thrownBody = BodyOf(thrown);
+  controller.DespawnUnit(still);
+  controller.DespawnUnit(thrown);
+
+  EXPECT_EQ(world.GetType(stillBody->Body()), BodyType::Kinematic);
+  EXPECT_EQ(world.GetVelocity(stillBody->Body()), (engine::physics::Vec2{0, 0}));
+  EXPECT_EQ(world.GetType(thrownBody->Body()), BodyType::Dynamic);
+  EXPECT_FLOAT_EQ(world.GetVelocity(thrownBody->Body()).x, 3.0f);  // boost alone, no walking
+  EXPECT_FLOAT_EQ(world.GetVelocity(thrownBody->Body()).z, 0.0f);
+  EXPECT_TRUE(thrownBody->IsWaitingToDisappear());
+
+  // The body waits for the crowd's delay, sliding meanwhile, then goes back to the pool.
+  const float x0 = thrownBody->BodyWorldPosition().x;
+  loop.Frame(0.1f);
+  EXPECT_GT(thrownBody->BodyWorldPosition().x, x0);
+  EXPECT_EQ(bridge->Mobs().size(), 2u);
+  loop.Frame(0.2f);
+  EXPECT_TRUE(bridge->Mobs().empty());
+  EXPECT_EQ(allies->DeathEffectsPlayed(), 2);
+}
+
+TEST_F(BridgeTest, SpriteSideAndFrameFollowTheCameraAndTheSharedClock) {
+  const int id = SpawnAlly();
+  MobBridge* body = BodyOf(id);
+  for (int i = 0; i < 3; ++i) loop.Frame(0.02f);
+  const UnitOptiBridge2d& sprite = *body->m2d;
+  ASSERT_NE(sprite.CurrentAnimation(), nullptr);
+  // Walking straight away from the camera (both along +z): the top side.
+  EXPECT_EQ(sprite.CurrentDirection(), SpriteDirection::Top);
+  const int expected =
+      sprite.CurrentAnimation()->FrameIndex(bridge->AnimationTime(), sprite.Offset(), 8);
+  EXPECT_EQ(sprite.CurrentFrame(), expected);
+  ASSERT_NE(sprite.Renderer().sprite, nullptr);
+  EXPECT_EQ(sprite.Renderer().sprite->name, "top" + std::to_string(expected));
+
+  // An enemy walks toward the camera: the down side.
+  const int enemy = enemies->AddUnit({0, 0, 30}, {0, 0, -1}, UnitType::NORMAL);
+  loop.Frame(0.02f);
+  EXPECT_EQ(BodyOf(enemy)->m2d->CurrentDirection(), SpriteDirection::Down);
+}
+
+TEST_F(BridgeTest, UnitKindsByTeamAndType) {
+  EXPECT_EQ(bridge->GetUnitData(1, UnitType::NORMAL)->DefaultMaxLife(), 50);
+  EXPECT_EQ(bridge->GetUnitData(1, UnitType::STRONGER)->DefaultMaxLife(), 50);  // enemy giant
+  EXPECT_EQ(bridge->GetUnitData(2, UnitType::GIANT), bridge->GetUnitData(1, UnitType::STRONGER));
+  EXPECT_EQ(bridge->GetUnitData(0, UnitType::STRONGER)->DefaultMaxLife(), 300);
+  EXPECT_EQ(bridge->GetUnitData(0, UnitType::GIANT)->DefaultMaxLife(), 400);
+  EXPECT_EQ(bridge->GetUnitData(1, UnitType::ZOMBIE)->DefaultMaxLife(), 100);  // ally NORMAL
+
+  engine::log::Capture log;
+  EXPECT_FALSE(bridge->SpawnUnit(UnitType::CHAMPION));
+  EXPECT_TRUE(log.Contains("Trying to spawn an unsupported unit type"));
+
+  bridge->Reset();
+  EXPECT_EQ(bridge->GetUnitData(0, UnitType::NORMAL), nullptr);
+}
+
+TEST_F(BridgeTest, ResetPoolLogsOnlyWhileBodiesAreStillInUse) {
+  engine::log::Capture log;
+  bridge->ResetPool();
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
+  SpawnAlly();
+  bridge->ResetPool();
+  EXPECT_TRUE(log.Contains("Destroying a bridge that is still being used"));
+  EXPECT_TRUE(bridge->Mobs().empty());
+}
+
+TEST_F(BridgeTest, CrowdRefusesRoundTransitionAndRemovesMenuPreviews) {
+  allies->OnGameSubPhaseChanged(level::GameSubPhase::ROUND_TRANSITION);
+  EXPECT_EQ(SpawnAlly(), 0);
+  EXPECT_EQ(controller.GetUnitCount(0), 0);
+  allies->OnGameSubPhaseChanged(level::GameSubPhase::ROUND_PLAY);
+
+  allies->OnGamePhaseChanged(level::GamePhase::MAIN_MENU);
+  const int preview = SpawnAlly();
+  EXPECT_EQ(allies->PreviewUnitCount(), 1u);
+  loop.Frame(1.0f);
+  EXPECT_NE(controller.GetUnit(preview), nullptr);
+  loop.Frame(0.6f);  // 1.5 s of game time have passed
+  EXPECT_EQ(controller.GetUnit(preview), nullptr);
+  EXPECT_EQ(allies->PreviewUnitCount(), 0u);
+
+  SpawnAlly();
+  SpawnAlly(2, 0);
+  allies->OnGamePhaseChanged(level::GamePhase::GAME);  // any change despawns previews at once
+  EXPECT_EQ(controller.GetUnitCount(0), 0);
+  const int kept = SpawnAlly();
+  loop.Frame(2.0f);
+  EXPECT_NE(controller.GetUnit(kept), nullptr);
+
+  int died = 0;
+  allies->onUnitDie.Add([&] { ++died; });
+  allies->GameplayParticles = false;
+  const int effects = allies->DeathEffectsPlayed();
+  allies->ClearUnits();
+  EXPECT_EQ(died, 1);
+  EXPECT_EQ(allies->DeathEffectsPlayed(), effects);  // no particles, the event still raised
+}
+
+}  // namespace
+}  // namespace battle

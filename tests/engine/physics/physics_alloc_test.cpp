@@ -1,0 +1,83 @@
+// A step must not allocate once the world has seen its body count: the battle steps the
+// world every fixed frame with up to a few thousand bodies. Counted with a replaced global
+// operator new that counts only while a test asks it to (this executable only).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+
+namespace {
+
+thread_local bool g_Counting = false;
+thread_local long g_Allocations = 0;
+
+void* CountedAlloc(std::size_t size) {
+  if (g_Counting) ++g_Allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAlloc(size); }
+void* operator new[](std::size_t size) { return CountedAlloc(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (g_Counting) ++g_Allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (g_Counting) ++g_Allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+using engine::physics::BodyDef;
+using engine::physics::BodyId;
+using engine::physics::BodyType;
+using engine::physics::PhysicsWorld;
+
+TEST(PhysicsWorldAllocations, StepsAfterWarmUpDoNotAllocate) {
+  PhysicsWorld w;
+  w.CreateBody(BodyDef::Box({-6.25f, 0.0f}, {0.25f, 40.0f}));
+  w.CreateBody(BodyDef::Box({6.25f, 0.0f}, {0.25f, 40.0f}));
+  w.CreateBody(BodyDef::Box({0.0f, 10.25f}, {6.0f, 0.25f}));
+  BodyDef mover = BodyDef::Box({0.0f, 5.0f}, {2.0f, 0.1f}, 0.0f, BodyType::Kinematic);
+  mover.angularVelocity = 1.0f;
+  w.CreateBody(mover);
+  std::vector<BodyId> ids;
+  for (int i = 0; i < 300; ++i) {
+    BodyDef d = BodyDef::Circle({(i % 15 - 7) * 0.7f, -(i / 15) * 0.7f}, 0.3f);
+    d.radius = i % 50 == 0 ? 0.9f : 0.3f;  // a few giants take the large-circle path
+    d.velocity = {0.0f, 4.0f};
+    ids.push_back(w.CreateBody(d));
+  }
+  // Every 25 steps 50 circles are put on one point, as a gate does with its copies.
+  auto run = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      if (i % 25 == 10) {
+        for (int k = 0; k < 50; ++k) w.SetPosition(ids[k], {0.0f, 0.0f});
+      }
+      w.Step(0.02f);
+    }
+  };
+  run(100);  // warm-up: the crowd reaches the wall, bursts land
+
+  g_Allocations = 0;
+  g_Counting = true;
+  run(50);
+  g_Counting = false;
+  EXPECT_EQ(g_Allocations, 0);
+}
+
+}  // namespace

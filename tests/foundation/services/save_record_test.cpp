@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "engine/log/log.h"
+#include "foundation/save/player_data.h"
+#include "save_fixture.h"
+
+namespace {
+
+using foundation::BaseData;
+using foundation::PlayerData;
+using testing_support::SaveWorld;
+
+std::string ReadDecoded(const SaveWorld& w, const std::string& key) {
+  return engine::json::Base64Decode(w.RawFile(key)).value_or("<not base64>");
+}
+
+// A record whose constructor fills a list, as records with default collections do.
+class ListRecord : public foundation::Record<ListRecord> {
+ public:
+  static constexpr const char* kTypeName = "ListRecord";
+  static constexpr const char* kFullTypeName = "Tests.ListRecord";
+  std::vector<int> Items{1, 2, 3};
+  void MergeWith(BaseData& other) override {
+    auto& o = static_cast<ListRecord&>(other);
+    if (o.Items.size() > Items.size()) Items = o.Items;
+    Save();
+  }
+  void InitFromDefaults() override { Items = {1, 2, 3}; }
+  nlohmann::ordered_json ToJson() const override { return {{"Items", Items}}; }
+  void PopulateFromJson(const nlohmann::ordered_json& json) override {
+    if (json.contains("Items")) {
+      Items = json.at("Items").get<std::vector<int>>();
+      Save();
+    }
+  }
+};
+
+// Stands in for the base record so that an account switch can be checked.
+class BaseRecord : public foundation::Record<BaseRecord> {
+ public:
+  static constexpr const char* kTypeName = "DioramaProgressData";
+  static constexpr const char* kFullTypeName = "Tests.DioramaProgressData";
+  int DioramaIndex = 0;
+  void MergeWith(BaseData&) override {}
+  void InitFromDefaults() override { DioramaIndex = 0; }
+  nlohmann::ordered_json ToJson() const override { return {{"DioramaIndex", DioramaIndex}}; }
+  void PopulateFromJson(const nlohmann::ordered_json& json) override {
+    if (json.contains("DioramaIndex")) DioramaIndex = json.at("DioramaIndex").get<int>();
+  }
+};
+
+TEST(PlayerRecord, FirstStartWritesDefaultsOnceAsBase64Json) {
+  SaveWorld w;
+  ASSERT_TRUE(w.LoadAll());
+  EXPECT_EQ(w.player->Coins(), 1500);
+  EXPECT_TRUE(w.player->IsFTUE());
+  EXPECT_EQ(w.player->Level(), 0);
+  ASSERT_EQ(w.tracking->Transactions().size(), 1u);
+  EXPECT_EQ(w.tracking->Transactions()[0].amount, 1500);
+  EXPECT_EQ(w.tracking->Transactions()[0].placement, "seeding");
+
+  EXPECT_FALSE(engine::io::Exists(w.FileOf("PlayerData")));
+  w.Frame();
+  const nlohmann::json stored = nlohmann::json::parse(ReadDecoded(w, "PlayerData"));
+  EXPECT_EQ(stored, nlohmann::json::parse(R"({"Coins":1500,"Level":0,"BonusLevel":0,
+      "ExoticLevel":0,"Stars":0,"IsFTUE":true,"ChargeSpeedPercentageLevel":0})"));
+  EXPECT_EQ(w.RawFile("PlayerData"), engine::json::Base64Encode(w.player->ToJson().dump()));
+
+  // A second start finds the record and does not seed coins again.
+  w.player->SetCoins(321);
+  w.Frame();
+  w.Boot();
+  ASSERT_TRUE(w.LoadAll());
+  EXPECT_EQ(w.player->Coins(), 321);
+  EXPECT_TRUE(w.tracking->Transactions().empty());
+}
+
+TEST(PlayerRecord, NegativeStoredCoinsLoadAsTheirAbsoluteValueAndAreWrittenBack) {
+  struct Case {
+    int stored;
+    int loaded;
+  };
+  for (const Case c : {Case{-250, 250}, Case{INT_MIN, INT_MAX}, Case{40, 40}}) {
+    SaveWorld w;
+    w.WriteStoredJson("PlayerData", nlohmann::json{{"Coins", c.stored}, {"IsFTUE", false}}.dump());
+    ASSERT_TRUE(w.LoadAll());
+    EXPECT_EQ(w.player->Coins(), c.loaded);
+    EXPECT_FALSE(w.player->IsFTUE());
+    w.Frame();
+    EXPECT_EQ(nlohmann::json::parse(ReadDecoded(w, "PlayerData"))["Coins"], c.loaded);
+  }
+}
+
+TEST(PlayerRecord, MergeKeepsTheLargerNumbersAndClearsTheFlagWhenEitherCopyDid) {
+  struct Side {
+    int coins, level, bonus, exotic, stars, charge;
+    bool ftue;
+  };
+  struct Case {
+    Side own, other, expected;
+  };
+  const Case cases[] = {
+      {{500, 1, 0, 0, 2, 0, true}, {300, 2, 1, 0, 1, 3, false}, {500, 2, 1, 0, 2, 3, false}},
+      {{300, 9, 4, 2, 0, 1, false}, {500, 1, 5, 1, 7, 0, true}, {500, 9, 5, 2, 7, 1, false}},
+      {{10, 1, 1, 1, 1, 1, true}, {10, 1, 1, 1, 1, 1, true}, {10, 1, 1, 1, 1, 1, true}},
+  };
+  auto fill = [](PlayerData& p, const Side& s) {
+    p.SetCoins(s.coins);
+    p.SetLevel(s.level);
+    p.SetBonusLevel(s.bonus);
+    p.SetExoticLevel(s.exotic);
+    p.SetStars(s.stars);
+    p.SetChargeSpeedPercentageLevel(s.charge);
+    p.SetIsFTUE(s.ftue);
+  };
+  for (const Case& c : cases) {
+    PlayerData own;
+    PlayerData other;
+    fill(own, c.own);
+    fill(other, c.other);
+    int dirty = 0;
+    own.OnDirty.Add([&](BaseData&) { ++dirty; });
+    own.MergeWith(other);
+    EXPECT_EQ(own.Coins(), c.expected.coins);
+    EXPECT_EQ(own.Level(), c.expected.level);
+    EXPECT_EQ(own.BonusLevel(), c.expected.bonus);
+    EXPECT_EQ(own.ExoticLevel(), c.expected.exotic);
+    EXPECT_EQ(own.Stars(), c.expected.stars);
+    EXPECT_EQ(own.ChargeSpeedPercentageLevel(), c.expected.charge);
+    EXPECT_EQ(own.IsFTUE(), c.expected.ftue);
+    EXPECT_GT(dirty, 0);  // even equal copies mark the record dirty
+  }
+}
+
+TEST(SaveHandler, CorruptStoredTextKeepsDefaultsAndIsNeverWrittenOver) {
+  for (const std::string& corrupt : {std::string("{\"Coins\": 5, \"Level\": \"abc\"}"),
+                                    std::string("this is not json")}) {
+    SaveWorld w;
+    w.WriteStoredJson("PlayerData", corrupt);
+    const std::string before = w.RawFile("PlayerData");
+    engine::log::Capture capture;
+    ASSERT_TRUE(w.LoadAll());  // the boot still completes
+    EXPECT_EQ(w.player->Coins(), 1500);
+    EXPECT_EQ(w.player->Level(), 0);
+    EXPECT_FALSE(w.dataManager->IsDirty(*w.player));
+    EXPECT_EQ(capture.Count("[Data] Persistence.PlayerData json parse error\n"), 1u);
+    for (int i = 0; i < 3; ++i) w.Frame();
+    EXPECT_EQ(w.RawFile("PlayerData"), before);
+    // The stored text is kept aside and the server copy protected until reconciled.
+    const auto aside = w.storage->LocalFolder() / "PlayerData.corrupt";
+    EXPECT_EQ(engine::io::ReadFile(aside).value_or(""), corrupt);
+    EXPECT_TRUE(w.storage->IsCloudWriteHeld("PlayerData"));
+    EXPECT_EQ(w.handler->UnreconciledKeys().count("PlayerData"), 1u);
+  }
+}
+
+TEST(SaveHandler, AnInterruptedReplaceLeavesThePreviousCopyReadable) {
+  SaveWorld w;
+  w.WriteStoredJson("PlayerData", R"({"Coins":777})");
+  // A crash after the temporary file was written and before it replaced the copy.
+  ASSERT_TRUE(engine::io::WriteFileAtomic(w.FileOf("PlayerData").string() + ".temp", "garbage"));
+  ASSERT_TRUE(w.LoadAll());
+  EXPECT_EQ(w.player->Coins(), 777);
+  w.player->SetCoins(778);
+  w.Frame();
+  EXPECT_EQ(nlohmann::json::parse(ReadDecoded(w, "PlayerData"))["Coins"], 778);
+}
+
+TEST(SaveHandler, LoadingAndMergingReplaceCollectionsInsteadOfAppending) {
+  SaveWorld w;
+  ListRecord list;
+  w.dataManager->AddDataToSystem(list);
+  w.WriteStoredJson("ListRecord", R"({"Items":[7]})");
+  ASSERT_TRUE(w.LoadAll());
+  EXPECT_EQ(list.Items, std::vector<int>{7});
+
+  auto created = w.dataManager->CreateFromRawData(foundation::RecordTypeOf<ListRecord>(),
+                                                  R"({"Items":[5,6]})");
+  EXPECT_EQ(static_cast<ListRecord&>(*created).Items, (std::vector<int>{5, 6}));
+
+  // Merge of the two stored copies, then into the live record.
+  const std::string merged = w.handler->Merge(foundation::RecordTypeOf<ListRecord>(),
+                                              R"({"Items":[8]})", R"({"Items":[9,9]})");
+  EXPECT_EQ(list.Items, (std::vector<int>{9, 9}));
+  EXPECT_EQ(nlohmann::json::parse(merged)["Items"], nlohmann::json::parse("[9,9]"));
+}
+
+TEST(SaveHandler, MergeLeavesOutAnUnreadableSideInsteadOfTakingItAsEmpty) {
+  SaveWorld w;
+  ASSERT_TRUE(w.LoadAll());
+  w.player->SetCoins(100);
+  const auto& type = foundation::RecordTypeOf<PlayerData>();
+  engine::log::Capture capture;
+  const std::string a = w.handler->Merge(type, "{broken", R"({"Coins":900})");
+  EXPECT_EQ(w.player->Coins(), 900);
+  EXPECT_EQ(nlohmann::json::parse(a)["Coins"], 900);
+  const std::string b = w.handler->Merge(type, R"({"Coins":50})", "[1,");
+  EXPECT_EQ(w.player->Coins(), 900);
+  EXPECT_EQ(nlohmann::json::parse(b)["Coins"], 900);
+  EXPECT_EQ(capture.Count("json parse error"), 2u);
+  EXPECT_TRUE(capture.Contains("[Data] Persistence.PlayerData merging!"));
+}
+
+TEST(SaveHandler, AccountSwitchWritesOnlyRegisteredRecordsAndTheBaseIndexBackup) {
+  SaveWorld w;
+  BaseRecord base;
+  w.dataManager->AddDataToSystem(base);
+  ASSERT_TRUE(w.LoadAll());
+  engine::log::Capture capture;
+  w.dataManager->OverrideStorageAndDeInit({
+      {"PlayerData", "PlayerData", "u", R"({"Coins":42})", "v1"},
+      {"PlayerData", "DioramaProgressData", "u", R"({"DioramaIndex":4})", "v2"},
+      {"PlayerData", "../../escape", "u", "{}", "v3"},
+      {"PlayerData", "Unknown", "u", "{}", "v4"},
+  });
+  EXPECT_EQ(nlohmann::json::parse(ReadDecoded(w, "PlayerData"))["Coins"], 42);
+  EXPECT_EQ(w.storage->LastSeenVersion("PlayerData"), "v1");
+  EXPECT_EQ(w.prefs.GetInt("dioramaIndexBackup", -1), 4);
+  EXPECT_EQ(capture.Count("is not a registered record; skipped"), 2u);
+  EXPECT_FALSE(engine::io::Exists(w.storage->LocalFolder() / "Unknown.data"));
+  EXPECT_TRUE(w.dataManager->DataByTypes().empty());
+  EXPECT_FALSE(w.handler->WriterRetry().IsRunning());
+}
+
+TEST(SaveHandler, ALocalWriteFailureGoesToTheRetrySetWithoutEscaping) {
+  SaveWorld w;
+  ASSERT_TRUE(w.LoadAll());
+  w.Frame();
+  // The local folder is replaced by a file: nothing can be written into it.
+  ASSERT_TRUE(engine::io::RemoveAll(w.storage->LocalFolder()));
+  ASSERT_TRUE(engine::io::WriteFileAtomic(w.storage->LocalFolder(), "x"));
+  engine::log::Capture capture;
+  w.player->SetCoins(3);
+  EXPECT_NO_THROW(w.Frame());
+  EXPECT_NO_THROW(w.Frame());
+  EXPECT_TRUE(w.handler->WriterRetry().IsQueued(*w.player));
+  EXPECT_FALSE(w.dataManager->IsDirty(*w.player));
+  EXPECT_EQ(capture.Count("Writing Persistence.PlayerData failed"), 1u);
+}
+
+TEST(SaveHandler, CleanLocalDataRemovesOnlyThisDevicesFolder) {
+  SaveWorld w;
+  ASSERT_TRUE(w.LoadAll());
+  w.Frame();
+  const auto otherDevice = w.dir.Path() / "NakamaLocal_other";
+  ASSERT_TRUE(engine::io::WriteFileAtomic(otherDevice / "PlayerData.data", "e30="));
+  w.dataManager->ClearData();
+  EXPECT_FALSE(engine::io::Exists(w.storage->LocalFolder()));
+  EXPECT_TRUE(engine::io::Exists(otherDevice / "PlayerData.data"));
+  EXPECT_EQ(w.prefs.GetInt("dioramaIndexBackup", -1), 0);
+}
+
+}  // namespace

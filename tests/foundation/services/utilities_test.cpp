@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <deque>
+
+#include "engine/log/log.h"
+#include "engine/prefs/memory_player_prefs.h"
+#include "foundation/incremental/incremental_data.h"
+#include "foundation/log/game_log.h"
+#include "foundation/save/player_data.h"
+#include "foundation/utils/fixed_sized_queue.h"
+#include "foundation/utils/list_extensions.h"
+#include "foundation/utils/pseudo_pool.h"
+#include "foundation/utils/value_with_event.h"
+#include "foundation/utils/weighted_randomizer.h"
+
+namespace {
+
+using foundation::GameLog;
+using foundation::GameLogLevel;
+
+// Hands out scripted draws: Range answers the next integer (clamped into the range),
+// NextDouble the next double.
+class ScriptedRandom : public foundation::IRandomSource {
+ public:
+  std::deque<int> ints;
+  std::deque<double> doubles;
+  std::vector<std::pair<int, int>> ranges;
+  int Range(int minInclusive, int maxExclusive) override {
+    ranges.emplace_back(minInclusive, maxExclusive);
+    int v = ints.empty() ? minInclusive : ints.front();
+    if (!ints.empty()) ints.pop_front();
+    return std::clamp(v, minInclusive, std::max(minInclusive, maxExclusive - 1));
+  }
+  double NextDouble() override {
+    double v = doubles.empty() ? 0.5 : doubles.front();
+    if (!doubles.empty()) doubles.pop_front();
+    return v;
+  }
+};
+
+TEST(GameLog, LevelsTagsAndMessageText) {
+  struct Case {
+    GameLogLevel level;
+    bool info, warning, error;
+  };
+  const Case cases[] = {{GameLogLevel::Info, true, true, true},
+                        {GameLogLevel::Warning, false, true, true},
+                        {GameLogLevel::Error, false, false, true},
+                        {GameLogLevel::Disabled, false, false, false}};
+  for (const Case& c : cases) {
+    GameLog log;
+    log.SetLogLevel(c.level);
+    engine::log::Capture capture;
+    log.Log("Data", "i");
+    log.LogWarning("Data", "w");
+    log.LogError("Data", "e");
+    log.LogException(std::runtime_error("x"));
+    EXPECT_EQ(capture.Contains("[Data] i"), c.info);
+    EXPECT_EQ(capture.Contains("[Data] w"), c.warning);
+    EXPECT_EQ(capture.Contains("[Data] e"), c.error);
+    EXPECT_EQ(capture.Contains("x"), c.error);
+  }
+  GameLog log;
+  engine::log::Capture capture;
+  log.Log("Data", nullptr);
+  log.Log("untagged");
+  EXPECT_TRUE(capture.Contains("[Data] Null"));
+  EXPECT_TRUE(capture.Contains("untagged"));
+  std::setlocale(LC_ALL, "de_DE.UTF-8");  // a comma locale, when installed
+  EXPECT_EQ(GameLog::GetString(2.5f), "2.5");
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(GameLog::GetString(true), "True");
+  EXPECT_EQ(GameLog::GetString(static_cast<const char*>(nullptr)), "Null");
+  EXPECT_EQ(GameLog::GetTagText("UIFrame"), "[UIFrame] ");
+  GameLog release;
+  release.Initialize(false);
+  EXPECT_EQ(release.GetLogLevel(), GameLogLevel::Warning);
+}
+
+TEST(Incremental, DefaultPricesValuesAndMaximum) {
+  engine::prefs::MemoryPlayerPrefs prefs;
+  foundation::IncrementalEvents events;
+  foundation::IncrementalData value(prefs, &events);
+  EXPECT_EQ(value.GetPriceAtStep(0), 100);
+  EXPECT_EQ(value.GetPriceAtStep(1), 107);
+  EXPECT_EQ(value.GetPriceAtStep(2), 114);
+  EXPECT_EQ(value.GetMaxStep(), 249);
+  EXPECT_LT(value.GetPriceAtStep(249), 2147483647);
+  EXPECT_FLOAT_EQ(value.GetValueAtStep(3), 4.0f);
+  EXPECT_FALSE(value.IsNextStepBuyable(99));
+  EXPECT_EQ(value.GetCost(100), 100);
+
+  int instance = 0;
+  int global = 0;
+  value.onInstanceIncremented.Add([&](foundation::IncrementalData&) { ++instance; });
+  events.onIncremented.Add([&](foundation::IncrementalData&) { ++global; });
+  value.IncrementStep();
+  EXPECT_EQ(prefs.GetInt("MyIncrementalValue"), 1);
+  EXPECT_EQ(value.GetPrice(), 107);
+  EXPECT_EQ(instance, 1);
+  EXPECT_EQ(global, 1);
+
+  value.SetStep(249);
+  engine::log::Capture capture;
+  value.IncrementStep();
+  EXPECT_EQ(value.GetCurrentStep(), 249);
+  EXPECT_EQ(instance, 1);
+  EXPECT_TRUE(capture.Contains("Trying to increment beyond max step of 249"));
+  value.ResetStep();
+  EXPECT_FALSE(prefs.HasKey("MyIncrementalValue"));
+}
+
+TEST(Incremental, DecreasingMultiplierAndEvolutiveCurve) {
+  engine::prefs::MemoryPlayerPrefs prefs;
+  foundation::DMIncrementalData dm(prefs);
+  dm.m_FixedPrices = {50, 80};
+  dm.m_BasePrice = 100;
+  dm.m_PriceMultiplier = 1.2f;
+  EXPECT_EQ(dm.GetPriceAtStep(0), 50);
+  EXPECT_EQ(dm.GetPriceAtStep(1), 80);
+  EXPECT_EQ(dm.GetPriceAtStep(2), 142);
+
+  foundation::EvolutiveIncrementalData evo(prefs);
+  evo.m_BaseValue = 10.0f;
+  evo.m_EvolutionEndValue = 20.0f;
+  evo.m_EvolutionEndStep = 4;
+  evo.m_ValueIncrementationPerStep = 0.5f;
+  EXPECT_FLOAT_EQ(evo.GetValueAtStep(0), 10.0f);
+  EXPECT_FLOAT_EQ(evo.GetValueAtStep(2), 15.0f);
+  EXPECT_FLOAT_EQ(evo.GetValueAtStep(4), 20.0f);
+  EXPECT_FLOAT_EQ(evo.GetValueAtStep(6), 21.0f);
+
+  foundation::MinMaxValueBasedOnRequirement force;
+  force.m_MinMaxForce = {2.0f, 4.0f};
+  force.m_MinMaxRequirement = {10.0f, 20.0f};
+  EXPECT_FLOAT_EQ(force.GetForce(15.0f), 3.0f);
+  EXPECT_FLOAT_EQ(force.GetForce(99.0f), 4.0f);
+}
+
+TEST(Incremental, ChargeSpeedUsesTheLargerStepAndReallyResets) {
+  engine::prefs::MemoryPlayerPrefs prefs;
+  foundation::PlayerData player;
+  foundation::IncrementalDataServerPersisted charge(prefs);
+  charge.m_Key = foundation::IncrementalDataServerPersisted::ArmoryChargeSpeedPercentageKey;
+  charge.SetDependencies(player);
+  prefs.SetInt("ArmoryChargeSpeedPercentage", 3);
+  player.SetChargeSpeedPercentageLevel(5);
+  EXPECT_EQ(charge.GetCurrentStep(), 5);
+  charge.IncrementStep();
+  EXPECT_EQ(player.ChargeSpeedPercentageLevel(), 6);
+  EXPECT_EQ(prefs.GetInt("ArmoryChargeSpeedPercentage"), 3);
+  charge.ResetStep();
+  EXPECT_EQ(charge.GetCurrentStep(), 0);
+  EXPECT_EQ(player.ChargeSpeedPercentageLevel(), 0);
+}
+
+TEST(RandomHelpers, DrawsFollowTheInjectedSource) {
+  ScriptedRandom random;
+  foundation::WeightedRandomizer<std::string> weighted;
+  weighted.AddElement("A", 1);
+  weighted.AddElement("B", 3);
+  EXPECT_THROW(weighted.AddElement("A", 2), std::invalid_argument);
+  for (int draw = 1; draw <= 4; ++draw) {
+    random.ints = {draw};
+    EXPECT_EQ(weighted.TakeOne(random), draw == 1 ? "A" : "B");
+  }
+  EXPECT_EQ(random.ranges.back(), (std::pair<int, int>{1, 5}));
+  EXPECT_FALSE(foundation::WeightedRandomizer<int>().TakeOne(random).has_value());
+
+  foundation::PseudoPool pool({"abc", "abcd", "abcdef", "abcdefg"});
+  for (int first = 0; first < 4; ++first) {
+    random.ints = {first, 0, 0, 0};
+    EXPECT_EQ(pool.GetRandomString(3, 6, random), "abcd");
+  }
+  random.ints = {0, 0, 0, 0};
+  EXPECT_EQ(pool.GetRandomString(5, -1, random), "abcdef");
+  engine::log::Capture capture;
+  EXPECT_EQ(pool.GetRandomString(6, 3, random), "");
+  EXPECT_EQ(pool.GetRandomString(10, -1, random), "");
+  EXPECT_EQ(capture.Count("return empty"), 2u);
+
+  random.doubles = {0.5, 0.25};
+  EXPECT_NEAR(foundation::NextGaussian(random, 10.0, 2.0), 10.0 + std::sqrt(-2.0 * std::log(0.5)) * 2.0,
+              1e-9);
+
+  std::vector<int> list{1, 2, 3};
+  random.ints = {2, 2, 0};
+  foundation::Shuffle(&list, random);
+  EXPECT_EQ(list, (std::vector<int>{2, 3, 1}));
+  random.ints = {1};
+  EXPECT_EQ(foundation::GetRandomValue(list, random), 3);
+  EXPECT_FALSE(foundation::GetRandomValue(std::vector<int>{}, random).has_value());
+  foundation::Swap(&list, 0, 5);
+  foundation::Shuffle<int>(nullptr, random);
+  EXPECT_TRUE(capture.Contains("Can't swap indexes, the list is out of range : 5 > 3"));
+  EXPECT_TRUE(capture.Contains("Can't shuffle, the list is null"));
+}
+
+TEST(SmallContainers, BoundedQueueAndValueWithEvent) {
+  foundation::FixedSizedQueue<int> queue;
+  queue.Limit = 2;
+  for (int i = 1; i <= 3; ++i) queue.Enqueue(i);
+  EXPECT_EQ(queue.GetReadOnlyCollection(), (std::vector<int>{2, 3}));
+  queue.Clear();
+  EXPECT_TRUE(queue.GetReadOnlyCollection().empty());
+
+  foundation::ValueWithEvent<int> value(1);
+  int raised = 0;
+  value.OnValueChanged.Add([&](const int&) { ++raised; });
+  value.SetValue(1);
+  value.SetValue(2);
+  EXPECT_EQ(raised, 2);
+  EXPECT_EQ(value.Value(), 2);
+}
+
+}  // namespace

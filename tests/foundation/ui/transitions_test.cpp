@@ -1,0 +1,134 @@
+#include "foundation/ui/built_in_transitions.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "screen_test_support.h"
+
+namespace foundation {
+namespace {
+
+class FadedScreen : public UIScreen<> {};
+class ScaledScreen : public UIScreen<> {};
+class SlidScreen : public UIScreen<> {};
+class BareFadeScreen : public UIScreen<> {};
+
+class TransitionsTest : public ::testing::Test, public testing::ScreenFixture {
+ protected:
+  TransitionsTest() {
+    registry.Register<FadedScreen>("FadedScreen", [this](engine::GameObject& root, FadedScreen& s) {
+      root.AddComponent<engine::ui::CanvasGroup>();
+      auto& t = root.AddComponent<SimpleFadeTransition>();
+      t.SetTweenManager(&tweens);
+      s.transition = engine::Handle<UITransition>(t);
+    });
+    registry.Register<BareFadeScreen>("BareFadeScreen",
+                                      [this](engine::GameObject& root, BareFadeScreen& s) {
+                                        auto& t = root.AddComponent<SimpleFadeTransition>();
+                                        t.SetTweenManager(&tweens);
+                                        s.transition = engine::Handle<UITransition>(t);
+                                      });
+    registry.Register<ScaledScreen>("ScaledScreen", [this](engine::GameObject& root, ScaledScreen& s) {
+      auto& t = root.AddComponent<SimpleScaleTransition>();
+      t.SetTweenManager(&tweens);
+      s.transition = engine::Handle<UITransition>(t);
+    });
+    registry.Register<SlidScreen>("SlidScreen", [this](engine::GameObject& root, SlidScreen& s) {
+      auto& rect = engine::ui::EnsureRectTransform(root);
+      rect.SetSizeDelta({400.0f, 300.0f});
+      rect.SetAnchoredPosition({10.0f, 20.0f});
+      auto& t = root.AddComponent<ScreenSlideTransition>();
+      t.SetTweenManager(&tweens);
+      t.openDirection = ScreenSlideTransition::Direction::Left;
+      t.closeDirection = ScreenSlideTransition::Direction::Bottom;
+      s.transition = engine::Handle<UITransition>(t);
+    });
+    UISettings settings;
+    LayerInfo layer;
+    layer.Name = "Screens";
+    layer.UseSafeArea = false;
+    for (const char* name : {"FadedScreen", "BareFadeScreen", "ScaledScreen", "SlidScreen"}) {
+      layer.Screens.push_back(Entry(registry.Find(name)));
+    }
+    settings.layers = {layer};
+    Build(settings);
+  }
+};
+
+TEST_F(TransitionsTest, FadeRunsOnUnscaledTimeAndHoldsTheBlockUntilItEnds) {
+  loop.GetTime().SetTimeScale(0.0f);
+  auto* screen = frame->Open<FadedScreen>();
+  auto* group = screen->GetComponent<engine::ui::CanvasGroup>();
+  EXPECT_EQ(screen->GetState(), ScreenState::Opening);
+  EXPECT_FLOAT_EQ(group->Alpha(), 0.0f);
+  Step(5, 0.02f);  // 0.1 s of 0.15 s
+  EXPECT_EQ(screen->GetState(), ScreenState::Opening);
+  EXPECT_FALSE(frame->IsInteractable());
+  EXPECT_GT(group->Alpha(), 0.0f);
+  Step(5, 0.02f);
+  EXPECT_EQ(screen->GetState(), ScreenState::Opened);
+  EXPECT_FLOAT_EQ(group->Alpha(), 1.0f);
+  EXPECT_TRUE(frame->IsInteractable());
+
+  frame->Close<FadedScreen>();
+  EXPECT_FALSE(frame->IsInteractable());
+  Step(10, 0.02f);
+  EXPECT_EQ(screen->GetState(), ScreenState::Closed);
+  EXPECT_FLOAT_EQ(group->Alpha(), 0.0f);
+  EXPECT_TRUE(frame->IsInteractable());
+}
+
+TEST_F(TransitionsTest, FadeWithoutCanvasGroupCompletesInsideTheCall) {
+  auto* screen = frame->Open<BareFadeScreen>();
+  EXPECT_EQ(screen->GetState(), ScreenState::Opened);
+  EXPECT_TRUE(frame->IsInteractable());
+}
+
+TEST_F(TransitionsTest, ScaleGrowsFromNothingAndShrinksBack) {
+  loop.GetTime().SetTimeScale(0.0f);
+  auto* screen = frame->Open<ScaledScreen>();
+  EXPECT_EQ(screen->GetTransform().LocalScale(), engine::Vector3(0.0f, 0.0f, 0.0f));
+  Step(15, 0.02f);
+  EXPECT_EQ(screen->GetState(), ScreenState::Opened);
+  EXPECT_EQ(screen->GetTransform().LocalScale(), engine::Vector3(1.0f, 1.0f, 1.0f));
+  frame->Close<ScaledScreen>();
+  Step(10, 0.02f);
+  EXPECT_EQ(screen->GetState(), ScreenState::Closed);
+  EXPECT_EQ(screen->GetTransform().LocalScale(), engine::Vector3(0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(TransitionsTest, SlideComesFromItsEdgeAndRestoresTheRestingPlaceAfterClosing) {
+  auto* screen = frame->Open<SlidScreen>();
+  auto* rect = screen->GetComponent<engine::ui::RectTransform>();
+  EXPECT_EQ(rect->AnchoredPosition(), engine::Vector2(10.0f - 400.0f, 20.0f));
+  Step(15, 0.02f);
+  EXPECT_EQ(screen->GetState(), ScreenState::Opened);
+  EXPECT_EQ(rect->AnchoredPosition(), engine::Vector2(10.0f, 20.0f));
+  frame->Close<SlidScreen>();
+  Step(6, 0.02f);  // 0.12 s: half way down
+  EXPECT_LT(rect->AnchoredPosition().y, 20.0f);
+  EXPECT_GT(rect->AnchoredPosition().y, 20.0f - 300.0f);
+  Step(10, 0.02f);
+  EXPECT_EQ(screen->GetState(), ScreenState::Closed);
+  EXPECT_EQ(rect->AnchoredPosition(), engine::Vector2(10.0f, 20.0f));
+  frame->Open<SlidScreen>();
+  EXPECT_EQ(rect->AnchoredPosition(), engine::Vector2(10.0f - 400.0f, 20.0f));
+}
+
+TEST_F(TransitionsTest, ANewTweenOnTheSameTargetAbandonsTheOldOneWithoutItsCallback) {
+  engine::GameObject& object = loop.Scenes().CreateGameObject("Target");
+  auto& t = object.AddComponent<SimpleScaleTransition>();
+  t.SetTweenManager(&tweens);
+  int first = 0, second = 0;
+  t.AnimateOpen(object.GetTransform(), [&] { ++first; });
+  Step(3, 0.02f);
+  t.AnimateClose(object.GetTransform(), [&] { ++second; });
+  Step(20, 0.02f);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(object.GetTransform().LocalScale(), engine::Vector3(0.0f, 0.0f, 0.0f));
+}
+
+}  // namespace
+}  // namespace foundation
