@@ -32,8 +32,8 @@ constexpr float kRadius = 0.3f;
 constexpr float kSpeed = 4.0f;
 constexpr float kDt = 0.02f;
 constexpr float kHalfLane = 6.0f;
-constexpr float kWallHalf = 0.25f;        // half thickness of the side walls
-constexpr float kLaneLength = 4000.0f;    // the open lane runs from z = -200 to here
+constexpr float kWallHalf = 0.25f;      // half thickness of the side walls
+constexpr float kLaneLength = 4000.0f;  // the open lane runs from z = -200 to here
 constexpr int kBurstSize = 50;
 constexpr int kBurstEvery = 10;
 constexpr int kFlowWarmupSteps = 20;
@@ -239,16 +239,14 @@ const bool kRegistered = [] {
   for (Scene scene : {Scene::Flow, Scene::Pileup, Scene::Burst}) {
     for (int count : {500, 1500, 3000}) {
       const std::string suffix = std::string(SceneName(scene)) + "/" + std::to_string(count);
-      benchmark::RegisterBenchmark(("BM_PhysicsStep/" + suffix).c_str(),
-                                   [scene, count](benchmark::State& s) {
-                                     RunScene<OurWorld>(s, scene, count);
-                                   })
-          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(("BM_PhysicsStep/" + suffix).c_str(), [scene, count](
+                                                                             benchmark::State& s) {
+        RunScene<OurWorld>(s, scene, count);
+      })->Unit(benchmark::kMicrosecond);
 #if defined(VELMORA_HAVE_BOX2D)
-      benchmark::RegisterBenchmark(("BM_PhysicsStepBox2D/" + suffix).c_str(),
-                                   [scene, count](benchmark::State& s) {
-                                     RunScene<Box2DWorld>(s, scene, count);
-                                   })
+      benchmark::RegisterBenchmark(
+          ("BM_PhysicsStepBox2D/" + suffix).c_str(),
+          [scene, count](benchmark::State& s) { RunScene<Box2DWorld>(s, scene, count); })
           ->Unit(benchmark::kMicrosecond);
 #endif
     }

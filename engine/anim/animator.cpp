@@ -71,6 +71,7 @@ WaitUntil Animator::WaitForStateEnd(std::string stateName, int layer) {
 }
 
 WaitUntil Animator::WaitForAnyStateEnd(int layer) {
+  if (!m_Machine.GetCurrentStateInfo(layer).valid) return WaitUntil{[] { return true; }};
   const std::uint64_t start = EndCount(layer);
   Handle<Animator> self(this);
   return WaitUntil{[self, layer, start] {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/time/frame_loop.h"
+
 namespace engine::anim {
 
 namespace {
@@ -31,9 +33,24 @@ float PunchWave(float t, int vibrato, float elasticity) {
 }
 
 TweenManager::~TweenManager() {
+  Detach();
   // Ends quietly: no completion callbacks run while the engine goes away.
   for (auto& t : m_Tweens) t->m_OnKill = nullptr;
   for (auto& t : m_Tweens) t->FinishKill();
+}
+
+void TweenManager::Attach(FrameLoop& loop) {
+  Detach();
+  m_Loop = &loop;
+  m_TickToken = loop.OnTick.Add([this] { Update(m_Loop->GetTime()); });
+  m_FixedToken = loop.OnFixedStep.Add([this] { FixedUpdate(m_Loop->GetTime()); });
+}
+
+void TweenManager::Detach() {
+  if (!m_Loop) return;
+  m_Loop->OnTick.Remove(m_TickToken);
+  m_Loop->OnFixedStep.Remove(m_FixedToken);
+  m_Loop = nullptr;
 }
 
 Tweener<float>& TweenManager::VirtualFloat(float from, float to, float duration,

@@ -13,7 +13,12 @@
 #include <vector>
 
 #include "engine/anim/tween.h"
+#include "engine/event.h"
 #include "engine/time/time.h"
+
+namespace engine {
+class FrameLoop;
+}
 
 namespace engine::anim {
 
@@ -92,6 +97,10 @@ class TweenManager {
   // Tweens the manager still steps on their own (sequences count once).
   std::size_t ActiveCount() const;
 
+  // Steps itself from the loop: Update at each tick, FixedUpdate after each fixed step.
+  void Attach(FrameLoop& loop);
+  void Detach();
+
   // Frame-loop entry points.
   void Update(const Time& time);
   void FixedUpdate(const Time& time);
@@ -113,6 +122,9 @@ class TweenManager {
   std::vector<std::shared_ptr<Tween>> m_Tweens;
   std::mt19937 m_Random{12345u};
   int m_Depth = 0;
+  FrameLoop* m_Loop = nullptr;
+  EventToken m_TickToken = 0;
+  EventToken m_FixedToken = 0;
 };
 
 }  // namespace engine::anim

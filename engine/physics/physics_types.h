@@ -35,8 +35,12 @@ struct Vec2 {
   constexpr bool operator==(const Vec2&) const = default;
 };
 
-constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.z * b.z; }
-inline float Length(Vec2 v) { return std::sqrt(Dot(v, v)); }
+constexpr float Dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.z * b.z;
+}
+inline float Length(Vec2 v) {
+  return std::sqrt(Dot(v, v));
+}
 
 // A stable handle to a body. It stays valid until the body is destroyed; after that it reads
 // as stale (the slot may hold a newer body with another generation). Never a pointer.
@@ -80,14 +84,14 @@ struct BodyDef {
   ShapeType shape = ShapeType::Circle;
   Vec2 position{};
   float angle = 0.0f;
-  float radius = 0.5f;                 // Circle
-  Vec2 halfExtents{0.5f, 0.5f};        // Box; Segment uses halfExtents.x as its half length
-  Vec2 velocity{};                     // world units per second
-  float angularVelocity = 0.0f;        // radians per second; kinematic boxes and segments
-  float linearDamping = 0.0f;          // per second; velocity *= 1 / (1 + dt * damping)
-  float mass = 1.0f;                   // share of a push between two dynamic circles
+  float radius = 0.5f;           // Circle
+  Vec2 halfExtents{0.5f, 0.5f};  // Box; Segment uses halfExtents.x as its half length
+  Vec2 velocity{};               // world units per second
+  float angularVelocity = 0.0f;  // radians per second; kinematic boxes and segments
+  float linearDamping = 0.0f;    // per second; velocity *= 1 / (1 + dt * damping)
+  float mass = 1.0f;             // share of a push between two dynamic circles
   Filter filter{};
-  bool isSensor = false;               // touches nothing; see PhysicsWorld::QuerySensor
+  bool isSensor = false;  // touches nothing; see PhysicsWorld::QuerySensor
   bool enabled = true;
   std::uint64_t userData = 0;
 

@@ -22,10 +22,16 @@ constexpr float kPressCosine = 0.1f;
 // Pressing straight into the circle ahead: within 60 degrees of the direction.
 constexpr float kStraightBackCosine = 0.5f;
 
-bool Finite(float v) { return std::isfinite(v); }
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.z); }
+bool Finite(float v) {
+  return std::isfinite(v);
+}
+bool Finite(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.z);
+}
 
-float Get(Vec2 v, int axis) { return axis == 0 ? v.x : v.z; }
+float Get(Vec2 v, int axis) {
+  return axis == 0 ? v.x : v.z;
+}
 void Set(Vec2& v, int axis, float value) {
   if (axis == 0) {
     v.x = value;
@@ -428,9 +434,12 @@ void PhysicsWorld::BuildGrid() {
   double cx = std::floor(width / cell) + 1.0;
   double cz = std::floor(height / cell) + 1.0;
   if (cx * cz > maxCells) {
-    cell = static_cast<float>(cell * std::sqrt(cx * cz / maxCells) * 1.01);
-    cx = std::floor(width / cell) + 1.0;
-    cz = std::floor(height / cell) + 1.0;
+    cell = static_cast<float>(cell * std::sqrt(cx * cz / maxCells));
+    do {
+      cell *= 1.05f;
+      cx = std::floor(width / cell) + 1.0;
+      cz = std::floor(height / cell) + 1.0;
+    } while (cx * cz > maxCells);
   }
   // Buffers sized by what the body count allows, so that a crowd changing shape between
   // steps does not make them grow.
@@ -438,6 +447,8 @@ void PhysicsWorld::BuildGrid() {
   if (m_CellStart.capacity() < cellCapacity) m_CellStart.reserve(cellCapacity);
   if (m_WallCellStart.capacity() < cellCapacity) m_WallCellStart.reserve(cellCapacity);
   if (m_LevelStart.capacity() < n + 2) m_LevelStart.reserve(n + 2);
+  if (m_Queue.capacity() < n) m_Queue.reserve(n);
+  if (m_Large.capacity() < n) m_Large.reserve(n);
   m_CellSize = cell;
   m_InvCellSize = 1.0f / cell;
   m_GridMin = lo;
@@ -595,7 +606,8 @@ bool PhysicsWorld::ResolveWall(std::uint32_t i, const WallContact& c, Vec2& p) c
     const float rs = r + w.half.x;
     const float d2 = Dot(d, d);
     if (d2 >= rs * rs) return false;
-    const Vec2 n = d2 > kEpsilonSq ? d * (1.0f / std::sqrt(d2)) : TieDirection(w.body, m_DynSlot[i]);
+    const Vec2 n =
+        d2 > kEpsilonSq ? d * (1.0f / std::sqrt(d2)) : TieDirection(w.body, m_DynSlot[i]);
     p = w.center + n * rs;
     return true;
   }
@@ -643,8 +655,8 @@ void PhysicsWorld::SweepMoves() {
     const int passes = end - begin > 1 ? 2 : 1;
     for (int s = 0; s < steps; ++s) {
       for (std::uint32_t k = begin; k < end; ++k) {
-        m_WallContacts[k] = MakeWallContact(m_Walls[m_WallContacts[k].wall], i,
-                                            m_WallContacts[k].wall, p);
+        m_WallContacts[k] =
+            MakeWallContact(m_Walls[m_WallContacts[k].wall], i, m_WallContacts[k].wall, p);
       }
       p += step;
       for (int pass = 0; pass < passes; ++pass) {
@@ -653,8 +665,8 @@ void PhysicsWorld::SweepMoves() {
     }
     m_Pos[i] = p;
     for (std::uint32_t k = begin; k < end; ++k) {
-      m_WallContacts[k] = MakeWallContact(m_Walls[m_WallContacts[k].wall], i,
-                                          m_WallContacts[k].wall, p);
+      m_WallContacts[k] =
+          MakeWallContact(m_Walls[m_WallContacts[k].wall], i, m_WallContacts[k].wall, p);
     }
   }
 }
@@ -797,7 +809,8 @@ void PhysicsWorld::PushBack(std::uint32_t front, std::uint32_t back) {
     pb += u * t;
     return;
   }
-  const Vec2 n = d2 > kEpsilonSq ? d * (1.0f / dist) : TieDirection(m_DynSlot[front], m_DynSlot[back]);
+  const Vec2 n =
+      d2 > kEpsilonSq ? d * (1.0f / dist) : TieDirection(m_DynSlot[front], m_DynSlot[back]);
   pb += n * (rs - dist);
 }
 

@@ -28,7 +28,8 @@ MobDefinition Definition(std::shared_ptr<UnitVisualDefinition> visual) {
 }
 
 MobParameters Parameters(int health, std::shared_ptr<UnitVisualDefinition> visual = nullptr) {
-  return MobParameters(std::move(visual), 1, health, 10, 10, 1, 0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 1, 1);
+  return MobParameters(std::move(visual), 1, health, 10, 10, 1, 0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0,
+                       1, 1);
 }
 
 // A headless battle: frame loop with 50 Hz fixed steps, the physics world stepped after each

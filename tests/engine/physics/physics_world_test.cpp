@@ -152,8 +152,8 @@ TEST(PhysicsWorld, CrowdPressingIntoAWallStaysLooseAndBehindIt) {
   for (int i = 0; i < 400; ++i) {
     const int row = i / 19;
     const int col = i % 19;
-    BodyDef d = BodyDef::Circle({(col - 9) * 0.62f + (row % 2 ? 0.05f : -0.05f), -0.5f - row * 0.62f},
-                                kR);
+    BodyDef d =
+        BodyDef::Circle({(col - 9) * 0.62f + (row % 2 ? 0.05f : -0.05f), -0.5f - row * 0.62f}, kR);
     ids.push_back(w.CreateBody(d));
   }
   for (int step = 0; step < 150; ++step) {
@@ -195,9 +195,9 @@ TEST(PhysicsWorld, LayersFilterContacts) {
     return w.CreateBody(d);
   };
   const BodyId a3 = circle({0.0f, 0.0f}, 3);
-  const BodyId b4 = circle({0.2f, 0.0f}, 4);    // overlaps a3 but its layer ignores 3
+  const BodyId b4 = circle({0.2f, 0.0f}, 4);  // overlaps a3 but its layer ignores 3
   const BodyId c3 = circle({10.0f, 0.0f}, 3);
-  const BodyId d3 = circle({10.2f, 0.0f}, 3);   // same layer: pushed apart
+  const BodyId d3 = circle({10.2f, 0.0f}, 3);  // same layer: pushed apart
   BodyDef wall = BodyDef::Box({0.0f, 5.0f}, {20.0f, 0.5f});
   wall.filter = layers.FilterFor(4);
   w.CreateBody(wall);
@@ -257,8 +257,8 @@ TEST(PhysicsWorld, TeleportMovesAtOnceAndIsNotSwept) {
   w.Step(kDt);
   EXPECT_EQ(w.GetPosition(id), (Vec2{1.0f, 5.0f}));
 
-  const BodyId box = w.CreateBody(BodyDef::Box({0.0f, -5.0f}, {1.0f, 1.0f}, 0.0f,
-                                               BodyType::Kinematic));
+  const BodyId box =
+      w.CreateBody(BodyDef::Box({0.0f, -5.0f}, {1.0f, 1.0f}, 0.0f, BodyType::Kinematic));
   w.SetTransform(box, {3.0f, -5.0f}, 1.0f);
   EXPECT_EQ(w.GetPosition(box), (Vec2{3.0f, -5.0f}));
   EXPECT_EQ(w.GetAngle(box), 1.0f);

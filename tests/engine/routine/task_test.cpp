@@ -231,4 +231,20 @@ TEST_F(TaskTest, RoutineCanAwaitATask) {
   EXPECT_TRUE(after);
 }
 
+TEST_F(TaskTest, ComponentDestroyTokenCancelsItsTasks) {
+  class Host : public engine::Component {};
+  engine::GameObject& go = loop.Scenes().CreateGameObject("Host");
+  Host& host = go.AddComponent<Host>();
+  bool touched = false;
+  auto useHost = [](TaskScheduler& t, CancellationToken ct, bool& flag) -> Task<void> {
+    co_await t.Delay(1.0f, false, ct);
+    flag = true;  // would touch the destroyed component
+  };
+  Task<void> task = useHost(tasks, host.DestroyCancellationToken(), touched);
+  engine::Destroy(go);
+  loop.RunFrames(20, kDt);
+  EXPECT_TRUE(task.IsCanceled());
+  EXPECT_FALSE(touched);
+}
+
 }  // namespace

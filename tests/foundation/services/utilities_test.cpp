@@ -187,9 +187,9 @@ TEST(RandomHelpers, DrawsFollowTheInjectedSource) {
   std::vector<int> list{1, 2, 3};
   random.ints = {2, 2, 0};
   foundation::Shuffle(&list, random);
-  EXPECT_EQ(list, (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(list, (std::vector<int>{2, 1, 3}));  // swaps 0<->2, 1<->2, 2<->0
   random.ints = {1};
-  EXPECT_EQ(foundation::GetRandomValue(list, random), 3);
+  EXPECT_EQ(foundation::GetRandomValue(list, random), 1);
   EXPECT_FALSE(foundation::GetRandomValue(std::vector<int>{}, random).has_value());
   foundation::Swap(&list, 0, 5);
   foundation::Shuffle<int>(nullptr, random);

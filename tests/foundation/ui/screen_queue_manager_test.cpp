@@ -75,3 +75,34 @@ TEST(ScreenQueueManagerTest, TaskCompletingInsideExecuteDoesNotBreakTheRun) {
 
 }  // namespace
 }  // namespace foundation
+
+#include "foundation/ui/screen_task.h"
+#include "screen_test_support.h"
+
+namespace foundation {
+namespace {
+
+class ScreenTaskTest : public ::testing::Test, public testing::ScreenFixture {};
+
+TEST_F(ScreenTaskTest, QueuedScreensOpenOneAfterAnotherWithTheirProperties) {
+  Build();
+  ScreenQueueManager queue;
+  queue.AddSort(std::make_shared<ScreenTask<testing::PopupB>>(5, nullptr, *frame));
+  queue.AddSort(std::make_shared<ScreenTask<testing::MenuScreen>>(
+      1, std::make_shared<testing::TextProperties>("queued"), *frame));
+  queue.Tick(0.016f);
+  auto* menu = frame->GetScreen<testing::MenuScreen>();
+  ASSERT_TRUE(frame->IsOpen<testing::MenuScreen>());
+  EXPECT_EQ(menu->Properties->text, "queued");
+  EXPECT_FALSE(frame->IsOpen<testing::PopupB>());
+  frame->Open<testing::PopupA>();
+  frame->Close<testing::PopupA>();  // another type closing does not complete the task
+  EXPECT_FALSE(frame->IsOpen<testing::PopupB>());
+  frame->Close<testing::MenuScreen>();
+  EXPECT_TRUE(frame->IsOpen<testing::PopupB>());
+  frame->Close<testing::PopupB>();
+  EXPECT_FALSE(queue.InProgress());
+}
+
+}  // namespace
+}  // namespace foundation

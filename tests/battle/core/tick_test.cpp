@@ -1,0 +1,230 @@
+// The tick: fights and their budgets, the running radius, the rotating ally window, the
+// enemy factions' exchange, zombies, damage events before deaths, the defence line,
+// targeting and scaled units.
+
+#include <gtest/gtest.h>
+
+#include "battle_test_support.h"
+
+namespace battle::testing {
+namespace {
+
+using TickTest = BattleTest;
+
+TEST_F(TickTest, AnAllyBudgetIsSpentAcrossItsFights) {
+  bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 100, .damage = 10, .attackRadius = 2.0f});
+  bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 100, .damage = 3, .attackRadius = 2.0f});
+  const int ally = Spawn(0, {0, 0, 0});
+  const int e[3] = {Spawn(1, {1, 0, 0}), Spawn(1, {0, 0, 1}), Spawn(1, {-1, 0, 0})};
+  Step();
+  EXPECT_EQ(Life(e[0]).CurrentLife, 90);
+  EXPECT_EQ(Life(e[1]).CurrentLife, 93);
+  EXPECT_EQ(Life(e[2]).CurrentLife, 96);
+  EXPECT_EQ(Life(ally).CurrentLife, 91);
+  EXPECT_EQ(U(ally).DamageToUnits, 1);
+  for (int id : e) EXPECT_EQ(U(id).DamageToUnits, 0);
+  EXPECT_EQ(Body(ally).attacks.size(), 3u);
+  EXPECT_EQ(Body(e[0]).attacks[0].second, DamageSource::Mob);
+  // Hit units stand still this tick.
+  EXPECT_EQ(U(ally).Movement->Velocity(), Vector3::Zero());
+}
+
+TEST_F(TickTest, EqualBudgetsCancelOut) {
+  bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 5, .damage = 5});
+  bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 5, .damage = 5});
+  const int a = Spawn(0, {0, 0, 0});
+  const int b = Spawn(1, {0.5f, 0, 0});
+  FakeUnitBridge& bodyA = Body(a);
+  FakeUnitBridge& bodyB = Body(b);
+  Step();
+  // Both took 5 and died in the same tick's death step.
+  EXPECT_EQ(bodyA.dies, 1);
+  EXPECT_EQ(bodyB.dies, 1);
+  EXPECT_EQ(gc.Units().Count(), 0);
+}
+
+TEST_F(TickTest, TheFightRadiusIsARunningMaximumOverCandidates) {
+  bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 100, .damage = 1, .attackRadius = 1.0f});
+  const int ally = Spawn(0, {0, 0, 0});
+  bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 100, .damage = 1, .attackRadius = 3.0f});
+  const int e1 = Spawn(1, {2.5f, 0, 0});
+  bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 100, .damage = 1, .attackRadius = 1.0f});
+  const int e2 = Spawn(1, {0, 0, 2.0f});
+  Step();
+  EXPECT_EQ(Life(e1).CurrentLife, 99);
+  EXPECT_EQ(Life(e2).CurrentLife, 100);  // the ally's budget of 1 was spent on e1
+  EXPECT_EQ(Life(ally).CurrentLife, 98);  // but it still met e2
+}
+
+TEST_F(TickTest, SixtyAlliesAttackInWindowsOfFifty) {
+  bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 1000, .damage = 0});
+  bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 1000, .damage = 1, .attackRadius = 100.0f});
+  std::vector<int> allies;
+  for (int i = 0; i < 60; ++i) allies.push_back(Spawn(0, {0, 0, 0}));
+  Spawn(1, {0, 0, 0});
+  auto attackedThisTick = [&]() {
+    std::vector<int> hit;
+    for (int i = 0; i < 60; ++i) {
+      if (!Body(allies[static_cast<std::size_t>(i)]).attacks.empty()) hit.push_back(i);
+      Body(allies[static_cast<std::size_t>(i)]).attacks.clear();
+    }
+    return hit;
+  };
+  auto range = [](int from, int to) {
+    std::vector<int> r;
+    for (int i = from; i < to; ++i) r.push_back(i);
+    return r;
+  };
+  // Only the enemy's first fight costs budget; later fights deal 0 but still happen.
+  Step();
+  EXPECT_EQ(attackedThisTick(), range(0, 50));
+  Step();
+  EXPECT_EQ(attackedThisTick(), range(50, 60));
+  Step();
+  EXPECT_EQ(attackedThisTick(), range(0, 50));
+  EXPECT_EQ(gc.AllyAttackFirstIndex(), 50);
+}
+
+TEST_F(TickTest, TheWindowStartsAgainWhenAlliesDiedBeneathIt) {
+  bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 1000, .damage = 0});
+  std::vector<int> allies;
+  for (int i = 0; i < 60; ++i) allies.push_back(Spawn(0, {0, 0, 0}));
+  Step();
+  EXPECT_EQ(gc.AllyAttackFirstIndex(), 50);
+  for (int i = 0; i < 20; ++i) gc.DespawnUnit(allies[static_cast<std::size_t>(i)]);
+  Step();  // start 50 lies beyond 40 allies: nobody attacks, back to 0
+  EXPECT_EQ(gc.AllyAttackFirstIndex(), 0);
+}
+
+TEST_F(TickTest, EnemyFactionsExchangeOnlyWhileBothArePresent) {
+  bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 5, .damage = 2});
+  bridge.SetKind(2, UnitType::NORMAL, Kind{.life = 5, .damage = 2});
+  const int x = Spawn(1, {0, 0, 0});
+  const int y = Spawn(2, {0.5f, 0, 0});
+  Step();
+  // Met from both sides, budgets unchanged: 4 damage each.
+  EXPECT_EQ(Life(x).CurrentLife, 1);
+  EXPECT_EQ(Life(y).CurrentLife, 1);
+  EXPECT_EQ(U(x).DamageToUnits, 2);
+
+  const int lone = Spawn(1, {20, 0, 0});
+  gc.DespawnUnit(y);
+  const int z = Spawn(1, {20.5f, 0, 0});  // same faction: no fight
+  Step();
+  EXPECT_EQ(Life(lone).CurrentLife, 5);
+  EXPECT_EQ(Life(z).CurrentLife, 5);
+}
+
+TEST_F(TickTest, ZombiesAreHurtByGiantsAlone) {
+  bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 10, .damage = 3});
+  bridge.SetKind(0, UnitType::GIANT, Kind{.life = 10, .damage = 3});
+  bridge.SetKind(1, UnitType::ZOMBIE, Kind{.life = 10, .damage = 4});
+  const int ally = Spawn(0, {0, 0, 0});
+  const int zombie = Spawn(1, {0.5f, 0, 0}, UnitType::ZOMBIE);
+  Step();
+  EXPECT_EQ(Life(zombie).CurrentLife, 10);
+  EXPECT_EQ(U(zombie).DamageToUnits, 4);  // keeps its budget
+  EXPECT_EQ(Life(ally).CurrentLife, 6);
+  EXPECT_EQ(U(ally).DamageToUnits, 0);
+
+  const int giant = Spawn(0, {0, 0, 50}, UnitType::GIANT);
+  const int zombie2 = Spawn(1, {0, 0, 50.5f}, UnitType::ZOMBIE);
+  EXPECT_TRUE(GameController::CanBeDamaged(U(zombie2), U(giant)));
+  EXPECT_FALSE(GameController::CanBeDamaged(U(zombie2), U(ally)));
+  EXPECT_TRUE(GameController::CanBeDamaged(U(ally), U(zombie2)));
+}
+
+TEST_F(TickTest, ABaseHearsOfTheBlowThatDestroysItBeforeItsDeath) {
+  std::vector<std::string> journal;
+  FakeOpponent base;
+  base.journal = &journal;
+  base.life = 300;
+  base.rect = std::make_unique<FakeRect>(-1, 9, 1, 11);
+  const int baseId = gc.RegisterOpponent(0, 1, base);
+  bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 4, .structureDamage = 300});
+  const int ally = Spawn(0, {0, 0, 10});
+  FakeUnitBridge& body = Body(ally);
+  Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"damage 300", "die"}));
+  EXPECT_FALSE(gc.IsOpponentRegistered(baseId));
+  EXPECT_EQ(body.dies, 1);  // destroyed by running into it
+  ASSERT_FALSE(body.attacks.empty());
+  EXPECT_EQ(body.attacks[0], (std::pair<std::int32_t, DamageSource>{4, DamageSource::Structure}));
+}
+
+TEST_F(TickTest, TheDefenceLineReactsOncePerTick) {
+  FakePlayerLine line;
+  line.rect = std::make_unique<FakeRect>(-5, -1, 5, 1, false, true);
+  gc.RegisterPlayerLine(0, line);
+  for (int i = 0; i < 3; ++i) Spawn(1, {float(i), 0, 0});
+  const int ally = Spawn(0, {0, 0, 0});  // the line ignores allies
+  Step();
+  EXPECT_EQ(line.crossings, 1);
+  EXPECT_EQ(line.deathEffects.size(), 3u);
+  EXPECT_EQ(gc.GetUnitCount(1), 0);
+  EXPECT_NE(gc.GetUnit(ally), nullptr);
+  Step();
+  EXPECT_EQ(line.crossings, 1);
+}
+
+TEST_F(TickTest, AKilledUnitCrossingTheLineRaisesNothing) {
+  FakePlayerLine line;
+  line.rect = std::make_unique<FakeRect>(-5, -1, 5, 1, false, true);
+  gc.RegisterPlayerLine(0, line);
+  bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 100, .damage = 10, .attackRadius = 2.0f});
+  bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 5, .damage = 1});
+  Spawn(0, {0, 0, -1.5f});             // kills the enemy in the fights of this tick
+  const int enemy = Spawn(1, {0, 0, 0});  // standing on the line
+  Step();
+  EXPECT_EQ(gc.GetUnit(enemy), nullptr);
+  EXPECT_EQ(line.crossings, 0);
+  EXPECT_TRUE(line.deathEffects.empty());
+}
+
+TEST_F(TickTest, TargetingTakesTheNearestAndTheEarlierOnTies) {
+  bridge.SetKind(0, UnitType::NORMAL, Kind{.detection = 5.0f});
+  FakeObstacle t1, t2, t3;
+  t1.position = {5, 0, 0};   // exactly at the detection radius
+  t2.position = {-5, 0, 0};  // same distance, registered later
+  t3.position = {0, 0, 6};   // out of range
+  for (FakeObstacle* o : {&t1, &t2, &t3}) o->circle = std::make_unique<FakeCircle>(Vector2{99, 99}, 0.1f);
+  const int id1 = gc.RegisterObstacle(0, t1, true, 0, true, true);
+  gc.RegisterObstacle(0, t2, true, 0, true, true);
+  gc.RegisterObstacle(0, t3, true, 0, true, true);
+  const int a = Spawn(0, {0, 0, 0});
+  const int enemy = Spawn(1, {40, 0, 40});
+  Step();
+  EXPECT_EQ(U(a).Movement->TargetEntityId, id1);
+  EXPECT_EQ(U(a).Movement->Direction, (Vector3{1, 0, 0}));
+  EXPECT_EQ(U(enemy).Movement->TargetEntityId, -1);  // enemies do not target
+  // A nearer target does not take over a unit that has one.
+  Place(a, {0, 0, 5.5f});
+  Step();
+  EXPECT_EQ(U(a).Movement->TargetEntityId, id1);
+  // A moved target is followed at the next tick.
+  gc.UpdateTargetPosition(id1, {5, 0, 5.5f});
+  Step();
+  EXPECT_EQ(U(a).Movement->TargetPosition, (Vector3{5, 0, 5.5f}));
+  EXPECT_EQ(U(a).Movement->Direction, (Vector3{1, 0, 0}));
+}
+
+TEST_F(TickTest, ScaledUnitsFollowTheirLife) {
+  bridge.SetKind(0, UnitType::NORMAL,
+                 Kind{.life = 10, .attackRadius = 2.0f, .colliderScale = 0.5f, .useScaler = true,
+                      .initialScale = 2.0f, .minScale = 1.0f});
+  const int id = Spawn(0, {0, 0, 0});
+  const float trigger = U(id).TriggerCollisionRadius;
+  Life(id).CurrentLife = 5;
+  Step();
+  ASSERT_NE(gc.GetScaler(id), nullptr);
+  EXPECT_FLOAT_EQ(gc.GetScaler(id)->Scale, 1.5f);
+  EXPECT_FLOAT_EQ(U(id).AttackRadius, 3.0f);
+  EXPECT_FLOAT_EQ(U(id).TriggerCollisionRadius, trigger);
+  EXPECT_FLOAT_EQ(Body(id).scale, 1.5f);
+  Life(id).CurrentLife = 20;  // above max clamps to full size
+  Step();
+  EXPECT_FLOAT_EQ(gc.GetScaler(id)->Scale, 2.0f);
+}
+
+}  // namespace
+}  // namespace battle::testing
