@@ -31,6 +31,9 @@ class Animator final : public Component {
  public:
   using Handler = std::function<void(const AnimationEvent&)>;
 
+  // {"type": "Animator", "controller": {...}, "updateMode": "UnscaledTime", "speed": 1}
+  void Load(const nlohmann::json& data) override;
+
   void SetController(std::shared_ptr<const AnimatorController> controller);
   // Parses a JSON controller; a malformed one is logged and leaves the animator without
   // states (plays nothing, waits end at once). Returns whether it loaded.

@@ -13,6 +13,11 @@
 // Circles in the same spot separate in a direction derived from their two ids, so every run
 // separates them the same way. Nothing depends on addresses, hashing of pointers or threads.
 //
+// Moving walls are placed before circles are swept; a kinematic wall should move less than a
+// circle's radius per step (doors, arms, sliding blocks do), or it may pass over a circle.
+// Dead and pooled objects are kinematic circles: they are moved only by teleports and their
+// own velocity, and touch nothing.
+//
 // The world never changes a body's velocity except by its linear damping: what the owner set
 // is what it reads back. Positions are the world's output.
 //
@@ -82,8 +87,8 @@ class PhysicsWorld {
   std::uint64_t GetUserData(BodyId id) const;
   void SetUserData(BodyId id, std::uint64_t userData);
 
-  // The deepest overlap left after the last step (dynamic circles against each other and
-  // against walls). Reset by every step that runs.
+  // The deepest overlap left after the last step among the contacts that step solved
+  // (dynamic circles against each other and against walls). Reset by every step that runs.
   OverlapInfo LargestOverlap() const { return m_LargestOverlap; }
 
   // Enabled, non-sensor circles (dynamic or kinematic) that overlap the sensor body now and

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/ui/ui_behaviour.h"
@@ -16,6 +18,7 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas final : public UIBehaviour {
  public:
+  void Load(const nlohmann::json& data) override;
   const char* TypeName() const override { return "Canvas"; }
   std::string Describe() const override;
 
@@ -66,6 +69,7 @@ class Canvas final : public UIBehaviour {
 
 class CanvasScaler final : public UIBehaviour {
  public:
+  void Load(const nlohmann::json& data) override;
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
   enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
@@ -101,6 +105,7 @@ class CanvasScaler final : public UIBehaviour {
 // its parents' groups.
 class CanvasGroup final : public UIBehaviour {
  public:
+  void Load(const nlohmann::json& data) override;
   const char* TypeName() const override { return "CanvasGroup"; }
   std::string Describe() const override;
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/math/vector.h"
 #include "engine/ui/color.h"
 #include "engine/ui/ui_behaviour.h"
@@ -29,6 +31,7 @@ class Graphic : public UIBehaviour {
 
 class Image : public Graphic {
  public:
+  void Load(const nlohmann::json& data) override;
   enum class Type { Simple, Sliced, Tiled, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
@@ -67,6 +70,7 @@ class Image : public Graphic {
 // with rich text on, layout measures it without the tags.
 class Text : public Graphic {
  public:
+  void Load(const nlohmann::json& data) override;
   enum class Alignment {
     UpperLeft, UpperCenter, UpperRight,
     MiddleLeft, MiddleCenter, MiddleRight,

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/math/vector.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_behaviour.h"
@@ -31,6 +33,7 @@ struct RectOffset {
 class LayoutElement final : public UIBehaviour {
  public:
   const char* TypeName() const override { return "LayoutElement"; }
+  void Load(const nlohmann::json& data) override;
   bool IgnoreLayout() const { return m_IgnoreLayout; }
   void SetIgnoreLayout(bool v) { m_IgnoreLayout = v; }
   float minWidth = -1.0f, minHeight = -1.0f;
@@ -51,6 +54,7 @@ float GetFlexibleSize(const RectTransform& rect, Axis axis);
 
 class LayoutGroup : public UIBehaviour {
  public:
+  void Load(const nlohmann::json& data) override;
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -88,6 +92,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   bool reverseArrangement = false;
 
   std::string Describe() const override;
+  void Load(const nlohmann::json& data) override;
   void CalculateLayoutInput(int axis) override;
   void SetLayout(int axis) override;
 
@@ -124,6 +129,8 @@ class GridLayoutGroup final : public LayoutGroup {
   Constraint constraint = Constraint::Flexible;
   int constraintCount = 2;
 
+  void Load(const nlohmann::json& data) override;
+
   void CalculateLayoutInput(int axis) override;
   void SetLayout(int axis) override;
 };
@@ -134,6 +141,8 @@ class ContentSizeFitter final : public UIBehaviour {
   const char* TypeName() const override { return "ContentSizeFitter"; }
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
+
+  void Load(const nlohmann::json& data) override;
 
   void SetLayout(int axis);
 };

@@ -11,6 +11,8 @@
 
 #include <array>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/ui/rect.h"
@@ -24,6 +26,7 @@ enum class Edge { Left, Right, Top, Bottom };
 
 class RectTransform final : public Component {
  public:
+  void Load(const nlohmann::json& data) override;
   Vector2 AnchorMin() const { return m_AnchorMin; }
   Vector2 AnchorMax() const { return m_AnchorMax; }
   Vector2 Pivot() const { return m_Pivot; }

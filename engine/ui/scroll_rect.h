@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/event.h"
 #include "engine/math/vector.h"
 #include "engine/ui/pointer_events.h"
@@ -23,6 +25,7 @@ class ScrollRect final : public UIBehaviour,
   enum class MovementType { Unrestricted, Elastic, Clamped };
 
   const char* TypeName() const override { return "ScrollRect"; }
+  void Load(const nlohmann::json& data) override;
   std::string Describe() const override;
 
   RectTransform* Content() const { return m_Content; }

@@ -3,6 +3,8 @@
 // takes input only while it is interactable: its own flag and every canvas group above it.
 
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "engine/event.h"
@@ -15,6 +17,7 @@ class RectTransform;
 
 class Selectable : public UIBehaviour, public IPointerDownHandler, public IPointerUpHandler {
  public:
+  void Load(const nlohmann::json& data) override;
   bool Interactable() const { return m_Interactable; }
   void SetInteractable(bool v) { m_Interactable = v; }
   // Its own flag, active and enabled, and no canvas group above forbids it.
@@ -50,6 +53,7 @@ class ToggleGroup;
 class Toggle : public Selectable, public IPointerClickHandler {
  public:
   const char* TypeName() const override { return "Toggle"; }
+  void Load(const nlohmann::json& data) override;
   std::string Describe() const override;
 
   bool IsOn() const { return m_IsOn; }
@@ -102,6 +106,7 @@ class Slider : public Selectable,
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
   const char* TypeName() const override { return "Slider"; }
+  void Load(const nlohmann::json& data) override;
   std::string Describe() const override;
 
   float MinValue() const { return m_Min; }
@@ -147,6 +152,7 @@ class Slider : public Selectable,
 class InputField : public Selectable, public IPointerClickHandler {
  public:
   const char* TypeName() const override { return "InputField"; }
+  void Load(const nlohmann::json& data) override;
   std::string Describe() const override;
 
   const std::string& GetText() const { return m_Text; }

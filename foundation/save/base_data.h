@@ -3,6 +3,10 @@
 // calls Save(), which only raises OnDirty; the DataManager writes the record once at its next
 // tick however many setters ran.
 
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/event.h"
@@ -44,6 +48,32 @@ class BaseData {
     Save();
   }
 };
+
+// Reads a 32-bit integer member of a stored record: integers in range, or floating-point values
+// that are whole numbers in range. Anything else throws std::invalid_argument, so a record with
+// such a member counts as not parsing.
+inline int ReadInt32(const nlohmann::ordered_json& value) {
+  if (value.is_number_integer()) {
+    if (value.is_number_unsigned()) {
+      const auto u = value.get<std::uint64_t>();
+      if (u <= static_cast<std::uint64_t>(INT32_MAX)) return static_cast<int>(u);
+    } else {
+      const auto i = value.get<std::int64_t>();
+      if (i >= INT32_MIN && i <= INT32_MAX) return static_cast<int>(i);
+    }
+  } else if (value.is_number_float()) {
+    const double d = value.get<double>();
+    if (std::isfinite(d) && d == std::floor(d) && d >= INT32_MIN && d <= INT32_MAX) {
+      return static_cast<int>(d);
+    }
+  }
+  throw std::invalid_argument("expected a 32-bit integer, found " + value.dump());
+}
+
+inline bool ReadBool(const nlohmann::ordered_json& value) {
+  if (!value.is_boolean()) throw std::invalid_argument("expected true or false, found " + value.dump());
+  return value.get<bool>();
+}
 
 // Convenience base: fills in the record type for class Derived.
 template <class Derived>

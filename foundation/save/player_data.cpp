@@ -52,13 +52,13 @@ void PlayerData::PopulateFromJson(const nlohmann::ordered_json& json) {
   // In the order the keys appear, through the setters, as the stored text is read.
   for (auto it = json.begin(); it != json.end(); ++it) {
     const std::string& key = it.key();
-    if (key == "Coins") SetCoins(it->get<int>());
-    else if (key == "Level") SetLevel(it->get<int>());
-    else if (key == "BonusLevel") SetBonusLevel(it->get<int>());
-    else if (key == "ExoticLevel") SetExoticLevel(it->get<int>());
-    else if (key == "Stars") SetStars(it->get<int>());
-    else if (key == "IsFTUE") SetIsFTUE(it->get<bool>());
-    else if (key == "ChargeSpeedPercentageLevel") SetChargeSpeedPercentageLevel(it->get<int>());
+    if (key == "Coins") SetCoins(ReadInt32(*it));
+    else if (key == "Level") SetLevel(ReadInt32(*it));
+    else if (key == "BonusLevel") SetBonusLevel(ReadInt32(*it));
+    else if (key == "ExoticLevel") SetExoticLevel(ReadInt32(*it));
+    else if (key == "Stars") SetStars(ReadInt32(*it));
+    else if (key == "IsFTUE") SetIsFTUE(ReadBool(*it));
+    else if (key == "ChargeSpeedPercentageLevel") SetChargeSpeedPercentageLevel(ReadInt32(*it));
   }
 }
 

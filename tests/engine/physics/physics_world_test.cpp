@@ -169,6 +169,21 @@ TEST(PhysicsWorld, CrowdPressingIntoAWallStaysLooseAndBehindIt) {
   }
 }
 
+TEST(PhysicsWorld, StaticCircleIsAPillarCirclesGoAround) {
+  PhysicsWorld w;
+  const BodyId pillar = w.CreateBody(BodyDef::Circle({0.05f, 2.0f}, 0.5f, BodyType::Static));
+  BodyDef d = BodyDef::Circle({0.0f, 0.0f}, kR);
+  d.velocity = {0.0f, 4.0f};
+  const BodyId walker = w.CreateBody(d);
+  for (int i = 0; i < 60; ++i) {
+    w.Step(kDt);
+    ASSERT_GE(Length(w.GetPosition(walker) - Vec2{0.05f, 2.0f}), 0.5f + kR - 1e-3f) << i;
+  }
+  EXPECT_EQ(w.GetPosition(pillar), (Vec2{0.05f, 2.0f}));
+  EXPECT_LT(w.GetPosition(walker).x, -0.3f);  // slid off to its side of the pillar
+  EXPECT_GT(w.GetPosition(walker).z, 2.0f);
+}
+
 TEST(PhysicsWorld, KinematicBoxPushesCirclesAheadOfIt) {
   PhysicsWorld w;
   BodyDef mover = BodyDef::Box({-2.0f, 0.0f}, {0.5f, 2.0f}, 0.0f, BodyType::Kinematic);

@@ -135,8 +135,9 @@ TEST(PlayerRecord, MergeKeepsTheLargerNumbersAndClearsTheFlagWhenEitherCopyDid) 
 }
 
 TEST(SaveHandler, CorruptStoredTextKeepsDefaultsAndIsNeverWrittenOver) {
-  for (const std::string& corrupt : {std::string("{\"Coins\": 5, \"Level\": \"abc\"}"),
-                                    std::string("this is not json")}) {
+  for (const std::string& corrupt :
+       {std::string("{\"Coins\": 5, \"Level\": \"abc\"}"), std::string("this is not json"),
+        std::string("{\"Coins\": 1e20}"), std::string("[1,2]")}) {
     SaveWorld w;
     w.WriteStoredJson("PlayerData", corrupt);
     const std::string before = w.RawFile("PlayerData");

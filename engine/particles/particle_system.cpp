@@ -1,0 +1,84 @@
+#include "engine/particles/particle_system.h"
+
+#include <algorithm>
+
+#include "engine/scene/transform.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+void ParticleSystem::Emit(const EmitParams& params, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (static_cast<int>(m_Particles.size()) >= maxParticles) return;
+    Particle p;
+    p.position = params.position;
+    p.velocity = params.velocity;
+    p.startLifetime = params.startLifetime >= 0.0f ? params.startLifetime : startLifetime;
+    p.remainingLifetime = p.startLifetime;
+    p.randomSeed = static_cast<std::uint32_t>(m_Random());
+    p.hasTarget = params.hasTarget;
+    p.start = params.position;
+    p.target = params.target;
+    m_Particles.push_back(p);
+    ++m_Emitted;
+  }
+}
+
+void ParticleSystem::Emit(int count) {
+  EmitParams p;
+  p.position = GetTransform().Position();
+  Emit(p, count);
+}
+
+void ParticleSystem::EmitToward(Vector3 from, Vector3 to, int count, float lifetime) {
+  EmitParams p;
+  p.position = from;
+  p.hasTarget = true;
+  p.target = to;
+  p.startLifetime = lifetime;
+  Emit(p, count);
+}
+
+void ParticleSystem::Clear() { m_Particles.clear(); }
+
+int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
+  out = m_Particles;
+  return ParticleCount();
+}
+
+void ParticleSystem::SetParticles(const std::vector<Particle>& in, int count) {
+  const int n = std::min({count, static_cast<int>(in.size()), ParticleCount()});
+  for (int i = 0; i < n; ++i) m_Particles[i] = in[i];
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (!m_Playing || m_Particles.empty()) return;
+  std::vector<Particle> arrived;
+  for (Particle& p : m_Particles) {
+    p.remainingLifetime -= dt;
+    if (p.hasTarget) {
+      float t = p.NormalizedAge();
+      t = std::clamp(t, 0.0f, 1.0f);
+      if (steering) t = steering(t);
+      p.position = Vector3::LerpUnclamped(p.start, p.target, t);
+    } else {
+      p.position += p.velocity * dt;
+    }
+    if (p.remainingLifetime <= 0.0f) {
+      if (p.hasTarget) p.position = p.target;
+      arrived.push_back(p);
+    }
+  }
+  if (arrived.empty()) return;
+  std::erase_if(m_Particles, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
+  // Handlers may emit again; the system is done only if nothing is left afterwards.
+  for (const Particle& p : arrived) OnParticleArrived.Invoke(p);
+  if (m_Particles.empty()) OnAllParticlesDone.Invoke();
+}
+
+void ParticleSystem::Update() {
+  const Time& t = GetTime();
+  Simulate(useUnscaledTime ? t.UnscaledDeltaTime() : t.DeltaTime());
+}
+
+}  // namespace engine
