@@ -33,6 +33,9 @@ bool g_CountAllocations = false;
 long long g_Allocations = 0;
 }  // namespace
 
+// The replacements pair malloc with free; the compiler cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   if (g_CountAllocations) ++g_Allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;

@@ -38,6 +38,7 @@ const std::string& DefaultArmoryTuningString();
 // Remote-configuration item "ArmoryConfiguration".
 class ArmoryConfiguration : public IArmoryConfiguration {
  public:
+  static constexpr const char* kItemName = "ArmoryConfiguration";
   ArmoryConfiguration();
 
   bool AreChampionsEnabled = false;

@@ -47,8 +47,9 @@ class QuorinZemba {
       return item;
     } catch (const std::exception& e) {
       if (m_Reported.insert(T::kItemName).second) {
-        engine::log::Error("Remote configuration item {} does not parse, coded defaults are used: {}",
-                           T::kItemName, e.what());
+        engine::log::Error(
+            "Remote configuration item {} does not parse, coded defaults are used: {}",
+            T::kItemName, e.what());
       }
       return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "battle/bridge/unit_animator.h"
 #include "engine/scene/game_object.h"
 
 namespace battle {
@@ -23,6 +24,12 @@ void UnitOptiBridge2d::Awake() {
   if (!m_Flag2DRootTransform) {
     m_Flag2DRootTransform = &m_Visual2DParent->GetGameObject().CreateChild("Flag").GetTransform();
   }
+  m_SpriteTransform = &m_Visual2DParent->GetGameObject().CreateChild("Sprite").GetTransform();
+  if (!m_UnitAnimator) m_UnitAnimator = GetComponent<UnitAnimator>();
+  if (m_UnitAnimator) {
+    if (!m_UnitAnimator->m_Target) m_UnitAnimator->m_Target = &m_Renderer;
+    if (!m_UnitAnimator->m_TargetTransform) m_UnitAnimator->m_TargetTransform = m_SpriteTransform;
+  }
   // A per-unit generator: frame offsets differ between units but every run repeats.
   m_RandomState = static_cast<std::uint32_t>(InstanceId() * 2654435761u) | 1u;
 }
@@ -35,6 +42,8 @@ void UnitOptiBridge2d::SetData(int teamId, UnitType unitType,
   m_Renderer.teamColor =
       m_Visuals2dData ? m_Visuals2dData->GetTeamColor(teamId, unitType) : engine::Color::White();
   m_Renderer.color = engine::Color::Black();
+  if (m_UnitAnimator)
+    m_UnitAnimator->SetOriginalColor(engine::Color::Black(), m_Renderer.teamColor);
   if (m_Visual2DParent) {
     engine::Vector3 p = m_Visual2DParent->LocalPosition();
     p.y = m_VisualDefinition ? m_VisualDefinition->VerticalOffset() : 0.0f;
@@ -63,14 +72,17 @@ void UnitOptiBridge2d::SetData(int teamId, UnitType unitType,
 void UnitOptiBridge2d::PlayUnitAnimation(EAnimType type) {
   if (!GetGameObject().ActiveInHierarchy()) return;
   ++m_Reactions[static_cast<int>(type)];
+  if (m_UnitAnimator) m_UnitAnimator->Play(type);
 }
 
 void UnitOptiBridge2d::PlayUnitModifierAnimation(EModifierType type) {
   ++m_Modifiers[static_cast<int>(type)];
+  if (m_UnitAnimator) m_UnitAnimator->Play(type);
 }
 
 void UnitOptiBridge2d::StopUnitModifierAnimation(EModifierType type) {
   --m_Modifiers[static_cast<int>(type)];
+  if (m_UnitAnimator) m_UnitAnimator->Stop(type);
 }
 
 void UnitOptiBridge2d::SetForward(engine::Vector3 direction) {

@@ -36,6 +36,8 @@ struct SpriteRendererState {
   float grayColorLightFactor = 0.0f;  // "_GrayColorLightFactor"
 };
 
+class UnitAnimator;
+
 // Rotation whose forward (+z) is `forward` with world up as up; identity for a zero vector.
 engine::Quaternion LookRotation(engine::Vector3 forward);
 
@@ -48,6 +50,8 @@ class UnitOptiBridge2d : public engine::Component {
   engine::Transform* m_Visual2DParent = nullptr;
   engine::Transform* m_Visual3DParent = nullptr;
   engine::Transform* m_Flag2DRootTransform = nullptr;
+  // The reactions of this unit: found on this object at Awake when not set.
+  UnitAnimator* m_UnitAnimator = nullptr;
 
   void Awake() override;
 
@@ -56,8 +60,7 @@ class UnitOptiBridge2d : public engine::Component {
   // The flag's parent; the flag template belongs to the level's lane elements.
   engine::Transform* SetFlag() const { return m_Flag2DRootTransform; }
 
-  // Reactions and modifier loops are recorded; their squash-and-tint playback belongs to the
-  // unit animator.
+  // Forwarded to the unit animator (and counted, for tools and tests).
   void PlayUnitAnimation(EAnimType type);
   void PlayUnitModifierAnimation(EModifierType type);
   void StopUnitModifierAnimation(EModifierType type);
@@ -78,6 +81,7 @@ class UnitOptiBridge2d : public engine::Component {
   int ModifierAmount(EModifierType type) const { return m_Modifiers[static_cast<int>(type)]; }
 
  private:
+  engine::Transform* m_SpriteTransform = nullptr;
   std::shared_ptr<MovementOpti> m_Movement;
   std::shared_ptr<UnitVisualDefinition> m_VisualDefinition;
   const SpriteAnimationClip* m_CurrentAnimation = nullptr;

@@ -310,8 +310,10 @@ void GameController::SetAttackableDeathProtection(int entityId, bool isDeathProt
 namespace {
 
 template <class TShape, class TRegistry, class TGeo>
-TriggerOpti<TShape>& CreateIn(TRegistry& registry, int entityId, const TGeo& geo,
-                              bool isLinkedToAttackable, int linkedPushableEntityId) {
+TriggerOpti<TShape>& CreateIn(TRegistry& registry, std::uint64_t& version, int entityId,
+                              const TGeo& geo, bool isLinkedToAttackable,
+                              int linkedPushableEntityId) {
+  ++version;
   auto trigger = std::make_unique<TriggerOpti<TShape>>(entityId);
   trigger->Shape.Copy(geo.Data());
   trigger->Active = true;
@@ -328,18 +330,21 @@ TriggerOpti<TShape>& CreateIn(TRegistry& registry, int entityId, const TGeo& geo
 }
 
 template <class TRegistry>
-void RemoveFrom(TRegistry& registry, int entityId) {
+void RemoveFrom(TRegistry& registry, std::uint64_t& version, int entityId) {
   auto it = registry.map.find(entityId);
   if (it == registry.map.end()) return;
+  ++version;
   registry.lookup.Remove(it->second.get());
   registry.map.erase(it);
 }
 
 template <class TRegistry, class TShape>
-void UpdateIn(TRegistry& registry, int entityId, bool isActive, const TShape* data) {
+void UpdateIn(TRegistry& registry, std::uint64_t& version, int entityId, bool isActive,
+              const TShape* data) {
   if (!data) return;
   auto it = registry.map.find(entityId);
   if (it == registry.map.end()) return;
+  ++version;
   it->second->Active = isActive;
   it->second->Shape.Copy(*data);
 }
@@ -349,7 +354,7 @@ void UpdateIn(TRegistry& registry, int entityId, bool isActive, const TShape* da
 TriggerLineOpti& GameController::CreateTriggerLine(int entityId, const IGeoLineTrigger& geoLine,
                                                    bool isLinkedToAttackable,
                                                    int linkedPushableEntityId) {
-  return CreateIn<LineColliderData>(mLineTriggerRegistry, entityId, geoLine, isLinkedToAttackable,
+  return CreateIn<LineColliderData>(mLineTriggerRegistry, m_TriggersVersion[0], entityId, geoLine, isLinkedToAttackable,
                                     linkedPushableEntityId);
 }
 
@@ -357,7 +362,7 @@ TriggerRectangleOpti& GameController::CreateTriggerRectangle(int entityId,
                                                              const IGeoRectangleTrigger& geoRect,
                                                              bool isLinkedToAttackable,
                                                              int linkedPushableEntityId) {
-  return CreateIn<RectangleColliderData>(mRectangleTriggerRegistry, entityId, geoRect,
+  return CreateIn<RectangleColliderData>(mRectangleTriggerRegistry, m_TriggersVersion[1], entityId, geoRect,
                                          isLinkedToAttackable, linkedPushableEntityId);
 }
 
@@ -365,7 +370,7 @@ TriggerCircleOpti& GameController::CreateTriggerCircle(int entityId,
                                                        const IGeoCircleTrigger& geoCircle,
                                                        bool isLinkedToAttackable,
                                                        int linkedPushableEntityId) {
-  return CreateIn<CircleColliderData>(mCircleTriggerRegistry, entityId, geoCircle,
+  return CreateIn<CircleColliderData>(mCircleTriggerRegistry, m_TriggersVersion[2], entityId, geoCircle,
                                       isLinkedToAttackable, linkedPushableEntityId);
 }
 
@@ -385,23 +390,23 @@ ITriggerOpti& GameController::CreateTrigger(int entityId, const IGeoTriggerBridg
 }
 
 void GameController::RemoveTriggers(int entityId) {
-  RemoveFrom(mLineTriggerRegistry, entityId);
-  RemoveFrom(mRectangleTriggerRegistry, entityId);
-  RemoveFrom(mCircleTriggerRegistry, entityId);
+  RemoveFrom(mLineTriggerRegistry, m_TriggersVersion[0], entityId);
+  RemoveFrom(mRectangleTriggerRegistry, m_TriggersVersion[1], entityId);
+  RemoveFrom(mCircleTriggerRegistry, m_TriggersVersion[2], entityId);
 }
 
 void GameController::UpdateTrigger(int entityId, bool isActive, const LineColliderData* lineData) {
-  UpdateIn(mLineTriggerRegistry, entityId, isActive, lineData);
+  UpdateIn(mLineTriggerRegistry, m_TriggersVersion[0], entityId, isActive, lineData);
 }
 
 void GameController::UpdateTrigger(int entityId, bool isActive,
                                    const RectangleColliderData* rectangleData) {
-  UpdateIn(mRectangleTriggerRegistry, entityId, isActive, rectangleData);
+  UpdateIn(mRectangleTriggerRegistry, m_TriggersVersion[1], entityId, isActive, rectangleData);
 }
 
 void GameController::UpdateTrigger(int entityId, bool isActive,
                                    const CircleColliderData* circleData) {
-  UpdateIn(mCircleTriggerRegistry, entityId, isActive, circleData);
+  UpdateIn(mCircleTriggerRegistry, m_TriggersVersion[2], entityId, isActive, circleData);
 }
 
 const TriggerLineOpti* GameController::GetLineTrigger(int entityId) const {
@@ -718,6 +723,7 @@ void GameController::Reset() {
   mUpdatedTargetsBuffer.clear();
   mDisappearedTargetsBuffer.clear();
   mUnitsCollisionMemory.clear();
+  for (std::uint64_t& v : m_TriggersVersion) ++v;
   m_Movement.Reset();
 }
 

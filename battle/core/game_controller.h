@@ -288,7 +288,9 @@ class GameController {
     std::vector<float> radius;
   } m_EnemySnapshot;
   bool m_UseSpatialIndex = true;
-  TouchSpatialIndex m_TouchIndex;
+  // One grid per trigger kind, rebuilt only when triggers changed or units grew larger.
+  TouchSpatialIndex m_TouchIndex[3];
+  std::uint64_t m_TriggersVersion[3] = {1, 1, 1};
 };
 
 }  // namespace battle

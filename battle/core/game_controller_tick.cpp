@@ -215,17 +215,6 @@ void GameController::DetectRound(const ArrayFastLookup<TriggerOpti<TShape>>& tri
                                  TouchSpatialIndex* index) {
   const int n = triggers.Count();
   if (n == 0) return;
-  if (index) {
-    std::vector<Aabb2>& boxes = index->ScratchBoxes();
-    boxes.resize(static_cast<std::size_t>(n));
-    for (int j = 0; j < n; ++j) boxes[static_cast<std::size_t>(j)] = ReachBounds(triggers[j]->Shape);
-    float margin = 0.0f;
-    for (int i = 0; i < mUnits.Count(); ++i) {
-      const UnitOpti& u = *mUnits[i];
-      margin = std::max({margin, std::fabs(u.AttackRadius), std::fabs(u.TriggerCollisionRadius)});
-    }
-    index->Build(std::span<const Aabb2>(boxes.data(), boxes.size()), margin);
-  }
   for (int i = 0; i < mUnits.Count(); ++i) {
     UnitOpti& unit = *mUnits[i];
     const Vector2 point = xz(unit.Position);
@@ -237,16 +226,49 @@ void GameController::DetectRound(const ArrayFastLookup<TriggerOpti<TShape>>& tri
   }
 }
 
+namespace {
+
+// Rebuilds a kind's grid when its triggers changed or a unit reaches farther than before.
+template <class TShape>
+TouchSpatialIndex* PrepareIndex(TouchSpatialIndex& index, std::uint64_t version,
+                                const ArrayFastLookup<TriggerOpti<TShape>>& triggers,
+                                float margin) {
+  if (triggers.Count() == 0) return nullptr;
+  if (index.IsValidFor(version, margin)) return &index;
+  std::vector<Aabb2>& boxes = index.ScratchBoxes();
+  boxes.resize(static_cast<std::size_t>(triggers.Count()));
+  for (int j = 0; j < triggers.Count(); ++j) {
+    boxes[static_cast<std::size_t>(j)] = ReachBounds(triggers[j]->Shape);
+  }
+  // Some slack so that slowly growing units do not rebuild every tick.
+  index.Build(std::span<const Aabb2>(boxes.data(), boxes.size()), margin * 1.25f + 0.25f);
+  index.SetVersion(version);
+  return &index;
+}
+
+}  // namespace
+
 void GameController::ComputeCollisionUnits() {
   const std::int64_t triggers =
       std::int64_t{mTriggerLines.Count()} + mTriggerRectangles.Count() + mTriggerCircles.Count();
   // The grid pays off only with enough pairs; either way the touches found are the same.
-  TouchSpatialIndex* index =
-      (m_UseSpatialIndex && triggers > 1 && triggers * mUnits.Count() >= 512) ? &m_TouchIndex
-                                                                               : nullptr;
-  DetectRound(mTriggerLines, index);
-  DetectRound(mTriggerRectangles, index);
-  DetectRound(mTriggerCircles, index);
+  bool useIndex = m_UseSpatialIndex && triggers > 1 && triggers * mUnits.Count() >= 512;
+  float margin = 0.0f;
+  if (useIndex) {
+    for (int i = 0; i < mUnits.Count(); ++i) {
+      const UnitOpti& u = *mUnits[i];
+      margin = std::max({margin, std::fabs(u.AttackRadius), std::fabs(u.TriggerCollisionRadius)});
+    }
+    // A unit reaching that far (or a broken radius) makes every trigger a candidate anyway.
+    if (!(margin < 1.0e6f)) useIndex = false;
+  }
+  auto index = [&](int kind, const auto& lookup) -> TouchSpatialIndex* {
+    return useIndex ? PrepareIndex(m_TouchIndex[kind], m_TriggersVersion[kind], lookup, margin)
+                    : nullptr;
+  };
+  DetectRound(mTriggerLines, index(0, mTriggerLines));
+  DetectRound(mTriggerRectangles, index(1, mTriggerRectangles));
+  DetectRound(mTriggerCircles, index(2, mTriggerCircles));
 }
 
 // ---------------------------------------------------------------- touch results

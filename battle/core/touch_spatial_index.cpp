@@ -97,10 +97,10 @@ bool TouchSpatialIndex::CellOf(float x, float y, std::int64_t& cx, std::int64_t&
   return true;
 }
 
-int TouchSpatialIndex::Bucket(std::int64_t cx, std::int64_t cy) {
+int TouchSpatialIndex::Bucket(std::int64_t cx, std::int64_t cy) const {
   const std::uint64_t h = static_cast<std::uint64_t>(cx) * 73856093ull ^
                           static_cast<std::uint64_t>(cy) * 19349663ull;
-  return static_cast<int>(h & (kBucketCount - 1));
+  return static_cast<int>(h & static_cast<std::uint64_t>(m_BucketCount - 1));
 }
 
 template <class F>
@@ -111,9 +111,9 @@ void TouchSpatialIndex::ForEachBucket(const Aabb2& box, F&& f) {
   std::int64_t x0, y0, x1, y1;
   bool all = box.global || !CellOf(box.minX - grow, box.minY - grow, x0, y0) ||
              !CellOf(box.maxX + grow, box.maxY + grow, x1, y1);
-  if (!all && (x1 - x0 + 1) * (y1 - y0 + 1) > kBucketCount) all = true;
+  if (!all && (x1 - x0 + 1) * (y1 - y0 + 1) > m_BucketCount) all = true;
   if (all) {
-    for (int b = 0; b < kBucketCount; ++b) f(b);
+    for (int b = 0; b < m_BucketCount; ++b) f(b);
     return;
   }
   for (std::int64_t cx = x0; cx <= x1; ++cx) {
@@ -125,13 +125,17 @@ void TouchSpatialIndex::Build(std::span<const Aabb2> boxes, float margin) {
   m_Margin = std::isfinite(margin) ? std::max(margin, 0.0f) : 0.0f;
   m_CellSize = std::max(4.0f, 4.0f * m_Margin);
   m_InvCellSize = 1.0f / m_CellSize;
-  m_BucketStart.assign(kBucketCount + 1, 0);
-  m_LastInBucket.assign(kBucketCount, -1);
   const int n = static_cast<int>(boxes.size());
+  m_BucketCount = 64;
+  while (m_BucketCount < 16 * n && m_BucketCount < kMaxBucketCount) m_BucketCount *= 2;
+  const auto buckets = static_cast<std::size_t>(m_BucketCount);
+  m_BucketStart.assign(buckets + 1, 0);
+  m_LastInBucket.assign(buckets, -1);
   m_All.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) m_All[static_cast<std::size_t>(i)] = i;
 
-  // Count, then fill; a trigger covering several cells of one bucket is listed once.
+  // Count, then fill; a trigger covering several cells of one bucket is listed once (the
+  // fill pass marks with n + i so that the marks of the count pass need no clearing).
   for (int i = 0; i < n; ++i) {
     ForEachBucket(boxes[static_cast<std::size_t>(i)], [&](int b) {
       if (m_LastInBucket[static_cast<std::size_t>(b)] == i) return;
@@ -139,16 +143,14 @@ void TouchSpatialIndex::Build(std::span<const Aabb2> boxes, float margin) {
       ++m_BucketStart[static_cast<std::size_t>(b) + 1];
     });
   }
-  for (int b = 0; b < kBucketCount; ++b) {
-    m_BucketStart[static_cast<std::size_t>(b) + 1] += m_BucketStart[static_cast<std::size_t>(b)];
-  }
-  m_Items.resize(static_cast<std::size_t>(m_BucketStart[kBucketCount]));
+  for (std::size_t b = 0; b < buckets; ++b) m_BucketStart[b + 1] += m_BucketStart[b];
+  m_Items.resize(static_cast<std::size_t>(m_BucketStart[buckets]));
   m_Cursor.assign(m_BucketStart.begin(), m_BucketStart.end() - 1);
-  m_LastInBucket.assign(kBucketCount, -1);
   for (int i = 0; i < n; ++i) {
+    const int mark = n + i;
     ForEachBucket(boxes[static_cast<std::size_t>(i)], [&](int b) {
-      if (m_LastInBucket[static_cast<std::size_t>(b)] == i) return;
-      m_LastInBucket[static_cast<std::size_t>(b)] = i;
+      if (m_LastInBucket[static_cast<std::size_t>(b)] == mark) return;
+      m_LastInBucket[static_cast<std::size_t>(b)] = mark;
       m_Items[static_cast<std::size_t>(m_Cursor[static_cast<std::size_t>(b)]++)] = i;
     });
   }

@@ -29,10 +29,19 @@ Aabb2 ReachBounds(const CircleColliderData& circle);
 
 class TouchSpatialIndex {
  public:
-  static constexpr int kBucketCount = 4096;
+  static constexpr int kMaxBucketCount = 4096;
 
   // boxes: one per trigger in lookup order; margin: the largest unit radius of the tick.
   void Build(std::span<const Aabb2> boxes, float margin);
+  // Whether the index built for `version` with at least this margin still answers.
+  bool IsValidFor(std::uint64_t version, float margin) const {
+    return m_Built && version == m_Version && margin <= m_Margin;
+  }
+  void SetVersion(std::uint64_t version) {
+    m_Version = version;
+    m_Built = true;
+  }
+  void Invalidate() { m_Built = false; }
   // Trigger positions that a unit at point (with a radius up to the margin) may touch, in
   // ascending order.
   std::span<const int> Candidates(Vector2 point) const;
@@ -41,13 +50,16 @@ class TouchSpatialIndex {
 
  private:
   bool CellOf(float x, float y, std::int64_t& cx, std::int64_t& cy) const;
-  static int Bucket(std::int64_t cx, std::int64_t cy);
+  int Bucket(std::int64_t cx, std::int64_t cy) const;
   template <class F>
   void ForEachBucket(const Aabb2& box, F&& f);
 
   float m_CellSize = 4.0f;
   float m_InvCellSize = 0.25f;
   float m_Margin = 0.0f;
+  int m_BucketCount = 64;
+  std::uint64_t m_Version = 0;
+  bool m_Built = false;
   std::vector<int> m_BucketStart;  // kBucketCount + 1 offsets into m_Items
   std::vector<int> m_Items;
   std::vector<int> m_LastInBucket;

@@ -29,7 +29,9 @@ bool Animator::LoadController(const nlohmann::json& data) {
   return true;
 }
 
-void Animator::Evaluate(float dt) { m_Machine.Update(dt); }
+void Animator::Evaluate(float dt) {
+  m_Machine.Update(dt);
+}
 
 void Animator::Update() {
   const Time& t = GetTime();

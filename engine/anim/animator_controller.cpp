@@ -37,8 +37,7 @@ int AnimatorController::FindParameter(int hash) const {
   return -1;
 }
 
-AnimatorController& AnimatorController::AddParameter(std::string name,
-                                                     AnimatorParameterType type) {
+AnimatorController& AnimatorController::AddParameter(std::string name, AnimatorParameterType type) {
   AnimatorParameter p;
   p.hash = StringToHash(name);
   p.name = std::move(name);
@@ -58,14 +57,12 @@ void AnimatorController::Finish() {
     for (auto& s : layer.states) {
       s.hash = StringToHash(s.name);
       if (s.endEvent.empty()) s.endEvent = m_EndEvent;
-      std::stable_sort(s.events.begin(), s.events.end(),
-                       [](const AnimationEventData& a, const AnimationEventData& b) {
-                         return a.time < b.time;
-                       });
-      s.endEventInClip = std::any_of(s.events.begin(), s.events.end(),
-                                     [&](const AnimationEventData& e) {
-                                       return e.function == s.endEvent;
-                                     });
+      std::stable_sort(
+          s.events.begin(), s.events.end(),
+          [](const AnimationEventData& a, const AnimationEventData& b) { return a.time < b.time; });
+      s.endEventInClip =
+          std::any_of(s.events.begin(), s.events.end(),
+                      [&](const AnimationEventData& e) { return e.function == s.endEvent; });
     }
     if (layer.defaultState < 0 || layer.defaultState >= static_cast<int>(layer.states.size())) {
       layer.defaultState = layer.states.empty() ? -1 : 0;
@@ -76,22 +73,34 @@ void AnimatorController::Finish() {
 namespace {
 
 bool ParseParameterType(const std::string& s, AnimatorParameterType& out) {
-  if (s == "float") out = AnimatorParameterType::Float;
-  else if (s == "int") out = AnimatorParameterType::Int;
-  else if (s == "bool") out = AnimatorParameterType::Bool;
-  else if (s == "trigger") out = AnimatorParameterType::Trigger;
-  else return false;
+  if (s == "float")
+    out = AnimatorParameterType::Float;
+  else if (s == "int")
+    out = AnimatorParameterType::Int;
+  else if (s == "bool")
+    out = AnimatorParameterType::Bool;
+  else if (s == "trigger")
+    out = AnimatorParameterType::Trigger;
+  else
+    return false;
   return true;
 }
 
 bool ParseMode(const std::string& s, AnimatorConditionMode& out) {
-  if (s == "if") out = AnimatorConditionMode::If;
-  else if (s == "ifNot") out = AnimatorConditionMode::IfNot;
-  else if (s == "greater") out = AnimatorConditionMode::Greater;
-  else if (s == "less") out = AnimatorConditionMode::Less;
-  else if (s == "equals") out = AnimatorConditionMode::Equals;
-  else if (s == "notEqual") out = AnimatorConditionMode::NotEqual;
-  else return false;
+  if (s == "if")
+    out = AnimatorConditionMode::If;
+  else if (s == "ifNot")
+    out = AnimatorConditionMode::IfNot;
+  else if (s == "greater")
+    out = AnimatorConditionMode::Greater;
+  else if (s == "less")
+    out = AnimatorConditionMode::Less;
+  else if (s == "equals")
+    out = AnimatorConditionMode::Equals;
+  else if (s == "notEqual")
+    out = AnimatorConditionMode::NotEqual;
+  else
+    return false;
   return true;
 }
 
@@ -138,7 +147,8 @@ void ParseLayer(const nlohmann::json& j, AnimatorLayerData& layer,
       const std::string from = tj.value("from", std::string("Any"));
       const std::string to = tj.at("to").get<std::string>();
       t.from = from == "Any" ? -1 : layer.FindState(from);
-      if (from != "Any" && t.from < 0) throw ParseError{"transition from unknown state \"" + from + "\""};
+      if (from != "Any" && t.from < 0)
+        throw ParseError{"transition from unknown state \"" + from + "\""};
       t.to = layer.FindState(to);
       if (t.to < 0) throw ParseError{"transition to unknown state \"" + to + "\""};
       t.hasExitTime = tj.value("hasExitTime", false);
@@ -185,7 +195,8 @@ std::optional<AnimatorController> AnimatorController::FromJson(const nlohmann::j
         if (!ParseParameterType(type, p.type)) {
           throw ParseError{"parameter \"" + p.name + "\" has unknown type \"" + type + "\""};
         }
-        if (c.FindParameter(p.name) >= 0) throw ParseError{"parameter \"" + p.name + "\" appears twice"};
+        if (c.FindParameter(p.name) >= 0)
+          throw ParseError{"parameter \"" + p.name + "\" appears twice"};
         if (pj.contains("default")) {
           switch (p.type) {
             case AnimatorParameterType::Float:

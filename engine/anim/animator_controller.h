@@ -100,8 +100,7 @@ class AnimatorController {
   static constexpr std::string_view kDefaultEndEvent = "OnAnimationEnd";
 
   // Parses the JSON form. A malformed controller gives nullopt and a message in `error`.
-  static std::optional<AnimatorController> FromJson(const nlohmann::json& data,
-                                                    std::string& error);
+  static std::optional<AnimatorController> FromJson(const nlohmann::json& data, std::string& error);
   static std::optional<AnimatorController> FromString(std::string_view text, std::string& error);
 
   const std::vector<AnimatorParameter>& Parameters() const { return m_Parameters; }

@@ -46,8 +46,9 @@ int AnimatorStateMachine::Param(std::string_view name, AnimatorParameterType typ
   }
   const auto t = m_Controller->Parameters()[static_cast<std::size_t>(idx)].type;
   // Bools and triggers share their storage; a type mismatch is a designer error.
-  const bool boolish = (t == AnimatorParameterType::Bool || t == AnimatorParameterType::Trigger) &&
-                       (type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger);
+  const bool boolish =
+      (t == AnimatorParameterType::Bool || t == AnimatorParameterType::Trigger) &&
+      (type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger);
   if (t != type && !boolish) {
     log::Warning("Animator: parameter '{}' has another type", name);
     return -1;
@@ -114,7 +115,9 @@ bool AnimatorStateMachine::HasParameter(std::string_view name) const {
   return m_Controller && m_Controller->FindParameter(name) >= 0;
 }
 
-int AnimatorStateMachine::LayerCount() const { return static_cast<int>(m_Layers.size()); }
+int AnimatorStateMachine::LayerCount() const {
+  return static_cast<int>(m_Layers.size());
+}
 
 bool AnimatorStateMachine::HasState(int layer, std::string_view stateName) const {
   if (!m_Controller || layer < 0 || layer >= LayerCount()) return false;

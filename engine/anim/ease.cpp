@@ -63,8 +63,7 @@ float InOutElastic(float t, float amplitude, float period) {
   if (t < 0.0f) {
     return -0.5f * (amplitude * std::pow(2.0f, 10.0f * t) * std::sin((t - s) * kTwoPi / period));
   }
-  return amplitude * std::pow(2.0f, -10.0f * t) * std::sin((t - s) * kTwoPi / period) * 0.5f +
-         1.0f;
+  return amplitude * std::pow(2.0f, -10.0f * t) * std::sin((t - s) * kTwoPi / period) * 0.5f + 1.0f;
 }
 
 // Flashes: the value runs 0 -> 1 -> 0 ... `count` times (count from the overshoot, at least 1),
@@ -93,23 +92,40 @@ float FlashCurve(float t, float overshoot, int shape) {
 }
 
 constexpr std::array<std::pair<Ease, std::string_view>, 35> kNames{{
-    {Ease::Linear, "Linear"},       {Ease::InSine, "InSine"},
-    {Ease::OutSine, "OutSine"},     {Ease::InOutSine, "InOutSine"},
-    {Ease::InQuad, "InQuad"},       {Ease::OutQuad, "OutQuad"},
-    {Ease::InOutQuad, "InOutQuad"}, {Ease::InCubic, "InCubic"},
-    {Ease::OutCubic, "OutCubic"},   {Ease::InOutCubic, "InOutCubic"},
-    {Ease::InQuart, "InQuart"},     {Ease::OutQuart, "OutQuart"},
-    {Ease::InOutQuart, "InOutQuart"}, {Ease::InQuint, "InQuint"},
-    {Ease::OutQuint, "OutQuint"},   {Ease::InOutQuint, "InOutQuint"},
-    {Ease::InExpo, "InExpo"},       {Ease::OutExpo, "OutExpo"},
-    {Ease::InOutExpo, "InOutExpo"}, {Ease::InCirc, "InCirc"},
-    {Ease::OutCirc, "OutCirc"},     {Ease::InOutCirc, "InOutCirc"},
-    {Ease::InElastic, "InElastic"}, {Ease::OutElastic, "OutElastic"},
-    {Ease::InOutElastic, "InOutElastic"}, {Ease::InBack, "InBack"},
-    {Ease::OutBack, "OutBack"},     {Ease::InOutBack, "InOutBack"},
-    {Ease::InBounce, "InBounce"},   {Ease::OutBounce, "OutBounce"},
-    {Ease::InOutBounce, "InOutBounce"}, {Ease::Flash, "Flash"},
-    {Ease::InFlash, "InFlash"},     {Ease::OutFlash, "OutFlash"},
+    {Ease::Linear, "Linear"},
+    {Ease::InSine, "InSine"},
+    {Ease::OutSine, "OutSine"},
+    {Ease::InOutSine, "InOutSine"},
+    {Ease::InQuad, "InQuad"},
+    {Ease::OutQuad, "OutQuad"},
+    {Ease::InOutQuad, "InOutQuad"},
+    {Ease::InCubic, "InCubic"},
+    {Ease::OutCubic, "OutCubic"},
+    {Ease::InOutCubic, "InOutCubic"},
+    {Ease::InQuart, "InQuart"},
+    {Ease::OutQuart, "OutQuart"},
+    {Ease::InOutQuart, "InOutQuart"},
+    {Ease::InQuint, "InQuint"},
+    {Ease::OutQuint, "OutQuint"},
+    {Ease::InOutQuint, "InOutQuint"},
+    {Ease::InExpo, "InExpo"},
+    {Ease::OutExpo, "OutExpo"},
+    {Ease::InOutExpo, "InOutExpo"},
+    {Ease::InCirc, "InCirc"},
+    {Ease::OutCirc, "OutCirc"},
+    {Ease::InOutCirc, "InOutCirc"},
+    {Ease::InElastic, "InElastic"},
+    {Ease::OutElastic, "OutElastic"},
+    {Ease::InOutElastic, "InOutElastic"},
+    {Ease::InBack, "InBack"},
+    {Ease::OutBack, "OutBack"},
+    {Ease::InOutBack, "InOutBack"},
+    {Ease::InBounce, "InBounce"},
+    {Ease::OutBounce, "OutBounce"},
+    {Ease::InOutBounce, "InOutBounce"},
+    {Ease::Flash, "Flash"},
+    {Ease::InFlash, "InFlash"},
+    {Ease::OutFlash, "OutFlash"},
     {Ease::InOutFlash, "InOutFlash"},
 }};
 

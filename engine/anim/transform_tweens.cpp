@@ -15,12 +15,11 @@ template <class Get, class Set>
 Tweener<Vector3>& Make(TweenManager& tweens, Transform& t, Vector3 end, float duration, Get get,
                        Set set) {
   Handle<Transform> h(t);
-  auto& tw = tweens.To<Vector3>(
-      [h, get]() { return h ? get(*h.Get()) : Vector3{}; },
-      [h, set](const Vector3& v) {
-        if (Transform* p = h.Get()) set(*p, v);
-      },
-      end, duration);
+  auto& tw = tweens.To<Vector3>([h, get]() { return h ? get(*h.Get()) : Vector3{}; },
+                                [h, set](const Vector3& v) {
+                                  if (Transform* p = h.Get()) set(*p, v);
+                                },
+                                end, duration);
   tw.SetTarget(&t);
   return tw;
 }
@@ -28,18 +27,21 @@ Tweener<Vector3>& Make(TweenManager& tweens, Transform& t, Vector3 end, float du
 }  // namespace
 
 Tweener<Vector3>& DOMove(TweenManager& tweens, Transform& t, Vector3 end, float duration) {
-  return Make(tweens, t, end, duration, [](Transform& x) { return x.Position(); },
-              [](Transform& x, const Vector3& v) { x.SetPosition(v); });
+  return Make(
+      tweens, t, end, duration, [](Transform& x) { return x.Position(); },
+      [](Transform& x, const Vector3& v) { x.SetPosition(v); });
 }
 
 Tweener<Vector3>& DOLocalMove(TweenManager& tweens, Transform& t, Vector3 end, float duration) {
-  return Make(tweens, t, end, duration, [](Transform& x) { return x.LocalPosition(); },
-              [](Transform& x, const Vector3& v) { x.SetLocalPosition(v); });
+  return Make(
+      tweens, t, end, duration, [](Transform& x) { return x.LocalPosition(); },
+      [](Transform& x, const Vector3& v) { x.SetLocalPosition(v); });
 }
 
 Tweener<Vector3>& DOScale(TweenManager& tweens, Transform& t, Vector3 end, float duration) {
-  return Make(tweens, t, end, duration, [](Transform& x) { return x.LocalScale(); },
-              [](Transform& x, const Vector3& v) { x.SetLocalScale(v); });
+  return Make(
+      tweens, t, end, duration, [](Transform& x) { return x.LocalScale(); },
+      [](Transform& x, const Vector3& v) { x.SetLocalScale(v); });
 }
 
 Tweener<Vector3>& DOScale(TweenManager& tweens, Transform& t, float end, float duration) {
@@ -48,19 +50,19 @@ Tweener<Vector3>& DOScale(TweenManager& tweens, Transform& t, float end, float d
 
 Tweener<Vector3>& DOLocalRotate(TweenManager& tweens, Transform& t, Vector3 endEuler,
                                 float duration) {
-  return Make(tweens, t, endEuler, duration, [](Transform& x) { return x.LocalEulerAngles(); },
-              [](Transform& x, const Vector3& v) { x.SetLocalEulerAngles(v); });
+  return Make(
+      tweens, t, endEuler, duration, [](Transform& x) { return x.LocalEulerAngles(); },
+      [](Transform& x, const Vector3& v) { x.SetLocalEulerAngles(v); });
 }
 
 OffsetTweener<Vector3>& DOPunchScale(TweenManager& tweens, Transform& t, Vector3 punch,
                                      float duration, int vibrato, float elasticity) {
   Handle<Transform> h(t);
-  auto& tw = tweens.Punch<Vector3>(
-      [h] { return h ? h->LocalScale() : Vector3{}; },
-      [h](const Vector3& v) {
-        if (Transform* p = h.Get()) p->SetLocalScale(v);
-      },
-      punch, duration, vibrato, elasticity);
+  auto& tw = tweens.Punch<Vector3>([h] { return h ? h->LocalScale() : Vector3{}; },
+                                   [h](const Vector3& v) {
+                                     if (Transform* p = h.Get()) p->SetLocalScale(v);
+                                   },
+                                   punch, duration, vibrato, elasticity);
   tw.SetTarget(&t);
   return tw;
 }
@@ -68,12 +70,11 @@ OffsetTweener<Vector3>& DOPunchScale(TweenManager& tweens, Transform& t, Vector3
 OffsetTweener<Vector3>& DOPunchPosition(TweenManager& tweens, Transform& t, Vector3 punch,
                                         float duration, int vibrato, float elasticity) {
   Handle<Transform> h(t);
-  auto& tw = tweens.Punch<Vector3>(
-      [h] { return h ? h->LocalPosition() : Vector3{}; },
-      [h](const Vector3& v) {
-        if (Transform* p = h.Get()) p->SetLocalPosition(v);
-      },
-      punch, duration, vibrato, elasticity);
+  auto& tw = tweens.Punch<Vector3>([h] { return h ? h->LocalPosition() : Vector3{}; },
+                                   [h](const Vector3& v) {
+                                     if (Transform* p = h.Get()) p->SetLocalPosition(v);
+                                   },
+                                   punch, duration, vibrato, elasticity);
   tw.SetTarget(&t);
   return tw;
 }
@@ -81,12 +82,11 @@ OffsetTweener<Vector3>& DOPunchPosition(TweenManager& tweens, Transform& t, Vect
 OffsetTweener<Vector3>& DOShakePosition(TweenManager& tweens, Transform& t, float duration,
                                         Vector3 strength, int vibrato) {
   Handle<Transform> h(t);
-  auto& tw = tweens.Shake<Vector3>(
-      [h] { return h ? h->LocalPosition() : Vector3{}; },
-      [h](const Vector3& v) {
-        if (Transform* p = h.Get()) p->SetLocalPosition(v);
-      },
-      strength, duration, vibrato, Shake);
+  auto& tw = tweens.Shake<Vector3>([h] { return h ? h->LocalPosition() : Vector3{}; },
+                                   [h](const Vector3& v) {
+                                     if (Transform* p = h.Get()) p->SetLocalPosition(v);
+                                   },
+                                   strength, duration, vibrato, Shake);
   tw.SetTarget(&t);
   return tw;
 }
@@ -94,12 +94,11 @@ OffsetTweener<Vector3>& DOShakePosition(TweenManager& tweens, Transform& t, floa
 OffsetTweener<Vector3>& DOShakeScale(TweenManager& tweens, Transform& t, float duration,
                                      Vector3 strength, int vibrato) {
   Handle<Transform> h(t);
-  auto& tw = tweens.Shake<Vector3>(
-      [h] { return h ? h->LocalScale() : Vector3{}; },
-      [h](const Vector3& v) {
-        if (Transform* p = h.Get()) p->SetLocalScale(v);
-      },
-      strength, duration, vibrato, Shake);
+  auto& tw = tweens.Shake<Vector3>([h] { return h ? h->LocalScale() : Vector3{}; },
+                                   [h](const Vector3& v) {
+                                     if (Transform* p = h.Get()) p->SetLocalScale(v);
+                                   },
+                                   strength, duration, vibrato, Shake);
   tw.SetTarget(&t);
   return tw;
 }

@@ -22,8 +22,7 @@ Tweener<Vector3>& DOLocalRotate(TweenManager& tweens, Transform& t, Vector3 endE
 OffsetTweener<Vector3>& DOPunchScale(TweenManager& tweens, Transform& t, Vector3 punch,
                                      float duration, int vibrato = 10, float elasticity = 1.0f);
 OffsetTweener<Vector3>& DOPunchPosition(TweenManager& tweens, Transform& t, Vector3 punch,
-                                        float duration, int vibrato = 10,
-                                        float elasticity = 1.0f);
+                                        float duration, int vibrato = 10, float elasticity = 1.0f);
 OffsetTweener<Vector3>& DOShakePosition(TweenManager& tweens, Transform& t, float duration,
                                         Vector3 strength, int vibrato = 10);
 OffsetTweener<Vector3>& DOShakeScale(TweenManager& tweens, Transform& t, float duration,

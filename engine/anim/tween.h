@@ -240,7 +240,10 @@ class OffsetTweener : public Tween {
 // to it: the manager no longer steps them on their own.
 class Sequence : public Tween {
  public:
-  Sequence() : Tween(0.0f) { m_IsSequence = true; SetEase(Ease::Linear); }
+  Sequence() : Tween(0.0f) {
+    m_IsSequence = true;
+    SetEase(Ease::Linear);
+  }
 
   Sequence& Append(Tween& tween);
   Sequence& Join(Tween& tween);

@@ -55,8 +55,12 @@ void TweenManager::Detach() {
 
 Tweener<float>& TweenManager::VirtualFloat(float from, float to, float duration,
                                            std::function<void(float)> onUpdate) {
-  auto& t = To<float>(nullptr, [cb = std::move(onUpdate)](const float& v) { if (cb) cb(v); },
-                      to, duration);
+  auto& t = To<float>(
+      nullptr,
+      [cb = std::move(onUpdate)](const float& v) {
+        if (cb) cb(v);
+      },
+      to, duration);
   t.From(from);
   return t;
 }
@@ -69,7 +73,9 @@ Tween& TweenManager::DelayedCall(float delay, std::function<void()> callback,
   return t;
 }
 
-Sequence& TweenManager::CreateSequence() { return Add(std::make_shared<Sequence>()); }
+Sequence& TweenManager::CreateSequence() {
+  return Add(std::make_shared<Sequence>());
+}
 
 int TweenManager::Kill(TweenTarget target, bool complete) {
   int n = 0;
@@ -149,7 +155,8 @@ void TweenManager::Step(UpdateType type, float scaledDt, float unscaledDt) {
 
 void TweenManager::Compact() {
   if (m_Depth > 0) return;
-  std::erase_if(m_Tweens, [](const std::shared_ptr<Tween>& t) { return t->m_Killed || t->m_Parent; });
+  std::erase_if(m_Tweens,
+                [](const std::shared_ptr<Tween>& t) { return t->m_Killed || t->m_Parent; });
 }
 
 }  // namespace engine::anim

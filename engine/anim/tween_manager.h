@@ -55,8 +55,8 @@ class TweenManager {
     auto offset = [punch, vibrato, elasticity](float t) {
       return punch * PunchWave(t, vibrato, elasticity);
     };
-    return Add(std::make_shared<OffsetTweener<T>>(std::move(getter), std::move(setter), offset,
-                                                  duration));
+    return Add(
+        std::make_shared<OffsetTweener<T>>(std::move(getter), std::move(setter), offset, duration));
   }
 
   // Shakes the value at random within `strength` (per component through `scale`), `vibrato`
@@ -83,8 +83,8 @@ class TweenManager {
       float fade = 1.0f - t;
       return (from + (to - from) * f) * fade;
     };
-    return Add(std::make_shared<OffsetTweener<T>>(std::move(getter), std::move(setter), offset,
-                                                  duration));
+    return Add(
+        std::make_shared<OffsetTweener<T>>(std::move(getter), std::move(setter), offset, duration));
   }
 
   Sequence& CreateSequence();

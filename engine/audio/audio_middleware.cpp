@@ -10,7 +10,9 @@ EmitterId AudioMiddleware::RegisterEmitter(const std::string& name) {
   return id;
 }
 
-void AudioMiddleware::UnregisterEmitter(EmitterId emitter) { m_Emitters.erase(emitter); }
+void AudioMiddleware::UnregisterEmitter(EmitterId emitter) {
+  m_Emitters.erase(emitter);
+}
 
 void AudioMiddleware::PostEvent(const std::string& eventName, EmitterId emitter) {
   auto it = m_Emitters.find(emitter);
@@ -28,8 +30,9 @@ std::optional<float> AudioMiddleware::GetGlobalParameter(const std::string& name
 }
 
 std::size_t AudioMiddleware::PostedCount(const std::string& eventName) const {
-  return static_cast<std::size_t>(std::count_if(
-      m_Posted.begin(), m_Posted.end(), [&](const PostedEvent& p) { return p.eventName == eventName; }));
+  return static_cast<std::size_t>(
+      std::count_if(m_Posted.begin(), m_Posted.end(),
+                    [&](const PostedEvent& p) { return p.eventName == eventName; }));
 }
 
 }  // namespace engine::audio

@@ -39,7 +39,9 @@ void ParticleSystem::EmitToward(Vector3 from, Vector3 to, int count, float lifet
   Emit(p, count);
 }
 
-void ParticleSystem::Clear() { m_Particles.clear(); }
+void ParticleSystem::Clear() {
+  m_Particles.clear();
+}
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
   out = m_Particles;

@@ -19,8 +19,8 @@ void SyncTree(GameObject& object) {
 }  // namespace
 
 std::string Canvas::Describe() const {
-  return fmt::format("order={}{} scale={:.3f}", m_SortingOrder, m_OverrideSorting ? " override" : "",
-                     m_ScaleFactor);
+  return fmt::format("order={}{} scale={:.3f}", m_SortingOrder,
+                     m_OverrideSorting ? " override" : "", m_ScaleFactor);
 }
 
 bool Canvas::IsRootCanvas() const {

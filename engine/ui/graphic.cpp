@@ -58,7 +58,9 @@ std::string StripRichTextTags(const std::string& text) {
   return out;
 }
 
-std::string Text::VisibleText() const { return m_RichText ? StripRichTextTags(m_Text) : m_Text; }
+std::string Text::VisibleText() const {
+  return m_RichText ? StripRichTextTags(m_Text) : m_Text;
+}
 
 Vector2 Text::PreferredSize() const {
   const std::string shown = VisibleText();

@@ -12,7 +12,9 @@ namespace engine::ui {
 
 namespace {
 
-float Comp(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+float Comp(Vector2 v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
 
 enum class Kind { Min, Preferred, Flexible };
 
@@ -84,7 +86,9 @@ std::vector<RectTransform*> LayoutGroup::RectChildren() const {
   return out;
 }
 
-RectTransform& LayoutGroup::Rect() const { return EnsureRectTransform(GetGameObject()); }
+RectTransform& LayoutGroup::Rect() const {
+  return EnsureRectTransform(GetGameObject());
+}
 
 void LayoutGroup::SetInput(int axis, float min, float preferred, float flexible) {
   m_Min[axis] = min;
@@ -102,7 +106,8 @@ float LayoutGroup::StartOffset(int axis, float requiredSpaceWithoutPadding) cons
   const float required = requiredSpaceWithoutPadding + pad;
   const float available = Comp(Rect().Size(), axis);
   const float surplus = available - required;
-  return static_cast<float>(axis == 0 ? padding.left : padding.top) + surplus * AlignmentOnAxis(axis);
+  return static_cast<float>(axis == 0 ? padding.left : padding.top) +
+         surplus * AlignmentOnAxis(axis);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
@@ -202,8 +207,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
   }
   float minMaxLerp = 0.0f;
   if (MinSize(axis) != PreferredSize(axis)) {
-    minMaxLerp = std::clamp((size - MinSize(axis)) / (PreferredSize(axis) - MinSize(axis)), 0.0f,
-                            1.0f);
+    minMaxLerp =
+        std::clamp((size - MinSize(axis)) / (PreferredSize(axis) - MinSize(axis)), 0.0f, 1.0f);
   }
   for (RectTransform* child : children) {
     float min, preferred, flexible;
@@ -230,8 +235,8 @@ void GridLayoutGroup::CalculateLayoutInput(int axis) {
     if (constraint == Constraint::FixedColumnCount) {
       minColumns = preferredColumns = std::max(1, constraintCount);
     } else if (constraint == Constraint::FixedRowCount) {
-      minColumns = preferredColumns =
-          static_cast<int>(std::ceil(static_cast<float>(n) / std::max(1, constraintCount) - 0.001f));
+      minColumns = preferredColumns = static_cast<int>(
+          std::ceil(static_cast<float>(n) / std::max(1, constraintCount) - 0.001f));
     } else {
       minColumns = 1;
       preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
@@ -243,7 +248,8 @@ void GridLayoutGroup::CalculateLayoutInput(int axis) {
   }
   int minRows = 0;
   if (constraint == Constraint::FixedColumnCount) {
-    minRows = static_cast<int>(std::ceil(static_cast<float>(n) / std::max(1, constraintCount) - 0.001f));
+    minRows =
+        static_cast<int>(std::ceil(static_cast<float>(n) / std::max(1, constraintCount) - 0.001f));
   } else if (constraint == Constraint::FixedRowCount) {
     minRows = std::max(1, constraintCount);
   } else {
@@ -293,11 +299,13 @@ void GridLayoutGroup::SetLayout(int axis) {
   if (startAxis == Axis::Horizontal) {
     cellsPerMainAxis = cellCountX;
     actualX = std::clamp(cellCountX, 1, n);
-    actualY = std::clamp(cellCountY, 1, static_cast<int>(std::ceil(static_cast<float>(n) / cellsPerMainAxis)));
+    actualY = std::clamp(cellCountY, 1,
+                         static_cast<int>(std::ceil(static_cast<float>(n) / cellsPerMainAxis)));
   } else {
     cellsPerMainAxis = cellCountY;
     actualY = std::clamp(cellCountY, 1, n);
-    actualX = std::clamp(cellCountX, 1, static_cast<int>(std::ceil(static_cast<float>(n) / cellsPerMainAxis)));
+    actualX = std::clamp(cellCountX, 1,
+                         static_cast<int>(std::ceil(static_cast<float>(n) / cellsPerMainAxis)));
   }
   const Vector2 required{actualX * cellSize.x + (actualX - 1) * spacing.x,
                          actualY * cellSize.y + (actualY - 1) * spacing.y};
@@ -348,7 +356,8 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
       }
     }
     for (GameObject* go : nodes) {
-      if (ContentSizeFitter* f = go->GetComponent<ContentSizeFitter>(); f && f->IsActiveAndEnabled()) {
+      if (ContentSizeFitter* f = go->GetComponent<ContentSizeFitter>();
+          f && f->IsActiveAndEnabled()) {
         f->SetLayout(axis);
       }
       if (LayoutGroup* g = go->GetComponent<LayoutGroup>(); g && g->IsActiveAndEnabled()) {

@@ -15,12 +15,12 @@ class Graphic;
 
 struct PointerEventData {
   int pointerId = 0;
-  Vector2 position;       // screen pixels
-  Vector2 delta;          // since the last move
-  Vector2 pressPosition;  // where the press began
-  GameObject* hitObject = nullptr;      // the topmost raycast target under the pointer
-  GameObject* pointerPress = nullptr;   // receiver of down/up/click
-  GameObject* pointerDrag = nullptr;    // receiver of the drag events
+  Vector2 position;                    // screen pixels
+  Vector2 delta;                       // since the last move
+  Vector2 pressPosition;               // where the press began
+  GameObject* hitObject = nullptr;     // the topmost raycast target under the pointer
+  GameObject* pointerPress = nullptr;  // receiver of down/up/click
+  GameObject* pointerDrag = nullptr;   // receiver of the drag events
   bool dragging = false;
   bool eligibleForClick = false;
   bool useDragThreshold = true;  // a potential-drag handler may clear it

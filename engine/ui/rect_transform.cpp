@@ -6,11 +6,16 @@
 namespace engine::ui {
 
 namespace {
-float Comp(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-void SetComp(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
+float Comp(Vector2 v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
+void SetComp(Vector2& v, int axis, float value) {
+  (axis == 0 ? v.x : v.y) = value;
+}
 }  // namespace
 
 void RectTransform::Stretch() {
+  AbsorbTransformMove();
   m_AnchorMin = {0.0f, 0.0f};
   m_AnchorMax = {1.0f, 1.0f};
   m_SizeDelta = {0.0f, 0.0f};
@@ -28,25 +33,28 @@ Vector2 RectTransform::OffsetMax() const {
 }
 
 void RectTransform::SetOffsetMin(Vector2 v) {
+  AbsorbTransformMove();
   Vector2 offset = v - OffsetMin();
   m_SizeDelta -= offset;
   m_AnchoredPosition += Vector2{offset.x * (1.0f - m_Pivot.x), offset.y * (1.0f - m_Pivot.y)};
 }
 
 void RectTransform::SetOffsetMax(Vector2 v) {
+  AbsorbTransformMove();
   Vector2 offset = v - OffsetMax();
   m_SizeDelta += offset;
   m_AnchoredPosition += Vector2{offset.x * m_Pivot.x, offset.y * m_Pivot.y};
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  AbsorbTransformMove();
   const int a = static_cast<int>(axis);
   const Vector2 parent = ParentRect().Size();
-  SetComp(m_SizeDelta, a,
-          size - Comp(parent, a) * (Comp(m_AnchorMax, a) - Comp(m_AnchorMin, a)));
+  SetComp(m_SizeDelta, a, size - Comp(parent, a) * (Comp(m_AnchorMax, a) - Comp(m_AnchorMin, a)));
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+  AbsorbTransformMove();
   const int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
   const bool end = edge == Edge::Top || edge == Edge::Right;
   const float anchor = end ? 1.0f : 0.0f;
@@ -54,8 +62,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   SetComp(m_AnchorMax, axis, anchor);
   SetComp(m_SizeDelta, axis, size);
   const float pivot = Comp(m_Pivot, axis);
-  SetComp(m_AnchoredPosition, axis,
-          end ? -inset - size * (1.0f - pivot) : inset + size * pivot);
+  SetComp(m_AnchoredPosition, axis, end ? -inset - size * (1.0f - pivot) : inset + size * pivot);
 }
 
 Rect RectTransform::ParentRect() const {
@@ -82,7 +89,21 @@ Rect RectTransform::GetRect() const {
   return {-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y};
 }
 
+void RectTransform::AbsorbTransformMove() const {
+  if (!m_Synced || !ParentRectTransform()) return;
+  const Vector3 p = GetTransform().LocalPosition();
+  const Vector2 now{p.x, p.y};
+  if (now == m_LastWritten) return;
+  m_AnchoredPosition += now - m_LastWritten;
+  m_LastWritten = now;
+}
+
 Vector2 RectTransform::LocalPosition() const {
+  AbsorbTransformMove();
+  return AnchorLocalPosition();
+}
+
+Vector2 RectTransform::AnchorLocalPosition() const {
   const RectTransform* parent = ParentRectTransform();
   if (!parent) {
     if (GetGameObject().GetComponent<Canvas>()) return {0.0f, 0.0f};
@@ -118,7 +139,9 @@ RectTransform::Affine RectTransform::LocalToWorldAffine() const {
   return {p.Apply(local), {p.scale.x * scale.x, p.scale.y * scale.y}};
 }
 
-Vector2 RectTransform::LocalToWorld(Vector2 local) const { return LocalToWorldAffine().Apply(local); }
+Vector2 RectTransform::LocalToWorld(Vector2 local) const {
+  return LocalToWorldAffine().Apply(local);
+}
 
 Vector2 RectTransform::WorldToLocal(Vector2 world) const {
   const Affine a = LocalToWorldAffine();
@@ -127,7 +150,9 @@ Vector2 RectTransform::WorldToLocal(Vector2 world) const {
   return {(world.x - a.offset.x) / sx, (world.y - a.offset.y) / sy};
 }
 
-Vector2 RectTransform::WorldScale() const { return LocalToWorldAffine().scale; }
+Vector2 RectTransform::WorldScale() const {
+  return LocalToWorldAffine().scale;
+}
 
 std::array<Vector2, 4> RectTransform::GetWorldCorners() const {
   const Rect r = GetRect();
@@ -153,7 +178,9 @@ RectTransform* RectTransform::ParentRectTransform() const {
   return parent ? parent->GetComponent<RectTransform>() : nullptr;
 }
 
-Canvas* RectTransform::GetCanvas() const { return GetGameObject().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::GetCanvas() const {
+  return GetGameObject().GetComponentInParent<Canvas>();
+}
 
 void RectTransform::SyncTransform() {
   Transform& t = GetTransform();
@@ -169,6 +196,8 @@ void RectTransform::SyncTransform() {
   }
   const Vector2 p = LocalPosition();
   t.SetLocalPosition({p.x, p.y, old.z});
+  m_LastWritten = p;
+  m_Synced = true;
 }
 
 bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,

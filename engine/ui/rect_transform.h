@@ -31,16 +31,42 @@ class RectTransform final : public Component {
   Vector2 AnchorMax() const { return m_AnchorMax; }
   Vector2 Pivot() const { return m_Pivot; }
   Vector2 SizeDelta() const { return m_SizeDelta; }
-  Vector2 AnchoredPosition() const { return m_AnchoredPosition; }
-  void SetAnchorMin(Vector2 v) { m_AnchorMin = v; }
-  void SetAnchorMax(Vector2 v) { m_AnchorMax = v; }
+  Vector2 AnchoredPosition() const {
+    AbsorbTransformMove();
+    return m_AnchoredPosition;
+  }
+  // Setters keep the Transform in step at once (children follow at the next refresh).
+  void SetAnchorMin(Vector2 v) {
+    AbsorbTransformMove();
+    m_AnchorMin = v;
+    Touch();
+  }
+  void SetAnchorMax(Vector2 v) {
+    AbsorbTransformMove();
+    m_AnchorMax = v;
+    Touch();
+  }
   void SetAnchors(Vector2 min, Vector2 max) {
+    AbsorbTransformMove();
     m_AnchorMin = min;
     m_AnchorMax = max;
+    Touch();
   }
-  void SetPivot(Vector2 v) { m_Pivot = v; }
-  void SetSizeDelta(Vector2 v) { m_SizeDelta = v; }
-  void SetAnchoredPosition(Vector2 v) { m_AnchoredPosition = v; }
+  void SetPivot(Vector2 v) {
+    AbsorbTransformMove();
+    m_Pivot = v;
+    Touch();
+  }
+  void SetSizeDelta(Vector2 v) {
+    AbsorbTransformMove();
+    m_SizeDelta = v;
+    Touch();
+  }
+  void SetAnchoredPosition(Vector2 v) {
+    AbsorbTransformMove();
+    m_AnchoredPosition = v;
+    Touch();
+  }
   // Stretches over the whole parent (anchors 0..1, no size delta, centred).
   void Stretch();
 
@@ -83,7 +109,11 @@ class RectTransform final : public Component {
 
   // Writes the resolved local position into the Transform (x, y), so that Transform-based
   // code reads the UI object's place; the root canvas gets its screen position and scale.
+  // A Transform moved by other code since the last write moves the anchored position by the
+  // same amount first (so setting transform positions of UI objects works).
   void SyncTransform();
+
+  void Awake() override { SyncTransform(); }
 
  private:
   struct Affine {
@@ -92,12 +122,20 @@ class RectTransform final : public Component {
     Vector2 Apply(Vector2 p) const { return {offset.x + scale.x * p.x, offset.y + scale.y * p.y}; }
   };
   Affine LocalToWorldAffine() const;
+  // Takes over a move of the Transform made since the last sync.
+  void AbsorbTransformMove() const;
+  void Touch() {
+    if (m_Synced) SyncTransform();
+  }
+  Vector2 AnchorLocalPosition() const;
 
   Vector2 m_AnchorMin{0.5f, 0.5f};
   Vector2 m_AnchorMax{0.5f, 0.5f};
   Vector2 m_Pivot{0.5f, 0.5f};
   Vector2 m_SizeDelta{100.0f, 100.0f};
-  Vector2 m_AnchoredPosition{0.0f, 0.0f};
+  mutable Vector2 m_AnchoredPosition{0.0f, 0.0f};
+  mutable bool m_Synced = false;
+  mutable Vector2 m_LastWritten;
 };
 
 // Free helpers for converting between spaces.

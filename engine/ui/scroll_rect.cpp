@@ -14,8 +14,12 @@ namespace engine::ui {
 
 namespace {
 
-float& At(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& At(Vector2& v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
+float At(const Vector2& v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
 
 float RubberDelta(float overStretching, float viewSize) {
   if (viewSize <= 0.0f) return 0.0f;
@@ -48,18 +52,18 @@ std::string ScrollRect::Describe() const {
 }
 
 RectTransform& ScrollRect::ViewRect() const {
-  if (m_Viewport) return *m_Viewport;
+  if (RectTransform* v = m_Viewport.Get()) return *v;
   return EnsureRectTransform(GetGameObject());
 }
 
 void ScrollRect::UpdateBounds() {
   RectTransform& view = ViewRect();
   m_ViewBounds = view.GetRect();
-  if (!m_Content) {
+  if (!Content()) {
     m_ContentBounds = {};
     return;
   }
-  const auto corners = m_Content->GetWorldCorners();
+  const auto corners = Content()->GetWorldCorners();
   Vector2 mn{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
   Vector2 mx{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
   for (const Vector2& c : corners) {
@@ -68,7 +72,7 @@ void ScrollRect::UpdateBounds() {
     mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
   }
   // Content smaller than the view is grown around its pivot, so it cannot be scrolled.
-  const Vector2 pivot = m_Content->Pivot();
+  const Vector2 pivot = Content()->Pivot();
   for (int axis = 0; axis < 2; ++axis) {
     const float excess = At(m_ViewBounds.Size(), axis) - (At(mx, axis) - At(mn, axis));
     if (excess > 0.0f) {
@@ -100,43 +104,45 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
 }
 
 void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
-  if (!m_Content) return;
-  const Vector2 current = m_Content->AnchoredPosition();
+  if (!Content()) return;
+  const Vector2 current = Content()->AnchoredPosition();
   if (!horizontal) position.x = current.x;
   if (!vertical) position.y = current.y;
   if (position == current) return;
-  m_Content->SetAnchoredPosition(position);
+  Content()->SetAnchoredPosition(position);
   UpdateBounds();
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { m_Velocity = {0.0f, 0.0f}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+  m_Velocity = {0.0f, 0.0f};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
-  if (!IsActiveAndEnabled() || !m_Content) return;
+  if (!IsActiveAndEnabled() || !Content()) return;
   UpdateBounds();
   // From where the press began, so the content follows the pointer exactly once the drag
   // threshold is passed.
   Vector2 local;
   if (!ScreenPointToLocalPointInRectangle(ViewRect(), e.pressPosition, local)) return;
   m_PointerStartLocal = local;
-  m_ContentStartPosition = m_Content->AnchoredPosition();
+  m_ContentStartPosition = Content()->AnchoredPosition();
   m_Dragging = true;
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
-  if (!m_Dragging || !IsActiveAndEnabled() || !m_Content) return;
+  if (!m_Dragging || !IsActiveAndEnabled() || !Content()) return;
   Vector2 local;
   if (!ScreenPointToLocalPointInRectangle(ViewRect(), e.position, local)) return;
   UpdateBounds();
   // The pointer moves in view units; the content's anchored position is in its parent's.
   Vector2 delta = local - m_PointerStartLocal;
-  if (const RectTransform* parent = m_Content->ParentRectTransform()) {
+  if (const RectTransform* parent = Content()->ParentRectTransform()) {
     const Vector2 vs = ViewRect().WorldScale();
     const Vector2 ps = parent->WorldScale();
     if (ps.x != 0.0f && ps.y != 0.0f) delta = {delta.x * vs.x / ps.x, delta.y * vs.y / ps.y};
   }
   Vector2 position = m_ContentStartPosition + delta;
-  const Vector2 offset = CalculateOffset(position - m_Content->AnchoredPosition());
+  const Vector2 offset = CalculateOffset(position - Content()->AnchoredPosition());
   position += offset;
   if (movementType == MovementType::Elastic) {
     if (offset.x != 0.0f) position.x -= RubberDelta(offset.x, m_ViewBounds.width);
@@ -145,21 +151,25 @@ void ScrollRect::OnDrag(PointerEventData& e) {
   SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { m_Dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+  m_Dragging = false;
+}
 
 void ScrollRect::OnDisable() {
   m_Dragging = false;
   m_Velocity = {0.0f, 0.0f};
 }
 
-void ScrollRect::LateUpdate() { Step(GetTime().UnscaledDeltaTime()); }
+void ScrollRect::LateUpdate() {
+  Step(GetTime().UnscaledDeltaTime());
+}
 
 void ScrollRect::Step(float dt) {
-  if (!m_Content) return;
+  if (!Content()) return;
   UpdateBounds();
   const Vector2 offset = CalculateOffset({0.0f, 0.0f});
   if (!m_Dragging && (offset != Vector2{} || m_Velocity != Vector2{}) && dt > 0.0f) {
-    Vector2 position = m_Content->AnchoredPosition();
+    Vector2 position = Content()->AnchoredPosition();
     for (int axis = 0; axis < 2; ++axis) {
       if (movementType == MovementType::Elastic && At(offset, axis) != 0.0f) {
         float speed = At(m_Velocity, axis);
@@ -178,19 +188,19 @@ void ScrollRect::Step(float dt) {
       }
     }
     if (movementType == MovementType::Clamped) {
-      const Vector2 o = CalculateOffset(position - m_Content->AnchoredPosition());
+      const Vector2 o = CalculateOffset(position - Content()->AnchoredPosition());
       position += o;
     }
     SetContentAnchoredPosition(position);
   }
   if (m_Dragging && inertia && dt > 0.0f) {
-    const Vector2 newVelocity = (m_Content->AnchoredPosition() - m_PrevPosition) / dt;
+    const Vector2 newVelocity = (Content()->AnchoredPosition() - m_PrevPosition) / dt;
     m_Velocity = m_Velocity + (newVelocity - m_Velocity) * std::min(1.0f, dt * 10.0f);
   }
   const bool changed = !m_HasPrev || !(m_ViewBounds == m_PrevViewBounds) ||
                        !(m_ContentBounds == m_PrevContentBounds) ||
-                       !(m_Content->AnchoredPosition() == m_PrevPosition);
-  m_PrevPosition = m_Content->AnchoredPosition();
+                       !(Content()->AnchoredPosition() == m_PrevPosition);
+  m_PrevPosition = Content()->AnchoredPosition();
   m_PrevViewBounds = m_ViewBounds;
   m_PrevContentBounds = m_ContentBounds;
   if (changed && m_HasPrev) onValueChanged.Invoke(NormalizedPosition());
@@ -226,15 +236,15 @@ void ScrollRect::SetNormalizedPosition(Vector2 v) {
 }
 
 void ScrollRect::SetNormalizedAxis(float value, int axis) {
-  if (!m_Content) return;
+  if (!Content()) return;
   UpdateBounds();
   const float hidden = At(m_ContentBounds.Size(), axis) - At(m_ViewBounds.Size(), axis);
   const float contentMin = At(m_ViewBounds.Min(), axis) - value * hidden;
-  Vector2 position = m_Content->AnchoredPosition();
+  Vector2 position = Content()->AnchoredPosition();
   const float newPos = At(position, axis) + contentMin - At(m_ContentBounds.Min(), axis);
   if (std::fabs(At(position, axis) - newPos) > 0.01f) {
     At(position, axis) = newPos;
-    m_Content->SetAnchoredPosition(position);
+    Content()->SetAnchoredPosition(position);
     m_Velocity = {0.0f, 0.0f};
     UpdateBounds();
   }

@@ -8,6 +8,7 @@
 
 #include "engine/event.h"
 #include "engine/math/vector.h"
+#include "engine/scene/object.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/ui_behaviour.h"
@@ -28,10 +29,10 @@ class ScrollRect final : public UIBehaviour,
   void Load(const nlohmann::json& data) override;
   std::string Describe() const override;
 
-  RectTransform* Content() const { return m_Content; }
+  RectTransform* Content() const { return m_Content.Get(); }
   void SetContent(RectTransform* content) { m_Content = content; }
   // The visible area; its own rectangle when none is set.
-  RectTransform* Viewport() const { return m_Viewport; }
+  RectTransform* Viewport() const { return m_Viewport.Get(); }
   void SetViewport(RectTransform* viewport) { m_Viewport = viewport; }
   RectTransform& ViewRect() const;
 
@@ -64,6 +65,7 @@ class ScrollRect final : public UIBehaviour,
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
+  void Awake() override;
   void LateUpdate() override;
   void OnDisable() override;
 
@@ -80,8 +82,10 @@ class ScrollRect final : public UIBehaviour,
   void SetNormalizedAxis(float value, int axis);
   float NormalizedAxis(int axis) const;
 
-  RectTransform* m_Content = nullptr;
-  RectTransform* m_Viewport = nullptr;
+  Handle<RectTransform> m_Content;
+  Handle<RectTransform> m_Viewport;
+  std::string m_ContentPath;  // from templates: child paths, resolved at Awake
+  std::string m_ViewportPath;
   Vector2 m_Velocity;
   bool m_Dragging = false;
   Vector2 m_PointerStartLocal;

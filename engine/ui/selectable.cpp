@@ -21,11 +21,15 @@ void Selectable::OnPointerDown(PointerEventData&) {
   if (IsInteractable()) m_Pressed = true;
 }
 
-void Selectable::OnPointerUp(PointerEventData&) { m_Pressed = false; }
+void Selectable::OnPointerUp(PointerEventData&) {
+  m_Pressed = false;
+}
 
 // ---- Button ----
 
-void Button::OnPointerClick(PointerEventData&) { Click(); }
+void Button::OnPointerClick(PointerEventData&) {
+  Click();
+}
 
 void Button::Click() {
   if (!IsInteractable()) return;
@@ -38,60 +42,84 @@ std::string Toggle::Describe() const {
   return fmt::format("{} {}", m_IsOn ? "on" : "off", InteractableText());
 }
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOn(bool on) {
+  Set(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on) {
+  Set(on, false);
+}
 
 void Toggle::Set(bool on, bool notify) {
   if (m_IsOn == on) return;
   // A group that may not be left empty keeps its only "on" toggle on.
-  if (!on && m_Group && !m_Group->AllowSwitchOff() && IsActiveAndEnabled()) {
+  ToggleGroup* group = m_Group.Get();
+  if (!on && group && !group->AllowSwitchOff() && IsActiveAndEnabled()) {
     bool otherOn = false;
-    for (Toggle* t : m_Group->m_Toggles) otherOn = otherOn || (t != this && t->m_IsOn);
+    for (Toggle* t : group->Toggles()) otherOn = otherOn || (t != this && t->m_IsOn);
     if (!otherOn) return;
   }
   m_IsOn = on;
-  if (on && m_Group) m_Group->NotifyOn(*this, notify);
+  if (on && group) group->NotifyOn(*this, notify);
   if (notify) onValueChanged.Invoke(m_IsOn);
 }
 
 void Toggle::SetGroup(ToggleGroup* group) {
-  if (m_Group == group) return;
-  if (m_Group) m_Group->Unregister(*this);
+  if (m_Group.Get() == group) return;
+  if (ToggleGroup* old = m_Group.Get()) old->Unregister(*this);
   m_Group = group;
-  if (m_Group) {
-    m_Group->Register(*this);
-    if (m_IsOn) m_Group->NotifyOn(*this, true);
+  if (group) {
+    group->Register(*this);
+    if (m_IsOn) group->NotifyOn(*this, true);
   }
 }
 
-void Toggle::OnPointerClick(PointerEventData&) { Click(); }
+void Toggle::OnPointerClick(PointerEventData&) {
+  Click();
+}
 
 void Toggle::Click() {
   if (!IsInteractable()) return;
   SetIsOn(!m_IsOn);
 }
 
-void Toggle::OnDestroy() { SetGroup(nullptr); }
+void Toggle::OnDestroy() {
+  SetGroup(nullptr);
+}
+
+std::vector<Toggle*> ToggleGroup::Toggles() const {
+  std::vector<Toggle*> out;
+  for (const Handle<Toggle>& h : m_Toggles) {
+    if (Toggle* t = h.Get()) out.push_back(t);
+  }
+  return out;
+}
 
 bool ToggleGroup::AnyTogglesOn() const {
-  return std::any_of(m_Toggles.begin(), m_Toggles.end(), [](const Toggle* t) { return t->IsOn(); });
+  const auto toggles = Toggles();
+  return std::any_of(toggles.begin(), toggles.end(), [](const Toggle* t) { return t->IsOn(); });
 }
 
 void ToggleGroup::SetAllTogglesOff(bool notify) {
   const bool old = m_AllowSwitchOff;
   m_AllowSwitchOff = true;
-  for (Toggle* t : std::vector<Toggle*>(m_Toggles)) t->Set(false, notify);
+  for (Toggle* t : Toggles()) t->Set(false, notify);
   m_AllowSwitchOff = old;
 }
 
 void ToggleGroup::Register(Toggle& t) {
-  if (std::find(m_Toggles.begin(), m_Toggles.end(), &t) == m_Toggles.end()) m_Toggles.push_back(&t);
+  std::erase_if(m_Toggles, [](const Handle<Toggle>& h) { return !h.IsAlive(); });
+  for (const Handle<Toggle>& h : m_Toggles) {
+    if (h.Get() == &t) return;
+  }
+  m_Toggles.emplace_back(t);
 }
 
-void ToggleGroup::Unregister(Toggle& t) { std::erase(m_Toggles, &t); }
+void ToggleGroup::Unregister(Toggle& t) {
+  std::erase_if(m_Toggles, [&](const Handle<Toggle>& h) { return !h.IsAlive() || h.Get() == &t; });
+}
 
 void ToggleGroup::NotifyOn(Toggle& on, bool notify) {
-  for (Toggle* t : std::vector<Toggle*>(m_Toggles)) {
+  for (Toggle* t : Toggles()) {
     if (t == &on || !t->m_IsOn) continue;
     t->m_IsOn = false;
     if (notify) t->onValueChanged.Invoke(false);
@@ -99,7 +127,7 @@ void ToggleGroup::NotifyOn(Toggle& on, bool notify) {
 }
 
 void ToggleGroup::OnDestroy() {
-  for (Toggle* t : m_Toggles) t->m_Group = nullptr;
+  for (Toggle* t : Toggles()) t->m_Group.Reset();
   m_Toggles.clear();
 }
 
@@ -124,8 +152,12 @@ void Slider::SetWholeNumbers(bool v) {
   Set(m_Value, true);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+  Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+  Set(v, false);
+}
 
 void Slider::Set(float v, bool notify) {
   const float lo = std::min(m_Min, m_Max);
@@ -151,10 +183,11 @@ void Slider::SetNormalizedValue(float v) {
 }
 
 void Slider::UpdateVisuals() {
-  if (!m_FillRect) return;
+  RectTransform* fill = m_FillRect.Get();
+  if (!fill) return;
   const float n = NormalizedValue();
-  Vector2 amin = m_FillRect->AnchorMin();
-  Vector2 amax = m_FillRect->AnchorMax();
+  Vector2 amin = fill->AnchorMin();
+  Vector2 amax = fill->AnchorMax();
   switch (m_Direction) {
     case Direction::LeftToRight:
       amin.x = 0.0f;
@@ -173,7 +206,7 @@ void Slider::UpdateVisuals() {
       amax.y = 1.0f;
       break;
   }
-  m_FillRect->SetAnchors(amin, amax);
+  fill->SetAnchors(amin, amax);
 }
 
 void Slider::UpdateFromPointer(const PointerEventData& e) {
@@ -237,7 +270,9 @@ void InputField::SetText(std::string text) {
   onValueChanged.Invoke(m_Text);
 }
 
-void InputField::SetTextWithoutNotify(std::string text) { m_Text = Limited(std::move(text)); }
+void InputField::SetTextWithoutNotify(std::string text) {
+  m_Text = Limited(std::move(text));
+}
 
 void InputField::ActivateInputField() {
   if (IsInteractable()) m_Focused = true;
@@ -263,7 +298,9 @@ void InputField::Backspace() {
   SetText(std::move(t));
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEventData&) {
+  ActivateInputField();
+}
 
 void InputField::OnDisable() {
   Selectable::OnDisable();

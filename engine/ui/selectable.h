@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/event.h"
+#include "engine/scene/object.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/ui_behaviour.h"
 
@@ -29,7 +30,9 @@ class Selectable : public UIBehaviour, public IPointerDownHandler, public IPoint
   void OnDisable() override { m_Pressed = false; }
 
  protected:
-  std::string InteractableText() const { return IsInteractable() ? "interactable" : "not-interactable"; }
+  std::string InteractableText() const {
+    return IsInteractable() ? "interactable" : "not-interactable";
+  }
 
  private:
   bool m_Interactable = true;
@@ -60,7 +63,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   // Raises onValueChanged when the value changes (and keeps the group consistent).
   void SetIsOn(bool on);
   void SetIsOnWithoutNotify(bool on);
-  ToggleGroup* Group() const { return m_Group; }
+  ToggleGroup* Group() const { return m_Group.Get(); }
   // Null leaves any group.
   void SetGroup(ToggleGroup* group);
 
@@ -75,7 +78,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void Set(bool on, bool notify);
 
   bool m_IsOn = false;
-  ToggleGroup* m_Group = nullptr;
+  Handle<ToggleGroup> m_Group;
 };
 
 // At most one toggle of the group is on; with allowSwitchOff off, exactly one stays on.
@@ -86,7 +89,8 @@ class ToggleGroup : public UIBehaviour {
   void SetAllowSwitchOff(bool v) { m_AllowSwitchOff = v; }
   bool AnyTogglesOn() const;
   void SetAllTogglesOff(bool notify = true);
-  const std::vector<Toggle*>& Toggles() const { return m_Toggles; }
+  // The live toggles of the group, in registration order.
+  std::vector<Toggle*> Toggles() const;
   void OnDestroy() override;
 
  private:
@@ -96,12 +100,10 @@ class ToggleGroup : public UIBehaviour {
   void NotifyOn(Toggle& t, bool notify);
 
   bool m_AllowSwitchOff = false;
-  std::vector<Toggle*> m_Toggles;
+  std::vector<Handle<Toggle>> m_Toggles;
 };
 
-class Slider : public Selectable,
-               public IInitializePotentialDragHandler,
-               public IDragHandler {
+class Slider : public Selectable, public IInitializePotentialDragHandler, public IDragHandler {
  public:
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -125,7 +127,7 @@ class Slider : public Selectable,
   float NormalizedValue() const;
   void SetNormalizedValue(float v);
   // The filled part's rectangle (its anchor max follows the value); optional.
-  RectTransform* FillRect() const { return m_FillRect; }
+  RectTransform* FillRect() const { return m_FillRect.Get(); }
   void SetFillRect(RectTransform* r) { m_FillRect = r; }
 
   void OnPointerDown(PointerEventData& e) override;
@@ -144,7 +146,7 @@ class Slider : public Selectable,
   bool m_WholeNumbers = false;
   Direction m_Direction = Direction::LeftToRight;
   float m_Value = 0.0f;
-  RectTransform* m_FillRect = nullptr;
+  Handle<RectTransform> m_FillRect;
 };
 
 // A one-line text entry. A click focuses it; typed text (UISystem::TypeText) goes to the

@@ -88,9 +88,9 @@ void ReadEnum(const json& j, const char* key, E& out, const char* const (&names)
   WrongType(c, type, key);
 }
 
-const char* const kAnchors[] = {"UpperLeft",  "UpperCenter", "UpperRight",
+const char* const kAnchors[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
                                 "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                "LowerLeft",  "LowerCenter", "LowerRight"};
+                                "LowerLeft",  "LowerCenter",  "LowerRight"};
 
 void LoadGraphic(Graphic& g, const json& j, const char* type) {
   Color c = g.GetColor();
@@ -164,7 +164,9 @@ void Text::Load(const json& j) {
   ReadEnum(j, "alignment", m_Alignment, kAnchors, *this, "Text");
 }
 
-void Selectable::Load(const json& j) { Read(j, "interactable", m_Interactable, *this, TypeName()); }
+void Selectable::Load(const json& j) {
+  Read(j, "interactable", m_Interactable, *this, TypeName());
+}
 
 void Toggle::Load(const json& j) {
   Selectable::Load(j);
@@ -265,8 +267,8 @@ void ScrollRect::Awake() {
     if (!r) log::Error("ScrollRect on '{}': no rectangle at '{}'", Name(), path);
     return r;
   };
-  if (!m_Content && !m_ContentPath.empty()) m_Content = find(m_ContentPath);
-  if (!m_Viewport && !m_ViewportPath.empty()) m_Viewport = find(m_ViewportPath);
+  if (!Content() && !m_ContentPath.empty()) m_Content = find(m_ContentPath);
+  if (!Viewport() && !m_ViewportPath.empty()) m_Viewport = find(m_ViewportPath);
 }
 
 void RegisterUIComponents(ComponentRegistry& r) {
@@ -296,11 +298,17 @@ void RegisterUIComponents(ComponentRegistry& r) {
 
 }  // namespace engine::ui
 
-namespace engine::anim {
-
-void Animator::Load(const nlohmann::json& j) {
+void engine::anim::Animator::Load(const nlohmann::json& j) {
   static const char* const kModes[] = {"Normal", "UnscaledTime"};
-  ui::ReadEnumPublic(j, "updateMode", m_UpdateMode, kModes, *this, "Animator");
+  engine::ui::ReadEnum(j, "updateMode", m_UpdateMode, kModes, *this, "Animator");
+  float speed = Speed();
+  engine::ui::Read(j, "speed", speed, *this, "Animator");
+  SetSpeed(speed);
+  if (auto it = j.find("controller"); it != j.end()) LoadController(*it);
 }
 
-}  // namespace engine::anim
+void engine::ParticleSystem::Load(const nlohmann::json& j) {
+  engine::ui::Read(j, "startLifetime", startLifetime, *this, "ParticleSystem");
+  engine::ui::Read(j, "maxParticles", maxParticles, *this, "ParticleSystem");
+  engine::ui::Read(j, "useUnscaledTime", useUnscaledTime, *this, "ParticleSystem");
+}

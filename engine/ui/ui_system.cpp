@@ -52,7 +52,9 @@ bool InsideMasks(const GameObject& go, Vector2 p) {
 
 UISystem::UISystem(SceneManager& scenes) : m_Scenes(scenes) {}
 
-UISystem::~UISystem() { Detach(); }
+UISystem::~UISystem() {
+  Detach();
+}
 
 void UISystem::Attach(FrameLoop& loop) {
   Detach();
@@ -104,7 +106,9 @@ void UISystem::SetSafeArea(Rect area) {
   m_SafeAreaSet = true;
 }
 
-void UISystem::ClearSafeArea() { m_SafeAreaSet = false; }
+void UISystem::ClearSafeArea() {
+  m_SafeAreaSet = false;
+}
 
 void UISystem::PollScreen() {
   const Rect safe = SafeArea();
@@ -125,7 +129,8 @@ std::vector<Canvas*> UISystem::CanvasesInDrawOrder() const {
     if (c->IsActiveAndEnabled() && c->HasOwnSorting()) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-    if (a->SortingLayerId() != b->SortingLayerId()) return a->SortingLayerId() < b->SortingLayerId();
+    if (a->SortingLayerId() != b->SortingLayerId())
+      return a->SortingLayerId() < b->SortingLayerId();
     return a->SortingOrder() < b->SortingOrder();
   });
   return out;
@@ -285,7 +290,8 @@ void UISystem::PointerUp(Vector2 position, int pointerId) {
     GameObject* click = s.click.Get();
     if (click && click == clickNow) {
       s.data.clickCount = 1;
-      Execute<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(s.data); });
+      Execute<IPointerClickHandler>(click,
+                                    [&](IPointerClickHandler& h) { h.OnPointerClick(s.data); });
     }
   }
   if (s.data.dragging) {
@@ -331,7 +337,9 @@ int UISystem::PointerCount() const {
   for (const auto& [id, raw] : m_Raw) n += raw.held ? 1 : 0;
   return n;
 }
-bool UISystem::IsPointerOverUI(int id) const { return Raycast(PointerPosition(id)) != nullptr; }
+bool UISystem::IsPointerOverUI(int id) const {
+  return Raycast(PointerPosition(id)) != nullptr;
+}
 
 // ---- Keys ----
 
@@ -362,9 +370,13 @@ bool UISystem::GetKeyDown(KeyCode key) const {
   return m_KeyDown[KeyIndex(key)];
 }
 
-bool UISystem::GetKey(KeyCode key) const { return m_KeyHeld[KeyIndex(key)]; }
+bool UISystem::GetKey(KeyCode key) const {
+  return m_KeyHeld[KeyIndex(key)];
+}
 
-bool UISystem::GetKeyUp(KeyCode key) const { return m_KeyUp[KeyIndex(key)]; }
+bool UISystem::GetKeyUp(KeyCode key) const {
+  return m_KeyUp[KeyIndex(key)];
+}
 
 void UISystem::TypeText(const std::string& text) {
   if (!m_RaycasterEnabled) return;

@@ -23,10 +23,10 @@ anim::Tweener<Color>& DOColor(anim::TweenManager& tweens, Graphic& graphic, Colo
                               float duration);
 anim::Tweener<float>& DOFillAmount(anim::TweenManager& tweens, Image& image, float end,
                                    float duration);
-anim::Tweener<Vector2>& DOAnchorPos(anim::TweenManager& tweens, RectTransform& rect,
-                                    Vector2 end, float duration);
-anim::Tweener<Vector2>& DOSizeDelta(anim::TweenManager& tweens, RectTransform& rect,
-                                    Vector2 end, float duration);
+anim::Tweener<Vector2>& DOAnchorPos(anim::TweenManager& tweens, RectTransform& rect, Vector2 end,
+                                    float duration);
+anim::Tweener<Vector2>& DOSizeDelta(anim::TweenManager& tweens, RectTransform& rect, Vector2 end,
+                                    float duration);
 anim::Tweener<float>& DOValue(anim::TweenManager& tweens, Slider& slider, float end,
                               float duration);
 

@@ -10,7 +10,9 @@ namespace foundation {
 
 using namespace std::chrono;
 
-UtcDateTime DeviceUtcNow() { return time_point_cast<microseconds>(system_clock::now()); }
+UtcDateTime DeviceUtcNow() {
+  return time_point_cast<microseconds>(system_clock::now());
+}
 
 LocalDateTime DeviceLocalNow() {
   const UtcDateTime now = DeviceUtcNow();
@@ -36,14 +38,18 @@ Fields Split(LocalDateTime value) {
   const auto dayPoint = floor<days>(value);
   const year_month_day ymd{dayPoint};
   const hh_mm_ss<microseconds> tod{value - dayPoint};
-  return Fields{static_cast<int>(ymd.year()),  static_cast<int>(unsigned(ymd.month())),
-                static_cast<int>(unsigned(ymd.day())), static_cast<int>(tod.hours().count()),
-                static_cast<int>(tod.minutes().count()), static_cast<int>(tod.seconds().count()),
+  return Fields{static_cast<int>(ymd.year()),
+                static_cast<int>(unsigned(ymd.month())),
+                static_cast<int>(unsigned(ymd.day())),
+                static_cast<int>(tod.hours().count()),
+                static_cast<int>(tod.minutes().count()),
+                static_cast<int>(tod.seconds().count()),
                 tod.subseconds().count()};
 }
 
 std::optional<LocalDateTime> Make(int y, int mo, int d, int h, int mi, int s, std::int64_t us) {
-  const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)},
+                           day{static_cast<unsigned>(d)}};
   if (!ymd.ok() || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return std::nullopt;
   return LocalDateTime{local_days{ymd}.time_since_epoch() + hours{h} + minutes{mi} + seconds{s} +
                        microseconds{us}};
@@ -62,22 +68,38 @@ std::string FormatDateTime(LocalDateTime value, std::string_view format) {
     auto pad = [&](int v, std::size_t width) { out += fmt::format("{:0{}}", v, width); };
     switch (c) {
       case 'y':
-        if (n <= 2) pad(f.year % 100, n);
-        else pad(f.year, n);
+        if (n <= 2)
+          pad(f.year % 100, n);
+        else
+          pad(f.year, n);
         break;
-      case 'M': pad(f.month, std::min<std::size_t>(n, 2)); break;
-      case 'd': pad(f.day, std::min<std::size_t>(n, 2)); break;
-      case 'H': pad(f.hour, std::min<std::size_t>(n, 2)); break;
-      case 'h': pad(f.hour % 12 == 0 ? 12 : f.hour % 12, std::min<std::size_t>(n, 2)); break;
-      case 'm': pad(f.minute, std::min<std::size_t>(n, 2)); break;
-      case 's': pad(f.second, std::min<std::size_t>(n, 2)); break;
+      case 'M':
+        pad(f.month, std::min<std::size_t>(n, 2));
+        break;
+      case 'd':
+        pad(f.day, std::min<std::size_t>(n, 2));
+        break;
+      case 'H':
+        pad(f.hour, std::min<std::size_t>(n, 2));
+        break;
+      case 'h':
+        pad(f.hour % 12 == 0 ? 12 : f.hour % 12, std::min<std::size_t>(n, 2));
+        break;
+      case 'm':
+        pad(f.minute, std::min<std::size_t>(n, 2));
+        break;
+      case 's':
+        pad(f.second, std::min<std::size_t>(n, 2));
+        break;
       case 'f':
       case 'F': {
         const std::string digits = fmt::format("{:06}", f.micros) + "0";
         out += digits.substr(0, std::min<std::size_t>(n, 7));
         break;
       }
-      case 't': out += (f.hour < 12 ? std::string("AM") : std::string("PM")).substr(0, n == 1 ? 1 : 2); break;
+      case 't':
+        out += (f.hour < 12 ? std::string("AM") : std::string("PM")).substr(0, n == 1 ? 1 : 2);
+        break;
       case '\'':
       case '"': {
         std::size_t j = i + 1;
@@ -89,7 +111,9 @@ std::string FormatDateTime(LocalDateTime value, std::string_view format) {
         if (i + 1 < format.size()) out += format[i + 1];
         i += 2;
         continue;
-      default: out.append(n, c); break;
+      default:
+        out.append(n, c);
+        break;
     }
     i += n;
   }

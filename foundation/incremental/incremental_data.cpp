@@ -12,8 +12,12 @@
 namespace foundation {
 namespace {
 constexpr double kTwoPow31 = 2147483648.0;
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float Clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
 }  // namespace
 
 int IncrementalData::ToIntCapped(double value) {
@@ -24,24 +28,33 @@ int IncrementalData::ToIntCapped(double value) {
 }
 
 double IncrementalData::RawPriceAtStep(int step) {
-  const float price = std::pow(m_PriceMultiplier, static_cast<float>(step)) *
-                      static_cast<float>(m_BasePrice);
+  const float price =
+      std::pow(m_PriceMultiplier, static_cast<float>(step)) * static_cast<float>(m_BasePrice);
   return std::floor(static_cast<double>(price));
 }
 
-int IncrementalData::GetPriceAtStep(int step) { return ToIntCapped(RawPriceAtStep(step)); }
+int IncrementalData::GetPriceAtStep(int step) {
+  return ToIntCapped(RawPriceAtStep(step));
+}
 
 float IncrementalData::GetValueAtStep(int step) {
   return m_BaseValue + m_ValueIncrementationPerStep * static_cast<float>(step);
 }
 
-int IncrementalData::GetCurrentStep() { return m_Prefs.GetInt(m_Key, 0); }
-void IncrementalData::SetStep(int step) { m_Prefs.SetInt(m_Key, step); }
-void IncrementalData::ResetStep() { m_Prefs.DeleteKey(m_Key); }
+int IncrementalData::GetCurrentStep() {
+  return m_Prefs.GetInt(m_Key, 0);
+}
+void IncrementalData::SetStep(int step) {
+  m_Prefs.SetInt(m_Key, step);
+}
+void IncrementalData::ResetStep() {
+  m_Prefs.DeleteKey(m_Key);
+}
 
 int IncrementalData::PriceBoundStep() const {
   const double ratio = kTwoPow31 / static_cast<double>(m_BasePrice);
-  const float steps = static_cast<float>(std::log(ratio) / std::log(static_cast<double>(m_PriceMultiplier)));
+  const float steps =
+      static_cast<float>(std::log(ratio) / std::log(static_cast<double>(m_PriceMultiplier)));
   return ToIntCapped(std::floor(static_cast<double>(steps)));
 }
 
@@ -93,7 +106,7 @@ float EvolutiveIncrementalData::GetValueAtStep(int step) {
   if (m_EvolutionEndStep == 0) return IncrementalData::GetValueAtStep(step);
   if (step <= m_EvolutionEndStep) {
     const float t = std::min(static_cast<float>(step) / static_cast<float>(m_EvolutionEndStep),
-                             m_IncrementValueEvolutionCurve.LastKeyTime());
+                             m_IncrementValueEvolutionCurve.EndTime());
     return Lerp(m_BaseValue, m_EvolutionEndValue, m_IncrementValueEvolutionCurve.Evaluate(t));
   }
   return m_EvolutionEndValue +

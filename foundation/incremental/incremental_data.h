@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/animation_curve.h"
 #include "engine/event.h"
-#include "foundation/incremental/animation_curve.h"
 
 namespace engine::prefs {
 class IPlayerPrefs;
@@ -88,7 +88,8 @@ class EvolutiveIncrementalData : public IncrementalData {
   using IncrementalData::IncrementalData;
   float m_EvolutionEndValue = 0.0f;
   int m_EvolutionEndStep = 0;
-  AnimationCurve m_IncrementValueEvolutionCurve = AnimationCurve::Linear(0, 0, 1, 1);
+  engine::anim::AnimationCurve m_IncrementValueEvolutionCurve =
+      engine::anim::AnimationCurve::Linear(0, 0, 1, 1);
 
   float GetValueAtStep(int step) override;
   int GetMaxStep() override;
@@ -117,7 +118,7 @@ class IncrementalDataServerPersisted : public IncrementalData {
 struct MinMaxValueBasedOnRequirement {
   std::pair<float, float> m_MinMaxForce{0.0f, 1.0f};
   std::pair<float, float> m_MinMaxRequirement{0.0f, 1.0f};
-  AnimationCurve m_Curve = AnimationCurve::Linear(0, 0, 1, 1);
+  engine::anim::AnimationCurve m_Curve = engine::anim::AnimationCurve::Linear(0, 0, 1, 1);
 
   float GetPercent(float x) const;
   float GetForce(float x) const;

@@ -93,12 +93,15 @@ void LocalSaveStore::DeleteKey(std::string_view key) {
   if (m_Data.Remove(key)) Save();
 }
 
-void LocalSaveStore::Save() { m_Prefs.SetString(m_PrefKey, m_Data.ToJsonText()); }
+void LocalSaveStore::Save() {
+  m_Prefs.SetString(m_PrefKey, m_Data.ToJsonText());
+}
 
 void LocalSaveStore::LogUnreadable(std::string_view key, std::string_view text,
                                    std::string_view why) const {
-  engine::log::Warning("Local save value \"{}\" of {} cannot be read ({}): \"{}\"; the default is used",
-                       key, m_PrefKey, why, text);
+  engine::log::Warning(
+      "Local save value \"{}\" of {} cannot be read ({}): \"{}\"; the default is used", key,
+      m_PrefKey, why, text);
 }
 
 SaveManager::SaveManager(engine::prefs::IPlayerPrefs& prefs, const std::string& productName)
@@ -123,7 +126,11 @@ JsonSaveManager::JsonSaveManager(engine::prefs::IPlayerPrefs& prefs, const std::
   Init();
 }
 
-int PlayerPrefInteger::Value() const { return m_Prefs.GetInt(m_Key, 0); }
-void PlayerPrefInteger::SetValue(int value) { m_Prefs.SetInt(m_Key, value); }
+int PlayerPrefInteger::Value() const {
+  return m_Prefs.GetInt(m_Key, 0);
+}
+void PlayerPrefInteger::SetValue(int value) {
+  m_Prefs.SetInt(m_Key, value);
+}
 
 }  // namespace foundation

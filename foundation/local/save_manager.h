@@ -139,7 +139,8 @@ T SaveManager::Get(std::string_view key, T defaultValue) const {
   } else if constexpr (std::is_same_v<T, LocalDateTime>) {
     value = ParseDateTime(*text);
   } else {
-    static_assert(!sizeof(T*), "SaveManager stores bool, int, int64, float, double, string and dates");
+    static_assert(!sizeof(T*),
+                  "SaveManager stores bool, int, int64, float, double, string and dates");
   }
   if (!value) {
     LogUnreadable(key, *text, "not a value of the expected type");
@@ -153,7 +154,9 @@ template <class T>
 class PersistentVariable {
  public:
   PersistentVariable(SaveManager& saveManager, std::string key, T defaultValue)
-      : s_SaveManager(saveManager), m_Key(std::move(key)), m_DefaultValue(std::move(defaultValue)) {}
+      : s_SaveManager(saveManager),
+        m_Key(std::move(key)),
+        m_DefaultValue(std::move(defaultValue)) {}
 
   // Read once; later reads return the cache.
   const T& Value() {

@@ -71,7 +71,8 @@ inline int ReadInt32(const nlohmann::ordered_json& value) {
 }
 
 inline bool ReadBool(const nlohmann::ordered_json& value) {
-  if (!value.is_boolean()) throw std::invalid_argument("expected true or false, found " + value.dump());
+  if (!value.is_boolean())
+    throw std::invalid_argument("expected true or false, found " + value.dump());
   return value.get<bool>();
 }
 

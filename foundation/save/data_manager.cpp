@@ -15,9 +15,8 @@ DataManager::DataManager(BackupSetter setBaseIndexBackup)
 DataManager::~DataManager() = default;
 
 bool DataManager::IsRegistered(const std::string& key) const {
-  return std::any_of(m_DatasToLoad.begin(), m_DatasToLoad.end(), [&](const Registration& r) {
-    return r.data->GetRecordType().name == key;
-  });
+  return std::any_of(m_DatasToLoad.begin(), m_DatasToLoad.end(),
+                     [&](const Registration& r) { return r.data->GetRecordType().name == key; });
 }
 
 bool DataManager::IsDirty(const BaseData& data) const {
@@ -135,8 +134,12 @@ void DataManager::WritePending() {
   }
 }
 
-void DataManager::Tick() { WritePending(); }
+void DataManager::Tick() {
+  WritePending();
+}
 
-void DataManager::Dispose() { WritePending(); }
+void DataManager::Dispose() {
+  WritePending();
+}
 
 }  // namespace foundation

@@ -32,7 +32,9 @@ void NakamaDataHandler::Tick() {
   ReconcileHeldKeys();
 }
 
-void NakamaDataHandler::Dispose() { m_WriterRetry.Stop(); }
+void NakamaDataHandler::Dispose() {
+  m_WriterRetry.Stop();
+}
 
 void NakamaDataHandler::LogParseError(const RecordType& type, const std::string& message) const {
   m_Log.LogError(kTag, type.fullName + " json parse error\n" + message);

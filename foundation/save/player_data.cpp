@@ -17,8 +17,8 @@ void PlayerData::MergeWith(BaseData& other) {
   SetExoticLevel(std::max(m_ExoticLevel, o->m_ExoticLevel));
   SetStars(std::max(m_Stars, o->m_Stars));
   SetIsFTUE(m_Ftue && o->m_Ftue);
-  SetChargeSpeedPercentageLevel(std::max(m_ChargeSpeedPercentageLevel,
-                                         o->m_ChargeSpeedPercentageLevel));
+  SetChargeSpeedPercentageLevel(
+      std::max(m_ChargeSpeedPercentageLevel, o->m_ChargeSpeedPercentageLevel));
 }
 
 void PlayerData::OnLoaded() {
@@ -40,25 +40,32 @@ void PlayerData::InitFromDefaults() {
 
 nlohmann::ordered_json PlayerData::ToJson() const {
   return nlohmann::ordered_json{{"Coins", m_Coins},
-                        {"Level", m_Level},
-                        {"BonusLevel", m_BonusLevel},
-                        {"ExoticLevel", m_ExoticLevel},
-                        {"Stars", m_Stars},
-                        {"IsFTUE", m_Ftue},
-                        {"ChargeSpeedPercentageLevel", m_ChargeSpeedPercentageLevel}};
+                                {"Level", m_Level},
+                                {"BonusLevel", m_BonusLevel},
+                                {"ExoticLevel", m_ExoticLevel},
+                                {"Stars", m_Stars},
+                                {"IsFTUE", m_Ftue},
+                                {"ChargeSpeedPercentageLevel", m_ChargeSpeedPercentageLevel}};
 }
 
 void PlayerData::PopulateFromJson(const nlohmann::ordered_json& json) {
   // In the order the keys appear, through the setters, as the stored text is read.
   for (auto it = json.begin(); it != json.end(); ++it) {
     const std::string& key = it.key();
-    if (key == "Coins") SetCoins(ReadInt32(*it));
-    else if (key == "Level") SetLevel(ReadInt32(*it));
-    else if (key == "BonusLevel") SetBonusLevel(ReadInt32(*it));
-    else if (key == "ExoticLevel") SetExoticLevel(ReadInt32(*it));
-    else if (key == "Stars") SetStars(ReadInt32(*it));
-    else if (key == "IsFTUE") SetIsFTUE(ReadBool(*it));
-    else if (key == "ChargeSpeedPercentageLevel") SetChargeSpeedPercentageLevel(ReadInt32(*it));
+    if (key == "Coins")
+      SetCoins(ReadInt32(*it));
+    else if (key == "Level")
+      SetLevel(ReadInt32(*it));
+    else if (key == "BonusLevel")
+      SetBonusLevel(ReadInt32(*it));
+    else if (key == "ExoticLevel")
+      SetExoticLevel(ReadInt32(*it));
+    else if (key == "Stars")
+      SetStars(ReadInt32(*it));
+    else if (key == "IsFTUE")
+      SetIsFTUE(ReadBool(*it));
+    else if (key == "ChargeSpeedPercentageLevel")
+      SetChargeSpeedPercentageLevel(ReadInt32(*it));
   }
 }
 

@@ -22,19 +22,40 @@ class PlayerData : public Record<PlayerData> {
       : m_EconomyTracking(economyTracking) {}
 
   int Coins() const { return m_Coins; }
-  void SetCoins(int value) { m_Coins = value; Save(); }
+  void SetCoins(int value) {
+    m_Coins = value;
+    Save();
+  }
   int Level() const { return m_Level; }
-  void SetLevel(int value) { m_Level = value; Save(); }
+  void SetLevel(int value) {
+    m_Level = value;
+    Save();
+  }
   int BonusLevel() const { return m_BonusLevel; }
-  void SetBonusLevel(int value) { m_BonusLevel = value; Save(); }
+  void SetBonusLevel(int value) {
+    m_BonusLevel = value;
+    Save();
+  }
   int ExoticLevel() const { return m_ExoticLevel; }
-  void SetExoticLevel(int value) { m_ExoticLevel = value; Save(); }
+  void SetExoticLevel(int value) {
+    m_ExoticLevel = value;
+    Save();
+  }
   int Stars() const { return m_Stars; }
-  void SetStars(int value) { m_Stars = value; Save(); }
+  void SetStars(int value) {
+    m_Stars = value;
+    Save();
+  }
   bool IsFTUE() const { return m_Ftue; }
-  void SetIsFTUE(bool value) { m_Ftue = value; Save(); }
+  void SetIsFTUE(bool value) {
+    m_Ftue = value;
+    Save();
+  }
   int ChargeSpeedPercentageLevel() const { return m_ChargeSpeedPercentageLevel; }
-  void SetChargeSpeedPercentageLevel(int value) { m_ChargeSpeedPercentageLevel = value; Save(); }
+  void SetChargeSpeedPercentageLevel(int value) {
+    m_ChargeSpeedPercentageLevel = value;
+    Save();
+  }
 
   void MergeWith(BaseData& other) override;
   void OnLoaded() override;

@@ -10,7 +10,9 @@ AudioEventHelper::AudioEventHelper(engine::audio::AudioMiddleware& audio,
                                    const std::string& emitterName)
     : m_Audio(audio), m_Emitter(audio.RegisterEmitter(emitterName)) {}
 
-AudioEventHelper::~AudioEventHelper() { Dispose(); }
+AudioEventHelper::~AudioEventHelper() {
+  Dispose();
+}
 
 void AudioEventHelper::Post(const engine::audio::SoundEvent& soundEvent) {
   if (!soundEvent.IsValid()) return;

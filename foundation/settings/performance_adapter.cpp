@@ -18,16 +18,15 @@ AutoQualityData AutoQualityData::FromResource(std::string_view text) {
     if (j.contains("cpuThresholds")) {
       data.cpuThresholds.clear();
       for (const auto& t : j.at("cpuThresholds")) {
-        data.cpuThresholds.push_back(CPUThreshold{t.value("ram", 0), t.value("processorCount", 0),
-                                                  t.value("frequency", 0)});
+        data.cpuThresholds.push_back(
+            CPUThreshold{t.value("ram", 0), t.value("processorCount", 0), t.value("frequency", 0)});
       }
     }
     if (j.contains("gpuThresholds")) {
       data.gpuThresholds.clear();
       for (const auto& t : j.at("gpuThresholds")) {
-        data.gpuThresholds.push_back(GPUThreshold{t.value("ram", 0),
-                                                  t.value("isMultiThreaded", false),
-                                                  t.value("shaderLevel", 0)});
+        data.gpuThresholds.push_back(GPUThreshold{
+            t.value("ram", 0), t.value("isMultiThreaded", false), t.value("shaderLevel", 0)});
       }
     }
   } catch (const std::exception& e) {

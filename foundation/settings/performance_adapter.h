@@ -28,10 +28,10 @@ struct EngineQualitySettings {
 
 // What the device reports about its hardware.
 struct DeviceInfo {
-  int systemMemorySize = 0;     // MB
+  int systemMemorySize = 0;  // MB
   int processorCount = 0;
-  int processorFrequency = 0;   // MHz
-  int graphicsMemorySize = 0;   // MB
+  int processorFrequency = 0;  // MHz
+  int graphicsMemorySize = 0;  // MB
   bool graphicsMultiThreaded = false;
   int graphicsShaderLevel = 0;
 };

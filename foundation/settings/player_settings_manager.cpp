@@ -35,7 +35,9 @@ void PlayerSettingsManager::SetIsHapticEnabled(bool value) {
   m_Prefs.SetInt(HapticKey, value ? 1 : 0);
 }
 
-bool PlayerSettingsManager::IsAudioEnabled() const { return m_AudioManager.IsFeatureEnabled(); }
+bool PlayerSettingsManager::IsAudioEnabled() const {
+  return m_AudioManager.IsFeatureEnabled();
+}
 
 void PlayerSettingsManager::Init() {
   SetIsHapticEnabled(m_Prefs.GetInt(HapticKey, m_IsAndroid ? 0 : 1) != 0);
@@ -56,6 +58,8 @@ void PlayerSettingsManager::ChangeSoundVolume(float volume) {
   m_Prefs.SetFloat(SoundVolumeKey, volume);
 }
 
-void PlayerSettingsManager::ShowGDPRSettings() { m_QuorinZemba.ShowGDPRSettings({}); }
+void PlayerSettingsManager::ShowGDPRSettings() {
+  m_QuorinZemba.ShowGDPRSettings({});
+}
 
 }  // namespace foundation

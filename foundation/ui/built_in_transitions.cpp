@@ -1,5 +1,6 @@
 #include "foundation/ui/built_in_transitions.h"
 
+#include "engine/anim/animator.h"
 #include "engine/anim/tween_manager.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
@@ -195,15 +196,34 @@ void AnimatorTransition::AnimateClose(engine::Transform& target, Callback done) 
 namespace foundation {
 
 void AnimatorTransition::Play(engine::Transform& target, const std::string& state, Callback done) {
-  (void)target;
-  (void)state;
-  if (done) done();
+  // An earlier opening or closing still waiting is abandoned without its callback.
+  if (m_Wait.IsRunning()) StopCoroutine(m_Wait);
+  auto* animator = target.GetGameObject().GetComponent<engine::anim::Animator>();
+  if (!animator) {
+    engine::log::Error("AnimatorTransition on {} finds no animator", target.Name());
+    if (done) done();
+    return;
+  }
+  animator->Play(state, 0, 0.0f);
+  animator->Evaluate(0.0f);
+  if (!GetGameObject().ActiveInHierarchy()) {
+    if (done) done();
+    return;
+  }
+  m_Wait = StartCoroutine(
+      WaitForState(engine::Handle<engine::Component>(animator), state, std::move(done)));
 }
 
-engine::Routine AnimatorTransition::WaitForState(engine::Handle<engine::Component>, std::string,
-                                                 Callback done) {
+engine::Routine AnimatorTransition::WaitForState(engine::Handle<engine::Component> animator,
+                                                 std::string state, Callback done) {
+  while (true) {
+    auto* a = static_cast<engine::anim::Animator*>(animator.Get());
+    if (!a) break;
+    const engine::anim::AnimatorStateInfo info = a->GetCurrentStateInfo(0);
+    if (!info.IsName(state) || info.normalizedTime > 1.0f) break;
+    co_await engine::NextFrame{};
+  }
   if (done) done();
-  co_return;
 }
 
 }  // namespace foundation

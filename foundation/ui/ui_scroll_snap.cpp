@@ -233,23 +233,23 @@ void UIScrollSnap::SnapToTargetPanel() {
 void UIScrollSnap::HandleInfiniteScrolling() {
   const engine::Rect v = View();
   const bool horizontal = _movementAxis == MovementAxis::Horizontal;
+  // A panel wraps only when it is more than half the row away from the centre: it then lands
+  // less than half the row away on the other side, so it never jumps back, and a panel still
+  // inside the view never vanishes (half the view alone would make rows longer than the view
+  // flicker between their two ends).
+  const float viewHalf = (horizontal ? v.width : v.height) / 2.0f;
+  const float limit = std::max(viewHalf, _contentLength / 2.0f);
   for (int i = 0; i < static_cast<int>(m_PanelsRT.size()); ++i) {
     engine::ui::RectTransform* panel = m_PanelsRT[static_cast<std::size_t>(i)].Get();
     if (!panel) continue;
     const engine::Vector2 d = DisplacementFromCenter(i);
+    const float along = horizontal ? d.x : d.y;
     engine::Vector2 p = panel->AnchoredPosition();
-    if (horizontal) {
-      if (d.x > v.width / 2.0f) {
-        p.x -= _contentLength;
-      } else if (d.x < -v.width / 2.0f) {
-        p.x += _contentLength;
-      }
-    } else {
-      if (d.y > v.height / 2.0f) {
-        p.y -= _contentLength;
-      } else if (d.y < -v.height / 2.0f) {
-        p.y += _contentLength;
-      }
+    float& axis = horizontal ? p.x : p.y;
+    if (along > limit) {
+      axis -= _contentLength;
+    } else if (along < -limit) {
+      axis += _contentLength;
     }
     panel->SetAnchoredPosition(p);
   }
@@ -315,7 +315,7 @@ void Align(engine::ui::ScrollRect& scrollRect, engine::ui::RectTransform& target
   engine::ui::RectTransform* content = scrollRect.Content();
   auto* own = scrollRect.GetComponent<engine::ui::RectTransform>();
   if (!content || !own) return;
-  engine::ui::ForceRebuildLayoutImmediate(*content);
+  engine::ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
   const float a = engine::ui::TransformPointTo(*content, {0.0f, 0.0f}, *own).y;
   const float b = engine::ui::TransformPointTo(target, {0.0f, 0.0f}, *own).y;
   const float p = target.Pivot().y;

@@ -15,6 +15,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/template.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/rect.h"
 #include "foundation/ui/ui_log.h"
 
 namespace engine::ui {

@@ -16,7 +16,8 @@ std::string PseudoPool::GetRandomString(int minCharacterCount, int maxCharacterC
   }
   std::vector<std::string> remaining = _strings;
   while (!remaining.empty()) {
-    const auto index = static_cast<std::size_t>(random.Range(0, static_cast<int>(remaining.size())));
+    const auto index =
+        static_cast<std::size_t>(random.Range(0, static_cast<int>(remaining.size())));
     std::string candidate = std::move(remaining[index]);
     remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(index));
     const int length = static_cast<int>(candidate.size());

@@ -58,7 +58,8 @@ class Singleton : public engine::Component {
   // Always an instance: found, or made on a persistent "(singleton) <T>" object.
   static T& Instance(engine::SceneManager& scenes) {
     if (T* found = scenes.template FindObjectOfType<T>(true)) return *found;
-    engine::GameObject& object = scenes.CreateGameObject("(singleton) " + detail::ShortTypeName<T>());
+    engine::GameObject& object =
+        scenes.CreateGameObject("(singleton) " + detail::ShortTypeName<T>());
     T& instance = object.template AddComponent<T>();
     scenes.DontDestroyOnLoad(&object);
     return instance;

@@ -23,7 +23,8 @@ class WeightedRandomizer {
   // An item already present is an error.
   void AddElement(const T& item, int weight) {
     for (const auto& [existing, w] : m_Weights) {
-      if (existing == item) throw std::invalid_argument("An item with the same key has already been added.");
+      if (existing == item)
+        throw std::invalid_argument("An item with the same key has already been added.");
     }
     m_Weights.emplace_back(item, weight);
     Recompute();

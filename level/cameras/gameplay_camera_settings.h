@@ -7,6 +7,7 @@
 namespace level {
 
 struct GameplayCameraSettings {
+  static constexpr const char* kItemName = "GameplayCameraSettings";
   float m_ZOffset = -28.34f;
   float m_YOffset = 37.44f;
   float m_XRotation = 44.0f;  // degrees

@@ -42,8 +42,8 @@ class INakamaStorage {
   virtual void Write(const foundation::RecordType& dataType, const std::string& dataToWrite,
                      std::function<void()> onComplete, std::function<void()> onError,
                      bool forceSync) = 0;
-  virtual void Read(const std::vector<const foundation::RecordType*>& dataTypes, OnKeyRead onComplete,
-                    bool forceSync) = 0;
+  virtual void Read(const std::vector<const foundation::RecordType*>& dataTypes,
+                    OnKeyRead onComplete, bool forceSync) = 0;
   virtual void Read(const foundation::RecordType& dataType, OnRead onComplete, bool forceSync) = 0;
   // Throws when the file cannot be written. A key that is not a safe file name is refused.
   virtual void WriteToLocal(const std::string& dataKey, const std::string& data) = 0;

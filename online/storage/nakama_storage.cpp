@@ -25,7 +25,9 @@ NakamaStorage::NakamaStorage(const engine::io::DataPath& dataPath,
   _encryptionHandler = m_DefaultEncryption.get();
 }
 
-NakamaStorage::~NakamaStorage() { *m_Alive = false; }
+NakamaStorage::~NakamaStorage() {
+  *m_Alive = false;
+}
 
 void NakamaStorage::Init(INakamaServer& nakama, INakamaStorageMergeHandler* mergeHandler,
                          INakamaStorageEncryptionHandler* encryptionHandler) {
@@ -34,7 +36,9 @@ void NakamaStorage::Init(INakamaServer& nakama, INakamaStorageMergeHandler* merg
   _encryptionHandler = encryptionHandler ? encryptionHandler : m_DefaultEncryption.get();
 }
 
-std::string NakamaStorage::DeviceId() const { return _nakama ? _nakama->DeviceId() : ""; }
+std::string NakamaStorage::DeviceId() const {
+  return _nakama ? _nakama->DeviceId() : "";
+}
 
 std::filesystem::path NakamaStorage::LocalFolder() const {
   return m_DataPath.Resolve(std::string(LocalDataFolderPrefix) + DeviceId());
@@ -69,7 +73,8 @@ bool NakamaStorage::CanReadFromCloud(const std::string& dataKey, bool force) con
 }
 
 std::string NakamaStorage::LastSeenVersion(const std::string& dataKey) const {
-  return m_Prefs.GetString(std::string(LastSeenDataVersionsPrefix) + dataKey + "_" + DeviceId(), "");
+  return m_Prefs.GetString(std::string(LastSeenDataVersionsPrefix) + dataKey + "_" + DeviceId(),
+                           "");
 }
 
 void NakamaStorage::UpdateLastSeenVersion(const std::string& dataKey, const std::string& version) {
@@ -78,8 +83,8 @@ void NakamaStorage::UpdateLastSeenVersion(const std::string& dataKey, const std:
 }
 
 void NakamaStorage::WriteToLocal(const std::string& dataKey, const std::string& data) {
-  if (!engine::io::IsSafeFileName(dataKey) || !engine::io::IsSafeFileName(
-                                                   std::string(LocalDataFolderPrefix) + DeviceId())) {
+  if (!engine::io::IsSafeFileName(dataKey) ||
+      !engine::io::IsSafeFileName(std::string(LocalDataFolderPrefix) + DeviceId())) {
     const std::string message = "Refused to write a local copy under the key \"" + dataKey + "\"";
     engine::log::Error("{}", message);
     throw std::invalid_argument(message);
@@ -221,8 +226,9 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
         if (alive.expired()) return;
         std::vector<const foundation::RecordType*> unanswered = serverList;
         for (const StorageObject& object : objects) {
-          auto it = std::find_if(unanswered.begin(), unanswered.end(),
-                                 [&](const foundation::RecordType* t) { return t->name == object.Key; });
+          auto it =
+              std::find_if(unanswered.begin(), unanswered.end(),
+                           [&](const foundation::RecordType* t) { return t->name == object.Key; });
           if (it == unanswered.end()) {
             _nakama->Log().LogWarning("Ignored an unrequested storage object: " + object.Key);
             continue;

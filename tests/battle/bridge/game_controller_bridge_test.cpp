@@ -6,6 +6,7 @@
 
 #include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_bridge.h"
+#include "battle/bridge/mob_spawner.h"
 #include "battle/bridge/unit_visual_definition.h"
 #include "battle/core/game_controller.h"
 #include "battle/core/movement_controller.h"
@@ -311,6 +312,23 @@ TEST_F(BridgeTest, CrowdRefusesRoundTransitionAndRemovesMenuPreviews) {
   allies->ClearUnits();
   EXPECT_EQ(died, 1);
   EXPECT_EQ(allies->DeathEffectsPlayed(), effects);  // no particles, the event still raised
+}
+
+TEST_F(BridgeTest, MobSpawnerPlacesItsGroupAroundItself) {
+  foundation::StdRandomSource random(7);
+  engine::GameObject& go = loop.Scenes().CreateGameObject("Spawner");
+  go.GetTransform().SetPosition({10, 0, 20});
+  MobSpawner& spawner = go.AddComponent<MobSpawner>(controller, random);
+  spawner.m_Amount = 12;
+  spawner.m_TeamId = 1;
+  spawner.m_SpawnOffset = 2.0f;
+  spawner.Spawn();
+  EXPECT_EQ(controller.GetUnitCount(1), 12);
+  for (MobBridge* mob : bridge->Mobs()) {
+    const Vector3 p = mob->BodyWorldPosition();
+    EXPECT_LE(std::abs(p.x - 10.0f), 2.0f);
+    EXPECT_LE(std::abs(p.z - 20.0f), 2.0f);
+  }
 }
 
 }  // namespace

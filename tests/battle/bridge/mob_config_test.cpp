@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/bridge/mobs_installer.h"
 #include "battle/bridge/mobs_manager.h"
 #include "battle/bridge/unit_visual_definition.h"
 #include "collection/armory_configuration.h"
 #include "collection/armory_raw_configurations.h"
 #include "collection/i_armory_manager.h"
+#include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "level/i_progression_manager.h"
 #include "online/match.h"
@@ -41,7 +43,7 @@ struct Progression : level::IProgressionManager {
   int ExoticLevel() const override { return 0; }
   bool IsFTUE() const override { return ftue; }
   int ChargeSpeedPercentageLevel() const override { return 0; }
-  void IncreaseLevel() override {}
+  void IncreaseLevel(bool, bool) override {}
   bool ftue = false;
 };
 
@@ -178,6 +180,24 @@ TEST_F(MobsManagerTest, MalformedMobSectionAppliesTheBuiltInSection) {
   EXPECT_EQ(configs.Configs()[1].BaseHealth, 125);  // built-in mob 2
   EXPECT_FLOAT_EQ(configs.Configs()[1].HealthMultiplier, 1.05f);
   EXPECT_EQ(configs.Configs()[2].BaseHealth, 120);  // built-in mob 3
+}
+
+TEST_F(MobsManagerTest, InstallerTunesTheConfigurationsOnceWhenTheManagerIsFirstNeeded) {
+  engine::di::Container container;
+  collection::ArmoryRawConfigurations raw(collection::DefaultArmoryTuningString());
+  container.Bind<collection::IArmoryManager>().FromInstance(armory);
+  container.Bind<level::IProgressionManager>().FromInstance(progression);
+  container.Bind<collection::ArmoryRawConfigurations>().FromInstance(raw);
+  MobsInstaller(configs).InstallBindings(container);
+
+  EXPECT_EQ(configs.Configs()[0].BaseHealth, 75);  // asset values until the manager is made
+  configs.Configs()[0].BaseHealth = 1;
+  IMobsManager& manager = container.Resolve<IMobsManager>();
+  EXPECT_EQ(configs.Configs()[0].BaseHealth, 75);   // built-in mob 1
+  EXPECT_EQ(configs.Configs()[2].BaseHealth, 120);  // built-in mob 3
+  EXPECT_EQ(&container.Resolve<IMobsManager>(), &manager);
+  EXPECT_EQ(&container.Resolve<MobsConfigs>(), &configs);
+  EXPECT_EQ(manager.GetMobParameters(2, 1).Health, 125);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "battle/bridge/sprite_animation_clip.h"
 #include "battle/bridge/sprite_clip_library.h"
+#include "battle/bridge/unit_animator.h"
 #include "battle/bridge/unit_opti_bridge_2d.h"
 #include "battle/bridge/unit_visual_definition.h"
 #include "battle/bridge/units_visual_2d_data.h"
@@ -167,6 +168,60 @@ TEST(UnitVisualTest, TeamColoursAndGiantScales) {
     EXPECT_FLOAT_EQ(visual.Renderer().targetDifFactor, 0.2f);
     EXPECT_FLOAT_EQ(visual.Renderer().grayColorLightFactor, 2.0f);
   }
+}
+
+TEST(UnitAnimatorTest, ModifierLoopRunsWhileAnyCountIsPositive) {
+  engine::FrameLoop loop;
+  UnitAnimation strength;
+  strength.m_Duration = 0.1f;
+  strength.m_ScaleXCurve = engine::anim::AnimationCurve::Linear(0, 1, 1, 1.5f);
+  strength.m_ScaleYCurve = engine::anim::AnimationCurve::Constant(0, 1, 1);
+  strength.m_ColorCurve = engine::anim::AnimationCurve::Constant(0, 1, 1);
+  strength.m_TargetColor = {1, 0, 0};
+  UnitAnimation hit;
+  hit.m_Duration = 0.1f;
+  hit.m_ScaleXCurve = engine::anim::AnimationCurve::Linear(0, 0.5f, 1, 1);
+  hit.m_ScaleYCurve = engine::anim::AnimationCurve::Linear(0, 2, 1, 1);
+  hit.m_ColorCurve = engine::anim::AnimationCurve::Linear(0, 1, 1, 0);
+  hit.m_TargetColor = engine::Color::White();
+
+  engine::GameObject& go = loop.Scenes().CreateGameObject("Unit");
+  go.SetActive(false);
+  UnitAnimator& animator = go.AddComponent<UnitAnimator>();
+  animator.m_animationDefs = {{EAnimType::Attacked, &hit}};
+  animator.m_ModifierDefs = {{EModifierType::Strength, &strength}};
+  UnitOptiBridge2d& visual = go.AddComponent<UnitOptiBridge2d>();
+  UnitsVisual2dData colours;
+  colours.team_colors = {{{0, 1, 0}, {}, {}, {}, {}}};
+  visual.m_Visuals2dData = &colours;
+  go.SetActive(true);
+  visual.SetData(0, UnitType::NORMAL, std::make_shared<UnitVisualDefinition>(),
+                 std::make_shared<MovementOpti>());
+  const engine::Color team = visual.Renderer().teamColor;
+
+  visual.PlayUnitAnimation(EAnimType::Attacked);
+  loop.Frame(0.05f);
+  EXPECT_NEAR(animator.AnimationScale().x, 0.75f, 1e-4);  // halfway through the squash
+  loop.Frame(0.05f);
+  loop.Frame(0.05f);
+  EXPECT_NEAR(animator.AnimationScale().y, 1.0f, 1e-4);  // curves end at rest
+  EXPECT_NEAR(visual.Renderer().color.r, 0.0f, 1e-4);
+
+  visual.PlayUnitModifierAnimation(EModifierType::Strength);
+  visual.PlayUnitModifierAnimation(EModifierType::Strength);
+  visual.StopUnitModifierAnimation(EModifierType::Strength);
+  for (int i = 0; i < 10; ++i) loop.Frame(0.05f);
+  EXPECT_TRUE(animator.IsModifierLoopRunning());
+  EXPECT_EQ(visual.Renderer().teamColor, (engine::Color{1, 0, 0}));  // tinted by the loop
+  visual.StopUnitModifierAnimation(EModifierType::Strength);
+  for (int i = 0; i < 6; ++i) loop.Frame(0.05f);
+  EXPECT_FALSE(animator.IsModifierLoopRunning());
+  EXPECT_EQ(visual.Renderer().teamColor, team);  // the unit's own colour again
+  EXPECT_EQ(animator.ModifierScale(), engine::Vector3::One());
+
+  engine::log::Capture log;
+  animator.Play(EModifierType::Poison);  // no definition: logged, ignored
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 1u);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "collection/armory_quorin_tune_override_loader.h"
 #include "collection/armory_raw_configurations.h"
 #include "engine/log/log.h"
+#include "platform/quorin_zemba.h"
+#include "platform/remote_config_store.h"
 
 namespace collection {
 namespace {
@@ -217,6 +219,24 @@ TEST(ArmoryConfigurationProviderTest, OverrideAssetInForceIsSplitInstead) {
   ArmoryRawConfigurations raw(provider);
   auto cannons = CannonArmoryQuorinTuneOverrideLoader(raw).LoadCardOverrideUpgradesParameters();
   EXPECT_FLOAT_EQ(cannons.at(8).FireRateIncrease, 4.0f);
+}
+
+TEST(ArmoryConfigurationProviderTest, RemoteItemThroughThePublisherFacade) {
+  platform::RemoteConfigStore store = platform::RemoteConfigStore::FromText(
+      R"({"ArmoryConfiguration": {"AreChampionUltimatesEnabled": true,
+                                  "CardsCannonsMobsChampionsConfig": "1;1;0;10;5;9$2;3$$"}})");
+  platform::QuorinZemba facade(store);
+  ArmoryCheatConfiguration cheat;
+  auto provider = ArmoryConfigurationProvider::FromRemote(cheat, facade);
+  EXPECT_TRUE(provider.Config().AreUltimatesEnabled());
+  EXPECT_EQ(provider.Config().BoosterPackDropChances(), "0.5;0.75;1");
+  engine::log::Capture log;
+  ArmoryRawConfigurations raw(provider);
+  EXPECT_EQ(CardsArmoryQuorinTuneOverrideLoader(raw).LoadCardOverrideUpgradesParameters().size(),
+            1u);
+  EXPECT_EQ(MobArmoryQuorinTuneOverrideLoader(raw).LoadCardOverrideUpgradesParameters().size(),
+            7u);  // empty mob section: the built-in one
+  EXPECT_EQ(log.Count(kMobError), 1u);
 }
 
 TEST(ArmoryConfigurationProviderTest, NonFiniteDifficultyAdditionIsReplaced) {

@@ -89,8 +89,8 @@ TEST(AnimatorStateMachine, TriggersBoolsIntsAndExitTimesDriveTransitions) {
   m.SetInteger("Level", 3);
   m.Update(0.1f);
   EXPECT_TRUE(m.GetCurrentStateInfo(0).IsName("Big"));
-  EXPECT_EQ(rec.calls, (std::vector<std::string>{"Show:OnAnimationEnd(end)",
-                                                 "Hidden:OnAnimationEnd(end)"}));
+  EXPECT_EQ(rec.calls,
+            (std::vector<std::string>{"Show:OnAnimationEnd(end)", "Hidden:OnAnimationEnd(end)"}));
 }
 
 TEST(AnimatorStateMachine, ClipEventsFireAtTheirTimesEveryLoop) {
@@ -157,9 +157,11 @@ TEST(AnimatorController, MalformedControllersAreRefusedWithAReason) {
       {"{not json", "not valid JSON"},
       {R"({"states": [{"name": "A"}, {"name": "A"}]})", "appears twice"},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B",
-          "hasExitTime": true}]})", "unknown state \"B\""},
+          "hasExitTime": true}]})",
+       "unknown state \"B\""},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A",
-          "conditions": [{"parameter": "Nope"}]}]})", "unknown parameter"},
+          "conditions": [{"parameter": "Nope"}]}]})",
+       "unknown parameter"},
       {R"({"states": [{"name": "A"}], "transitions": [{"to": "A"}]})", "neither conditions"},
       {R"({"states": [{"name": "A", "length": "long"}]})", "type"},
       {R"({"parameters": [{"name": "P", "type": "vector"}]})", "unknown type"},

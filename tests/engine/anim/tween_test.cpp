@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/animation_curve.h"
 #include "engine/anim/ease.h"
 #include "engine/anim/tween_manager.h"
 #include "engine/log/log.h"
@@ -41,11 +44,16 @@ TEST(Ease, MidpointsAndOvershoots) {
     float t;
     float expected;
   } cases[] = {
-      {Ease::Linear, 0.5f, 0.5f},     {Ease::InQuad, 0.5f, 0.25f},
-      {Ease::OutQuad, 0.5f, 0.75f},   {Ease::InOutQuad, 0.25f, 0.125f},
-      {Ease::InCubic, 0.5f, 0.125f},  {Ease::OutCubic, 0.5f, 0.875f},
-      {Ease::InSine, 0.5f, 0.29289f}, {Ease::OutSine, 0.5f, 0.70711f},
-      {Ease::InOutSine, 0.5f, 0.5f},  {Ease::InOutBack, 0.5f, 0.5f},
+      {Ease::Linear, 0.5f, 0.5f},
+      {Ease::InQuad, 0.5f, 0.25f},
+      {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::InOutQuad, 0.25f, 0.125f},
+      {Ease::InCubic, 0.5f, 0.125f},
+      {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::InSine, 0.5f, 0.29289f},
+      {Ease::OutSine, 0.5f, 0.70711f},
+      {Ease::InOutSine, 0.5f, 0.5f},
+      {Ease::InOutBack, 0.5f, 0.5f},
       {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
   };
   for (const Case& c : cases) {
@@ -213,11 +221,11 @@ TEST_F(TweenTest, SequenceRunsAppendJoinInsertIntervalsAndCallbacksInOrder) {
   tb.SetEase(Ease::Linear).OnComplete([&] { log.push_back("b"); });
   auto& tc = tweens.To<float>([&] { return c; }, [&](float x) { c = x; }, 1.0f, 1.0f);
   tc.SetEase(Ease::Linear).OnStart([&] { log.push_back("c-start"); });
-  seq.Append(ta)                                         // 0..1
-      .Join(tb)                                          // 0..0.5
-      .AppendInterval(0.5f)                              // 1..1.5
+  seq.Append(ta)                                           // 0..1
+      .Join(tb)                                            // 0..0.5
+      .AppendInterval(0.5f)                                // 1..1.5
       .AppendCallback([&] { log.push_back("callback"); })  // 1.5
-      .Append(tc)                                        // 1.5..2.5
+      .Append(tc)                                          // 1.5..2.5
       .InsertCallback(0.25f, [&] { log.push_back("early"); })
       .OnComplete([&] { log.push_back("sequence"); });
   EXPECT_FLOAT_EQ(seq.Duration(), 2.5f);
@@ -294,13 +302,12 @@ TEST_F(TweenTest, DelaysDelayedCallsAndVirtualFloats) {
 TEST_F(TweenTest, PunchAndShakeReturnToTheirStart) {
   engine::Vector3 scale{1.0f, 1.0f, 1.0f};
   float maxX = 0.0f;
-  tweens
-      .Punch<engine::Vector3>([&] { return scale; },
-                              [&](const engine::Vector3& s) {
-                                scale = s;
-                                maxX = std::max(maxX, s.x);
-                              },
-                              {0.5f, 0.5f, 0.0f}, 1.0f, 1, 0.0f);
+  tweens.Punch<engine::Vector3>([&] { return scale; },
+                                [&](const engine::Vector3& s) {
+                                  scale = s;
+                                  maxX = std::max(maxX, s.x);
+                                },
+                                {0.5f, 0.5f, 0.0f}, 1.0f, 1, 0.0f);
   Frame(0.5f);
   EXPECT_NEAR(scale.x, 1.5f, 1e-4f);  // one vibration peaks at the full punch in the middle
   EXPECT_FLOAT_EQ(scale.z, 1.0f);
@@ -309,16 +316,15 @@ TEST_F(TweenTest, PunchAndShakeReturnToTheirStart) {
 
   engine::Vector2 pos{3.0f, 4.0f};
   bool moved = false;
-  tweens.Shake<engine::Vector2>(
-      [&] { return pos; },
-      [&](const engine::Vector2& p) {
-        pos = p;
-        moved = moved || !(p == engine::Vector2{3.0f, 4.0f});
-      },
-      {1.0f, 1.0f}, 1.0f, 10,
-      [](const engine::Vector2& s, float r1, float r2, float) {
-        return engine::Vector2{s.x * r1, s.y * r2};
-      });
+  tweens.Shake<engine::Vector2>([&] { return pos; },
+                                [&](const engine::Vector2& p) {
+                                  pos = p;
+                                  moved = moved || !(p == engine::Vector2{3.0f, 4.0f});
+                                },
+                                {1.0f, 1.0f}, 1.0f, 10,
+                                [](const engine::Vector2& s, float r1, float r2, float) {
+                                  return engine::Vector2{s.x * r1, s.y * r2};
+                                });
   for (int i = 0; i < 12; ++i) Frame(0.1f);
   EXPECT_TRUE(moved);
   EXPECT_EQ(pos, (engine::Vector2{3.0f, 4.0f}));
@@ -329,12 +335,11 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweensAndThrowingOnesAreLogged) {
   float v = 0.0f;
   int later = 0;
   int target = 0;
-  tweens.To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.1f)
-      .OnComplete([&] {
-        tweens.Kill(&target);
-        tweens.DelayedCall(0.0f, [&] { ++later; });
-        throw std::runtime_error("boom");
-      });
+  tweens.To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.1f).OnComplete([&] {
+    tweens.Kill(&target);
+    tweens.DelayedCall(0.0f, [&] { ++later; });
+    throw std::runtime_error("boom");
+  });
   float w = 0.0f;
   tweens.To<float>([&] { return w; }, [&](float x) { w = x; }, 1.0f, 1.0f).SetTarget(&target);
   Frame(0.2f);
@@ -343,6 +348,44 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweensAndThrowingOnesAreLogged) {
   EXPECT_EQ(later, 0);  // made during the step: runs from the next one
   Frame(0.1f);
   EXPECT_EQ(later, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimationCurve, HermiteSegmentsClampAndStepKeys) {
+  using engine::anim::AnimationCurve;
+  const AnimationCurve linear = AnimationCurve::Linear(0, 0, 2, 4);
+  const AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 2, 1);
+  struct Case {
+    const AnimationCurve* curve;
+    float t;
+    float expected;
+  } cases[] = {
+      {&linear, 1.0f, 2.0f}, {&linear, -1.0f, 0.0f},  {&linear, 5.0f, 4.0f},
+      {&ease, 1.0f, 0.5f},   {&ease, 0.5f, 0.15625f},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(c.curve->Evaluate(c.t), c.expected, 1e-5f) << c.t;
+  EXPECT_FLOAT_EQ(ease.EndTime(), 2.0f);
+  EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(3.0f), 0.0f);
+
+  std::string error;
+  auto parsed = AnimationCurve::FromJson(
+      nlohmann::json::parse(R"([[0, 1], [1, 3, "inf", 0], [0.5, 2]])"), error);
+  EXPECT_FALSE(parsed) << "a string tangent is refused";
+  parsed = AnimationCurve::FromJson(nlohmann::json::parse(R"([[1, 3], [0, 1]])"), error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_FLOAT_EQ(parsed->Keys().front().time, 0.0f);  // sorted by time
+  // A curve can shape a tween.
+  engine::Time time;
+  TweenManager tweens;
+  float v = 0.0f;
+  tweens.To<float>([&] { return v; }, [&](float x) { v = x; }, 10.0f, 2.0f)
+      .SetEase([ease](float t) { return ease.Evaluate(t * 2.0f); });
+  time.BeginFrame(1.0f);
+  tweens.Update(time);
+  EXPECT_NEAR(v, 5.0f, 1e-4f);
 }
 
 }  // namespace

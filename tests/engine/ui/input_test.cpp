@@ -50,6 +50,13 @@ TEST_F(HitTest, TopmostTargetByCanvasOrderThenHierarchy) {
   auto all = ui.RaycastAll(Centre());
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[1], &back.GetGameObject());
+
+  // Sibling order is drawing order: moved first, an object goes under its siblings.
+  low.GetComponent<engine::ui::Canvas>()->SetSortingOrder(0);
+  front.SetRaycastTarget(true);
+  EXPECT_EQ(ui.Raycast(Centre()), &front.GetGameObject());
+  front.GetTransform().SetAsFirstSibling();
+  EXPECT_EQ(ui.Raycast(Centre()), &back.GetGameObject());
 }
 
 TEST_F(HitTest, CanvasGroupsAndMasksLimitHits) {
@@ -115,7 +122,8 @@ TEST_F(WidgetTest, InputGateClosedStopsClicksDragsAndTheBackKey) {
   auto& button = MakeButton(canvas, "Button", {300, 100}, {0, 400});
   int clicks = 0;
   button.onClick.Add([&] { ++clicks; });
-  auto& trigger = MakeImage(canvas, "DragArea", {400, 400}).GetGameObject()
+  auto& trigger = MakeImage(canvas, "DragArea", {400, 400})
+                      .GetGameObject()
                       .AddComponent<engine::ui::EventTrigger>();
   int drags = 0;
   trigger.AddListener(engine::ui::EventTriggerType::Drag, [&](auto&) { ++drags; });
@@ -149,13 +157,14 @@ TEST_F(WidgetTest, InputGateClosedStopsClicksDragsAndTheBackKey) {
 
 TEST_F(WidgetTest, EventTriggerEntriesSeeThePointerSequence) {
   GameObject& canvas = MakeCanvas("Canvas");
-  auto& trigger = MakeImage(canvas, "Area", {400, 400}).GetGameObject()
+  auto& trigger = MakeImage(canvas, "Area", {400, 400})
+                      .GetGameObject()
                       .AddComponent<engine::ui::EventTrigger>();
   std::vector<std::string> seen;
   using T = engine::ui::EventTriggerType;
-  const std::pair<T, const char*> kinds[] = {{T::PointerDown, "down"}, {T::PointerUp, "up"},
+  const std::pair<T, const char*> kinds[] = {{T::PointerDown, "down"},   {T::PointerUp, "up"},
                                              {T::PointerClick, "click"}, {T::BeginDrag, "begin"},
-                                             {T::Drag, "drag"},         {T::EndDrag, "end"}};
+                                             {T::Drag, "drag"},          {T::EndDrag, "end"}};
   for (const auto& [type, name] : kinds) {
     trigger.AddListener(type, [&seen, n = name](auto&) { seen.push_back(n); });
   }
@@ -171,9 +180,11 @@ TEST_F(WidgetTest, ToggleGroupSliderAndInputField) {
   GameObject& canvas = MakeCanvas("Canvas");
   auto& groupGo = MakeRect(canvas, "Tabs", {0, 0}, {1, 1}, {0, 0}).GetGameObject();
   auto& group = groupGo.AddComponent<engine::ui::ToggleGroup>();
-  auto& a = MakeImage(groupGo, "A", {100, 100}, {-200, 0}).GetGameObject()
+  auto& a = MakeImage(groupGo, "A", {100, 100}, {-200, 0})
+                .GetGameObject()
                 .AddComponent<engine::ui::Toggle>();
-  auto& b = MakeImage(groupGo, "B", {100, 100}, {200, 0}).GetGameObject()
+  auto& b = MakeImage(groupGo, "B", {100, 100}, {200, 0})
+                .GetGameObject()
                 .AddComponent<engine::ui::Toggle>();
   a.SetIsOn(true);
   a.SetGroup(&group);
@@ -187,7 +198,8 @@ TEST_F(WidgetTest, ToggleGroupSliderAndInputField) {
   EXPECT_TRUE(b.IsOn());
   EXPECT_EQ(bValues, (std::vector<bool>{true}));
 
-  auto& slider = MakeImage(canvas, "Slider", {400, 50}, {0, -400}).GetGameObject()
+  auto& slider = MakeImage(canvas, "Slider", {400, 50}, {0, -400})
+                     .GetGameObject()
                      .AddComponent<engine::ui::Slider>();
   slider.SetMinValue(0);
   slider.SetMaxValue(10);
@@ -201,7 +213,8 @@ TEST_F(WidgetTest, ToggleGroupSliderAndInputField) {
   slider.SetValue(42);
   EXPECT_FLOAT_EQ(slider.Value(), 10.0f);
 
-  auto& field = MakeImage(canvas, "Name", {400, 80}, {0, 400}).GetGameObject()
+  auto& field = MakeImage(canvas, "Name", {400, 80}, {0, 400})
+                    .GetGameObject()
                     .AddComponent<engine::ui::InputField>();
   field.SetCharacterLimit(5);
   std::vector<std::string> edits;
@@ -226,9 +239,10 @@ class ScrollTest : public UIFixture {
     auto& view = MakeImage(canvas, "Scroll", {1000, 1000});
     scroll = &view.GetGameObject().AddComponent<engine::ui::ScrollRect>();
     view.GetGameObject().AddComponent<engine::ui::RectMask2D>();
-    content = &MakeRect(view.GetGameObject(), "Content", {0, 1}, {1, 1}, {0, 3000}, {0, 0},
-                        {0.5f, 1});
-    auto& item = MakeImage(content->GetGameObject(), "Item", {100, 100});
+    content =
+        &MakeRect(view.GetGameObject(), "Content", {0, 1}, {1, 1}, {0, 3000}, {0, 0}, {0.5f, 1});
+    // At the view's centre: 1000 above the content's centre.
+    auto& item = MakeImage(content->GetGameObject(), "Item", {100, 100}, {0, 1000});
     button = &item.GetGameObject().AddComponent<engine::ui::Button>();
     button->onClick.Add([this] { ++clicks; });
     scroll->SetContent(content);
@@ -249,17 +263,22 @@ TEST_F(ScrollTest, DragMovesContentThenInertiaSlowsToAStop) {
   Frame();
   EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);  // at the top
 
-  // A flick upwards over a button: the content follows the pointer, the button gets no click.
-  ui.PointerDown(Centre(0, -100));
+  ui.Click(Centre());  // a plain click reaches the button inside the list
+  EXPECT_EQ(clicks, 1);
+
+  // A flick upwards from the button: the content follows the pointer, the button's click is
+  // cancelled because the scroll view took the drag.
+  ui.PointerDown(Centre());
   for (int i = 1; i <= 6; ++i) {
-    ui.PointerMove(Centre(0, -100 + 50.0f * i));
+    ui.PointerMove(Centre(0, 50.0f * i));
     Frame();
   }
   EXPECT_TRUE(scroll->IsDragging());
   EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 300.0f);
-  ui.PointerUp(Centre(0, 200));
+  ui.PointerUp(Centre(0, 300));
   EXPECT_FALSE(scroll->IsDragging());
-  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(button->IsPressed());
   EXPECT_GT(scroll->Velocity().y, 1000.0f);
 
   float last = content->AnchoredPosition().y;

@@ -20,21 +20,46 @@ TEST_F(RectTest, RectsResolveFromAnchorsPivotSizeAndPosition) {
     Vector2 anchorMin, anchorMax, sizeDelta, position, pivot;
     Rect expectedWorld;  // screen pixels (canvas scale 1 at 1080 x 1920)
   } cases[] = {
-      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0}, {0.5f, 0.5f},
+      {"centred",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {200, 100},
+       {0, 0},
+       {0.5f, 0.5f},
        {440, 910, 200, 100}},
-      {"stretched with margins", {0, 0}, {1, 1}, {-40, -100}, {0, 0}, {0.5f, 0.5f},
+      {"stretched with margins",
+       {0, 0},
+       {1, 1},
+       {-40, -100},
+       {0, 0},
+       {0.5f, 0.5f},
        {20, 50, 1040, 1820}},
-      {"top-left corner, pivot top-left", {0, 1}, {0, 1}, {300, 200}, {10, -20}, {0, 1},
+      {"top-left corner, pivot top-left",
+       {0, 1},
+       {0, 1},
+       {300, 200},
+       {10, -20},
+       {0, 1},
        {10, 1700, 300, 200}},
-      {"bottom strip, pivot bottom", {0, 0}, {1, 0}, {0, 150}, {0, 30}, {0.5f, 0},
+      {"bottom strip, pivot bottom",
+       {0, 0},
+       {1, 0},
+       {0, 150},
+       {0, 30},
+       {0.5f, 0},
        {0, 30, 1080, 150}},
-      {"off-centre pivot moves the rect, not the anchor", {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100},
-       {0, 0}, {1, 1}, {440, 860, 100, 100}},
+      {"off-centre pivot moves the rect, not the anchor",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {100, 100},
+       {0, 0},
+       {1, 1},
+       {440, 860, 100, 100}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RectTransform& r = MakeRect(canvas, c.name, c.anchorMin, c.anchorMax, c.sizeDelta,
-                                c.position, c.pivot);
+    RectTransform& r =
+        MakeRect(canvas, c.name, c.anchorMin, c.anchorMax, c.sizeDelta, c.position, c.pivot);
     const Rect w = r.WorldRect();
     EXPECT_FLOAT_EQ(w.x, c.expectedWorld.x);
     EXPECT_FLOAT_EQ(w.y, c.expectedWorld.y);
@@ -48,7 +73,8 @@ TEST_F(RectTest, RectsResolveFromAnchorsPivotSizeAndPosition) {
 
 TEST_F(RectTest, NestedScaledRectsCornersAndSpaceConversion) {
   GameObject& canvas = MakeCanvas("Canvas");
-  RectTransform& panel = MakeRect(canvas, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400}, {100, 0});
+  RectTransform& panel =
+      MakeRect(canvas, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400}, {100, 0});
   panel.GetTransform().SetLocalScale({2, 2, 1});
   RectTransform& child = MakeRect(panel.GetGameObject(), "Child", {0, 0}, {0.5f, 0.5f}, {0, 0});
   // Child spans the panel's lower-left quarter: 200 x 200 panel units = 400 x 400 pixels.
@@ -72,6 +98,23 @@ TEST_F(RectTest, NestedScaledRectsCornersAndSpaceConversion) {
   const engine::Vector3 p = child.GetTransform().Position();
   EXPECT_FLOAT_EQ(p.x, 440.0f);
   EXPECT_FLOAT_EQ(p.y, 760.0f);
+}
+
+TEST_F(RectTest, MovingTheTransformOfAUIObjectMovesItsRect) {
+  GameObject& canvas = MakeCanvas("Canvas");
+  ui.SetScreenSize({540, 960});  // scale 0.5: world pixels are half the canvas units
+  ui.PollScreen();
+  RectTransform& marker = MakeRect(canvas, "Marker", {0, 0}, {0, 0}, {100, 100}, {200, 300});
+  EXPECT_EQ(marker.WorldPosition(), (Vector2{100, 150}));
+  EXPECT_FLOAT_EQ(marker.GetTransform().Position().x, 100.0f);  // in step at once
+  // Placed on a screen point, as code that follows a world object does.
+  marker.GetTransform().SetPosition({270, 480, 0});
+  EXPECT_EQ(marker.WorldPosition(), (Vector2{270, 480}));
+  EXPECT_EQ(marker.AnchoredPosition(), (Vector2{540, 960}));
+  loop.Frame(0.016f);  // the end-of-frame refresh keeps it there
+  EXPECT_EQ(marker.WorldPosition(), (Vector2{270, 480}));
+  marker.SetAnchoredPosition({0, 0});
+  EXPECT_FLOAT_EQ(marker.GetTransform().Position().y, 0.0f);
 }
 
 TEST_F(RectTest, ScalerExpandsReferenceResolutionToTheScreen) {
@@ -165,8 +208,8 @@ TEST_F(LayoutTest, VerticalGroupStacksChildrenWithPaddingSpacingAndFitsItsConten
 
 TEST_F(LayoutTest, HorizontalGroupAlignsUncontrolledChildren) {
   GameObject& canvas = MakeCanvas("Canvas");
-  RectTransform& row = MakeRect(canvas, "Row", {0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 200}, {0, 0},
-                                {0, 0});
+  RectTransform& row =
+      MakeRect(canvas, "Row", {0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 200}, {0, 0}, {0, 0});
   auto& group = row.GetGameObject().AddComponent<engine::ui::HorizontalLayoutGroup>();
   group.childControlWidth = group.childControlHeight = false;
   group.childForceExpandWidth = group.childForceExpandHeight = false;
@@ -185,8 +228,8 @@ TEST_F(LayoutTest, HorizontalGroupAlignsUncontrolledChildren) {
 
 TEST_F(LayoutTest, GridFillsRowsFromTheTopLeft) {
   GameObject& canvas = MakeCanvas("Canvas");
-  RectTransform& grid = MakeRect(canvas, "Grid", {0.5f, 0.5f}, {0.5f, 0.5f}, {330, 500}, {0, 0},
-                                 {0, 1});
+  RectTransform& grid =
+      MakeRect(canvas, "Grid", {0.5f, 0.5f}, {0.5f, 0.5f}, {330, 500}, {0, 0}, {0, 1});
   auto& g = grid.GetGameObject().AddComponent<engine::ui::GridLayoutGroup>();
   g.cellSize = {100, 50};
   g.spacing = {10, 10};

@@ -58,6 +58,8 @@ class UIFixture : public ::testing::Test {
 };
 
 // Screen point at the centre of the screen (1080 x 1920) plus an offset.
-inline Vector2 Centre(float dx = 0.0f, float dy = 0.0f) { return {540.0f + dx, 960.0f + dy}; }
+inline Vector2 Centre(float dx = 0.0f, float dy = 0.0f) {
+  return {540.0f + dx, 960.0f + dy};
+}
 
 }  // namespace uitest

@@ -16,7 +16,9 @@ using foundation::LocalDateTime;
 using foundation::TrustedTime;
 using foundation::UtcDateTime;
 
-UtcDateTime At(std::int64_t seconds) { return UtcDateTime{std::chrono::seconds{seconds}}; }
+UtcDateTime At(std::int64_t seconds) {
+  return UtcDateTime{std::chrono::seconds{seconds}};
+}
 
 TEST(DateTimeProvider, NowIsFixedWithinAFrame) {
   LocalDateTime device{std::chrono::seconds{1000}};
@@ -56,7 +58,8 @@ TEST_F(TrustedTimeTest, FirstFrameAsksTheServerAndAReplySetsTheClock) {
   // The answer comes 2 s later.
   Frame(1.0f);
   Frame(1.0f);
-  http.RespondNext(engine::net::HttpResponse{200, {}, R"({"epoch_seconds": 1800000000})", "", false});
+  http.RespondNext(
+      engine::net::HttpResponse{200, {}, R"({"epoch_seconds": 1800000000})", "", false});
   Frame(0.5f);
   EXPECT_TRUE(trusted.Trusted());
   EXPECT_EQ(trusted.Timestamp(), 1'800'000'000);

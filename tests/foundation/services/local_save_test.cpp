@@ -18,8 +18,9 @@ TEST(LocalSave, ValuesRoundTripInTheTwoListLayout) {
     EXPECT_EQ(prefs.GetString("Velmora_SAVE_"), R"({"m_Keys":["flag"],"m_Values":["True"]})");
     save.Set("count", 42);
     save.Set("ratio", 0.1f);
-    const LocalDateTime when{std::chrono::sys_days{std::chrono::year{2024} / 5 / 1}.time_since_epoch() +
-                             std::chrono::hours{13} + std::chrono::microseconds{250}};
+    const LocalDateTime when{
+        std::chrono::sys_days{std::chrono::year{2024} / 5 / 1}.time_since_epoch() +
+        std::chrono::hours{13} + std::chrono::microseconds{250}};
     save.Set("when", when);
     JsonSaveManager json(prefs, "Velmora");
     json.Set("list", std::vector<int>{3, 1});

@@ -20,6 +20,7 @@
 #include "foundation/save/data_manager.h"
 #include "foundation/save/nakama_data_handler.h"
 #include "foundation/save/player_data.h"
+#include "home/diorama_progress_data.h"
 #include "online/offline_nakama_server.h"
 #include "online/storage/nakama_storage.h"
 #include "platform/economy_tracking.h"
@@ -64,7 +65,7 @@ class SaveWorld {
     tracking = std::make_unique<platform::EconomyTracking>();
     server = std::make_unique<online::OfflineNakamaServer>(prefs);
     storage = std::make_unique<online::NakamaStorage>(dataPath, prefs, trustedTime);
-    auto backup = [this](int v) { prefs.SetInt("dioramaIndexBackup", v); };
+    auto backup = [this](int v) { home::DioramaProgressData::SetBackupValue(prefs, v); };
     dataManager = std::make_unique<foundation::DataManager>(backup);
     handler = std::make_unique<foundation::NakamaDataHandler>(*server, *dataManager, *storage, time,
                                                               log, backup);

@@ -250,7 +250,7 @@ TEST(SaveHandler, CleanLocalDataRemovesOnlyThisDevicesFolder) {
   w.dataManager->ClearData();
   EXPECT_FALSE(engine::io::Exists(w.storage->LocalFolder()));
   EXPECT_TRUE(engine::io::Exists(otherDevice / "PlayerData.data"));
-  EXPECT_EQ(w.prefs.GetInt("dioramaIndexBackup", -1), 0);
+  EXPECT_EQ(home::DioramaProgressData::GetBackUp(w.prefs), 0);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST(SceneSingletons, LookedUpNeverCreatedOrCreatedOnAPersistentObject) {
   scenes.CreateGameObject("B").AddComponent<Manager>();
   engine::log::Capture capture;
   EXPECT_NE(Manager::Instance(scenes), nullptr);
-  EXPECT_EQ(capture.Count("There is more than one manager of this type in this scene : Manager"), 1u);
+  EXPECT_EQ(capture.Count("There is more than one manager of this type in this scene : Manager"),
+            1u);
 
   Bridge& bridge = Bridge::Instance(scenes);
   EXPECT_EQ(&Bridge::Instance(scenes), &bridge);

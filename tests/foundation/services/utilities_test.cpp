@@ -181,8 +181,8 @@ TEST(RandomHelpers, DrawsFollowTheInjectedSource) {
   EXPECT_EQ(capture.Count("return empty"), 2u);
 
   random.doubles = {0.5, 0.25};
-  EXPECT_NEAR(foundation::NextGaussian(random, 10.0, 2.0), 10.0 + std::sqrt(-2.0 * std::log(0.5)) * 2.0,
-              1e-9);
+  EXPECT_NEAR(foundation::NextGaussian(random, 10.0, 2.0),
+              10.0 + std::sqrt(-2.0 * std::log(0.5)) * 2.0, 1e-9);
 
   std::vector<int> list{1, 2, 3};
   random.ints = {2, 2, 0};

@@ -132,3 +132,57 @@ TEST_F(TransitionsTest, ANewTweenOnTheSameTargetAbandonsTheOldOneWithoutItsCallb
 
 }  // namespace
 }  // namespace foundation
+
+#include "engine/anim/animator.h"
+#include <nlohmann/json.hpp>
+
+namespace foundation {
+namespace {
+
+class AnimatorTransitionTest : public ::testing::Test {
+ protected:
+  AnimatorTransitionTest() {
+    engine::log::SetConsoleEnabled(false);
+    object = &loop.Scenes().CreateGameObject("Popup");
+    animator = &object->AddComponent<engine::anim::Animator>();
+    animator->SetUpdateMode(engine::anim::AnimatorUpdateMode::UnscaledTime);
+    animator->LoadController(nlohmann::json::parse(R"({
+      "defaultState": "Idle",
+      "states": [{"name": "Idle", "length": 1.0, "loop": true},
+                 {"name": "Show", "length": 0.5}, {"name": "Hide", "length": 0.25}]})"));
+    transition = &object->AddComponent<AnimatorTransition>();
+  }
+  engine::FrameLoop loop;
+  engine::GameObject* object = nullptr;
+  engine::anim::Animator* animator = nullptr;
+  AnimatorTransition* transition = nullptr;
+};
+
+TEST_F(AnimatorTransitionTest, EndsWhenTheStateHasPlayedThroughAlsoAtTimeScaleZero) {
+  loop.GetTime().SetTimeScale(0.0f);
+  int done = 0;
+  transition->AnimateOpen(object->GetTransform(), [&] { ++done; });
+  EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Show"));
+  EXPECT_EQ(done, 0);
+  for (int i = 0; i < 20; ++i) loop.Frame(0.02f);  // 0.4 s
+  EXPECT_EQ(done, 0);
+  for (int i = 0; i < 10; ++i) loop.Frame(0.02f);
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(AnimatorTransitionTest, MissingStateEndsAtOnceAndANewCallAbandonsTheOldWait) {
+  int missing = 0;
+  transition->openAnimationStateName = "Nope";
+  transition->AnimateOpen(object->GetTransform(), [&] { ++missing; });
+  EXPECT_EQ(missing, 1);  // first look happens inside the call
+
+  int first = 0, second = 0;
+  transition->AnimateClose(object->GetTransform(), [&] { ++first; });
+  transition->AnimateClose(object->GetTransform(), [&] { ++second; });
+  for (int i = 0; i < 30; ++i) loop.Frame(0.02f);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+}
+
+}  // namespace
+}  // namespace foundation

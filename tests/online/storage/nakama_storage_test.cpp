@@ -20,7 +20,9 @@ namespace {
 
 using online::NakamaStorage;
 
-const foundation::RecordType& Player() { return foundation::RecordTypeOf<foundation::PlayerData>(); }
+const foundation::RecordType& Player() {
+  return foundation::RecordTypeOf<foundation::PlayerData>();
+}
 
 struct Clock : foundation::ITrustedTime {
   std::int64_t now = 1000;
@@ -86,7 +88,9 @@ class StorageTest : public ::testing::Test {
     std::random_device rd;
     return std::filesystem::temp_directory_path() / ("velmora-storage-" + std::to_string(rd()));
   }
-  std::string Written(int index) { return server.writes.at(static_cast<std::size_t>(index)).objects[0].Value; }
+  std::string Written(int index) {
+    return server.writes.at(static_cast<std::size_t>(index)).objects[0].Value;
+  }
 
   std::filesystem::path root;
   engine::io::DataPath dataPath;
@@ -100,7 +104,8 @@ class StorageTest : public ::testing::Test {
 TEST_F(StorageTest, WritesGoLocalFirstThenToTheServerPastTheCooldown) {
   int complete = 0;
   int errors = 0;
-  storage.Write(Player(), R"({"Coins":1})", [&] { ++complete; }, [&] { ++errors; }, false);
+  storage.Write(
+      Player(), R"({"Coins":1})", [&] { ++complete; }, [&] { ++errors; }, false);
   const auto file = root / "NakamaLocal_device-a" / "PlayerData.data";
   EXPECT_EQ(engine::io::ReadFile(file), engine::json::Base64Encode(R"({"Coins":1})"));
   ASSERT_EQ(server.writes.size(), 1u);
@@ -113,7 +118,8 @@ TEST_F(StorageTest, WritesGoLocalFirstThenToTheServerPastTheCooldown) {
   EXPECT_EQ(prefs.GetString("NakamaLastSeenCloudVersions_PlayerData_device-a"), "v1");
 
   clock.now += 10;
-  storage.Write(Player(), R"({"Coins":2})", [&] { ++complete; }, [&] { ++errors; }, false);
+  storage.Write(
+      Player(), R"({"Coins":2})", [&] { ++complete; }, [&] { ++errors; }, false);
   EXPECT_EQ(server.writes.size(), 1u);  // stays local
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(storage.ReadFromLocal("PlayerData"), R"({"Coins":2})");
@@ -127,8 +133,9 @@ TEST_F(StorageTest, WritesGoLocalFirstThenToTheServerPastTheCooldown) {
 TEST_F(StorageTest, AStaleVersionClearsTheLastSeenVersionAndMergesTheServerCopy) {
   storage.UpdateLastSeenVersion("PlayerData", "v1");
   std::vector<std::string> order;
-  storage.Write(Player(), "local", [&] { order.push_back("complete"); },
-                [&] { order.push_back("error"); }, false);
+  storage.Write(
+      Player(), "local", [&] { order.push_back("complete"); }, [&] { order.push_back("error"); },
+      false);
   engine::log::Capture capture;
   server.writes[0].onError(std::make_exception_ptr(online::ApiResponseException(400, 3, "stale")));
   EXPECT_EQ(server.handled, std::vector<int>{3});
@@ -169,7 +176,8 @@ TEST_F(StorageTest, ReadsMergeOnlyOnANewVersionAndFallBackToTheLocalCopy) {
   clock.now += 15;
   storage.Read({&Player()}, collect, false);
   engine::log::Capture capture;
-  server.reads[2].onError(std::make_exception_ptr(online::ApiResponseException(401, 16, "expired")));
+  server.reads[2].onError(
+      std::make_exception_ptr(online::ApiResponseException(401, 16, "expired")));
   EXPECT_EQ(got.back().second, "server");
   EXPECT_TRUE(capture.Contains("Failed to read object. PlayerData Reason: expired"));
   EXPECT_TRUE(capture.Contains("error code: UNAUTHENTICATED"));
@@ -188,7 +196,8 @@ TEST_F(StorageTest, AKeptAsideKeyIsNotWrittenToTheServerBeforeAServerRead) {
   storage.KeepAside("PlayerData", "broken");  // kept once
   EXPECT_FALSE(engine::io::Exists(root / "NakamaLocal_device-a" / "PlayerData.corrupt-2"));
   int errors = 0;
-  storage.Write(Player(), "defaults", {}, [&] { ++errors; }, false);
+  storage.Write(
+      Player(), "defaults", {}, [&] { ++errors; }, false);
   EXPECT_TRUE(server.writes.empty());
   EXPECT_EQ(errors, 1);
   storage.Read({&Player()}, {}, false);

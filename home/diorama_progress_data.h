@@ -1,13 +1,15 @@
 #pragma once
-// The base-index backup of the base progress record, kept in the preference store under
-// "dioramaIndexBackup" so that the base index never moves back (log-out writes 0, an account
-// switch writes the other account's index).
+// The player's saved base record. What the save framework needs of it today is the base-index
+// backup kept in the preference store under "dioramaIndexBackup" (log-out writes 0, an account
+// switch writes the other account's index), so that the base index never moves back; the record
+// itself (fields, index rule, merge) comes with the base-building work.
 
 #include "engine/prefs/player_prefs.h"
 
 namespace home {
 
-struct DioramaProgressBackup {
+class DioramaProgressData {
+ public:
   static constexpr const char* DioramaIndexBackUp = "dioramaIndexBackup";
 
   static void SetBackupValue(engine::prefs::IPlayerPrefs& prefs, int value) {

@@ -1,0 +1,62 @@
+#include "level/progression/exotic_level_manager.h"
+
+#include <cmath>
+
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "level/progression/progression_manager.h"
+
+namespace level {
+
+void ExoticLevelManager::Inject(engine::di::Container& container) {
+  if (m_ProgressionManager) return;
+  m_ProgressionManager = container.TryResolve<IProgressionManager>();
+  m_Owner = container.TryResolve<ProgressionManager>();
+}
+
+void ExoticLevelManager::Awake() {
+  // The record-backed manager counts exotic levels through this scene's rules.
+  if (m_Owner && !m_Owner->GetExoticLevelManager()) {
+    m_Owner->SetExoticLevelManager(this);
+    m_Registered = m_Owner;
+  }
+}
+
+void ExoticLevelManager::OnDestroy() {
+  if (m_Registered && m_Registered->GetExoticLevelManager() == this) {
+    m_Registered->SetExoticLevelManager(nullptr);
+  }
+  m_Registered = nullptr;
+}
+
+bool ExoticLevelManager::IsExoticLevel() const {
+  if (!m_ProgressionManager) return m_IsForced;
+  return IsExoticLevel(m_ProgressionManager->Level());
+}
+
+bool ExoticLevelManager::IsExoticLevel(int level) const {
+  if (m_IsForced) return true;
+  const int n = m_LevelsRequiredBeforeUnlock;
+  if (n <= 0) return false;
+  const int played = m_ProgressionManager ? m_ProgressionManager->ExoticLevel() : 0;
+  const long long oneBased = static_cast<long long>(level) + 1;
+  const long long due = (static_cast<long long>(played) + 1) * n;
+  if (oneBased == due) return true;
+  return oneBased > due && oneBased % n == 0;
+}
+
+std::vector<ChunkLink> ExoticLevelManager::GetExoticLevelDesignChunks() const {
+  if (m_ExoticLevelChunkLinks.empty()) {
+    engine::log::Error("ExoticLevelManager has no exotic chunk links");
+    return {};
+  }
+  const int played = m_ProgressionManager ? m_ProgressionManager->ExoticLevel() : 0;
+  const float count = static_cast<float>(m_ExoticLevelChunkLinks.size());
+  // A floating-point repeat, truncated.
+  float repeated = static_cast<float>(played) - std::floor(static_cast<float>(played) / count) * count;
+  int index = static_cast<int>(repeated);
+  if (index < 0 || index >= static_cast<int>(m_ExoticLevelChunkLinks.size())) index = 0;
+  return {m_ExoticLevelChunkLinks[static_cast<std::size_t>(index)]};
+}
+
+}  // namespace level

@@ -1,0 +1,110 @@
+// The save handler over a signed-in connection: a local copy that does not parse is
+// reconciled with the server's copy before anything is written over the server's.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/io/data_path.h"
+#include "engine/io/file_system.h"
+#include "engine/json/base64.h"
+#include "engine/prefs/memory_player_prefs.h"
+#include "engine/time/time.h"
+#include "foundation/clock/i_trusted_time.h"
+#include "foundation/log/game_log.h"
+#include "foundation/save/data_manager.h"
+#include "foundation/save/nakama_data_handler.h"
+#include "foundation/save/player_data.h"
+#include "online/api_response_exception.h"
+#include "online/i_nakama_server.h"
+#include "online/nakama_log.h"
+#include "online/storage/nakama_storage.h"
+
+namespace {
+
+struct Clock : foundation::ITrustedTime {
+  std::int64_t now = 5000;
+  std::int64_t Timestamp() const override { return now; }
+};
+
+class Server : public online::INakamaServer {
+ public:
+  std::string DeviceId() const override { return "dev"; }
+  std::string UserId() const override { return "u"; }
+  bool IsUserAuthenticated() const override { return online; }
+  bool IsInternetReachable() const override { return online; }
+  online::NakamaLog& Log() override { return log; }
+  void HandleException(const online::ApiResponseException&) override {}
+  void WriteStorageObjects(std::vector<online::WriteStorageObject> objects,
+                           std::function<void(std::vector<online::StorageObjectAck>)> ok,
+                           OnError) override {
+    written.push_back(objects.at(0));
+    ok({{"PlayerData", objects[0].Key, "u", "v" + std::to_string(written.size() + 1)}});
+  }
+  void ReadStorageObjects(std::vector<online::StorageObjectId> ids,
+                          std::function<void(std::vector<online::StorageObject>)> ok,
+                          OnError) override {
+    ++reads;
+    std::vector<online::StorageObject> out;
+    for (const auto& id : ids) {
+      if (id.Key == "PlayerData") out.push_back({"PlayerData", id.Key, "u", serverText, "v1"});
+    }
+    ok(out);
+  }
+  bool online = false;
+  std::string serverText = R"({"Coins":9000,"Level":12,"IsFTUE":false})";
+  int reads = 0;
+  std::vector<online::WriteStorageObject> written;
+  online::NakamaLog log;
+};
+
+TEST(Reconcile, ACorruptLocalCopyWaitsForTheServersCopyBeforeWritingToIt) {
+  std::random_device rd;
+  const auto root =
+      std::filesystem::temp_directory_path() / ("velmora-rec-" + std::to_string(rd()));
+  engine::io::DataPath dataPath(root);
+  engine::prefs::MemoryPlayerPrefs prefs;
+  Clock clock;
+  engine::Time time;
+  foundation::GameLog log;
+  Server server;
+  online::NakamaStorage storage(dataPath, prefs, clock);
+  foundation::DataManager manager;
+  foundation::NakamaDataHandler handler(server, manager, storage, time, log);
+  manager.SetDataManager(handler);
+  handler.Initialize();
+  foundation::PlayerData player;
+  manager.AddDataToSystem(player);
+  storage.UpdateLastSeenVersion("PlayerData", "v1");
+  ASSERT_TRUE(engine::io::WriteFileAtomic(storage.LocalFilePath("PlayerData"), "@@corrupt@@"));
+
+  // Offline start: defaults in memory; a change is kept locally only.
+  ASSERT_TRUE([&] {
+    bool done = false;
+    manager.LoadAll([&] { done = true; });
+    return done;
+  }());
+  EXPECT_EQ(player.Coins(), 1500);
+  player.SetCoins(1600);
+  manager.Tick();
+  EXPECT_TRUE(server.written.empty());
+
+  // Online: the cloud write stays held (the server copy was never merged), so the first frames
+  // read the server's copy and merge it into the live record instead of overwriting it.
+  server.online = true;
+  EXPECT_FALSE(storage.CanWriteToCloud("PlayerData", false));
+  time.BeginFrame(0.016f);
+  handler.Tick();
+  EXPECT_EQ(server.reads, 1);
+  EXPECT_EQ(player.Coins(), 9000);
+  EXPECT_EQ(player.Level(), 12);
+  EXPECT_FALSE(player.IsFTUE());
+  EXPECT_TRUE(handler.UnreconciledKeys().empty());
+  EXPECT_TRUE(storage.CanWriteToCloud("PlayerData", false));
+  manager.Tick();
+  ASSERT_EQ(server.written.size(), 1u);
+  EXPECT_EQ(server.written[0].Version, "v1");
+  EXPECT_EQ(nlohmann::json::parse(server.written[0].Value)["Coins"], 9000);
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
