@@ -98,6 +98,7 @@ class TweenManager {
   std::size_t ActiveCount() const;
 
   // Steps itself from the loop: Update at each tick, FixedUpdate after each fixed step.
+  // The manager must not outlive an attached loop (destroy it first, or Detach).
   void Attach(FrameLoop& loop);
   void Detach();
 

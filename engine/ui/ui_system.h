@@ -106,7 +106,8 @@ class UISystem {
   UISystem(const UISystem&) = delete;
   UISystem& operator=(const UISystem&) = delete;
 
-  // Subscribes BeginFrame to the loop's tick and EndFrame to its end of frame.
+  // Subscribes BeginFrame to the loop's tick and EndFrame to its end of frame. The system
+  // must not outlive an attached loop (destroy it first, or Detach).
   void Attach(FrameLoop& loop);
   void Detach();
   // Start of the frame's UI work: polls the screen, makes injected keys and presses current.

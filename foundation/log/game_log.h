@@ -107,7 +107,7 @@ std::string GameLog::GetString(const T& message) {
   } else if constexpr (std::is_same_v<U, bool>) {
     return message ? "True" : "False";
   } else if constexpr (std::is_convertible_v<const U&, std::string_view>) {
-    if constexpr (std::is_pointer_v<std::decay_t<U>>) {
+    if constexpr (std::is_pointer_v<U>) {  // arrays are never null
       if (message == nullptr) return "Null";
     }
     return std::string(std::string_view(message));

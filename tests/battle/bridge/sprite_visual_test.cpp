@@ -9,6 +9,7 @@
 #include "battle/bridge/sprite_clip_library.h"
 #include "battle/bridge/unit_animator.h"
 #include "battle/bridge/unit_opti_bridge_2d.h"
+#include "battle/bridge/unit_spawn_scale_up.h"
 #include "battle/bridge/unit_visual_definition.h"
 #include "battle/bridge/units_visual_2d_data.h"
 #include "engine/log/log.h"
@@ -222,6 +223,35 @@ TEST(UnitAnimatorTest, ModifierLoopRunsWhileAnyCountIsPositive) {
   engine::log::Capture log;
   animator.Play(EModifierType::Poison);  // no definition: logged, ignored
   EXPECT_EQ(log.Count(engine::log::Level::Error), 1u);
+}
+
+TEST(UnitSpawnScaleUpTest, ScalesUpAtEveryTakeFromThePool) {
+  engine::FrameLoop loop;
+  engine::GameObject& go = loop.Scenes().CreateGameObject("Unit");
+  go.SetActive(false);
+  UnitSpawnScaleUp& scaleUp = go.AddComponent<UnitSpawnScaleUp>();
+  scaleUp.m_StartScale = 0.5f;
+  scaleUp.m_EndScale = 2.0f;
+  scaleUp.m_Time = 0.2f;
+  scaleUp.m_Delay = 0.1f;
+  scaleUp.m_Ease = engine::anim::Ease::Linear;
+  go.SetActive(true);
+  EXPECT_FLOAT_EQ(go.GetTransform().LocalScale().x, 0.5f);
+  for (int i = 0; i < 3; ++i) loop.Frame(0.05f);  // the delay has passed
+  loop.Frame(0.1f);
+  EXPECT_GT(go.GetTransform().LocalScale().x, 0.5f);
+  EXPECT_LT(go.GetTransform().LocalScale().x, 2.0f);
+  go.SetActive(false);  // back to the pool mid-way: stopped where it stands
+  const float stopped = go.GetTransform().LocalScale().x;
+  loop.Frame(0.5f);
+  EXPECT_FLOAT_EQ(go.GetTransform().LocalScale().x, stopped);
+  EXPECT_FALSE(scaleUp.IsScaling());
+
+  go.SetActive(true);  // taken again: from the start size to the end size
+  EXPECT_FLOAT_EQ(go.GetTransform().LocalScale().x, 0.5f);
+  for (int i = 0; i < 10; ++i) loop.Frame(0.05f);
+  EXPECT_FLOAT_EQ(go.GetTransform().LocalScale().x, 2.0f);
+  EXPECT_FALSE(scaleUp.IsScaling());
 }
 
 }  // namespace
