@@ -3,6 +3,7 @@
 // Listeners add their handler and remove it again, so several share each notification.
 
 #include "engine/event.h"
+#include "engine/math/vector.h"
 
 namespace home {
 
@@ -15,6 +16,12 @@ class IDioramaProgress {
   engine::Event<void(const IDioramaProgressData*)> OnDioramaCompleted;
 };
 
+// One resource pickup in the level: where it happened and how many resources it gave.
+struct OnResourceCollectedEvent {
+  engine::Vector3 WorldPosition;
+  int Amount = 0;
+};
+
 // The bricks collected in the level being played.
 class IDioramaResourceCollection {
  public:
@@ -22,6 +29,8 @@ class IDioramaResourceCollection {
   virtual int CollectedResources() const = 0;
   // The brick amount committed to the saved balance at the end of a level.
   engine::Event<void(int)> OnCommitingCollectedResource;
+  // Raised for each pickup after its amount was added to the collected count.
+  engine::Event<void(const OnResourceCollectedEvent&)> onResourceCollected;
 };
 
 }  // namespace home

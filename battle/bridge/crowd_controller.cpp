@@ -5,25 +5,38 @@
 #include "battle/core/game_controller.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "level/game_events/i_game_events_dispatcher.h"
 
 namespace battle {
 
 CrowdController::CrowdController(GameControllerBridge& engineBridge, GameController& controller,
-                                 int teamId, float timeBeforeDeath)
+                                 int teamId, float timeBeforeDeath,
+                                 level::IGameEventsDispatcher* gameEventsDispatcher)
     : m_TimeBeforeDeath(timeBeforeDeath),
       m_TeamID(teamId),
       CurrentTimeBeforeDeath(timeBeforeDeath),
       m_EngineBridge(&engineBridge),
-      m_Controller(&controller) {}
+      m_Controller(&controller),
+      m_GameEventsDispatcher(gameEventsDispatcher) {}
 
 void CrowdController::Awake() {
   CurrentTimeBeforeDeath = m_TimeBeforeDeath;
   m_EngineBridge->RegisterCrowdController(*this);
+  if (m_GameEventsDispatcher) {
+    m_PhaseToken = m_GameEventsDispatcher->AddOnGamePhaseChanged(
+        [this](level::GamePhase phase) { OnGamePhaseChanged(phase); });
+    m_SubPhaseToken = m_GameEventsDispatcher->AddOnGameSubPhaseChanged(
+        [this](level::GameSubPhase subPhase) { OnGameSubPhaseChanged(subPhase); });
+  }
 }
 
 void CrowdController::OnDestroy() {
   DisableDeathTheatrics = true;
   ClearUnits();
+  if (m_GameEventsDispatcher) {
+    m_GameEventsDispatcher->RemoveOnGamePhaseChanged(m_PhaseToken);
+    m_GameEventsDispatcher->RemoveOnGameSubPhaseChanged(m_SubPhaseToken);
+  }
 }
 
 float CrowdController::Now() const {

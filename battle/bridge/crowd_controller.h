@@ -14,6 +14,10 @@
 #include "engine/scene/component.h"
 #include "level/game_phase.h"
 
+namespace level {
+class IGameEventsDispatcher;
+}
+
 namespace battle {
 
 class GameController;
@@ -24,8 +28,10 @@ class CrowdController : public engine::Component {
  public:
   static constexpr float kPreviewLifetime = 1.5f;
 
+  // With a dispatcher, the crowd follows its phase and sub-phase events while it lives.
   CrowdController(GameControllerBridge& engineBridge, GameController& controller, int teamId,
-                  float timeBeforeDeath = 0.2f);
+                  float timeBeforeDeath = 0.2f,
+                  level::IGameEventsDispatcher* gameEventsDispatcher = nullptr);
 
   float m_TimeBeforeDeath;
   int m_TeamID;
@@ -65,6 +71,9 @@ class CrowdController : public engine::Component {
 
   GameControllerBridge* m_EngineBridge;
   GameController* m_Controller;
+  level::IGameEventsDispatcher* m_GameEventsDispatcher;
+  engine::EventToken m_PhaseToken = 0;
+  engine::EventToken m_SubPhaseToken = 0;
   std::map<int, float> m_PreviewUnits;
   std::vector<int> m_UnitsToDie;
   level::GameSubPhase m_GameSubPhase = level::GameSubPhase::NONE;

@@ -9,6 +9,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "level/cameras/i_camera_manager.h"
+#include "level/game_events/i_game_events_dispatcher.h"
 
 namespace battle {
 
@@ -22,8 +23,12 @@ void MobBridgePool::InitializeEntity(MobBridge& entity) {
 
 GameControllerBridge::GameControllerBridge(GameController& controller,
                                            engine::physics::PhysicsWorld& world,
-                                           const level::ICameraManager* cameraManager)
-    : m_Controller(&controller), m_World(&world), m_CameraManager(cameraManager) {}
+                                           const level::ICameraManager* cameraManager,
+                                           level::IGameEventsDispatcher* gameEventsDispatcher)
+    : m_Controller(&controller),
+      m_World(&world),
+      m_CameraManager(cameraManager),
+      m_GameEventsDispatcher(gameEventsDispatcher) {}
 
 GameControllerBridge::~GameControllerBridge() {
   if (m_Controller) m_Controller->AssignBridge(nullptr);
@@ -43,9 +48,14 @@ void GameControllerBridge::Awake() {
   InitializeMovementController();
   m_AnimationTime = 0.0f;
   mMobs.reserve(static_cast<std::size_t>(m_MaxUnitLimit) + 512);
+  if (m_GameEventsDispatcher) {
+    m_StartChunkToken =
+        m_GameEventsDispatcher->AddOnStartChunk([this](level::LevelChunk*) { OnChunkStarted(); });
+  }
 }
 
 void GameControllerBridge::OnDestroy() {
+  if (m_GameEventsDispatcher) m_GameEventsDispatcher->RemoveOnStartChunk(m_StartChunkToken);
   if (m_MobBridgePool) m_MobBridgePool->Dispose();
   if (m_Controller) m_Controller->AssignBridge(nullptr);
 }
@@ -81,7 +91,9 @@ void GameControllerBridge::Update() {
 }
 
 void GameControllerBridge::UpdateUnitBridgesDatas(float dt) {
-  for (MobBridge* mob : mMobs) mob->UpdateComponentData(dt, mob->BodyWorldPosition());
+  for (const engine::Handle<MobBridge>& h : mMobs) {
+    if (MobBridge* mob = h.Get()) mob->UpdateComponentData(dt, mob->BodyWorldPosition());
+  }
 }
 
 engine::Quaternion GameControllerBridge::GetLookAt(engine::Vector3 forward) const {
@@ -97,7 +109,12 @@ void GameControllerBridge::UpdateUnits(float dt) {
   m_AnimationTime += dt;
   const engine::Vector2 cameraForward{forward.x, forward.z};
   for (std::size_t i = mMobs.size(); i-- > 0;) {
-    MobBridge* mob = mMobs[i];
+    MobBridge* mob = mMobs[i].Get();
+    if (!mob) {
+      // Destroyed by someone else (a scene unload): forget it.
+      mMobs.erase(mMobs.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
     if (mob->ShouldDisappear()) {
       DespawnUnit(*mob);
       continue;
@@ -156,7 +173,9 @@ void GameControllerBridge::UnloadUnitAnimationsAndResetUnitDatas() {
 
 void GameControllerBridge::ResetPool() {
   if (!mMobs.empty()) engine::log::Error("Destroying a bridge that is still being used");
-  for (MobBridge* mob : mMobs) Scenes().Destroy(&mob->GetGameObject());
+  for (const engine::Handle<MobBridge>& h : mMobs) {
+    if (MobBridge* mob = h.Get()) Scenes().Destroy(&mob->GetGameObject());
+  }
   mMobs.clear();
   if (m_MobBridgePool) m_MobBridgePool->Reset();
 }
@@ -191,7 +210,7 @@ BridgeHandle<IUnitBridge> GameControllerBridge::SpawnUnit(UnitType unitType) {
     case UnitType::ZOMBIE: {
       MobBridge* mob = m_MobBridgePool ? m_MobBridgePool->GetEntityFromPool() : nullptr;
       if (!mob) return {};
-      mMobs.push_back(mob);
+      mMobs.emplace_back(mob);
       return mob->Handle();
     }
     default:
@@ -208,7 +227,8 @@ void GameControllerBridge::DespawnUnit(UnitBridgeBase& unit) {
     engine::log::Error("Trying to despawn an unsupported unit type");
     return;
   }
-  auto it = std::find(mMobs.rbegin(), mMobs.rend(), mob);
+  auto it = std::find_if(mMobs.rbegin(), mMobs.rend(),
+                         [mob](const engine::Handle<MobBridge>& h) { return h.Get() == mob; });
   if (it != mMobs.rend()) mMobs.erase(std::next(it).base());
   m_MobBridgePool->PutEntityBackInPool(mob);
 }

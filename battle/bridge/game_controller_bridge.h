@@ -24,7 +24,8 @@
 
 namespace level {
 class ICameraManager;
-}
+class IGameEventsDispatcher;
+}  // namespace level
 
 namespace battle {
 
@@ -45,8 +46,10 @@ class MobBridgePool : public GameControllerPool<MobBridge> {
 
 class GameControllerBridge : public engine::Component, public IGameControllerBridge {
  public:
+  // With a dispatcher, every chunk start it raises runs OnChunkStarted.
   GameControllerBridge(GameController& controller, engine::physics::PhysicsWorld& world,
-                       const level::ICameraManager* cameraManager);
+                       const level::ICameraManager* cameraManager,
+                       level::IGameEventsDispatcher* gameEventsDispatcher = nullptr);
   ~GameControllerBridge() override;
 
   // Designer data, set before the component wakes.
@@ -98,7 +101,8 @@ class GameControllerBridge : public engine::Component, public IGameControllerBri
   GameController& Controller() const { return *m_Controller; }
   engine::physics::PhysicsWorld& World() const { return *m_World; }
   MobBridgePool& MobPool() const { return *m_MobBridgePool; }
-  const std::vector<MobBridge*>& Mobs() const { return mMobs; }
+  // Live mob bodies, in spawn order (swap-free: despawns keep the order).
+  const std::vector<engine::Handle<MobBridge>>& Mobs() const { return mMobs; }
   float AnimationTime() const { return m_AnimationTime; }
   float AccumulatedDeltaTime() const { return m_AcummulatedDeltaTime; }
   bool MustRunUpdateLogic() const { return m_MustRunUpdateLogic; }
@@ -115,12 +119,14 @@ class GameControllerBridge : public engine::Component, public IGameControllerBri
   GameController* m_Controller;
   engine::physics::PhysicsWorld* m_World;
   const level::ICameraManager* m_CameraManager;
+  level::IGameEventsDispatcher* m_GameEventsDispatcher;
+  engine::EventToken m_StartChunkToken = 0;
   const engine::Transform* m_PlayerLine = nullptr;
 
   std::unique_ptr<MobData> m_AllyNormalUnitData, m_AllyGiantUnitData, m_AllyStrongerUnitData,
       m_EnemyNormalUnitData, m_EnemyGiantUnitData, m_ZombieUnitData;
   bool m_ShouldLimitUnits = false;
-  std::vector<MobBridge*> mMobs;
+  std::vector<engine::Handle<MobBridge>> mMobs;
   std::unordered_map<int, engine::Handle<CrowdController>> mCrowdControllers;
   std::unique_ptr<MobBridgePool> m_MobBridgePool;
   float m_AnimationTime = 0.0f;

@@ -14,6 +14,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
+#include "level/game_events/game_events_dispatcher.h"
 
 namespace battle {
 namespace {
@@ -53,7 +54,7 @@ class BridgeTest : public ::testing::Test {
 
     engine::GameObject& go = loop.Scenes().CreateGameObject("GameControllerBridge");
     go.SetActive(false);  // designer data first, then wake
-    bridge = &go.AddComponent<GameControllerBridge>(controller, world, nullptr);
+    bridge = &go.AddComponent<GameControllerBridge>(controller, world, nullptr, &dispatcher);
     bridge->m_AllyNormalUnitDefinition = Definition(visual);
     bridge->m_AllyGiantUnitDefinition = Definition(visual);
     bridge->m_AllyStrongerUnitDefinition = Definition(visual);
@@ -108,6 +109,7 @@ class BridgeTest : public ::testing::Test {
   // The world and the simulation outlive the scene objects that use them: the scene goes
   // first (see the destructor).
   engine::physics::PhysicsWorld world;
+  level::GameEventsDispatcher dispatcher;
   std::unique_ptr<engine::FrameLoop> loopOwner = std::make_unique<engine::FrameLoop>();
   engine::FrameLoop& loop = *loopOwner;
   MovementController movement{loop.GetTime()};
@@ -314,6 +316,26 @@ TEST_F(BridgeTest, CrowdRefusesRoundTransitionAndRemovesMenuPreviews) {
   EXPECT_EQ(allies->DeathEffectsPlayed(), effects);  // no particles, the event still raised
 }
 
+TEST_F(BridgeTest, EventsBusDrivesChunkStartsAndCrowdPhases) {
+  CrowdController& faction =
+      loop.Scenes().CreateGameObject("Faction").AddComponent<CrowdController>(*bridge, controller,
+                                                                              2, 0.2f, &dispatcher);
+  dispatcher.SetPhase(level::GamePhase::GAME);
+  dispatcher.TriggerOnGameSubPhaseChanged(level::GameSubPhase::ROUND_TRANSITION);
+  EXPECT_EQ(faction.AddUnit({0, 0, 5}, {0, 0, -1}, UnitType::NORMAL), 0);
+  dispatcher.TriggerOnGameSubPhaseChanged(level::GameSubPhase::ROUND_PLAY);
+  EXPECT_NE(faction.AddUnit({0, 0, 5}, {0, 0, -1}, UnitType::NORMAL), 0);
+
+  engine::log::Capture log;
+  dispatcher.TriggerOnStartChunk(nullptr);
+  EXPECT_TRUE(log.Contains("There are garbage units before starting a chunk"));
+  EXPECT_EQ(controller.GetUnitCount(2), 0);
+
+  loop.Scenes().Destroy(&faction.GetGameObject());
+  loop.Frame(0.02f);
+  dispatcher.SetPhase(level::GamePhase::MAIN_MENU);  // the destroyed crowd no longer listens
+}
+
 TEST_F(BridgeTest, MobSpawnerPlacesItsGroupAroundItself) {
   foundation::StdRandomSource random(7);
   engine::GameObject& go = loop.Scenes().CreateGameObject("Spawner");
@@ -324,7 +346,7 @@ TEST_F(BridgeTest, MobSpawnerPlacesItsGroupAroundItself) {
   spawner.m_SpawnOffset = 2.0f;
   spawner.Spawn();
   EXPECT_EQ(controller.GetUnitCount(1), 12);
-  for (MobBridge* mob : bridge->Mobs()) {
+  for (const engine::Handle<MobBridge>& mob : bridge->Mobs()) {
     const Vector3 p = mob->BodyWorldPosition();
     EXPECT_LE(std::abs(p.x - 10.0f), 2.0f);
     EXPECT_LE(std::abs(p.z - 20.0f), 2.0f);
