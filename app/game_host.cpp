@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/io/data_path.h"
 #include "engine/log/log.h"
 
 namespace app {
@@ -81,6 +82,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else {
       return fail("unknown option '" + args[i] + "'");
     }
+  }
+  if (r.options.dataDir.empty()) {
+    r.options.dataDir = engine::io::DataPath::DefaultRoot("velmora").string();
   }
   r.ok = true;
   return r;

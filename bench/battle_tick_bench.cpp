@@ -129,8 +129,8 @@ struct Battle {
   void Block(int team, int count, float zStart, float zStep) {
     constexpr int kWidth = 40;
     for (int i = 0; i < count; ++i) {
-      const Vector3 p{-20.0f + static_cast<float>(i % kWidth),
-                      0.0f, zStart + zStep * static_cast<float>(i / kWidth)};
+      const Vector3 p{-20.0f + static_cast<float>(i % kWidth), 0.0f,
+                      zStart + zStep * static_cast<float>(i / kWidth)};
       Place(gc.SpawnUnit(UnitType::NORMAL, team, p, {0, 0, 1}), p);
     }
   }
@@ -171,8 +171,10 @@ struct Battle {
           auto& p = pushables.emplace_back(std::make_unique<Pushable>());
           p->ally = std::make_unique<Rect>();
           p->enemy = std::make_unique<Rect>();
-          p->ally->data = RectangleColliderData({x + 2, z}, {x + 2, z - 1}, {x - 2, z - 1}, {x - 2, z});
-          p->enemy->data = RectangleColliderData({x + 2, z + 1}, {x + 2, z}, {x - 2, z}, {x - 2, z + 1});
+          p->ally->data =
+              RectangleColliderData({x + 2, z}, {x + 2, z - 1}, {x - 2, z - 1}, {x - 2, z});
+          p->enemy->data =
+              RectangleColliderData({x + 2, z + 1}, {x + 2, z}, {x - 2, z}, {x - 2, z + 1});
           int a = 0, e = 0;
           gc.RegisterPushable(0, a, e, *p);
           break;

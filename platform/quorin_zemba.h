@@ -36,6 +36,10 @@ class QuorinZemba {
     if (onSettingsClosed) onSettingsClosed();
   }
 
+  // Hides the banner advert if one is shown (the stand-in shows none; it counts the requests).
+  void HideBanner() const { ++m_BannerHideRequests; }
+  int BannerHideRequests() const { return m_BannerHideRequests; }
+
   // The remote item of class T, or none when there is no readable one.
   template <class T>
   std::optional<T> GetItem() const {
@@ -58,6 +62,7 @@ class QuorinZemba {
  private:
   const RemoteConfigStore& m_RemoteConfig;
   mutable std::set<std::string> m_Reported;
+  mutable int m_BannerHideRequests = 0;
 };
 
 }  // namespace platform

@@ -91,7 +91,7 @@ void CrowdController::OnGameSubPhaseChanged(level::GameSubPhase subPhase) {
 
 void CrowdController::PlayEffect(UnitBridgeBase& unit, int& counter) {
   if (!GameplayParticles) return;
-  if (!unit.GetGameObject().ActiveInHierarchy() && unit.IsDestroying()) return;
+  if (unit.IsDestroying()) return;  // the unit's object is going: nothing to play on
   ++counter;
 }
 

@@ -30,9 +30,7 @@ GameControllerBridge::GameControllerBridge(GameController& controller,
       m_CameraManager(cameraManager),
       m_GameEventsDispatcher(gameEventsDispatcher) {}
 
-GameControllerBridge::~GameControllerBridge() {
-  if (m_Controller) m_Controller->AssignBridge(nullptr);
-}
+GameControllerBridge::~GameControllerBridge() = default;
 
 MobBridge* GameControllerBridge::MakeDefaultMob(engine::Transform& parent) {
   engine::GameObject& go = parent.GetGameObject().CreateChild("Mob");
@@ -57,7 +55,8 @@ void GameControllerBridge::Awake() {
 void GameControllerBridge::OnDestroy() {
   if (m_GameEventsDispatcher) m_GameEventsDispatcher->RemoveOnStartChunk(m_StartChunkToken);
   if (m_MobBridgePool) m_MobBridgePool->Dispose();
-  if (m_Controller) m_Controller->AssignBridge(nullptr);
+  // The simulation must not reach a bridge that is gone.
+  m_Controller->AssignBridge(nullptr);
 }
 
 void GameControllerBridge::InitializeMovementController() {

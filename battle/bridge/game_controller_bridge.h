@@ -4,6 +4,9 @@
 // writes velocities out, returns finished dead units to their pool, turns the sprites toward
 // the camera and advances their animation. Frames without a physics step only gather time, so
 // the simulation advances at most once per frame and never without a physics step.
+//
+// The GameController, the physics world (stepped by its owner after each fixed step) and the
+// camera manager outlive the scene objects that use them.
 
 #include <functional>
 #include <memory>

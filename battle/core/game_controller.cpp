@@ -73,6 +73,7 @@ int GameController::RegisterOpponent(int entityId, int teamId, IOpponentBridge& 
   attackable->CanBeDamaged = opponent.CanBeDamaged();
   attackable->IsDeathProtected = opponent.IsDeathProtected();
   attackable->IsLinkedToOpponent = true;
+  ++m_UnitsVersion;
   mAttackablesByAllies.Add(attackable.get());
   mAttackablesPerEntityId[id] = std::move(attackable);
 
@@ -221,6 +222,7 @@ void GameController::RemoveTarget(int entityId) {
 void GameController::RemoveAttackable(int entityId) {
   auto it = mAttackablesPerEntityId.find(entityId);
   if (it == mAttackablesPerEntityId.end()) return;
+  ++m_UnitsVersion;
   mAttackablesByAllies.Remove(it->second.get());
   mAttackablesByEnemies.Remove(it->second.get());
   mAttackablesPerEntityId.erase(it);
@@ -354,29 +356,28 @@ void UpdateIn(TRegistry& registry, std::uint64_t& version, int entityId, bool is
 TriggerLineOpti& GameController::CreateTriggerLine(int entityId, const IGeoLineTrigger& geoLine,
                                                    bool isLinkedToAttackable,
                                                    int linkedPushableEntityId) {
-  return CreateIn<LineColliderData>(mLineTriggerRegistry, m_TriggersVersion[0], entityId, geoLine, isLinkedToAttackable,
-                                    linkedPushableEntityId);
+  return CreateIn<LineColliderData>(mLineTriggerRegistry, m_TriggersVersion[0], entityId, geoLine,
+                                    isLinkedToAttackable, linkedPushableEntityId);
 }
 
 TriggerRectangleOpti& GameController::CreateTriggerRectangle(int entityId,
                                                              const IGeoRectangleTrigger& geoRect,
                                                              bool isLinkedToAttackable,
                                                              int linkedPushableEntityId) {
-  return CreateIn<RectangleColliderData>(mRectangleTriggerRegistry, m_TriggersVersion[1], entityId, geoRect,
-                                         isLinkedToAttackable, linkedPushableEntityId);
+  return CreateIn<RectangleColliderData>(mRectangleTriggerRegistry, m_TriggersVersion[1], entityId,
+                                         geoRect, isLinkedToAttackable, linkedPushableEntityId);
 }
 
 TriggerCircleOpti& GameController::CreateTriggerCircle(int entityId,
                                                        const IGeoCircleTrigger& geoCircle,
                                                        bool isLinkedToAttackable,
                                                        int linkedPushableEntityId) {
-  return CreateIn<CircleColliderData>(mCircleTriggerRegistry, m_TriggersVersion[2], entityId, geoCircle,
-                                      isLinkedToAttackable, linkedPushableEntityId);
+  return CreateIn<CircleColliderData>(mCircleTriggerRegistry, m_TriggersVersion[2], entityId,
+                                      geoCircle, isLinkedToAttackable, linkedPushableEntityId);
 }
 
 ITriggerOpti& GameController::CreateTrigger(int entityId, const IGeoTriggerBridge* triggerBridge,
-                                            bool isLinkedToAttackable,
-                                            int linkedPushableEntityId) {
+                                            bool isLinkedToAttackable, int linkedPushableEntityId) {
   if (auto* line = dynamic_cast<const IGeoLineTrigger*>(triggerBridge)) {
     return CreateTriggerLine(entityId, *line, isLinkedToAttackable, linkedPushableEntityId);
   }
@@ -535,8 +536,8 @@ int GameController::SpawnUnit(UnitType type, int teamId, const Vector3& position
 }
 
 int GameController::SpawnUnit(const UnitDuplicateParameters& parameters) {
-  const int id =
-      SpawnUnit(parameters.UnitType, parameters.UnitTeam, parameters.Position, parameters.Direction);
+  const int id = SpawnUnit(parameters.UnitType, parameters.UnitTeam, parameters.Position,
+                           parameters.Direction);
   if (id == 0) return 0;
   auto it = mUnitsPerEntityId.find(id);
   if (it == mUnitsPerEntityId.end()) return id;  // despawned by a callback already

@@ -146,8 +146,9 @@ class GameController {
 
   // ---- area effects (champions, ultimates, the clear wave)
   void ApplyModifierToUnit(UnitOpti& unit, std::unique_ptr<IUnitModifier> modifier);
-  static IUnitModifier* FindPresentModifier(const std::vector<std::unique_ptr<IUnitModifier>>& modifiers,
-                                            const IUnitModifier& newModifier);
+  static IUnitModifier* FindPresentModifier(
+      const std::vector<std::unique_ptr<IUnitModifier>>& modifiers,
+      const IUnitModifier& newModifier);
   void ApplyCommandsToAllUnitsInside(bool allyUnits,
                                      std::span<const std::unique_ptr<IUnitCommand>> commands,
                                      const GeometryCollision::ICollider& bounds);
@@ -172,7 +173,9 @@ class GameController {
   const ArrayFastLookup<UnitOpti>& Units() const { return mUnits; }
   const ArrayFastLookup<UnitOpti>& AllyUnits() const { return mAllyUnits; }
   const ArrayFastLookup<UnitOpti>& EnemyUnits() const { return mEnemyUnits; }
-  const ArrayFastLookup<AttackableOpti>& AttackablesByAllies() const { return mAttackablesByAllies; }
+  const ArrayFastLookup<AttackableOpti>& AttackablesByAllies() const {
+    return mAttackablesByAllies;
+  }
   const ArrayFastLookup<AttackableOpti>& AttackablesByEnemies() const {
     return mAttackablesByEnemies;
   }
@@ -276,8 +279,8 @@ class GameController {
   int mAllyAttackFirstIndex = 0;
   int m_MaxNumberOfConcurrentUnits = 0;
 
-  // Grows whenever units are added, removed or change side: a pass that caches the enemy
-  // lookup checks it after every callback.
+  // Grows whenever units or attackables are added, removed or change side: a pass that
+  // caches a lookup in flat arrays checks it after every callback.
   std::uint64_t m_UnitsVersion = 0;
   bool m_ComputingDeaths = false;
   struct EnemySnapshot {
@@ -287,6 +290,12 @@ class GameController {
     std::vector<Vector3> position;
     std::vector<float> radius;
   } m_EnemySnapshot;
+  struct TargetSnapshot {
+    std::vector<AttackableOpti*> attackable;
+    std::vector<UnitOpti*> unit;  // null for what is not a unit
+    std::vector<Vector3> position;
+    std::vector<float> radius;
+  } m_AllyTargetSnapshot;
   bool m_UseSpatialIndex = true;
   // One grid per trigger kind, rebuilt only when triggers changed or units grew larger.
   TouchSpatialIndex m_TouchIndex[3];

@@ -12,7 +12,8 @@ namespace battle {
 // ---------------------------------------------------------------- commands
 
 void AttackUnitCommand::Apply(GameController& controller, UnitOpti& unit) const {
-  if (unit.Attackable) controller.InflictDamage(*unit.Attackable, m_Damage, m_DamageSource, m_DamageType);
+  if (unit.Attackable)
+    controller.InflictDamage(*unit.Attackable, m_Damage, m_DamageSource, m_DamageType);
 }
 
 void BoostAwayFromPositionCommand::Apply(GameController& controller, UnitOpti& unit) const {
@@ -40,7 +41,8 @@ void GameController::ApplyModifierToUnit(UnitOpti& unit, std::unique_ptr<IUnitMo
 }
 
 IUnitModifier* GameController::FindPresentModifier(
-    const std::vector<std::unique_ptr<IUnitModifier>>& modifiers, const IUnitModifier& newModifier) {
+    const std::vector<std::unique_ptr<IUnitModifier>>& modifiers,
+    const IUnitModifier& newModifier) {
   switch (newModifier.ModifierApplicabilityType()) {
     case UnitModifierApplicabilityType::Stackable:
       return nullptr;
@@ -83,7 +85,8 @@ std::vector<int> GameController::UnitsInside(bool allyUnits,
   std::vector<int> ids;
   for (int i = 0; i < units.Count(); ++i) {
     const UnitOpti& unit = *units[i];
-    if (bounds.Collide(xz(unit.Position), unit.TriggerCollisionRadius)) ids.push_back(unit.EntityId);
+    if (bounds.Collide(xz(unit.Position), unit.TriggerCollisionRadius))
+      ids.push_back(unit.EntityId);
   }
   return ids;
 }
@@ -129,10 +132,9 @@ bool GameController::IsTriggerInsideBounds(const GeometryCollision::ICollider& b
   return trigger.IsActive() && trigger.IsLinkedToAttackable() && trigger.Collider().Collide(bounds);
 }
 
-void GameController::ApplyDamageToTriggerIfInsideBounds(std::int32_t damage,
-                                                        DamageSource damageSource,
-                                                        const ITriggerOpti& trigger,
-                                                        const GeometryCollision::ICollider& bounds) {
+void GameController::ApplyDamageToTriggerIfInsideBounds(
+    std::int32_t damage, DamageSource damageSource, const ITriggerOpti& trigger,
+    const GeometryCollision::ICollider& bounds) {
   if (!IsTriggerInsideBounds(bounds, trigger)) return;
   std::shared_ptr<AttackableOpti> a = GetAttackable(trigger.EntityId());
   if (!a) return;
@@ -140,8 +142,7 @@ void GameController::ApplyDamageToTriggerIfInsideBounds(std::int32_t damage,
   InflictDamage(*a, damage, damageSource, DamageType::Normal);
 }
 
-void GameController::ApplyDamageAttackableStructures(std::int32_t damage,
-                                                     DamageSource damageSource,
+void GameController::ApplyDamageAttackableStructures(std::int32_t damage, DamageSource damageSource,
                                                      const GeometryCollision::ICollider& bounds) {
   for (int i = 0; i < mTriggerLines.Count(); ++i) {
     ApplyDamageToTriggerIfInsideBounds(damage, damageSource, *mTriggerLines[i], bounds);

@@ -28,7 +28,9 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(r);
 }
 
-bool Alive(const AttackableOpti& a) { return a.CurrentLife > 0 && a.CanBeDamaged; }
+bool Alive(const AttackableOpti& a) {
+  return a.CurrentLife > 0 && a.CanBeDamaged;
+}
 
 }  // namespace
 
@@ -64,9 +66,9 @@ void GameController::UpdateAttackableModifiers() {
   const float frameTime = m_Time.DeltaTime();
   const int n = mUnits.Count();
   for (int i = 0; i < n && i < mUnits.Count(); ++i) {
+    if (mUnits[i]->Modifiers.empty()) continue;
     std::shared_ptr<UnitOpti> unit = mUnits[i]->shared_from_this();
     auto& modifiers = unit->Modifiers;
-    if (modifiers.empty()) continue;
     for (std::size_t k = 0; k < modifiers.size(); ++k) modifiers[k]->Update(frameTime);
     for (int k = static_cast<int>(modifiers.size()) - 1; k >= 0; --k) {
       if (k >= static_cast<int>(modifiers.size())) continue;
@@ -103,16 +105,46 @@ void GameController::ComputeUnitsUnitsAttacks() {
   mAllyAttackFirstIndex += MAX_NUMBER_ALLY_ATTACK_PER_FRAME;
   if (mAllyAttackFirstIndex >= allyCount) mAllyAttackFirstIndex = 0;
 
-  for (int i = first; i < end && i < mAllyUnits.Count(); ++i) {
-    std::shared_ptr<UnitOpti> A = mAllyUnits[i]->shared_from_this();
-    if (!Alive(*A->Attackable)) continue;
-    float r = A->AttackRadius;
-    for (int j = 0; j < mAttackablesByAllies.Count(); ++j) {
-      AttackableOpti* e = mAttackablesByAllies[j];
-      if (!Alive(*e) || !e->IsLinkedToUnit || !e->LinkedUnit) continue;
-      UnitOpti* E = e->LinkedUnit;
-      r = std::max(r, E->AttackRadius);
-      if (SqrDistance(A->Position, E->Position) <= r * r) {
+  if (first < end) {
+    // What allies may hit, cached in flat arrays while no unit is added, removed or moved
+    // between sides (checked after every fight); lives are always read from the records.
+    TargetSnapshot& s = m_AllyTargetSnapshot;
+    const int m = mAttackablesByAllies.Count();
+    s.attackable.resize(static_cast<std::size_t>(m));
+    s.unit.resize(static_cast<std::size_t>(m));
+    s.position.resize(static_cast<std::size_t>(m));
+    s.radius.resize(static_cast<std::size_t>(m));
+    for (int k = 0; k < m; ++k) {
+      const auto kk = static_cast<std::size_t>(k);
+      AttackableOpti* e = mAttackablesByAllies[k];
+      UnitOpti* E = e->IsLinkedToUnit ? e->LinkedUnit : nullptr;
+      s.attackable[kk] = e;
+      s.unit[kk] = E;
+      s.position[kk] = E ? E->Position : Vector3::Zero();
+      s.radius[kk] = E ? E->AttackRadius : 0.0f;
+    }
+    const std::uint64_t version = m_UnitsVersion;
+
+    for (int i = first; i < end && i < mAllyUnits.Count(); ++i) {
+      std::shared_ptr<UnitOpti> A = mAllyUnits[i]->shared_from_this();
+      if (!Alive(*A->Attackable)) continue;
+      float r = A->AttackRadius;
+      const Vector3 pa = A->Position;
+      for (int j = 0; j < mAttackablesByAllies.Count(); ++j) {
+        UnitOpti* E;
+        if (m_UnitsVersion == version && j < m) {
+          const auto jj = static_cast<std::size_t>(j);
+          E = s.unit[jj];
+          if (!E || !Alive(*s.attackable[jj])) continue;
+          r = std::max(r, s.radius[jj]);
+          if (SqrDistance(pa, s.position[jj]) > r * r) continue;
+        } else {
+          AttackableOpti* e = mAttackablesByAllies[j];
+          if (!Alive(*e) || !e->IsLinkedToUnit || !e->LinkedUnit) continue;
+          E = e->LinkedUnit;
+          r = std::max(r, E->AttackRadius);
+          if (SqrDistance(A->Position, E->Position) > r * r) continue;
+        }
         FightAlly(*A, *E);
         if (!A->IsSpawned) break;  // despawned by a callback
       }

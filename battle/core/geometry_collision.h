@@ -87,15 +87,12 @@ class RectangleColliderData final : public GeometryCollision::ICollider {
   LineColliderData Side4;
 
   RectangleColliderData() = default;
-  RectangleColliderData(Vector2 p1, Vector2 p2, Vector2 p3, Vector2 p4) {
-    Refresh(p1, p2, p3, p4);
-  }
+  RectangleColliderData(Vector2 p1, Vector2 p2, Vector2 p3, Vector2 p4) { Refresh(p1, p2, p3, p4); }
 
   void Refresh(Vector2 p1, Vector2 p2, Vector2 p3, Vector2 p4);
   // Corners from a world position, its forward and right axes and a size (x along right,
   // y along forward).
-  void Refresh(const Vector3& position, const Vector3& forward, const Vector3& right,
-               Vector2 size);
+  void Refresh(const Vector3& position, const Vector3& forward, const Vector3& right, Vector2 size);
   void Copy(const RectangleColliderData& other) { *this = other; }
   void SetCenter(Vector2 center) { m_Center = center; }
 

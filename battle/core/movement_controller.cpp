@@ -10,13 +10,14 @@ namespace battle {
 
 MovementController::MovementController(const engine::Time& time) : m_Time(time) {}
 
-float MovementController::GameTime() const { return static_cast<float>(m_Time.TimeSinceStart()); }
+float MovementController::GameTime() const {
+  return static_cast<float>(m_Time.TimeSinceStart());
+}
 
 std::shared_ptr<MovementOpti> MovementController::AddMovementComponent(int entityId) {
   auto it = m_MovementDatasById.find(entityId);
   if (it != m_MovementDatasById.end()) {
-    engine::log::Error("MovementController: entity {} already has a movement component",
-                       entityId);
+    engine::log::Error("MovementController: entity {} already has a movement component", entityId);
     return it->second;
   }
   auto movement = std::make_shared<MovementOpti>();

@@ -46,9 +46,8 @@ class MovementController {
   Vector3 GetDefaultDirection(const MovementOpti& movement) const;
   Vector3 GetCurrentBoostVelocity(MovementOpti& movement);
 
-  void BoostUnit(MovementOpti& movement, float boostSpeed, float duration,
-                 const Vector3& direction, MovementOpti::BoostSource boostSource,
-                 bool ignoreUnitBaseSpeed);
+  void BoostUnit(MovementOpti& movement, float boostSpeed, float duration, const Vector3& direction,
+                 MovementOpti::BoostSource boostSource, bool ignoreUnitBaseSpeed);
   // Nothing when the id has no record (the unit may have died).
   void BoostUnit(int entityId, float boostSpeed, float duration, const Vector3& direction,
                  MovementOpti::BoostSource boostSource, bool ignoreUnitBaseSpeed);

@@ -26,7 +26,9 @@ Aabb2 Start(Vector2 p) {
   return box;
 }
 
-float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vector2 a, Vector2 b) {
+  return a.x * b.y - a.y * b.x;
+}
 
 }  // namespace
 
@@ -45,9 +47,29 @@ Aabb2 ReachBounds(const RectangleColliderData& rectangle) {
     Include(box, s->Point2);
   }
   // The inside test accepts a point ahead of every side's start along that side: the
-  // intersection of four half-planes. For a true rectangle that is the rectangle itself;
-  // for any other quadrilateral its corners lie among the pairwise crossings of the four
-  // boundary lines, and an unbounded intersection makes the shape global.
+  // intersection of four half-planes. For a rectangle (up to rounding) that is the
+  // rectangle itself, give or take a sliver that the slack below covers; for any other
+  // quadrilateral its corners lie among the pairwise crossings of the four boundary lines,
+  // and an unbounded intersection makes the shape global.
+  bool rectangular = true;
+  float longest = 0.0f;
+  for (int i = 0; i < 4 && rectangular; ++i) {
+    const Vector2 a = sides[i]->Delta;
+    const Vector2 b = sides[(i + 1) % 4]->Delta;
+    const Vector2 o = sides[(i + 2) % 4]->Delta;
+    const float la = a.Magnitude();
+    longest = std::max(longest, la);
+    rectangular = la > 0.0f && std::fabs(Vector2::Dot(a, b)) <= 1e-3f * la * b.Magnitude() &&
+                  std::fabs(Cross(a, o)) <= 1e-3f * la * o.Magnitude() && Vector2::Dot(a, o) < 0.0f;
+  }
+  if (rectangular && std::isfinite(longest)) {
+    const float slack = 1e-2f * longest;
+    box.minX -= slack;
+    box.minY -= slack;
+    box.maxX += slack;
+    box.maxY += slack;
+    return box;
+  }
   for (const LineColliderData* s : sides) {
     const Vector2 v{-s->Delta.y, s->Delta.x};
     for (const Vector2 dir : {v, v * -1.0f}) {
@@ -92,14 +114,18 @@ Aabb2 ReachBounds(const CircleColliderData& circle) {
 bool TouchSpatialIndex::CellOf(float x, float y, std::int64_t& cx, std::int64_t& cy) const {
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
   if (std::fabs(x) > kCoordinateLimit || std::fabs(y) > kCoordinateLimit) return false;
-  cx = static_cast<std::int64_t>(std::floor(x * m_InvCellSize));
-  cy = static_cast<std::int64_t>(std::floor(y * m_InvCellSize));
+  const float fx = x * m_InvCellSize;
+  const float fy = y * m_InvCellSize;
+  cx = static_cast<std::int64_t>(fx);
+  cy = static_cast<std::int64_t>(fy);
+  cx -= static_cast<float>(cx) > fx ? 1 : 0;  // floor for negative values
+  cy -= static_cast<float>(cy) > fy ? 1 : 0;
   return true;
 }
 
 int TouchSpatialIndex::Bucket(std::int64_t cx, std::int64_t cy) const {
-  const std::uint64_t h = static_cast<std::uint64_t>(cx) * 73856093ull ^
-                          static_cast<std::uint64_t>(cy) * 19349663ull;
+  const std::uint64_t h =
+      static_cast<std::uint64_t>(cx) * 73856093ull ^ static_cast<std::uint64_t>(cy) * 19349663ull;
   return static_cast<int>(h & static_cast<std::uint64_t>(m_BucketCount - 1));
 }
 

@@ -173,8 +173,8 @@ class UnitData {
 class MobData : public UnitData {
  public:
   // The look is the definition's, replaced by the parameters' one for NORMAL and STRONGER.
-  MobData(const MobDefinition& mobDefinition, const MobParameters& mobParameters,
-          UnitType unitType, std::string_view speedConfigName = {});
+  MobData(const MobDefinition& mobDefinition, const MobParameters& mobParameters, UnitType unitType,
+          std::string_view speedConfigName = {});
 
   const std::shared_ptr<IUnitVisualDefinition>& VisualDefinition() const {
     return m_VisualDefinition;

@@ -5,7 +5,13 @@
 
 namespace battle {
 
-enum class UnitType : std::int32_t { NORMAL = 0, GIANT = 1, STRONGER = 2, ZOMBIE = 3, CHAMPION = 4 };
+enum class UnitType : std::int32_t {
+  NORMAL = 0,
+  GIANT = 1,
+  STRONGER = 2,
+  ZOMBIE = 3,
+  CHAMPION = 4
+};
 
 // Provenance of damage; only Champion damage that kills an enemy unit fills an ultimate.
 enum class DamageSource : std::int32_t { Mob = 0, Champion = 1, Ultimate = 2, Structure = 3 };
@@ -28,6 +34,8 @@ struct FakeHealthMultiplier {
 
 // Teams: 0 is the player's (ally) side; every other team is the enemy side.
 constexpr int kAllyTeam = 0;
-inline bool IsAllyTeam(int teamId) { return teamId == kAllyTeam; }
+inline bool IsAllyTeam(int teamId) {
+  return teamId == kAllyTeam;
+}
 
 }  // namespace battle

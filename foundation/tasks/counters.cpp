@@ -13,9 +13,8 @@ namespace foundation {
 
 namespace {
 
-template <class... Args>
-Unsubscriber Subscribe(engine::Event<void(Args...)>& event,
-                       std::function<void(Args...)> handler) {
+template <class E, class F>
+Unsubscriber Subscribe(E& event, F handler) {
   engine::EventToken token = event.Add(std::move(handler));
   return Unsubscriber([&event, token] { event.Remove(token); });
 }
@@ -33,7 +32,7 @@ void CounterBase::IncrementCount(int advanceAmount) {
 
 CounterKillEnemies::CounterKillEnemies(level::IGameplayRewardsManager& rewards,
                                        const level::ILevelGenerator* level)
-    : m_Subscription(Subscribe<int>(rewards.OnDeadEnemiesCommitted, [this, level](int amount) {
+    : m_Subscription(Subscribe(rewards.OnDeadEnemiesCommitted, [this, level](int amount) {
         if (!IsBonus(level)) IncrementCount(amount);
       })) {}
 
@@ -48,44 +47,44 @@ CounterWinRounds::CounterWinRounds(level::IGameEventsDispatcher& dispatcher,
 }
 
 CounterCollectBricks::CounterCollectBricks(home::IDioramaResourceCollection& resources)
-    : m_Subscription(Subscribe<int>(resources.OnCommitingCollectedResource,
+    : m_Subscription(Subscribe(resources.OnCommitingCollectedResource,
                                     [this](int amount) { IncrementCount(amount); })) {}
 
 CounterCollectShields::CounterCollectShields(online::IPlayerShieldManager& shields)
-    : m_Subscription(Subscribe<>(shields.OnShieldCollected, [this] { IncrementCount(1); })) {}
+    : m_Subscription(Subscribe(shields.OnShieldCollected, [this] { IncrementCount(1); })) {}
 
 CounterCompleteDioramaSections::CounterCompleteDioramaSections(home::IDioramaProgress& progress)
-    : m_Subscription(Subscribe<const home::IDioramaProgressData*>(
+    : m_Subscription(Subscribe(
           progress.OnSegmentCompleted,
           [this](const home::IDioramaProgressData*) { IncrementCount(1); })) {}
 
 CounterCompleteDiorama::CounterCompleteDiorama(home::IDioramaProgress& progress)
-    : m_Subscription(Subscribe<const home::IDioramaProgressData*>(
+    : m_Subscription(Subscribe(
           progress.OnDioramaCompleted,
           [this](const home::IDioramaProgressData*) { IncrementCount(1); })) {}
 
 CounterUpgradeCards::CounterUpgradeCards(collection::IArmoryManager& armory,
                                          collection::CardType cardType)
-    : m_Subscription(Subscribe<collection::CardType>(
+    : m_Subscription(Subscribe(
           armory.OnCardLevelUp, [this, cardType](collection::CardType levelled) {
             if (levelled == cardType) IncrementCount(1);
           })) {}
 
 CounterCollectCards::CounterCollectCards(collection::IArmoryManager& armory, int targetCardId)
     : m_Subscription(
-          Subscribe<int, int>(armory.OnCardsCollected, [this, targetCardId](int id, int amount) {
+          Subscribe(armory.OnCardsCollected, [this, targetCardId](int id, int amount) {
             if (targetCardId == -1 || targetCardId == id) IncrementCount(amount);
           })) {}
 
 CounterCompletePiggyRace::CounterCompletePiggyRace(events::IPiggyRaceManager& piggyRace)
-    : m_Subscription(Subscribe<>(piggyRace.OnRaceCompleted, [this] { IncrementCount(1); })) {}
+    : m_Subscription(Subscribe(piggyRace.OnRaceCompleted, [this] { IncrementCount(1); })) {}
 
 CounterWinPiggyRace::CounterWinPiggyRace(events::IPiggyRaceManager& piggyRace)
-    : m_Subscription(Subscribe<>(piggyRace.OnRaceWon, [this] { IncrementCount(1); })) {}
+    : m_Subscription(Subscribe(piggyRace.OnRaceWon, [this] { IncrementCount(1); })) {}
 
 CounterMaxAllCards::CounterMaxAllCards(collection::IArmoryManager& armory,
                                        collection::CardType cardType)
-    : m_Subscription(Subscribe<collection::CardType>(
+    : m_Subscription(Subscribe(
           armory.OnCardLevelUp, [this, &armory, cardType](collection::CardType levelled) {
             if (levelled != cardType) return;
             for (const collection::ICardData* card : armory.GetCards(cardType)) {
@@ -96,7 +95,7 @@ CounterMaxAllCards::CounterMaxAllCards(collection::IArmoryManager& armory,
 
 CounterWinSeason::CounterWinSeason(season::ISeasonsEventsCommunicator& seasons,
                                    OnSeasonWonData seasonData)
-    : m_Subscription(Subscribe<const OnSeasonWonData&>(
+    : m_Subscription(Subscribe(
           seasons.OnSeasonWon, [this, seasonData](const OnSeasonWonData& won) {
             if (won.Month == seasonData.Month && won.Year == seasonData.Year) IncrementCount(1);
           })) {}

@@ -19,24 +19,25 @@ int RoundHalfToEven(double value) {
 }
 
 int TaskSetting::CalculateTargetAmount(float d, IRandomSource& random) const {
-  const MinMaxValue& v = m_TargetAmount;
+  const engine::anim::MinMaxCurve& v = m_TargetAmount;
+  using Mode = engine::anim::MinMaxCurve::Mode;
   float value = 0.0f;
   switch (v.mode) {
-    case MinMaxValue::Mode::Constant:
-      return RoundHalfToEven(static_cast<double>(v.constant * d));
-    case MinMaxValue::Mode::TwoConstants: {
+    case Mode::Constant:
+      return RoundHalfToEven(static_cast<double>(v.constantMax * d));
+    case Mode::TwoConstants: {
       const float lo = v.constantMin * d;
       const float hi = v.constantMax * d;
       value = lo + (hi - lo) * static_cast<float>(random.NextDouble());
       break;
     }
-    case MinMaxValue::Mode::Curve: {
+    case Mode::Curve: {
       const float t = static_cast<float>(random.NextDouble()) * d;
       static_cast<void>(random.NextDouble() * d);  // the lerp factor is drawn in both modes
       value = v.curveMax.Evaluate(t) * v.curveMultiplier;
       break;
     }
-    case MinMaxValue::Mode::TwoCurves: {
+    case Mode::TwoCurves: {
       const float t = static_cast<float>(random.NextDouble()) * d;
       const float l = static_cast<float>(random.NextDouble()) * d;
       const float a = v.curveMin.Evaluate(t);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "collection/card_type.h"
-#include "foundation/incremental/animation_curve.h"
+#include "engine/anim/animation_curve.h"
 #include "foundation/tasks/condition_settings.h"
 #include "foundation/tasks/condition_types.h"
 #include "foundation/tasks/counter_type.h"
@@ -16,31 +16,21 @@ namespace foundation {
 
 class IRandomSource;
 
-// A designer value of the min-max kind: one constant, two constants, one curve or two curves
-// (with a multiplier).
-struct MinMaxValue {
-  enum class Mode { Constant = 0, Curve = 1, TwoCurves = 2, TwoConstants = 3 };
-  Mode mode = Mode::Constant;
-  float constant = 0.0f;
-  float constantMin = 0.0f;
-  float constantMax = 0.0f;
-  float curveMultiplier = 1.0f;
-  AnimationCurve curveMin;
-  AnimationCurve curveMax;  // the curve of the one-curve mode
-
-  static MinMaxValue Constant(float c) {
-    MinMaxValue v;
-    v.constant = c;
-    return v;
-  }
-  static MinMaxValue TwoConstants(float a, float b) {
-    MinMaxValue v;
-    v.mode = Mode::TwoConstants;
-    v.constantMin = a;
-    v.constantMax = b;
-    return v;
-  }
-};
+// Designer target amounts: the engine's min-max value (one constant, two constants, one curve
+// or two curves with a multiplier).
+inline engine::anim::MinMaxCurve ConstantAmount(float c) {
+  engine::anim::MinMaxCurve v;
+  v.mode = engine::anim::MinMaxCurve::Mode::Constant;
+  v.constantMax = c;
+  return v;
+}
+inline engine::anim::MinMaxCurve TwoConstantsAmount(float a, float b) {
+  engine::anim::MinMaxCurve v;
+  v.mode = engine::anim::MinMaxCurve::Mode::TwoConstants;
+  v.constantMin = a;
+  v.constantMax = b;
+  return v;
+}
 
 class ITaskSetting {
  public:
@@ -67,7 +57,7 @@ class TaskSetting final : public ITaskSetting {
   }
 
   foundation::CounterType m_CounterType = foundation::CounterType::KillEnemies;
-  MinMaxValue m_TargetAmount;
+  engine::anim::MinMaxCurve m_TargetAmount = ConstantAmount(0.0f);
   int m_AmountRounder = 0;
   collection::CardType m_TargetCardType = collection::CardType::None;
   OnSeasonWonData m_SeasonData;

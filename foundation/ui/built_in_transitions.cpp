@@ -22,10 +22,14 @@ bool NeedsTweens(engine::anim::TweenManager* tweens, const char* what) {
 
 engine::Vector2 Offset(ScreenSlideTransition::Direction direction, engine::Vector2 size) {
   switch (direction) {
-    case ScreenSlideTransition::Direction::Left: return {-size.x, 0.0f};
-    case ScreenSlideTransition::Direction::Right: return {size.x, 0.0f};
-    case ScreenSlideTransition::Direction::Top: return {0.0f, size.y};
-    case ScreenSlideTransition::Direction::Bottom: return {0.0f, -size.y};
+    case ScreenSlideTransition::Direction::Left:
+      return {-size.x, 0.0f};
+    case ScreenSlideTransition::Direction::Right:
+      return {size.x, 0.0f};
+    case ScreenSlideTransition::Direction::Top:
+      return {0.0f, size.y};
+    case ScreenSlideTransition::Direction::Bottom:
+      return {0.0f, -size.y};
   }
   return {0.0f, 0.0f};
 }
@@ -86,8 +90,8 @@ void SimpleScaleTransition::AnimateClose(engine::Transform& target, Callback don
   Scale(target, 1.0f, 0.0f, closeDuration, closeEase, std::move(done));
 }
 
-void SimpleScaleTransition::Scale(engine::Transform& target, float from, float to,
-                                  float duration, engine::anim::Ease ease, Callback done) {
+void SimpleScaleTransition::Scale(engine::Transform& target, float from, float to, float duration,
+                                  engine::anim::Ease ease, Callback done) {
   const engine::Vector3 start(from, from, from);
   const engine::Vector3 end(to, to, to);
   target.SetLocalScale(start);

@@ -17,7 +17,9 @@ void CoinsDisplay::Inject(engine::di::Container& container) {
   if (!m_CurrencyManager) m_CurrencyManager = container.TryResolve<home::ICurrencyManager>();
 }
 
-void CoinsDisplay::OnEnable() { Refresh(); }
+void CoinsDisplay::OnEnable() {
+  Refresh();
+}
 
 void CoinsDisplay::Refresh() {
   if (m_CurrencyManager) Amount = m_CurrencyManager->Coins();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/event.h"
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"

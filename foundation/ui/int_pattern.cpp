@@ -32,7 +32,7 @@ std::string FormatIntPattern(std::string_view pattern, std::initializer_list<std
   out.reserve(pattern.size() + 8);
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const char c = pattern[i];
-    if (c == '}' ) {
+    if (c == '}') {
       if (i + 1 < pattern.size() && pattern[i + 1] == '}') ++i;
       out.push_back('}');
       continue;
@@ -59,7 +59,8 @@ std::string FormatIntPattern(std::string_view pattern, std::initializer_list<std
       i = close;
       continue;
     }
-    const std::size_t index = static_cast<std::size_t>(std::atoi(std::string(item.substr(0, p)).c_str()));
+    const std::size_t index =
+        static_cast<std::size_t>(std::atoi(std::string(item.substr(0, p)).c_str()));
     int alignment = 0;
     std::string_view format;
     std::size_t rest = p;

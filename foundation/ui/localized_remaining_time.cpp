@@ -44,9 +44,9 @@ std::string LocalizedRemainingTime::GetLocalizedTimeFor(TimeSpanTicks timeSpan,
                                                         FormatStyle formatStyle) const {
   const Parts p = Split(timeSpan);
   const auto daysHoursMinutesSeconds = [&] {
-    return p.days > 0 ? FormatIntPattern(DaysHoursMinutesFormat(), {p.days, p.hours, p.minutes})
-                      : FormatIntPattern(HoursMinutesSecondsFormat(),
-                                         {p.hours, p.minutes, p.seconds});
+    return p.days > 0
+               ? FormatIntPattern(DaysHoursMinutesFormat(), {p.days, p.hours, p.minutes})
+               : FormatIntPattern(HoursMinutesSecondsFormat(), {p.hours, p.minutes, p.seconds});
   };
   switch (formatStyle) {
     case FormatStyle::TwoFromDayToMinute:
@@ -66,9 +66,10 @@ std::string LocalizedRemainingTime::GetLocalizedTimeFor(TimeSpanTicks timeSpan,
       }
       return daysHoursMinutesSeconds();
   }
-  engine::log::Error("Specified argument was out of the range of valid values. (Parameter "
-                     "'formatStyle') Actual value was {}.",
-                     static_cast<int>(formatStyle));
+  engine::log::Error(
+      "Specified argument was out of the range of valid values. (Parameter "
+      "'formatStyle') Actual value was {}.",
+      static_cast<int>(formatStyle));
   return {};
 }
 

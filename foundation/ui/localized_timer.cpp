@@ -16,11 +16,14 @@ void LocalizedTimer::Init(TimeSpanTicks timeSpan, Callback onRemainingTimeUpdate
   m_Enabled = true;
 }
 
-void LocalizedTimer::Update(const engine::Time& time) { Update(time.DeltaTime()); }
+void LocalizedTimer::Update(const engine::Time& time) {
+  Update(time.DeltaTime());
+}
 
 void LocalizedTimer::Update(float deltaTime) {
   if (!m_Enabled) return;
-  const auto ms = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(deltaTime) * 1000.0));
+  const auto ms =
+      static_cast<std::int64_t>(std::nearbyint(static_cast<double>(deltaTime) * 1000.0));
   const TimeSpanTicks old = m_TimeSpan;
   m_TimeSpan -= std::chrono::duration_cast<TimeSpanTicks>(std::chrono::milliseconds(ms));
   if (m_TimeSpan.count() <= 0) {

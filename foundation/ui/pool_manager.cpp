@@ -32,16 +32,16 @@ void PoolObject::Clear() {
 
 void PoolDatas::Initialize() {
   if (m_IsInit) return;
-  m_PoolTemplate = WithPoolObject(m_Template.Name().empty() ? m_Name : m_Template.Name(),
-                                  m_Template, this);
+  m_PoolTemplate =
+      WithPoolObject(m_Template.Name().empty() ? m_Name : m_Template.Name(), m_Template, this);
   m_IsInit = true;
 }
 
 void PoolDatas::SetTemplate(engine::Template templ) {
   m_Template = std::move(templ);
   if (m_IsInit) {
-    m_PoolTemplate = WithPoolObject(m_Template.Name().empty() ? m_Name : m_Template.Name(),
-                                    m_Template, this);
+    m_PoolTemplate =
+        WithPoolObject(m_Template.Name().empty() ? m_Name : m_Template.Name(), m_Template, this);
   }
 }
 
@@ -149,7 +149,8 @@ void PoolManager::ReturnToPool(const engine::Handle<PoolObject>& poolObject) {
   PoolDatas* pool = object->PoolType();
   Lists* lists = pool ? Find(*pool) : nullptr;
   if (!lists) {
-    engine::log::Error("{} was returned to a pool that is not initialised; ignored", object->Name());
+    engine::log::Error("{} was returned to a pool that is not initialised; ignored",
+                       object->Name());
     return;
   }
   auto used = std::find(lists->used.begin(), lists->used.end(), poolObject);

@@ -24,8 +24,8 @@ SafeArea::ScreenState SafeArea::Read() const {
       state.height = static_cast<int>(size.y);
     }
   }
-  state.safeArea = engine::Rect(0.0f, 0.0f, static_cast<float>(state.width),
-                                static_cast<float>(state.height));
+  state.safeArea =
+      engine::Rect(0.0f, 0.0f, static_cast<float>(state.width), static_cast<float>(state.height));
   state.portrait = state.height >= state.width;
   return state;
 }
@@ -35,7 +35,9 @@ void SafeArea::Awake() {
   Refresh();
 }
 
-void SafeArea::Update() { Refresh(); }
+void SafeArea::Update() {
+  Refresh();
+}
 
 void SafeArea::Refresh() {
   if (!m_Panel) m_Panel = &engine::ui::EnsureRectTransform(GetGameObject());
@@ -71,8 +73,9 @@ void SafeArea::ApplySafeArea(engine::Rect r, const ScreenState& state) {
     }
   }
   if (Logging) {
-    engine::log::Info("New safe area applied to {}: x={}, y={}, w={}, h={} on full extents w={}, h={}",
-                      Name(), r.x, r.y, r.width, r.height, state.width, state.height);
+    engine::log::Info(
+        "New safe area applied to {}: x={}, y={}, w={}, h={} on full extents w={}, h={}", Name(),
+        r.x, r.y, r.width, r.height, state.width, state.height);
   }
 }
 

@@ -11,10 +11,9 @@ ScreenQueueManager::~ScreenQueueManager() {
 void ScreenQueueManager::AddSort(std::shared_ptr<IQueueableTask> task) {
   if (!task) return;
   const int priority = task->Priority();
-  auto at = std::upper_bound(queue.begin(), queue.end(), priority,
-                             [](int p, const std::shared_ptr<IQueueableTask>& t) {
-                               return p < t->Priority();
-                             });
+  auto at = std::upper_bound(
+      queue.begin(), queue.end(), priority,
+      [](int p, const std::shared_ptr<IQueueableTask>& t) { return p < t->Priority(); });
   queue.insert(at, std::move(task));
   if (!inProgress && queue.size() == 1 && !m_StartPending) {
     m_StartPending = true;

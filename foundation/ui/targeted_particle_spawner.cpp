@@ -13,15 +13,21 @@ namespace foundation {
 
 namespace {
 
-float Length(engine::Vector3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float Length(engine::Vector3 v) {
+  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 engine::Vector3 Normalised(engine::Vector3 v) {
   const float l = Length(v);
   return l < 1e-5f ? engine::Vector3() : v / l;
 }
 
-engine::Vector3 FromCustom(const engine::ParticleCustomData& d) { return {d.x, d.y, d.z}; }
-engine::ParticleCustomData ToCustom(engine::Vector3 v) { return {v.x, v.y, v.z, 0.0f}; }
+engine::Vector3 FromCustom(const engine::ParticleCustomData& d) {
+  return {d.x, d.y, d.z};
+}
+engine::ParticleCustomData ToCustom(engine::Vector3 v) {
+  return {v.x, v.y, v.z, 0.0f};
+}
 
 }  // namespace
 
@@ -62,8 +68,8 @@ engine::Vector3 TargetedParticleSpawner::RandomSpawnDirection() {
 void TargetedParticleSpawner::EmitParticleAtPosition(engine::Vector3 pixelPosition, int amount,
                                                      Callback onParticleDead,
                                                      Callback onAllParticlesDead) {
-  EmitParticleAtPositionToTarget(pixelPosition, TargetPosition(), amount,
-                                 std::move(onParticleDead), std::move(onAllParticlesDead));
+  EmitParticleAtPositionToTarget(pixelPosition, TargetPosition(), amount, std::move(onParticleDead),
+                                 std::move(onAllParticlesDead));
 }
 
 void TargetedParticleSpawner::EmitParticleAtPositionToTarget(engine::Vector3 a, engine::Vector3 b,
@@ -121,7 +127,9 @@ void TargetedParticleSpawner::Update() {
   }
 }
 
-void TargetedParticleSpawner::LateUpdate() { Steer(); }
+void TargetedParticleSpawner::LateUpdate() {
+  Steer();
+}
 
 void TargetedParticleSpawner::Steer() {
   engine::ParticleSystem* system = m_ParticleSystem.Get();
@@ -139,9 +147,9 @@ void TargetedParticleSpawner::Steer() {
     const float k = static_cast<float>(p.randomSeed % 100u) / 100.0f;
     const float speed = m_SpeedFactor.Evaluate(t, k);
     const float pull = std::clamp(m_AttractionCurve.Evaluate(t, k), 0.0f, 1.0f);
-    const engine::Vector3 free =
-        s0 + Normalised(p.velocity) * (Length(target - origin) / p.startLifetime * speed) *
-                 (p.startLifetime - p.remainingLifetime);
+    const engine::Vector3 free = s0 + Normalised(p.velocity) *
+                                          (Length(target - origin) / p.startLifetime * speed) *
+                                          (p.startLifetime - p.remainingLifetime);
     p.position = free + (target - free) * pull;
   }
   system->SetParticles(m_Buffer, count);

@@ -47,7 +47,9 @@ class TargetedParticleSpawner : public engine::Component {
   bool m_LifetimeDependingOnDistance = false;
 
   engine::Transform* Target() const { return m_Target.Get(); }
-  void SetTarget(engine::Transform* target) { m_Target = engine::Handle<engine::Transform>(target); }
+  void SetTarget(engine::Transform* target) {
+    m_Target = engine::Handle<engine::Transform>(target);
+  }
   float ShapeAngle() const { return m_ShapeAngle; }
   void SetShapeAngle(float v) { m_ShapeAngle = v; }
   float ShapeDirection() const { return m_ShapeDirection; }

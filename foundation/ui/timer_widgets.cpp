@@ -13,9 +13,8 @@
 namespace foundation {
 
 std::string FormatLongDate(LocalDateTime date) {
-  static constexpr std::array<const char*, 7> kDays = {"Sunday",   "Monday", "Tuesday",
-                                                       "Wednesday", "Thursday", "Friday",
-                                                       "Saturday"};
+  static constexpr std::array<const char*, 7> kDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                       "Thursday", "Friday", "Saturday"};
   static constexpr std::array<const char*, 12> kMonths = {
       "January", "February", "March",     "April",   "May",      "June",
       "July",    "August",   "September", "October", "November", "December"};
@@ -24,8 +23,7 @@ std::string FormatLongDate(LocalDateTime date) {
   const std::chrono::weekday weekday{day};
   return fmt::format("{}, {:02} {} {:04}", kDays[weekday.c_encoding()],
                      static_cast<unsigned>(ymd.day()),
-                     kMonths[static_cast<unsigned>(ymd.month()) - 1],
-                     static_cast<int>(ymd.year()));
+                     kMonths[static_cast<unsigned>(ymd.month()) - 1], static_cast<int>(ymd.year()));
 }
 
 void TodayLongDateDisplay::Inject(engine::di::Container& container) {
@@ -33,7 +31,8 @@ void TodayLongDateDisplay::Inject(engine::di::Container& container) {
 }
 
 void TodayLongDateDisplay::Awake() {
-  if (!m_DateLabel) m_DateLabel = engine::Handle<engine::ui::Text>(GetComponent<engine::ui::Text>());
+  if (!m_DateLabel)
+    m_DateLabel = engine::Handle<engine::ui::Text>(GetComponent<engine::ui::Text>());
 }
 
 void TodayLongDateDisplay::OnEnable() {
@@ -59,11 +58,9 @@ void FormattedTranslator::Translate(const std::optional<std::string>& language) 
   if (!label || !m_Localization) return;
   const std::string translation = m_Localization->GetTranslation(key, language, true);
   std::string text = m_Format;
-  const auto at = text.find("{0}");
-  if (at == std::string::npos) {
-    text = translation;
-  } else {
+  for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at)) {
     text.replace(at, 3, translation);
+    at += translation.size();
   }
   label->SetText(text);
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
-#include "engine/di/container.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/ui/safe_area.h"
@@ -20,9 +20,12 @@ constexpr const char* kTag = "UIFrame";
 
 engine::ui::RenderMode ToEngine(UISettings::RenderMode mode) {
   switch (mode) {
-    case UISettings::RenderMode::ScreenSpaceOverlay: return engine::ui::RenderMode::ScreenSpaceOverlay;
-    case UISettings::RenderMode::ScreenSpaceCamera: return engine::ui::RenderMode::ScreenSpaceCamera;
-    case UISettings::RenderMode::WorldSpace: return engine::ui::RenderMode::WorldSpace;
+    case UISettings::RenderMode::ScreenSpaceOverlay:
+      return engine::ui::RenderMode::ScreenSpaceOverlay;
+    case UISettings::RenderMode::ScreenSpaceCamera:
+      return engine::ui::RenderMode::ScreenSpaceCamera;
+    case UISettings::RenderMode::WorldSpace:
+      return engine::ui::RenderMode::WorldSpace;
   }
   throw std::out_of_range("UISettings::RenderMode");
 }
@@ -30,9 +33,12 @@ engine::ui::RenderMode ToEngine(UISettings::RenderMode mode) {
 engine::ui::CanvasScaler::ScreenMatchMode ToEngine(UISettings::ScreenMatchMode mode) {
   using M = engine::ui::CanvasScaler::ScreenMatchMode;
   switch (mode) {
-    case UISettings::ScreenMatchMode::MatchWidthOrHeight: return M::MatchWidthOrHeight;
-    case UISettings::ScreenMatchMode::Expand: return M::Expand;
-    case UISettings::ScreenMatchMode::Shrink: return M::Shrink;
+    case UISettings::ScreenMatchMode::MatchWidthOrHeight:
+      return M::MatchWidthOrHeight;
+    case UISettings::ScreenMatchMode::Expand:
+      return M::Expand;
+    case UISettings::ScreenMatchMode::Shrink:
+      return M::Shrink;
   }
   throw std::out_of_range("UISettings::ScreenMatchMode");
 }
@@ -41,7 +47,7 @@ engine::ui::CanvasScaler::ScreenMatchMode ToEngine(UISettings::ScreenMatchMode m
 int SortingLayerIdOf(const std::string& name) {
   if (name.empty() || name == "Default") return 0;
   if (name == "UI") return 1;
-  return static_cast<int>(std::hash<std::string>{}(name) & 0x7fffffff);
+  return static_cast<int>(std::hash<std::string>{}(name)&0x7fffffff);
 }
 
 }  // namespace
@@ -229,7 +235,9 @@ void UIFrame::SetRaycasterEnabled(bool enabled) {
   if (m_UISystem) m_UISystem->SetRaycasterEnabled(enabled);
 }
 
-bool UIFrame::IsInteractable() const { return m_RaycasterEnabled; }
+bool UIFrame::IsInteractable() const {
+  return m_RaycasterEnabled;
+}
 
 void UIFrame::SetUISystem(engine::ui::UISystem* ui) {
   m_UISystem = ui;

@@ -91,15 +91,25 @@ class UIFrame : public engine::Component {
     return dynamic_cast<T*>(Open(typeid(T), std::move(properties)));
   }
   template <class T>
-  void Close() { Close(typeid(T)); }
+  void Close() {
+    Close(typeid(T));
+  }
   template <class T>
-  void TryClose() { TryClose(typeid(T)); }
+  void TryClose() {
+    TryClose(typeid(T));
+  }
   template <class T>
-  bool IsOpen() const { return IsOpen(typeid(T)); }
+  bool IsOpen() const {
+    return IsOpen(typeid(T));
+  }
   template <class T>
-  bool IsVisible() const { return IsVisible(typeid(T)); }
+  bool IsVisible() const {
+    return IsVisible(typeid(T));
+  }
   template <class T>
-  T* GetScreen() const { return dynamic_cast<T*>(GetScreen(typeid(T))); }
+  T* GetScreen() const {
+    return dynamic_cast<T*>(GetScreen(typeid(T)));
+  }
 
   void TryCloseAllScreens(ELayerId layerId);
 
@@ -136,13 +146,17 @@ class UIFrame : public engine::Component {
   void AddScreenInfo(UILayer* layer, const std::shared_ptr<ScreenInfo>& screenInfo);
   void RemoveScreenInfo(std::type_index type);
   template <class T>
-  void RemoveScreenInfo() { RemoveScreenInfo(typeid(T)); }
+  void RemoveScreenInfo() {
+    RemoveScreenInfo(typeid(T));
+  }
 
   UILayer* GetLayerByName(const std::string& name) const;
   UILayer* GetLayerById(ELayerId id) const;
   UILayer* GetLayerByScreenType(std::type_index type) const;
   template <class T>
-  UILayer* GetLayerByScreenType() const { return GetLayerByScreenType(typeid(T)); }
+  UILayer* GetLayerByScreenType() const {
+    return GetLayerByScreenType(typeid(T));
+  }
   std::vector<UILayer*> GetAllLayers() const;
 
   engine::ui::Canvas* MainCanvas() const { return _mainCanvas.Get(); }
@@ -156,8 +170,7 @@ class UIFrame : public engine::Component {
   void Update() override;
 
   // Used by layers: builds a template's tree under `parent`.
-  engine::GameObject* InstantiateTemplate(const engine::Template& templ,
-                                          engine::Transform& parent);
+  engine::GameObject* InstantiateTemplate(const engine::Template& templ, engine::Transform& parent);
 
  private:
   UILayer& CreateLayer(const LayerInfo& layerInfo);

@@ -87,8 +87,8 @@ UIScreenBase* UILayer::CreateScreen(std::type_index type, const ScreenInfo& info
   }
   UIScreenBase* screen = object->GetComponent<UIScreenBase>();
   if (!screen || screen->ScreenType() != type) {
-    Log().Error(kTag, "UIScreenBase component not found on " + info.Template->name +
-                          " in layer " + _layerInfo.Name + ".");
+    Log().Error(kTag, "UIScreenBase component not found on " + info.Template->name + " in layer " +
+                          _layerInfo.Name + ".");
     GetGameObject().Manager().Destroy(object);
     return nullptr;
   }
@@ -210,7 +210,9 @@ bool UILayer::RemoveScreenInfo(std::type_index type) {
   return true;
 }
 
-std::vector<std::type_index> UILayer::GetAllScreenTypes() const { return m_Order; }
+std::vector<std::type_index> UILayer::GetAllScreenTypes() const {
+  return m_Order;
+}
 
 std::vector<UIScreenBase*> UILayer::GetVisibleScreens() const {
   std::vector<UIScreenBase*> out;
@@ -221,7 +223,9 @@ std::vector<UIScreenBase*> UILayer::GetVisibleScreens() const {
   return out;
 }
 
-bool UILayer::IsAnyScreenVisible() const { return !GetVisibleScreens().empty(); }
+bool UILayer::IsAnyScreenVisible() const {
+  return !GetVisibleScreens().empty();
+}
 
 std::vector<UIScreenBase*> UILayer::GetAllScreens() const {
   std::vector<UIScreenBase*> out;
@@ -238,9 +242,8 @@ const ScreenInfo* UILayer::GetScreenInfo(std::type_index type) const {
 
 std::vector<UIScreenBase*> UILayer::VisibleByDrawOrder() const {
   std::vector<UIScreenBase*> visible = GetVisibleScreens();
-  std::sort(visible.begin(), visible.end(), [](UIScreenBase* a, UIScreenBase* b) {
-    return SiblingIndex(*a) > SiblingIndex(*b);
-  });
+  std::sort(visible.begin(), visible.end(),
+            [](UIScreenBase* a, UIScreenBase* b) { return SiblingIndex(*a) > SiblingIndex(*b); });
   return visible;
 }
 

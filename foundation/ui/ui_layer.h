@@ -41,13 +41,21 @@ class UILayer : public engine::Component {
     return dynamic_cast<T*>(OpenScreen(typeid(T), std::move(properties)));
   }
   template <class T>
-  void CloseScreen() { CloseScreen(typeid(T)); }
+  void CloseScreen() {
+    CloseScreen(typeid(T));
+  }
   template <class T>
-  void TryCloseScreen() { TryCloseScreen(typeid(T)); }
+  void TryCloseScreen() {
+    TryCloseScreen(typeid(T));
+  }
   template <class T>
-  T* GetScreen() const { return dynamic_cast<T*>(GetScreen(typeid(T))); }
+  T* GetScreen() const {
+    return dynamic_cast<T*>(GetScreen(typeid(T)));
+  }
   template <class T>
-  bool RemoveScreenInfo() { return RemoveScreenInfo(typeid(T)); }
+  bool RemoveScreenInfo() {
+    return RemoveScreenInfo(typeid(T));
+  }
 
   // Registered screen types, in registration order.
   std::vector<std::type_index> GetAllScreenTypes() const;

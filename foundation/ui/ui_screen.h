@@ -88,8 +88,8 @@ class UIScreen : public UIScreenBase {
       Properties = std::move(typed);
     }
     if (_screenState != ScreenState::Closed) {
-      m_UiLog.Warning("UIFrame", "Screen is already visible, can not open: " +
-                                     ScreenTypeName(ScreenType()));
+      m_UiLog.Warning("UIFrame",
+                      "Screen is already visible, can not open: " + ScreenTypeName(ScreenType()));
       return;
     }
     GetGameObject().SetActive(true);
@@ -137,7 +137,8 @@ class UIScreen : public UIScreenBase {
   // Bound to close buttons: asks whoever listens (the layer) to close this screen.
   void UI_Close() { CloseRequest.Invoke(ScreenType()); }
 
-  void OnDestroy() override {
+  // Final: screens use the OnDestroyed hook, so the Destoryed event is never lost.
+  void OnDestroy() final {
     OnScreenEvent.Invoke(ScreenEvent::Destoryed, *this);
     OnDestroyed();
   }

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/event.h"
+#include "engine/math/vector.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "engine/math/vector.h"
 #include "foundation/ui/ui_log.h"
 
 namespace engine::ui {

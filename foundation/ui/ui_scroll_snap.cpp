@@ -19,14 +19,16 @@ namespace {
 
 constexpr const char* kTag = "SimpleScrollSnap";
 
-float Length(engine::Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float Length(engine::Vector2 v) {
+  return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 }  // namespace
 
 void UIScrollSnap::Awake() {
   _scrollRect = GetComponent<engine::ui::ScrollRect>();
-  _movementAxis = (_scrollRect && _scrollRect->horizontal) ? MovementAxis::Horizontal
-                                                           : MovementAxis::Vertical;
+  _movementAxis =
+      (_scrollRect && _scrollRect->horizontal) ? MovementAxis::Horizontal : MovementAxis::Vertical;
 }
 
 engine::ui::RectTransform* UIScrollSnap::Content() const {
@@ -63,7 +65,8 @@ void UIScrollSnap::Initialize(int startingIndex) {
   const bool horizontal = _movementAxis == MovementAxis::Horizontal;
   const float w = contentItemSize.x;
   const float h = contentItemSize.y;
-  const engine::Vector2 anchor = horizontal ? engine::Vector2(0.0f, 0.5f) : engine::Vector2(0.5f, 0.0f);
+  const engine::Vector2 anchor =
+      horizontal ? engine::Vector2(0.0f, 0.5f) : engine::Vector2(0.5f, 0.0f);
   m_PanelsRT.clear();
   for (int i = 0; i < n; ++i) {
     engine::GameObject* child = content->GetGameObject().GetChild(static_cast<std::size_t>(i));
@@ -158,16 +161,28 @@ void UIScrollSnap::SelectTargetPanel() {
   bool goNext = false, goPrevious = false;
   switch (_releaseDirection) {
     case Direction::Up:
-      if (next) goPrevious = d.y > 0.0f; else goNext = d.y < 0.0f;
+      if (next)
+        goPrevious = d.y > 0.0f;
+      else
+        goNext = d.y < 0.0f;
       break;
     case Direction::Down:
-      if (next) goNext = d.y < 0.0f; else goPrevious = d.y > 0.0f;
+      if (next)
+        goNext = d.y < 0.0f;
+      else
+        goPrevious = d.y > 0.0f;
       break;
     case Direction::Left:
-      if (next) goNext = d.x < 0.0f; else goPrevious = d.x > 0.0f;
+      if (next)
+        goNext = d.x < 0.0f;
+      else
+        goPrevious = d.x > 0.0f;
       break;
     case Direction::Right:
-      if (next) goPrevious = d.x > 0.0f; else goNext = d.x < 0.0f;
+      if (next)
+        goPrevious = d.x > 0.0f;
+      else
+        goNext = d.x < 0.0f;
       break;
   }
   if (goNext) {
@@ -284,8 +299,12 @@ void UIScrollSnap::Remove(int index) {
   }
 }
 
-void UIScrollSnap::OnPointerDown(engine::ui::PointerEventData&) { _pressing = true; }
-void UIScrollSnap::OnPointerUp(engine::ui::PointerEventData&) { _pressing = false; }
+void UIScrollSnap::OnPointerDown(engine::ui::PointerEventData&) {
+  _pressing = true;
+}
+void UIScrollSnap::OnPointerUp(engine::ui::PointerEventData&) {
+  _pressing = false;
+}
 
 void UIScrollSnap::OnBeginDrag(engine::ui::PointerEventData&) {
   SetInertia(true);

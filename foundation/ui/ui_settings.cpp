@@ -130,7 +130,8 @@ UISettings UISettings::FromJson(const json& data, const ScreenRegistry& registry
       LayerInfo layer;
       ReadValue(lj, "Name", layer.Name);
       ReadEnum(lj, "LayerId", layer.LayerId,
-               {{"Screens", ELayerId::Screens}, {"Popups", ELayerId::Popups},
+               {{"Screens", ELayerId::Screens},
+                {"Popups", ELayerId::Popups},
                 {"Toast", ELayerId::Toast}});
       ReadEnum(lj, "LayerType", layer.LayerType,
                {{"Panel", LayerType::Panel}, {"Popup", LayerType::Popup}});
@@ -191,8 +192,9 @@ void UISettings::RemoveDuplicateScreens() {
     for (auto& info : layer.Screens) {
       if (!info || !info->Template || !info->Template->screenType) continue;
       if (seen.insert(*info->Template->screenType).second) continue;
-      engine::log::Warning("UISettings: screen {} appears twice; the later entry in layer {} is cleared",
-                           info->Template->name, layer.Name);
+      engine::log::Warning(
+          "UISettings: screen {} appears twice; the later entry in layer {} is cleared",
+          info->Template->name, layer.Name);
       *info = ScreenInfo{};
     }
   }

@@ -34,7 +34,7 @@ class UIScreenBase;
 
 // A screen template: the object tree of one screen type, built in code.
 struct ScreenTemplate {
-  std::string name;                       // the template object's name
+  std::string name;                           // the template object's name
   std::optional<std::type_index> screenType;  // none when the tree carries no screen
   engine::Template tree;
 };

@@ -10,22 +10,32 @@ namespace foundation {
 
 std::string_view ScreenEventName(OnScreenEvent e) {
   switch (e) {
-    case OnScreenEvent::Created: return "Created";
-    case OnScreenEvent::Opening: return "Opening";
-    case OnScreenEvent::Opened: return "Opened";
-    case OnScreenEvent::Closing: return "Closing";
-    case OnScreenEvent::Closed: return "Closed";
-    case OnScreenEvent::Destoryed: return "Destoryed";
-    case OnScreenEvent::MAX: return "MAX";
+    case OnScreenEvent::Created:
+      return "Created";
+    case OnScreenEvent::Opening:
+      return "Opening";
+    case OnScreenEvent::Opened:
+      return "Opened";
+    case OnScreenEvent::Closing:
+      return "Closing";
+    case OnScreenEvent::Closed:
+      return "Closed";
+    case OnScreenEvent::Destoryed:
+      return "Destoryed";
+    case OnScreenEvent::MAX:
+      return "MAX";
   }
   return "?";
 }
 
 std::string_view LayerIdName(ELayerId id) {
   switch (id) {
-    case ELayerId::Screens: return "Screens";
-    case ELayerId::Popups: return "Popups";
-    case ELayerId::Toast: return "Toast";
+    case ELayerId::Screens:
+      return "Screens";
+    case ELayerId::Popups:
+      return "Popups";
+    case ELayerId::Toast:
+      return "Toast";
   }
   return "?";
 }

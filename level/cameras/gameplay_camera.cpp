@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/time/time.h"
+
 namespace level {
 
 engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target,
@@ -27,14 +29,17 @@ engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target,
   return output;
 }
 
-GameplayCamera::GameplayCamera(VirtualCamera& virtualCamera, TargetSource target)
+GameplayCamera::GameplayCamera(VirtualCamera& virtualCamera, TargetSource target,
+                               GameplayCameraSettings settings)
     : Fov(virtualCamera.LensFieldOfView),
       m_VirtualCamera(&virtualCamera),
-      m_CameraTarget(std::move(target)) {}
+      m_CameraTarget(std::move(target)),
+      m_Settings(settings) {
+  m_Settings.Sanitize();
+}
 
-void GameplayCamera::Start(const GameplayCameraSettings& remote) {
-  GameplayCameraSettings settings = remote;
-  settings.Sanitize();
+void GameplayCamera::Start() {
+  const GameplayCameraSettings& settings = m_Settings;
   VirtualCamera& cam = *m_VirtualCamera;
   cam.Position = {cam.Position.x, settings.m_YOffset, settings.m_ZOffset};
   const engine::Vector3 euler = cam.Rotation.EulerAngles();
@@ -71,12 +76,12 @@ void GameplayCamera::Follow(float deltaTime) {
   m_VirtualCamera->LensFieldOfView = Fov;
 }
 
-void GameplayCamera::Update(float deltaTime) {
-  if (!m_FixedUpdate) Follow(deltaTime);
+void GameplayCamera::Update() {
+  if (!m_FixedUpdate) Follow(GetTime().DeltaTime());
 }
 
-void GameplayCamera::FixedUpdate(float fixedDeltaTime) {
-  if (m_FixedUpdate) Follow(fixedDeltaTime);
+void GameplayCamera::FixedUpdate() {
+  if (m_FixedUpdate) Follow(GetTime().FixedDeltaTime());
 }
 
 }  // namespace level

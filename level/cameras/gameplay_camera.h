@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/math/vector.h"
+#include "engine/scene/component.h"
 #include "level/cameras/gameplay_camera_settings.h"
 #include "level/cameras/virtual_camera.h"
 
@@ -20,12 +21,15 @@ struct CameraTargetPose {
 engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target,
                            engine::Vector3& velocity, float smoothTime, float deltaTime);
 
-class GameplayCamera {
+// A scene component: the frame loop drives its Start, Update and FixedUpdate.
+class GameplayCamera : public engine::Component {
  public:
   using TargetSource = std::function<CameraTargetPose()>;
 
-  // Takes the virtual camera's lens field of view as Fov.
-  GameplayCamera(VirtualCamera& virtualCamera, TargetSource target);
+  // Takes the virtual camera's lens field of view as Fov. `settings` is the remote item
+  // (GameplayCameraSettings), applied once at Start.
+  GameplayCamera(VirtualCamera& virtualCamera, TargetSource target,
+                 GameplayCameraSettings settings = {});
 
   float m_SmoothTime = 0.3f;
   bool m_ResetOnStart = true;
@@ -34,9 +38,11 @@ class GameplayCamera {
   float Fov = 60.0f;
 
   // Once at start: the remote settings, then the follow offset, then the optional snap.
-  void Start(const GameplayCameraSettings& settings);
-  void Update(float deltaTime);
-  void FixedUpdate(float fixedDeltaTime);
+  void Start() override;
+  // The follow, every frame or (m_FixedUpdate) after each physics step.
+  void Update() override;
+  void FixedUpdate() override;
+  void Follow(float deltaTime);
 
   void ResetCameraPosition();
   void SetPosition(engine::Vector3 point);
@@ -45,10 +51,10 @@ class GameplayCamera {
 
  private:
   engine::Vector3 Goal() const;
-  void Follow(float deltaTime);
 
   VirtualCamera* m_VirtualCamera;
   TargetSource m_CameraTarget;
+  GameplayCameraSettings m_Settings;
   engine::Vector3 m_Velocity;
 };
 

@@ -258,6 +258,50 @@ TEST_F(BridgeTest, SpriteSideAndFrameFollowTheCameraAndTheSharedClock) {
   EXPECT_EQ(BodyOf(enemy)->m2d->CurrentDirection(), SpriteDirection::Down);
 }
 
+// A unit killed in a fight during the tick: when its body goes back to the pool depends on
+// its crowd's mode.
+TEST_F(BridgeTest, DeadBodyDelayFollowsTheCrowdMode) {
+  struct Case {
+    const char* name;
+    void (*set)(CrowdController&);
+    int framesInList;  // ticking frames of 0.15 s after the death frame that still show it
+  };
+  const Case cases[] = {
+      {"theatrics off", [](CrowdController& c) { c.DisableDeathTheatrics = true; }, -1},
+      {"bonus level", [](CrowdController& c) { c.SetBonusLevelMode(); }, 0},
+      {"AI level", [](CrowdController& c) { c.SetAIGameMode(); }, 1},  // 0.2 s
+  };
+  bridge->ApplyMobParameters({Parameters(100, visual), Parameters(5, visual)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    enemies->DisableDeathTheatrics = false;
+    enemies->SetNormalGameMode();
+    c.set(*enemies);
+    const int ally = SpawnAlly(0, 0);
+    const int enemy = enemies->AddUnit({0, 0, 0.1f}, {0, 0, -1}, UnitType::NORMAL);
+    MobBridge* body = BodyOf(enemy);
+    loop.Frame(0.02f);  // the fight kills the enemy in this frame's tick
+    ASSERT_EQ(controller.GetUnit(enemy), nullptr);
+    auto inList = [&] {
+      for (const auto& h : bridge->Mobs()) {
+        if (h.Get() == body) return true;
+      }
+      return false;
+    };
+    EXPECT_EQ(inList(), c.framesInList >= 0);
+    for (int f = 0; f < c.framesInList; ++f) {
+      loop.Frame(0.15f);
+      EXPECT_TRUE(inList()) << "frame " << f;
+    }
+    loop.Frame(0.15f);
+    EXPECT_FALSE(inList());
+    controller.DespawnUnit(ally);
+    allies->DisableDeathTheatrics = true;
+    loop.Frame(0.02f);
+    allies->DisableDeathTheatrics = false;
+  }
+}
+
 TEST_F(BridgeTest, UnitKindsByTeamAndType) {
   EXPECT_EQ(bridge->GetUnitData(1, UnitType::NORMAL)->DefaultMaxLife(), 50);
   EXPECT_EQ(bridge->GetUnitData(1, UnitType::STRONGER)->DefaultMaxLife(), 50);  // enemy giant

@@ -65,10 +65,10 @@ TEST_F(AreaTest, CommandsOnUnitsInside) {
   const int edge = Spawn(0, {3, 0, 0});  // its circle touches the box's side exactly
   const int outside = Spawn(0, {3.5f, 0, 0});
   std::vector<std::unique_ptr<IUnitCommand>> commands;
-  commands.push_back(std::make_unique<AttackUnitCommand>(4, DamageSource::Ultimate,
-                                                         DamageType::ChampionAttack));
-  commands.push_back(std::make_unique<ApplyModifierCommand>(
-      std::make_unique<StrengthModifier>(2.0f, 1.0f, 5)));
+  commands.push_back(
+      std::make_unique<AttackUnitCommand>(4, DamageSource::Ultimate, DamageType::ChampionAttack));
+  commands.push_back(
+      std::make_unique<ApplyModifierCommand>(std::make_unique<StrengthModifier>(2.0f, 1.0f, 5)));
   const RectangleColliderData box = Box(-2, -2, 2, 2);
   gc.ApplyCommandsToAllUnitsInside(true, commands, box);
   EXPECT_EQ(Life(champion).CurrentLife, 6);
@@ -86,16 +86,16 @@ TEST_F(AreaTest, BoostAwayFromAPoint) {
   const int a = Spawn(1, {0, 0, 2});
   const int b = Spawn(1, {5, 0, 5});
   std::vector<std::unique_ptr<IUnitCommand>> commands;
-  commands.push_back(
-      std::make_unique<BoostAwayFromPositionCommand>(3.0f, Vector3{0, 0, 0}, BoostSource::HitBoost));
+  commands.push_back(std::make_unique<BoostAwayFromPositionCommand>(3.0f, Vector3{0, 0, 0},
+                                                                    BoostSource::HitBoost));
   gc.ApplyCommandsToAllUnitsInside(false, commands, Box(-10, -10, 10, 10));
   ASSERT_EQ(U(a).Movement->Boosts.size(), 1u);
   EXPECT_EQ(U(a).Movement->Boosts[0].BoostVelocity, (Vector3{0, 0, 3}));
   EXPECT_FLOAT_EQ(U(a).Movement->Boosts[0].BoostDuration, 0.5f);
   // Standing on the blast point: a boost of zero velocity.
   std::vector<std::unique_ptr<IUnitCommand>> atB;
-  atB.push_back(
-      std::make_unique<BoostAwayFromPositionCommand>(3.0f, Vector3{5, 0, 5}, BoostSource::HitBoost));
+  atB.push_back(std::make_unique<BoostAwayFromPositionCommand>(3.0f, Vector3{5, 0, 5},
+                                                               BoostSource::HitBoost));
   gc.ApplyCommandsToAllUnitsInside(false, atB, CircleColliderData({5, 5}, 1.0f));
   ASSERT_EQ(U(b).Movement->Boosts.size(), 2u);  // one from each blast
   EXPECT_EQ(U(b).Movement->Boosts[1].BoostVelocity, Vector3::Zero());

@@ -65,8 +65,8 @@ struct Kind {
   std::int32_t damage = 1;
   std::int32_t structureDamage = 1;
   std::int32_t pushPower = 1;
-  float attackRadius = 1.0f;    // attack radius multiplier (initial scale 1)
-  float colliderScale = 0.5f;   // trigger radius
+  float attackRadius = 1.0f;   // attack radius multiplier (initial scale 1)
+  float colliderScale = 0.5f;  // trigger radius
   float detection = 10.0f;
   float speed = 2.0f;
   bool useScaler = false;
@@ -120,7 +120,8 @@ struct FakeEngineBridge : IGameControllerBridge {
 struct FakeLine : IGeoLineTrigger {
   LineColliderData data;
   bool ally = true, enemy = true;
-  FakeLine(Vector2 a, Vector2 b, bool al = true, bool en = true) : data(a, b), ally(al), enemy(en) {}
+  FakeLine(Vector2 a, Vector2 b, bool al = true, bool en = true)
+      : data(a, b), ally(al), enemy(en) {}
   const LineColliderData& Data() const override { return data; }
   bool CanInteractWithAlly() const override { return ally; }
   bool CanInteractWithEnemy() const override { return enemy; }
@@ -140,7 +141,8 @@ struct FakeRect : IGeoRectangleTrigger {
 struct FakeCircle : IGeoCircleTrigger {
   CircleColliderData data;
   bool ally = true, enemy = true;
-  FakeCircle(Vector2 c, float r, bool al = true, bool en = true) : data(c, r), ally(al), enemy(en) {}
+  FakeCircle(Vector2 c, float r, bool al = true, bool en = true)
+      : data(c, r), ally(al), enemy(en) {}
   const CircleColliderData& Data() const override { return data; }
   bool CanInteractWithAlly() const override { return ally; }
   bool CanInteractWithEnemy() const override { return enemy; }
@@ -244,9 +246,7 @@ struct FakeListener : IUnitTouchListener {
 
 class BattleTest : public ::testing::Test {
  protected:
-  BattleTest() : movement(time), gc(movement, time) {
-    gc.AssignBridge(&bridge);
-  }
+  BattleTest() : movement(time), gc(movement, time) { gc.AssignBridge(&bridge); }
 
   // Spawns a unit and places its records as the engine bridge would before a tick.
   int Spawn(int team, Vector3 position, UnitType type = UnitType::NORMAL,

@@ -20,20 +20,37 @@ class Scenario {
     gc.AssignBridge(&bridge);
     gc.SetSpatialIndexEnabled(spatialIndex);
     movement.SetBoostDepleteCurve([](float t) { return 1.0f - t * t; });
-    bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 6, .damage = 3, .structureDamage = 40,
-                                             .pushPower = 100, .attackRadius = 0.9f,
-                                             .colliderScale = 0.45f, .detection = 25.0f,
-                                             .speed = 3.0f});
-    bridge.SetKind(0, UnitType::GIANT, Kind{.life = 30, .damage = 8, .structureDamage = 200,
-                                            .pushPower = 500, .attackRadius = 1.0f,
-                                            .colliderScale = 0.8f, .speed = 2.0f,
-                                            .useScaler = true, .initialScale = 2.0f,
-                                            .minScale = 1.0f});
-    bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 5, .damage = 2, .structureDamage = 10,
-                                             .pushPower = 100, .attackRadius = 0.8f,
-                                             .colliderScale = 0.4f, .speed = 2.5f});
-    bridge.SetKind(1, UnitType::GIANT, Kind{.life = 40, .damage = 6, .attackRadius = 1.2f,
-                                            .colliderScale = 0.9f, .speed = 1.5f});
+    bridge.SetKind(0, UnitType::NORMAL,
+                   Kind{.life = 6,
+                        .damage = 3,
+                        .structureDamage = 40,
+                        .pushPower = 100,
+                        .attackRadius = 0.9f,
+                        .colliderScale = 0.45f,
+                        .detection = 25.0f,
+                        .speed = 3.0f});
+    bridge.SetKind(0, UnitType::GIANT,
+                   Kind{.life = 30,
+                        .damage = 8,
+                        .structureDamage = 200,
+                        .pushPower = 500,
+                        .attackRadius = 1.0f,
+                        .colliderScale = 0.8f,
+                        .speed = 2.0f,
+                        .useScaler = true,
+                        .initialScale = 2.0f,
+                        .minScale = 1.0f});
+    bridge.SetKind(1, UnitType::NORMAL,
+                   Kind{.life = 5,
+                        .damage = 2,
+                        .structureDamage = 10,
+                        .pushPower = 100,
+                        .attackRadius = 0.8f,
+                        .colliderScale = 0.4f,
+                        .speed = 2.5f});
+    bridge.SetKind(
+        1, UnitType::GIANT,
+        Kind{.life = 40, .damage = 6, .attackRadius = 1.2f, .colliderScale = 0.9f, .speed = 1.5f});
 
     for (int i = 0; i < 2; ++i) {
       auto& base = bases.emplace_back(std::make_unique<FakeOpponent>());
@@ -44,8 +61,8 @@ class Scenario {
     }
     for (int i = 0; i < 3; ++i) {
       auto& gate = gates.emplace_back(std::make_unique<FakeGate>());
-      gate->line = std::make_unique<FakeLine>(Vector2{-10.0f + 7 * i, 15}, Vector2{-4.0f + 7 * i, 15},
-                                              true, false);
+      gate->line = std::make_unique<FakeLine>(Vector2{-10.0f + 7 * i, 15},
+                                              Vector2{-4.0f + 7 * i, 15}, true, false);
       gc.RegisterGate(0, *gate);
     }
     for (int i = 0; i < 4; ++i) {

@@ -106,8 +106,7 @@ TEST(GeometryTest, DispatchOnColliderType) {
   const LineColliderData line({-2, 0.5f}, {2, 0.5f});
   const GC::ICollider& asCollider = line;
   EXPECT_TRUE(circle.Collide(asCollider));
-  EXPECT_THROW(circle.Collide(static_cast<const GC::ICollider&>(OddCollider{})),
-               std::out_of_range);
+  EXPECT_THROW(circle.Collide(static_cast<const GC::ICollider&>(OddCollider{})), std::out_of_range);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST_F(MovementTest, WalkAlongTheDefaultDirectionPlusFadingBoosts) {
   movement.BoostUnit(m, 2.0f, 1.0f, {1, 0, 0}, BoostSource::Turbo, false);  // x base speed
   movement.ComputeUnitVelocity(m);
   EXPECT_EQ(m.Velocity(), (Vector3{8, 0, 2}));  // 4 + 4, both at full strength
-  time.BeginFrame(0.5f);  // 1.5: first at 3/4, second at 1/2
+  time.BeginFrame(0.5f);                        // 1.5: first at 3/4, second at 1/2
   movement.ComputeUnitVelocity(m);
   EXPECT_EQ(m.Velocity(), (Vector3{5, 0, 2}));
   time.BeginFrame(0.5f);  // 2.0: the second has ended and is removed

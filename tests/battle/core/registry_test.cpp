@@ -80,12 +80,17 @@ TEST_F(RegistryTest, TeamCountsFollowSpawnsAndDespawns) {
 
 TEST_F(RegistryTest, SpawnSetsUpRecordsAndBody) {
   bridge.SetKind(0, UnitType::NORMAL,
-                 Kind{.life = 7, .damage = 3, .attackRadius = 2.0f, .colliderScale = 0.5f,
-                      .detection = 6.0f, .speed = 3.0f, .initialScale = 1.5f});
+                 Kind{.life = 7,
+                      .damage = 3,
+                      .attackRadius = 2.0f,
+                      .colliderScale = 0.5f,
+                      .detection = 6.0f,
+                      .speed = 3.0f,
+                      .initialScale = 1.5f});
   const int id = gc.SpawnUnit(UnitType::NORMAL, 0, {1, 0, 2}, {0, 0, 1});
   const UnitOpti& u = U(id);
-  EXPECT_FLOAT_EQ(u.AttackRadius, 3.0f);              // 2 x 1.5
-  EXPECT_FLOAT_EQ(u.TriggerCollisionRadius, 0.75f);   // 0.5 x 1.5
+  EXPECT_FLOAT_EQ(u.AttackRadius, 3.0f);             // 2 x 1.5
+  EXPECT_FLOAT_EQ(u.TriggerCollisionRadius, 0.75f);  // 0.5 x 1.5
   EXPECT_FLOAT_EQ(u.DetectionRadiusSqr, 36.0f);
   EXPECT_EQ(u.DamageToUnits, 3);
   EXPECT_TRUE(u.Multiplicable);

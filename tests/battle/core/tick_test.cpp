@@ -52,7 +52,7 @@ TEST_F(TickTest, TheFightRadiusIsARunningMaximumOverCandidates) {
   const int e2 = Spawn(1, {0, 0, 2.0f});
   Step();
   EXPECT_EQ(Life(e1).CurrentLife, 99);
-  EXPECT_EQ(Life(e2).CurrentLife, 100);  // the ally's budget of 1 was spent on e1
+  EXPECT_EQ(Life(e2).CurrentLife, 100);   // the ally's budget of 1 was spent on e1
   EXPECT_EQ(Life(ally).CurrentLife, 98);  // but it still met e2
 }
 
@@ -173,7 +173,7 @@ TEST_F(TickTest, AKilledUnitCrossingTheLineRaisesNothing) {
   gc.RegisterPlayerLine(0, line);
   bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 100, .damage = 10, .attackRadius = 2.0f});
   bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 5, .damage = 1});
-  Spawn(0, {0, 0, -1.5f});             // kills the enemy in the fights of this tick
+  Spawn(0, {0, 0, -1.5f});                // kills the enemy in the fights of this tick
   const int enemy = Spawn(1, {0, 0, 0});  // standing on the line
   Step();
   EXPECT_EQ(gc.GetUnit(enemy), nullptr);
@@ -187,7 +187,8 @@ TEST_F(TickTest, TargetingTakesTheNearestAndTheEarlierOnTies) {
   t1.position = {5, 0, 0};   // exactly at the detection radius
   t2.position = {-5, 0, 0};  // same distance, registered later
   t3.position = {0, 0, 6};   // out of range
-  for (FakeObstacle* o : {&t1, &t2, &t3}) o->circle = std::make_unique<FakeCircle>(Vector2{99, 99}, 0.1f);
+  for (FakeObstacle* o : {&t1, &t2, &t3})
+    o->circle = std::make_unique<FakeCircle>(Vector2{99, 99}, 0.1f);
   const int id1 = gc.RegisterObstacle(0, t1, true, 0, true, true);
   gc.RegisterObstacle(0, t2, true, 0, true, true);
   gc.RegisterObstacle(0, t3, true, 0, true, true);
@@ -210,8 +211,12 @@ TEST_F(TickTest, TargetingTakesTheNearestAndTheEarlierOnTies) {
 
 TEST_F(TickTest, ScaledUnitsFollowTheirLife) {
   bridge.SetKind(0, UnitType::NORMAL,
-                 Kind{.life = 10, .attackRadius = 2.0f, .colliderScale = 0.5f, .useScaler = true,
-                      .initialScale = 2.0f, .minScale = 1.0f});
+                 Kind{.life = 10,
+                      .attackRadius = 2.0f,
+                      .colliderScale = 0.5f,
+                      .useScaler = true,
+                      .initialScale = 2.0f,
+                      .minScale = 1.0f});
   const int id = Spawn(0, {0, 0, 0});
   const float trigger = U(id).TriggerCollisionRadius;
   Life(id).CurrentLife = 5;

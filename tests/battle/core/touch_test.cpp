@@ -95,7 +95,8 @@ TEST_F(TouchTest, ObstaclesWallsAndSides) {
 
 TEST_F(TouchTest, TriggerRadiusDependsOnTheTriggerNotTheOneBefore) {
   // Attack radius 3 reaches the base's line; trigger radius 0.5 does not reach the gate.
-  bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 10, .attackRadius = 3.0f, .colliderScale = 0.5f});
+  bridge.SetKind(0, UnitType::NORMAL,
+                 Kind{.life = 10, .attackRadius = 3.0f, .colliderScale = 0.5f});
   FakeOpponent base;
   base.line = std::make_unique<FakeLine>(Vector2{-5, 2.5f}, Vector2{5, 2.5f});
   gc.RegisterOpponent(0, 1, base);

@@ -60,7 +60,8 @@ void from_json(const nlohmann::json& j, Card& c) {
 }
 
 TEST(CSVToObjectTest, ReadsTypedRecords) {
-  const auto cards = CSVToObject::Parse<Card>("Name,Level\nArcher,3\n\"Knight, Sir\",true\n", false);
+  const auto cards =
+      CSVToObject::Parse<Card>("Name,Level\nArcher,3\n\"Knight, Sir\",true\n", false);
   ASSERT_EQ(cards.size(), 2u);
   EXPECT_EQ(cards[0].Name, "Archer");
   EXPECT_TRUE(cards[0].Level.is_number_integer());
@@ -76,10 +77,10 @@ TEST(CSVToObjectTest, FieldValues) {
     const char* text;
     nlohmann::json expected;
   } cases[] = {
-      {"42", 42},          {"-7", -7},        {"+5", 5},           {"1.5", 1.5},
-      {"2e3", 2000.0},     {"3000000000", 3000000000.0}, {"TRUE", true},
-      {"false", false},    {"1,5", "1,5"},    {"NaN", "NaN"},      {"", ""},
-      {"say \"hi\" \\", "say \"hi\" \\"},
+      {"42", 42},     {"-7", -7},       {"+5", 5},
+      {"1.5", 1.5},   {"2e3", 2000.0},  {"3000000000", 3000000000.0},
+      {"TRUE", true}, {"false", false}, {"1,5", "1,5"},
+      {"NaN", "NaN"}, {"", ""},         {"say \"hi\" \\", "say \"hi\" \\"},
   };
   for (const Case& c : cases) EXPECT_EQ(CSVToObject::FieldValue(c.text), c.expected) << c.text;
 }
@@ -87,8 +88,8 @@ TEST(CSVToObjectTest, FieldValues) {
 TEST(CSVToObjectTest, MalformedLinesAreLoggedAndSkipped) {
   engine::log::Capture capture;
   // Too many fields, too few fields, a back-slash and quotes in text, CRLF endings.
-  const auto records =
-      CSVToObject::ParseRecords("Name,Level\r\nA,1,2\r\nB\r\nC:\\dir,\"x\"\"y\"\r\nD,4\r\n\r\n", false);
+  const auto records = CSVToObject::ParseRecords(
+      "Name,Level\r\nA,1,2\r\nB\r\nC:\\dir,\"x\"\"y\"\r\nD,4\r\n\r\n", false);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0]["Name"], "C:\\dir");
   EXPECT_EQ(records[0]["Level"], "xy");

@@ -102,8 +102,9 @@ TEST(LocalizedTimerTest, MinuteStyleCallsBackOnMinuteChangesOnly) {
   auto sheet = MakeSheet();
   LocalizedTimer timer(sheet);
   TimerCounts counts;
-  timer.Init(Span(0, 1, 0, 30), [&] { ++counts.updated; }, [&] { ++counts.finished; },
-             Style::TwoFromDayToMinute);
+  timer.Init(
+      Span(0, 1, 0, 30), [&] { ++counts.updated; }, [&] { ++counts.finished; },
+      Style::TwoFromDayToMinute);
   for (int i = 0; i < 29; ++i) timer.Update(1.0f);
   EXPECT_EQ(counts.updated, 0);
   timer.Update(1.0f);  // 1:00:00 -> still 1 h 0 min
@@ -120,7 +121,8 @@ TEST(LocalizedTimerTest, SecondStyleBelowAnHourCallsBackEverySecond) {
   auto sheet = MakeSheet();
   LocalizedTimer timer(sheet);
   TimerCounts counts;
-  timer.Init(Span(0, 0, 10, 0), [&] { ++counts.updated; }, nullptr, Style::TwoFromDayToSecond);
+  timer.Init(
+      Span(0, 0, 10, 0), [&] { ++counts.updated; }, nullptr, Style::TwoFromDayToSecond);
   for (int i = 0; i < 5; ++i) timer.Update(1.0f);
   EXPECT_EQ(counts.updated, 5);
   EXPECT_EQ(timer.GetLocalizedTime(), "MS 9 55");
@@ -130,8 +132,9 @@ TEST(LocalizedTimerTest, FinishesInTheFrameThatReachesZeroWithOnlyTheFinishedCal
   auto sheet = MakeSheet();
   LocalizedTimer timer(sheet);
   TimerCounts counts;
-  timer.Init(duration_cast<TimeSpanTicks>(milliseconds(500)), [&] { ++counts.updated; },
-             [&] { ++counts.finished; }, Style::TwoFromDayToSecond);
+  timer.Init(
+      duration_cast<TimeSpanTicks>(milliseconds(500)), [&] { ++counts.updated; },
+      [&] { ++counts.finished; }, Style::TwoFromDayToSecond);
   for (int i = 0; i < 4; ++i) timer.Update(0.1f);
   EXPECT_EQ(counts.finished, 0);
   EXPECT_TRUE(timer.IsEnabled());
@@ -148,7 +151,8 @@ TEST(LocalizedTimerTest, DisposeDropsCallbacksAndStops) {
   auto sheet = MakeSheet();
   LocalizedTimer timer(sheet);
   TimerCounts counts;
-  timer.Init(Span(0, 0, 0, 1), nullptr, [&] { ++counts.finished; }, Style::TwoFromDayToSecond);
+  timer.Init(
+      Span(0, 0, 0, 1), nullptr, [&] { ++counts.finished; }, Style::TwoFromDayToSecond);
   timer.Dispose();
   timer.Update(5.0f);
   EXPECT_EQ(counts.finished, 0);

@@ -19,10 +19,10 @@ class PoolManagerTest : public ::testing::Test {
  protected:
   PoolManagerTest()
       : fx("DeathFX", engine::Template::FromBuilder("Effect", [this](engine::GameObject& root) {
-          ++made;
-          root.AddComponent<Effect>();
-          root.CreateChild("Spark").AddComponent<Spark>();
-        })) {
+             ++made;
+             root.AddComponent<Effect>();
+             root.CreateChild("Spark").AddComponent<Spark>();
+           })) {
     engine::log::SetConsoleEnabled(false);
     engine::GameObject& go = loop.Scenes().CreateGameObject("PoolManager");
     go.SetActive(false);
@@ -120,10 +120,11 @@ TEST_F(PoolManagerTest, ApplyConfigPicksTheTemplateByNameOrFallsBack) {
     ++defaults;
     r.AddComponent<Effect>();
   });
-  config.m_TemplateByConfig = {{engine::Template::FromBuilder("Blue", [&](engine::GameObject& r) {
-                                  ++blues;
-                                  r.AddComponent<Effect>();
-                                }),
+  config.m_TemplateByConfig = {{engine::Template::FromBuilder("Blue",
+                                                              [&](engine::GameObject& r) {
+                                                                ++blues;
+                                                                r.AddComponent<Effect>();
+                                                              }),
                                 "blue"}};
   config.ApplyConfig("blue");
   fx.Get<Effect>();

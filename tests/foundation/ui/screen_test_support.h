@@ -69,12 +69,12 @@ class RecordingScreen : public UIScreen<TProps> {
 };
 
 class MenuScreen : public RecordingScreen<TextProperties> {};
-class SlowScreen : public RecordingScreen<> {};      // carries a ManualTransition
+class SlowScreen : public RecordingScreen<> {};        // carries a ManualTransition
 class DisposableScreen : public RecordingScreen<> {};  // destroy-on-close, load on demand
-class PopupA : public RecordingScreen<> {};  // escape + background click
-class PopupB : public RecordingScreen<> {};  // escape
-class PopupC : public RecordingScreen<> {};  // neither
-class SlowPopup : public RecordingScreen<> {};  // popup with a ManualTransition
+class PopupA : public RecordingScreen<> {};            // escape + background click
+class PopupB : public RecordingScreen<> {};            // escape
+class PopupC : public RecordingScreen<> {};            // neither
+class SlowPopup : public RecordingScreen<> {};         // popup with a ManualTransition
 class ToastScreen : public RecordingScreen<> {};
 class LateScreen : public RecordingScreen<> {};  // registered by a feature
 
@@ -99,7 +99,8 @@ class ScreenFixture {
   void Register(const std::string& name, bool manual = false) {
     registry.Register<T>(name, [this, manual](engine::GameObject& root, T& screen) {
       screen.journal = &journal;
-      if (manual) screen.transition = engine::Handle<UITransition>(root.AddComponent<ManualTransition>());
+      if (manual)
+        screen.transition = engine::Handle<UITransition>(root.AddComponent<ManualTransition>());
     });
   }
 

@@ -29,11 +29,12 @@ class TransitionsTest : public ::testing::Test, public testing::ScreenFixture {
                                         t.SetTweenManager(&tweens);
                                         s.transition = engine::Handle<UITransition>(t);
                                       });
-    registry.Register<ScaledScreen>("ScaledScreen", [this](engine::GameObject& root, ScaledScreen& s) {
-      auto& t = root.AddComponent<SimpleScaleTransition>();
-      t.SetTweenManager(&tweens);
-      s.transition = engine::Handle<UITransition>(t);
-    });
+    registry.Register<ScaledScreen>("ScaledScreen",
+                                    [this](engine::GameObject& root, ScaledScreen& s) {
+                                      auto& t = root.AddComponent<SimpleScaleTransition>();
+                                      t.SetTweenManager(&tweens);
+                                      s.transition = engine::Handle<UITransition>(t);
+                                    });
     registry.Register<SlidScreen>("SlidScreen", [this](engine::GameObject& root, SlidScreen& s) {
       auto& rect = engine::ui::EnsureRectTransform(root);
       rect.SetSizeDelta({400.0f, 300.0f});
@@ -133,8 +134,8 @@ TEST_F(TransitionsTest, ANewTweenOnTheSameTargetAbandonsTheOldOneWithoutItsCallb
 }  // namespace
 }  // namespace foundation
 
-#include "engine/anim/animator.h"
 #include <nlohmann/json.hpp>
+#include "engine/anim/animator.h"
 
 namespace foundation {
 namespace {

@@ -10,10 +10,10 @@
 namespace foundation {
 namespace {
 
+using testing::DisposableScreen;
 using testing::Journal;
 using testing::ManualTransition;
 using testing::MenuScreen;
-using testing::DisposableScreen;
 using testing::PopupA;
 using testing::PopupB;
 using testing::PopupC;
@@ -32,7 +32,9 @@ class UIFrameTest : public ::testing::Test, public testing::ScreenFixture {
       });
     }
   }
-  std::size_t Index(const engine::Component* c) const { return c->GetTransform().GetSiblingIndex(); }
+  std::size_t Index(const engine::Component* c) const {
+    return c->GetTransform().GetSiblingIndex();
+  }
 };
 
 TEST_F(UIFrameTest, EventAndHookOrderOverOneLifeOfADestroyOnCloseScreen) {
@@ -47,10 +49,9 @@ TEST_F(UIFrameTest, EventAndHookOrderOverOneLifeOfADestroyOnCloseScreen) {
   EXPECT_EQ(frame->GetScreen<DisposableScreen>(), nullptr);  // slot emptied at once
   Step();                                                    // destroyed at the end of the frame
   const Journal expected = {
-      "DisposableScreen:Created", "OnCreated",
-      "DisposableScreen:Opening", "OnOpening", "DisposableScreen:Opened", "OnOpened",
-      "DisposableScreen:Closing", "OnClosing", "DisposableScreen:Closed", "OnClosed",
-      "DisposableScreen:Destoryed", "OnDestroyed"};
+      "DisposableScreen:Created", "OnCreated", "DisposableScreen:Opening",   "OnOpening",
+      "DisposableScreen:Opened",  "OnOpened",  "DisposableScreen:Closing",   "OnClosing",
+      "DisposableScreen:Closed",  "OnClosed",  "DisposableScreen:Destoryed", "OnDestroyed"};
   EXPECT_EQ(journal, expected);
 
   journal.clear();
@@ -83,7 +84,8 @@ TEST_F(UIFrameTest, TransitionHoldsOneBlockUntilItEndsAndRefusesOverlappingCalls
   EXPECT_EQ(frame->BlockCount(), 1);
 
   EXPECT_EQ(frame->Open<SlowScreen>(), slow);  // not Closed: refused, no second block
-  EXPECT_TRUE(capture.Contains("[UIFrame] Screen is not in 'Closed' state, can not open: SlowScreen"));
+  EXPECT_TRUE(
+      capture.Contains("[UIFrame] Screen is not in 'Closed' state, can not open: SlowScreen"));
   EXPECT_EQ(frame->BlockCount(), 1);
   frame->Close<SlowScreen>();  // still Opening
   EXPECT_TRUE(capture.Contains("Screen is not in 'Opened' state, can not close: SlowScreen"));
@@ -128,7 +130,8 @@ TEST_F(UIFrameTest, RefusedOpenTakesNoLastingBlockAndShowsNothing) {
   engine::log::Capture capture;
   // Wrong properties type: the screen refuses, the block taken for it is released.
   frame->Open<MenuScreen>(std::make_shared<testing::OtherProperties>());
-  EXPECT_TRUE(capture.Contains("Properties passed have wrong type! (OtherProperties instead of TextProperties)"));
+  EXPECT_TRUE(capture.Contains(
+      "Properties passed have wrong type! (OtherProperties instead of TextProperties)"));
   EXPECT_EQ(frame->GetScreen<MenuScreen>()->GetState(), ScreenState::Closed);
   EXPECT_EQ(frame->BlockCount(), 0);
   EXPECT_TRUE(frame->IsInteractable());
@@ -153,8 +156,8 @@ TEST_F(UIFrameTest, PropertiesOfTheLatestOpeningThatPassedAnyAreKept) {
 TEST_F(UIFrameTest, SpecificScreenCallbacksRunBeforeAllScreenCallbacksAndCanBeRemoved) {
   Build();
   Journal order;
-  auto token = frame->AddEventForScreen<MenuScreen>(OnScreenEvent::Opened,
-                                                    [&] { order.push_back("menu"); });
+  auto token =
+      frame->AddEventForScreen<MenuScreen>(OnScreenEvent::Opened, [&] { order.push_back("menu"); });
   frame->AddEventForAllScreens(OnScreenEvent::Opened,
                                [&](UIScreenBase&) { order.push_back("all"); });
   frame->Open<MenuScreen>();
@@ -282,10 +285,12 @@ TEST_F(UIFrameTest, FeatureEntriesCountOnlyWhenAddedBeforeInitialize) {
     missing.LayerId = static_cast<ELayerId>(9);
     engine::log::Capture capture;
     frame->AddLayerInfos({extra, missing});
-    EXPECT_TRUE(capture.Contains("Screen layer name Nowhere not found on UI system, review your settings"));
+    EXPECT_TRUE(
+        capture.Contains("Screen layer name Nowhere not found on UI system, review your settings"));
     frame->Initialize(nullptr);
     EXPECT_NE(frame->Open<testing::LateScreen>(), nullptr);
-    EXPECT_EQ(frame->GetLayerByScreenType<testing::LateScreen>(), frame->GetLayerById(ELayerId::Popups));
+    EXPECT_EQ(frame->GetLayerByScreenType<testing::LateScreen>(),
+              frame->GetLayerById(ELayerId::Popups));
   }
 }
 
@@ -348,7 +353,8 @@ TEST_F(UIFrameTest, TryCloseAllScreensClosesOpenedOnesAndReportsUnknownLayers) {
   UIFrame& other = UIFrame::BuildUIFrame(loop.Scenes(), bare);
   other.Initialize(nullptr);
   other.TryCloseAllScreens(ELayerId::Toast);
-  EXPECT_TRUE(capture.Contains("Screen layer name Toast not found on UI system, review your settings"));
+  EXPECT_TRUE(
+      capture.Contains("Screen layer name Toast not found on UI system, review your settings"));
 }
 
 TEST_F(UIFrameTest, LayersAreBuiltInOrderAndAddLayerGoesBeforeTheNamedOne) {
@@ -378,6 +384,25 @@ TEST_F(UIFrameTest, SafeAreaFitsLayersAndFollowsChanges) {
   Step(2);
   EXPECT_FLOAT_EQ(rect->AnchorMin().y, 0.0f);
   EXPECT_FLOAT_EQ(rect->AnchorMax().y, 1.0f);
+}
+
+}  // namespace
+}  // namespace foundation
+
+namespace foundation {
+namespace {
+
+TEST_F(UIFrameTest, TheScreenItselfRefusesOutOfStateCallsWithoutRunningTheirCallbacks) {
+  Build();
+  auto* slow = frame->Open<SlowScreen>();
+  engine::log::Capture capture;
+  bool ran = false;
+  slow->Close([&] { ran = true; });
+  EXPECT_TRUE(capture.Contains("[UIFrame] Screen is not visible, can not close: SlowScreen"));
+  slow->Open(nullptr, [&] { ran = true; });
+  EXPECT_TRUE(capture.Contains("[UIFrame] Screen is already visible, can not open: SlowScreen"));
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(slow->GetState(), ScreenState::Opening);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(UIScrollOcclusionTest, KeepsItemsWithinHalfTheViewPlusOneItem) {
   EXPECT_FLOAT_EQ(occlusion.DisableMarginY(), 700.0f);
   EXPECT_FALSE(layout->Enabled());
   EXPECT_TRUE(Active(0) && Active(1) && Active(2));  // 0, -300, -600
-  EXPECT_FALSE(Active(3));                          // -900
+  EXPECT_FALSE(Active(3));                           // -900
   EXPECT_FALSE(Active(4));
   content->SetAnchoredPosition({0.0f, 400.0f});  // items now at 400, 100, -200, -500, -800
   Scrolled();

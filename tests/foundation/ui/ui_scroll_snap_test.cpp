@@ -73,12 +73,12 @@ TEST_F(UIScrollSnapTest, FlingPicksTheTargetByDirectionAndSnapTarget) {
     float contentShift;  // moves panel 2 off the centre: negative puts it left (d.x < 0)
     int expected;
   } cases[] = {
-      {UIScrollSnap::SnapTarget::Next, -500.0f, -100.0f, 3},      // fling left, past centre
-      {UIScrollSnap::SnapTarget::Next, -500.0f, 100.0f, 2},       // condition fails: nearest
-      {UIScrollSnap::SnapTarget::Next, 0.0f, -100.0f, 2},         // slow release: nearest
-      {UIScrollSnap::SnapTarget::Next, 500.0f, 100.0f, 1},        // fling right, d.x > 0
-      {UIScrollSnap::SnapTarget::Previous, 500.0f, -100.0f, 3},   // right, d.x < 0: next
-      {UIScrollSnap::SnapTarget::Previous, -500.0f, 100.0f, 1},   // left, d.x > 0: previous
+      {UIScrollSnap::SnapTarget::Next, -500.0f, -100.0f, 3},     // fling left, past centre
+      {UIScrollSnap::SnapTarget::Next, -500.0f, 100.0f, 2},      // condition fails: nearest
+      {UIScrollSnap::SnapTarget::Next, 0.0f, -100.0f, 2},        // slow release: nearest
+      {UIScrollSnap::SnapTarget::Next, 500.0f, 100.0f, 1},       // fling right, d.x > 0
+      {UIScrollSnap::SnapTarget::Previous, 500.0f, -100.0f, 3},  // right, d.x < 0: next
+      {UIScrollSnap::SnapTarget::Previous, -500.0f, 100.0f, 1},  // left, d.x > 0: previous
       {UIScrollSnap::SnapTarget::Nearest, -500.0f, -100.0f, 2},
   };
   for (const Case& c : cases) {
@@ -159,9 +159,8 @@ TEST_F(UIScrollSnapTest, EndlessScrollingWrapsFarPanelsWithoutFlicker) {
 
 TEST_F(UIScrollSnapTest, AddAndRemoveCheckTheirIndex) {
   engine::log::Capture capture;
-  auto panel = engine::Template::FromBuilder("Panel", [](engine::GameObject& g) {
-    engine::ui::EnsureRectTransform(g);
-  });
+  auto panel = engine::Template::FromBuilder(
+      "Panel", [](engine::GameObject& g) { engine::ui::EnsureRectTransform(g); });
   EXPECT_EQ(snap->Add(panel, 7), nullptr);
   EXPECT_TRUE(capture.Contains("[SimpleScrollSnap] Index must be an integer from 0 to 5."));
   engine::GameObject* front = snap->AddToFront(panel);

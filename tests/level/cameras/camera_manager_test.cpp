@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/frame_loop.h"
 #include "foundation/flow/manual_loading_screen.h"
 #include "level/cameras/camera_manager.h"
 #include "level/cameras/gameplay_camera.h"
@@ -144,17 +146,25 @@ TEST(RenderCameraTest, ScreenAndWorldConversionsAreInverse) {
 }
 
 struct GameplayCameraFixture : ::testing::Test {
+  // The camera component starts on the next frame; `configure` runs before that.
+  GameplayCamera& Make(const std::function<void(GameplayCamera&)>& configure = {}) {
+    engine::GameObject& go = loop.Scenes().CreateGameObject("GameplayCamera");
+    GameplayCamera& camera = go.AddComponent<GameplayCamera>(
+        vcam, [this] { return target; }, GameplayCameraSettings{});
+    if (configure) configure(camera);
+    return camera;
+  }
   VirtualCamera vcam{"gameplay"};
   CameraTargetPose target{{2, 1, 5}, engine::Quaternion::Identity()};
+  engine::FrameLoop loop;
 };
 
 TEST_F(GameplayCameraFixture, DefaultSettingsPlaceTheCameraAndTakeTheOffset) {
   vcam.Position = {4, 0, 0};
   vcam.LensFieldOfView = 55;
-  GameplayCamera camera(vcam, [this] { return target; });
+  GameplayCamera& camera = Make([](GameplayCamera& c) { c.m_ResetOnStart = false; });
   EXPECT_FLOAT_EQ(camera.Fov, 55);
-  camera.m_ResetOnStart = false;
-  camera.Start(GameplayCameraSettings{});
+  loop.Frame(0.0f);  // Start
 
   EXPECT_FLOAT_EQ(vcam.Position.x, 4);  // sideways position kept
   EXPECT_FLOAT_EQ(vcam.Position.y, 37.44f);
@@ -165,27 +175,27 @@ TEST_F(GameplayCameraFixture, DefaultSettingsPlaceTheCameraAndTakeTheOffset) {
 
   // The follow converges on target + offset and applies the lens.
   target.position = {12, 1, 25};
-  for (int i = 0; i < 600; ++i) camera.Update(1.0f / 60.0f);
+  for (int i = 0; i < 600; ++i) loop.Frame(1.0f / 60.0f);
   EXPECT_NEAR(vcam.Position.x, 14, 1e-3);
   EXPECT_NEAR(vcam.Position.z, -8.34f, 1e-3);
   EXPECT_FLOAT_EQ(vcam.LensFieldOfView, 30);
 }
 
 TEST_F(GameplayCameraFixture, FixedUpdateFollowOnlyAfterPhysicsSteps) {
-  GameplayCamera camera(vcam, [this] { return target; });
-  camera.m_FixedUpdate = true;
-  camera.Start(GameplayCameraSettings{});  // resets onto the target
+  loop.GetTime().SetFixedDeltaTime(0.02f);
+  Make([](GameplayCamera& c) { c.m_FixedUpdate = true; });
+  loop.Frame(0.01f);  // starts (snapping onto the target); no physics step yet
   const engine::Vector3 start = vcam.Position;
   target.position.z += 10;
-  camera.Update(0.1f);
-  EXPECT_EQ(vcam.Position, start);
-  camera.FixedUpdate(0.02f);
+  loop.Frame(0.005f);
+  EXPECT_EQ(vcam.Position, start);  // frames alone do not move it
+  loop.Frame(0.01f);                // a physics step
   EXPECT_GT(vcam.Position.z, start.z);
 }
 
 TEST_F(GameplayCameraFixture, SetPositionFacesTheTargetHorizontally) {
-  GameplayCamera camera(vcam, [this] { return target; });
-  camera.Start(GameplayCameraSettings{});
+  GameplayCamera& camera = Make();
+  loop.Frame(0.0f);
   camera.SetPosition({2 - 10, 30, 5});  // target straight to the camera's +x
   const engine::Vector3 e = vcam.Rotation.EulerAngles();
   EXPECT_NEAR(e.y, 90, 1e-3);

@@ -1,0 +1,51 @@
+#pragma once
+// The first state of the game flow: brings up the cheats, the player settings, the missions and
+// the UI frame, then goes on into gameplay for a first-time player and into the main menu
+// otherwise. It runs once per game-scene load.
+
+#include <functional>
+
+#include "foundation/flow/i_state.h"
+
+namespace devtools {
+class ICheatsManager;
+}
+namespace engine::di {
+class Container;
+}
+namespace foundation {
+class IPlayerSettingsManager;
+class UIFrame;
+}  // namespace foundation
+namespace level {
+class IProgressionManager;
+}
+namespace season {
+class IMissionManager;
+}
+
+namespace app {
+
+class InitialState final : public foundation::IState {
+ public:
+  explicit InitialState(engine::di::Container& container);
+
+  void SetTransitions(std::function<void()> initFTUE, std::function<void()> initNormal) {
+    m_InitFtue = std::move(initFTUE);
+    m_InitNormal = std::move(initNormal);
+  }
+  void OnEnter() override;
+  void OnExit() override {}
+
+ private:
+  engine::di::Container& m_Instantiator;
+  season::IMissionManager& m_MissionManager;
+  devtools::ICheatsManager& m_CheatsManager;
+  foundation::UIFrame* m_UIFrame;
+  level::IProgressionManager& m_ProgressionManager;
+  foundation::IPlayerSettingsManager* m_PlayerSettingsManager;
+  std::function<void()> m_InitFtue;
+  std::function<void()> m_InitNormal;
+};
+
+}  // namespace app

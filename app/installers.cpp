@@ -1,0 +1,209 @@
+#include "app/installers.h"
+
+#include "collection/i_armory_manager.h"
+#include "devtools/i_cheats_manager.h"
+#include "engine/audio/audio_middleware.h"
+#include "engine/haptics/haptics.h"
+#include "engine/io/data_path.h"
+#include "engine/net/http.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/time.h"
+#include "events/i_piggy_race_manager.h"
+#include "foundation/clock/date_time_provider.h"
+#include "foundation/clock/trusted_time.h"
+#include "foundation/flow/game_reload_manager.h"
+#include "foundation/flow/loading_screen.h"
+#include "foundation/log/game_log.h"
+#include "foundation/save/data_manager.h"
+#include "foundation/save/nakama_data_handler.h"
+#include "foundation/save/player_data.h"
+#include "foundation/settings/audio_manager.h"
+#include "foundation/settings/player_settings_manager.h"
+#include "foundation/tasks/condition_factory.h"
+#include "foundation/tasks/counter_factory.h"
+#include "foundation/tasks/task_factory.h"
+#include "foundation/ui/ui_frame.h"
+#include "foundation/utils/random_source.h"
+#include "home/diorama_progress_data.h"
+#include "home/i_diorama_progress.h"
+#include "level/cameras/camera_manager.h"
+#include "level/game_events/game_events_dispatcher.h"
+#include "level/i_gameplay_rewards_manager.h"
+#include "level/i_level_generator.h"
+#include "level/progression/bonus_level_manager.h"
+#include "level/progression/progression_manager.h"
+#include "online/i_player_shield_manager.h"
+#include "online/offline_nakama_server.h"
+#include "online/offline_server_manager.h"
+#include "online/storage/nakama_storage.h"
+#include "platform/i_localization.h"
+#include "platform/i_tracking_manager.h"
+#include "platform/quorin_zemba.h"
+#include "season/i_mission_manager.h"
+#include "season/i_seasons_events_communicator.h"
+
+namespace app {
+
+using engine::di::Container;
+
+void ServerAndDataInstaller::InstallBindings(Container& c) {
+  // 1. Crash log and tracking.
+  c.Bind<platform::ICrashLogManager>().To<platform::NullCrashLogManager>().AsSingle();
+  c.Bind<platform::ITrackingManager>().To<platform::NullTrackingManager>().AsSingle();
+  // 2. Clock and reload.
+  c.Bind<foundation::IDateTimeProvider, foundation::DateTimeProvider>()
+      .To<foundation::DateTimeProvider>()
+      .AsSingle();
+  // 3. Cheats: none in this build.
+  c.Bind<devtools::ICheatsManager>().To<devtools::NullCheatsManager>().AsSingle();
+  c.Bind<foundation::IGameReloadManager, foundation::GameReloadManager>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<foundation::GameReloadManager>(
+            c.Resolve<engine::SceneManager>(), c.Resolve<devtools::ICheatsManager>());
+      })
+      .AsSingle()
+      .NonLazy();
+  // 4. The server connection (offline until a game server is configured).
+  c.Bind<online::INakamaServer, online::OfflineNakamaServer>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<online::OfflineNakamaServer>(
+            c.Resolve<engine::prefs::IPlayerPrefs>());
+      })
+      .AsSingle();
+  c.Bind<online::IServerManager, online::OfflineServerManager>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<online::OfflineServerManager>(c.Resolve<online::INakamaServer>(),
+                                                              c.Resolve<engine::Time>());
+      })
+      .AsSingle();
+  c.Bind<foundation::ITrustedTime, foundation::TrustedTime>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<foundation::TrustedTime>(c.Resolve<engine::Time>(),
+                                                         c.Resolve<engine::net::IHttpTransport>());
+      })
+      .AsSingle();
+  c.Bind<online::INakamaStorage, online::NakamaStorage>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<online::NakamaStorage>(c.Resolve<engine::io::DataPath>(),
+                                                       c.Resolve<engine::prefs::IPlayerPrefs>(),
+                                                       c.Resolve<foundation::ITrustedTime>());
+      })
+      .AsSingle();
+  // 5. The record registry and its storage handler.
+  auto backup = [&c](int value) {
+    home::DioramaProgressData::SetBackupValue(c.Resolve<engine::prefs::IPlayerPrefs>(), value);
+  };
+  c.Bind<foundation::DataManager>()
+      .FromMethod([backup](Container&) { return std::make_unique<foundation::DataManager>(backup); })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<foundation::IDataHandler, foundation::NakamaDataHandler>()
+      .FromMethod([backup](Container& c) {
+        auto handler = std::make_unique<foundation::NakamaDataHandler>(
+            c.Resolve<online::INakamaServer>(), c.Resolve<foundation::DataManager>(),
+            c.Resolve<online::INakamaStorage>(), c.Resolve<engine::Time>(),
+            c.Resolve<foundation::GameLog>(), backup);
+        c.Resolve<foundation::DataManager>().SetDataManager(*handler);
+        return handler;
+      })
+      .AsSingle()
+      .NonLazy();
+  // 6. The player record and the services built on it. Registration order is load order.
+  c.Bind<foundation::PlayerData>()
+      .FromMethod([](Container& c) {
+        auto record = std::make_unique<foundation::PlayerData>();
+        c.Resolve<foundation::DataManager>().AddDataToSystem(*record);
+        return record;
+      })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<level::IProgressionManager, level::ProgressionManager>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<level::ProgressionManager>(c.Resolve<foundation::PlayerData>());
+      })
+      .AsSingle();
+  // 7./8. The other records and the inventory join as their features are built.
+  c.Bind<platform::OneSignalFacade>().AsSingle();
+}
+
+void ManagerInstallers::InstallBindings(Container& c) {
+  c.Bind<level::IGameEventsDispatcher, level::GameEventsDispatcher>()
+      .To<level::GameEventsDispatcher>()
+      .AsSingle();
+  c.Bind<foundation::ILoadingScreen, foundation::UILoadingScreen>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<foundation::UILoadingScreen>(c.Resolve<foundation::UIFrame>());
+      })
+      .AsSingle();
+  c.Bind<level::ICameraManager, level::CameraManager>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<level::CameraManager>(c.Resolve<foundation::ILoadingScreen>(),
+                                                      c.Resolve<level::SceneCameras>());
+      })
+      .AsSingle();
+  c.Bind<level::BonusLevelConfiguration>().AsSingle();
+  c.Bind<level::IBonusLevelManager, level::BonusLevelManager>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<level::BonusLevelManager>(
+            c.Resolve<engine::prefs::IPlayerPrefs>(), c.Resolve<level::BonusLevelConfiguration>(),
+            c.Resolve<foundation::IRandomSource>());
+      })
+      .AsSingle();
+  c.Bind<foundation::IAudioManager, foundation::AudioManager>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<foundation::AudioManager>(
+            c.Resolve<engine::audio::AudioMiddleware>(), foundation::AudioManagerConfig{},
+            c.Resolve<platform::QuorinZemba>());
+      })
+      .AsSingle()
+      .NonLazy();
+  c.Bind<foundation::IPlayerSettingsManager, foundation::PlayerSettingsManager>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<foundation::PlayerSettingsManager>(
+            c.Resolve<engine::prefs::IPlayerPrefs>(), c.Resolve<foundation::IAudioManager>(),
+            c.Resolve<engine::audio::AudioMiddleware>(), c.Resolve<engine::haptics::Haptics>(),
+            c.Resolve<platform::QuorinZemba>(), /*isAndroid=*/false);
+      })
+      .AsSingle();
+  // The daily missions until their feature installs the real manager.
+  if (!c.HasBinding<season::IMissionManager>()) {
+    c.Bind<season::IMissionManager>().To<season::NullMissionManager>().AsSingle();
+  }
+}
+
+void TasksInstaller::InstallBindings(Container& c) {
+  c.Bind<foundation::IConditionFactory>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<foundation::ConditionFactory>(
+            c.TryResolve<collection::IArmoryManager>(), c.Resolve<foundation::IDateTimeProvider>(),
+            c.TryResolve<level::IGameEventsDispatcher>(), c.Resolve<foundation::IRandomSource>(),
+            c.TryResolve<platform::ILocalization>());
+      })
+      .AsSingle();
+  c.Bind<foundation::ICounterFactory>()
+      .FromMethod([](Container& c) {
+        foundation::CounterSources sources;
+        sources.gameplayRewards = c.TryResolve<level::IGameplayRewardsManager>();
+        sources.levelGenerator = c.TryResolve<level::ILevelGenerator>();
+        sources.armory = c.TryResolve<collection::IArmoryManager>();
+        sources.resourceCollection = c.TryResolve<home::IDioramaResourceCollection>();
+        sources.shields = c.TryResolve<online::IPlayerShieldManager>();
+        sources.dioramaProgress = c.TryResolve<home::IDioramaProgress>();
+        sources.gameEvents = c.TryResolve<level::IGameEventsDispatcher>();
+        sources.piggyRace = c.TryResolve<events::IPiggyRaceManager>();
+        sources.seasons = c.TryResolve<season::ISeasonsEventsCommunicator>();
+        return std::make_unique<foundation::CounterFactory>(sources);
+      })
+      .AsSingle();
+  c.Bind<foundation::ITaskFactory>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<foundation::TaskFactory>(
+            c.Resolve<foundation::ICounterFactory>(), c.Resolve<foundation::IConditionFactory>(),
+            c.TryResolve<collection::IArmoryManager>(), c.Resolve<foundation::IRandomSource>(),
+            c.TryResolve<platform::ILocalization>());
+      })
+      .AsSingle();
+}
+
+}  // namespace app

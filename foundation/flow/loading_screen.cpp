@@ -1,0 +1,86 @@
+#include "foundation/flow/loading_screen.h"
+
+#include "engine/audio/audio_middleware.h"
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "foundation/ui/ui_frame.h"
+
+namespace foundation {
+
+void LoadingScreen::Inject(engine::di::Container& container) {
+  m_Audio = container.TryResolve<engine::audio::AudioMiddleware>();
+}
+
+void LoadingScreen::Show(std::function<void()> onSuccess) {
+  m_OnSuccessCallback = std::move(onSuccess);
+  if (m_DelayedHide.IsRunning()) StopCoroutine(m_DelayedHide);
+  m_Visible = true;
+  m_InputBlocker = true;
+  m_StartedShow = true;
+  if (m_Audio) m_Audio->PostEvent(m_OnShowSoundEvent, GetGameObject().Name());
+  if (m_ShowEnd.IsRunning()) StopCoroutine(m_ShowEnd);
+  if (m_ShowDuration >= 0.0f && GetGameObject().ActiveInHierarchy()) {
+    m_ShowEnd = StartCoroutine(ShowRoutine());
+  }
+}
+
+engine::Routine LoadingScreen::ShowRoutine() {
+  co_await engine::WaitForSecondsRealtime{m_ShowDuration};
+  OnShowEnd();
+}
+
+void LoadingScreen::OnShowEnd() {
+  m_StartedShow = false;
+  if (m_OnSuccessCallback) {
+    // The callback may show the cover again; keep only what it stores.
+    auto callback = std::move(m_OnSuccessCallback);
+    m_OnSuccessCallback = nullptr;
+    callback();
+  }
+}
+
+void LoadingScreen::Hide() {
+  if (m_StartedShow) {
+    if (m_DelayedHide.IsRunning()) StopCoroutine(m_DelayedHide);
+    if (GetGameObject().ActiveInHierarchy()) {
+      m_DelayedHide = StartCoroutine(DelayedHide());
+      return;
+    }
+  }
+  HideNow();
+}
+
+engine::Routine LoadingScreen::DelayedHide() {
+  co_await engine::WaitForSecondsRealtime{kHideDelay};
+  HideNow();
+}
+
+void LoadingScreen::HideNow() {
+  m_Visible = false;
+  if (m_Audio) m_Audio->PostEvent(m_OnHideSoundEvent, GetGameObject().Name());
+  m_InputBlocker = false;
+}
+
+void UILoadingScreen::Show(std::function<void()> onShown) {
+  auto* screen = m_Frame.GetScreen<LoadingScreen>();
+  if (!screen || screen->GetState() == ScreenState::Closed) {
+    screen = m_Frame.Open<LoadingScreen>();
+  }
+  if (!screen) {
+    engine::log::Error("The loading screen is not registered with the UI frame");
+    if (onShown) onShown();
+    return;
+  }
+  screen->Show(std::move(onShown));
+}
+
+void UILoadingScreen::Hide() {
+  if (auto* screen = m_Frame.GetScreen<LoadingScreen>()) screen->Hide();
+}
+
+bool UILoadingScreen::IsOpen() const {
+  auto* screen = m_Frame.GetScreen<LoadingScreen>();
+  return screen && screen->GetState() != ScreenState::Closed && screen->Visible();
+}
+
+}  // namespace foundation

@@ -1,0 +1,47 @@
+#include "home/main_menu_state.h"
+
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "foundation/flow/i_game_reload_manager.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/main_menu_screen.h"
+#include "level/cameras/i_camera_manager.h"
+#include "level/game_events/i_game_events_dispatcher.h"
+
+namespace home {
+
+MainMenuState::MainMenuState(engine::di::Container& container)
+    : MainMenuState(container.Resolve<foundation::IGameReloadManager>(),
+                    container.Resolve<level::IGameEventsDispatcher>(),
+                    container.TryResolve<level::ICameraManager>(),
+                    container.TryResolve<foundation::UIFrame>()) {}
+
+void MainMenuState::OnEnter() {
+  m_Active = true;
+  m_GameReloadManager.SetIsSafeToReload(true);
+  const bool firstEntry = m_GameEventsDispatcher.CurrentPhase() == level::GamePhase::NONE;
+  m_GameEventsDispatcher.SetPhase(level::GamePhase::MAIN_MENU);
+  if (firstEntry || !m_CameraManager) {
+    ShowMainMenu();
+  } else {
+    m_CameraManager->TransitionToDiorama([this] {
+      if (m_Active) ShowMainMenu();
+    });
+  }
+}
+
+void MainMenuState::OnExit() {
+  m_Active = false;
+  m_GameReloadManager.SetIsSafeToReload(false);
+  if (m_UIFrame && m_UIFrame->IsInitialized()) m_UIFrame->TryClose<MainMenuScreen>();
+}
+
+void MainMenuState::ShowMainMenu() {
+  ++m_Shown;
+  if (!m_UIFrame || !m_UIFrame->IsInitialized()) return;
+  if (!m_UIFrame->IsOpen<MainMenuScreen>() && !m_UIFrame->Open<MainMenuScreen>()) {
+    engine::log::Error("The main-menu screen is not registered with the UI frame");
+  }
+}
+
+}  // namespace home

@@ -1,0 +1,53 @@
+#pragma once
+// The main-menu state of the game flow: marks the game safe to reload, sets the phase MAIN_MENU
+// and shows the main menu (at once on the first entry, when the phase is still NONE; after the
+// camera's transition to the base when returning from a level). Leaving it makes reloading
+// unsafe again. The flow sets m_OnPlayButtonPressed to its transition into gameplay.
+
+#include <functional>
+
+#include "foundation/flow/i_state.h"
+
+namespace engine::di {
+class Container;
+}
+namespace foundation {
+class IGameReloadManager;
+class UIFrame;
+}  // namespace foundation
+namespace level {
+class ICameraManager;
+class IGameEventsDispatcher;
+}  // namespace level
+
+namespace home {
+
+class MainMenuState final : public foundation::IState {
+ public:
+  explicit MainMenuState(engine::di::Container& container);
+  MainMenuState(foundation::IGameReloadManager& reloadManager,
+                level::IGameEventsDispatcher& gameEvents, level::ICameraManager* cameraManager,
+                foundation::UIFrame* uiFrame)
+      : m_GameReloadManager(reloadManager),
+        m_GameEventsDispatcher(gameEvents),
+        m_CameraManager(cameraManager),
+        m_UIFrame(uiFrame) {}
+
+  void OnEnter() override;
+  void OnExit() override;
+
+  std::function<void()> m_OnPlayButtonPressed;
+  int MainMenuShownCount() const { return m_Shown; }
+
+ private:
+  void ShowMainMenu();
+
+  foundation::IGameReloadManager& m_GameReloadManager;
+  level::IGameEventsDispatcher& m_GameEventsDispatcher;
+  level::ICameraManager* m_CameraManager;
+  foundation::UIFrame* m_UIFrame;
+  bool m_Active = false;
+  int m_Shown = 0;
+};
+
+}  // namespace home

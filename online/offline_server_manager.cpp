@@ -1,0 +1,24 @@
+#include "online/offline_server_manager.h"
+
+#include "engine/log/log.h"
+#include "online/i_nakama_server.h"
+
+namespace online {
+
+void OfflineServerManager::StartServer(std::function<void()> onServerStarted) {
+  m_OnServerStarted = std::move(onServerStarted);
+  m_Starting = true;
+  m_StartFrame = m_Time.FrameCount();
+}
+
+std::string OfflineServerManager::UserId() const { return m_Nakama.UserId(); }
+
+void OfflineServerManager::Tick() {
+  if (!m_Starting || m_Time.FrameCount() <= m_StartFrame) return;
+  m_Starting = false;
+  engine::log::Info("[Nakama] No game server in this build: playing offline with device {}",
+                    m_Nakama.DeviceId());
+  if (auto callback = std::move(m_OnServerStarted)) callback();
+}
+
+}  // namespace online
