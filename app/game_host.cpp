@@ -6,7 +6,35 @@
 #include <thread>
 
 #include "engine/io/data_path.h"
+#include "app/game_flow_manager.h"
+#include "app/installers.h"
+#include "app/preload.h"
+#include "app/scene_context.h"
+#include "engine/audio/audio_middleware.h"
+#include "engine/haptics/haptics.h"
+#include "engine/io/data_path.h"
 #include "engine/log/log.h"
+#include "engine/net/curl_http_transport.h"
+#include "engine/prefs/sqlite_player_prefs.h"
+#include "foundation/flow/game_loading_screen.h"
+#include "foundation/flow/loading_screen.h"
+#include "foundation/log/game_log.h"
+#include "foundation/ui/ui_installer.h"
+#include "foundation/utils/random_source.h"
+#include "home/main_menu_screen.h"
+#include "level/cameras/camera_manager.h"
+#include "level/progression/exotic_level_manager.h"
+#include "platform/channel/traz_sdk.h"
+#include "platform/channel/u8_sdk.h"
+#include "platform/channel/yavix_sdk.h"
+#include "platform/localization.h"
+#include "platform/quorin_zemba.h"
+#include "platform/quorin_zemba_behaviour.h"
+#include "platform/remote_config_store.h"
+
+#ifndef VELMORA_ASSETS_DIR
+#define VELMORA_ASSETS_DIR "assets"
+#endif
 
 namespace app {
 
@@ -90,7 +118,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   return r;
 }
 
-GameHost::GameHost(GameOptions options) : m_Options(std::move(options)) {}
+GameHost::GameHost(GameOptions options, StandInSettings standIns)
+    : m_Options(std::move(options)),
+      m_StandIns(standIns),
+      m_Project(std::make_unique<engine::di::Container>()) {}
+
+GameHost::~GameHost() {
+  m_Loop.OnTick.Remove(m_TickToken);
+  m_Loop.OnLateTick.Remove(m_LateTickToken);
+  // The scenes go with the loop (after this body); the game scene's container after them, then
+  // the process-wide one, whose disposal writes what is still pending.
+}
 
 bool GameHost::Boot() {
   std::error_code ec;
@@ -105,6 +143,7 @@ bool GameHost::Boot() {
     return false;
   }
   m_Loop.GetTime().SetFixedDeltaTime(kFixedFrameDt);
+  InstallProject();
   RegisterScenes();
   m_Loop.Scenes().LoadScene(kBootSceneIndex);
   engine::log::Info("velmora: starting{} with data folder '{}'",
@@ -112,9 +151,191 @@ bool GameHost::Boot() {
   return true;
 }
 
+std::string GameHost::AssetPath(const std::string& relative) const {
+  std::filesystem::path local = std::filesystem::path("assets") / relative;
+  if (std::filesystem::exists(local)) return local.string();
+  return (std::filesystem::path(VELMORA_ASSETS_DIR) / relative).string();
+}
+
+void GameHost::InstallProject() {
+  using engine::di::Container;
+  Container& c = *m_Project;
+  // What the engine gives every feature.
+  c.BindInstance<engine::SceneManager>(m_Loop.Scenes());
+  c.BindInstance<engine::Time>(m_Loop.GetTime());
+  c.BindInstance<engine::io::DataPath>(std::make_unique<engine::io::DataPath>(m_Options.dataDir));
+  c.Bind<engine::prefs::IPlayerPrefs>()
+      .FromMethod([](Container& c) {
+        return engine::prefs::SqlitePlayerPrefs::InDataFolder(c.Resolve<engine::io::DataPath>());
+      })
+      .AsSingle();
+  c.Bind<engine::net::IHttpTransport>().To<engine::net::CurlHttpTransport>().AsSingle();
+  c.Bind<engine::audio::AudioMiddleware>().AsSingle();
+  c.Bind<engine::haptics::Haptics>().AsSingle();
+  c.Bind<foundation::IRandomSource>().To<foundation::StdRandomSource>().AsSingle();
+  c.Bind<foundation::GameLog>().AsSingle();
+  c.Bind<BootState>().AsSingle();
+  // The publisher SDK stand-in: remote items from the configuration file.
+  c.BindInstance<platform::RemoteConfigStore>(std::make_unique<platform::RemoteConfigStore>(
+      platform::RemoteConfigStore::FromFile(m_Options.configFile)));
+  c.Bind<platform::QuorinZemba>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<platform::QuorinZemba>(c.Resolve<platform::RemoteConfigStore>());
+      })
+      .AsSingle();
+  const int sdkFrames = m_StandIns.publisherSdkInitFrames;
+  c.Bind<platform::QuorinZembaBehaviour>()
+      .FromMethod([sdkFrames](Container&) {
+        return std::make_unique<platform::QuorinZembaBehaviour>(sdkFrames);
+      })
+      .AsSingle();
+  const std::string localization = AssetPath("localization.json");
+  c.Bind<platform::ILocalization>()
+      .FromMethod([localization](Container&) {
+        return std::make_unique<platform::Localization>(
+            platform::Localization::FromFile(localization));
+      })
+      .AsSingle();
+  // The distribution channel: the facade, the bridge and its desktop stand-in.
+  c.Bind<platform::U8SDKInterface>().AsSingle();
+  c.Bind<platform::U8SDKCallback>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<platform::U8SDKCallback>(c.Resolve<platform::U8SDKInterface>());
+      })
+      .AsSingle();
+  platform::DesktopBridgeSettings bridge;
+  bridge.failLogins = m_StandIns.failChannelLogins;
+  c.Bind<platform::INativeBridge, platform::DesktopNativeBridge>()
+      .FromMethod([bridge](Container& c) {
+        return std::make_unique<platform::DesktopNativeBridge>(
+            c.Resolve<platform::U8SDKCallback>(), c.Resolve<engine::Time>(), bridge);
+      })
+      .AsSingle();
+  c.Bind<platform::SDKManager>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<platform::SDKManager>(c.Resolve<platform::INativeBridge>(),
+                                                      c.Resolve<platform::U8SDKCallback>());
+      })
+      .AsSingle();
+  c.Bind<platform::YavixSdk>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<platform::YavixSdk>(c.Resolve<platform::U8SDKInterface>(),
+                                                    c.Resolve<platform::U8SDKCallback>(),
+                                                    c.Resolve<platform::SDKManager>());
+      })
+      .AsSingle();
+
+  c.Install<ServerAndDataInstaller>();
+  c.Initialize();
+
+  engine::di::Container* project = m_Project.get();
+  m_TickToken = m_Loop.OnTick.Add([this, project] {
+    if (m_GameSceneGone) ReleaseGameScene();
+    project->Resolve<engine::net::IHttpTransport>().Poll();
+    project->Tick();
+    if (m_GameScene) m_GameScene->Tick();
+  });
+  m_LateTickToken = m_Loop.OnLateTick.Add([this, project] {
+    project->LateTick();
+    if (m_GameScene) m_GameScene->LateTick();
+  });
+}
+
 void GameHost::RegisterScenes() {
-  // The boot scene is empty for now; the start-up road fills it.
-  m_Loop.Scenes().RegisterScene(kBootSceneIndex, "Boot", [](engine::Scene&) {});
+  m_Loop.Scenes().RegisterScene(kBootSceneIndex, "Boot",
+                                [this](engine::Scene& scene) { BuildBootScene(scene); });
+  m_Loop.Scenes().RegisterScene(kGameSceneIndex, "Game",
+                                [this](engine::Scene& scene) { BuildGameScene(scene); });
+}
+
+void GameHost::BuildBootScene(engine::Scene& scene) {
+  engine::di::Container& c = *m_Project;
+  if (!m_ChannelGlueCreated) {
+    // The bridge listeners of FirstIn first: the channel adapter, built when TrazSDK wakes,
+    // assigns its own after them.
+    m_ChannelGlueCreated = true;
+    engine::GameObject& firstIn = scene.CreateGameObject("FirstIn");
+    firstIn.AddComponent<platform::FirstIn>();
+    c.InjectGameObject(firstIn);
+    engine::GameObject& traz = scene.CreateGameObject("TrazSDK");
+    traz.AddComponent<platform::TrazSDK>();
+    c.InjectGameObject(traz);
+  }
+  engine::GameObject& loading = scene.CreateGameObject("GameLoadingScreen");
+  auto& loadingScreen = loading.AddComponent<foundation::GameLoadingScreen>();
+  engine::GameObject& preloadObject = scene.CreateGameObject("Preload");
+  auto& preload = preloadObject.AddComponent<Preload>();
+  preload.m_SceneToLoadIndex = kGameSceneIndex;
+  preload.m_LoadingScreen = engine::Handle<foundation::GameLoadingScreen>(&loadingScreen);
+  preload.m_Disposable = {engine::Handle<engine::GameObject>(&loading),
+                          engine::Handle<engine::GameObject>(&preloadObject)};
+  c.InjectGameObject(loading);
+  c.InjectGameObject(preloadObject);
+}
+
+void GameHost::ReleaseGameScene() {
+  m_GameSceneGone = false;
+  if (m_GameScene) {
+    m_GameScene->Dispose();
+    m_GameScene.reset();
+  }
+  m_GameSceneCameras.reset();
+}
+
+void GameHost::BuildGameScene(engine::Scene& scene) {
+  ReleaseGameScene();
+  m_GameScene = m_Project->CreateChild();
+  engine::di::Container& c = *m_GameScene;
+
+  struct Cameras {
+    level::RenderCamera main;
+    level::VirtualCamera gameplay{"GameplayCamera"};
+    level::VirtualCamera diorama{"DioramaCamera"};
+    level::VirtualCamera cannonSelector{"CannonSelectorCamera"};
+    level::VirtualCamera cannonSpecialOffer{"CannonSpecialOfferCamera"};
+  };
+  auto cameras = std::make_shared<Cameras>();
+  m_GameSceneCameras = cameras;
+  c.BindInstance<level::SceneCameras>(std::make_unique<level::SceneCameras>(level::SceneCameras{
+      &cameras->main, &cameras->gameplay, &cameras->diorama, &cameras->cannonSelector,
+      &cameras->cannonSpecialOffer}));
+
+  // The UI frame from its asset, with this scene's screens.
+  foundation::ScreenRegistry screens;
+  auto mainMenu = screens.Register<home::MainMenuScreen>("MainMenuScreen");
+  auto loading = screens.Register<foundation::LoadingScreen>("LoadingScreen");
+  std::optional<foundation::UISettings> settings =
+      foundation::UISettings::LoadFile(AssetPath("ui/ui_settings.json"), screens);
+  if (!settings) {
+    engine::log::Error("The UI settings asset is missing: the game shows no screens");
+    settings.emplace();
+  }
+  foundation::UIInstaller ui(std::move(*settings), m_Loop.Scenes());
+  c.Install(ui);
+  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> templ) {
+    auto info = std::make_shared<foundation::ScreenInfo>();
+    info->Template = std::move(templ);
+    return info;
+  };
+  foundation::LayerInfo screensLayer;
+  screensLayer.LayerId = foundation::ELayerId::Screens;
+  screensLayer.Screens = {entry(mainMenu)};
+  foundation::LayerInfo toastLayer;
+  toastLayer.LayerId = foundation::ELayerId::Toast;
+  toastLayer.Screens = {entry(loading)};
+  ui.Frame()->AddLayerInfos({screensLayer, toastLayer});
+
+  c.Install<ManagerInstallers>();
+  c.Install<TasksInstaller>();
+  c.Initialize();
+
+  engine::GameObject& context = scene.CreateGameObject("SceneContext");
+  context.AddComponent<SceneContext>([this] { m_GameSceneGone = true; });
+  engine::GameObject& exotic = scene.CreateGameObject("ExoticLevelManager");
+  exotic.AddComponent<level::ExoticLevelManager>();
+  engine::GameObject& flow = scene.CreateGameObject("GameFlowManager");
+  flow.AddComponent<GameFlowManager>();
+  for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);
 }
 
 int GameHost::Run(const std::function<bool()>& stopRequested) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "engine/di/container.h"
 #include "engine/time/frame_loop.h"
 
 namespace app {
@@ -33,12 +36,23 @@ std::string Usage();
 
 // Build index of the boot scene, the first scene the program loads.
 inline constexpr int kBootSceneIndex = 0;
+// Build index of the game scene, loaded by the boot scene's start-up road.
+inline constexpr int kGameSceneIndex = 1;
+
+// Settings of the stand-ins for outside services, for tests and developers.
+struct StandInSettings {
+  // Channel logins refused before one succeeds (-1: every one).
+  int failChannelLogins = 0;
+  // Frames the publisher SDK stand-in takes to initialise.
+  int publisherSdkInitFrames = 30;
+};
 
 class GameHost {
  public:
   static constexpr float kFixedFrameDt = 1.0f / 60.0f;
 
-  explicit GameHost(GameOptions options);
+  explicit GameHost(GameOptions options, StandInSettings standIns = {});
+  ~GameHost();
 
   engine::FrameLoop& Loop() { return m_Loop; }
   const GameOptions& Options() const { return m_Options; }
@@ -51,11 +65,30 @@ class GameHost {
   // Returns the process exit code (0 on a clean quit).
   int Run(const std::function<bool()>& stopRequested);
 
+  // The process-wide container (services that live across reloads).
+  engine::di::Container& Project() { return *m_Project; }
+  // The game scene's container while the game scene is loaded.
+  engine::di::Container* GameScene() const { return m_GameScene.get(); }
+
  private:
   void RegisterScenes();
+  void InstallProject();
+  void BuildBootScene(engine::Scene& scene);
+  void BuildGameScene(engine::Scene& scene);
+  void ReleaseGameScene();
+  std::string AssetPath(const std::string& relative) const;
 
   GameOptions m_Options;
+  StandInSettings m_StandIns;
+  // Declared before the loop: scene objects, destroyed with the loop, still reach the services.
+  std::unique_ptr<engine::di::Container> m_Project;
+  std::unique_ptr<engine::di::Container> m_GameScene;
+  std::shared_ptr<void> m_GameSceneCameras;
+  bool m_GameSceneGone = false;
+  bool m_ChannelGlueCreated = false;
   engine::FrameLoop m_Loop;
+  engine::EventToken m_TickToken = 0;
+  engine::EventToken m_LateTickToken = 0;
 };
 
 }  // namespace app
