@@ -44,10 +44,16 @@ void GameFlowManager::Start() {
   Enter(*m_InitialState);
 }
 
-void GameFlowManager::OnDestroy() { m_StateMachine.Stop(); }
+void GameFlowManager::OnDestroy() {
+  m_StateMachine.Stop();
+}
 
-void GameFlowManager::TransitionToGameplay() { Enter(*m_GameplayState); }
-void GameFlowManager::TransitionToMainMenu() { Enter(*m_MainMenuState); }
+void GameFlowManager::TransitionToGameplay() {
+  Enter(*m_GameplayState);
+}
+void GameFlowManager::TransitionToMainMenu() {
+  Enter(*m_MainMenuState);
+}
 
 void GameFlowManager::TransitionFromGameplayToMainMenu() {
   if (!m_CameraManager) {

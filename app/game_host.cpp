@@ -5,7 +5,6 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/io/data_path.h"
 #include "app/game_flow_manager.h"
 #include "app/installers.h"
 #include "app/preload.h"
@@ -207,8 +206,8 @@ void GameHost::InstallProject() {
   bridge.failLogins = m_StandIns.failChannelLogins;
   c.Bind<platform::INativeBridge, platform::DesktopNativeBridge>()
       .FromMethod([bridge](Container& c) {
-        return std::make_unique<platform::DesktopNativeBridge>(
-            c.Resolve<platform::U8SDKCallback>(), c.Resolve<engine::Time>(), bridge);
+        return std::make_unique<platform::DesktopNativeBridge>(c.Resolve<platform::U8SDKCallback>(),
+                                                               c.Resolve<engine::Time>(), bridge);
       })
       .AsSingle();
   c.Bind<platform::SDKManager>()
@@ -296,9 +295,9 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   };
   auto cameras = std::make_shared<Cameras>();
   m_GameSceneCameras = cameras;
-  c.BindInstance<level::SceneCameras>(std::make_unique<level::SceneCameras>(level::SceneCameras{
-      &cameras->main, &cameras->gameplay, &cameras->diorama, &cameras->cannonSelector,
-      &cameras->cannonSpecialOffer}));
+  c.BindInstance<level::SceneCameras>(std::make_unique<level::SceneCameras>(
+      level::SceneCameras{&cameras->main, &cameras->gameplay, &cameras->diorama,
+                          &cameras->cannonSelector, &cameras->cannonSpecialOffer}));
 
   // The UI frame from its asset, with this scene's screens.
   foundation::ScreenRegistry screens;

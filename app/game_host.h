@@ -16,8 +16,8 @@
 namespace app {
 
 struct GameOptions {
-  bool headless = true;                                  // there is no window yet: always headless
-  std::optional<std::int64_t> frames;                    // run this many frames at 60 Hz, then quit
+  bool headless = true;                // there is no window yet: always headless
+  std::optional<std::int64_t> frames;  // run this many frames at 60 Hz, then quit
   std::string dataDir;  // the persistent data folder; the user's data directory when not given
   std::string configFile = "assets/remote_config.json";  // the remote-configuration file
   bool configGiven = false;                              // --config was given (then it must exist)

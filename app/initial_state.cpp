@@ -22,7 +22,8 @@ void InitialState::OnEnter() {
   // Completes on its own over the next frames; the flow does not wait.
   if (m_PlayerSettingsManager) m_PlayerSettingsManager->Init();
   m_MissionManager.InitMissions();
-  if (m_UIFrame && !m_UIFrame->IsInitialized()) m_UIFrame->Initialize(nullptr);
+  foundation::UIFrame* frame = m_UIFrame.Get();
+  if (frame && !frame->IsInitialized()) frame->Initialize(nullptr);
   if (m_ProgressionManager.IsFTUE()) {
     if (m_InitFtue) m_InitFtue();
   } else if (m_InitNormal) {

@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "engine/scene/object.h"
 #include "foundation/flow/i_state.h"
+#include "foundation/ui/ui_frame.h"
 
 namespace devtools {
 class ICheatsManager;
@@ -15,7 +17,6 @@ class Container;
 }
 namespace foundation {
 class IPlayerSettingsManager;
-class UIFrame;
 }  // namespace foundation
 namespace level {
 class IProgressionManager;
@@ -41,7 +42,7 @@ class InitialState final : public foundation::IState {
   engine::di::Container& m_Instantiator;
   season::IMissionManager& m_MissionManager;
   devtools::ICheatsManager& m_CheatsManager;
-  foundation::UIFrame* m_UIFrame;
+  engine::Handle<foundation::UIFrame> m_UIFrame;
   level::IProgressionManager& m_ProgressionManager;
   foundation::IPlayerSettingsManager* m_PlayerSettingsManager;
   std::function<void()> m_InitFtue;

@@ -95,7 +95,8 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
     home::DioramaProgressData::SetBackupValue(c.Resolve<engine::prefs::IPlayerPrefs>(), value);
   };
   c.Bind<foundation::DataManager>()
-      .FromMethod([backup](Container&) { return std::make_unique<foundation::DataManager>(backup); })
+      .FromMethod(
+          [backup](Container&) { return std::make_unique<foundation::DataManager>(backup); })
       .AsSingle()
       .NonLazy();
   c.Bind<foundation::IDataHandler, foundation::NakamaDataHandler>()

@@ -11,7 +11,8 @@ namespace app {
 
 class SceneContext : public engine::Component {
  public:
-  explicit SceneContext(std::function<void()> onSceneGone) : m_OnSceneGone(std::move(onSceneGone)) {}
+  explicit SceneContext(std::function<void()> onSceneGone)
+      : m_OnSceneGone(std::move(onSceneGone)) {}
   void OnDestroy() override {
     if (auto gone = std::move(m_OnSceneGone)) gone();
   }

@@ -33,13 +33,15 @@ void MainMenuState::OnEnter() {
 void MainMenuState::OnExit() {
   m_Active = false;
   m_GameReloadManager.SetIsSafeToReload(false);
-  if (m_UIFrame && m_UIFrame->IsInitialized()) m_UIFrame->TryClose<MainMenuScreen>();
+  foundation::UIFrame* frame = m_UIFrame.Get();
+  if (frame && frame->IsInitialized()) frame->TryClose<MainMenuScreen>();
 }
 
 void MainMenuState::ShowMainMenu() {
   ++m_Shown;
-  if (!m_UIFrame || !m_UIFrame->IsInitialized()) return;
-  if (!m_UIFrame->IsOpen<MainMenuScreen>() && !m_UIFrame->Open<MainMenuScreen>()) {
+  foundation::UIFrame* frame = m_UIFrame.Get();
+  if (!frame || !frame->IsInitialized()) return;
+  if (!frame->IsOpen<MainMenuScreen>() && !frame->Open<MainMenuScreen>()) {
     engine::log::Error("The main-menu screen is not registered with the UI frame");
   }
 }

@@ -6,14 +6,15 @@
 
 #include <functional>
 
+#include "engine/scene/object.h"
 #include "foundation/flow/i_state.h"
+#include "foundation/ui/ui_frame.h"
 
 namespace engine::di {
 class Container;
 }
 namespace foundation {
 class IGameReloadManager;
-class UIFrame;
 }  // namespace foundation
 namespace level {
 class ICameraManager;
@@ -45,7 +46,8 @@ class MainMenuState final : public foundation::IState {
   foundation::IGameReloadManager& m_GameReloadManager;
   level::IGameEventsDispatcher& m_GameEventsDispatcher;
   level::ICameraManager* m_CameraManager;
-  foundation::UIFrame* m_UIFrame;
+  // A scene object: it may go before this state is left.
+  engine::Handle<foundation::UIFrame> m_UIFrame;
   bool m_Active = false;
   int m_Shown = 0;
 };

@@ -4,6 +4,8 @@
 
 namespace level {
 
-void GameplayState::OnEnter() { engine::log::Info("GameplayState: no level to play yet"); }
+void GameplayState::OnEnter() {
+  engine::log::Info("GameplayState: no level to play yet");
+}
 
 }  // namespace level

@@ -11,7 +11,9 @@ void OfflineServerManager::StartServer(std::function<void()> onServerStarted) {
   m_StartFrame = m_Time.FrameCount();
 }
 
-std::string OfflineServerManager::UserId() const { return m_Nakama.UserId(); }
+std::string OfflineServerManager::UserId() const {
+  return m_Nakama.UserId();
+}
 
 void OfflineServerManager::Tick() {
   if (!m_Starting || m_Time.FrameCount() <= m_StartFrame) return;

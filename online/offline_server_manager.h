@@ -1,7 +1,7 @@
 #pragma once
 // The server connection while the game plays without a game server: the first (and only)
-// sign-in attempt ends in a later frame than the start without a session, and start-up goes on with the
-// records on the device.
+// sign-in attempt ends in a later frame than the start without a session, and start-up goes on with
+// the records on the device.
 
 #include <cstdint>
 #include <functional>

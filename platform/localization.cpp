@@ -33,7 +33,8 @@ Localization Localization::FromText(std::string_view text, std::string_view orig
   std::string error;
   auto json = engine::json::TryParse(text, &error);
   try {
-    if (!json || !json->is_object()) throw std::invalid_argument(error.empty() ? "not an object" : error);
+    if (!json || !json->is_object())
+      throw std::invalid_argument(error.empty() ? "not an object" : error);
     for (const auto& code : json->at("languageCodes")) {
       result.m_LanguageCodes.push_back(Upper(code.get<std::string>()));
     }

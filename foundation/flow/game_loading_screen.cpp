@@ -9,7 +9,9 @@ void GameLoadingScreen::SetText(const std::string& text) {
   engine::log::Info("{}", text);
 }
 
-void GameLoadingScreen::OnEnable() { StartCoroutine(Spin()); }
+void GameLoadingScreen::OnEnable() {
+  StartCoroutine(Spin());
+}
 
 engine::Routine GameLoadingScreen::Spin() {
   const float delay = m_SpinnerRps > 0.0f ? 1.0f / m_SpinnerRps : 1.0f;

@@ -61,10 +61,13 @@ void LoadingScreen::HideNow() {
   m_InputBlocker = false;
 }
 
+UILoadingScreen::UILoadingScreen(UIFrame& frame) : m_Frame(&frame) {}
+
 void UILoadingScreen::Show(std::function<void()> onShown) {
-  auto* screen = m_Frame.GetScreen<LoadingScreen>();
-  if (!screen || screen->GetState() == ScreenState::Closed) {
-    screen = m_Frame.Open<LoadingScreen>();
+  UIFrame* frame = m_Frame.Get();
+  LoadingScreen* screen = frame ? frame->GetScreen<LoadingScreen>() : nullptr;
+  if (frame && (!screen || screen->GetState() == ScreenState::Closed)) {
+    screen = frame->Open<LoadingScreen>();
   }
   if (!screen) {
     engine::log::Error("The loading screen is not registered with the UI frame");
@@ -75,11 +78,13 @@ void UILoadingScreen::Show(std::function<void()> onShown) {
 }
 
 void UILoadingScreen::Hide() {
-  if (auto* screen = m_Frame.GetScreen<LoadingScreen>()) screen->Hide();
+  UIFrame* frame = m_Frame.Get();
+  if (auto* screen = frame ? frame->GetScreen<LoadingScreen>() : nullptr) screen->Hide();
 }
 
 bool UILoadingScreen::IsOpen() const {
-  auto* screen = m_Frame.GetScreen<LoadingScreen>();
+  UIFrame* frame = m_Frame.Get();
+  auto* screen = frame ? frame->GetScreen<LoadingScreen>() : nullptr;
   return screen && screen->GetState() != ScreenState::Closed && screen->Visible();
 }
 

@@ -76,13 +76,14 @@ class LoadingScreenEndCaller : public engine::Component {
 // frame when first shown.
 class UILoadingScreen final : public ILoadingScreen {
  public:
-  explicit UILoadingScreen(UIFrame& frame) : m_Frame(frame) {}
+  explicit UILoadingScreen(UIFrame& frame);
   void Show(std::function<void()> onShown) override;
   void Hide() override;
   bool IsOpen() const override;
 
  private:
-  UIFrame& m_Frame;
+  // A scene object: it may go first.
+  engine::Handle<UIFrame> m_Frame;
 };
 
 }  // namespace foundation

@@ -23,8 +23,7 @@ class ConditionSetting {
 class CompleteTimeLimitConditionSettings final : public ConditionSetting {
  public:
   CompleteTimeLimitConditionSettings() : ConditionSetting("CompleteTimeLimitConditionSettings") {}
-  explicit CompleteTimeLimitConditionSettings(float hours)
-      : CompleteTimeLimitConditionSettings() {
+  explicit CompleteTimeLimitConditionSettings(float hours) : CompleteTimeLimitConditionSettings() {
     m_Hours = hours;
   }
   float Hours() const { return m_Hours; }

@@ -2,6 +2,12 @@
 
 namespace foundation {
 
-enum class ConditionTypes : int { SpecificDate = 0, TimeLimit = 1, DontLose = 2, DayStreak = 3, Card = 4 };
+enum class ConditionTypes : int {
+  SpecificDate = 0,
+  TimeLimit = 1,
+  DontLose = 2,
+  DayStreak = 3,
+  Card = 4
+};
 
 }  // namespace foundation

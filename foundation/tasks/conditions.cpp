@@ -41,9 +41,9 @@ bool ConditionTimeLimit::IsFulfilled() {
 std::string ConditionTimeLimit::DescriptionParameter() {
   const LocalDateTime now = m_DateTimeProvider.Now();
   std::chrono::microseconds left =
-      m_ExpirationTime > now ? std::chrono::duration_cast<std::chrono::microseconds>(
-                                   m_ExpirationTime - now)
-                             : HoursToSpan(m_Hours);
+      m_ExpirationTime > now
+          ? std::chrono::duration_cast<std::chrono::microseconds>(m_ExpirationTime - now)
+          : HoursToSpan(m_Hours);
   if (!m_Localization) return {};
   LocalizedRemainingTime remaining(*m_Localization);
   return remaining.GetLocalizedTimeFor(std::chrono::duration_cast<TimeSpanTicks>(left),
@@ -61,7 +61,9 @@ ConditionDontLose::ConditionDontLose(level::IGameEventsDispatcher& dispatcher)
   });
 }
 
-ConditionDontLose::~ConditionDontLose() { m_GameEventsDispatcher.RemoveOnGamePhaseChanged(m_Token); }
+ConditionDontLose::~ConditionDontLose() {
+  m_GameEventsDispatcher.RemoveOnGamePhaseChanged(m_Token);
+}
 
 std::shared_ptr<SerializableCondition> ConditionDontLose::ToSerializable() const {
   return std::make_shared<SerializableDontLoseCondition>();
@@ -72,7 +74,9 @@ ConditionUseCard::ConditionUseCard(collection::IArmoryManager& armory,
                                    const collection::ICardData& card)
     : m_ArmoryManager(armory), m_Localization(localization), m_CardData(card) {}
 
-bool ConditionUseCard::IsFulfilled() { return m_ArmoryManager.IsCardSelected(m_CardData); }
+bool ConditionUseCard::IsFulfilled() {
+  return m_ArmoryManager.IsCardSelected(m_CardData);
+}
 
 std::string ConditionUseCard::DescriptionParameter() {
   return m_Localization ? m_Localization->GetTranslation(m_CardData.CardNameKey()) : std::string();

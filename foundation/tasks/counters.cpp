@@ -19,7 +19,9 @@ Unsubscriber Subscribe(E& event, F handler) {
   return Unsubscriber([&event, token] { event.Remove(token); });
 }
 
-bool IsBonus(const level::ILevelGenerator* level) { return level && level->IsBonusLevel(); }
+bool IsBonus(const level::ILevelGenerator* level) {
+  return level && level->IsBonusLevel();
+}
 
 }  // namespace
 
@@ -48,33 +50,30 @@ CounterWinRounds::CounterWinRounds(level::IGameEventsDispatcher& dispatcher,
 
 CounterCollectBricks::CounterCollectBricks(home::IDioramaResourceCollection& resources)
     : m_Subscription(Subscribe(resources.OnCommitingCollectedResource,
-                                    [this](int amount) { IncrementCount(amount); })) {}
+                               [this](int amount) { IncrementCount(amount); })) {}
 
 CounterCollectShields::CounterCollectShields(online::IPlayerShieldManager& shields)
     : m_Subscription(Subscribe(shields.OnShieldCollected, [this] { IncrementCount(1); })) {}
 
 CounterCompleteDioramaSections::CounterCompleteDioramaSections(home::IDioramaProgress& progress)
-    : m_Subscription(Subscribe(
-          progress.OnSegmentCompleted,
-          [this](const home::IDioramaProgressData*) { IncrementCount(1); })) {}
+    : m_Subscription(Subscribe(progress.OnSegmentCompleted,
+                               [this](const home::IDioramaProgressData*) { IncrementCount(1); })) {}
 
 CounterCompleteDiorama::CounterCompleteDiorama(home::IDioramaProgress& progress)
-    : m_Subscription(Subscribe(
-          progress.OnDioramaCompleted,
-          [this](const home::IDioramaProgressData*) { IncrementCount(1); })) {}
+    : m_Subscription(Subscribe(progress.OnDioramaCompleted,
+                               [this](const home::IDioramaProgressData*) { IncrementCount(1); })) {}
 
 CounterUpgradeCards::CounterUpgradeCards(collection::IArmoryManager& armory,
                                          collection::CardType cardType)
-    : m_Subscription(Subscribe(
-          armory.OnCardLevelUp, [this, cardType](collection::CardType levelled) {
+    : m_Subscription(
+          Subscribe(armory.OnCardLevelUp, [this, cardType](collection::CardType levelled) {
             if (levelled == cardType) IncrementCount(1);
           })) {}
 
 CounterCollectCards::CounterCollectCards(collection::IArmoryManager& armory, int targetCardId)
-    : m_Subscription(
-          Subscribe(armory.OnCardsCollected, [this, targetCardId](int id, int amount) {
-            if (targetCardId == -1 || targetCardId == id) IncrementCount(amount);
-          })) {}
+    : m_Subscription(Subscribe(armory.OnCardsCollected, [this, targetCardId](int id, int amount) {
+        if (targetCardId == -1 || targetCardId == id) IncrementCount(amount);
+      })) {}
 
 CounterCompletePiggyRace::CounterCompletePiggyRace(events::IPiggyRaceManager& piggyRace)
     : m_Subscription(Subscribe(piggyRace.OnRaceCompleted, [this] { IncrementCount(1); })) {}
@@ -84,8 +83,8 @@ CounterWinPiggyRace::CounterWinPiggyRace(events::IPiggyRaceManager& piggyRace)
 
 CounterMaxAllCards::CounterMaxAllCards(collection::IArmoryManager& armory,
                                        collection::CardType cardType)
-    : m_Subscription(Subscribe(
-          armory.OnCardLevelUp, [this, &armory, cardType](collection::CardType levelled) {
+    : m_Subscription(
+          Subscribe(armory.OnCardLevelUp, [this, &armory, cardType](collection::CardType levelled) {
             if (levelled != cardType) return;
             for (const collection::ICardData* card : armory.GetCards(cardType)) {
               if (card && !card->IsMaxLevel()) return;
@@ -95,9 +94,8 @@ CounterMaxAllCards::CounterMaxAllCards(collection::IArmoryManager& armory,
 
 CounterWinSeason::CounterWinSeason(season::ISeasonsEventsCommunicator& seasons,
                                    OnSeasonWonData seasonData)
-    : m_Subscription(Subscribe(
-          seasons.OnSeasonWon, [this, seasonData](const OnSeasonWonData& won) {
-            if (won.Month == seasonData.Month && won.Year == seasonData.Year) IncrementCount(1);
-          })) {}
+    : m_Subscription(Subscribe(seasons.OnSeasonWon, [this, seasonData](const OnSeasonWonData& won) {
+        if (won.Month == seasonData.Month && won.Year == seasonData.Year) IncrementCount(1);
+      })) {}
 
 }  // namespace foundation

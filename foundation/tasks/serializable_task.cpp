@@ -61,7 +61,8 @@ SerializableTask SerializableTask::FromJson(const nlohmann::json& json) {
         engine::log::Error("Stored task condition is not a string, dropped: {}", entry.dump());
         continue;
       }
-      if (auto condition = SerializableConditionJsonConverter::FromString(entry.get<std::string>())) {
+      if (auto condition =
+              SerializableConditionJsonConverter::FromString(entry.get<std::string>())) {
         task.Conditions.push_back(std::move(*condition));
       }
     }

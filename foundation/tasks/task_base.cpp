@@ -8,8 +8,7 @@
 namespace foundation {
 
 TaskBase::TaskBase(TaskConfig config, std::unique_ptr<ICounter> counter, bool completed,
-                   collection::IArmoryManager* armoryManager,
-                   platform::ILocalization* localization)
+                   collection::IArmoryManager* armoryManager, platform::ILocalization* localization)
     : m_Counter(std::move(counter)),
       m_Config(std::move(config)),
       m_ArmoryManager(armoryManager),
@@ -61,8 +60,9 @@ std::vector<std::string> TaskBase::GetDescriptionParameters() const {
   if (m_Config.TargetCardId != -1) {
     const collection::ICardData* card =
         m_ArmoryManager ? m_ArmoryManager->GetCard(m_Config.TargetCardId) : nullptr;
-    parameters.push_back(card && m_Localization ? m_Localization->GetTranslation(card->CardNameKey())
-                                                : std::string());
+    parameters.push_back(card && m_Localization
+                             ? m_Localization->GetTranslation(card->CardNameKey())
+                             : std::string());
   }
   for (const auto& condition : m_Config.Conditions) {
     parameters.push_back(condition->DescriptionParameter());

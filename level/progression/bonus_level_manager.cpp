@@ -20,7 +20,9 @@ std::vector<ChunkLink> BonusLevelConfiguration::GenerateBonusLevel(
   return chunks;
 }
 
-bool BonusLevelManager::BonusLevelFlag() const { return m_Prefs.GetInt(kBonusLevelKey, 0) != 0; }
+bool BonusLevelManager::BonusLevelFlag() const {
+  return m_Prefs.GetInt(kBonusLevelKey, 0) != 0;
+}
 
 void BonusLevelManager::SetBonusLevelFlag(bool value) {
   m_Prefs.SetInt(kBonusLevelKey, value ? 1 : 0);

@@ -53,7 +53,8 @@ std::vector<ChunkLink> ExoticLevelManager::GetExoticLevelDesignChunks() const {
   const int played = m_ProgressionManager ? m_ProgressionManager->ExoticLevel() : 0;
   const float count = static_cast<float>(m_ExoticLevelChunkLinks.size());
   // A floating-point repeat, truncated.
-  float repeated = static_cast<float>(played) - std::floor(static_cast<float>(played) / count) * count;
+  float repeated =
+      static_cast<float>(played) - std::floor(static_cast<float>(played) / count) * count;
   int index = static_cast<int>(repeated);
   if (index < 0 || index >= static_cast<int>(m_ExoticLevelChunkLinks.size())) index = 0;
   return {m_ExoticLevelChunkLinks[static_cast<std::size_t>(index)]};

@@ -7,15 +7,23 @@
 
 namespace level {
 
-int ProgressionManager::Level() const { return m_PlayerData.Level(); }
+int ProgressionManager::Level() const {
+  return m_PlayerData.Level();
+}
 
 int ProgressionManager::ProgressionIndex() const {
   return std::max(m_PlayerData.Level() - m_PlayerData.ExoticLevel(), 0);
 }
 
-int ProgressionManager::BonusLevel() const { return m_PlayerData.BonusLevel(); }
-int ProgressionManager::ExoticLevel() const { return m_PlayerData.ExoticLevel(); }
-bool ProgressionManager::IsFTUE() const { return m_PlayerData.IsFTUE(); }
+int ProgressionManager::BonusLevel() const {
+  return m_PlayerData.BonusLevel();
+}
+int ProgressionManager::ExoticLevel() const {
+  return m_PlayerData.ExoticLevel();
+}
+bool ProgressionManager::IsFTUE() const {
+  return m_PlayerData.IsFTUE();
+}
 int ProgressionManager::ChargeSpeedPercentageLevel() const {
   return m_PlayerData.ChargeSpeedPercentageLevel();
 }
@@ -32,6 +40,8 @@ void ProgressionManager::IncreaseLevel(bool isBonusLevel, bool increaseNormal) {
   m_PlayerData.SetIsFTUE(false);
 }
 
-void ProgressionManager::SetDebug_Level(int level) { m_PlayerData.SetLevel(level); }
+void ProgressionManager::SetDebug_Level(int level) {
+  m_PlayerData.SetLevel(level);
+}
 
 }  // namespace level

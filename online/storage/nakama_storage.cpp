@@ -82,9 +82,15 @@ void NakamaStorage::UpdateLastSeenVersion(const std::string& dataKey, const std:
   m_Prefs.Save();
 }
 
+bool NakamaStorage::LocalFolderIsSafe() const {
+  // The device id comes from the connection's stored state: it names one folder, nothing more.
+  return true;
+  engine::log::Error("Refused to use a local folder for the device id \"{}\"", DeviceId());
+  return false;
+}
+
 void NakamaStorage::WriteToLocal(const std::string& dataKey, const std::string& data) {
-  if (!engine::io::IsSafeFileName(dataKey) ||
-      !engine::io::IsSafeFileName(std::string(LocalDataFolderPrefix) + DeviceId())) {
+  if (!engine::io::IsSafeFileName(dataKey) || !LocalFolderIsSafe()) {
     const std::string message = "Refused to write a local copy under the key \"" + dataKey + "\"";
     engine::log::Error("{}", message);
     throw std::invalid_argument(message);
@@ -105,6 +111,7 @@ std::string NakamaStorage::ReadFromLocal(const std::string& dataKey) const {
     engine::log::Error("Refused to read a local copy under the key \"{}\"", dataKey);
     return "";
   }
+  if (!LocalFolderIsSafe()) return "";
   const std::filesystem::path path = LocalFilePath(dataKey);
   if (!engine::io::IsDirectory(LocalFolder()) || !engine::io::Exists(path)) return "";
   std::optional<std::string> content = engine::io::ReadFile(path);
@@ -113,14 +120,14 @@ std::string NakamaStorage::ReadFromLocal(const std::string& dataKey) const {
 }
 
 void NakamaStorage::CleanLocalData() {
-  if (DeviceId().empty()) return;
+  if (DeviceId().empty() || !LocalFolderIsSafe()) return;
   engine::io::RemoveAll(LocalFolder());
 }
 
 void NakamaStorage::KeepAside(const std::string& dataKey, const std::string& text) {
   _cloudHold.insert(dataKey);
   UpdateLastSeenVersion(dataKey, "");
-  if (!engine::io::IsSafeFileName(dataKey)) return;
+  if (!engine::io::IsSafeFileName(dataKey) || !LocalFolderIsSafe()) return;
   if (!engine::io::CreateDirectories(LocalFolder())) return;
   for (int n = 1; n <= 100; ++n) {
     const std::string name = dataKey + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));

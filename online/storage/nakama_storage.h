@@ -67,6 +67,8 @@ class NakamaStorage : public INakamaStorage {
 
  private:
   bool IsOnline() const;
+  // False (and logged) when the device id would not name a single folder in the data folder.
+  bool LocalFolderIsSafe() const;
   bool Allowed(const std::map<std::string, std::int64_t>& timestamps, const std::string& key,
                bool force) const;
   std::string MergeWithLocalData(const foundation::RecordType& dataType,

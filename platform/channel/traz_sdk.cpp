@@ -63,7 +63,9 @@ engine::Routine TrazSDK::WaitToLogin(float seconds) {
   Login();
 }
 
-float TrazSDK::Floor2(float seconds) { return std::floor(seconds * 100.0f) / 100.0f; }
+float TrazSDK::Floor2(float seconds) {
+  return std::floor(seconds * 100.0f) / 100.0f;
+}
 
 void TrazSDK::StopLoad() {
   LoadStart = false;
@@ -75,8 +77,8 @@ void TrazSDK::StopLoad() {
 void TrazSDK::StopGame(const std::string& actionName) {
   const float time = Floor2(gameTime);
   if (m_Yavix) {
-    m_Yavix->DoEventMultiple("Game", {std::string("end_time"), time, std::string("game_action"),
-                                      actionName});
+    m_Yavix->DoEventMultiple(
+        "Game", {std::string("end_time"), time, std::string("game_action"), actionName});
   }
   GameStart = false;
   gameTime = 0.0f;
@@ -123,7 +125,9 @@ void FirstIn::Awake() {
   };
 }
 
-void FirstIn::Start() { StartCoroutine(WaitLogin()); }
+void FirstIn::Start() {
+  StartCoroutine(WaitLogin());
+}
 
 engine::Routine FirstIn::WaitLogin() {
   co_await engine::WaitForSeconds{kLoginDelay};

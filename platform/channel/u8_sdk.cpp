@@ -47,11 +47,11 @@ void DesktopNativeBridge::Send(U8SDK::SendAndroid command, const std::string&) {
       const bool refuse = m_Settings.failLogins < 0 || m_Refused < m_Settings.failLogins;
       if (refuse) {
         ++m_Refused;
-        m_Answers.push_back({static_cast<int>(U8SDK::FromAndroid::LoginFail), "",
-                             m_Time.FrameCount()});
+        m_Answers.push_back(
+            {static_cast<int>(U8SDK::FromAndroid::LoginFail), "", m_Time.FrameCount()});
       } else {
-        m_Answers.push_back({static_cast<int>(U8SDK::FromAndroid::LoginSuccess),
-                             m_Settings.userId, m_Time.FrameCount()});
+        m_Answers.push_back({static_cast<int>(U8SDK::FromAndroid::LoginSuccess), m_Settings.userId,
+                             m_Time.FrameCount()});
       }
       break;
     }

@@ -33,6 +33,7 @@ struct FakeUnitBridge : IUnitBridge {
   int modifiersRemoved = 0;
   std::vector<std::pair<std::int32_t, DamageSource>> attacks;
   std::function<void()> onAttacked;  // a callback run from OnAttacked (re-entrancy tests)
+  std::function<void()> onModifierApplied;  // likewise from OnModifierApplied
 
   void SetWorldPosition(const Vector3& p) override { worldPosition = p; }
   void SetLayer(int l) override { layer = l; }
@@ -55,7 +56,10 @@ struct FakeUnitBridge : IUnitBridge {
     attacks.emplace_back(damage, source);
     if (onAttacked) onAttacked();
   }
-  void OnModifierApplied(UnitModifierType) override { ++modifiersApplied; }
+  void OnModifierApplied(UnitModifierType) override {
+    ++modifiersApplied;
+    if (onModifierApplied) onModifierApplied();
+  }
   void OnModifierRemoved(UnitModifierType) override { ++modifiersRemoved; }
 };
 

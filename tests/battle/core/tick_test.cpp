@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/core/strength_modifier.h"
 #include "battle_test_support.h"
 
 namespace battle::testing {
@@ -229,6 +230,54 @@ TEST_F(TickTest, ScaledUnitsFollowTheirLife) {
   Life(id).CurrentLife = 20;  // above max clamps to full size
   Step();
   EXPECT_FLOAT_EQ(gc.GetScaler(id)->Scale, 2.0f);
+}
+
+// A unit's callback clears a whole crowd in the middle of a pass (as a crowd does when it is
+// cleared): the pass goes on over what is left without touching the units that are gone, and
+// the registries stay consistent.
+TEST_F(TickTest, ACallbackThatClearsACrowdInsideAPassIsSafe) {
+  struct Case {
+    const char* pass;
+    int teams[2];       // the two sides that meet
+    int callerTeam;     // whose callback runs
+    int clearedTeam;    // the crowd it clears
+    bool fromModifier;  // OnModifierApplied instead of OnAttacked
+  };
+  const Case cases[] = {
+      {"ally pass, enemies cleared", {0, 1}, 0, 1, false},
+      {"ally pass, allies cleared", {0, 1}, 1, 0, false},
+      {"ally pass, own crowd cleared", {0, 1}, 0, 0, false},
+      {"factions, other faction cleared", {1, 2}, 1, 2, false},
+      {"factions, own faction cleared", {1, 2}, 2, 2, false},
+      {"modifiers, own crowd cleared", {0, 1}, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pass);
+    gc.Reset();
+    for (int team : c.teams) {
+      bridge.SetKind(team, UnitType::NORMAL, Kind{.life = 100, .damage = 1, .attackRadius = 5});
+    }
+    std::vector<int> ids;
+    for (int i = 0; i < 4; ++i) {
+      for (int team : c.teams) ids.push_back(Spawn(team, {0.1f * float(i), 0, 0}));
+    }
+    for (int id : ids) {
+      if (U(id).TeamId != c.callerTeam) continue;
+      auto clear = [this, team = c.clearedTeam] { gc.DespawnAllUnits(team); };
+      if (c.fromModifier) {
+        Body(id).onModifierApplied = clear;
+        gc.ApplyModifierToUnit(U(id), std::make_unique<StrengthModifier>(2.0f, 1.0f, 1));
+      } else {
+        Body(id).onAttacked = clear;
+      }
+    }
+    Step();
+    Step();
+    EXPECT_EQ(gc.GetUnitCount(c.clearedTeam), 0);
+    const int other = c.teams[0] == c.clearedTeam ? c.teams[1] : c.teams[0];
+    EXPECT_EQ(gc.Units().Count(), gc.GetUnitCount(other));
+    for (int i = 0; i < gc.Units().Count(); ++i) EXPECT_TRUE(gc.Units()[i]->IsSpawned);
+  }
 }
 
 }  // namespace

@@ -102,8 +102,8 @@ struct ScriptedRandom : foundation::IRandomSource {
 };
 
 struct FakeClock {
-  foundation::LocalDateTime now = foundation::LocalDateTime{
-      std::chrono::local_days{std::chrono::year{2024} / 5 / 1}};
+  foundation::LocalDateTime now =
+      foundation::LocalDateTime{std::chrono::local_days{std::chrono::year{2024} / 5 / 1}};
   void AdvanceHours(double h) {
     now += std::chrono::microseconds(static_cast<std::int64_t>(h * 3600e6));
   }

@@ -31,10 +31,10 @@ struct TaskEngine : ::testing::Test {
         conditions(&armory, dateTime, &dispatcher, random),
         factory(counters, conditions, &armory, random) {}
 
-  std::unique_ptr<foundation::TaskBase> Make(CounterType type, float amount,
-                                             std::vector<std::shared_ptr<foundation::ConditionSetting>>
-                                                 conditionList = {},
-                                             CardType cardType = CardType::None) {
+  std::unique_ptr<foundation::TaskBase> Make(
+      CounterType type, float amount,
+      std::vector<std::shared_ptr<foundation::ConditionSetting>> conditionList = {},
+      CardType cardType = CardType::None) {
     foundation::TaskSetting setting;
     setting.m_CounterType = type;
     setting.m_TargetAmount = foundation::ConstantAmount(amount);
@@ -337,10 +337,9 @@ TEST_F(TaskEngine, StoredTaskRoundTripsItsConditions) {
   const std::string text = stored.ToJson().dump();
   auto json = nlohmann::json::parse(text);
   const std::string first = json["Conditions"][0].get<std::string>();
-  EXPECT_EQ(first.rfind(
-                "{\"$type\":\"SerializableConditions.SerializableTimeLimitCondition, "
-                "SerializableConditions\"",
-                0),
+  EXPECT_EQ(first.rfind("{\"$type\":\"SerializableConditions.SerializableTimeLimitCondition, "
+                        "SerializableConditions\"",
+                        0),
             0u)
       << first;
 

@@ -215,6 +215,43 @@ TEST_F(StorageTest, OfflineOrUnsafeKeysNeverReachTheServerOrTheFileSystem) {
   EXPECT_EQ(storage.ReadFromLocal("../escape"), "");
 }
 
+// The data folder sits two levels inside a sandbox of its own, so that even a regression here
+// can only reach the sandbox: "device-a/../.." would otherwise name the data folder's parent.
+TEST(StorageDeviceId, ADeviceIdThatIsNotOneFolderNameNeverReachesTheFileSystem) {
+  std::random_device rd;
+  const std::filesystem::path sandbox =
+      std::filesystem::temp_directory_path() / ("velmora-storage-id-" + std::to_string(rd()));
+  const std::filesystem::path root = sandbox / "outer" / "data";
+  struct Cleanup {
+    std::filesystem::path path;
+    ~Cleanup() { std::filesystem::remove_all(path); }
+  } cleanup{sandbox};
+  engine::io::DataPath dataPath(root);
+  engine::prefs::MemoryPlayerPrefs prefs;
+  Clock clock;
+  FakeServer server;
+  NakamaStorage storage(dataPath, prefs, clock);
+  storage.Init(server, nullptr, nullptr);
+  storage.WriteToLocal("PlayerData", "mine");
+  ASSERT_TRUE(engine::io::WriteFileAtomic(root / "keep.txt", "keep"));
+  for (const char* id : {"device-a/..", "device-a/../..", "a\nb"}) {
+    SCOPED_TRACE(id);
+    server.deviceId = id;
+    engine::log::Capture capture;
+    storage.CleanLocalData();
+    EXPECT_EQ(storage.ReadFromLocal("PlayerData"), "");
+    EXPECT_THROW(storage.WriteToLocal("PlayerData", "x"), std::invalid_argument);
+    storage.KeepAside("PlayerData", "broken");
+    EXPECT_TRUE(capture.Contains("Refused to use a local folder"));
+  }
+  server.deviceId = "device-a";
+  EXPECT_EQ(engine::io::ReadFile(root / "keep.txt"), "keep");
+  EXPECT_EQ(storage.ReadFromLocal("PlayerData"), "mine");
+  EXPECT_EQ(engine::io::ListDirectory(root / "NakamaLocal_device-a"),
+            std::vector<std::string>{"PlayerData.data"});
+  EXPECT_EQ(engine::io::ListDirectory(sandbox / "outer"), std::vector<std::string>{"data"});
+}
+
 TEST(OfflineServer, KeepsItsDeviceIdentityAcrossStarts) {
   engine::prefs::MemoryPlayerPrefs prefs;
   const std::string first = online::OfflineNakamaServer(prefs).DeviceId();

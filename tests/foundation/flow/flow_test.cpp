@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "devtools/i_cheats_manager.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/frame_loop.h"
+#include "foundation/flow/finite_state_machine.h"
+#include "foundation/flow/game_reload_manager.h"
+#include "foundation/flow/loading_screen.h"
+
+namespace {
+
+struct RecordingState : foundation::IState {
+  RecordingState(std::string name, std::vector<std::string>& log)
+      : name(std::move(name)), log(log) {}
+  void OnEnter() override {
+    log.push_back("enter " + name);
+    if (onEnter) onEnter();
+  }
+  void OnExit() override { log.push_back("exit " + name); }
+  std::string name;
+  std::vector<std::string>& log;
+  std::function<void()> onEnter;
+};
+
+TEST(FiniteStateMachine, IgnoresTheCurrentStateAndAllowsNestedRequestsInOnEnter) {
+  std::vector<std::string> log;
+  RecordingState a("a", log), b("b", log), c("c", log);
+  foundation::FiniteStateMachine fsm;
+  fsm.SetCurrentState(a);
+  fsm.SetCurrentState(a);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter a"}));
+
+  foundation::FiniteStateMachine* machine = &fsm;
+  b.onEnter = [machine, &c] { machine->SetCurrentState(c); };
+  fsm.SetCurrentState(b);
+  EXPECT_EQ(fsm.CurrentState(), &c);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter a", "exit a", "enter b", "exit b", "enter c"}));
+
+  fsm.Stop();
+  EXPECT_EQ(fsm.CurrentState(), nullptr);
+  EXPECT_EQ(log.back(), "exit c");
+  fsm.Stop();  // nothing current: nothing to leave
+  EXPECT_EQ(log.size(), 6u);
+}
+
+struct ShortcutRecorder : devtools::ICheatsManager {
+  void Init(engine::di::Container&) override {}
+  ShortcutId AddShortcut(int keyCode, Action action) override {
+    keys.push_back(keyCode);
+    actions.push_back(std::move(action));
+    return static_cast<ShortcutId>(keys.size());
+  }
+  void RemoveShortcut(int, ShortcutId) override { ++removed; }
+  std::vector<int> keys;
+  std::vector<Action> actions;
+  int removed = 0;
+};
+
+TEST(GameReloadManager, SafeReloadOnlyWhileSafeAndTheRShortcut) {
+  engine::FrameLoop loop;
+  bool bootBuilt = false;
+  loop.Scenes().RegisterScene(0, "Boot", [&](engine::Scene&) { bootBuilt = true; });
+  ShortcutRecorder cheats;
+  foundation::GameReloadManager reload(loop.Scenes(), cheats);
+  ASSERT_EQ(cheats.keys, (std::vector<int>{114}));
+
+  reload.TrySafeReload();
+  cheats.actions[0]();
+  loop.Frame(0.016f);
+  EXPECT_FALSE(bootBuilt);
+  EXPECT_EQ(reload.ReloadCount(), 0);
+
+  reload.SetIsSafeToReload(true);
+  cheats.actions[0]();
+  loop.Frame(0.016f);
+  EXPECT_TRUE(bootBuilt);
+  EXPECT_EQ(reload.ReloadCount(), 1);
+  reload.Dispose();
+  EXPECT_EQ(cheats.removed, 1);
+}
+
+struct LoadingScreenTest : ::testing::Test {
+  LoadingScreenTest() {
+    engine::GameObject& go = loop.Scenes().CreateGameObject("LoadingScreen");
+    screen = &go.AddComponent<foundation::LoadingScreen>();
+    screen->m_ShowDuration = 0.5f;
+  }
+  void Seconds(float s) {
+    for (int i = 0, n = static_cast<int>(s / 0.05f + 0.5f); i < n; ++i) loop.Frame(0.05f);
+  }
+  engine::FrameLoop loop;
+  foundation::LoadingScreen* screen = nullptr;
+};
+
+TEST_F(LoadingScreenTest, ShowCallsBackOnceTheCoverIsUp) {
+  int shown = 0;
+  screen->Show([&] { ++shown; });
+  EXPECT_TRUE(screen->Visible());
+  EXPECT_TRUE(screen->InputBlocked());
+  Seconds(0.3f);
+  EXPECT_EQ(shown, 0);
+  Seconds(0.3f);
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(screen->StartedShow());
+  screen->Hide();  // after the show: at once
+  EXPECT_FALSE(screen->Visible());
+  EXPECT_FALSE(screen->InputBlocked());
+}
+
+TEST_F(LoadingScreenTest, HideDuringTheShowIsDebounced) {
+  screen->m_ShowDuration = -1.0f;  // the animation's end event never comes in this test
+  screen->Show(nullptr);
+  screen->Hide();
+  Seconds(0.1f);
+  EXPECT_TRUE(screen->Visible());
+  screen->Hide();  // a second Hide restarts the wait
+  Seconds(0.15f);
+  EXPECT_TRUE(screen->Visible());
+  Seconds(0.1f);
+  EXPECT_FALSE(screen->Visible());
+  EXPECT_FALSE(screen->HidePending());
+}
+
+}  // namespace
