@@ -28,33 +28,8 @@ MobParameters MobConfig::GetMobParameters(int level) const {
                        i(BaseGiantDamageToStructures, GiantDamageToStructuresMultiplier));
 }
 
-void MobConfig::OverrideQT(const MobQuorinTuneOverrideParameters& o) {
-  BaseCannonFireRateModifier = o.BaseCannonFireRateModifier;
-  CannonFireRateModifierMultiplier = o.CannonFireRateModifierMultiplier;
-  BaseEnemyFireRateModifier = o.BaseEnemyFireRateModifier;
-  EnemyFireRateModifierMultiplier = o.EnemyFireRateModifierMultiplier;
-  BaseSpeedModifier = o.BaseSpeedModifier;
-  SpeedModifierMultiplier = o.SpeedModifierMultiplier;
-  BaseBoostDurationModifier = o.BaseBoostDurationModifier;
-  BoostDurationModifierMultiplier = o.BoostDurationModifierMultiplier;
-  BaseBoostSpeedModifier = o.BaseBoostSpeedModifier;
-  BoostSpeedModifierMultiplier = o.BoostSpeedModifierMultiplier;
-  BaseHealth = o.BaseHealth;
-  HealthMultiplier = o.HealthMultiplier;
-  BaseDamageToUnits = o.BaseDamageToUnits;
-  DamageToUnitsMultiplier = o.DamageToUnitsMultiplier;
-  BaseDamageToStructures = o.BaseDamageToStructures;
-  DamageToStructuresMultiplier = o.DamageToStructuresMultiplier;
-  BasePushPower = o.BasePushPower;
-  PushPowerMultiplier = o.PushPowerMultiplier;
-  BaseGiantHealthIncrease = o.BaseGiantHealthIncrease;
-  GiantHealthIncreaseMultiplier = o.GiantHealthIncreaseMultiplier;
-  BaseGiantDamageIncreaseToUnits = o.BaseGiantDamageIncreaseToUnits;
-  GiantDamageIncreaseToUnitsMultiplier = o.GiantDamageIncreaseToUnitsMultiplier;
-  BaseGiantPushPower = o.BaseGiantPushPower;
-  GiantPushPowerMultiplier = o.GiantPushPowerMultiplier;
-  BaseGiantDamageToStructures = o.BaseGiantDamageToStructures;
-  GiantDamageToStructuresMultiplier = o.GiantDamageToStructuresMultiplier;
+void MobConfig::OverrideQT(const MobQuorinTuneOverrideParameters& overrides) {
+  static_cast<MobQuorinTuneOverrideParameters&>(*this) = overrides;
 }
 
 }  // namespace battle

@@ -20,39 +20,15 @@ enum class MobType : int { None = 0, Light = 1, Medium = 2, Heavy = 4 };
 // Card levels above this are taken as this (a corrupt level must not stall the game).
 inline constexpr int kMaxStatLevel = 1000;
 
-class MobConfig {
+// The 26 tunable numbers are the fields of MobQuorinTuneOverrideParameters, so the remote
+// tuning replaces them as one block.
+class MobConfig : public MobQuorinTuneOverrideParameters {
  public:
   static constexpr const char* kClassName = "MobConfig";
 
   int Id = -1;
   std::string ClassName;
   MobType ClassType = MobType::None;
-  float BaseCannonFireRateModifier = 0.0f;
-  float CannonFireRateModifierMultiplier = 0.0f;
-  float BaseEnemyFireRateModifier = 0.0f;
-  float EnemyFireRateModifierMultiplier = 0.0f;
-  float BaseSpeedModifier = 0.0f;
-  float SpeedModifierMultiplier = 0.0f;
-  float BaseBoostDurationModifier = 0.0f;
-  float BoostDurationModifierMultiplier = 0.0f;
-  float BaseBoostSpeedModifier = 0.0f;
-  float BoostSpeedModifierMultiplier = 0.0f;
-  std::int32_t BaseHealth = 0;
-  float HealthMultiplier = 0.0f;
-  std::int32_t BaseDamageToUnits = 0;
-  float DamageToUnitsMultiplier = 0.0f;
-  std::int32_t BaseDamageToStructures = 0;
-  float DamageToStructuresMultiplier = 0.0f;
-  std::int32_t BasePushPower = 0;
-  float PushPowerMultiplier = 0.0f;
-  std::int32_t BaseGiantHealthIncrease = 0;
-  float GiantHealthIncreaseMultiplier = 0.0f;
-  std::int32_t BaseGiantDamageIncreaseToUnits = 0;
-  float GiantDamageIncreaseToUnitsMultiplier = 0.0f;
-  std::int32_t BaseGiantPushPower = 0;
-  float GiantPushPowerMultiplier = 0.0f;
-  std::int32_t BaseGiantDamageToStructures = 0;
-  float GiantDamageToStructuresMultiplier = 0.0f;
   std::shared_ptr<UnitVisualDefinition> m_UnitVisualDefinition;
 
   collection::CardType RelatedCardType() const { return collection::CardType::Mob; }

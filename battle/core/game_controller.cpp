@@ -590,6 +590,9 @@ void GameController::DespawnUnit(int entityId) {
   } else {
     engine::log::Warning("The unit {} does not have bridge to kill", entityId);
   }
+  if (m_UpdatingModifiers) {
+    for (auto& modifier : unit->Modifiers) m_RetiredModifiers.push_back(std::move(modifier));
+  }
   unit->Modifiers.clear();
 }
 

@@ -283,6 +283,10 @@ class GameController {
   // caches a lookup in flat arrays checks it after every callback.
   std::uint64_t m_UnitsVersion = 0;
   bool m_ComputingDeaths = false;
+  // While the modifier pass runs, a unit despawned from a modifier's callback hands its
+  // modifiers over here instead of destroying them under the running one; freed at its end.
+  bool m_UpdatingModifiers = false;
+  std::vector<std::unique_ptr<IUnitModifier>> m_RetiredModifiers;
   struct EnemySnapshot {
     std::vector<UnitOpti*> unit;
     std::vector<AttackableOpti*> attackable;

@@ -64,6 +64,14 @@ bool GameController::CanBeDamaged(const UnitOpti& unit, const UnitOpti& other) {
 
 void GameController::UpdateAttackableModifiers() {
   const float frameTime = m_Time.DeltaTime();
+  struct PassScope {
+    GameController& gc;
+    explicit PassScope(GameController& g) : gc(g) { gc.m_UpdatingModifiers = true; }
+    ~PassScope() {
+      gc.m_UpdatingModifiers = false;
+      gc.m_RetiredModifiers.clear();
+    }
+  } scope(*this);
   const int n = mUnits.Count();
   for (int i = 0; i < n && i < mUnits.Count(); ++i) {
     if (mUnits[i]->Modifiers.empty()) continue;

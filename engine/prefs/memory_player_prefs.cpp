@@ -7,10 +7,7 @@ void MemoryPlayerPrefs::SetInt(std::string_view key, int value) {
 }
 
 int MemoryPlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
-  auto it = m_Values.find(key);
-  if (it == m_Values.end()) return defaultValue;
-  const int* v = std::get_if<int>(&it->second);
-  return v ? *v : defaultValue;
+  return ReadPref<int>(m_Values, key, defaultValue);
 }
 
 void MemoryPlayerPrefs::SetFloat(std::string_view key, float value) {
@@ -18,10 +15,7 @@ void MemoryPlayerPrefs::SetFloat(std::string_view key, float value) {
 }
 
 float MemoryPlayerPrefs::GetFloat(std::string_view key, float defaultValue) const {
-  auto it = m_Values.find(key);
-  if (it == m_Values.end()) return defaultValue;
-  const float* v = std::get_if<float>(&it->second);
-  return v ? *v : defaultValue;
+  return ReadPref<float>(m_Values, key, defaultValue);
 }
 
 void MemoryPlayerPrefs::SetString(std::string_view key, std::string_view value) {
@@ -30,10 +24,7 @@ void MemoryPlayerPrefs::SetString(std::string_view key, std::string_view value) 
 
 std::string MemoryPlayerPrefs::GetString(std::string_view key,
                                          std::string_view defaultValue) const {
-  auto it = m_Values.find(key);
-  if (it == m_Values.end()) return std::string(defaultValue);
-  const std::string* v = std::get_if<std::string>(&it->second);
-  return v ? *v : std::string(defaultValue);
+  return ReadPref<std::string>(m_Values, key, defaultValue);
 }
 
 bool MemoryPlayerPrefs::HasKey(std::string_view key) const {

@@ -1,17 +1,16 @@
 #pragma once
 // Preference store held in memory only: for tests and tools.
 
-#include <map>
 #include <string>
-#include <variant>
 
 #include "engine/prefs/player_prefs.h"
+#include "engine/prefs/pref_values.h"
 
 namespace engine::prefs {
 
 class MemoryPlayerPrefs : public IPlayerPrefs {
  public:
-  using Value = std::variant<int, float, std::string>;
+  using Value = PrefValue;
 
   void SetInt(std::string_view key, int value) override;
   int GetInt(std::string_view key, int defaultValue = 0) const override;
@@ -26,10 +25,10 @@ class MemoryPlayerPrefs : public IPlayerPrefs {
 
   // Number of Save() calls (tests check that something was saved).
   int SaveCount() const { return m_SaveCount; }
-  const std::map<std::string, Value, std::less<>>& Values() const { return m_Values; }
+  const PrefValues& Values() const { return m_Values; }
 
  private:
-  std::map<std::string, Value, std::less<>> m_Values;
+  PrefValues m_Values;
   int m_SaveCount = 0;
 };
 

@@ -219,10 +219,7 @@ void SqlitePlayerPrefs::SetInt(std::string_view key, int value) {
 }
 
 int SqlitePlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
-  auto it = m_Values.find(key);
-  if (it == m_Values.end()) return defaultValue;
-  const int* v = std::get_if<int>(&it->second);
-  return v ? *v : defaultValue;
+  return ReadPref<int>(m_Values, key, defaultValue);
 }
 
 void SqlitePlayerPrefs::SetFloat(std::string_view key, float value) {
@@ -231,10 +228,7 @@ void SqlitePlayerPrefs::SetFloat(std::string_view key, float value) {
 }
 
 float SqlitePlayerPrefs::GetFloat(std::string_view key, float defaultValue) const {
-  auto it = m_Values.find(key);
-  if (it == m_Values.end()) return defaultValue;
-  const float* v = std::get_if<float>(&it->second);
-  return v ? *v : defaultValue;
+  return ReadPref<float>(m_Values, key, defaultValue);
 }
 
 void SqlitePlayerPrefs::SetString(std::string_view key, std::string_view value) {
@@ -244,10 +238,7 @@ void SqlitePlayerPrefs::SetString(std::string_view key, std::string_view value) 
 
 std::string SqlitePlayerPrefs::GetString(std::string_view key,
                                          std::string_view defaultValue) const {
-  auto it = m_Values.find(key);
-  if (it == m_Values.end()) return std::string(defaultValue);
-  const std::string* v = std::get_if<std::string>(&it->second);
-  return v ? *v : std::string(defaultValue);
+  return ReadPref<std::string>(m_Values, key, defaultValue);
 }
 
 bool SqlitePlayerPrefs::HasKey(std::string_view key) const {
@@ -315,7 +306,7 @@ bool SqlitePlayerPrefs::Save() {
   if (rc != SQLITE_OK && IsDamage(rc)) {
     // The file went bad under us: set it aside and write everything we hold into a fresh one.
     engine::log::Error("Preferences: {} is damaged: {}", m_File.string(), sqlite3_errstr(rc));
-    std::map<std::string, Value, std::less<>> held = std::move(m_Values);
+    PrefValues held = std::move(m_Values);
     MoveAside();
     if (!OpenAndLoad()) {
       Close();

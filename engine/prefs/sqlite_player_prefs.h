@@ -7,14 +7,13 @@
 // error is logged, and a fresh, empty store is used: the game goes on with default values.
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <variant>
 
 #include "engine/prefs/player_prefs.h"
+#include "engine/prefs/pref_values.h"
 
 struct sqlite3;
 
@@ -53,7 +52,7 @@ class SqlitePlayerPrefs : public IPlayerPrefs {
   bool IsPersistent() const { return m_Db != nullptr; }
 
  private:
-  using Value = std::variant<int, float, std::string>;
+  using Value = PrefValue;
 
   bool Open();
   bool OpenAndLoad();
@@ -63,7 +62,7 @@ class SqlitePlayerPrefs : public IPlayerPrefs {
 
   std::filesystem::path m_File;
   sqlite3* m_Db = nullptr;
-  std::map<std::string, Value, std::less<>> m_Values;
+  PrefValues m_Values;
   std::set<std::string, std::less<>> m_Dirty;
   bool m_ClearAll = false;
   bool m_CheckFailed = false;  // the integrity check ran and reported damage

@@ -84,7 +84,7 @@ void NakamaStorage::UpdateLastSeenVersion(const std::string& dataKey, const std:
 
 bool NakamaStorage::LocalFolderIsSafe() const {
   // The device id comes from the connection's stored state: it names one folder, nothing more.
-  return true;
+  if (engine::io::IsSafeFileName(std::string(LocalDataFolderPrefix) + DeviceId())) return true;
   engine::log::Error("Refused to use a local folder for the device id \"{}\"", DeviceId());
   return false;
 }
