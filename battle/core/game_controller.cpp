@@ -720,12 +720,7 @@ void GameController::Reset() {
   mUnitGuides.Clear();
   mAliveUnitCountPerTeam.clear();
   mDeadEntitiesList.clear();
-  mTriggerCollisionsAttackableBuffer.clear();
-  mTriggerCollisionsNonAttackableBuffer.clear();
-  mTriggerCollisionsPushableBuffer.clear();
-  mAttackableDamageTakenEventDataBuffer.clear();
-  mUpdatedTargetsBuffer.clear();
-  mDisappearedTargetsBuffer.clear();
+  ClearTickBuffers();
   mUnitsCollisionMemory.clear();
   for (std::uint64_t& v : m_TriggersVersion) ++v;
   m_Movement.Reset();

@@ -230,6 +230,8 @@ class GameController {
   void CarryOutAttackableTouch(const TriggerCollision& touch);
   void CarryOutNonAttackableTouch(const TriggerCollision& touch);
   void RemoveUnitFromSide(UnitOpti& unit);
+  // The touch, damage-event and target buffers that live for one tick.
+  void ClearTickBuffers();
 
   MovementController& m_Movement;
   const engine::Time& m_Time;

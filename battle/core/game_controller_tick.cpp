@@ -48,6 +48,10 @@ void GameController::Tick() {
   m_Movement.ComputeUnitsVelocity();
   ComputeUnitScale();
   WriteUnitScale();
+  ClearTickBuffers();
+}
+
+void GameController::ClearTickBuffers() {
   mTriggerCollisionsAttackableBuffer.clear();
   mTriggerCollisionsNonAttackableBuffer.clear();
   mTriggerCollisionsPushableBuffer.clear();

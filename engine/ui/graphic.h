@@ -8,6 +8,7 @@
 
 #include "engine/math/vector.h"
 #include "engine/ui/color.h"
+#include "engine/ui/text_anchor.h"
 #include "engine/ui/ui_behaviour.h"
 
 namespace engine::ui {
@@ -71,17 +72,7 @@ class Image : public Graphic {
 class Text : public Graphic {
  public:
   void Load(const nlohmann::json& data) override;
-  enum class Alignment {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-  };
+  using Alignment = TextAnchor;
 
   const char* TypeName() const override { return "Text"; }
   std::string Describe() const override;

@@ -10,21 +10,10 @@
 
 #include "engine/math/vector.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text_anchor.h"
 #include "engine/ui/ui_behaviour.h"
 
 namespace engine::ui {
-
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
-};
 
 struct RectOffset {
   int left = 0;

@@ -1,5 +1,7 @@
 #include "foundation/ui/built_in_transitions.h"
 
+#include <functional>
+
 #include "engine/anim/animator.h"
 #include "engine/anim/tween_manager.h"
 #include "engine/di/container.h"
@@ -34,6 +36,38 @@ engine::Vector2 Offset(ScreenSlideTransition::Direction direction, engine::Vecto
   return {0.0f, 0.0f};
 }
 
+engine::Vector2 AnchoredPosition(const engine::ui::RectTransform& rect) {
+  return rect.AnchoredPosition();
+}
+
+void SetAnchoredPosition(engine::ui::RectTransform& rect, const engine::Vector2& position) {
+  rect.SetAnchoredPosition(position);
+}
+
+// The tween of every built-in transition: from `from` to `to` on unscaled time (so screens
+// animate also at time scale 0), replacing any earlier tween on the same target; `done` runs
+// when it ends.
+template <class T, class TObject, class TGet, class TSet>
+void RunTransitionTween(engine::anim::TweenManager& tweens, TObject& object, TGet get, TSet set,
+                        T from, T to, float duration, engine::anim::Ease ease,
+                        std::function<void()> done) {
+  tweens.Kill(&object);
+  engine::Handle<TObject> handle(object);
+  tweens
+      .To<T>([handle, get] { return handle ? get(*handle.Get()) : T(); },
+             [handle, set](const T& value) {
+               if (handle) set(*handle.Get(), value);
+             },
+             to, duration)
+      .From(from)
+      .SetEase(ease)
+      .SetUpdate(true)
+      .SetTarget(&object)
+      .OnComplete([done] {
+        if (done) done();
+      });
+}
+
 }  // namespace
 
 void TweenedTransition::Inject(engine::di::Container& container) {
@@ -63,21 +97,10 @@ void SimpleFadeTransition::Fade(engine::Transform& target, float from, float to,
     if (done) done();
     return;
   }
-  m_Tweens->Kill(group);
-  engine::Handle<engine::ui::CanvasGroup> handle(group);
-  m_Tweens
-      ->To<float>([handle] { return handle ? handle->Alpha() : 0.0f; },
-                  [handle](const float& a) {
-                    if (handle) handle->SetAlpha(a);
-                  },
-                  to, duration)
-      .From(from)
-      .SetEase(ease)
-      .SetUpdate(true)
-      .SetTarget(group)
-      .OnComplete([done] {
-        if (done) done();
-      });
+  RunTransitionTween<float>(
+      *m_Tweens, *group, [](const engine::ui::CanvasGroup& g) { return g.Alpha(); },
+      [](engine::ui::CanvasGroup& g, float a) { g.SetAlpha(a); }, from, to, duration, ease,
+      std::move(done));
 }
 
 // ---- scale ----
@@ -100,21 +123,10 @@ void SimpleScaleTransition::Scale(engine::Transform& target, float from, float t
     if (done) done();
     return;
   }
-  m_Tweens->Kill(&target);
-  engine::Handle<engine::Transform> handle(target);
-  m_Tweens
-      ->To<engine::Vector3>([handle] { return handle ? handle->LocalScale() : engine::Vector3(); },
-                            [handle](const engine::Vector3& s) {
-                              if (handle) handle->SetLocalScale(s);
-                            },
-                            end, duration)
-      .From(start)
-      .SetEase(ease)
-      .SetUpdate(true)
-      .SetTarget(&target)
-      .OnComplete([done] {
-        if (done) done();
-      });
+  RunTransitionTween<engine::Vector3>(
+      *m_Tweens, target, [](const engine::Transform& t) { return t.LocalScale(); },
+      [](engine::Transform& t, const engine::Vector3& v) { t.SetLocalScale(v); }, start, end,
+      duration, ease, std::move(done));
 }
 
 // ---- slide ----
@@ -134,22 +146,8 @@ void ScreenSlideTransition::AnimateOpen(engine::Transform& target, Callback done
     if (done) done();
     return;
   }
-  m_Tweens->Kill(rect);
-  engine::Handle<engine::ui::RectTransform> handle(rect);
-  m_Tweens
-      ->To<engine::Vector2>(
-          [handle] { return handle ? handle->AnchoredPosition() : engine::Vector2(); },
-          [handle](const engine::Vector2& p) {
-            if (handle) handle->SetAnchoredPosition(p);
-          },
-          end, openDuration)
-      .From(start)
-      .SetEase(openEase)
-      .SetUpdate(true)
-      .SetTarget(rect)
-      .OnComplete([done] {
-        if (done) done();
-      });
+  RunTransitionTween<engine::Vector2>(*m_Tweens, *rect, AnchoredPosition, SetAnchoredPosition,
+                                      start, end, openDuration, openEase, std::move(done));
 }
 
 void ScreenSlideTransition::AnimateClose(engine::Transform& target, Callback done) {
@@ -170,19 +168,8 @@ void ScreenSlideTransition::AnimateClose(engine::Transform& target, Callback don
     finish();
     return;
   }
-  m_Tweens->Kill(rect);
-  m_Tweens
-      ->To<engine::Vector2>(
-          [handle] { return handle ? handle->AnchoredPosition() : engine::Vector2(); },
-          [handle](const engine::Vector2& p) {
-            if (handle) handle->SetAnchoredPosition(p);
-          },
-          end, closeDuration)
-      .From(rest)
-      .SetEase(closeEase)
-      .SetUpdate(true)
-      .SetTarget(rect)
-      .OnComplete(finish);
+  RunTransitionTween<engine::Vector2>(*m_Tweens, *rect, AnchoredPosition, SetAnchoredPosition, rest,
+                                      end, closeDuration, closeEase, std::move(finish));
 }
 
 // ---- animator ----

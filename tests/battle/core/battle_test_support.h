@@ -32,7 +32,7 @@ struct FakeUnitBridge : IUnitBridge {
   int modifiersApplied = 0;
   int modifiersRemoved = 0;
   std::vector<std::pair<std::int32_t, DamageSource>> attacks;
-  std::function<void()> onAttacked;  // a callback run from OnAttacked (re-entrancy tests)
+  std::function<void()> onAttacked;         // a callback run from OnAttacked (re-entrancy tests)
   std::function<void()> onModifierApplied;  // likewise from OnModifierApplied
 
   void SetWorldPosition(const Vector3& p) override { worldPosition = p; }
