@@ -49,7 +49,12 @@ class GameLog {
   void SetLogLevel(GameLogLevel logLevel) { m_LogLevel = logLevel; }
   GameLogLevel GetLogLevel() const { return m_LogLevel; }
 
-  static std::string GetTagText(std::string_view tag) { return "[" + std::string(tag) + "] "; }
+  static std::string GetTagText(std::string_view tag) {
+    std::string text;
+    text.reserve(tag.size() + 3);
+    text.append("[").append(tag).append("] ");
+    return text;
+  }
   // Text form of a message object: "Null" for no object, numbers in invariant text.
   template <class T>
   static std::string GetString(const T& message);
