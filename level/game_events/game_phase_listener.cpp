@@ -1,5 +1,7 @@
 #include "level/game_events/game_phase_listener.h"
 
+#include <utility>
+
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -7,21 +9,37 @@
 
 namespace level {
 
+namespace {
+
+// Both listeners follow one value of the bus: subscribe once, then keep the object active
+// exactly while the bus reports the wanted value. Returns false when there is no bus.
+template <class Value, class Subscribe>
+bool FollowValue(engine::Component& self, const char* className, const Value& wanted,
+                 bool& initialized, engine::EventToken& token, bool hasDispatcher,
+                 Subscribe subscribe) {
+  if (initialized) return true;
+  if (!hasDispatcher) {
+    engine::log::Error("{} on {} has no game events dispatcher", className, self.Name());
+    return false;
+  }
+  initialized = true;
+  engine::Handle<engine::GameObject> object(&self.GetGameObject());
+  token = subscribe([&wanted, object](Value value) {
+    if (engine::GameObject* go = object.Get()) go->SetActive(value == wanted);
+  });
+  return true;
+}
+
+}  // namespace
+
 void GamePhaseListener::Inject(engine::di::Container& container) {
   if (!m_Dispatcher) m_Dispatcher = container.TryResolve<IGameEventsDispatcher>();
 }
 
 void GamePhaseListener::Initialize() {
-  if (m_IsInitialized) return;
-  if (!m_Dispatcher) {
-    engine::log::Error("GamePhaseListener on {} has no game events dispatcher", Name());
-    return;
-  }
-  m_IsInitialized = true;
-  engine::Handle<engine::GameObject> object(&GetGameObject());
-  m_Token = m_Dispatcher->AddOnGamePhaseChanged([this, object](GamePhase phase) {
-    if (engine::GameObject* go = object.Get()) go->SetActive(phase == m_GamePhase);
-  });
+  FollowValue(
+      *this, "GamePhaseListener", m_GamePhase, m_IsInitialized, m_Token, m_Dispatcher != nullptr,
+      [this](auto handler) { return m_Dispatcher->AddOnGamePhaseChanged(std::move(handler)); });
 }
 
 void GamePhaseListener::OnDestroy() {
@@ -34,16 +52,10 @@ void GameSubPhaseListener::Inject(engine::di::Container& container) {
 }
 
 void GameSubPhaseListener::Initialize() {
-  if (m_IsInitialized) return;
-  if (!m_Dispatcher) {
-    engine::log::Error("GameSubPhaseListener on {} has no game events dispatcher", Name());
-    return;
-  }
-  m_IsInitialized = true;
-  engine::Handle<engine::GameObject> object(&GetGameObject());
-  m_Token = m_Dispatcher->AddOnGameSubPhaseChanged([this, object](GameSubPhase subPhase) {
-    if (engine::GameObject* go = object.Get()) go->SetActive(subPhase == m_GameSubPhase);
-  });
+  FollowValue(*this, "GameSubPhaseListener", m_GameSubPhase, m_IsInitialized, m_Token,
+              m_Dispatcher != nullptr, [this](auto handler) {
+                return m_Dispatcher->AddOnGameSubPhaseChanged(std::move(handler));
+              });
 }
 
 void GameSubPhaseListener::OnDestroy() {

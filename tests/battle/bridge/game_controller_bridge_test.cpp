@@ -7,6 +7,7 @@
 #include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_bridge.h"
 #include "battle/bridge/mob_spawner.h"
+#include "battle/bridge/sprite_clip_fixture.h"
 #include "battle/bridge/unit_visual_definition.h"
 #include "battle/core/game_controller.h"
 #include "battle/core/movement_controller.h"
@@ -79,22 +80,8 @@ class BridgeTest : public ::testing::Test {
   }
 
   static SpriteAnimationClip MakeClip() {
-    SpriteAnimationClip clip;
-    auto frames = [](const std::string& side) {
-      std::vector<Sprite> v;
-      for (int i = 0; i < 8; ++i) v.push_back(Sprite{side + std::to_string(i)});
-      return v;
-    };
-    clip.m_Top = frames("top");
-    clip.m_TopRight = frames("topright");
-    clip.m_Right = frames("right");
-    clip.m_DownRight = frames("downright");
-    clip.m_Down = frames("down");
-    clip.m_DownLeft = frames("downleft");
-    clip.m_Left = frames("left");
-    clip.m_TopLeft = frames("topleft");
-    clip.OnLoaded();
-    return clip;
+    return test_support::EightDirectionClip(
+        {"top", "topright", "right", "downright", "down", "downleft", "left", "topleft"});
   }
 
   MobBridge* BodyOf(int id) {

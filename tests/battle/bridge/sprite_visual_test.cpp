@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/bridge/sprite_animation_clip.h"
+#include "battle/bridge/sprite_clip_fixture.h"
 #include "battle/bridge/sprite_clip_library.h"
 #include "battle/bridge/unit_animator.h"
 #include "battle/bridge/unit_opti_bridge_2d.h"
@@ -19,24 +20,10 @@
 namespace battle {
 namespace {
 
-std::vector<Sprite> Frames(const std::string& side, int n = 8) {
-  std::vector<Sprite> v;
-  for (int i = 0; i < n; ++i) v.push_back(Sprite{side + std::to_string(i)});
-  return v;
-}
+using test_support::Frames;
 
 SpriteAnimationClip EightDirections() {
-  SpriteAnimationClip c;
-  c.m_Top = Frames("T");
-  c.m_TopRight = Frames("TR");
-  c.m_Right = Frames("R");
-  c.m_DownRight = Frames("DR");
-  c.m_Down = Frames("D");
-  c.m_DownLeft = Frames("DL");
-  c.m_Left = Frames("L");
-  c.m_TopLeft = Frames("TL");
-  c.OnLoaded();
-  return c;
+  return test_support::EightDirectionClip({"T", "TR", "R", "DR", "D", "DL", "L", "TL"});
 }
 
 SpriteAnimationClip FourDirections() {
