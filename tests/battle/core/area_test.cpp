@@ -7,7 +7,7 @@
 #include "battle/core/unit_commands.h"
 #include "battle_test_support.h"
 
-namespace battle::testing {
+namespace battle::test_support {
 namespace {
 
 using AreaTest = BattleTest;
@@ -162,4 +162,4 @@ TEST_F(AreaTest, ClearWaveQueuesEveryEnemyBehindTheFront) {
 }
 
 }  // namespace
-}  // namespace battle::testing
+}  // namespace battle::test_support

@@ -16,7 +16,7 @@
 #include "battle/core/unit_data.h"
 #include "engine/time/time.h"
 
-namespace battle::testing {
+namespace battle::test_support {
 
 struct FakeUnitBridge : IUnitBridge {
   LifeToken life;
@@ -279,4 +279,4 @@ class BattleTest : public ::testing::Test {
   GameController gc;
 };
 
-}  // namespace battle::testing
+}  // namespace battle::test_support

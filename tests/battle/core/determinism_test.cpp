@@ -8,7 +8,7 @@
 
 #include "battle_test_support.h"
 
-namespace battle::testing {
+namespace battle::test_support {
 namespace {
 
 // Two facing crowds, reinforcements, bases, gates, walls, a guide, a pushable and the
@@ -198,9 +198,9 @@ TEST(DeterminismTest, TheTouchGridGivesTheSameResultAsThePlainLoops) {
 }
 
 }  // namespace
-}  // namespace battle::testing
+}  // namespace battle::test_support
 
-namespace battle::testing {
+namespace battle::test_support {
 namespace {
 
 // Arbitrary shapes (rotated rectangles, skewed quadrilaterals, long lines, circles) and
@@ -281,4 +281,4 @@ TEST(TouchGridTest, FindsTheSameTouchesInTheSameOrder) {
 }
 
 }  // namespace
-}  // namespace battle::testing
+}  // namespace battle::test_support

@@ -5,7 +5,7 @@
 
 #include "battle_test_support.h"
 
-namespace battle::testing {
+namespace battle::test_support {
 namespace {
 
 class MovementTest : public BattleTest {
@@ -95,4 +95,4 @@ TEST_F(MovementTest, GuidesSetATargetOrADirection) {
 }
 
 }  // namespace
-}  // namespace battle::testing
+}  // namespace battle::test_support

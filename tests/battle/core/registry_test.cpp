@@ -6,7 +6,7 @@
 #include "battle_test_support.h"
 #include "engine/log/log.h"
 
-namespace battle::testing {
+namespace battle::test_support {
 namespace {
 
 using RegistryTest = BattleTest;
@@ -316,4 +316,4 @@ TEST_F(RegistryTest, TriggerCreationAndUpdate) {
 }
 
 }  // namespace
-}  // namespace battle::testing
+}  // namespace battle::test_support

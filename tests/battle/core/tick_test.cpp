@@ -7,7 +7,7 @@
 #include "battle/core/strength_modifier.h"
 #include "battle_test_support.h"
 
-namespace battle::testing {
+namespace battle::test_support {
 namespace {
 
 using TickTest = BattleTest;
@@ -281,4 +281,4 @@ TEST_F(TickTest, ACallbackThatClearsACrowdInsideAPassIsSafe) {
 }
 
 }  // namespace
-}  // namespace battle::testing
+}  // namespace battle::test_support

@@ -5,7 +5,7 @@
 
 #include "battle_test_support.h"
 
-namespace battle::testing {
+namespace battle::test_support {
 namespace {
 
 using TouchTest = BattleTest;
@@ -196,4 +196,4 @@ TEST_F(TouchTest, ACallbackThatClearsACrowdMidTickIsSafe) {
 }
 
 }  // namespace
-}  // namespace battle::testing
+}  // namespace battle::test_support

@@ -15,8 +15,8 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::ui::KeyCode;
 using engine::ui::RectTransform;
-using uitest::Centre;
-using uitest::UIFixture;
+using test_support::Centre;
+using test_support::UIFixture;
 
 class HitTest : public UIFixture {};
 

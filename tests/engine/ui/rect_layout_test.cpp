@@ -9,7 +9,7 @@ using engine::GameObject;
 using engine::Rect;
 using engine::Vector2;
 using engine::ui::RectTransform;
-using uitest::UIFixture;
+using test_support::UIFixture;
 
 class RectTest : public UIFixture {};
 

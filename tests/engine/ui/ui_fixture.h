@@ -12,7 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
-namespace uitest {
+namespace test_support {
 
 using engine::GameObject;
 using engine::Vector2;
@@ -62,4 +62,4 @@ inline Vector2 Centre(float dx = 0.0f, float dy = 0.0f) {
   return {540.0f + dx, 960.0f + dy};
 }
 
-}  // namespace uitest
+}  // namespace test_support

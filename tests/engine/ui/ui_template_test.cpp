@@ -13,7 +13,7 @@
 
 namespace {
 
-using uitest::UIFixture;
+using test_support::UIFixture;
 
 class UITemplateTest : public UIFixture {};
 

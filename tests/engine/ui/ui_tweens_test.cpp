@@ -8,7 +8,7 @@ namespace {
 
 using engine::GameObject;
 using engine::Vector2;
-using uitest::UIFixture;
+using test_support::UIFixture;
 
 class UITweenTest : public UIFixture {
  protected:

@@ -17,7 +17,7 @@
 #include "online/i_player_shield_manager.h"
 #include "season/i_seasons_events_communicator.h"
 
-namespace tasks_test {
+namespace test_support {
 
 struct Card : collection::ICardData {
   Card(int id, collection::CardType type, int level = 1, int maxLevel = 10, bool unlocked = true)
@@ -109,4 +109,4 @@ struct FakeClock {
   }
 };
 
-}  // namespace tasks_test
+}  // namespace test_support

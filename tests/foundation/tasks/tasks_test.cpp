@@ -19,7 +19,7 @@ namespace {
 
 using collection::CardType;
 using foundation::CounterType;
-using namespace tasks_test;
+using namespace test_support;
 
 // The task engine over fakes of every event source.
 struct TaskEngine : ::testing::Test {

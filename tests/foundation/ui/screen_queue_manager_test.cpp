@@ -82,25 +82,25 @@ TEST(ScreenQueueManagerTest, TaskCompletingInsideExecuteDoesNotBreakTheRun) {
 namespace foundation {
 namespace {
 
-class ScreenTaskTest : public ::testing::Test, public testing::ScreenFixture {};
+class ScreenTaskTest : public ::testing::Test, public test_support::ScreenFixture {};
 
 TEST_F(ScreenTaskTest, QueuedScreensOpenOneAfterAnotherWithTheirProperties) {
   Build();
   ScreenQueueManager queue;
-  queue.AddSort(std::make_shared<ScreenTask<testing::PopupB>>(5, nullptr, *frame));
-  queue.AddSort(std::make_shared<ScreenTask<testing::MenuScreen>>(
-      1, std::make_shared<testing::TextProperties>("queued"), *frame));
+  queue.AddSort(std::make_shared<ScreenTask<test_support::PopupB>>(5, nullptr, *frame));
+  queue.AddSort(std::make_shared<ScreenTask<test_support::MenuScreen>>(
+      1, std::make_shared<test_support::TextProperties>("queued"), *frame));
   queue.Tick(0.016f);
-  auto* menu = frame->GetScreen<testing::MenuScreen>();
-  ASSERT_TRUE(frame->IsOpen<testing::MenuScreen>());
+  auto* menu = frame->GetScreen<test_support::MenuScreen>();
+  ASSERT_TRUE(frame->IsOpen<test_support::MenuScreen>());
   EXPECT_EQ(menu->Properties->text, "queued");
-  EXPECT_FALSE(frame->IsOpen<testing::PopupB>());
-  frame->Open<testing::PopupA>();
-  frame->Close<testing::PopupA>();  // another type closing does not complete the task
-  EXPECT_FALSE(frame->IsOpen<testing::PopupB>());
-  frame->Close<testing::MenuScreen>();
-  EXPECT_TRUE(frame->IsOpen<testing::PopupB>());
-  frame->Close<testing::PopupB>();
+  EXPECT_FALSE(frame->IsOpen<test_support::PopupB>());
+  frame->Open<test_support::PopupA>();
+  frame->Close<test_support::PopupA>();  // another type closing does not complete the task
+  EXPECT_FALSE(frame->IsOpen<test_support::PopupB>());
+  frame->Close<test_support::MenuScreen>();
+  EXPECT_TRUE(frame->IsOpen<test_support::PopupB>());
+  frame->Close<test_support::PopupB>();
   EXPECT_FALSE(queue.InProgress());
 }
 

@@ -16,7 +16,7 @@
 #include "foundation/ui/ui_settings.h"
 #include "foundation/ui/ui_transition.h"
 
-namespace foundation::testing {
+namespace foundation::test_support {
 
 using Journal = std::vector<std::string>;
 
@@ -166,4 +166,4 @@ class ScreenFixture {
   UIFrame* frame = nullptr;
 };
 
-}  // namespace foundation::testing
+}  // namespace foundation::test_support

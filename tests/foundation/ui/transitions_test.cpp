@@ -14,7 +14,7 @@ class ScaledScreen : public UIScreen<> {};
 class SlidScreen : public UIScreen<> {};
 class BareFadeScreen : public UIScreen<> {};
 
-class TransitionsTest : public ::testing::Test, public testing::ScreenFixture {
+class TransitionsTest : public ::testing::Test, public test_support::ScreenFixture {
  protected:
   TransitionsTest() {
     registry.Register<FadedScreen>("FadedScreen", [this](engine::GameObject& root, FadedScreen& s) {

@@ -10,18 +10,18 @@
 namespace foundation {
 namespace {
 
-using testing::DisposableScreen;
-using testing::Journal;
-using testing::ManualTransition;
-using testing::MenuScreen;
-using testing::PopupA;
-using testing::PopupB;
-using testing::PopupC;
-using testing::SlowPopup;
-using testing::SlowScreen;
-using testing::TextProperties;
+using test_support::DisposableScreen;
+using test_support::Journal;
+using test_support::ManualTransition;
+using test_support::MenuScreen;
+using test_support::PopupA;
+using test_support::PopupB;
+using test_support::PopupC;
+using test_support::SlowPopup;
+using test_support::SlowScreen;
+using test_support::TextProperties;
 
-class UIFrameTest : public ::testing::Test, public testing::ScreenFixture {
+class UIFrameTest : public ::testing::Test, public test_support::ScreenFixture {
  protected:
   // Frame events of every screen, as "Type:Event".
   void WatchAll() {
@@ -129,7 +129,7 @@ TEST_F(UIFrameTest, RefusedOpenTakesNoLastingBlockAndShowsNothing) {
   Build();
   engine::log::Capture capture;
   // Wrong properties type: the screen refuses, the block taken for it is released.
-  frame->Open<MenuScreen>(std::make_shared<testing::OtherProperties>());
+  frame->Open<MenuScreen>(std::make_shared<test_support::OtherProperties>());
   EXPECT_TRUE(capture.Contains(
       "Properties passed have wrong type! (OtherProperties instead of TextProperties)"));
   EXPECT_EQ(frame->GetScreen<MenuScreen>()->GetState(), ScreenState::Closed);
@@ -137,7 +137,7 @@ TEST_F(UIFrameTest, RefusedOpenTakesNoLastingBlockAndShowsNothing) {
   EXPECT_TRUE(frame->IsInteractable());
   // A type no layer holds: null, no block, no message.
   const std::size_t lines = capture.Lines().size();
-  EXPECT_EQ(frame->Open<testing::LateScreen>(), nullptr);
+  EXPECT_EQ(frame->Open<test_support::LateScreen>(), nullptr);
   EXPECT_EQ(frame->BlockCount(), 0);
   EXPECT_EQ(capture.Lines().size(), lines);
 }
@@ -192,10 +192,10 @@ TEST_F(UIFrameTest, BackKeyClosesOnlyTheTopPopupOfTheLastPopupLayerShowingOne) {
   frame->Open<MenuScreen>();
   frame->Open<PopupA>();
   frame->Open<PopupB>();
-  frame->Open<testing::ToastScreen>();
+  frame->Open<test_support::ToastScreen>();
   ui.KeyDown(engine::ui::KeyCode::Escape);
   Step();
-  EXPECT_FALSE(frame->IsVisible<testing::ToastScreen>());  // the last popup layer decides
+  EXPECT_FALSE(frame->IsVisible<test_support::ToastScreen>());  // the last popup layer decides
   EXPECT_TRUE(frame->IsOpen<PopupB>());
   frame->PressBackKey();
   Step();
@@ -288,8 +288,8 @@ TEST_F(UIFrameTest, FeatureEntriesCountOnlyWhenAddedBeforeInitialize) {
     EXPECT_TRUE(
         capture.Contains("Screen layer name Nowhere not found on UI system, review your settings"));
     frame->Initialize(nullptr);
-    EXPECT_NE(frame->Open<testing::LateScreen>(), nullptr);
-    EXPECT_EQ(frame->GetLayerByScreenType<testing::LateScreen>(),
+    EXPECT_NE(frame->Open<test_support::LateScreen>(), nullptr);
+    EXPECT_EQ(frame->GetLayerByScreenType<test_support::LateScreen>(),
               frame->GetLayerById(ELayerId::Popups));
   }
 }
@@ -301,7 +301,7 @@ TEST_F(UIFrameTest, EntriesAddedAfterInitializeAreNeverRegistered) {
   extra.LayerId = ELayerId::Popups;
   extra.Screens = {Entry(registry.Find("LateScreen"))};
   frame->AddLayerInfos({extra});
-  EXPECT_EQ(frame->Open<testing::LateScreen>(), nullptr);
+  EXPECT_EQ(frame->Open<test_support::LateScreen>(), nullptr);
 }
 
 TEST_F(UIFrameTest, ScreenEntryErrorsAreLoggedAndSkipped) {
@@ -326,18 +326,18 @@ TEST_F(UIFrameTest, RunTimeScreenInfoCanBeAddedAndRemovedOnlyWhenClosed) {
   Build();
   UILayer* popups = frame->GetLayerById(ELayerId::Popups);
   frame->AddScreenInfo(popups, Entry(registry.Find("LateScreen")));
-  ASSERT_NE(frame->Open<testing::LateScreen>(), nullptr);
+  ASSERT_NE(frame->Open<test_support::LateScreen>(), nullptr);
   engine::log::Capture capture;
-  frame->RemoveScreenInfo<testing::LateScreen>();
+  frame->RemoveScreenInfo<test_support::LateScreen>();
   EXPECT_TRUE(capture.Contains("Screen should be in closed state."));
   // An entry added at run time is not in the layer's own list: the back key does not close it.
   frame->PressBackKey();
   Step();
-  EXPECT_TRUE(frame->IsOpen<testing::LateScreen>());
-  frame->Close<testing::LateScreen>();
-  frame->RemoveScreenInfo<testing::LateScreen>();
-  EXPECT_EQ(frame->GetLayerByScreenType<testing::LateScreen>(), nullptr);
-  frame->RemoveScreenInfo<testing::LateScreen>();
+  EXPECT_TRUE(frame->IsOpen<test_support::LateScreen>());
+  frame->Close<test_support::LateScreen>();
+  frame->RemoveScreenInfo<test_support::LateScreen>();
+  EXPECT_EQ(frame->GetLayerByScreenType<test_support::LateScreen>(), nullptr);
+  frame->RemoveScreenInfo<test_support::LateScreen>();
   EXPECT_TRUE(capture.Contains("Layer not found for the screen type of LateScreen"));
 }
 

@@ -22,7 +22,7 @@ class InjectedScreen : public UIScreen<> {
   Greeter* greeter = nullptr;
 };
 
-class UISettingsTest : public ::testing::Test, public testing::ScreenFixture {};
+class UISettingsTest : public ::testing::Test, public test_support::ScreenFixture {};
 
 TEST_F(UISettingsTest, ReadsTheAssetAndClearsLaterDuplicates) {
   const auto data = nlohmann::json::parse(R"({
@@ -57,8 +57,8 @@ TEST_F(UISettingsTest, ReadsTheAssetAndClearsLaterDuplicates) {
   capture.Clear();
   Build(s);
   EXPECT_TRUE(capture.Contains("Layer Popups has a null reference."));
-  EXPECT_NE(frame->GetScreen<testing::PopupA>(), nullptr);
-  EXPECT_EQ(frame->GetLayerByScreenType<testing::MenuScreen>(), frame->GetLayerByName("Screens"));
+  EXPECT_NE(frame->GetScreen<test_support::PopupA>(), nullptr);
+  EXPECT_EQ(frame->GetLayerByScreenType<test_support::MenuScreen>(), frame->GetLayerByName("Screens"));
   EXPECT_EQ(frame->MainCanvas()->SortingOrder(), 500);
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 using foundation::BaseData;
 using foundation::PlayerData;
-using testing_support::SaveWorld;
+using test_support::SaveWorld;
 
 std::string ReadDecoded(const SaveWorld& w, const std::string& key) {
   return engine::json::Base64Decode(w.RawFile(key)).value_or("<not base64>");

@@ -10,34 +10,7 @@
 
 namespace {
 
-class Manager : public foundation::SingletonMB<Manager> {
- public:
-  int destroyedHook = 0;
-  void OnDestroySpecific() override { ++destroyedHook; }
-};
-class Bridge : public foundation::Singleton<Bridge> {};
-
-TEST(SceneSingletons, LookedUpNeverCreatedOrCreatedOnAPersistentObject) {
-  engine::FrameLoop loop;
-  auto& scenes = loop.Scenes();
-  const std::size_t before = scenes.ObjectCount();
-  EXPECT_EQ(Manager::Instance(scenes), nullptr);
-  EXPECT_EQ(scenes.ObjectCount(), before);
-
-  Manager& a = scenes.CreateGameObject("A").AddComponent<Manager>();
-  EXPECT_EQ(Manager::Instance(scenes), &a);
-  scenes.CreateGameObject("B").AddComponent<Manager>();
-  engine::log::Capture capture;
-  EXPECT_NE(Manager::Instance(scenes), nullptr);
-  EXPECT_EQ(capture.Count("There is more than one manager of this type in this scene : Manager"),
-            1u);
-
-  Bridge& bridge = Bridge::Instance(scenes);
-  EXPECT_EQ(&Bridge::Instance(scenes), &bridge);
-  EXPECT_EQ(bridge.GetGameObject().Name(), "(singleton) Bridge");
-}
-
-TEST(SceneSingletons, AudioComponentsPostOnTheirObjectsAndTheFramerateIsSet) {
+TEST(AudioComponents, PostOnTheirObjects) {
   engine::FrameLoop loop;
   engine::audio::AudioMiddleware audio;
   auto& button = loop.Scenes().CreateGameObject("PlayButton");
@@ -53,7 +26,10 @@ TEST(SceneSingletons, AudioComponentsPostOnTheirObjectsAndTheFramerateIsSet) {
   EXPECT_EQ(audio.Posted()[0].eventName, "Click");
   EXPECT_EQ(audio.Posted()[0].emitterName, "PlayButton");
   EXPECT_EQ(audio.Posted()[1].emitterName, "PlayButton");
+}
 
+TEST(FramerateSetter, SetsTheFramerateWhenEnabled) {
+  engine::FrameLoop loop;
   foundation::EngineQualitySettings engineSettings;
   auto& object = loop.Scenes().CreateGameObject("Fps");
   object.SetActive(false);

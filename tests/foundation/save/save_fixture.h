@@ -25,7 +25,7 @@
 #include "online/storage/nakama_storage.h"
 #include "platform/economy_tracking.h"
 
-namespace testing_support {
+namespace test_support {
 
 class TempDir {
  public:
@@ -109,4 +109,4 @@ class SaveWorld {
   std::unique_ptr<foundation::PlayerData> player;
 };
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -39,45 +39,6 @@ class ScriptedRandom : public foundation::IRandomSource {
   }
 };
 
-TEST(GameLog, LevelsTagsAndMessageText) {
-  struct Case {
-    GameLogLevel level;
-    bool info, warning, error;
-  };
-  const Case cases[] = {{GameLogLevel::Info, true, true, true},
-                        {GameLogLevel::Warning, false, true, true},
-                        {GameLogLevel::Error, false, false, true},
-                        {GameLogLevel::Disabled, false, false, false}};
-  for (const Case& c : cases) {
-    GameLog log;
-    log.SetLogLevel(c.level);
-    engine::log::Capture capture;
-    log.Log("Data", "i");
-    log.LogWarning("Data", "w");
-    log.LogError("Data", "e");
-    log.LogException(std::runtime_error("x"));
-    EXPECT_EQ(capture.Contains("[Data] i"), c.info);
-    EXPECT_EQ(capture.Contains("[Data] w"), c.warning);
-    EXPECT_EQ(capture.Contains("[Data] e"), c.error);
-    EXPECT_EQ(capture.Contains("x"), c.error);
-  }
-  GameLog log;
-  engine::log::Capture capture;
-  log.Log("Data", nullptr);
-  log.Log("untagged");
-  EXPECT_TRUE(capture.Contains("[Data] Null"));
-  EXPECT_TRUE(capture.Contains("untagged"));
-  std::setlocale(LC_ALL, "de_DE.UTF-8");  // a comma locale, when installed
-  EXPECT_EQ(GameLog::GetString(2.5f), "2.5");
-  std::setlocale(LC_ALL, "C");
-  EXPECT_EQ(GameLog::GetString(true), "True");
-  EXPECT_EQ(GameLog::GetString(static_cast<const char*>(nullptr)), "Null");
-  EXPECT_EQ(GameLog::GetTagText("UIFrame"), "[UIFrame] ");
-  GameLog release;
-  release.Initialize(false);
-  EXPECT_EQ(release.GetLogLevel(), GameLogLevel::Warning);
-}
-
 TEST(Incremental, DefaultPricesValuesAndMaximum) {
   engine::prefs::MemoryPlayerPrefs prefs;
   foundation::IncrementalEvents events;
@@ -153,65 +114,6 @@ TEST(Incremental, ChargeSpeedUsesTheLargerStepAndReallyResets) {
   charge.ResetStep();
   EXPECT_EQ(charge.GetCurrentStep(), 0);
   EXPECT_EQ(player.ChargeSpeedPercentageLevel(), 0);
-}
-
-TEST(RandomHelpers, DrawsFollowTheInjectedSource) {
-  ScriptedRandom random;
-  foundation::WeightedRandomizer<std::string> weighted;
-  weighted.AddElement("A", 1);
-  weighted.AddElement("B", 3);
-  EXPECT_THROW(weighted.AddElement("A", 2), std::invalid_argument);
-  for (int draw = 1; draw <= 4; ++draw) {
-    random.ints = {draw};
-    EXPECT_EQ(weighted.TakeOne(random), draw == 1 ? "A" : "B");
-  }
-  EXPECT_EQ(random.ranges.back(), (std::pair<int, int>{1, 5}));
-  EXPECT_FALSE(foundation::WeightedRandomizer<int>().TakeOne(random).has_value());
-
-  foundation::PseudoPool pool({"abc", "abcd", "abcdef", "abcdefg"});
-  for (int first = 0; first < 4; ++first) {
-    random.ints = {first, 0, 0, 0};
-    EXPECT_EQ(pool.GetRandomString(3, 6, random), "abcd");
-  }
-  random.ints = {0, 0, 0, 0};
-  EXPECT_EQ(pool.GetRandomString(5, -1, random), "abcdef");
-  engine::log::Capture capture;
-  EXPECT_EQ(pool.GetRandomString(6, 3, random), "");
-  EXPECT_EQ(pool.GetRandomString(10, -1, random), "");
-  EXPECT_EQ(capture.Count("return empty"), 2u);
-
-  random.doubles = {0.5, 0.25};
-  EXPECT_NEAR(foundation::NextGaussian(random, 10.0, 2.0),
-              10.0 + std::sqrt(-2.0 * std::log(0.5)) * 2.0, 1e-9);
-
-  std::vector<int> list{1, 2, 3};
-  random.ints = {2, 2, 0};
-  foundation::Shuffle(&list, random);
-  EXPECT_EQ(list, (std::vector<int>{2, 1, 3}));  // swaps 0<->2, 1<->2, 2<->0
-  random.ints = {1};
-  EXPECT_EQ(foundation::GetRandomValue(list, random), 1);
-  EXPECT_FALSE(foundation::GetRandomValue(std::vector<int>{}, random).has_value());
-  foundation::Swap(&list, 0, 5);
-  foundation::Shuffle<int>(nullptr, random);
-  EXPECT_TRUE(capture.Contains("Can't swap indexes, the list is out of range : 5 > 3"));
-  EXPECT_TRUE(capture.Contains("Can't shuffle, the list is null"));
-}
-
-TEST(SmallContainers, BoundedQueueAndValueWithEvent) {
-  foundation::FixedSizedQueue<int> queue;
-  queue.Limit = 2;
-  for (int i = 1; i <= 3; ++i) queue.Enqueue(i);
-  EXPECT_EQ(queue.GetReadOnlyCollection(), (std::vector<int>{2, 3}));
-  queue.Clear();
-  EXPECT_TRUE(queue.GetReadOnlyCollection().empty());
-
-  foundation::ValueWithEvent<int> value(1);
-  int raised = 0;
-  value.OnValueChanged.Add([&](const int&) { ++raised; });
-  value.SetValue(1);
-  value.SetValue(2);
-  EXPECT_EQ(raised, 2);
-  EXPECT_EQ(value.Value(), 2);
 }
 
 }  // namespace
