@@ -189,7 +189,7 @@ void GameHost::InstallProject() {
       })
       .AsSingle();
   const std::string localization = AssetPath("localization.json");
-  c.Bind<platform::ILocalization>()
+  c.Bind<foundation::ILocalization>()
       .FromMethod([localization](Container&) {
         return std::make_unique<platform::Localization>(
             platform::Localization::FromFile(localization));

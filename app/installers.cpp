@@ -37,7 +37,7 @@
 #include "online/offline_nakama_server.h"
 #include "online/offline_server_manager.h"
 #include "online/storage/nakama_storage.h"
-#include "platform/i_localization.h"
+#include "foundation/localization/i_localization.h"
 #include "platform/i_tracking_manager.h"
 #include "platform/quorin_zemba.h"
 #include "season/i_mission_manager.h"
@@ -179,7 +179,7 @@ void TasksInstaller::InstallBindings(Container& c) {
         return std::make_unique<foundation::ConditionFactory>(
             c.TryResolve<collection::IArmoryManager>(), c.Resolve<foundation::IDateTimeProvider>(),
             c.TryResolve<level::IGameEventsDispatcher>(), c.Resolve<foundation::IRandomSource>(),
-            c.TryResolve<platform::ILocalization>());
+            c.TryResolve<foundation::ILocalization>());
       })
       .AsSingle();
   c.Bind<foundation::ICounterFactory>()
@@ -202,7 +202,7 @@ void TasksInstaller::InstallBindings(Container& c) {
         return std::make_unique<foundation::TaskFactory>(
             c.Resolve<foundation::ICounterFactory>(), c.Resolve<foundation::IConditionFactory>(),
             c.TryResolve<collection::IArmoryManager>(), c.Resolve<foundation::IRandomSource>(),
-            c.TryResolve<platform::ILocalization>());
+            c.TryResolve<foundation::ILocalization>());
       })
       .AsSingle();
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "online/storage/storage_object.h"
+#include "foundation/save/storage_object.h"
 
 namespace online {
 
@@ -40,10 +40,10 @@ class INakamaServer {
   // Storage calls of the RPC client (PUT and POST of the storage paths). Exactly one callback
   // runs, on the main thread, usually in a later frame.
   virtual void WriteStorageObjects(std::vector<WriteStorageObject> objects,
-                                   std::function<void(std::vector<StorageObjectAck>)> onSuccess,
+                                   std::function<void(std::vector<foundation::StorageObjectAck>)> onSuccess,
                                    OnError onError) = 0;
-  virtual void ReadStorageObjects(std::vector<StorageObjectId> ids,
-                                  std::function<void(std::vector<StorageObject>)> onSuccess,
+  virtual void ReadStorageObjects(std::vector<foundation::StorageObjectId> ids,
+                                  std::function<void(std::vector<foundation::StorageObject>)> onSuccess,
                                   OnError onError) = 0;
 };
 

@@ -45,15 +45,15 @@ OfflineNakamaServer::OfflineNakamaServer(engine::prefs::IPlayerPrefs& prefs) {
 }
 
 void OfflineNakamaServer::WriteStorageObjects(std::vector<WriteStorageObject>,
-                                              std::function<void(std::vector<StorageObjectAck>)>,
+                                              std::function<void(std::vector<foundation::StorageObjectAck>)>,
                                               OnError onError) {
   if (onError) {
     onError(std::make_exception_ptr(ApiResponseException(0, 14, "The game server is offline")));
   }
 }
 
-void OfflineNakamaServer::ReadStorageObjects(std::vector<StorageObjectId>,
-                                             std::function<void(std::vector<StorageObject>)>,
+void OfflineNakamaServer::ReadStorageObjects(std::vector<foundation::StorageObjectId>,
+                                             std::function<void(std::vector<foundation::StorageObject>)>,
                                              OnError onError) {
   if (onError) {
     onError(std::make_exception_ptr(ApiResponseException(0, 14, "The game server is offline")));

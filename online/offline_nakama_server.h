@@ -30,10 +30,10 @@ class OfflineNakamaServer : public INakamaServer {
   NakamaLog& Log() override { return m_Log; }
   void HandleException(const ApiResponseException&) override {}
   void WriteStorageObjects(std::vector<WriteStorageObject> objects,
-                           std::function<void(std::vector<StorageObjectAck>)> onSuccess,
+                           std::function<void(std::vector<foundation::StorageObjectAck>)> onSuccess,
                            OnError onError) override;
-  void ReadStorageObjects(std::vector<StorageObjectId> ids,
-                          std::function<void(std::vector<StorageObject>)> onSuccess,
+  void ReadStorageObjects(std::vector<foundation::StorageObjectId> ids,
+                          std::function<void(std::vector<foundation::StorageObject>)> onSuccess,
                           OnError onError) override;
 
   // A random GUID text, as the device identity is made.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/i_economy_tracking.h"
+#include "foundation/tracking/i_economy_tracking.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ struct ItemTransaction {
   int balance = 0;
 };
 
-class EconomyTracking : public IEconomyTracking {
+class EconomyTracking : public foundation::IEconomyTracking {
  public:
   void TrackCoinsSeeding(int amount) override;
 

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/i_localization.h"
+#include "foundation/localization/i_localization.h"
 
 namespace platform {
 
-class Localization final : public ILocalization {
+class Localization final : public foundation::ILocalization {
  public:
   static constexpr const char* kDefaultFile = "assets/localization.json";
 

@@ -102,7 +102,7 @@ void DataManager::ForgetLiveRecords() {
   m_DataByTypes.clear();
 }
 
-void DataManager::OverrideStorageAndDeInit(const std::vector<online::StorageObject>& newStorage) {
+void DataManager::OverrideStorageAndDeInit(const std::vector<foundation::StorageObject>& newStorage) {
   ForgetLiveRecords();
   if (m_DataHandler) m_DataHandler->OverrideLocalData(newStorage);
 }

@@ -11,7 +11,7 @@
 #include "engine/event.h"
 #include "foundation/save/base_data.h"
 #include "foundation/save/i_data_handler.h"
-#include "online/storage/storage_object.h"
+#include "foundation/save/storage_object.h"
 
 namespace foundation {
 
@@ -33,7 +33,7 @@ class DataManager : public engine::di::ITickable, public engine::di::IDisposable
   void LoadAll(std::function<void()> finishCallback);
 
   std::unique_ptr<BaseData> CreateFromRawData(const RecordType& type, const std::string& rawData);
-  void OverrideStorageAndDeInit(const std::vector<online::StorageObject>& newStorage);
+  void OverrideStorageAndDeInit(const std::vector<foundation::StorageObject>& newStorage);
   void ClearData();
 
   // The loaded records by class.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/save/base_data.h"
-#include "online/storage/storage_object.h"
+#include "foundation/save/storage_object.h"
 
 namespace foundation {
 
@@ -24,7 +24,7 @@ class IDataHandler {
   // A new, unregistered record built from stored text (defaults where the text says nothing).
   virtual std::unique_ptr<BaseData> CreateFromRawData(const RecordType& type,
                                                       const std::string& rawData) = 0;
-  virtual void OverrideLocalData(const std::vector<online::StorageObject>& newStorage) = 0;
+  virtual void OverrideLocalData(const std::vector<foundation::StorageObject>& newStorage) = 0;
   virtual void CleanLocalData() = 0;
 };
 

@@ -146,9 +146,9 @@ std::unique_ptr<BaseData> NakamaDataHandler::CreateFromRawData(const RecordType&
   return type.create();
 }
 
-void NakamaDataHandler::OverrideLocalData(const std::vector<online::StorageObject>& newStorage) {
+void NakamaDataHandler::OverrideLocalData(const std::vector<foundation::StorageObject>& newStorage) {
   m_WriterRetry.Stop();
-  for (const online::StorageObject& object : newStorage) {
+  for (const foundation::StorageObject& object : newStorage) {
     // Keys come from the server: only the names of registered records become files.
     if (!m_DataManager.IsRegistered(object.Key)) {
       engine::log::Warning("Server storage object \"{}\" is not a registered record; skipped",

@@ -54,7 +54,7 @@ class NakamaDataHandler : public IDataHandler,
   void Save(BaseData& data) override;
   std::unique_ptr<BaseData> CreateFromRawData(const RecordType& type,
                                               const std::string& rawData) override;
-  void OverrideLocalData(const std::vector<online::StorageObject>& newStorage) override;
+  void OverrideLocalData(const std::vector<foundation::StorageObject>& newStorage) override;
   void CleanLocalData() override;
 
   std::string Merge(const RecordType& dataType, const std::string& dataA,

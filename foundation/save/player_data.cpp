@@ -4,7 +4,7 @@
 #include <climits>
 #include <stdexcept>
 
-#include "platform/i_economy_tracking.h"
+#include "foundation/tracking/i_economy_tracking.h"
 
 namespace foundation {
 

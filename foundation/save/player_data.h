@@ -4,7 +4,7 @@
 
 #include "foundation/save/base_data.h"
 
-namespace platform {
+namespace foundation {
 class IEconomyTracking;
 }
 
@@ -18,7 +18,7 @@ class PlayerData : public Record<PlayerData> {
 
   // The tracking receives the starting coins of a new player; copies built from stored text
   // need none.
-  explicit PlayerData(platform::IEconomyTracking* economyTracking = nullptr)
+  explicit PlayerData(foundation::IEconomyTracking* economyTracking = nullptr)
       : m_EconomyTracking(economyTracking) {}
 
   int Coins() const { return m_Coins; }
@@ -64,7 +64,7 @@ class PlayerData : public Record<PlayerData> {
   void PopulateFromJson(const nlohmann::ordered_json& json) override;
 
  private:
-  platform::IEconomyTracking* m_EconomyTracking;
+  foundation::IEconomyTracking* m_EconomyTracking;
   int m_Coins = kStartingCoins;
   int m_Level = 0;
   int m_BonusLevel = 0;

@@ -9,7 +9,7 @@ class IArmoryManager;
 namespace level {
 class IGameEventsDispatcher;
 }
-namespace platform {
+namespace foundation {
 class ILocalization;
 }
 
@@ -39,7 +39,7 @@ class ConditionFactory final : public IConditionFactory {
   // conditions that need them are then refused (logged).
   ConditionFactory(collection::IArmoryManager* armory, IDateTimeProvider& dateTimeProvider,
                    level::IGameEventsDispatcher* dispatcher, IRandomSource& random,
-                   platform::ILocalization* localization = nullptr)
+                   foundation::ILocalization* localization = nullptr)
       : m_Armory(armory),
         m_DateTimeProvider(dateTimeProvider),
         m_Dispatcher(dispatcher),
@@ -54,7 +54,7 @@ class ConditionFactory final : public IConditionFactory {
   IDateTimeProvider& m_DateTimeProvider;
   level::IGameEventsDispatcher* m_Dispatcher;
   IRandomSource& m_Random;
-  platform::ILocalization* m_Localization;
+  foundation::ILocalization* m_Localization;
 };
 
 }  // namespace foundation

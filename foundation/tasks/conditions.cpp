@@ -8,7 +8,7 @@
 #include "foundation/tasks/serializable_conditions.h"
 #include "foundation/ui/localized_remaining_time.h"
 #include "level/game_events/i_game_events_dispatcher.h"
-#include "platform/i_localization.h"
+#include "foundation/localization/i_localization.h"
 
 namespace foundation {
 
@@ -22,7 +22,7 @@ std::chrono::microseconds HoursToSpan(float hours) {
 }  // namespace
 
 ConditionTimeLimit::ConditionTimeLimit(IDateTimeProvider& dateTimeProvider,
-                                       platform::ILocalization* localization, float hours,
+                                       foundation::ILocalization* localization, float hours,
                                        LocalDateTime expirationTime)
     : m_DateTimeProvider(dateTimeProvider),
       m_Localization(localization),
@@ -70,7 +70,7 @@ std::shared_ptr<SerializableCondition> ConditionDontLose::ToSerializable() const
 }
 
 ConditionUseCard::ConditionUseCard(collection::IArmoryManager& armory,
-                                   platform::ILocalization* localization,
+                                   foundation::ILocalization* localization,
                                    const collection::ICardData& card)
     : m_ArmoryManager(armory), m_Localization(localization), m_CardData(card) {}
 

@@ -13,7 +13,7 @@ class ICardData;
 namespace level {
 class IGameEventsDispatcher;
 }
-namespace platform {
+namespace foundation {
 class ILocalization;
 }
 
@@ -25,7 +25,7 @@ class IDateTimeProvider;
 // the next window of m_Hours from now.
 class ConditionTimeLimit final : public IConditionBase {
  public:
-  ConditionTimeLimit(IDateTimeProvider& dateTimeProvider, platform::ILocalization* localization,
+  ConditionTimeLimit(IDateTimeProvider& dateTimeProvider, foundation::ILocalization* localization,
                      float hours, LocalDateTime expirationTime);
 
   bool IsFulfilled() override;
@@ -38,7 +38,7 @@ class ConditionTimeLimit final : public IConditionBase {
 
  private:
   IDateTimeProvider& m_DateTimeProvider;
-  platform::ILocalization* m_Localization;
+  foundation::ILocalization* m_Localization;
   float m_Hours;
   LocalDateTime m_ExpirationTime;
 };
@@ -63,7 +63,7 @@ class ConditionDontLose final : public IConditionBase {
 // Counts only while its card is the front card of its deck.
 class ConditionUseCard final : public IConditionBase {
  public:
-  ConditionUseCard(collection::IArmoryManager& armory, platform::ILocalization* localization,
+  ConditionUseCard(collection::IArmoryManager& armory, foundation::ILocalization* localization,
                    const collection::ICardData& card);
 
   bool IsFulfilled() override;
@@ -73,7 +73,7 @@ class ConditionUseCard final : public IConditionBase {
 
  private:
   collection::IArmoryManager& m_ArmoryManager;
-  platform::ILocalization* m_Localization;
+  foundation::ILocalization* m_Localization;
   const collection::ICardData& m_CardData;
 };
 

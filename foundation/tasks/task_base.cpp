@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "collection/i_armory_manager.h"
-#include "platform/i_localization.h"
+#include "foundation/localization/i_localization.h"
 
 namespace foundation {
 
 TaskBase::TaskBase(TaskConfig config, std::unique_ptr<ICounter> counter, bool completed,
-                   collection::IArmoryManager* armoryManager, platform::ILocalization* localization)
+                   collection::IArmoryManager* armoryManager, foundation::ILocalization* localization)
     : m_Counter(std::move(counter)),
       m_Config(std::move(config)),
       m_ArmoryManager(armoryManager),

@@ -16,7 +16,7 @@
 namespace collection {
 class IArmoryManager;
 }
-namespace platform {
+namespace foundation {
 class ILocalization;
 }
 
@@ -51,7 +51,7 @@ class ITask {
 class TaskBase final : public ITask {
  public:
   TaskBase(TaskConfig config, std::unique_ptr<ICounter> counter, bool completed,
-           collection::IArmoryManager* armoryManager, platform::ILocalization* localization);
+           collection::IArmoryManager* armoryManager, foundation::ILocalization* localization);
   // Unsubscribes from the counter and the conditions' resets (the conditions are shared).
   ~TaskBase() override;
   TaskBase(const TaskBase&) = delete;
@@ -89,7 +89,7 @@ class TaskBase final : public ITask {
   std::unique_ptr<ICounter> m_Counter;
   TaskConfig m_Config;
   collection::IArmoryManager* m_ArmoryManager;
-  platform::ILocalization* m_Localization;
+  foundation::ILocalization* m_Localization;
   bool m_Completed;
   engine::EventToken m_CounterToken = 0;
   std::vector<engine::EventToken> m_ResetTokens;

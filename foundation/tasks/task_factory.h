@@ -7,7 +7,7 @@
 namespace collection {
 class IArmoryManager;
 }
-namespace platform {
+namespace foundation {
 class ILocalization;
 }
 
@@ -35,7 +35,7 @@ class TaskFactory final : public ITaskFactory {
  public:
   TaskFactory(ICounterFactory& counterFactory, IConditionFactory& conditionFactory,
               collection::IArmoryManager* armoryManager, IRandomSource& random,
-              platform::ILocalization* localization = nullptr)
+              foundation::ILocalization* localization = nullptr)
       : m_CounterFactory(counterFactory),
         m_ConditionFactory(conditionFactory),
         m_ArmoryManager(armoryManager),
@@ -51,7 +51,7 @@ class TaskFactory final : public ITaskFactory {
   IConditionFactory& m_ConditionFactory;
   collection::IArmoryManager* m_ArmoryManager;
   IRandomSource& m_Random;
-  platform::ILocalization* m_Localization;
+  foundation::ILocalization* m_Localization;
 };
 
 }  // namespace foundation

@@ -2,7 +2,7 @@
 
 #include "engine/log/log.h"
 #include "foundation/ui/int_pattern.h"
-#include "platform/i_localization.h"
+#include "foundation/localization/i_localization.h"
 
 namespace foundation {
 

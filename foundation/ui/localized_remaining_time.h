@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace foundation {
 class ILocalization;
 }
 
@@ -32,7 +32,7 @@ class LocalizedRemainingTime {
   static constexpr const char* HoursMinutesKey = "RemainingTime_HoursMinutes";
   static constexpr const char* MinutesSecondsKey = "RemainingTime_MinutesSeconds";
 
-  explicit LocalizedRemainingTime(platform::ILocalization& localization)
+  explicit LocalizedRemainingTime(foundation::ILocalization& localization)
       : m_Localization(&localization) {}
 
   // The translated patterns, read on every use so that a language change shows at once.
@@ -59,7 +59,7 @@ class LocalizedRemainingTime {
   static Parts Split(TimeSpanTicks span);
 
  private:
-  platform::ILocalization* m_Localization;
+  foundation::ILocalization* m_Localization;
 };
 
 }  // namespace foundation

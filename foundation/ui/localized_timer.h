@@ -17,7 +17,7 @@ class LocalizedTimer {
  public:
   using Callback = std::function<void()>;
 
-  explicit LocalizedTimer(platform::ILocalization& localization) : m_Texts(localization) {}
+  explicit LocalizedTimer(foundation::ILocalization& localization) : m_Texts(localization) {}
   ~LocalizedTimer() { Dispose(); }
   LocalizedTimer(const LocalizedTimer&) = delete;
   LocalizedTimer& operator=(const LocalizedTimer&) = delete;

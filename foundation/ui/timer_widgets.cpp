@@ -8,7 +8,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "foundation/clock/date_time_provider.h"
-#include "platform/i_localization.h"
+#include "foundation/localization/i_localization.h"
 
 namespace foundation {
 
@@ -42,7 +42,7 @@ void TodayLongDateDisplay::OnEnable() {
 }
 
 void FormattedTranslator::Inject(engine::di::Container& container) {
-  if (!m_Localization) m_Localization = container.TryResolve<platform::ILocalization>();
+  if (!m_Localization) m_Localization = container.TryResolve<foundation::ILocalization>();
 }
 
 void FormattedTranslator::Start() {

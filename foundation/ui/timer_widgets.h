@@ -12,7 +12,7 @@
 namespace engine::ui {
 class Text;
 }
-namespace platform {
+namespace foundation {
 class ILocalization;
 }
 
@@ -41,7 +41,7 @@ class FormattedTranslator : public engine::Component {
   std::string m_Format = "{0}";
   bool _atStart = true;
   bool _onEnable = false;
-  platform::ILocalization* m_Localization = nullptr;
+  foundation::ILocalization* m_Localization = nullptr;
 
   void Inject(engine::di::Container& container) override;
   void Start() override;

@@ -159,7 +159,7 @@ void NakamaStorage::Write(const foundation::RecordType& dataType, const std::str
   std::weak_ptr<bool> alive = m_Alive;
   _nakama->WriteStorageObjects(
       std::move(objects),
-      [this, alive, key, onComplete](std::vector<StorageObjectAck> acks) {
+      [this, alive, key, onComplete](std::vector<foundation::StorageObjectAck> acks) {
         if (alive.expired() || acks.empty()) return;
         UpdateLastSeenVersion(key, acks.front().Version);
         _nakama->Log().LogInfo("Saved to cloud: " + key);
@@ -220,19 +220,19 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
   }
   if (serverList.empty()) return;
 
-  std::vector<StorageObjectId> ids;
+  std::vector<foundation::StorageObjectId> ids;
   const std::int64_t now = m_TrustedTime.Timestamp();
   for (const foundation::RecordType* type : serverList) {
     _lastCloudReadTimestamps[type->name] = now;
-    ids.push_back(StorageObjectId{CollectionName, type->name, _nakama->UserId()});
+    ids.push_back(foundation::StorageObjectId{CollectionName, type->name, _nakama->UserId()});
   }
   std::weak_ptr<bool> alive = m_Alive;
   _nakama->ReadStorageObjects(
       std::move(ids),
-      [this, alive, serverList, onComplete](std::vector<StorageObject> objects) {
+      [this, alive, serverList, onComplete](std::vector<foundation::StorageObject> objects) {
         if (alive.expired()) return;
         std::vector<const foundation::RecordType*> unanswered = serverList;
-        for (const StorageObject& object : objects) {
+        for (const foundation::StorageObject& object : objects) {
           auto it =
               std::find_if(unanswered.begin(), unanswered.end(),
                            [&](const foundation::RecordType* t) { return t->name == object.Key; });

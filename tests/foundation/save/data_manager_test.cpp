@@ -36,7 +36,7 @@ class FakeDataHandler : public foundation::IDataHandler {
                                               const std::string&) override {
     return type.create();
   }
-  void OverrideLocalData(const std::vector<online::StorageObject>&) override { ++overrides; }
+  void OverrideLocalData(const std::vector<foundation::StorageObject>&) override { ++overrides; }
   void CleanLocalData() override { ++cleans; }
 
   void CompleteDeferred() {

@@ -4,7 +4,7 @@
 
 #include "engine/log/log.h"
 #include "foundation/ui/int_pattern.h"
-#include "platform/i_localization.h"
+#include "foundation/localization/i_localization.h"
 
 namespace foundation {
 namespace {
@@ -12,8 +12,8 @@ namespace {
 using Style = LocalizedRemainingTime::FormatStyle;
 using namespace std::chrono;
 
-platform::InMemoryLocalization MakeSheet() {
-  return platform::InMemoryLocalization({
+foundation::InMemoryLocalization MakeSheet() {
+  return foundation::InMemoryLocalization({
       {"RemainingTime_WeeksDaysHoursKey", "WDH {0} {1} {2}"},
       {"RemainingTime_DaysHoursMinutes", "DHM {0} {1} {2}"},
       {"RemainingTime_HoursMinutesSeconds", "HMS {0} {1:00} {2:00}"},

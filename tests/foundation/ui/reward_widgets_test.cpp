@@ -16,7 +16,7 @@
 #include "foundation/ui/timer_widgets.h"
 #include "home/i_currency_manager.h"
 #include "home/i_diorama_progress.h"
-#include "platform/i_localization.h"
+#include "foundation/localization/i_localization.h"
 
 namespace foundation {
 namespace {
@@ -236,7 +236,7 @@ TEST(TimerWidgetsTest, LongDateFormattedTextAndSwitcher) {
   EXPECT_EQ(FormatLongDate(day), "Sunday, 27 December 2026");
 
   DateTimeProvider clock([day] { return day; });
-  platform::InMemoryLocalization sheet(std::map<std::string, std::string>{{"Title", "Race"}});
+  foundation::InMemoryLocalization sheet(std::map<std::string, std::string>{{"Title", "Race"}});
   engine::FrameLoop loop;
   engine::GameObject& go = loop.Scenes().CreateGameObject("Date");
   go.SetActive(false);

@@ -41,24 +41,24 @@ class FakeServer : public online::INakamaServer {
     handled.push_back(e.GrpcStatusCode);
   }
   void WriteStorageObjects(std::vector<online::WriteStorageObject> objects,
-                           std::function<void(std::vector<online::StorageObjectAck>)> onSuccess,
+                           std::function<void(std::vector<foundation::StorageObjectAck>)> onSuccess,
                            OnError onError) override {
     writes.push_back({std::move(objects), std::move(onSuccess), std::move(onError)});
   }
-  void ReadStorageObjects(std::vector<online::StorageObjectId> ids,
-                          std::function<void(std::vector<online::StorageObject>)> onSuccess,
+  void ReadStorageObjects(std::vector<foundation::StorageObjectId> ids,
+                          std::function<void(std::vector<foundation::StorageObject>)> onSuccess,
                           OnError onError) override {
     reads.push_back({std::move(ids), std::move(onSuccess), std::move(onError)});
   }
 
   struct Write {
     std::vector<online::WriteStorageObject> objects;
-    std::function<void(std::vector<online::StorageObjectAck>)> onSuccess;
+    std::function<void(std::vector<foundation::StorageObjectAck>)> onSuccess;
     OnError onError;
   };
   struct Read {
-    std::vector<online::StorageObjectId> ids;
-    std::function<void(std::vector<online::StorageObject>)> onSuccess;
+    std::vector<foundation::StorageObjectId> ids;
+    std::function<void(std::vector<foundation::StorageObject>)> onSuccess;
     OnError onError;
   };
   std::string deviceId = "device-a";

@@ -35,16 +35,16 @@ class Server : public online::INakamaServer {
   online::NakamaLog& Log() override { return log; }
   void HandleException(const online::ApiResponseException&) override {}
   void WriteStorageObjects(std::vector<online::WriteStorageObject> objects,
-                           std::function<void(std::vector<online::StorageObjectAck>)> ok,
+                           std::function<void(std::vector<foundation::StorageObjectAck>)> ok,
                            OnError) override {
     written.push_back(objects.at(0));
     ok({{"PlayerData", objects[0].Key, "u", "v" + std::to_string(written.size() + 1)}});
   }
-  void ReadStorageObjects(std::vector<online::StorageObjectId> ids,
-                          std::function<void(std::vector<online::StorageObject>)> ok,
+  void ReadStorageObjects(std::vector<foundation::StorageObjectId> ids,
+                          std::function<void(std::vector<foundation::StorageObject>)> ok,
                           OnError) override {
     ++reads;
-    std::vector<online::StorageObject> out;
+    std::vector<foundation::StorageObject> out;
     for (const auto& id : ids) {
       if (id.Key == "PlayerData") out.push_back({"PlayerData", id.Key, "u", serverText, "v1"});
     }

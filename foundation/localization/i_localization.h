@@ -8,7 +8,7 @@
 
 #include "engine/log/log.h"
 
-namespace platform {
+namespace foundation {
 
 class ILocalization {
  public:
@@ -50,4 +50,4 @@ class InMemoryLocalization final : public ILocalization {
   std::map<std::string, std::string> m_Texts;
 };
 
-}  // namespace platform
+}  // namespace foundation

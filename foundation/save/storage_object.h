@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace online {
+namespace foundation {
 
 struct StorageObject {
   std::string Collection;
@@ -28,4 +28,4 @@ struct StorageObjectId {
   std::string UserId;
 };
 
-}  // namespace online
+}  // namespace foundation

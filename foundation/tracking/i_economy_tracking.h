@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace platform {
+namespace foundation {
 
 class IEconomyTracking {
  public:
@@ -12,4 +12,4 @@ class IEconomyTracking {
   virtual void TrackCoinsSeeding(int amount) = 0;
 };
 
-}  // namespace platform
+}  // namespace foundation
