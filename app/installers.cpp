@@ -16,7 +16,6 @@
 #include "foundation/flow/loading_screen.h"
 #include "foundation/log/game_log.h"
 #include "foundation/save/data_manager.h"
-#include "foundation/save/nakama_data_handler.h"
 #include "foundation/save/player_data.h"
 #include "foundation/settings/audio_manager.h"
 #include "foundation/settings/player_settings_manager.h"
@@ -36,6 +35,7 @@
 #include "online/i_player_shield_manager.h"
 #include "online/offline_nakama_server.h"
 #include "online/offline_server_manager.h"
+#include "online/storage/nakama_data_handler.h"
 #include "online/storage/nakama_storage.h"
 #include "foundation/localization/i_localization.h"
 #include "platform/i_tracking_manager.h"
@@ -99,9 +99,9 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
           [backup](Container&) { return std::make_unique<foundation::DataManager>(backup); })
       .AsSingle()
       .NonLazy();
-  c.Bind<foundation::IDataHandler, foundation::NakamaDataHandler>()
+  c.Bind<foundation::IDataHandler, online::NakamaDataHandler>()
       .FromMethod([backup](Container& c) {
-        auto handler = std::make_unique<foundation::NakamaDataHandler>(
+        auto handler = std::make_unique<online::NakamaDataHandler>(
             c.Resolve<online::INakamaServer>(), c.Resolve<foundation::DataManager>(),
             c.Resolve<online::INakamaStorage>(), c.Resolve<engine::Time>(),
             c.Resolve<foundation::GameLog>(), backup);

@@ -18,10 +18,10 @@
 #include "foundation/clock/i_trusted_time.h"
 #include "foundation/log/game_log.h"
 #include "foundation/save/data_manager.h"
-#include "foundation/save/nakama_data_handler.h"
 #include "foundation/save/player_data.h"
 #include "home/diorama_progress_data.h"
 #include "online/offline_nakama_server.h"
+#include "online/storage/nakama_data_handler.h"
 #include "online/storage/nakama_storage.h"
 #include "platform/economy_tracking.h"
 
@@ -67,7 +67,7 @@ class SaveWorld {
     storage = std::make_unique<online::NakamaStorage>(dataPath, prefs, trustedTime);
     auto backup = [this](int v) { home::DioramaProgressData::SetBackupValue(prefs, v); };
     dataManager = std::make_unique<foundation::DataManager>(backup);
-    handler = std::make_unique<foundation::NakamaDataHandler>(*server, *dataManager, *storage, time,
+    handler = std::make_unique<online::NakamaDataHandler>(*server, *dataManager, *storage, time,
                                                               log, backup);
     dataManager->SetDataManager(*handler);
     handler->Initialize();
@@ -105,7 +105,7 @@ class SaveWorld {
   std::unique_ptr<online::OfflineNakamaServer> server;
   std::unique_ptr<online::NakamaStorage> storage;
   std::unique_ptr<foundation::DataManager> dataManager;
-  std::unique_ptr<foundation::NakamaDataHandler> handler;
+  std::unique_ptr<online::NakamaDataHandler> handler;
   std::unique_ptr<foundation::PlayerData> player;
 };
 

@@ -1,13 +1,15 @@
-#include "foundation/save/save_retry_handler.h"
+#include "online/storage/save_retry_handler.h"
 
 #include <algorithm>
 
 #include "engine/time/time.h"
 #include "online/nakama_log.h"
 
-namespace foundation {
+namespace online {
 
-SaveRetryHandler::SaveRetryHandler(const engine::Time& time, const online::NakamaLog& log,
+using foundation::BaseData;
+
+SaveRetryHandler::SaveRetryHandler(const engine::Time& time, const NakamaLog& log,
                                    std::function<void(BaseData&)> saveDelegate,
                                    std::function<bool(const std::string&)> canSaveDelegate)
     : m_Time(time),
@@ -51,4 +53,4 @@ void SaveRetryHandler::Tick() {
   }
 }
 
-}  // namespace foundation
+}  // namespace online

@@ -17,22 +17,22 @@
 #include "engine/di/container.h"
 #include "foundation/save/data_manager.h"
 #include "foundation/save/i_data_handler.h"
-#include "foundation/save/save_retry_handler.h"
 #include "online/storage/i_nakama_storage.h"
+#include "online/storage/save_retry_handler.h"
 
 namespace engine {
 class Time;
 }
-namespace online {
-class INakamaServer;
+namespace foundation {
+class GameLog;
 }
 
-namespace foundation {
+namespace online {
 
-class GameLog;
+class INakamaServer;
 
-class NakamaDataHandler : public IDataHandler,
-                          public online::INakamaStorageMergeHandler,
+class NakamaDataHandler : public foundation::IDataHandler,
+                          public INakamaStorageMergeHandler,
                           public engine::di::IInitializable,
                           public engine::di::ITickable,
                           public engine::di::IDisposable {
@@ -41,23 +41,24 @@ class NakamaDataHandler : public IDataHandler,
 
   // setBaseIndexBackup stores the base index of another account's base record on an account
   // switch (may be empty).
-  NakamaDataHandler(online::INakamaServer& nakama, DataManager& dataManager,
-                    online::INakamaStorage& nakamaStorage, const engine::Time& time,
-                    const GameLog& log, DataManager::BackupSetter setBaseIndexBackup = {});
+  NakamaDataHandler(INakamaServer& nakama, foundation::DataManager& dataManager,
+                    INakamaStorage& nakamaStorage, const engine::Time& time,
+                    const foundation::GameLog& log,
+                    foundation::DataManager::BackupSetter setBaseIndexBackup = {});
 
   void Initialize() override;
   void Tick() override;
   void Dispose() override;
 
-  void Load(const std::vector<BaseData*>& data, OnLoaded onComplete) override;
-  void Load(BaseData& data, OnLoaded onComplete) override;
-  void Save(BaseData& data) override;
-  std::unique_ptr<BaseData> CreateFromRawData(const RecordType& type,
-                                              const std::string& rawData) override;
+  void Load(const std::vector<foundation::BaseData*>& data, OnLoaded onComplete) override;
+  void Load(foundation::BaseData& data, OnLoaded onComplete) override;
+  void Save(foundation::BaseData& data) override;
+  std::unique_ptr<foundation::BaseData> CreateFromRawData(const foundation::RecordType& type,
+                                                          const std::string& rawData) override;
   void OverrideLocalData(const std::vector<foundation::StorageObject>& newStorage) override;
   void CleanLocalData() override;
 
-  std::string Merge(const RecordType& dataType, const std::string& dataA,
+  std::string Merge(const foundation::RecordType& dataType, const std::string& dataA,
                     const std::string& dataB) override;
 
   bool CanSave(const std::string& dataKey) const;
@@ -68,20 +69,20 @@ class NakamaDataHandler : public IDataHandler,
 
  private:
   // Parses text into a fresh record of the type; none (and one error line) when it does not.
-  std::unique_ptr<BaseData> Parse(const RecordType& type, const std::string& text,
-                                  std::string* error) const;
-  void Fill(BaseData& record, const std::string& text);
-  void LogParseError(const RecordType& type, const std::string& message) const;
+  std::unique_ptr<foundation::BaseData> Parse(const foundation::RecordType& type,
+                                              const std::string& text, std::string* error) const;
+  void Fill(foundation::BaseData& record, const std::string& text);
+  void LogParseError(const foundation::RecordType& type, const std::string& message) const;
   void ReconcileHeldKeys();
 
-  online::INakamaServer& m_Nakama;
-  DataManager& m_DataManager;
-  online::INakamaStorage& m_NakamaStorage;
-  const GameLog& m_Log;
+  INakamaServer& m_Nakama;
+  foundation::DataManager& m_DataManager;
+  INakamaStorage& m_NakamaStorage;
+  const foundation::GameLog& m_Log;
   SaveRetryHandler m_WriterRetry;
-  DataManager::BackupSetter m_SetBaseIndexBackup;
+  foundation::DataManager::BackupSetter m_SetBaseIndexBackup;
   std::set<std::string> m_Unreconciled;
   std::set<std::string> m_ReconcileInFlight;
 };
 
-}  // namespace foundation
+}  // namespace online

@@ -1,4 +1,4 @@
-#include "foundation/save/nakama_data_handler.h"
+#include "online/storage/nakama_data_handler.h"
 
 #include <exception>
 
@@ -7,11 +7,16 @@
 #include "online/i_nakama_server.h"
 #include "online/nakama_log.h"
 
-namespace foundation {
+namespace online {
 
-NakamaDataHandler::NakamaDataHandler(online::INakamaServer& nakama, DataManager& dataManager,
-                                     online::INakamaStorage& nakamaStorage,
-                                     const engine::Time& time, const GameLog& log,
+using foundation::BaseData;
+using foundation::DataManager;
+using foundation::GameLog;
+using foundation::RecordType;
+
+NakamaDataHandler::NakamaDataHandler(INakamaServer& nakama, DataManager& dataManager,
+                                     INakamaStorage& nakamaStorage, const engine::Time& time,
+                                     const GameLog& log,
                                      DataManager::BackupSetter setBaseIndexBackup)
     : m_Nakama(nakama),
       m_DataManager(dataManager),
@@ -146,7 +151,8 @@ std::unique_ptr<BaseData> NakamaDataHandler::CreateFromRawData(const RecordType&
   return type.create();
 }
 
-void NakamaDataHandler::OverrideLocalData(const std::vector<foundation::StorageObject>& newStorage) {
+void NakamaDataHandler::OverrideLocalData(
+    const std::vector<foundation::StorageObject>& newStorage) {
   m_WriterRetry.Stop();
   for (const foundation::StorageObject& object : newStorage) {
     // Keys come from the server: only the names of registered records become files.
@@ -258,4 +264,4 @@ void NakamaDataHandler::ReconcileHeldKeys() {
   }
 }
 
-}  // namespace foundation
+}  // namespace online

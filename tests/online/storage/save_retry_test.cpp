@@ -3,8 +3,8 @@
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "foundation/save/player_data.h"
-#include "foundation/save/save_retry_handler.h"
 #include "online/nakama_log.h"
+#include "online/storage/save_retry_handler.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ TEST(SaveRetry, RetriesAtTheFirstBoundaryAtWhichACloudWriteIsAllowed) {
   online::NakamaLog log;
   std::vector<std::string> saved;
   bool allowed = false;
-  foundation::SaveRetryHandler retry(
+  online::SaveRetryHandler retry(
       time, log, [&](foundation::BaseData& d) { saved.push_back(d.GetRecordType().name); },
       [&](const std::string& key) { return allowed && key == "PlayerData"; });
   foundation::PlayerData player;
