@@ -12,11 +12,11 @@
 #include "foundation/clock/i_trusted_time.h"
 #include "foundation/log/game_log.h"
 #include "foundation/save/data_manager.h"
-#include "foundation/save/nakama_data_handler.h"
 #include "foundation/save/player_data.h"
 #include "online/api_response_exception.h"
 #include "online/i_nakama_server.h"
 #include "online/nakama_log.h"
+#include "online/storage/nakama_data_handler.h"
 #include "online/storage/nakama_storage.h"
 
 namespace {
@@ -69,7 +69,7 @@ TEST(Reconcile, ACorruptLocalCopyWaitsForTheServersCopyBeforeWritingToIt) {
   Server server;
   online::NakamaStorage storage(dataPath, prefs, clock);
   foundation::DataManager manager;
-  foundation::NakamaDataHandler handler(server, manager, storage, time, log);
+  online::NakamaDataHandler handler(server, manager, storage, time, log);
   manager.SetDataManager(handler);
   handler.Initialize();
   foundation::PlayerData player;
