@@ -142,8 +142,11 @@ void GameControllerBridge::ApplyMobParameters(const GameplayMobsConfiguration& c
         m_EnemyNormalUnitDefinition, c.EnemyMobParameters, UnitType::NORMAL, speed);
     m_EnemyGiantUnitData = std::make_unique<MobData>(m_EnemyGiantUnitDefinition,
                                                      c.EnemyMobParameters, UnitType::GIANT, speed);
-    // A zombie is resolved as a normal unit from the ally parameters.
-    m_ZombieUnitData = std::make_unique<MobData>(m_ZombieUnitDefinition, c.AllyMobParameters,
+    // A zombie is resolved as a normal unit from the ally parameters, but keeps the look of
+    // its own definition: a normal unit would take the mob card's look from the parameters.
+    MobParameters zombieParameters = c.AllyMobParameters;
+    zombieParameters.VisualDefinition = m_ZombieUnitDefinition.m_OriginalVisualDefinition;
+    m_ZombieUnitData = std::make_unique<MobData>(m_ZombieUnitDefinition, zombieParameters,
                                                  UnitType::NORMAL, speed);
   } catch (const std::exception& e) {
     engine::log::Exception("GameControllerBridge.ApplyMobParameters", e);

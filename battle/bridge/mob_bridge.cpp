@@ -52,7 +52,7 @@ void MobBridge::CleanBeforePoolingInternal() {
   m_CrowdController.Reset();
   m_NeedToPlayMultiplyFX = false;
   m_IsWaitingToDisappear = false;
-  GetTransform().SetLocalScale(engine::Vector3::One());
+  SetLocalScale(engine::Vector3::One());
   if (m2d) m2d->ResetVisual();
 }
 

@@ -1,5 +1,7 @@
 #include "battle/bridge/unit_bridge_base.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "battle/bridge/game_controller_bridge.h"
@@ -33,9 +35,24 @@ void UnitBridgeBase::SetEngine(GameControllerBridge& engineBridge,
   m_World = &world;
   m_Layers = layers;
   engine::physics::BodyDef def =
-      engine::physics::BodyDef::Circle({0.0f, 0.0f}, 0.5f, engine::physics::BodyType::Kinematic);
+      engine::physics::BodyDef::Circle({0.0f, 0.0f}, m_ColliderRadius,
+                                       engine::physics::BodyType::Kinematic);
   def.enabled = false;
   m_Body = world.CreateBody(def);
+  RefreshBodyRadius();
+}
+
+void UnitBridgeBase::RefreshBodyRadius() {
+  m_RadiusScale = GetTransform().LocalScale();
+  if (!m_World) return;
+  const engine::Vector3 s = GetTransform().LossyScale();
+  const float factor = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  m_World->SetRadius(m_Body, m_ColliderRadius * factor);
+}
+
+void UnitBridgeBase::SetLocalScale(const engine::Vector3& scale) {
+  GetTransform().SetLocalScale(scale);
+  RefreshBodyRadius();
 }
 
 float UnitBridgeBase::GameTime() const {
@@ -60,7 +77,8 @@ void UnitBridgeBase::SetLayer(int layer) {
 }
 
 void UnitBridgeBase::SetColliderRadius(float radius) {
-  if (m_World) m_World->SetRadius(m_Body, radius);
+  m_ColliderRadius = radius;
+  RefreshBodyRadius();
 }
 
 void UnitBridgeBase::SetComponents(std::shared_ptr<UnitOpti> data,
@@ -79,7 +97,7 @@ void UnitBridgeBase::SetComponents(std::shared_ptr<UnitOpti> data,
 }
 
 void UnitBridgeBase::SetScale(float scale) {
-  GetTransform().SetLocalScale({scale, scale, scale});
+  SetLocalScale({scale, scale, scale});
 }
 
 void UnitBridgeBase::Die() {
@@ -115,13 +133,13 @@ void UnitBridgeBase::OnAttacked(std::int32_t, DamageSource damageSource, DamageT
 
 void UnitBridgeBase::OnModifierApplied(UnitModifierType type) {
   if (type == UnitModifierType::StrengthModifier) {
-    GetTransform().SetLocalScale(GetTransform().LocalScale() * kStrengthScale);
+    SetLocalScale(GetTransform().LocalScale() * kStrengthScale);
   }
 }
 
 void UnitBridgeBase::OnModifierRemoved(UnitModifierType type) {
   if (type == UnitModifierType::StrengthModifier) {
-    GetTransform().SetLocalScale(GetTransform().LocalScale() / kStrengthScale);
+    SetLocalScale(GetTransform().LocalScale() / kStrengthScale);
   }
 }
 
@@ -146,6 +164,7 @@ Vector3 UnitBridgeBase::BodyWorldPosition() const {
 
 void UnitBridgeBase::UpdateComponentData(float deltaTime, const Vector3& unitPos) {
   GetTransform().SetPosition(unitPos);
+  if (GetTransform().LocalScale() != m_RadiusScale) RefreshBodyRadius();
   if (m_Unit) m_Unit->Position = unitPos;
   if (m_Movement) m_Movement->Position = unitPos;
   UpdateComponentDataInternal(deltaTime);

@@ -3,6 +3,12 @@
 // holding the unit's three simulation records. Before each tick it copies the body's position
 // into the records; after it, the simulated velocity onto the body. At death the body keeps
 // moving only while a knock-back (hit boost) runs; otherwise it turns kinematic and stops.
+//
+// The circle is a sphere collider of the object: its radius is the collider radius the
+// simulation sets times the object's scale (the largest axis of its world scale), so giants and
+// scaled units push at their size. Scale changes made through the bridge apply at once; any
+// other change of the object's own scale (a spawn scale-up on it) is picked up before the next
+// tick.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +27,8 @@ class GameControllerBridge;
 
 class UnitBridgeBase : public engine::Component, public IUnitBridge, public IPooleable {
  public:
+  static constexpr float kDefaultColliderRadius = 0.5f;
+
   ~UnitBridgeBase() override;
 
   // Given by the pool when the body is made: the engine bridge, and the physics world the
@@ -56,6 +64,8 @@ class UnitBridgeBase : public engine::Component, public IUnitBridge, public IPoo
   const std::shared_ptr<MovementOpti>& Movement() const { return m_Movement; }
   const std::shared_ptr<AttackableOpti>& Attackable() const { return m_Attackable; }
   engine::physics::BodyId Body() const { return m_Body; }
+  // The radius the simulation set, before the object's scale.
+  float ColliderRadius() const { return m_ColliderRadius; }
   bool IsKinematic() const;
   BridgeHandle<IUnitBridge> Handle() { return BridgeHandle<IUnitBridge>(this, m_Life); }
 
@@ -70,6 +80,8 @@ class UnitBridgeBase : public engine::Component, public IUnitBridge, public IPoo
 
   GameControllerBridge* EngineBridge() const { return m_EngineBridge; }
   float GameTime() const;
+  // Sets the object's local scale and the circle's radius with it.
+  void SetLocalScale(const engine::Vector3& scale);
 
   std::shared_ptr<UnitOpti> m_Unit;
   std::shared_ptr<MovementOpti> m_Movement;
@@ -77,11 +89,16 @@ class UnitBridgeBase : public engine::Component, public IUnitBridge, public IPoo
 
  private:
   void DestroyBody();
+  // The circle's radius from the collider radius and the object's current scale.
+  void RefreshBodyRadius();
 
   GameControllerBridge* m_EngineBridge = nullptr;
   engine::physics::PhysicsWorld* m_World = nullptr;
   const engine::physics::CollisionLayers* m_Layers = nullptr;
   engine::physics::BodyId m_Body{};
+  float m_ColliderRadius = kDefaultColliderRadius;
+  // The local scale the radius was last computed from.
+  engine::Vector3 m_RadiusScale = engine::Vector3::One();
   LifeToken m_Life;
 };
 

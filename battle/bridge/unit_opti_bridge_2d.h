@@ -72,6 +72,9 @@ class UnitOptiBridge2d : public engine::Component {
   void ResetVisual();
 
   const SpriteRendererState& Renderer() const { return m_Renderer; }
+  const std::shared_ptr<UnitVisualDefinition>& VisualDefinition() const {
+    return m_VisualDefinition;
+  }
   SpriteDirection CurrentDirection() const { return m_Direction; }
   int CurrentFrame() const { return m_Frame; }
   float CurrentAngle() const { return m_Angle; }

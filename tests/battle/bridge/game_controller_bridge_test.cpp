@@ -8,7 +8,9 @@
 #include "battle/bridge/game_controller_bridge.h"
 #include "battle/bridge/mob_spawner.h"
 #include "battle/bridge/sprite_clip_fixture.h"
+#include "battle/bridge/unit_spawn_scale_up.h"
 #include "battle/bridge/unit_visual_definition.h"
+#include "battle/bridge/units_visual_2d_data.h"
 #include "battle/core/game_controller.h"
 #include "battle/core/movement_controller.h"
 #include "engine/log/log.h"
@@ -53,9 +55,23 @@ class BridgeTest : public ::testing::Test {
     entry.m_Animation = SpriteClipLink("run", &clips);
     visual->m_Animations.push_back(entry);
 
+    // Team colours told apart by their red channel: team * 10 + kind.
+    for (int team = 0; team < 2; ++team) {
+      auto c = [team](int kind) {
+        return engine::Color{static_cast<float>(team * 10 + kind), 0.0f, 0.0f, 1.0f};
+      };
+      colours.team_colors.push_back(TeamColor{c(0), c(1), c(2), c(3), c(4)});
+    }
+
     engine::GameObject& go = loop.Scenes().CreateGameObject("GameControllerBridge");
     go.SetActive(false);  // designer data first, then wake
     bridge = &go.AddComponent<GameControllerBridge>(controller, world, nullptr, &dispatcher);
+    bridge->m_MobTemplate = [this](engine::Transform& parent) {
+      engine::GameObject& mob = parent.GetGameObject().CreateChild("Mob");
+      mob.AddComponent<UnitOptiBridge2d>().m_Visuals2dData = &colours;
+      if (scaleUpTemplate) mob.AddComponent<UnitSpawnScaleUp>();
+      return &mob.AddComponent<MobBridge>();
+    };
     bridge->m_AllyNormalUnitDefinition = Definition(visual);
     bridge->m_AllyGiantUnitDefinition = Definition(visual);
     bridge->m_AllyStrongerUnitDefinition = Definition(visual);
@@ -103,6 +119,8 @@ class BridgeTest : public ::testing::Test {
   GameController controller{movement, loop.GetTime()};
   SpriteClipLibrary clips;
   std::shared_ptr<UnitVisualDefinition> visual;
+  UnitsVisual2dData colours;
+  bool scaleUpTemplate = false;  // mob bodies made from now on scale up when spawned
   GameControllerBridge* bridge = nullptr;
   CrowdController* allies = nullptr;
   CrowdController* enemies = nullptr;
@@ -382,6 +400,79 @@ TEST_F(BridgeTest, MobSpawnerPlacesItsGroupAroundItself) {
     EXPECT_LE(std::abs(p.x - 10.0f), 2.0f);
     EXPECT_LE(std::abs(p.z - 20.0f), 2.0f);
   }
+}
+
+// The circle pushes at the unit's size: collider radius times the object's scale, kept in step
+// with every scale change of the body.
+TEST_F(BridgeTest, BodyCircleFollowsTheUnitScale) {
+  bridge->m_AllyGiantUnitDefinition.m_InitialScale = 2.5f;
+  bridge->m_AllyGiantUnitDefinition.m_UseScaler = true;
+  bridge->m_AllyGiantUnitDefinition.m_ScalerMinScale = 1.5f;
+  bridge->ApplyGiantParameters(Parameters(400));
+
+  const int normal = SpawnAlly(0, 0);
+  const int giant = allies->AddUnit({5, 0, 0}, {0, 0, 1}, UnitType::GIANT);
+  MobBridge* giantBody = BodyOf(giant);
+  EXPECT_FLOAT_EQ(world.GetRadius(BodyOf(normal)->Body()), 0.3f);
+  EXPECT_FLOAT_EQ(world.GetRadius(giantBody->Body()), 0.3f * 2.5f);
+
+  // The giant's scale follows its life (halfway: 2.0), and its circle with it.
+  controller.GetUnit(giant)->Attackable->CurrentLife /= 2;
+  loop.Frame(0.02f);
+  EXPECT_FLOAT_EQ(giantBody->GetTransform().LocalScale().x, 2.0f);
+  EXPECT_FLOAT_EQ(world.GetRadius(giantBody->Body()), 0.3f * 2.0f);
+
+  // Back in the pool the body is unit size again; taken as a normal unit it is its size.
+  allies->DisableDeathTheatrics = true;
+  controller.DespawnUnit(giant);
+  loop.Frame(0.02f);
+  EXPECT_FLOAT_EQ(world.GetRadius(giantBody->Body()), 0.3f);
+  int reused = 0;
+  for (int i = 0; i < 10 && BodyOf(reused) != giantBody; ++i) {
+    reused = SpawnAlly(8.0f + static_cast<float>(i), 0);
+  }
+  ASSERT_EQ(BodyOf(reused), giantBody);
+  EXPECT_FLOAT_EQ(world.GetRadius(giantBody->Body()), 0.3f);
+}
+
+TEST_F(BridgeTest, SpawnScaleUpGrowsTheCircleBeforeEachTick) {
+  bridge->ResetPool();  // new bodies from the template with the scale-up
+  scaleUpTemplate = true;
+  const int id = SpawnAlly();
+  MobBridge* body = BodyOf(id);
+  ASSERT_NE(body->GetComponent<UnitSpawnScaleUp>(), nullptr);
+  loop.Frame(0.02f);
+  const float partway = body->GetTransform().LocalScale().x;
+  EXPECT_LT(partway, 1.0f);
+  loop.Frame(0.02f);  // the tick of this frame read the scale of the last one
+  EXPECT_FLOAT_EQ(world.GetRadius(body->Body()), 0.3f * partway);
+  for (int i = 0; i < 20; ++i) loop.Frame(0.02f);
+  EXPECT_FLOAT_EQ(world.GetRadius(body->Body()), 0.3f);
+}
+
+// Giants and zombies keep their definition's look; normal units wear the mob card's.
+TEST_F(BridgeTest, ZombieKeepsItsDefinitionLookAndWearsTheZombieColour) {
+  auto cardLook = std::make_shared<UnitVisualDefinition>();
+  auto zombieLook = std::make_shared<UnitVisualDefinition>();
+  auto giantLook = std::make_shared<UnitVisualDefinition>();
+  bridge->m_ZombieUnitDefinition = Definition(zombieLook);
+  bridge->m_EnemyGiantUnitDefinition = Definition(giantLook);
+  bridge->ApplyMobParameters({Parameters(100, cardLook), Parameters(50, cardLook)});
+
+  auto look = [this](int team, UnitType type) {
+    return dynamic_cast<const MobData&>(*bridge->GetUnitData(team, type)).VisualDefinition();
+  };
+  EXPECT_EQ(look(0, UnitType::NORMAL), cardLook);
+  EXPECT_EQ(look(0, UnitType::ZOMBIE), zombieLook);
+  EXPECT_EQ(look(1, UnitType::ZOMBIE), zombieLook);
+  EXPECT_EQ(look(1, UnitType::GIANT), giantLook);
+  // Its numbers are still those of a normal ally.
+  EXPECT_EQ(bridge->GetUnitData(1, UnitType::ZOMBIE)->DefaultMaxLife(), 100);
+
+  const int zombie = enemies->AddUnit({0, 0, 10}, {0, 0, -1}, UnitType::ZOMBIE);
+  const UnitOptiBridge2d& sprite = *BodyOf(zombie)->m2d;
+  EXPECT_EQ(sprite.VisualDefinition(), zombieLook);
+  EXPECT_FLOAT_EQ(sprite.Renderer().teamColor.r, 13.0f);  // team 1's zombie colour
 }
 
 }  // namespace
