@@ -177,7 +177,8 @@ void GameHost::InstallProject() {
   // The publisher SDK stand-in: remote items from the configuration file.
   c.BindInstance<platform::RemoteConfigStore>(std::make_unique<platform::RemoteConfigStore>(
       platform::RemoteConfigStore::FromFile(m_Options.configFile)));
-  c.Bind<platform::QuorinZemba>()
+  c.Bind<platform::QuorinZemba, foundation::IRemoteConfigReader, foundation::IPrivacySettings,
+         foundation::IBannerAdvert>()
       .FromMethod([](Container& c) {
         return std::make_unique<platform::QuorinZemba>(c.Resolve<platform::RemoteConfigStore>());
       })

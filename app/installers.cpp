@@ -1,6 +1,7 @@
 #include "app/installers.h"
 
 #include "collection/i_armory_manager.h"
+#include "devtools/game_reload_manager.h"
 #include "devtools/i_cheats_manager.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/haptics/haptics.h"
@@ -12,7 +13,6 @@
 #include "events/i_piggy_race_manager.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/clock/trusted_time.h"
-#include "foundation/flow/game_reload_manager.h"
 #include "foundation/flow/loading_screen.h"
 #include "foundation/log/game_log.h"
 #include "foundation/save/data_manager.h"
@@ -57,9 +57,9 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
       .AsSingle();
   // 3. Cheats: none in this build.
   c.Bind<devtools::ICheatsManager>().To<devtools::NullCheatsManager>().AsSingle();
-  c.Bind<foundation::IGameReloadManager, foundation::GameReloadManager>()
+  c.Bind<foundation::IGameReloadManager, devtools::GameReloadManager>()
       .FromMethod([](Container& c) {
-        return std::make_unique<foundation::GameReloadManager>(
+        return std::make_unique<devtools::GameReloadManager>(
             c.Resolve<engine::SceneManager>(), c.Resolve<devtools::ICheatsManager>());
       })
       .AsSingle()
@@ -164,7 +164,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
         return std::make_unique<foundation::PlayerSettingsManager>(
             c.Resolve<engine::prefs::IPlayerPrefs>(), c.Resolve<foundation::IAudioManager>(),
             c.Resolve<engine::audio::AudioMiddleware>(), c.Resolve<engine::haptics::Haptics>(),
-            c.Resolve<platform::QuorinZemba>(), /*isAndroid=*/false);
+            c.Resolve<platform::QuorinZemba>(), c.Resolve<platform::QuorinZemba>(),
+            /*isAndroid=*/false);
       })
       .AsSingle();
   // The daily missions until their feature installs the real manager.

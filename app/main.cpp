@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "engine/io/file_system.h"
 #include "engine/log/log.h"
 
 namespace {
@@ -22,6 +23,8 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything can write: past the file-size limit a write then fails and is logged.
+  engine::io::IgnoreFileSizeSignal();
   std::vector<std::string> args(argv + 1, argv + argc);
   app::ParseResult parsed = app::ParseOptions(args);
   if (!parsed.ok) {

@@ -12,7 +12,9 @@ namespace engine::io {
 class DataPath {
  public:
   // The folder is created on first use by whoever writes into it (see CreateDirectories).
-  explicit DataPath(std::filesystem::path root) : m_Root(std::move(root)) {}
+  // Writes past the file-size limit then fail instead of ending the program (see
+  // IgnoreFileSizeSignal).
+  explicit DataPath(std::filesystem::path root);
 
   // $XDG_DATA_HOME/<appName> when set and absolute, else $HOME/.local/share/<appName>, else
   // ./<appName>-data when no home is known.
@@ -24,6 +26,10 @@ class DataPath {
   std::filesystem::path Resolve(const std::filesystem::path& relative) const {
     return m_Root / relative;
   }
+  // True when `path`, with every link on the way resolved, is the data folder or lies inside it.
+  // A record folder or a store that is a link to elsewhere would carry writes out of the data
+  // folder; its users refuse it when this is false. False when the path cannot be resolved.
+  bool Contains(const std::filesystem::path& path) const;
 
  private:
   std::filesystem::path m_Root;

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <new>
 #include <system_error>
 
+#include "engine/io/i_file_system.h"
 #include "engine/log/log.h"
 
 namespace engine::io {
@@ -44,13 +47,35 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
+DiskFileSystem& DiskFileSystem::Instance() {
+  static DiskFileSystem instance;
+  return instance;
+}
+
+void IgnoreFileSizeSignal() {
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+  IgnoreFileSizeSignal();
   const fs::path parent = path.parent_path();
   if (!parent.empty() && !CreateDirectories(parent)) return false;
   fs::path temp = path;
   temp += std::string(kTempSuffix);
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Whatever sits under the temp name (a stray temp, or a link somebody planted) is removed, not
+  // opened: the temp file is always a fresh one, created here and nowhere else.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+    engine::log::Error("Cannot write {}: {}", temp.string(), ErrnoText());
+    return false;
+  }
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     engine::log::Error("Cannot write {}: {}", temp.string(), ErrnoText());
     return false;
@@ -78,35 +103,51 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
   return true;
 }
 
-std::optional<std::string> ReadFile(const fs::path& path) {
+ReadResult ReadFileChecked(const fs::path& path) {
+  ReadResult result;
+  auto fail = [&](std::string error) {
+    engine::log::Error("Cannot read {}: {}", path.string(), error);
+    result.status = ReadStatus::Failed;
+    result.content.clear();
+    result.error = std::move(error);
+    return std::move(result);
+  };
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) {
-      engine::log::Error("Cannot read {}: {}", path.string(), ErrnoText());
-    }
-    return std::nullopt;
+    if (errno == ENOENT || errno == ENOTDIR) return result;
+    return fail(ErrnoText());
   }
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    engine::log::Error("Cannot read {}: it is a folder", path.string());
-    return std::nullopt;
+    return fail("it is a folder");
   }
-  std::string out;
-  char buffer[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      engine::log::Error("Cannot read {}: {}", path.string(), ErrnoText());
-      ::close(fd);
-      return std::nullopt;
+  try {
+    char buffer[64 * 1024];
+    for (;;) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        std::string error = ErrnoText();
+        ::close(fd);
+        return fail(std::move(error));
+      }
+      if (n == 0) break;
+      result.content.append(buffer, static_cast<std::size_t>(n));
     }
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    return fail("out of memory");
   }
   ::close(fd);
-  return out;
+  result.status = ReadStatus::Ok;
+  return result;
+}
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+  ReadResult result = ReadFileChecked(path);
+  if (result.status != ReadStatus::Ok) return std::nullopt;
+  return std::move(result.content);
 }
 
 bool Exists(const fs::path& path) {

@@ -1,7 +1,14 @@
 #include "engine/prefs/sqlite_player_prefs.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 #include "engine/io/data_path.h"
@@ -64,7 +71,7 @@ class Statement {
 
 SqlitePlayerPrefs::SqlitePlayerPrefs(std::filesystem::path file) : m_File(std::move(file)) {
   if (OpenAndLoad()) return;
-  if (!m_Db || !IsDamageResult(sqlite3_errcode(m_Db), m_CheckFailed)) {
+  if (m_Refused || !m_Db || !IsDamageResult(sqlite3_errcode(m_Db), m_CheckFailed)) {
     // The file could not be opened or read for a reason that is not damage (rights, a lock held
     // by another process, a full disk): it is left alone.
     Close();
@@ -89,10 +96,43 @@ SqlitePlayerPrefs::~SqlitePlayerPrefs() {
   Close();
 }
 
+// The store and its side files are written in place, so a store that is a link (or a second
+// name of another file) would carry every save to a file outside the data folder. It is refused
+// and left alone. A side file that is a link is never SQLite's own (it opens them without
+// following links, and would fail on every save): the link is removed.
+bool SqlitePlayerPrefs::IsSafeToOpen() const {
+  struct stat st {};
+  if (::lstat(m_File.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) {
+      engine::log::Error(
+          "Preferences: {} is a link to another file; refused, so that nothing outside the data "
+          "folder is written",
+          m_File.string());
+      return false;
+    }
+  }
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    std::filesystem::path side = m_File;
+    side += suffix;
+    if (::lstat(side.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+    if (::unlink(side.c_str()) != 0) {
+      engine::log::Error("Preferences: cannot remove the link {}: {}", side.string(),
+                         std::strerror(errno));
+      return false;
+    }
+    engine::log::Warning("Preferences: removed {}, a link where the store's side file belongs",
+                         side.string());
+  }
+  return true;
+}
+
 bool SqlitePlayerPrefs::Open() {
   Close();
+  io::IgnoreFileSizeSignal();
   const std::filesystem::path parent = m_File.parent_path();
   if (!parent.empty()) io::CreateDirectories(parent);
+  m_Refused = !IsSafeToOpen();
+  if (m_Refused) return false;
   sqlite3* db = nullptr;
   int rc =
       sqlite3_open_v2(m_File.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -147,13 +187,29 @@ bool SqlitePlayerPrefs::OpenAndLoad() {
     const int keyBytes = sqlite3_column_bytes(s, 0);
     if (!key) continue;
     std::string k(key, static_cast<std::size_t>(keyBytes));
+    const int stored = sqlite3_column_type(s, 2);
     switch (sqlite3_column_int(s, 1)) {
-      case kInt:
-        m_Values.insert_or_assign(std::move(k), Value(sqlite3_column_int(s, 2)));
+      case kInt: {
+        const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+        if (stored != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
+            v > std::numeric_limits<int>::max()) {
+          engine::log::Warning("Preferences: key \"{}\" does not hold a 32-bit integer; ignored",
+                               k);
+          break;
+        }
+        m_Values.insert_or_assign(std::move(k), Value(static_cast<int>(v)));
         break;
+      }
       case kFloat:
-        m_Values.insert_or_assign(std::move(k),
-                                  Value(static_cast<float>(sqlite3_column_double(s, 2))));
+        // SQLite keeps no NaN: it is written as NULL (see Save) and read back as NaN.
+        if (stored == SQLITE_NULL) {
+          m_Values.insert_or_assign(std::move(k), Value(std::numeric_limits<float>::quiet_NaN()));
+        } else if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) {
+          m_Values.insert_or_assign(std::move(k),
+                                    Value(static_cast<float>(sqlite3_column_double(s, 2))));
+        } else {
+          engine::log::Warning("Preferences: key \"{}\" does not hold a number; ignored", k);
+        }
         break;
       case kString: {
         const void* blob = sqlite3_column_blob(s, 2);
@@ -287,7 +343,11 @@ bool SqlitePlayerPrefs::Save() {
           sqlite3_bind_int(s, 3, *i);
         } else if (const float* f = std::get_if<float>(&v)) {
           sqlite3_bind_int(s, 2, kFloat);
-          sqlite3_bind_double(s, 3, static_cast<double>(*f));
+          if (std::isnan(*f)) {
+            sqlite3_bind_null(s, 3);
+          } else {
+            sqlite3_bind_double(s, 3, static_cast<double>(*f));
+          }
         } else {
           const std::string& str = std::get<std::string>(v);
           sqlite3_bind_int(s, 2, kString);

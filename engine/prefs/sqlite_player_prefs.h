@@ -5,6 +5,8 @@
 //
 // A damaged database file is moved aside (renamed to "<file>.damaged-<n>", never deleted), an
 // error is logged, and a fresh, empty store is used: the game goes on with default values.
+// A file that is a link (or has a second name) is refused and left alone: the store then lives
+// in memory only, so that no save lands outside the data folder. A NaN float reads back as NaN.
 
 #include <filesystem>
 #include <memory>
@@ -54,6 +56,7 @@ class SqlitePlayerPrefs : public IPlayerPrefs {
  private:
   using Value = PrefValue;
 
+  bool IsSafeToOpen() const;
   bool Open();
   bool OpenAndLoad();
   void Close();
@@ -66,6 +69,7 @@ class SqlitePlayerPrefs : public IPlayerPrefs {
   std::set<std::string, std::less<>> m_Dirty;
   bool m_ClearAll = false;
   bool m_CheckFailed = false;  // the integrity check ran and reported damage
+  bool m_Refused = false;      // the file is a link: never opened, never moved aside
   std::optional<std::filesystem::path> m_MovedAsideTo;
 };
 

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/io/data_path.h"
+#include "engine/io/failing_file_system.h"
 #include "engine/log/log.h"
 
 namespace {
@@ -65,6 +70,98 @@ TEST_F(FileSystem, FailedWriteKeepsOldContentAndIsLogged) {
   EXPECT_FALSE(io::WriteFileAtomic(file, "new"));
   EXPECT_EQ(io::ReadFile(file), "old");
   EXPECT_GE(capture.Count(engine::log::Level::Error), 1u);
+}
+
+// A link planted under the temp name (or under the file's own name) must not carry the write to
+// the file it points to.
+TEST_F(FileSystem, AtomicWriteNeverFollowsALinkUnderTheTempOrTheFileName) {
+  const fs::path outside = m_Root / "outside.txt";
+  ASSERT_TRUE(io::WriteFileAtomic(outside, "precious"));
+  const fs::path folder = m_Root / "data";
+  ASSERT_TRUE(io::CreateDirectories(folder));
+  const fs::path file = folder / "PlayerData.data";
+  ASSERT_TRUE(io::WriteFileAtomic(file, "old"));
+  fs::create_symlink(outside, file.string() + ".temp");
+  EXPECT_TRUE(io::WriteFileAtomic(file, "new"));
+  EXPECT_EQ(io::ReadFile(outside), "precious");
+  EXPECT_EQ(io::ReadFile(file), "new");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(file.string() + ".temp")));
+
+  // A dangling link names a file that would be created outside.
+  const fs::path created = m_Root / "created-outside";
+  fs::create_symlink(created, file.string() + ".temp");
+  EXPECT_TRUE(io::WriteFileAtomic(file, "newer"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(created)));
+
+  const fs::path linked = folder / "Linked.data";
+  fs::create_symlink(outside, linked);
+  EXPECT_TRUE(io::WriteFileAtomic(linked, "mine"));
+  EXPECT_EQ(io::ReadFile(outside), "precious");
+  EXPECT_FALSE(fs::is_symlink(linked));
+}
+
+TEST_F(FileSystem, CheckedReadTellsMissingFromUnreadable) {
+  ASSERT_TRUE(io::WriteFileAtomic(m_Root / "file", "text"));
+  ASSERT_TRUE(io::CreateDirectories(m_Root / "folder"));
+  struct Case {
+    fs::path path;
+    io::ReadStatus status;
+  };
+  const Case cases[] = {
+      {m_Root / "file", io::ReadStatus::Ok},
+      {m_Root / "absent", io::ReadStatus::Missing},
+      {m_Root / "absent" / "x", io::ReadStatus::Missing},
+      {m_Root / "file" / "x", io::ReadStatus::Missing},  // a file where a folder should be
+      {m_Root / "folder", io::ReadStatus::Failed},
+  };
+  for (const Case& c : cases) {
+    engine::log::Capture capture;
+    const io::ReadResult r = io::ReadFileChecked(c.path);
+    EXPECT_EQ(r.status, c.status) << c.path;
+    EXPECT_EQ(capture.Count(engine::log::Level::Error), c.status == io::ReadStatus::Failed ? 1u : 0u)
+        << c.path;
+  }
+  EXPECT_EQ(io::ReadFileChecked(m_Root / "file").content, "text");
+
+  io::FailingFileSystem files;
+  files.FailReads(m_Root / "file", EIO);
+  engine::log::Capture capture;
+  const io::ReadResult failed = files.Read(m_Root / "file");
+  EXPECT_EQ(failed.status, io::ReadStatus::Failed);
+  EXPECT_TRUE(failed.content.empty());
+  EXPECT_TRUE(capture.Contains("Cannot read " + (m_Root / "file").string()));
+  files.Heal(m_Root / "file");
+  EXPECT_EQ(files.Read(m_Root / "file").content, "text");
+  EXPECT_EQ(files.ReadCount(m_Root / "file"), 2);
+}
+
+// Past the file-size limit the kernel sends SIGXFSZ, which by default ends the program without a
+// line in the log. Run in a child that starts from the default action, as a fresh program does.
+TEST_F(FileSystem, AWritePastTheFileSizeLimitFailsAndIsLoggedInsteadOfKillingTheProgram) {
+  const fs::path file = m_Root / "Big.data";
+  ASSERT_TRUE(io::WriteFileAtomic(file, "old"));
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit limit {};
+    limit.rlim_cur = 4096;
+    limit.rlim_max = RLIM_INFINITY;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+    engine::log::Capture capture;
+    const bool written = io::WriteFileAtomic(file, std::string(64 * 1024, 'x'));
+    if (written) ::_exit(11);
+    if (!capture.Contains("File too large")) ::_exit(12);
+    if (io::ReadFile(file) != "old") ::_exit(13);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(io::ReadFile(file), "old");
+  EXPECT_FALSE(io::Exists(file.string() + ".temp"));
 }
 
 TEST_F(FileSystem, ReadMissingIsEmptyWithoutErrorAndFolderHelpersWork) {
@@ -136,6 +233,40 @@ TEST(DataPathTest, DefaultRootFollowsXdgThenHome) {
   }
   io::DataPath path("/data");
   EXPECT_EQ(path.Resolve("prefs.sqlite"), fs::path("/data/prefs.sqlite"));
+}
+
+TEST_F(TempFolder, DataPathContainsOnlyWhatResolvesInsideIt) {
+  const fs::path root = m_Root / "data";
+  ASSERT_TRUE(io::CreateDirectories(root / "NakamaLocal_a"));
+  ASSERT_TRUE(io::CreateDirectories(m_Root / "elsewhere"));
+  ASSERT_TRUE(io::CreateDirectories(m_Root / "data-other"));
+  fs::create_symlink(m_Root / "elsewhere", root / "NakamaLocal_link");
+  fs::create_symlink(root / "NakamaLocal_a", root / "NakamaLocal_inner");
+  fs::create_symlink(m_Root / "elsewhere" / "db", root / "store.sqlite");
+  const io::DataPath data(root);
+  struct Case {
+    fs::path path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {root, true},
+      {root / "NakamaLocal_a", true},
+      {root / "NakamaLocal_a" / "PlayerData.data", true},
+      {root / "not-yet" / "x", true},
+      {root / "NakamaLocal_inner" / "PlayerData.data", true},
+      {root / "NakamaLocal_link", false},
+      {root / "NakamaLocal_link" / "PlayerData.data", false},
+      {root / "store.sqlite", false},  // a dangling link to a file elsewhere
+      {root / ".." / "elsewhere", false},
+      {m_Root / "data-other", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(data.Contains(c.path), c.inside) << c.path;
+
+  // A data folder that is itself a link is the user's choice: what lies in it is inside.
+  fs::create_symlink(root, m_Root / "data-link");
+  const io::DataPath linked(m_Root / "data-link");
+  EXPECT_TRUE(linked.Contains(m_Root / "data-link" / "NakamaLocal_a"));
+  EXPECT_FALSE(linked.Contains(m_Root / "data-link" / "NakamaLocal_link"));
 }
 
 }  // namespace

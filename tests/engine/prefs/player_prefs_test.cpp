@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -198,6 +201,100 @@ TEST_F(SqlitePrefs, UnreachableFileFallsBackToMemory) {
   EXPECT_EQ(p.GetInt("x"), 1);
   EXPECT_FALSE(p.Save());
   EXPECT_GE(capture.Count(engine::log::Level::Error), 1u);
+}
+
+TEST_F(SqlitePrefs, NonFiniteFloatsReadBackAsThemselves) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  {
+    SqlitePlayerPrefs p(m_File);
+    p.SetFloat("nan", nan);
+    p.SetFloat("inf", inf);
+    p.SetFloat("-inf", -inf);
+    EXPECT_TRUE(std::isnan(p.GetFloat("nan", 1.0f)));
+    ASSERT_TRUE(p.Save());
+  }
+  SqlitePlayerPrefs next(m_File);
+  EXPECT_TRUE(std::isnan(next.GetFloat("nan", 1.0f)));
+  EXPECT_EQ(next.GetFloat("inf"), inf);
+  EXPECT_EQ(next.GetFloat("-inf"), -inf);
+  MemoryPlayerPrefs memory;
+  memory.SetFloat("nan", nan);
+  EXPECT_TRUE(std::isnan(memory.GetFloat("nan", 1.0f)));
+}
+
+// Rows written by another program (or by hand) with a value of the wrong shape read as absent,
+// never as a silent 0.
+TEST_F(SqlitePrefs, AStoredValueOfTheWrongShapeReadsAsTheDefault) {
+  { SqlitePlayerPrefs create(m_File); }
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_File.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs VALUES ('f', 1, 'abc'), ('big', 0, 4294967296),"
+                           " ('text', 0, 'x'), ('ok', 0, 5)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  engine::log::Capture capture;
+  SqlitePlayerPrefs p(m_File);
+  EXPECT_EQ(p.GetFloat("f", 2.5f), 2.5f);
+  EXPECT_EQ(p.GetInt("big", -1), -1);
+  EXPECT_EQ(p.GetInt("text", -1), -1);
+  EXPECT_EQ(p.GetInt("ok", -1), 5);
+  EXPECT_EQ(capture.Count(engine::log::Level::Warning), 3u);
+}
+
+// A store that is a link would carry every save outside the data folder.
+TEST_F(SqlitePrefs, AStoreThatIsALinkIsRefusedAndTheLinkedFileIsUntouched) {
+  const fs::path outside = m_Root / "outside";
+  fs::create_directories(outside);
+  struct Case {
+    const char* name;
+    bool hardLink;
+  };
+  for (const Case c : {Case{"symbolic", false}, Case{"hard", true}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = outside / c.name;
+    {
+      std::ofstream out(target, std::ios::binary);
+      out << "precious";
+    }
+    fs::remove(m_File);
+    if (c.hardLink) {
+      fs::create_hard_link(target, m_File);
+    } else {
+      fs::create_symlink(target, m_File);
+    }
+    engine::log::Capture capture;
+    {
+      SqlitePlayerPrefs p(m_File);
+      EXPECT_FALSE(p.IsPersistent());
+      EXPECT_FALSE(p.MovedAsideTo().has_value());
+      p.SetInt("x", 1);
+      EXPECT_EQ(p.GetInt("x"), 1);
+      EXPECT_FALSE(p.Save());
+    }
+    EXPECT_TRUE(capture.Contains("is a link to another file; refused"));
+    EXPECT_EQ(engine::io::ReadFile(target), "precious");
+    EXPECT_EQ(engine::io::ListDirectory(outside).size(), c.hardLink ? 2u : 1u);
+  }
+}
+
+TEST_F(SqlitePrefs, ASideFileThatIsALinkIsRemovedAndSavesStillWork) {
+  const fs::path outside = m_Root / "outside-journal";
+  fs::create_symlink(outside, m_File.string() + "-journal");
+  engine::log::Capture capture;
+  {
+    SqlitePlayerPrefs p(m_File);
+    ASSERT_TRUE(p.IsPersistent());
+    p.SetInt("x", 1);
+    EXPECT_TRUE(p.Save());
+  }
+  EXPECT_TRUE(capture.Contains("a link where the store's side file belongs"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
+  EXPECT_EQ(SqlitePlayerPrefs(m_File).GetInt("x"), 1);
 }
 
 TEST_F(SqlitePrefs, InDataFolderCreatesTheFolder) {

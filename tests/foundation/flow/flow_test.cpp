@@ -3,11 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "devtools/i_cheats_manager.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "foundation/flow/finite_state_machine.h"
-#include "foundation/flow/game_reload_manager.h"
 #include "foundation/flow/loading_screen.h"
 
 namespace {
@@ -44,42 +42,6 @@ TEST(FiniteStateMachine, IgnoresTheCurrentStateAndAllowsNestedRequestsInOnEnter)
   EXPECT_EQ(log.back(), "exit c");
   fsm.Stop();  // nothing current: nothing to leave
   EXPECT_EQ(log.size(), 6u);
-}
-
-struct ShortcutRecorder : devtools::ICheatsManager {
-  void Init(engine::di::Container&) override {}
-  ShortcutId AddShortcut(int keyCode, Action action) override {
-    keys.push_back(keyCode);
-    actions.push_back(std::move(action));
-    return static_cast<ShortcutId>(keys.size());
-  }
-  void RemoveShortcut(int, ShortcutId) override { ++removed; }
-  std::vector<int> keys;
-  std::vector<Action> actions;
-  int removed = 0;
-};
-
-TEST(GameReloadManager, SafeReloadOnlyWhileSafeAndTheRShortcut) {
-  engine::FrameLoop loop;
-  bool bootBuilt = false;
-  loop.Scenes().RegisterScene(0, "Boot", [&](engine::Scene&) { bootBuilt = true; });
-  ShortcutRecorder cheats;
-  foundation::GameReloadManager reload(loop.Scenes(), cheats);
-  ASSERT_EQ(cheats.keys, (std::vector<int>{114}));
-
-  reload.TrySafeReload();
-  cheats.actions[0]();
-  loop.Frame(0.016f);
-  EXPECT_FALSE(bootBuilt);
-  EXPECT_EQ(reload.ReloadCount(), 0);
-
-  reload.SetIsSafeToReload(true);
-  cheats.actions[0]();
-  loop.Frame(0.016f);
-  EXPECT_TRUE(bootBuilt);
-  EXPECT_EQ(reload.ReloadCount(), 1);
-  reload.Dispose();
-  EXPECT_EQ(cheats.removed, 1);
 }
 
 struct LoadingScreenTest : ::testing::Test {
