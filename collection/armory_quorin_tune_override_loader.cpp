@@ -145,9 +145,9 @@ std::string CannonArmoryQuorinTuneOverrideLoader::CheckEntry(
 MobArmoryQuorinTuneOverrideLoader::Map
 MobArmoryQuorinTuneOverrideLoader::LoadCardOverrideUpgradesParameters(
     const std::string& rawConfiguration) const {
-  return ParseSection<battle::MobQuorinTuneOverrideParameters>(
+  return ParseSection<MobQuorinTuneOverrideParameters>(
       rawConfiguration, 27, [](const std::vector<std::string_view>& v) {
-        battle::MobQuorinTuneOverrideParameters p;
+        MobQuorinTuneOverrideParameters p;
         p.BaseCannonFireRateModifier = ParseFloat(v[1], "BaseCannonFireRateModifier");
         p.CannonFireRateModifierMultiplier = ParseFloat(v[2], "CannonFireRateModifierMultiplier");
         p.BaseEnemyFireRateModifier = ParseFloat(v[3], "BaseEnemyFireRateModifier");
@@ -181,7 +181,7 @@ MobArmoryQuorinTuneOverrideLoader::LoadCardOverrideUpgradesParameters(
 }
 
 std::string MobArmoryQuorinTuneOverrideLoader::CheckEntry(
-    const battle::MobQuorinTuneOverrideParameters& e) const {
+    const MobQuorinTuneOverrideParameters& e) const {
   struct F {
     const char* name;
     float value;

@@ -12,10 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "battle/bridge/mob_quorin_tune_override_parameters.h"
 #include "collection/armory_raw_configurations.h"
 #include "collection/cannon_quorin_tune_override_parameters.h"
 #include "collection/card_quorin_tune_override_parameters.h"
+#include "collection/i_mob_quorin_tune_overrides.h"
+#include "collection/mob_quorin_tune_override_parameters.h"
 #include "engine/log/log.h"
 
 namespace collection {
@@ -148,11 +149,17 @@ class CannonArmoryQuorinTuneOverrideLoader
   std::string CheckEntry(const CannonQuorinTuneOverrideParameters& entry) const override;
 };
 
+// Also the mob section as other subsystems read it (IMobQuorinTuneOverrides).
 class MobArmoryQuorinTuneOverrideLoader
-    : public ArmoryQuorinTuneOverrideLoader<battle::MobQuorinTuneOverrideParameters> {
+    : public ArmoryQuorinTuneOverrideLoader<MobQuorinTuneOverrideParameters>,
+      public IMobQuorinTuneOverrides {
  public:
   using ArmoryQuorinTuneOverrideLoader::ArmoryQuorinTuneOverrideLoader;
   using ArmoryQuorinTuneOverrideLoader::LoadCardOverrideUpgradesParameters;
+
+  std::map<int, MobQuorinTuneOverrideParameters> LoadMobOverrideParameters() const override {
+    return LoadCardOverrideUpgradesParameters();
+  }
 
   const std::string& QuorinTuneRawConfiguration() const override {
     return Raw().MobRawConfigurations();
@@ -164,7 +171,7 @@ class MobArmoryQuorinTuneOverrideLoader
     return "Trying to load a mob configuration that is wrong formatted";
   }
   Map LoadCardOverrideUpgradesParameters(const std::string& rawConfiguration) const override;
-  std::string CheckEntry(const battle::MobQuorinTuneOverrideParameters& entry) const override;
+  std::string CheckEntry(const MobQuorinTuneOverrideParameters& entry) const override;
 };
 
 }  // namespace collection

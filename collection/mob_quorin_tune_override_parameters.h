@@ -1,10 +1,11 @@
 #pragma once
 // One mob entry of the collection's tuning string: the 26 numbers that replace a mob
-// configuration's base statistics and per-level multipliers (MobConfig::OverrideQT).
+// configuration's base statistics and per-level multipliers (the battle's MobConfig is built
+// on these fields and takes an entry whole with OverrideQT).
 
 #include <cstdint>
 
-namespace battle {
+namespace collection {
 
 struct MobQuorinTuneOverrideParameters {
   float BaseCannonFireRateModifier = 0.0f;
@@ -37,4 +38,4 @@ struct MobQuorinTuneOverrideParameters {
   bool operator==(const MobQuorinTuneOverrideParameters&) const = default;
 };
 
-}  // namespace battle
+}  // namespace collection

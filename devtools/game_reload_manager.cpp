@@ -1,12 +1,12 @@
-#include "foundation/flow/game_reload_manager.h"
+#include "devtools/game_reload_manager.h"
 
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
 
-namespace foundation {
+namespace devtools {
 
 GameReloadManager::GameReloadManager(engine::SceneManager& scenes,
-                                     devtools::ICheatsManager& cheatsManager)
+                                     ICheatsManager& cheatsManager)
     : m_Scenes(scenes), m_CheatsManager(cheatsManager) {
   m_Shortcut = m_CheatsManager.AddShortcut(kReloadKeyCode, [this] { TrySafeReload(); });
 }
@@ -26,4 +26,4 @@ void GameReloadManager::Dispose() {
   m_Shortcut = 0;
 }
 
-}  // namespace foundation
+}  // namespace devtools

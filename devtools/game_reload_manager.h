@@ -10,14 +10,15 @@ namespace engine {
 class SceneManager;
 }
 
-namespace foundation {
+namespace devtools {
 
-class GameReloadManager : public IGameReloadManager, public engine::di::IDisposable {
+class GameReloadManager : public foundation::IGameReloadManager,
+                          public engine::di::IDisposable {
  public:
   static constexpr int kBootSceneIndex = 0;
   static constexpr int kReloadKeyCode = 114;  // R
 
-  GameReloadManager(engine::SceneManager& scenes, devtools::ICheatsManager& cheatsManager);
+  GameReloadManager(engine::SceneManager& scenes, ICheatsManager& cheatsManager);
 
   bool IsSafeToReload() const override { return m_IsSafeToReload; }
   void SetIsSafeToReload(bool value) override { m_IsSafeToReload = value; }
@@ -29,10 +30,10 @@ class GameReloadManager : public IGameReloadManager, public engine::di::IDisposa
 
  private:
   engine::SceneManager& m_Scenes;
-  devtools::ICheatsManager& m_CheatsManager;
-  devtools::ICheatsManager::ShortcutId m_Shortcut = 0;
+  ICheatsManager& m_CheatsManager;
+  ICheatsManager::ShortcutId m_Shortcut = 0;
   bool m_IsSafeToReload = false;
   int m_ReloadCount = 0;
 };
 
-}  // namespace foundation
+}  // namespace devtools

@@ -1,4 +1,4 @@
-#include "foundation/ui/coins_display.h"
+#include "home/coins_display.h"
 
 #include <algorithm>
 
@@ -11,10 +11,10 @@
 #include "foundation/ui/targeted_particle_spawner.h"
 #include "home/i_currency_manager.h"
 
-namespace foundation {
+namespace home {
 
 void CoinsDisplay::Inject(engine::di::Container& container) {
-  if (!m_CurrencyManager) m_CurrencyManager = container.TryResolve<home::ICurrencyManager>();
+  if (!m_CurrencyManager) m_CurrencyManager = container.TryResolve<ICurrencyManager>();
 }
 
 void CoinsDisplay::OnEnable() {
@@ -37,7 +37,8 @@ void CoinsDisplay::IncrementDisplayedAmount(int amount) {
 }
 
 std::string CoinsDisplay::Label() const {
-  return m_Formatting.empty() ? std::to_string(Amount) : FormatIntPattern(m_Formatting, {Amount});
+  return m_Formatting.empty() ? std::to_string(Amount)
+                              : foundation::FormatIntPattern(m_Formatting, {Amount});
 }
 
 void CoinsDisplay::UpdateLabel() {
@@ -70,7 +71,7 @@ void ReactiveCoinsDisplay::OnDestroy() {
 void UiCounter::SetValue(int value) {
   Value = value;
   if (engine::ui::Text* label = m_CounterLabel.Get()) {
-    label->SetText(FormatIntPattern(m_CounterFormat, {value}));
+    label->SetText(foundation::FormatIntPattern(m_CounterFormat, {value}));
   }
 }
 
@@ -79,11 +80,11 @@ void UiCounter::SetValue(const std::string& text) {
 }
 
 void ProgressBarWithFollowProgress::OnEnable() {
-  if (UIParticle* particles = m_UIParticle.Get()) particles->Stop();
+  if (foundation::UIParticle* particles = m_UIParticle.Get()) particles->Stop();
 }
 
 void ProgressBarWithFollowProgress::EnableParticles() {
-  if (UIParticle* particles = m_UIParticle.Get()) particles->Play();
+  if (foundation::UIParticle* particles = m_UIParticle.Get()) particles->Play();
 }
 
 void ProgressBarWithFollowProgress::SetProgress(float progress) {
@@ -104,4 +105,4 @@ void ProgressBarWithFollowProgress::SetProgress(float progress) {
   m_PreviousProgress = p;
 }
 
-}  // namespace foundation
+}  // namespace home

@@ -14,20 +14,20 @@ class Image;
 class RectTransform;
 class Text;
 }  // namespace engine::ui
-namespace home {
-class ICurrencyManager;
+namespace foundation {
+class UIParticle;
 }
 
-namespace foundation {
+namespace home {
 
-class UIParticle;
+class ICurrencyManager;
 
 class CoinsDisplay : public engine::Component {
  public:
   engine::Handle<engine::Transform> m_IconTransform;
   std::string m_Formatting = "${0}";
   engine::Handle<engine::ui::Text> m_AmountDisplay;
-  home::ICurrencyManager* m_CurrencyManager = nullptr;
+  ICurrencyManager* m_CurrencyManager = nullptr;
   int Amount = 0;
 
   void Inject(engine::di::Container& container) override;
@@ -71,7 +71,7 @@ class ProgressBarWithFollowProgress : public engine::Component {
   std::string m_FullProgressSprite;
   std::string m_NotFullProgressSprite;
   engine::Handle<engine::ui::RectTransform> m_Follow;
-  engine::Handle<UIParticle> m_UIParticle;
+  engine::Handle<foundation::UIParticle> m_UIParticle;
 
   void OnEnable() override;
   void SetProgress(float progress);
@@ -81,4 +81,4 @@ class ProgressBarWithFollowProgress : public engine::Component {
   float m_PreviousProgress = 0.0f;
 };
 
-}  // namespace foundation
+}  // namespace home

@@ -1,4 +1,4 @@
-#include "foundation/ui/collected_resources.h"
+#include "home/collected_resources.h"
 
 #include <cmath>
 #include <string>
@@ -10,7 +10,7 @@
 #include "home/i_diorama_progress.h"
 #include "level/cameras/i_camera_manager.h"
 
-namespace foundation {
+namespace home {
 
 void EarnedResourcesDisplay::LateUpdate() {
   if (!m_Dirty) return;
@@ -21,14 +21,14 @@ void EarnedResourcesDisplay::LateUpdate() {
 
 void CollectedResources::Inject(engine::di::Container& container) {
   if (!m_DioramaResourceCollection) {
-    m_DioramaResourceCollection = container.TryResolve<home::IDioramaResourceCollection>();
+    m_DioramaResourceCollection = container.TryResolve<IDioramaResourceCollection>();
   }
   if (!m_CameraManager) m_CameraManager = container.TryResolve<level::ICameraManager>();
   if (!m_Audio) m_Audio = container.TryResolve<engine::audio::AudioMiddleware>();
 }
 
 void CollectedResources::OnEnable() {
-  TargetedParticleSpawner* spawner = m_ParticleSpawner.Get();
+  foundation::TargetedParticleSpawner* spawner = m_ParticleSpawner.Get();
   if (spawner && !m_HasResourcesTarget) {
     m_ResourcesTarget = engine::Handle<engine::Transform>(spawner->Target());
     m_HasResourcesTarget = true;
@@ -39,7 +39,7 @@ void CollectedResources::OnEnable() {
     }
     engine::Handle<CollectedResources> self(this);
     m_Token = m_DioramaResourceCollection->onResourceCollected.Add(
-        [self](const home::OnResourceCollectedEvent& e) {
+        [self](const OnResourceCollectedEvent& e) {
           if (CollectedResources* c = self.Get()) c->OnResourceCollected(e);
         });
   }
@@ -51,11 +51,11 @@ void CollectedResources::OnDisable() {
     m_Token = 0;
   }
   // Increments still in flight happen at once.
-  if (TargetedParticleSpawner* spawner = m_ParticleSpawner.Get()) spawner->Clear();
+  if (foundation::TargetedParticleSpawner* spawner = m_ParticleSpawner.Get()) spawner->Clear();
 }
 
-void CollectedResources::OnResourceCollected(const home::OnResourceCollectedEvent& e) {
-  TargetedParticleSpawner* spawner = m_ParticleSpawner.Get();
+void CollectedResources::OnResourceCollected(const OnResourceCollectedEvent& e) {
+  foundation::TargetedParticleSpawner* spawner = m_ParticleSpawner.Get();
   if (!spawner) return;
   // A random point inside the unit circle around the pickup, on the ground plane.
   std::uniform_real_distribution<float> u(-1.0f, 1.0f);
@@ -84,7 +84,7 @@ void CollectedResources::OnResourceParticleArriveToTarget() {
 
 void CollectedResources::ChangeTarget(engine::Transform* resourcesTarget,
                                       std::function<void()> onCollectionCallback) {
-  if (TargetedParticleSpawner* spawner = m_ParticleSpawner.Get()) {
+  if (foundation::TargetedParticleSpawner* spawner = m_ParticleSpawner.Get()) {
     m_ResourcesTarget = engine::Handle<engine::Transform>(spawner->Target());
     m_HasResourcesTarget = true;
     spawner->SetTarget(resourcesTarget);
@@ -93,10 +93,10 @@ void CollectedResources::ChangeTarget(engine::Transform* resourcesTarget,
 }
 
 void CollectedResources::RestoreTarget() {
-  if (TargetedParticleSpawner* spawner = m_ParticleSpawner.Get()) {
+  if (foundation::TargetedParticleSpawner* spawner = m_ParticleSpawner.Get()) {
     spawner->SetTarget(m_ResourcesTarget.Get());
   }
   m_OnResourceCollected = nullptr;
 }
 
-}  // namespace foundation
+}  // namespace home

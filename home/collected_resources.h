@@ -16,15 +16,14 @@ class Animator;
 namespace engine::ui {
 class Text;
 }
-namespace home {
-class IDioramaResourceCollection;
-struct OnResourceCollectedEvent;
-}  // namespace home
 namespace level {
 class ICameraManager;
 }
 
-namespace foundation {
+namespace home {
+
+class IDioramaResourceCollection;
+struct OnResourceCollectedEvent;
 
 // A counter that rewrites its label and bounces at most once a frame, however many
 // increments the frame brought.
@@ -54,9 +53,9 @@ class EarnedResourcesDisplay : public engine::Component {
 class CollectedResources : public engine::Component {
  public:
   engine::Handle<EarnedResourcesDisplay> m_ResourcesDisplay;
-  engine::Handle<TargetedParticleSpawner> m_ParticleSpawner;
+  engine::Handle<foundation::TargetedParticleSpawner> m_ParticleSpawner;
   engine::audio::SoundEvent m_UpdatedSfxEvent;
-  home::IDioramaResourceCollection* m_DioramaResourceCollection = nullptr;
+  IDioramaResourceCollection* m_DioramaResourceCollection = nullptr;
   level::ICameraManager* m_CameraManager = nullptr;
   engine::audio::AudioMiddleware* m_Audio = nullptr;
 
@@ -69,7 +68,7 @@ class CollectedResources : public engine::Component {
   void ChangeTarget(engine::Transform* resourcesTarget, std::function<void()> onCollectionCallback);
   void RestoreTarget();
 
-  void OnResourceCollected(const home::OnResourceCollectedEvent& e);
+  void OnResourceCollected(const OnResourceCollectedEvent& e);
 
  private:
   void OnResourceParticleArriveToTarget();
@@ -81,4 +80,4 @@ class CollectedResources : public engine::Component {
   std::mt19937 m_Random{777u};
 };
 
-}  // namespace foundation
+}  // namespace home

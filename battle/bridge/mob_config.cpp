@@ -28,8 +28,8 @@ MobParameters MobConfig::GetMobParameters(int level) const {
                        i(BaseGiantDamageToStructures, GiantDamageToStructuresMultiplier));
 }
 
-void MobConfig::OverrideQT(const MobQuorinTuneOverrideParameters& overrides) {
-  static_cast<MobQuorinTuneOverrideParameters&>(*this) = overrides;
+void MobConfig::OverrideQT(const collection::MobQuorinTuneOverrideParameters& overrides) {
+  static_cast<collection::MobQuorinTuneOverrideParameters&>(*this) = overrides;
 }
 
 }  // namespace battle

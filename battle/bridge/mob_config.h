@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "battle/bridge/mob_quorin_tune_override_parameters.h"
 #include "battle/core/unit_data.h"
 #include "collection/card_type.h"
+#include "collection/mob_quorin_tune_override_parameters.h"
 
 namespace battle {
 
@@ -22,7 +22,7 @@ inline constexpr int kMaxStatLevel = 1000;
 
 // The 26 tunable numbers are the fields of MobQuorinTuneOverrideParameters, so the remote
 // tuning replaces them as one block.
-class MobConfig : public MobQuorinTuneOverrideParameters {
+class MobConfig : public collection::MobQuorinTuneOverrideParameters {
  public:
   static constexpr const char* kClassName = "MobConfig";
 
@@ -36,7 +36,7 @@ class MobConfig : public MobQuorinTuneOverrideParameters {
   // The statistics at a card level: integers rounded halves to even, modifiers unrounded.
   MobParameters GetMobParameters(int level) const;
   // Copies all 26 numbers; class name, class type and visual definition stay.
-  void OverrideQT(const MobQuorinTuneOverrideParameters& overrides);
+  void OverrideQT(const collection::MobQuorinTuneOverrideParameters& overrides);
 };
 
 }  // namespace battle

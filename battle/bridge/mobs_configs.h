@@ -21,7 +21,8 @@ class MobsConfigs : public foundation::UniqueConfigsContainer<MobConfig> {
 
   // Every configuration whose id has an entry takes that entry's 26 numbers; entries of
   // other ids are ignored.
-  void OverrideQT(const std::map<int, MobQuorinTuneOverrideParameters>& overrides);
+  void OverrideQT(
+      const std::map<int, collection::MobQuorinTuneOverrideParameters>& overrides);
 };
 
 }  // namespace battle

@@ -14,7 +14,7 @@ class MobsInstaller : public engine::di::Installer {
   // The configurations asset; it outlives the container.
   explicit MobsInstaller(MobsConfigs& mobsConfigs) : m_MobsConfigs(&mobsConfigs) {}
 
-  // Resolves IArmoryManager, IProgressionManager and ArmoryRawConfigurations when the manager
+  // Resolves IArmoryManager, IProgressionManager and IMobQuorinTuneOverrides when the manager
   // is first needed.
   void InstallBindings(engine::di::Container& container) override;
 

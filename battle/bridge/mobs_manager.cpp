@@ -2,15 +2,16 @@
 
 #include <memory>
 
-#include "collection/armory_quorin_tune_override_loader.h"
 #include "collection/i_armory_manager.h"
+#include "collection/i_mob_quorin_tune_overrides.h"
 #include "engine/log/log.h"
 #include "level/i_progression_manager.h"
 #include "online/match.h"
 
 namespace battle {
 
-void MobsConfigs::OverrideQT(const std::map<int, MobQuorinTuneOverrideParameters>& overrides) {
+void MobsConfigs::OverrideQT(
+    const std::map<int, collection::MobQuorinTuneOverrideParameters>& overrides) {
   for (MobConfig& config : Configs()) {
     auto it = overrides.find(config.Id);
     if (it != overrides.end()) config.OverrideQT(it->second);
@@ -66,9 +67,8 @@ GameplayMobsConfiguration MobsManager::SetupMobConfigForMatch(const online::Matc
 std::unique_ptr<MobsManager> CreateMobsManager(MobsConfigs& mobsConfigs,
                                                const collection::IArmoryManager& armoryManager,
                                                const level::IProgressionManager& progressionManager,
-                                               const collection::ArmoryRawConfigurations& raw) {
-  collection::MobArmoryQuorinTuneOverrideLoader loader(raw);
-  mobsConfigs.OverrideQT(loader.LoadCardOverrideUpgradesParameters());
+                                               const collection::IMobQuorinTuneOverrides& tuning) {
+  mobsConfigs.OverrideQT(tuning.LoadMobOverrideParameters());
   return std::make_unique<MobsManager>(mobsConfigs, armoryManager, progressionManager);
 }
 

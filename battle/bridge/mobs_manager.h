@@ -7,7 +7,7 @@
 
 namespace collection {
 class IArmoryManager;
-class ArmoryRawConfigurations;
+class IMobQuorinTuneOverrides;
 }  // namespace collection
 namespace level {
 class IProgressionManager;
@@ -36,11 +36,11 @@ class MobsManager : public IMobsManager {
 };
 
 // What the mob installer's factory does when the manager is first needed: loads the mob
-// section of the tuning string (falling back to the built-in section when it is malformed),
-// applies it to the configurations, and makes the manager.
+// section of the tuning string (the collection falls back to the built-in section when it is
+// malformed), applies it to the configurations, and makes the manager.
 std::unique_ptr<MobsManager> CreateMobsManager(MobsConfigs& mobsConfigs,
                                                const collection::IArmoryManager& armoryManager,
                                                const level::IProgressionManager& progressionManager,
-                                               const collection::ArmoryRawConfigurations& raw);
+                                               const collection::IMobQuorinTuneOverrides& tuning);
 
 }  // namespace battle

@@ -1,10 +1,10 @@
 #pragma once
-// Remote-configuration items read through QuorinZemba::GetItemOrDefault, with their coded
-// defaults.
+// Remote-configuration items the foundation reads through IRemoteConfigReader, with their
+// coded defaults.
 
 #include <nlohmann/json.hpp>
 
-namespace platform {
+namespace foundation {
 
 // The general item.
 struct RemoteConfig {
@@ -23,4 +23,4 @@ struct HapticConfiguration {
   NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(HapticConfiguration, IsVibrationAllowed)
 };
 
-}  // namespace platform
+}  // namespace foundation

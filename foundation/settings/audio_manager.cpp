@@ -1,8 +1,8 @@
 #include "foundation/settings/audio_manager.h"
 
 #include "engine/log/log.h"
-#include "platform/quorin_zemba.h"
-#include "platform/remote_config_items.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/config/remote_config_items.h"
 
 namespace foundation {
 
@@ -26,9 +26,9 @@ void AudioEventHelper::Dispose() {
 }
 
 AudioManager::AudioManager(engine::audio::AudioMiddleware& audio, AudioManagerConfig config,
-                           const platform::QuorinZemba& quorinZemba)
+                           const IRemoteConfigReader& remoteConfig)
     : m_Audio(audio), m_PostEventHelper(audio), m_Config(std::move(config)) {
-  m_RemoteAudioEnabled = quorinZemba.GetItemOrDefault<platform::RemoteConfig>().audioEnabled;
+  m_RemoteAudioEnabled = remoteConfig.GetItemOrDefault<RemoteConfig>().audioEnabled;
   engine::log::Info("AudioManager: remote audioEnabled {}, ForceSoundsOn {}", m_RemoteAudioEnabled,
                     m_Config.ForceSoundsOn);
 }

@@ -7,11 +7,9 @@
 #include "engine/audio/audio_middleware.h"
 #include "engine/di/container.h"
 
-namespace platform {
-class QuorinZemba;
-}
-
 namespace foundation {
+
+class IRemoteConfigReader;
 
 class IAudioManager {
  public:
@@ -50,7 +48,7 @@ class AudioEventHelper {
 class AudioManager : public IAudioManager, public engine::di::IDisposable {
  public:
   AudioManager(engine::audio::AudioMiddleware& audio, AudioManagerConfig config,
-               const platform::QuorinZemba& quorinZemba);
+               const IRemoteConfigReader& remoteConfig);
 
   bool IsFeatureEnabled() const override { return true; }
   // The parameter runs 0 to 100.

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/log.h"
-#include "platform/quorin_zemba.h"
-#include "platform/remote_config_items.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/config/remote_config_items.h"
 
 namespace foundation {
 
@@ -63,17 +63,17 @@ void AutoQuality::SetQualityLevel(int level) {
 
 PerformanceAdapter::PerformanceAdapter(GeneralSettings& generalSettings,
                                        EngineQualitySettings& engine,
-                                       const platform::QuorinZemba& quorinZemba, DeviceInfo device,
+                                       const IRemoteConfigReader& remoteConfig, DeviceInfo device,
                                        std::vector<Settings> settings,
                                        AutoQualityData autoQualityData)
     : m_GeneralSettings(generalSettings),
       m_Engine(engine),
-      m_QuorinZemba(quorinZemba),
+      m_RemoteConfig(remoteConfig),
       m_Settings(std::move(settings)),
       m_AutoQuality(engine, device, std::move(autoQualityData)) {}
 
 void PerformanceAdapter::ApplyAutoQuality() {
-  if (m_QuorinZemba.GetItemOrDefault<platform::RemoteConfig>().useAutoQuality) {
+  if (m_RemoteConfig.GetItemOrDefault<RemoteConfig>().useAutoQuality) {
     m_AutoQuality.AssessQuality();
     ApplySettings(m_AutoQuality.QualityLevel());
   } else {

@@ -10,11 +10,9 @@
 
 #include "foundation/settings/general_settings.h"
 
-namespace platform {
-class QuorinZemba;
-}
-
 namespace foundation {
+
+class IRemoteConfigReader;
 
 // The engine's quality knobs as the adapter sets them.
 struct EngineQualitySettings {
@@ -100,7 +98,7 @@ class PerformanceAdapter {
   };
 
   PerformanceAdapter(GeneralSettings& generalSettings, EngineQualitySettings& engine,
-                     const platform::QuorinZemba& quorinZemba, DeviceInfo device,
+                     const IRemoteConfigReader& remoteConfig, DeviceInfo device,
                      std::vector<Settings> settings, AutoQualityData autoQualityData = {});
 
   // Once, when the adapter is created: assess and apply the quality.
@@ -114,7 +112,7 @@ class PerformanceAdapter {
  private:
   GeneralSettings& m_GeneralSettings;
   EngineQualitySettings& m_Engine;
-  const platform::QuorinZemba& m_QuorinZemba;
+  const IRemoteConfigReader& m_RemoteConfig;
   std::vector<Settings> m_Settings;
   AutoQuality m_AutoQuality;
 };

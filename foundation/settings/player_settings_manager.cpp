@@ -4,8 +4,9 @@
 #include "engine/haptics/haptics.h"
 #include "engine/prefs/player_prefs.h"
 #include "foundation/settings/audio_manager.h"
-#include "platform/quorin_zemba.h"
-#include "platform/remote_config_items.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/config/remote_config_items.h"
+#include "foundation/settings/i_privacy_settings.h"
 
 namespace foundation {
 
@@ -13,17 +14,19 @@ PlayerSettingsManager::PlayerSettingsManager(engine::prefs::IPlayerPrefs& prefs,
                                              IAudioManager& audioManager,
                                              engine::audio::AudioMiddleware& audio,
                                              engine::haptics::Haptics& haptics,
-                                             const platform::QuorinZemba& quorinZemba,
+                                             const IRemoteConfigReader& remoteConfig,
+                                             IPrivacySettings& privacySettings,
                                              bool isAndroid)
     : m_Prefs(prefs),
       m_AudioManager(audioManager),
       m_Audio(audio),
       m_Haptics(haptics),
-      m_QuorinZemba(quorinZemba),
+      m_RemoteConfig(remoteConfig),
+      m_PrivacySettings(privacySettings),
       m_IsAndroid(isAndroid) {}
 
 bool PlayerSettingsManager::IsVibrationAllowed() const {
-  return m_QuorinZemba.GetItemOrDefault<platform::HapticConfiguration>().IsVibrationAllowed;
+  return m_RemoteConfig.GetItemOrDefault<HapticConfiguration>().IsVibrationAllowed;
 }
 
 bool PlayerSettingsManager::IsHapticEnabled() const {
@@ -59,7 +62,7 @@ void PlayerSettingsManager::ChangeSoundVolume(float volume) {
 }
 
 void PlayerSettingsManager::ShowGDPRSettings() {
-  m_QuorinZemba.ShowGDPRSettings({});
+  m_PrivacySettings.ShowGDPRSettings({});
 }
 
 }  // namespace foundation

@@ -14,13 +14,11 @@ class Haptics;
 namespace engine::prefs {
 class IPlayerPrefs;
 }
-namespace platform {
-class QuorinZemba;
-}
-
 namespace foundation {
 
 class IAudioManager;
+class IPrivacySettings;
+class IRemoteConfigReader;
 
 class IPlayerSettingsManager {
  public:
@@ -45,7 +43,8 @@ class PlayerSettingsManager : public IPlayerSettingsManager, public engine::di::
   // isAndroid: haptics start off on Android and on elsewhere.
   PlayerSettingsManager(engine::prefs::IPlayerPrefs& prefs, IAudioManager& audioManager,
                         engine::audio::AudioMiddleware& audio, engine::haptics::Haptics& haptics,
-                        const platform::QuorinZemba& quorinZemba, bool isAndroid);
+                        const IRemoteConfigReader& remoteConfig,
+                        IPrivacySettings& privacySettings, bool isAndroid);
 
   bool IsHapticEnabled() const override;
   // Stores the request even when vibration is not allowed.
@@ -69,7 +68,8 @@ class PlayerSettingsManager : public IPlayerSettingsManager, public engine::di::
   IAudioManager& m_AudioManager;
   engine::audio::AudioMiddleware& m_Audio;
   engine::haptics::Haptics& m_Haptics;
-  const platform::QuorinZemba& m_QuorinZemba;
+  const IRemoteConfigReader& m_RemoteConfig;
+  IPrivacySettings& m_PrivacySettings;
   bool m_IsAndroid;
   float m_SoundVolume = 1.0f;
   bool m_WaitingForAudio = false;

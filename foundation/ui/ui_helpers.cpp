@@ -13,7 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
-#include "platform/quorin_zemba.h"
+#include "foundation/ui/i_banner_advert.h"
 
 namespace foundation {
 
@@ -116,7 +116,7 @@ void ButtonListener::Awake() {
 }
 
 void HomeButton::Inject(engine::di::Container& container) {
-  if (!m_QuorinZemba) m_QuorinZemba = container.TryResolve<platform::QuorinZemba>();
+  if (!m_QuorinZemba) m_QuorinZemba = container.TryResolve<IBannerAdvert>();
 }
 
 void HomeButton::OnPressed() {

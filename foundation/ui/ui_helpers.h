@@ -24,11 +24,10 @@ class ContentSizeFitter;
 class RectTransform;
 class UISystem;
 }  // namespace engine::ui
-namespace platform {
-class QuorinZemba;
-}
 
 namespace foundation {
+
+class IBannerAdvert;
 
 // Sets animator parameters and waits for the end of an animation: the clip's event calling
 // "OnAnimationEventSent" ends the wait (a clip without that event never ends it).
@@ -99,7 +98,7 @@ class ButtonListener : public engine::Component {
 class HomeButton : public ButtonListener {
  public:
   engine::Event<void()> OnButtonPressed;
-  platform::QuorinZemba* m_QuorinZemba = nullptr;
+  IBannerAdvert* m_QuorinZemba = nullptr;
   void Inject(engine::di::Container& container) override;
 
  protected:

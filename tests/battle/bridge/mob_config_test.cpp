@@ -7,6 +7,7 @@
 #include "battle/bridge/mobs_manager.h"
 #include "battle/bridge/unit_visual_definition.h"
 #include "collection/armory_configuration.h"
+#include "collection/armory_quorin_tune_override_loader.h"
 #include "collection/armory_raw_configurations.h"
 #include "collection/i_armory_manager.h"
 #include "engine/di/container.h"
@@ -158,7 +159,8 @@ TEST_F(MobsManagerTest, RemoteOverridesChangeOnlyTheirIds) {
   std::string mob99 = "99";
   for (int pos = 1; pos <= 26; ++pos) mob99 += (pos >= 11 && pos % 2 == 1) ? ";7" : ";1";
   collection::ArmoryRawConfigurations raw("0;1;0;1500;10;50$1;2$" + mob1 + "|" + mob99 + "$0;");
-  auto manager = CreateMobsManager(configs, armory, progression, raw);
+  auto manager = CreateMobsManager(configs, armory, progression,
+                                   collection::MobArmoryQuorinTuneOverrideLoader(raw));
 
   const MobConfig& tuned = configs.Configs()[0];
   EXPECT_EQ(tuned.BaseHealth, 40);
@@ -174,7 +176,8 @@ TEST_F(MobsManagerTest, RemoteOverridesChangeOnlyTheirIds) {
 TEST_F(MobsManagerTest, MalformedMobSectionAppliesTheBuiltInSection) {
   engine::log::Capture log;
   collection::ArmoryRawConfigurations raw("0;1;0;1500;10;50$1;2$1;oops$0;");
-  auto manager = CreateMobsManager(configs, armory, progression, raw);
+  auto manager = CreateMobsManager(configs, armory, progression,
+                                   collection::MobArmoryQuorinTuneOverrideLoader(raw));
   EXPECT_EQ(log.Count("Trying to load a mob configuration that is wrong formatted"), 1u);
   EXPECT_EQ(configs.Configs()[0].BaseHealth, 75);   // built-in mob 1
   EXPECT_EQ(configs.Configs()[1].BaseHealth, 125);  // built-in mob 2
@@ -185,9 +188,10 @@ TEST_F(MobsManagerTest, MalformedMobSectionAppliesTheBuiltInSection) {
 TEST_F(MobsManagerTest, InstallerTunesTheConfigurationsOnceWhenTheManagerIsFirstNeeded) {
   engine::di::Container container;
   collection::ArmoryRawConfigurations raw(collection::DefaultArmoryTuningString());
+  collection::MobArmoryQuorinTuneOverrideLoader tuning(raw);
   container.Bind<collection::IArmoryManager>().FromInstance(armory);
   container.Bind<level::IProgressionManager>().FromInstance(progression);
-  container.Bind<collection::ArmoryRawConfigurations>().FromInstance(raw);
+  container.Bind<collection::IMobQuorinTuneOverrides>().FromInstance(tuning);
   MobsInstaller(configs).InstallBindings(container);
 
   EXPECT_EQ(configs.Configs()[0].BaseHealth, 75);  // asset values until the manager is made

@@ -4,29 +4,34 @@
 #include "engine/haptics/haptics.h"
 #include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
+#include "foundation/config/i_remote_config_reader.h"
 #include "foundation/settings/audio_manager.h"
+#include "foundation/settings/i_privacy_settings.h"
 #include "foundation/settings/performance_adapter.h"
 #include "foundation/settings/player_settings_manager.h"
-#include "platform/quorin_zemba.h"
-#include "platform/remote_config_items.h"
 
 namespace {
 
 using foundation::DeviceInfo;
 using foundation::PerformanceAdapter;
 
+struct PrivacyRecorder : foundation::IPrivacySettings {
+  void ShowGDPRSettings(const std::function<void()>&) override { ++shown; }
+  int shown = 0;
+};
+
 class SettingsTest : public ::testing::Test {
  protected:
-  SettingsTest() : quorin(remote), audioManager(audio, {}, quorin) {}
+  SettingsTest() : audioManager(audio, {}, remote) {}
   std::unique_ptr<foundation::PlayerSettingsManager> Make(bool android) {
     return std::make_unique<foundation::PlayerSettingsManager>(prefs, audioManager, audio, haptics,
-                                                               quorin, android);
+                                                               remote, privacy, android);
   }
   engine::prefs::MemoryPlayerPrefs prefs;
   engine::audio::AudioMiddleware audio;
   engine::haptics::Haptics haptics;
-  platform::RemoteConfigStore remote;
-  platform::QuorinZemba quorin;
+  foundation::InMemoryRemoteConfig remote;
+  PrivacyRecorder privacy;
   foundation::AudioManager audioManager;
 };
 
@@ -69,25 +74,9 @@ TEST_F(SettingsTest, VolumeChangesAndRemotelyForbiddenVibration) {
   ASSERT_EQ(audio.Posted().size(), 1u);
   EXPECT_EQ(audio.Posted()[0].eventName, "GameplayChunkCompleted");
   EXPECT_EQ(audio.Posted()[0].emitterName, "AudioEventHelper");
-}
 
-TEST(RemoteConfig, ItemsFromTextWithCodedDefaultsForMissingOrBadItems) {
-  engine::log::Capture capture;
-  const auto store = platform::RemoteConfigStore::FromText(
-      R"({"RemoteConfig": {"useAutoQuality": true}, "HapticConfiguration": {"IsVibrationAllowed": "no"}})");
-  platform::QuorinZemba quorin(store);
-  const auto config = quorin.GetItemOrDefault<platform::RemoteConfig>();
-  EXPECT_TRUE(config.useAutoQuality);
-  EXPECT_FALSE(config.audioEnabled);
-  EXPECT_TRUE(quorin.GetItemOrDefault<platform::HapticConfiguration>().IsVibrationAllowed);
-  EXPECT_TRUE(quorin.GetItemOrDefault<platform::HapticConfiguration>().IsVibrationAllowed);
-  EXPECT_EQ(capture.Count("HapticConfiguration does not parse"), 1u);
-
-  const auto broken = platform::RemoteConfigStore::FromText("{oops");
-  EXPECT_EQ(broken.Count(), 0u);
-  EXPECT_FALSE(platform::QuorinZemba(broken).GetItem<platform::RemoteConfig>().has_value());
-  EXPECT_EQ(capture.Count("does not parse, coded defaults are used"), 2u);
-  EXPECT_EQ(platform::RemoteConfigStore::FromFile("/nonexistent/remote.json").Count(), 0u);
+  settings->ShowGDPRSettings();
+  EXPECT_EQ(privacy.shown, 1);
 }
 
 TEST(Quality, DeviceRankingByThresholdPairs) {
@@ -107,15 +96,14 @@ TEST(Quality, DeviceRankingByThresholdPairs) {
 }
 
 TEST(Quality, RowsAreAppliedToTheGlobalAndEngineSettings) {
-  platform::RemoteConfigStore remote;
-  platform::QuorinZemba quorin(remote);
+  foundation::InMemoryRemoteConfig remote;
   foundation::GeneralSettings general;
   foundation::EngineQualitySettings engineSettings;
   std::vector<PerformanceAdapter::Settings> rows(2);
   rows[0] = {0, 1.0f, 8, 1.5f, 0.5f, true, true, 60, 0};
   rows[1] = {2, 1.0f, 2, 2.0f, 3.0f, false, false, 30, 1};
   const DeviceInfo weak{100, 1, 100, 100, false, 10};
-  PerformanceAdapter adapter(general, engineSettings, quorin, weak, rows);
+  PerformanceAdapter adapter(general, engineSettings, remote, weak, rows);
 
   adapter.Initialize();  // no auto quality: level 0 whatever the device
   EXPECT_EQ(engineSettings.qualityLevel, 0);

@@ -8,8 +8,7 @@
 #include "engine/time/frame_loop.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
-#include "platform/quorin_zemba.h"
-#include "platform/remote_config_store.h"
+#include "foundation/ui/i_banner_advert.h"
 
 namespace foundation {
 namespace {
@@ -101,9 +100,13 @@ TEST_F(UIHelpersTest, AwakerWakesInactiveTargetsOnce) {
   EXPECT_TRUE(child.ActiveSelf());
 }
 
+struct BannerRecorder : IBannerAdvert {
+  void HideBanner() override { ++hideRequests; }
+  int hideRequests = 0;
+};
+
 TEST_F(UIHelpersTest, HomeButtonRaisesItsEventAndHidesTheBanner) {
-  platform::RemoteConfigStore store;
-  platform::QuorinZemba sdk(store);
+  BannerRecorder sdk;
   engine::GameObject& go = Make("Home");
   go.SetActive(false);
   auto& button = go.AddComponent<engine::ui::Button>();
@@ -114,7 +117,7 @@ TEST_F(UIHelpersTest, HomeButtonRaisesItsEventAndHidesTheBanner) {
   go.SetActive(true);
   button.Click();
   EXPECT_EQ(pressed, 1);
-  EXPECT_EQ(sdk.BannerHideRequests(), 1);
+  EXPECT_EQ(sdk.hideRequests, 1);
 }
 
 TEST_F(UIHelpersTest, TabsCurveMaxAndLayerMask) {
