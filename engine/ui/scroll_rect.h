@@ -11,11 +11,10 @@
 #include "engine/scene/object.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_behaviour.h"
 
 namespace engine::ui {
-
-class RectTransform;
 
 class ScrollRect final : public UIBehaviour,
                          public IInitializePotentialDragHandler,

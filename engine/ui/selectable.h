@@ -10,11 +10,10 @@
 #include "engine/event.h"
 #include "engine/scene/object.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_behaviour.h"
 
 namespace engine::ui {
-
-class RectTransform;
 
 class Selectable : public UIBehaviour, public IPointerDownHandler, public IPointerUpHandler {
  public:

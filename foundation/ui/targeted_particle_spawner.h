@@ -15,6 +15,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "engine/scene/transform.h"
 #include "foundation/ui/delayed_callback.h"
 
 namespace foundation {
