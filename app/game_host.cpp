@@ -166,14 +166,13 @@ void GameHost::InstallProject() {
   c.Bind<engine::prefs::IPlayerPrefs>()
       .FromMethod([](Container& c) {
         return engine::prefs::SqlitePlayerPrefs::InDataFolder(c.Resolve<engine::io::DataPath>());
-      })
-      .AsSingle();
-  c.Bind<engine::net::IHttpTransport>().To<engine::net::CurlHttpTransport>().AsSingle();
-  c.Bind<engine::audio::AudioMiddleware>().AsSingle();
-  c.Bind<engine::haptics::Haptics>().AsSingle();
-  c.Bind<foundation::IRandomSource>().To<foundation::StdRandomSource>().AsSingle();
-  c.Bind<foundation::GameLog>().AsSingle();
-  c.Bind<BootState>().AsSingle();
+      });
+  c.Bind<engine::net::IHttpTransport>().To<engine::net::CurlHttpTransport>();
+  c.Bind<engine::audio::AudioMiddleware>();
+  c.Bind<engine::haptics::Haptics>();
+  c.Bind<foundation::IRandomSource>().To<foundation::StdRandomSource>();
+  c.Bind<foundation::GameLog>();
+  c.Bind<BootState>();
   // The publisher SDK stand-in: remote items from the configuration file.
   c.BindInstance<platform::RemoteConfigStore>(std::make_unique<platform::RemoteConfigStore>(
       platform::RemoteConfigStore::FromFile(m_Options.configFile)));
@@ -181,49 +180,42 @@ void GameHost::InstallProject() {
          foundation::IBannerAdvert>()
       .FromMethod([](Container& c) {
         return std::make_unique<platform::QuorinZemba>(c.Resolve<platform::RemoteConfigStore>());
-      })
-      .AsSingle();
+      });
   const int sdkFrames = m_StandIns.publisherSdkInitFrames;
   c.Bind<platform::QuorinZembaBehaviour>()
       .FromMethod([sdkFrames](Container&) {
         return std::make_unique<platform::QuorinZembaBehaviour>(sdkFrames);
-      })
-      .AsSingle();
+      });
   const std::string localization = AssetPath("localization.json");
   c.Bind<foundation::ILocalization>()
       .FromMethod([localization](Container&) {
         return std::make_unique<platform::Localization>(
             platform::Localization::FromFile(localization));
-      })
-      .AsSingle();
+      });
   // The distribution channel: the facade, the bridge and its desktop stand-in.
-  c.Bind<platform::U8SDKInterface>().AsSingle();
+  c.Bind<platform::U8SDKInterface>();
   c.Bind<platform::U8SDKCallback>()
       .FromMethod([](Container& c) {
         return std::make_unique<platform::U8SDKCallback>(c.Resolve<platform::U8SDKInterface>());
-      })
-      .AsSingle();
+      });
   platform::DesktopBridgeSettings bridge;
   bridge.failLogins = m_StandIns.failChannelLogins;
   c.Bind<platform::INativeBridge, platform::DesktopNativeBridge>()
       .FromMethod([bridge](Container& c) {
         return std::make_unique<platform::DesktopNativeBridge>(c.Resolve<platform::U8SDKCallback>(),
                                                                c.Resolve<engine::Time>(), bridge);
-      })
-      .AsSingle();
+      });
   c.Bind<platform::SDKManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<platform::SDKManager>(c.Resolve<platform::INativeBridge>(),
                                                       c.Resolve<platform::U8SDKCallback>());
-      })
-      .AsSingle();
+      });
   c.Bind<platform::YavixSdk>()
       .FromMethod([](Container& c) {
         return std::make_unique<platform::YavixSdk>(c.Resolve<platform::U8SDKInterface>(),
                                                     c.Resolve<platform::U8SDKCallback>(),
                                                     c.Resolve<platform::SDKManager>());
-      })
-      .AsSingle();
+      });
 
   c.Install<ServerAndDataInstaller>();
   c.Initialize();

@@ -49,47 +49,41 @@ using engine::di::Container;
 
 void ServerAndDataInstaller::InstallBindings(Container& c) {
   // 1. Crash log and tracking.
-  c.Bind<platform::ICrashLogManager>().To<platform::NullCrashLogManager>().AsSingle();
-  c.Bind<platform::ITrackingManager>().To<platform::NullTrackingManager>().AsSingle();
+  c.Bind<platform::ICrashLogManager>().To<platform::NullCrashLogManager>();
+  c.Bind<platform::ITrackingManager>().To<platform::NullTrackingManager>();
   // 2. Clock and reload.
   c.Bind<foundation::IDateTimeProvider, foundation::DateTimeProvider>()
-      .To<foundation::DateTimeProvider>()
-      .AsSingle();
+      .To<foundation::DateTimeProvider>();
   // 3. Cheats: none in this build.
-  c.Bind<devtools::ICheatsManager>().To<devtools::NullCheatsManager>().AsSingle();
+  c.Bind<devtools::ICheatsManager>().To<devtools::NullCheatsManager>();
   c.Bind<foundation::IGameReloadManager, devtools::GameReloadManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<devtools::GameReloadManager>(
             c.Resolve<engine::SceneManager>(), c.Resolve<devtools::ICheatsManager>());
       })
-      .AsSingle()
       .NonLazy();
   // 4. The server connection (offline until a game server is configured).
   c.Bind<online::INakamaServer, online::OfflineNakamaServer>()
       .FromMethod([](Container& c) {
         return std::make_unique<online::OfflineNakamaServer>(
             c.Resolve<engine::prefs::IPlayerPrefs>());
-      })
-      .AsSingle();
+      });
   c.Bind<online::IServerManager, online::OfflineServerManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<online::OfflineServerManager>(c.Resolve<online::INakamaServer>(),
                                                               c.Resolve<engine::Time>());
-      })
-      .AsSingle();
+      });
   c.Bind<foundation::ITrustedTime, foundation::TrustedTime>()
       .FromMethod([](Container& c) {
         return std::make_unique<foundation::TrustedTime>(c.Resolve<engine::Time>(),
                                                          c.Resolve<engine::net::IHttpTransport>());
-      })
-      .AsSingle();
+      });
   c.Bind<online::INakamaStorage, online::NakamaStorage>()
       .FromMethod([](Container& c) {
         return std::make_unique<online::NakamaStorage>(c.Resolve<engine::io::DataPath>(),
                                                        c.Resolve<engine::prefs::IPlayerPrefs>(),
                                                        c.Resolve<foundation::ITrustedTime>());
-      })
-      .AsSingle();
+      });
   // 5. The record registry and its storage handler.
   auto backup = [&c](int value) {
     home::DioramaProgressData::SetBackupValue(c.Resolve<engine::prefs::IPlayerPrefs>(), value);
@@ -97,7 +91,6 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
   c.Bind<foundation::DataManager>()
       .FromMethod(
           [backup](Container&) { return std::make_unique<foundation::DataManager>(backup); })
-      .AsSingle()
       .NonLazy();
   c.Bind<foundation::IDataHandler, online::NakamaDataHandler>()
       .FromMethod([backup](Container& c) {
@@ -108,7 +101,6 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
         c.Resolve<foundation::DataManager>().SetDataManager(*handler);
         return handler;
       })
-      .AsSingle()
       .NonLazy();
   // 6. The player record and the services built on it. Registration order is load order.
   c.Bind<foundation::PlayerData>()
@@ -117,47 +109,40 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
         c.Resolve<foundation::DataManager>().AddDataToSystem(*record);
         return record;
       })
-      .AsSingle()
       .NonLazy();
   c.Bind<level::IProgressionManager, level::ProgressionManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<level::ProgressionManager>(c.Resolve<foundation::PlayerData>());
-      })
-      .AsSingle();
+      });
   // 7./8. The other records and the inventory join as their features are built.
-  c.Bind<platform::OneSignalFacade>().AsSingle();
+  c.Bind<platform::OneSignalFacade>();
 }
 
 void ManagerInstallers::InstallBindings(Container& c) {
   c.Bind<level::IGameEventsDispatcher, level::GameEventsDispatcher>()
-      .To<level::GameEventsDispatcher>()
-      .AsSingle();
+      .To<level::GameEventsDispatcher>();
   c.Bind<foundation::ILoadingScreen, foundation::UILoadingScreen>()
       .FromMethod([](Container& c) {
         return std::make_unique<foundation::UILoadingScreen>(c.Resolve<foundation::UIFrame>());
-      })
-      .AsSingle();
+      });
   c.Bind<level::ICameraManager, level::CameraManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<level::CameraManager>(c.Resolve<foundation::ILoadingScreen>(),
                                                       c.Resolve<level::SceneCameras>());
-      })
-      .AsSingle();
-  c.Bind<level::BonusLevelConfiguration>().AsSingle();
+      });
+  c.Bind<level::BonusLevelConfiguration>();
   c.Bind<level::IBonusLevelManager, level::BonusLevelManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<level::BonusLevelManager>(
             c.Resolve<engine::prefs::IPlayerPrefs>(), c.Resolve<level::BonusLevelConfiguration>(),
             c.Resolve<foundation::IRandomSource>());
-      })
-      .AsSingle();
+      });
   c.Bind<foundation::IAudioManager, foundation::AudioManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<foundation::AudioManager>(
             c.Resolve<engine::audio::AudioMiddleware>(), foundation::AudioManagerConfig{},
             c.Resolve<platform::QuorinZemba>());
       })
-      .AsSingle()
       .NonLazy();
   c.Bind<foundation::IPlayerSettingsManager, foundation::PlayerSettingsManager>()
       .FromMethod([](Container& c) {
@@ -166,11 +151,10 @@ void ManagerInstallers::InstallBindings(Container& c) {
             c.Resolve<engine::audio::AudioMiddleware>(), c.Resolve<engine::haptics::Haptics>(),
             c.Resolve<platform::QuorinZemba>(), c.Resolve<platform::QuorinZemba>(),
             /*isAndroid=*/false);
-      })
-      .AsSingle();
+      });
   // The daily missions until their feature installs the real manager.
   if (!c.HasBinding<season::IMissionManager>()) {
-    c.Bind<season::IMissionManager>().To<season::NullMissionManager>().AsSingle();
+    c.Bind<season::IMissionManager>().To<season::NullMissionManager>();
   }
 }
 
@@ -181,8 +165,7 @@ void TasksInstaller::InstallBindings(Container& c) {
             c.TryResolve<collection::IArmoryManager>(), c.Resolve<foundation::IDateTimeProvider>(),
             c.TryResolve<level::IGameEventsDispatcher>(), c.Resolve<foundation::IRandomSource>(),
             c.TryResolve<foundation::ILocalization>());
-      })
-      .AsSingle();
+      });
   c.Bind<foundation::ICounterFactory>()
       .FromMethod([](Container& c) {
         foundation::CounterSources sources;
@@ -196,16 +179,14 @@ void TasksInstaller::InstallBindings(Container& c) {
         sources.piggyRace = c.TryResolve<events::IPiggyRaceManager>();
         sources.seasons = c.TryResolve<season::ISeasonsEventsCommunicator>();
         return std::make_unique<foundation::CounterFactory>(sources);
-      })
-      .AsSingle();
+      });
   c.Bind<foundation::ITaskFactory>()
       .FromMethod([](Container& c) {
         return std::make_unique<foundation::TaskFactory>(
             c.Resolve<foundation::ICounterFactory>(), c.Resolve<foundation::IConditionFactory>(),
             c.TryResolve<collection::IArmoryManager>(), c.Resolve<foundation::IRandomSource>(),
             c.TryResolve<foundation::ILocalization>());
-      })
-      .AsSingle();
+      });
 }
 
 }  // namespace app

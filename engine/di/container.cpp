@@ -72,7 +72,7 @@ void Container::RegisterContract(detail::Binding& binding, std::type_index contr
   ++binding.liveContracts;
 }
 
-void Container::UnbindRaw(std::type_index type) {
+void Container::DropLocalContract(std::type_index type) {
   auto it = m_ByContract.find(type);
   if (it == m_ByContract.end()) return;
   for (detail::Binding* b : it->second) --b->liveContracts;

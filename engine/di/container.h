@@ -1,11 +1,14 @@
 #pragma once
 // Dependency-injection container: services bound by interface to one instance each.
 //
-//   c.Bind<IFoo>().To<Foo>().AsSingle();              // lazy: built at first Resolve
-//   c.Bind<IA, IB, Foo>().To<Foo>().AsSingle().NonLazy();  // one instance, three contracts, eager
-//   c.Bind<IFoo>().FromMethod([](Container& c) { return std::make_unique<Foo>(c.Resolve<IBar>());
-//   }); c.BindInstance<IFoo>(foo);                        // not owned
-//   c.BindInstance<IFoo>(std::make_unique<Foo>());    // owned
+//   c.Bind<IFoo>().To<Foo>();                           // built at the first Resolve
+//   c.Bind<IA, IB, Foo>().To<Foo>().NonLazy();          // one instance, three contracts, eager
+//   c.Bind<Foo>();                                      // a concrete type bound as itself
+//   c.Bind<IFoo>().FromMethod([](Container& c) {
+//     return std::make_unique<Foo>(c.Resolve<IBar>());
+//   });
+//   c.BindInstance<IFoo>(foo);                          // not owned
+//   c.BindInstance<IFoo>(std::make_unique<Foo>());      // owned
 //
 // C++ has no reflection, so constructor injection is done either by a factory method or by a
 // constructor taking `Container&` (tried first; a default constructor otherwise). A type that has a
@@ -120,10 +123,11 @@ struct Binding {
   // Creates the instance and fills `instance`, `owner` and the life-cycle pointers.
   std::function<void(Container&, Binding&)> create;
   bool nonLazy = false;
+  // False for bindings that only forward to an instance whose own binding drives it.
   bool lifecycle = true;
   // The concrete type implements a life-cycle interface (known at compile time).
   bool staticLifecycle = false;
-  // Contracts still bound to this binding (Unbind lowers it; 0 = no longer resolvable).
+  // Contracts still bound to this binding (Rebind lowers it; 0 = no longer resolvable).
   int liveContracts = 0;
   BuildState state = BuildState::Unbuilt;
   void* instance = nullptr;  // the concrete type's pointer
@@ -197,21 +201,9 @@ class ConcreteBuilder {
   // An instance the container owns from now on.
   ConcreteBuilder& FromInstance(std::unique_ptr<T> instance);
 
-  // One instance per binding (the only scope; kept for readability at the binding site).
-  ConcreteBuilder& AsSingle() { return *this; }
   // Built by Build()/Initialize() in binding order instead of at the first Resolve.
   ConcreteBuilder& NonLazy() {
     m_Binding->nonLazy = true;
-    return *this;
-  }
-  ConcreteBuilder& Lazy() {
-    m_Binding->nonLazy = false;
-    return *this;
-  }
-  // The container does not call Initialize/Tick/LateTick/Dispose on this instance (for an
-  // instance bound in two containers, or whose owner drives it).
-  ConcreteBuilder& WithoutLifecycle() {
-    m_Binding->lifecycle = false;
     return *this;
   }
 
@@ -263,18 +255,9 @@ class BindBuilder {
   // Its life cycle is left to `sub`.
   BindBuilder& FromSubContainerResolve(Container& sub);
 
-  // For a single concrete contract bound to itself: c.Bind<Foo>().AsSingle().
-  BindBuilder& AsSingle() { return *this; }
+  // As ConcreteBuilder::NonLazy, for a concrete type bound as itself: c.Bind<Foo>().NonLazy().
   BindBuilder& NonLazy() {
     m_Binding->nonLazy = true;
-    return *this;
-  }
-  BindBuilder& Lazy() {
-    m_Binding->nonLazy = false;
-    return *this;
-  }
-  BindBuilder& WithoutLifecycle() {
-    m_Binding->lifecycle = false;
     return *this;
   }
 
@@ -295,14 +278,11 @@ class Container {
   // contract ambiguous (ResolveAll lists both); use Rebind to replace one.
   template <class... Contracts>
   BindBuilder<Contracts...> Bind();
-  // Drops this container's bindings of T (built instances stay alive until the container dies).
-  template <class T>
-  void Unbind() {
-    UnbindRaw(std::type_index(typeid(T)));
-  }
+  // Replaces this container's bindings of the contracts (instances they built stay alive until
+  // the container dies, so references handed out earlier stay valid).
   template <class... Contracts>
   BindBuilder<Contracts...> Rebind() {
-    (Unbind<Contracts>(), ...);
+    (DropLocalContract(std::type_index(typeid(Contracts))), ...);
     return Bind<Contracts...>();
   }
   // BindInstance<IFoo>(foo): not owned. With no contracts, bound as its own type.
@@ -377,7 +357,6 @@ class Container {
   void* ResolveRaw(std::type_index type, const char* name, bool required);
   std::vector<void*> ResolveAllRaw(std::type_index type);
   bool HasBindingRaw(std::type_index type) const;
-  void UnbindRaw(std::type_index type);
   detail::Binding& AddBinding(std::vector<std::type_index> contracts,
                               std::vector<std::string> names);
   void RegisterContract(detail::Binding& binding, std::type_index contract);
@@ -389,6 +368,7 @@ class Container {
   };
 
   explicit Container(Container* parent);
+  void DropLocalContract(std::type_index type);
   void* Get(detail::Binding& b, std::size_t contractIndex);
   void Ensure(detail::Binding& b);
   void InitializeOne(detail::Binding& b);

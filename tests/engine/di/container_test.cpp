@@ -76,7 +76,7 @@ struct Throwing : engine::di::ITickable {
 
 TEST(DiContainer, ResolvesByInterfaceToOneInstance) {
   Container c;
-  c.Bind<IGreeter, INamed, Greeter>().To<Greeter>().AsSingle();
+  c.Bind<IGreeter, INamed, Greeter>().To<Greeter>();
   Greeter::s_Built = 0;
   IGreeter& g = c.Resolve<IGreeter>();
   INamed& n = c.Resolve<INamed>();
@@ -91,7 +91,7 @@ TEST(DiContainer, ResolvesByInterfaceToOneInstance) {
 TEST(DiContainer, LazyIsBuiltAtFirstResolveAndEagerAtBuild) {
   Container c;
   Greeter::s_Built = 0;
-  c.Bind<IGreeter>().To<Greeter>().AsSingle();
+  c.Bind<IGreeter>().To<Greeter>();
   c.Build();
   EXPECT_EQ(Greeter::s_Built, 0);
   c.Resolve<IGreeter>();
@@ -99,7 +99,7 @@ TEST(DiContainer, LazyIsBuiltAtFirstResolveAndEagerAtBuild) {
 
   Container eager;
   Greeter::s_Built = 0;
-  eager.Bind<IGreeter>().To<Greeter>().AsSingle().NonLazy();
+  eager.Bind<IGreeter>().To<Greeter>().NonLazy();
   EXPECT_EQ(Greeter::s_Built, 0);
   eager.Build();
   EXPECT_EQ(Greeter::s_Built, 1);
@@ -112,7 +112,7 @@ TEST(DiContainer, FactoryMethodConstructorInjectionAndInstances) {
   Repo external;
   external.value = 42;
   c.BindInstance<IRepo>(external);
-  c.Bind<Consumer>().AsSingle();  // T(Container&)
+  c.Bind<Consumer>();  // T(Container&)
   int calls = 0;
   c.Bind<IGreeter>().FromMethod([&](Container&) {
     ++calls;
@@ -140,7 +140,7 @@ TEST(DiContainer, ErrorsNameTheType) {
   EXPECT_EQ(c.TryResolve<IGreeter>(), nullptr);
 
   // A missing dependency names both the missing type and what was being built.
-  c.Bind<Consumer>().AsSingle();
+  c.Bind<Consumer>();
   try {
     c.Resolve<Consumer>();
     FAIL() << "expected ContainerError";
@@ -167,7 +167,7 @@ TEST(DiContainer, FromResolveAddsAContractToAnExistingInstance) {
   Journal journal;
   Container c;
   c.BindInstance(journal);
-  c.Bind<ServiceN<1>>().AsSingle();
+  c.Bind<ServiceN<1>>();
   c.Bind<Service>().FromResolve<ServiceN<1>>();
   EXPECT_EQ(&c.Resolve<Service>(), static_cast<Service*>(&c.Resolve<ServiceN<1>>()));
   c.Initialize();
@@ -182,7 +182,7 @@ struct SelfNeeding {
 
 TEST(DiContainer, CircularDependencyIsAnErrorNotARecursion) {
   Container c;
-  c.Bind<SelfNeeding>().AsSingle();
+  c.Bind<SelfNeeding>();
   try {
     c.Resolve<SelfNeeding>();
     FAIL();
@@ -196,9 +196,9 @@ TEST(DiContainer, LifecycleRunsInBindingOrderAndDisposeInReverse) {
   {
     Container c;
     c.BindInstance(journal);
-    c.Bind<ServiceN<1>>().AsSingle();
-    c.Bind<ServiceN<2>>().AsSingle();
-    c.Bind<ServiceN<3>>().AsSingle();
+    c.Bind<ServiceN<1>>();
+    c.Bind<ServiceN<2>>();
+    c.Bind<ServiceN<3>>();
     // Resolving s3 first must not change the order of initialise and tick.
     c.Resolve<ServiceN<3>>();
     c.Initialize();
@@ -219,9 +219,9 @@ TEST(DiContainer, ExceptionInOneTickIsLoggedAndOthersStillTick) {
   Journal journal;
   Container c;
   c.BindInstance(journal);
-  c.Bind<ServiceN<1>>().AsSingle();
-  c.Bind<Throwing>().AsSingle();
-  c.Bind<ServiceN<2>>().AsSingle();
+  c.Bind<ServiceN<1>>();
+  c.Bind<Throwing>();
+  c.Bind<ServiceN<2>>();
   c.Initialize();
   journal.lines.clear();
   c.Tick();
@@ -233,10 +233,10 @@ TEST(DiContainer, ExceptionInOneTickIsLoggedAndOthersStillTick) {
 
 TEST(DiContainer, SubContainerSeesParentButNotTheOtherWay) {
   Container parent;
-  parent.Bind<IRepo>().To<Repo>().AsSingle();
+  parent.Bind<IRepo>().To<Repo>();
   Container& sub = parent.CreateSubContainer();
-  sub.Bind<IGreeter>().To<Greeter>().AsSingle();
-  sub.Bind<Consumer>().AsSingle();
+  sub.Bind<IGreeter>().To<Greeter>();
+  sub.Bind<Consumer>();
 
   EXPECT_EQ(&sub.Resolve<IRepo>(), &parent.Resolve<IRepo>());
   EXPECT_EQ(&sub.Resolve<Consumer>().repo, &parent.Resolve<IRepo>());
@@ -246,7 +246,7 @@ TEST(DiContainer, SubContainerSeesParentButNotTheOtherWay) {
 
   // A local binding shadows the parent's; ResolveAll lists local first, then the parent's.
   auto child = parent.CreateChild();
-  child->Bind<IRepo>().To<Repo>().AsSingle();
+  child->Bind<IRepo>().To<Repo>();
   EXPECT_NE(&child->Resolve<IRepo>(), &parent.Resolve<IRepo>());
   auto all = child->ResolveAll<IRepo>();
   ASSERT_EQ(all.size(), 2u);
@@ -261,10 +261,10 @@ TEST(DiContainer, SubContainerTakesPartInParentLifecycleInPlace) {
   Journal journal;
   Container parent;
   parent.BindInstance(journal);
-  parent.Bind<ServiceN<1>>().AsSingle();
+  parent.Bind<ServiceN<1>>();
   Container& sub = parent.CreateSubContainer();
-  sub.Bind<ServiceN<2>>().AsSingle();
-  parent.Bind<ServiceN<3>>().AsSingle();
+  sub.Bind<ServiceN<2>>();
+  parent.Bind<ServiceN<3>>();
   parent.Initialize();
   journal.lines.clear();
   parent.Tick();
@@ -281,8 +281,8 @@ struct Screen {
 
 TEST(DiContainer, InstantiateInjectsAnUnboundObject) {
   Container c;
-  c.Bind<IRepo>().To<Repo>().AsSingle();
-  c.Bind<IGreeter>().To<Greeter>().AsSingle();
+  c.Bind<IRepo>().To<Repo>();
+  c.Bind<IGreeter>().To<Greeter>();
   std::unique_ptr<Screen> a = c.Instantiate<Screen>(5);
   std::unique_ptr<Screen> b = c.Instantiate<Screen>(6);
   EXPECT_NE(a.get(), b.get());
@@ -293,7 +293,7 @@ TEST(DiContainer, InstantiateInjectsAnUnboundObject) {
 }
 
 struct FeatureInstaller : engine::di::Installer {
-  void InstallBindings(Container& c) override { c.Bind<IRepo>().To<Repo>().AsSingle(); }
+  void InstallBindings(Container& c) override { c.Bind<IRepo>().To<Repo>(); }
 };
 
 TEST(DiContainer, InstallersBindAndLateBuiltServicesAreInitialised) {

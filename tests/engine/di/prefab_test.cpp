@@ -52,7 +52,7 @@ TEST(DiPrefab, EveryComponentOfTheTreeIsInjectedBeforeActivation) {
   Log log;
   Container c;
   c.BindInstance(loop.Scenes());
-  c.Bind<IScore>().To<Score>().AsSingle();
+  c.Bind<IScore>().To<Score>();
   c.BindInstance(log);
 
   auto gate = engine::Template::FromBuilder("Gate", [](engine::GameObject& root) {
@@ -75,7 +75,7 @@ TEST(DiPrefab, EveryComponentOfTheTreeIsInjectedBeforeActivation) {
   struct Bonus : IScore {
     int Points() const override { return 99; }
   };
-  sub.Bind<IScore>().To<Bonus>().AsSingle();
+  sub.Bind<IScore>().To<Bonus>();
   log.lines.clear();
   auto single = engine::Template::FromBuilder(
       "Coin", [](engine::GameObject& r) { r.AddComponent<Receiver>(); });
