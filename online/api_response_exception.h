@@ -14,8 +14,6 @@ class ApiResponseException : public std::runtime_error {
   int GrpcStatusCode;
 
   static constexpr int kInvalidArgument = 3;
-  static constexpr int kInternal = 13;
-  static constexpr int kUnauthenticated = 16;
   static const char* GrpcCodeName(int code);
 };
 

@@ -26,9 +26,6 @@ class NakamaLog {
   void LogError(std::string_view text) const {
     if (m_Level != LogLevel::None) engine::log::Error("[Nakama] {}", text);
   }
-  static std::string GetColoredText(std::string_view text, std::string_view /*colour*/) {
-    return std::string(text);
-  }
 
  private:
   LogLevel m_Level = LogLevel::Info;

@@ -18,8 +18,6 @@ namespace platform {
 
 class Localization final : public foundation::ILocalization {
  public:
-  static constexpr const char* kDefaultFile = "assets/localization.json";
-
   Localization() = default;
   static Localization FromFile(const std::string& path);
   static Localization FromText(std::string_view text, std::string_view origin = "text");

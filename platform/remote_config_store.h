@@ -15,11 +15,9 @@ namespace platform {
 
 class RemoteConfigStore {
  public:
-  static constexpr const char* kDefaultFile = "assets/remote_config.json";
-
   // No items.
   RemoteConfigStore() = default;
-  // Items of the file (the setting; kDefaultFile by default).
+  // Items of the file (the setting; assets/remote_config.json by default).
   static RemoteConfigStore FromFile(const std::filesystem::path& file);
   static RemoteConfigStore FromText(std::string_view text, std::string_view origin = "text");
 

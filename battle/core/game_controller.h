@@ -39,8 +39,6 @@ class IUnitCommand;
 class GameController {
  public:
   static constexpr int MAX_NUMBER_ALLY_ATTACK_PER_FRAME = 50;
-  static constexpr int INITIAL_UNIT_POOL_CAPACITY = 10;
-  static constexpr int INITIAL_UNIT_POOL_CAPACITY_REDUCED = 10;
 
   // time: the engine's clock (scaled game time for boosts, frame time for modifiers).
   GameController(MovementController& movement, const engine::Time& time);

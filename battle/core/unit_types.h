@@ -26,12 +26,6 @@ enum class UnitModifierApplicabilityType : std::int32_t {
   Unique = 2
 };
 
-// Lives of bases and obstacles and the powers shown on pushables are stored multiplied by
-// this and displayed divided by it.
-struct FakeHealthMultiplier {
-  static constexpr std::int32_t Multiplier = 100;
-};
-
 // Teams: 0 is the player's (ally) side; every other team is the enemy side.
 constexpr int kAllyTeam = 0;
 inline bool IsAllyTeam(int teamId) {

@@ -21,7 +21,6 @@ struct Color {
   constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
   constexpr bool operator==(const Color&) const = default;
 
-  constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
   static Color Lerp(Color x, Color y, float t) {
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     return x + (y - x) * t;

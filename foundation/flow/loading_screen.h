@@ -25,7 +25,6 @@ class UIFrame;
 class LoadingScreen : public UIScreen<> {
  public:
   static constexpr float kHideDelay = 0.2f;
-  static constexpr const char* kVisibleParameter = "Visible";
 
   void Inject(engine::di::Container& container) override;
 

@@ -58,9 +58,6 @@ class GameLog {
   // Text form of a message object: "Null" for no object, numbers in invariant text.
   template <class T>
   static std::string GetString(const T& message);
-  static std::string GetColoredText(std::string_view /*color*/, std::string_view text) {
-    return std::string(text);
-  }
 
   // Untagged forms pass the message unchanged; tagged forms prefix the tag.
   template <class T>

@@ -33,8 +33,6 @@ class NakamaStorage : public INakamaStorage {
   static constexpr const char* CollectionName = "PlayerData";
   static constexpr const char* LocalDataFolderPrefix = "NakamaLocal_";
   static constexpr const char* LastSeenDataVersionsPrefix = "NakamaLastSeenCloudVersions_";
-  static constexpr double WriteToCloudCooldownInSeconds = 15.0;
-  static constexpr double ReadFromCloudCooldownInSeconds = 15.0;
 
   NakamaStorage(const engine::io::DataPath& dataPath, engine::prefs::IPlayerPrefs& prefs,
                 const foundation::ITrustedTime& trustedTime);
