@@ -14,6 +14,8 @@ void LoadingScreen::Inject(engine::di::Container& container) {
 void LoadingScreen::Show(std::function<void()> onSuccess) {
   m_OnSuccessCallback = std::move(onSuccess);
   if (m_DelayedHide.IsRunning()) StopCoroutine(m_DelayedHide);
+  // Shown again while the hide animation runs: the screen stays open.
+  if (m_HideEnd.IsRunning()) StopCoroutine(m_HideEnd);
   m_Visible = true;
   m_InputBlocker = true;
   m_StartedShow = true;
@@ -59,6 +61,23 @@ void LoadingScreen::HideNow() {
   m_Visible = false;
   if (m_Audio) m_Audio->PostEvent(m_OnHideSoundEvent, GetGameObject().Name());
   m_InputBlocker = false;
+  if (m_HideEnd.IsRunning()) StopCoroutine(m_HideEnd);
+  if (m_HideDuration < 0.0f) return;  // the hide animation's end event closes the screen
+  if (m_HideDuration > 0.0f && GetGameObject().ActiveInHierarchy()) {
+    m_HideEnd = StartCoroutine(HideRoutine());
+    return;
+  }
+  OnHideEnd();
+}
+
+engine::Routine LoadingScreen::HideRoutine() {
+  co_await engine::WaitForSecondsRealtime{m_HideDuration};
+  OnHideEnd();
+}
+
+void LoadingScreen::OnHideEnd() {
+  // Only an opened screen can close; one that the frame never opened has nothing to take down.
+  if (!m_Visible && GetState() == ScreenState::Opened) Close();
 }
 
 UILoadingScreen::UILoadingScreen(UIFrame& frame) : m_Frame(&frame) {}

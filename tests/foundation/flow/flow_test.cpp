@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -84,6 +85,44 @@ TEST_F(LoadingScreenTest, HideDuringTheShowIsDebounced) {
   Seconds(0.1f);
   EXPECT_FALSE(screen->Visible());
   EXPECT_FALSE(screen->HidePending());
+}
+
+// An open cover that was hidden must close, or its layer's blocker stays over the screens
+// below; shown again before its hide ends, it stays open.
+TEST_F(LoadingScreenTest, ClosesWhenItsHideEndsUnlessShownAgain) {
+  int closeRequests = 0;
+  screen->CloseRequest.Add([&](std::type_index) { ++closeRequests; });
+  screen->m_HideDuration = 0.3f;
+  screen->Open(nullptr, nullptr);  // as its layer opens it
+  ASSERT_EQ(screen->GetState(), foundation::ScreenState::Opened);
+
+  screen->Show(nullptr);
+  Seconds(0.6f);
+  screen->Hide();
+  EXPECT_TRUE(screen->ClosePending());
+  Seconds(0.2f);
+  EXPECT_EQ(closeRequests, 0);
+  screen->Show(nullptr);  // back up before the hide ended: no close
+  EXPECT_FALSE(screen->ClosePending());
+  Seconds(0.6f);
+  EXPECT_EQ(closeRequests, 0);
+
+  screen->Hide();
+  Seconds(0.35f);
+  EXPECT_EQ(closeRequests, 1);
+  EXPECT_FALSE(screen->ClosePending());
+
+  // Waiting for an authored hide animation: its end event closes the screen.
+  screen->m_HideDuration = -1.0f;
+  screen->Show(nullptr);
+  Seconds(0.6f);
+  screen->Hide();
+  Seconds(1.0f);
+  EXPECT_EQ(closeRequests, 1);
+  foundation::LoadingScreenEndCaller caller;
+  caller.m_LoadingScreen = engine::Handle<foundation::LoadingScreen>(screen);
+  caller.OnClose();
+  EXPECT_EQ(closeRequests, 2);
 }
 
 }  // namespace
