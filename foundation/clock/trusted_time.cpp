@@ -14,6 +14,36 @@ std::string TrustedTimeSettings::ServerEndpoint() const {
   return fmt::format("{}://{}:{}{}", scheme, host, port, path);
 }
 
+bool TrustedTimeSettings::IsHostName(std::string_view host) {
+  if (host.empty() || host.size() > 253 || host.front() == '.' || host.front() == '-') {
+    return false;
+  }
+  for (char c : host) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+TrustedTimeSettings TrustedTimeSettings::Resolve(std::string_view remoteHost,
+                                                 const char* environmentHost) {
+  TrustedTimeSettings settings;
+  auto use = [&settings](std::string_view value, const char* origin) {
+    if (value.empty()) return false;
+    if (!IsHostName(value)) {
+      engine::log::Error("Trusted Time: the host '{}' from {} is not a host name; ignored", value,
+                         origin);
+      return false;
+    }
+    settings.host = std::string(value);
+    return true;
+  };
+  if (environmentHost && use(environmentHost, kHostVariable)) return settings;
+  use(remoteHost, "the remote configuration");
+  return settings;
+}
+
 TrustedTime::TrustedTime(const engine::Time& time, engine::net::IHttpTransport& http,
                          TrustedTimeSettings settings, UtcClock utcClock)
     : m_Time(time), m_Http(http), m_Settings(std::move(settings)), m_UtcClock(std::move(utcClock)) {

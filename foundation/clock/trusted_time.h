@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/di/container.h"
 #include "engine/net/http.h"
 #include "foundation/clock/date_time.h"
@@ -20,14 +22,31 @@ class Time;
 
 namespace foundation {
 
+// The remote-configuration item that may name the time server's host (empty: not set).
+struct TrustedTimeConfig {
+  static constexpr const char* kItemName = "TrustedTime";
+  std::string host;
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(TrustedTimeConfig, host)
+};
+
 struct TrustedTimeSettings {
+  // The environment variable that names the time server's host, above the remote setting.
+  static constexpr const char* kHostVariable = "VELMORA_TRUSTED_TIME_HOST";
+  static constexpr const char* kDefaultHost = "localhost";
+
   // The time server's host is a setting; the port and path are fixed by the server.
   std::string scheme = "https";
-  std::string host = "localhost";
+  std::string host = kDefaultHost;
   int port = 7350;
   std::string path = "/v2/server_time";
 
   std::string ServerEndpoint() const;
+
+  // The host from the environment when set, else from the remote configuration, else the
+  // default. A value that is not a plain host name (letters, digits, dots, hyphens; no scheme,
+  // port or path) is logged and the next source is used. Either source may be empty or null.
+  static TrustedTimeSettings Resolve(std::string_view remoteHost, const char* environmentHost);
+  static bool IsHostName(std::string_view host);
 };
 
 class TrustedTime : public ITrustedTime, public engine::di::ITickable {

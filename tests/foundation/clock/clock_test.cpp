@@ -163,3 +163,38 @@ TEST(TrustedTimeServer, TalksToALoopbackServerOverHttp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The time server's host: environment above remote configuration above the default; a value
+// that is not a host name is logged and the next source answers. Port and path never change.
+TEST(TrustedTimeSettings, HostComesFromTheEnvironmentOrTheRemoteConfiguration) {
+  struct Case {
+    const char* remote;
+    const char* environment;
+    const char* host;
+    std::size_t errors;
+  };
+  const Case cases[] = {
+      {"", nullptr, "localhost", 0},
+      {"time.example.com", nullptr, "time.example.com", 0},
+      {"time.example.com", "", "time.example.com", 0},
+      {"time.example.com", "10.0.0.7", "10.0.0.7", 0},
+      {"", "env-host", "env-host", 0},
+      {"https://time.example.com", nullptr, "localhost", 1},
+      {"time.example.com:9000", nullptr, "localhost", 1},
+      {"time.example.com", "bad host", "time.example.com", 1},
+      {"-x", "a/b", "localhost", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.remote) + " / " + (c.environment ? c.environment : "(unset)"));
+    engine::log::Capture log;
+    const foundation::TrustedTimeSettings s =
+        foundation::TrustedTimeSettings::Resolve(c.remote, c.environment);
+    EXPECT_EQ(s.host, c.host);
+    EXPECT_EQ(s.ServerEndpoint(), std::string("https://") + c.host + ":7350/v2/server_time");
+    EXPECT_EQ(log.Count(engine::log::Level::Error), c.errors);
+  }
+}
+
+}  // namespace
