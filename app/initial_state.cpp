@@ -23,7 +23,7 @@ void InitialState::OnEnter() {
   if (m_PlayerSettingsManager) m_PlayerSettingsManager->Init();
   m_MissionManager.InitMissions();
   foundation::UIFrame* frame = m_UIFrame.Get();
-  if (frame && !frame->IsInitialized()) frame->Initialize(nullptr);
+  if (frame && !frame->IsInitialized()) frame->Initialize();
   if (m_ProgressionManager.IsFTUE()) {
     if (m_InitFtue) m_InitFtue();
   } else if (m_InitNormal) {

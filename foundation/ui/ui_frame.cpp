@@ -83,17 +83,10 @@ void UIFrame::Construct(const UISettings& settings, engine::ui::Canvas& canvas,
   m_Layers = settings.layers;
 }
 
-void UIFrame::Initialize(const void* camera) {
+void UIFrame::Initialize() {
   if (_isInitialized) {
     m_Log.Warning(kTag, "UIFrame is already initialized");
     return;
-  }
-  engine::ui::Canvas* canvas = _mainCanvas.Get();
-  if (camera && canvas) {
-    canvas->SetWorldCamera(camera);
-    canvas->SetSortingOrder(_uiSettings.orderInLayer);
-    canvas->SetSortingLayerName(_uiSettings.sortingLayerName);
-    canvas->SetSortingLayerId(SortingLayerIdOf(_uiSettings.sortingLayerName));
   }
   SetRaycasterEnabled(_screenBlockCount <= 0);
   for (LayerInfo& info : m_Layers) {
@@ -326,11 +319,6 @@ std::vector<UILayer*> UIFrame::GetAllLayers() const {
     if (UILayer* l = e.layer.Get()) out.push_back(l);
   }
   return out;
-}
-
-const void* UIFrame::UICamera() const {
-  engine::ui::Canvas* canvas = _mainCanvas.Get();
-  return canvas ? canvas->WorldCamera() : nullptr;
 }
 
 bool UIFrame::BackKeyDown() {

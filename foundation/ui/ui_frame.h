@@ -3,7 +3,7 @@
 // layers in the order the settings list them (later layers drawn above), and through them every
 // screen and popup. Callers open, close, query and watch screens by type:
 //
-//   frame.Initialize(nullptr);
+//   frame.Initialize();
 //   auto* menu = frame.Open<MainMenuScreen>();                    // null: no layer holds it
 //   frame.Open<ConfirmPopup>(std::make_shared<ConfirmProperties>(...));
 //   auto token = frame.AddEventForScreen<ConfirmPopup>(OnScreenEvent::Closed, [] { ... });
@@ -74,8 +74,8 @@ class UIFrame : public engine::Component {
   // Where refusals of the frame, its layers and screens are logged (tag "UIFrame").
   void SetGameLog(const GameLog* log) { m_Log.SetGameLog(log); }
 
-  // Builds the layers; `camera` (may be null) becomes the canvas's camera.
-  void Initialize(const void* camera);
+  // Builds the layers.
+  void Initialize();
   bool IsInitialized() const { return _isInitialized; }
 
   // ---- Screens by type ----
@@ -160,7 +160,6 @@ class UIFrame : public engine::Component {
   std::vector<UILayer*> GetAllLayers() const;
 
   engine::ui::Canvas* MainCanvas() const { return _mainCanvas.Get(); }
-  const void* UICamera() const;
   engine::ui::CanvasGroup* CanvasGroup() const { return _CanvasGroup.Get(); }
   const UISettings& Settings() const { return _uiSettings; }
   const UiLog& Log() const { return m_Log; }

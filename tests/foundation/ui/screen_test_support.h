@@ -144,7 +144,7 @@ class ScreenFixture {
   UIFrame& Build(const UISettings& settings, bool initialize = true) {
     frame = &UIFrame::BuildUIFrame(loop.Scenes(), settings);
     frame->SetUISystem(&ui);
-    if (initialize) frame->Initialize(nullptr);
+    if (initialize) frame->Initialize();
     return *frame;
   }
   UIFrame& Build() { return Build(DefaultSettings()); }

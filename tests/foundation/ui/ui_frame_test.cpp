@@ -287,7 +287,7 @@ TEST_F(UIFrameTest, FeatureEntriesCountOnlyWhenAddedBeforeInitialize) {
     frame->AddLayerInfos({extra, missing});
     EXPECT_TRUE(
         capture.Contains("Screen layer name Nowhere not found on UI system, review your settings"));
-    frame->Initialize(nullptr);
+    frame->Initialize();
     EXPECT_NE(frame->Open<test_support::LateScreen>(), nullptr);
     EXPECT_EQ(frame->GetLayerByScreenType<test_support::LateScreen>(),
               frame->GetLayerById(ELayerId::Popups));
@@ -351,7 +351,7 @@ TEST_F(UIFrameTest, TryCloseAllScreensClosesOpenedOnesAndReportsUnknownLayers) {
   engine::log::Capture capture;
   UISettings bare;
   UIFrame& other = UIFrame::BuildUIFrame(loop.Scenes(), bare);
-  other.Initialize(nullptr);
+  other.Initialize();
   other.TryCloseAllScreens(ELayerId::Toast);
   EXPECT_TRUE(
       capture.Contains("Screen layer name Toast not found on UI system, review your settings"));

@@ -95,7 +95,7 @@ TEST_F(UISettingsTest, InstallerBindsTheFrameAndScreensAreInjected) {
   EXPECT_EQ(&bound, installer.Frame());
   EXPECT_EQ(bound.UISystem(), &ui);
   EXPECT_FALSE(bound.IsInitialized());
-  bound.Initialize(nullptr);
+  bound.Initialize();
   auto* screen = bound.Open<InjectedScreen>();
   ASSERT_NE(screen, nullptr);
   ASSERT_NE(screen->greeter, nullptr);
