@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/log/log.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/game_object.h"
