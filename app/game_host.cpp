@@ -1,7 +1,11 @@
 #include "app/game_host.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -9,15 +13,19 @@
 #include "app/installers.h"
 #include "app/preload.h"
 #include "app/scene_context.h"
+#include "engine/anim/tween_manager.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/haptics/haptics.h"
 #include "engine/io/data_path.h"
 #include "engine/log/log.h"
 #include "engine/net/curl_http_transport.h"
 #include "engine/prefs/sqlite_player_prefs.h"
+#include "engine/ui/ui_system.h"
 #include "foundation/flow/game_loading_screen.h"
 #include "foundation/flow/loading_screen.h"
+#include "foundation/local/save_manager.h"
 #include "foundation/log/game_log.h"
+#include "foundation/settings/general_settings.h"
 #include "foundation/ui/ui_installer.h"
 #include "foundation/utils/random_source.h"
 #include "home/main_menu_screen.h"
@@ -48,6 +56,28 @@ bool ParseCount(const std::string& text, std::int64_t& out) {
   }
   out = v;
   return true;
+}
+
+// What this machine tells about itself; what it cannot tell stays 0 (meets no threshold).
+foundation::DeviceInfo HostDeviceInfo() {
+  foundation::DeviceInfo device;
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0) {
+    device.systemMemorySize =
+        static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+  }
+  device.processorCount = static_cast<int>(std::thread::hardware_concurrency());
+  return device;
+}
+
+// The whole text of an optional designer file; empty when there is none.
+std::string ReadOptionalText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace
@@ -125,6 +155,8 @@ GameHost::GameHost(GameOptions options, StandInSettings standIns)
 GameHost::~GameHost() {
   m_Loop.OnTick.Remove(m_TickToken);
   m_Loop.OnLateTick.Remove(m_LateTickToken);
+  if (m_UISystem) m_UISystem->Detach();
+  if (m_Tweens) m_Tweens->Detach();
   // The scenes go with the loop (after this body); the game scene's container after them, then
   // the process-wide one, whose disposal writes what is still pending.
 }
@@ -216,6 +248,44 @@ void GameHost::InstallProject() {
                                                     c.Resolve<platform::U8SDKCallback>(),
                                                     c.Resolve<platform::SDKManager>());
       });
+
+  // The UI's link to the device and input, and the tweens of screen transitions: one each for
+  // the engine, stepped by the loop.
+  auto ui = std::make_unique<engine::ui::UISystem>(m_Loop.Scenes());
+  ui->Attach(m_Loop);
+  m_UISystem = ui.get();
+  c.BindInstance<engine::ui::UISystem>(std::move(ui));
+  auto tweens = std::make_unique<engine::anim::TweenManager>();
+  tweens->Attach(m_Loop);
+  m_Tweens = tweens.get();
+  c.BindInstance<engine::anim::TweenManager>(std::move(tweens));
+  // The device-only value stores, one each for the process.
+  c.Bind<foundation::SaveManager>().FromMethod([](Container& c) {
+    return std::make_unique<foundation::SaveManager>(c.Resolve<engine::prefs::IPlayerPrefs>(),
+                                                     kProductName);
+  });
+  c.Bind<foundation::JsonSaveManager>().FromMethod([](Container& c) {
+    return std::make_unique<foundation::JsonSaveManager>(c.Resolve<engine::prefs::IPlayerPrefs>(),
+                                                         kProductName);
+  });
+  // Quality: chosen once per process at start, from the device when the remote configuration
+  // asks for it, and applied to the global settings and the engine's quality knobs.
+  c.Bind<foundation::GeneralSettings>();
+  c.Bind<foundation::EngineQualitySettings>();
+  const foundation::DeviceInfo device = m_StandIns.device.value_or(HostDeviceInfo());
+  const std::string autoQualityText = ReadOptionalText(AssetPath("AutoQualityData.json"));
+  c.Bind<foundation::PerformanceAdapter>()
+      .FromMethod([device, autoQualityText](Container& c) {
+        // The per-level rows are designer data not authored yet: only the level is applied.
+        auto adapter = std::make_unique<foundation::PerformanceAdapter>(
+            c.Resolve<foundation::GeneralSettings>(),
+            c.Resolve<foundation::EngineQualitySettings>(), c.Resolve<platform::QuorinZemba>(),
+            device, std::vector<foundation::PerformanceAdapter::Settings>{},
+            foundation::AutoQualityData::FromResource(autoQualityText));
+        adapter->Initialize();
+        return adapter;
+      })
+      .NonLazy();
 
   c.Install<ServerAndDataInstaller>();
   c.Initialize();

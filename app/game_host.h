@@ -12,6 +12,14 @@
 
 #include "engine/di/container.h"
 #include "engine/time/frame_loop.h"
+#include "foundation/settings/performance_adapter.h"
+
+namespace engine::anim {
+class TweenManager;
+}
+namespace engine::ui {
+class UISystem;
+}
 
 namespace app {
 
@@ -45,7 +53,12 @@ struct StandInSettings {
   int failChannelLogins = 0;
   // Frames the publisher SDK stand-in takes to initialise.
   int publisherSdkInitFrames = 30;
+  // The hardware the quality assessment sees; this machine's when not given.
+  std::optional<foundation::DeviceInfo> device;
 };
+
+// The product name that prefixes the preference keys of the local save stores.
+inline constexpr const char* kProductName = "velmora";
 
 class GameHost {
  public:
@@ -87,6 +100,9 @@ class GameHost {
   bool m_GameSceneGone = false;
   bool m_ChannelGlueCreated = false;
   engine::FrameLoop m_Loop;
+  // Attached to the loop, which goes before the container that owns them: detached first.
+  engine::ui::UISystem* m_UISystem = nullptr;
+  engine::anim::TweenManager* m_Tweens = nullptr;
   engine::EventToken m_TickToken = 0;
   engine::EventToken m_LateTickToken = 0;
 };

@@ -1,5 +1,7 @@
 #include "app/installers.h"
 
+#include <cstdlib>
+
 #include "collection/i_armory_manager.h"
 #include "devtools/game_reload_manager.h"
 #include "devtools/i_cheats_manager.h"
@@ -38,6 +40,7 @@
 #include "online/storage/nakama_data_handler.h"
 #include "online/storage/nakama_storage.h"
 #include "foundation/localization/i_localization.h"
+#include "platform/economy_tracking.h"
 #include "platform/i_tracking_manager.h"
 #include "platform/quorin_zemba.h"
 #include "season/i_mission_manager.h"
@@ -51,6 +54,8 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
   // 1. Crash log and tracking.
   c.Bind<platform::ICrashLogManager>().To<platform::NullCrashLogManager>();
   c.Bind<platform::ITrackingManager>().To<platform::NullTrackingManager>();
+  c.Bind<foundation::IEconomyTracking, platform::EconomyTracking>()
+      .To<platform::EconomyTracking>();
   // 2. Clock and reload.
   c.Bind<foundation::IDateTimeProvider, foundation::DateTimeProvider>()
       .To<foundation::DateTimeProvider>();
@@ -75,8 +80,13 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
       });
   c.Bind<foundation::ITrustedTime, foundation::TrustedTime>()
       .FromMethod([](Container& c) {
-        return std::make_unique<foundation::TrustedTime>(c.Resolve<engine::Time>(),
-                                                         c.Resolve<engine::net::IHttpTransport>());
+        // The time server's host: the environment, else the remote configuration.
+        const auto& sdk = c.Resolve<platform::QuorinZemba>();
+        const std::string remoteHost = sdk.GetItemOrDefault<foundation::TrustedTimeConfig>().host;
+        return std::make_unique<foundation::TrustedTime>(
+            c.Resolve<engine::Time>(), c.Resolve<engine::net::IHttpTransport>(),
+            foundation::TrustedTimeSettings::Resolve(
+                remoteHost, std::getenv(foundation::TrustedTimeSettings::kHostVariable)));
       });
   c.Bind<online::INakamaStorage, online::NakamaStorage>()
       .FromMethod([](Container& c) {
@@ -105,7 +115,9 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
   // 6. The player record and the services built on it. Registration order is load order.
   c.Bind<foundation::PlayerData>()
       .FromMethod([](Container& c) {
-        auto record = std::make_unique<foundation::PlayerData>();
+        // A new player's starting coins are reported to the economy tracking.
+        auto record =
+            std::make_unique<foundation::PlayerData>(&c.Resolve<foundation::IEconomyTracking>());
         c.Resolve<foundation::DataManager>().AddDataToSystem(*record);
         return record;
       })

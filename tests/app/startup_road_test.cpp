@@ -1,18 +1,34 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/game_flow_manager.h"
 #include "app/game_host.h"
 #include "app/initial_state.h"
 #include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+#include "foundation/clock/trusted_time.h"
 #include "foundation/flow/i_game_reload_manager.h"
+#include "foundation/flow/loading_screen.h"
+#include "foundation/local/save_manager.h"
 #include "foundation/save/player_data.h"
+#include "foundation/settings/performance_adapter.h"
+#include "foundation/ui/built_in_transitions.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/main_menu_screen.h"
 #include "home/main_menu_state.h"
 #include "level/gameplay_state.h"
 #include "platform/channel/traz_sdk.h"
 #include "platform/channel/yavix_sdk.h"
+#include "platform/economy_tracking.h"
 
 namespace {
 
@@ -22,15 +38,24 @@ std::string FreshDataDir(const std::string& name) {
   return dir.string();
 }
 
+// A remote-configuration file with the given text, beside the test's data folders.
+std::string RemoteConfigFile(const std::string& name, const std::string& text) {
+  auto file = std::filesystem::path(::testing::TempDir()) / ("velmora_config_" + name + ".json");
+  std::ofstream(file) << text;
+  return file.string();
+}
+
 struct GameRun {
   explicit GameRun(const std::string& name, app::StandInSettings standIns = {})
-      : host(Options(name), standIns) {
+      : GameRun(Options(FreshDataDir(name)), standIns) {}
+  GameRun(app::GameOptions options, app::StandInSettings standIns) : host(options, standIns) {
     EXPECT_TRUE(host.Boot());
   }
-  static app::GameOptions Options(const std::string& name) {
+  static app::GameOptions Options(const std::string& dataDir,
+                                  const std::string& configFile = "no-such-remote-config.json") {
     app::GameOptions options;
-    options.dataDir = FreshDataDir(name);
-    options.configFile = "no-such-remote-config.json";
+    options.dataDir = dataDir;
+    options.configFile = configFile;
     return options;
   }
   void Frames(int n) {
@@ -138,6 +163,156 @@ TEST(StartupRoad, LeavingGameplayWaitsForTheLoadingScreen) {
   EXPECT_EQ(run.Flow()->CurrentState(), run.Flow()->GetGameplayState());
   run.Frames(60);
   EXPECT_EQ(run.Flow()->CurrentState(), run.Flow()->GetMainMenuState());
+}
+
+// Back from a level the loading screen must be gone: left open, its layer's background
+// blocker covered the main menu and took every press.
+TEST(GameFlow, BackFromALevelTheMainMenuTakesPresses) {
+  GameRun run("menu_press");
+  run.Frames(120);
+  ASSERT_NE(run.Flow(), nullptr);
+  ASSERT_EQ(run.Flow()->CurrentState(), run.Flow()->GetGameplayState());
+  run.Flow()->GetGameplayState()->FinishGameplay();
+  run.Frames(120);
+  ASSERT_EQ(run.Flow()->CurrentState(), run.Flow()->GetMainMenuState());
+
+  auto& frame = run.host.GameScene()->Resolve<foundation::UIFrame>();
+  ASSERT_TRUE(frame.IsOpen<home::MainMenuScreen>());
+  EXPECT_FALSE(frame.IsOpen<foundation::LoadingScreen>());
+  auto* loading = frame.GetScreen<foundation::LoadingScreen>();
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->GetState(), foundation::ScreenState::Closed);
+
+  // A full-screen button on the menu, pressed in the middle of the screen.
+  auto* menu = frame.GetScreen<home::MainMenuScreen>();
+  engine::GameObject& target = menu->GetGameObject().CreateChild("PressTarget");
+  engine::ui::EnsureRectTransform(target).Stretch();
+  target.AddComponent<engine::ui::Image>().SetRaycastTarget(true);
+  int presses = 0;
+  target.AddComponent<engine::ui::Button>().onClick.Add([&] { ++presses; });
+  run.Frames(1);
+  auto& ui = run.host.Project().Resolve<engine::ui::UISystem>();
+  ui.Click(ui.ScreenSize() * 0.5f);
+  run.Frames(1);
+  EXPECT_EQ(presses, 1);
+}
+
+// The economy tracking hears a new player's starting coins, once; a returning player's
+// record is loaded, not seeded.
+TEST(GameServices, NewPlayerCoinSeedingIsTrackedOnce) {
+  const std::string dir = FreshDataDir("seeding");
+  {
+    GameRun run(GameRun::Options(dir), {});
+    run.Frames(120);
+    const auto& sent = run.host.Project().Resolve<platform::EconomyTracking>().Transactions();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].placement, "seeding");
+    EXPECT_EQ(sent[0].item, "coins");
+    EXPECT_EQ(sent[0].amount, foundation::PlayerData::kStartingCoins);
+  }
+  GameRun again(GameRun::Options(dir), {});
+  again.Frames(120);
+  EXPECT_TRUE(again.host.Project().Resolve<platform::EconomyTracking>().Transactions().empty());
+}
+
+// The time server's host is a setting: remote configuration, overridden by the environment.
+TEST(GameServices, TrustedTimeHostIsASetting) {
+  const char* variable = foundation::TrustedTimeSettings::kHostVariable;
+  ASSERT_EQ(std::getenv(variable), nullptr);
+  {
+    GameRun run("time_default");
+    EXPECT_EQ(run.host.Project().Resolve<foundation::TrustedTime>().Settings().ServerEndpoint(),
+              "https://localhost:7350/v2/server_time");
+  }
+  const std::string config =
+      RemoteConfigFile("time_host", R"({"TrustedTime": {"host": "time.remote.test"}})");
+  {
+    GameRun run(GameRun::Options(FreshDataDir("time_remote"), config), {});
+    EXPECT_EQ(run.host.Project().Resolve<foundation::TrustedTime>().Settings().host,
+              "time.remote.test");
+  }
+  setenv(variable, "time.env.test", 1);
+  GameRun run(GameRun::Options(FreshDataDir("time_env"), config), {});
+  unsetenv(variable);
+  EXPECT_EQ(run.host.Project().Resolve<foundation::TrustedTime>().Settings().host,
+            "time.env.test");
+}
+
+// The local value stores are process-wide: reached from the game scene, kept on the device
+// across runs.
+TEST(GameServices, LocalSaveStoresKeepTheirValuesAcrossRuns) {
+  const std::string dir = FreshDataDir("local_stores");
+  {
+    GameRun run(GameRun::Options(dir), {});
+    run.Frames(120);
+    ASSERT_NE(run.host.GameScene(), nullptr);
+    run.host.GameScene()->Resolve<foundation::SaveManager>().Set("drops", 7);
+    run.host.GameScene()->Resolve<foundation::JsonSaveManager>().Set(
+        "seen", std::vector<int>{1, 2});
+    EXPECT_EQ(&run.host.GameScene()->Resolve<foundation::SaveManager>(),
+              &run.host.Project().Resolve<foundation::SaveManager>());
+  }
+  GameRun again(GameRun::Options(dir), {});
+  EXPECT_EQ(again.host.Project().Resolve<foundation::SaveManager>().Get("drops", 0), 7);
+  EXPECT_EQ(again.host.Project().Resolve<foundation::JsonSaveManager>().Get(
+                "seen", std::vector<int>{}),
+            (std::vector<int>{1, 2}));
+}
+
+// The quality level is applied at start: assessed from the device only when the remote
+// configuration asks for it.
+TEST(GameServices, QualityLevelIsAppliedAtStart) {
+  foundation::DeviceInfo strong{8000, 8, 2400, 8000, true, 60};
+  foundation::DeviceInfo weak{};
+  struct Case {
+    const char* name;
+    bool autoQuality;
+    foundation::DeviceInfo device;
+    int level;
+  };
+  const Case cases[] = {
+      {"auto, strong", true, strong, 0},
+      {"auto, weak", true, weak, 3},
+      {"fixed, weak", false, weak, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string config = RemoteConfigFile(
+        "quality", std::string(R"({"RemoteConfig": {"useAutoQuality": )") +
+                       (c.autoQuality ? "true" : "false") + "}}");
+    app::StandInSettings standIns;
+    standIns.device = c.device;
+    GameRun run(GameRun::Options(FreshDataDir("quality"), config), standIns);
+    const auto& quality = run.host.Project().Resolve<foundation::EngineQualitySettings>();
+    EXPECT_EQ(quality.qualityLevel, c.level);
+    EXPECT_TRUE(quality.applyExpensiveChanges);
+  }
+}
+
+// Screen transitions find the game's tween manager: a fade runs over frames instead of
+// completing at once with an error.
+TEST(GameServices, TweenedScreenTransitionRunsOnTheGameTweens) {
+  GameRun run("tweens");
+  run.Frames(120);
+  ASSERT_NE(run.host.GameScene(), nullptr);
+  engine::GameObject& screen = run.host.Loop().Scenes().CreateGameObject("FadingScreen");
+  auto& group = screen.AddComponent<engine::ui::CanvasGroup>();
+  auto& fade = screen.AddComponent<foundation::SimpleFadeTransition>();
+  run.host.GameScene()->InjectGameObject(screen);
+  ASSERT_NE(fade.TweenManager(), nullptr);
+
+  int done = 0;
+  run.log.Clear();
+  fade.AnimateOpen(screen.GetTransform(), [&] { ++done; });
+  EXPECT_EQ(done, 0);
+  run.Frames(3);
+  EXPECT_EQ(done, 0);
+  EXPECT_GT(group.Alpha(), 0.0f);
+  EXPECT_LT(group.Alpha(), 1.0f);
+  run.Frames(20);
+  EXPECT_EQ(done, 1);
+  EXPECT_FLOAT_EQ(group.Alpha(), 1.0f);
+  EXPECT_FALSE(run.log.Contains("has no tween manager"));
 }
 
 }  // namespace
