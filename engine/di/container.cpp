@@ -43,6 +43,12 @@ void Guarded(const char* what, const detail::Binding& b, F&& f) {
   }
 }
 
+// Built and still bound: a binding that Rebind replaced is no longer initialised or ticked
+// (it is still disposed, so that what it built can let go).
+bool Live(const detail::Binding& b) {
+  return b.state == detail::BuildState::Built && b.liveContracts > 0;
+}
+
 }  // namespace
 
 Container::Container() = default;
@@ -205,7 +211,7 @@ void Container::Initialize() {
       continue;
     }
     detail::Binding& b = *m_Entries[i].binding;
-    if (b.state == detail::BuildState::Built && b.initializable && !b.initialized) {
+    if (Live(b) && b.initializable && !b.initialized) {
       InitializeOne(b);
     }
   }
@@ -219,7 +225,7 @@ void Container::Tick() {
       continue;
     }
     detail::Binding& b = *m_Entries[i].binding;
-    if (b.state == detail::BuildState::Built && b.tickable) {
+    if (Live(b) && b.tickable) {
       Guarded("Tick", b, [&] { b.tickable->Tick(); });
     }
   }
@@ -233,7 +239,7 @@ void Container::LateTick() {
       continue;
     }
     detail::Binding& b = *m_Entries[i].binding;
-    if (b.state == detail::BuildState::Built && b.lateTickable) {
+    if (Live(b) && b.lateTickable) {
       Guarded("LateTick", b, [&] { b.lateTickable->LateTick(); });
     }
   }

@@ -176,6 +176,26 @@ TEST(DiContainer, FromResolveAddsAContractToAnExistingInstance) {
   EXPECT_EQ(journal.lines, (std::vector<std::string>{"build s1", "init s1", "tick s1"}));
 }
 
+TEST(DiContainer, RebindReplacesTheBindingAndKeepsWhatItBuilt) {
+  Journal journal;
+  Container c;
+  c.BindInstance(journal);
+  c.Bind<Service>().To<ServiceN<1>>();
+  Service& old = c.Resolve<Service>();
+  c.Rebind<Service>().To<ServiceN<2>>();
+  Service& fresh = c.Resolve<Service>();
+  EXPECT_NE(&fresh, &old);
+  EXPECT_EQ(old.name, "s1");  // still alive: someone may hold it
+  // The dropped binding is neither initialised nor ticked any more, but what it built is still
+  // disposed, so it can let go of what it holds.
+  c.Initialize();
+  c.Tick();
+  c.LateTick();
+  c.Dispose();
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"build s1", "build s2", "init s2", "tick s2",
+                                                     "late s2", "dispose s2", "dispose s1"}));
+}
+
 struct SelfNeeding {
   explicit SelfNeeding(Container& c) { c.Resolve<SelfNeeding>(); }
 };
