@@ -1,9 +1,13 @@
 #include "engine/anim/animator_controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/json/json.h"
+#include "engine/log/log.h"
 
 namespace engine::anim {
 
@@ -56,6 +60,13 @@ void AnimatorController::Finish() {
   for (auto& layer : m_Layers) {
     for (auto& s : layer.states) {
       s.hash = StringToHash(s.name);
+      if (s.length > 0.0f && s.length < kMinLength) {
+        // A clip this short would run thousands of loops a frame, past what the loop count
+        // and a float's precision hold, and its end event would stop coming.
+        engine::log::Warning("Animator state \"{}\" has a length of {} s; {} s is used", s.name,
+                             s.length, kMinLength);
+        s.length = kMinLength;
+      }
       if (s.endEvent.empty()) s.endEvent = m_EndEvent;
       std::stable_sort(
           s.events.begin(), s.events.end(),
@@ -117,9 +128,12 @@ void ParseLayer(const nlohmann::json& j, AnimatorLayerData& layer,
       if (s.name.empty()) throw ParseError{"a state has an empty name"};
       if (layer.FindState(s.name) >= 0) throw ParseError{"state \"" + s.name + "\" appears twice"};
       s.length = sj.value("length", 1.0f);
-      if (!(s.length >= 0.0f)) throw ParseError{"state \"" + s.name + "\" has a negative length"};
+      if (!(s.length >= 0.0f) || !std::isfinite(s.length))
+        throw ParseError{"state \"" + s.name + "\" has a negative or endless length"};
       s.loop = sj.value("loop", false);
       s.speed = sj.value("speed", 1.0f);
+      if (!std::isfinite(s.speed))
+        throw ParseError{"state \"" + s.name + "\" has a speed that is not a finite number"};
       s.endEvent = sj.value("endEvent", std::string());
       if (sj.contains("events")) {
         for (const auto& ej : sj.at("events")) {
@@ -127,7 +141,7 @@ void ParseLayer(const nlohmann::json& j, AnimatorLayerData& layer,
           e.time = ej.value("time", 0.0f);
           e.function = ej.at("function").get<std::string>();
           e.stringParameter = ej.value("string", std::string());
-          e.intParameter = ej.value("int", 0);
+          e.intParameter = engine::json::ReadInt(ej, "int", 0, "Animator event");
           e.floatParameter = ej.value("float", 0.0f);
           s.events.push_back(std::move(e));
         }
@@ -203,7 +217,7 @@ std::optional<AnimatorController> AnimatorController::FromJson(const nlohmann::j
               p.defaultFloat = pj.at("default").get<float>();
               break;
             case AnimatorParameterType::Int:
-              p.defaultInt = pj.at("default").get<int>();
+              p.defaultInt = engine::json::ReadInt(pj, "default", 0, "Animator parameter");
               break;
             case AnimatorParameterType::Bool:
             case AnimatorParameterType::Trigger:

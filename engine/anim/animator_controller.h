@@ -23,7 +23,8 @@
 // Every state has an end event: the function named by its own "endEvent", else the
 // controller's (default "OnAnimationEnd"). A state whose events do not call that function
 // sends it at the end of its length (each loop for looping states), so code that waits for
-// the end of an animation is never left waiting.
+// the end of an animation is never left waiting. A length of 0 means a clip that is over as soon
+// as it is shown; a length shorter than kMinLength is raised to it.
 
 #include <cstdint>
 #include <optional>
@@ -98,6 +99,8 @@ struct AnimatorLayerData {
 class AnimatorController {
  public:
   static constexpr std::string_view kDefaultEndEvent = "OnAnimationEnd";
+  // The shortest clip a state may have (seconds); shorter lengths other than 0 are raised to it.
+  static constexpr float kMinLength = 0.001f;
 
   // Parses the JSON form. A malformed controller gives nullopt and a message in `error`.
   static std::optional<AnimatorController> FromJson(const nlohmann::json& data, std::string& error);
@@ -112,7 +115,8 @@ class AnimatorController {
   // Built in code (tests, screens that make their own animators).
   AnimatorController& AddParameter(std::string name, AnimatorParameterType type);
   AnimatorLayerData& AddLayer(std::string name);
-  // Resolves end events and sorts clip events; call after building in code.
+  // Resolves end events, sorts clip events and raises too short lengths; call after building
+  // in code.
   void Finish();
 
  private:

@@ -9,6 +9,8 @@ namespace engine::anim {
 namespace {
 // A very long step on a looping state would otherwise send its events thousands of times.
 constexpr int kMaxLoopsPerStep = 64;
+constexpr float kMaxCyclesPerStep = kMaxLoopsPerStep + 1.0f;
+constexpr float kRebaseCycles = 65536.0f;
 }  // namespace
 
 AnimatorStateMachine::AnimatorStateMachine(std::shared_ptr<const AnimatorController> controller) {
@@ -191,7 +193,9 @@ std::uint64_t AnimatorStateMachine::EntryCount(int layer) const {
 void AnimatorStateMachine::Enter(int layer, int state, float normalizedTime) {
   LayerState& ls = m_Layers[layer];
   ls.state = state;
+  // NaN and negative times start the clip; times past any cycle count we keep mean "long over".
   ls.normalizedTime = normalizedTime > 0.0f ? normalizedTime : 0.0f;
+  if (ls.normalizedTime > kRebaseCycles) ls.normalizedTime = kRebaseCycles;
   ls.fresh = true;
   ++ls.entries;
 }
@@ -265,7 +269,10 @@ void AnimatorStateMachine::Step(int layer, float dt, std::vector<AnimationEvent>
     // A clip without length is over as soon as it is shown.
     next = prev < 1.0f ? 1.0f : prev + (rate > 0.0f ? rate : 0.0f);
   } else if (rate > 0.0f) {
-    next = prev + rate / s.length;
+    // A step never covers more cycles than are sent, so the cycle numbers below stay small
+    // whatever the speed and the step.
+    const float cycles = rate / s.length;
+    next = prev + (cycles < kMaxCyclesPerStep ? cycles : kMaxCyclesPerStep);
   }
   if (!(next > prev) && !fresh) {
     ls.normalizedTime = next;
@@ -321,6 +328,9 @@ void AnimatorStateMachine::Step(int layer, float dt, std::vector<AnimationEvent>
       if (inWindow(at)) emit(m);
     }
   }
+  // Whole cycles are dropped from a long-running loop before the float loses the fraction
+  // that places its marks; the time stays far past any exit time.
+  if (ls.normalizedTime >= kRebaseCycles) ls.normalizedTime -= kRebaseCycles / 2.0f;
 }
 
 }  // namespace engine::anim

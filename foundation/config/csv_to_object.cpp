@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/json/utf8.h"
+
 namespace foundation {
 
 namespace {
@@ -77,6 +79,7 @@ nlohmann::json CSVToObject::FieldValue(std::string_view text) {
 void CSVToObject::ForEachRecord(std::string_view csv, bool readOnlyFirstItem,
                                 const std::function<bool(const nlohmann::json&)>& onRecord) {
   std::vector<std::string> header;
+  std::vector<bool> usable;  // per column: its name is UTF-8 text
   bool haveHeader = false;
   std::size_t lineNumber = 0;
   while (!csv.empty()) {
@@ -88,9 +91,22 @@ void CSVToObject::ForEachRecord(std::string_view csv, bool readOnlyFirstItem,
     if (!haveHeader) {
       header = SplitLine(line);
       haveHeader = true;
+      usable.assign(header.size(), true);
+      for (std::size_t k = 0; k < header.size(); ++k) {
+        if (engine::json::IsValidUtf8(header[k])) continue;
+        engine::log::Error("CSVToObject: column \"{}\" is not UTF-8 text; it is left out",
+                           engine::json::EscapeForLog(header[k]));
+        usable[k] = false;
+      }
       continue;
     }
     if (Trim(line).empty()) continue;
+    // A record holding text that is not UTF-8 could not be written as JSON again.
+    if (!engine::json::IsValidUtf8(line)) {
+      engine::log::Error("CSVToObject: line {} is not UTF-8 text; it is skipped: \"{}\"",
+                         lineNumber, engine::json::EscapeForLog(line));
+      continue;
+    }
     const std::vector<std::string> fields = SplitLine(line);
     if (fields.size() != header.size()) {
       engine::log::Error("CSVToObject: line {} has {} fields for {} columns; it is skipped",
@@ -98,7 +114,9 @@ void CSVToObject::ForEachRecord(std::string_view csv, bool readOnlyFirstItem,
       continue;
     }
     nlohmann::json record = nlohmann::json::object();
-    for (std::size_t k = 0; k < header.size(); ++k) record[header[k]] = FieldValue(fields[k]);
+    for (std::size_t k = 0; k < header.size(); ++k) {
+      if (usable[k]) record[header[k]] = FieldValue(fields[k]);
+    }
     if (!onRecord(record) || readOnlyFirstItem) return;
   }
 }

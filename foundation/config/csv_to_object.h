@@ -4,8 +4,14 @@
 // from_json. A field is an integer when it reads as one, else a number, else true/false,
 // else text. Numbers are read and written in the invariant form ("1.5", never "1,5") and
 // text is escaped, so a value holding a quote or a backslash cannot break its record.
-// A malformed line (too many or too few fields, a record T cannot read) is logged and
-// skipped; the other lines still come through.
+// A malformed line (too many or too few fields, text that is not UTF-8, a record T cannot
+// read) is logged and skipped; the other lines still come through. A column whose name is
+// not UTF-8 is left out of every record.
+//
+// An integer column holds a JSON integer when the text fits 32 bits and a floating-point
+// number otherwise, so a record's from_json reads its integers through engine::json::ReadField
+// or engine::json::ReadInt, which refuse what does not fit; nlohmann's own get<int>() would
+// wrap or be undefined.
 
 #include <functional>
 #include <string_view>
@@ -13,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/json.h"
 #include "engine/log/log.h"
 
 namespace foundation {
@@ -33,7 +40,8 @@ class CSVToObject {
       try {
         result.push_back(record.get<T>());
       } catch (const std::exception& e) {
-        engine::log::Error("CSVToObject: cannot read the record {}: {}", record.dump(), e.what());
+        engine::log::Error("CSVToObject: cannot read the record {}: {}",
+                           engine::json::Dump(record), e.what());
         return true;
       }
       return !readOnlyFirstItem;

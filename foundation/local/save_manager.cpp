@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/json/utf8.h"
 #include "engine/prefs/player_prefs.h"
 
 namespace foundation {
@@ -14,14 +15,22 @@ const std::string* SaveDictionnary::Find(std::string_view key) const {
   return nullptr;
 }
 
-void SaveDictionnary::Set(std::string key, std::string value) {
+bool SaveDictionnary::Set(std::string key, std::string value) {
+  // nlohmann refuses to write a string that is not UTF-8: one such entry would make every
+  // later write of the whole dictionary fail.
+  if (!engine::json::IsValidUtf8(key) || !engine::json::IsValidUtf8(value)) {
+    engine::log::Error("Local save entry \"{}\" is not UTF-8 text and is not stored: \"{}\"",
+                       engine::json::EscapeForLog(key), engine::json::EscapeForLog(value));
+    return false;
+  }
   for (auto& [k, v] : m_Entries) {
     if (k == key) {
       v = std::move(value);
-      return;
+      return true;
     }
   }
   m_Entries.emplace_back(std::move(key), std::move(value));
+  return true;
 }
 
 bool SaveDictionnary::Remove(std::string_view key) {
@@ -84,9 +93,10 @@ std::optional<std::string> LocalSaveStore::GetKey(std::string_view key) const {
   return *v;
 }
 
-void LocalSaveStore::SetKey(const std::string& key, const std::string& value) {
-  m_Data.Set(key, value);
+bool LocalSaveStore::SetKey(const std::string& key, const std::string& value) {
+  if (!m_Data.Set(key, value)) return false;
   Save();
+  return true;
 }
 
 void LocalSaveStore::DeleteKey(std::string_view key) {
@@ -100,8 +110,13 @@ void LocalSaveStore::Save() {
 void LocalSaveStore::LogUnreadable(std::string_view key, std::string_view text,
                                    std::string_view why) const {
   engine::log::Warning(
-      "Local save value \"{}\" of {} cannot be read ({}): \"{}\"; the default is used", key,
-      m_PrefKey, why, text);
+      "Local save value \"{}\" of {} cannot be read ({}): \"{}\"; the default is used",
+      engine::json::EscapeForLog(key), m_PrefKey, why, engine::json::EscapeForLog(text));
+}
+
+void LocalSaveStore::LogUnwritable(std::string_view key, std::string_view why) const {
+  engine::log::Error("Local save value \"{}\" of {} cannot be written ({}); it is not stored",
+                     engine::json::EscapeForLog(key), m_PrefKey, why);
 }
 
 SaveManager::SaveManager(engine::prefs::IPlayerPrefs& prefs, const std::string& productName)

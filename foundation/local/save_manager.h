@@ -4,7 +4,9 @@
 // the product name + "_SAVE_") and JsonSaveManager (values as JSON text, product name +
 // "_JSON_SAVE_"). Every Set rewrites the whole dictionary into its key; meant for a few dozen
 // values. Reading is tolerant: an unreadable value gives the default and is logged, an
-// unreadable dictionary is kept aside and the store starts empty.
+// unreadable dictionary is kept aside and the store starts empty. A key or value that is not
+// UTF-8 text cannot be stored (the dictionary is JSON): it is refused alone and logged, and
+// the other keys keep saving.
 
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/json.h"
 #include "engine/json/number_text.h"
 #include "engine/log/log.h"
 #include "foundation/clock/date_time.h"
@@ -30,7 +33,8 @@ class SaveDictionnary {
  public:
   bool Contains(std::string_view key) const { return Find(key) != nullptr; }
   const std::string* Find(std::string_view key) const;
-  void Set(std::string key, std::string value);
+  // False (logged) when the key or the value is not valid UTF-8; the entry is then unchanged.
+  bool Set(std::string key, std::string value);
   bool Remove(std::string_view key);
   void Clear() { m_Entries.clear(); }
   std::size_t Count() const { return m_Entries.size(); }
@@ -55,8 +59,9 @@ class LocalSaveStore {
   bool HasKey(std::string_view key) const { return m_Data.Contains(key); }
   // The stored text; none when the key is absent.
   std::optional<std::string> GetKey(std::string_view key) const;
-  // Stores the text and writes the whole dictionary back at once.
-  void SetKey(const std::string& key, const std::string& value);
+  // Stores the text and writes the whole dictionary back at once. False (logged, nothing
+  // written) when the key or the text is not valid UTF-8.
+  bool SetKey(const std::string& key, const std::string& value);
   void DeleteKey(std::string_view key);
   void Save();
   const std::string& PrefKey() const { return m_PrefKey; }
@@ -64,6 +69,7 @@ class LocalSaveStore {
 
  protected:
   void LogUnreadable(std::string_view key, std::string_view text, std::string_view why) const;
+  void LogUnwritable(std::string_view key, std::string_view why) const;
 
  private:
   engine::prefs::IPlayerPrefs& m_Prefs;
@@ -80,9 +86,10 @@ class SaveManager : public LocalSaveStore {
 
   template <class T>
   T Get(std::string_view key, T defaultValue) const;
+  // False (logged, nothing stored) for text that is not UTF-8.
   template <class T>
-  void Set(const std::string& key, const T& value) {
-    SetKey(key, ToText(value));
+  bool Set(const std::string& key, const T& value) {
+    return SetKey(key, ToText(value));
   }
 
   static std::string ToText(bool value) { return value ? "True" : "False"; }
@@ -107,15 +114,24 @@ class JsonSaveManager : public LocalSaveStore {
     std::optional<std::string> text = GetKey(key);
     if (!text) return defaultValue;
     try {
-      return nlohmann::json::parse(*text).get<T>();
+      return engine::json::GetChecked<T>(nlohmann::json::parse(*text));
     } catch (const std::exception& e) {
       LogUnreadable(key, *text, e.what());
       return defaultValue;
     }
   }
+  // False (logged, nothing stored) when the value cannot be written as JSON, e.g. a string in
+  // it is not UTF-8.
   template <class T>
-  void Set(const std::string& key, const T& value) {
-    SetKey(key, nlohmann::json(value).dump());
+  bool Set(const std::string& key, const T& value) {
+    std::string text;
+    try {
+      text = nlohmann::json(value).dump();
+    } catch (const std::exception& e) {
+      LogUnwritable(key, e.what());
+      return false;
+    }
+    return SetKey(key, text);
   }
 };
 

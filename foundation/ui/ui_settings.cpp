@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/json.h"
 #include "engine/log/log.h"
 
 namespace foundation {
@@ -19,11 +20,13 @@ bool ReadEnum(const json& j, const char* key, E& out,
   auto it = j.find(key);
   if (it == j.end()) return true;
   if (it->is_number_integer()) {
-    const int v = it->get<int>();
-    for (const auto& [n, e] : names) {
-      if (static_cast<int>(e) == v) {
-        out = e;
-        return true;
+    // Checked: a plain conversion would wrap 4294967297 onto a valid value.
+    if (const std::optional<int> v = engine::json::FitInteger<int>(*it)) {
+      for (const auto& [n, e] : names) {
+        if (static_cast<int>(e) == *v) {
+          out = e;
+          return true;
+        }
       }
     }
   } else if (it->is_string()) {
@@ -35,7 +38,7 @@ bool ReadEnum(const json& j, const char* key, E& out,
       }
     }
   }
-  engine::log::Error("UISettings: invalid value of {}: {}", key, it->dump());
+  engine::log::Error("UISettings: invalid value of {}: {}", key, engine::json::Dump(*it));
   return false;
 }
 
@@ -44,9 +47,9 @@ void ReadValue(const json& j, const char* key, T& out) {
   auto it = j.find(key);
   if (it == j.end()) return;
   try {
-    out = it->get<T>();
+    out = engine::json::GetChecked<T>(*it);
   } catch (const std::exception&) {
-    engine::log::Error("UISettings: invalid value of {}: {}", key, it->dump());
+    engine::log::Error("UISettings: invalid value of {}: {}", key, engine::json::Dump(*it));
   }
 }
 
@@ -62,7 +65,7 @@ void ReadColor(const json& j, const char* key, engine::Color& out) {
       return;
     }
   }
-  engine::log::Error("UISettings: invalid colour {}: {}", key, it->dump());
+  engine::log::Error("UISettings: invalid colour {}: {}", key, engine::json::Dump(*it));
 }
 
 void ReadVector2(const json& j, const char* key, engine::Vector2& out) {
@@ -72,7 +75,7 @@ void ReadVector2(const json& j, const char* key, engine::Vector2& out) {
     out = engine::Vector2((*it)[0].get<float>(), (*it)[1].get<float>());
     return;
   }
-  engine::log::Error("UISettings: invalid vector {}: {}", key, it->dump());
+  engine::log::Error("UISettings: invalid vector {}: {}", key, engine::json::Dump(*it));
 }
 
 }  // namespace
@@ -124,7 +127,7 @@ UISettings UISettings::FromJson(const json& data, const ScreenRegistry& registry
   } else if (layers != data.end()) {
     for (const json& lj : *layers) {
       if (!lj.is_object()) {
-        engine::log::Error("UISettings: a layer is not an object: {}", lj.dump());
+        engine::log::Error("UISettings: a layer is not an object: {}", engine::json::Dump(lj));
         continue;
       }
       LayerInfo layer;

@@ -149,6 +149,50 @@ TEST(AnimatorStateMachine, EveryPlayedStateEndsSoWaitsNeverHang) {
   EXPECT_TRUE(m.HasState(0, engine::anim::StringToHash("Shown")));
 }
 
+TEST(AnimatorStateMachine, LoopsKeepSendingEndsWhateverTheirLengthAndSpeed) {
+  engine::log::Capture capture;
+  std::string error;
+  auto c = AnimatorController::FromString(
+      R"({"states": [{"name": "Spin", "length": 1e-30, "loop": true},
+                     {"name": "Idle", "length": 1.0, "loop": true}]})",
+      error);
+  ASSERT_TRUE(c) << error;
+  EXPECT_EQ(c->Layers()[0].states[0].length, AnimatorController::kMinLength);
+  EXPECT_TRUE(capture.Contains("\"Spin\" has a length of"));
+  AnimatorStateMachine m(std::make_shared<const AnimatorController>(std::move(*c)));
+  struct Case {
+    const char* state;
+    float speed;
+  } cases[] = {{"Spin", 1.0f}, {"Idle", 1e30f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.state);
+    ASSERT_TRUE(m.Play(k.state, 0, 0.0f));
+    m.SetSpeed(k.speed);
+    // Long enough for the normalised time to pass where a float still holds its fraction.
+    for (int frame = 0; frame < 5000; ++frame) {
+      const auto before = m.EndCount(0);
+      m.Update(1.0f / 60.0f);
+      ASSERT_GT(m.EndCount(0), before) << "frame " << frame;
+    }
+    EXPECT_LT(m.GetCurrentStateInfo(0).normalizedTime, 65536.0f + 66.0f);
+  }
+}
+
+TEST(AnimatorController, IntegersThatDoNotFitFallBackToZeroWithAWarning) {
+  engine::log::Capture capture;
+  std::string error;
+  auto c = AnimatorController::FromString(
+      R"({"parameters": [{"name": "N", "type": "int", "default": 1e10}],
+          "states": [{"name": "A", "events": [{"time": 0, "function": "F", "int": 4294967297},
+                                              {"time": 0, "function": "G", "int": -3}]}]})",
+      error);
+  ASSERT_TRUE(c) << error;
+  EXPECT_EQ(c->Parameters()[0].defaultInt, 0);
+  EXPECT_EQ(c->Layers()[0].states[0].events[0].intParameter, 0);
+  EXPECT_EQ(c->Layers()[0].states[0].events[1].intParameter, -3);
+  EXPECT_EQ(capture.Count(engine::log::Level::Warning), 2u);
+}
+
 TEST(AnimatorController, MalformedControllersAreRefusedWithAReason) {
   struct Case {
     const char* json;
@@ -164,6 +208,8 @@ TEST(AnimatorController, MalformedControllersAreRefusedWithAReason) {
        "unknown parameter"},
       {R"({"states": [{"name": "A"}], "transitions": [{"to": "A"}]})", "neither conditions"},
       {R"({"states": [{"name": "A", "length": "long"}]})", "type"},
+      {R"({"states": [{"name": "A", "length": 1e300}]})", "endless length"},
+      {R"({"states": [{"name": "A", "speed": -1e300}]})", "not a finite number"},
       {R"({"parameters": [{"name": "P", "type": "vector"}]})", "unknown type"},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include "engine/json/base64.h"
 #include "engine/json/number_text.h"
 #include "engine/json/type_registry.h"
+#include "engine/json/utf8.h"
 #include "engine/log/log.h"
 
 namespace {
@@ -175,6 +176,89 @@ TEST(NumberText, ParsingAcceptsOnlyWholeNumbers) {
   EXPECT_EQ(json::ParseInt32("12.0"), std::nullopt);
   EXPECT_EQ(json::ParseInt64("9007199254740993"), 9007199254740993LL);
   EXPECT_EQ(json::FormatInt(-42), "-42");
+}
+
+TEST(CheckedIntegers, OnlyWholeNumbersInRangeAreRead) {
+  struct Case {
+    const char* text;
+    std::optional<int> value;
+  };
+  // Each refused case is one that a plain get<int>() would wrap or turn into undefined behaviour.
+  const Case cases[] = {{"7", 7},
+                        {"-2147483648", std::numeric_limits<int>::min()},
+                        {"2147483647", 2147483647},
+                        {"3.0", 3},
+                        {"-2147483648.0", std::numeric_limits<int>::min()},
+                        {"2147483648", std::nullopt},
+                        {"4294967297", std::nullopt},
+                        {"18446744073709551615", std::nullopt},
+                        {"-2147483649", std::nullopt},
+                        {"2147483648.0", std::nullopt},
+                        {"2.5", std::nullopt},
+                        {"1e300", std::nullopt},
+                        {"-1e300", std::nullopt},
+                        {"\"5\"", std::nullopt},
+                        {"true", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(json::FitInteger<int>(Json::parse(c.text)), c.value) << c.text;
+  EXPECT_EQ(json::FitInteger<std::uint8_t>(Json(255)), 255);
+  EXPECT_EQ(json::FitInteger<std::uint8_t>(Json(-1)), std::nullopt);
+  EXPECT_EQ(json::FitInteger<std::int64_t>(Json::parse("9223372036854775807")),
+            std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(json::FitInteger<std::int64_t>(Json::parse("9223372036854775808")), std::nullopt);
+}
+
+TEST(CheckedIntegers, ReadIntAndReadFieldFallBackWithAWarning) {
+  engine::log::Capture capture;
+  const Json j = Json::parse(R"({"big": 4294967297, "half": 2.5, "ok": 12, "text": "x"})");
+  EXPECT_EQ(json::ReadInt(j, "ok", -1, "Test"), 12);
+  EXPECT_EQ(json::ReadInt(j, "missing", -1, "Test"), -1);
+  EXPECT_EQ(capture.Count(engine::log::Level::Warning), 0u);
+  EXPECT_EQ(json::ReadInt(j, "big", -1, "Test"), -1);
+  EXPECT_EQ(json::ReadInt(j, "half", -1, "Test"), -1);
+  EXPECT_EQ(json::ReadInt(j, "text", -1, "Test"), -1);
+  EXPECT_EQ(capture.Count(engine::log::Level::Warning), 3u);
+  EXPECT_TRUE(capture.Contains("Test: \"big\" is 4294967297"));
+
+  // A record member that does not fit keeps its value; the others are still read.
+  capture.Clear();
+  Record r;
+  auto error = json::PopulateFromText(
+      R"({"Coins": 1e12, "Levels": [1, 5000000000], "Counters": {"a": 0.5}, "IsFTUE": false})", r);
+  ASSERT_FALSE(error.has_value()) << *error;
+  EXPECT_EQ(r.m_Coins, 1500);
+  EXPECT_EQ(r.m_Levels, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(r.m_Counters, (std::map<std::string, int>{{"a", 1}}));
+  EXPECT_FALSE(r.m_Ftue);
+  EXPECT_EQ(capture.Count(engine::log::Level::Warning), 3u);
+
+  EXPECT_THROW(json::GetChecked<std::vector<int>>(Json::parse("[1, 2.5]")), std::out_of_range);
+  EXPECT_EQ(json::GetChecked<std::vector<int>>(Json::parse("[1, 2]")), (std::vector<int>{1, 2}));
+}
+
+TEST(Utf8Text, ValidityAndLogEscapes) {
+  struct Case {
+    std::string text;
+    bool valid;
+    std::string escaped;
+  };
+  const Case cases[] = {
+      {"plain", true, "plain"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"a\xFF" "b", false, "a\\xFFb"},
+      {"\xC3", false, "\\xC3"},                  // truncated sequence
+      {"\xC0\xAF", false, "\\xC0\\xAF"},         // overlong '/'
+      {"\xE0\x80\xAF", false, "\\xE0\\x80\\xAF"},  // overlong, three bytes
+      {"\xED\xA0\x80", false, "\\xED\\xA0\\x80"},  // a surrogate
+      {"\xF4\x90\x80\x80", false, "\\xF4\\x90\\x80\\x80"},  // above U+10FFFF
+      {"\x80", false, "\\x80"},
+      {std::string("nul\0tab\t\\", 9), true, "nul\\x00tab\\t\\\\"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(json::IsValidUtf8(c.text), c.valid) << json::EscapeForLog(c.text);
+    EXPECT_EQ(json::EscapeForLog(c.text), c.escaped);
+    EXPECT_TRUE(json::IsValidUtf8(json::EscapeForLog(c.text)));
+  }
+  EXPECT_EQ(json::EscapeForLog(std::string(300, 'x'), 4), "xxxx...");
 }
 
 TEST(Base64Test, EncodesDecodesAndRefusesGarbage) {

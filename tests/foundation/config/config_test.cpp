@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/json/json.h"
 #include "engine/log/log.h"
 #include "foundation/config/configurations.h"
 #include "foundation/config/csv_to_object.h"
@@ -98,6 +99,36 @@ TEST(CSVToObjectTest, MalformedLinesAreLoggedAndSkipped) {
   // A record that the type cannot read is skipped too.
   const auto cards = CSVToObject::Parse<Card>("Name,Other\nA,1\n", false);
   EXPECT_TRUE(cards.empty());
+}
+
+
+TEST(CSVToObjectTest, TextThatIsNotUtf8IsSkippedAloneAndNeverThrows) {
+  engine::log::Capture capture;
+  std::vector<Card> cards;
+  // The first record has no Level, so reading it fails and its text is logged.
+  EXPECT_NO_THROW(cards = CSVToObject::Parse<Card>("Name,Other\nA\xff,1\nB,2\n", false));
+  EXPECT_TRUE(cards.empty());
+  EXPECT_TRUE(capture.Contains("line 2 is not UTF-8 text; it is skipped: \"A\\xFF,1\""));
+  EXPECT_TRUE(capture.Contains("cannot read the record {\"Name\":\"B\""));
+
+  const auto records = CSVToObject::ParseRecords("Na\xC3me,Level\nA\xC3\xA9,1\nB\x80,2\n", false);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(engine::json::Dump(records[0]), R"({"Level":1})");  // the broken column left out
+}
+
+struct LevelRow {
+  int Level = -1;
+};
+void from_json(const nlohmann::json& j, LevelRow& r) { r.Level = engine::json::ReadInt(j, "Level", -1, "LevelRow"); }
+
+TEST(CSVToObjectTest, IntegerColumnsBeyond32BitsReadAsTheDefault) {
+  engine::log::Capture capture;
+  const auto rows = CSVToObject::Parse<LevelRow>("Level\n3000000000\n2.5\n-7\n", false);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].Level, -1);
+  EXPECT_EQ(rows[1].Level, -1);
+  EXPECT_EQ(rows[2].Level, -7);
+  EXPECT_EQ(capture.Count(engine::log::Level::Warning), 2u);
 }
 
 }  // namespace

@@ -78,6 +78,40 @@ TEST(LocalSave, DamagedDictionariesAreKeptAsideAndUnevenListsKeepTheirPairs) {
   EXPECT_TRUE(capture.Contains("there are 2 keys and 1 values after deserialization."));
 }
 
+TEST(LocalSave, JsonIntegersThatDoNotFitGiveTheDefault) {
+  engine::prefs::MemoryPlayerPrefs prefs;
+  prefs.SetString("P_JSON_SAVE_",
+                  R"({"m_Keys":["big","half","list","ok"],)"
+                  R"("m_Values":["4294967297","2.5","[1,1e12]","[4,5]"]})");
+  JsonSaveManager json(prefs, "P");
+  engine::log::Capture capture;
+  EXPECT_EQ(json.Get("big", -1), -1);
+  EXPECT_EQ(json.Get("half", -1), -1);
+  EXPECT_EQ(json.Get("list", std::vector<int>{9}), std::vector<int>{9});
+  EXPECT_EQ(json.Get("ok", std::vector<int>{}), (std::vector<int>{4, 5}));
+  EXPECT_EQ(capture.Count("cannot be read"), 3u);
+}
+
+TEST(LocalSave, TextThatIsNotUtf8IsRefusedAloneAndLaterSavesGoOn) {
+  engine::prefs::MemoryPlayerPrefs prefs;
+  SaveManager save(prefs, "P");
+  JsonSaveManager json(prefs, "P");
+  engine::log::Capture capture;
+  const std::string broken("name\xff", 5);
+  EXPECT_FALSE(save.Set("nick", broken));
+  EXPECT_FALSE(save.Set(broken, std::string("x")));
+  EXPECT_FALSE(json.Set("nick", broken));
+  EXPECT_FALSE(json.Set("names", std::vector<std::string>{"ok", broken}));
+  EXPECT_EQ(capture.Count("name\\xFF"), 2u);  // logged with the byte escaped
+  EXPECT_EQ(capture.Count("cannot be written"), 2u);
+
+  EXPECT_TRUE(save.Set("coins", 5));
+  EXPECT_TRUE(json.Set("names", std::vector<std::string>{"ok"}));
+  EXPECT_EQ(prefs.GetString("P_SAVE_"), R"({"m_Keys":["coins"],"m_Values":["5"]})");
+  EXPECT_EQ(prefs.GetString("P_JSON_SAVE_"), R"({"m_Keys":["names"],"m_Values":["[\"ok\"]"]})");
+  EXPECT_FALSE(save.HasKey("nick"));
+}
+
 TEST(LocalSave, PersistentVariablesShareOnlyThroughTheStore) {
   engine::prefs::MemoryPlayerPrefs prefs;
   SaveManager save(prefs, "P");
