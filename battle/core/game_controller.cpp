@@ -627,6 +627,7 @@ void GameController::ComputeEntityDeath() {
 
 void GameController::InflictDamage(AttackableOpti& attackable, std::int32_t damage,
                                    DamageSource damageSource, DamageType damageType) {
+  ++m_DamageRuleCount;
   if (attackable.DefaultMaxLife > 0) {
     attackable.CurrentLife = SaturatingSub(attackable.CurrentLife, damage);
     if (attackable.CurrentLife <= 0 && !attackable.IsDeathProtected) {

@@ -25,6 +25,7 @@
 #include "battle/core/i_unit_touch_listener.h"
 #include "battle/core/movement_controller.h"
 #include "battle/core/opti_records.h"
+#include "battle/core/prefix_radius_tree.h"
 #include "battle/core/touch_spatial_index.h"
 #include "battle/core/trigger_opti.h"
 
@@ -39,6 +40,8 @@ class IUnitCommand;
 class GameController {
  public:
   static constexpr int MAX_NUMBER_ALLY_ATTACK_PER_FRAME = 50;
+  // From this many enemy units on, the factions' fight pass finds pairs through a grid.
+  static constexpr int kFactionGridMinUnits = 48;
 
   // time: the engine's clock (scaled game time for boosts, frame time for modifiers).
   GameController(MovementController& movement, const engine::Time& time);
@@ -138,8 +141,9 @@ class GameController {
   void AttackStructure(UnitOpti& unit, AttackableOpti& unitAttackable, AttackableOpti& structure);
   void SetUnitDirectionFromGuide(UnitOpti& unit, UnitGuideOpti& unitGuide);
 
-  // The touch detection may use a grid over the triggers; it visits candidates in the same
-  // order as the plain loops, so results are identical either way. On by default.
+  // The touch detection and the enemy factions' fights may use grids (over the triggers,
+  // over the enemy units); they visit candidates in the same order as the plain loops, so
+  // results are identical either way. On by default.
   void SetSpatialIndexEnabled(bool enabled) { m_UseSpatialIndex = enabled; }
 
   // ---- area effects (champions, ultimates, the clear wave)
@@ -221,6 +225,9 @@ class GameController {
   std::vector<int>& MemoryOf(UnitOpti& unit);
   void FightAlly(UnitOpti& ally, UnitOpti& enemy);
   void ComputeEnemyFactionsAttacks();
+  bool PrepareFactionGrid();
+  int FightFactionsNear(int i, UnitOpti& X, float& r, std::uint64_t version, bool& grid);
+  void FightFactionsFrom(UnitOpti& X, int from, float r, std::uint64_t version);
   template <class TShape>
   void DetectRound(const ArrayFastLookup<TriggerOpti<TShape>>& triggers, TouchSpatialIndex* index);
   template <class TShape>
@@ -282,6 +289,8 @@ class GameController {
   // Grows whenever units or attackables are added, removed or change side: a pass that
   // caches a lookup in flat arrays checks it after every callback.
   std::uint64_t m_UnitsVersion = 0;
+  // Calls of the damage rule, so that a pass can tell a callback's damage from its own.
+  std::uint64_t m_DamageRuleCount = 0;
   bool m_ComputingDeaths = false;
   // While the modifier pass runs, a unit despawned from a modifier's callback hands its
   // modifiers over here instead of destroying them under the running one; freed at its end.
@@ -304,6 +313,11 @@ class GameController {
   // One grid per trigger kind, rebuilt only when triggers changed or units grew larger.
   TouchSpatialIndex m_TouchIndex[3];
   std::uint64_t m_TriggersVersion[3] = {1, 1, 1};
+  // The enemy units by position (rebuilt every factions' pass), their running-radius tree
+  // and the units one unit met in that pass.
+  TouchSpatialIndex m_FactionIndex;
+  PrefixRadiusTree m_FactionRadii;
+  std::vector<int> m_FactionMet;
 };
 
 }  // namespace battle

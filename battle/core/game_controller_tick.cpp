@@ -167,8 +167,8 @@ void GameController::ComputeUnitsUnitsAttacks() {
 
 void GameController::ComputeEnemyFactionsAttacks() {
   if (!(GetUnitCount(1) > 0 && GetUnitCount(2) > 0)) return;
-  // The pass is quadratic; the enemy lookup is cached in flat arrays while no unit is added,
-  // removed or moved between sides (checked after every damage callback).
+  // The enemy lookup is cached in flat arrays while no unit is added, removed or moved
+  // between sides (checked after every damage callback).
   EnemySnapshot& s = m_EnemySnapshot;
   const int n = mEnemyUnits.Count();
   s.unit.resize(static_cast<std::size_t>(n));
@@ -186,42 +186,141 @@ void GameController::ComputeEnemyFactionsAttacks() {
     s.radius[kk] = u->AttackRadius;
   }
   const std::uint64_t version = m_UnitsVersion;
+  // Every unit against every other is quadratic; the grid finds the few within reach.
+  bool grid = m_UseSpatialIndex && n >= kFactionGridMinUnits && PrepareFactionGrid();
 
   for (int i = 0; i < mEnemyUnits.Count(); ++i) {
     std::shared_ptr<UnitOpti> X = mEnemyUnits[i]->shared_from_this();
-    AttackableOpti& x = *X->Attackable;
-    if (!Alive(x)) continue;
+    if (!Alive(*X->Attackable)) continue;
     float r = X->AttackRadius;
-    const int xTeam = X->TeamId;
-    for (int j = 0; j < mEnemyUnits.Count(); ++j) {
-      UnitOpti* Y;
-      AttackableOpti* y;
-      const bool cached = m_UnitsVersion == version;
-      if (cached) {
-        const auto jj = static_cast<std::size_t>(j);
-        if (s.team[jj] == xTeam) continue;
-        y = s.attackable[jj];
-        if (!Alive(*y)) continue;
-        r = std::max(r, s.radius[jj]);
-        if (SqrDistance(X->Position, s.position[jj]) > r * r) continue;
-        Y = s.unit[jj];
-      } else {
-        Y = mEnemyUnits[j];
-        if (Y->TeamId == xTeam) continue;
-        y = Y->Attackable.get();
-        if (!Alive(*y)) continue;
-        r = std::max(r, Y->AttackRadius);
-        if (SqrDistance(X->Position, Y->Position) > r * r) continue;
-      }
-      std::shared_ptr<UnitOpti> holdY = Y->shared_from_this();
-      if (CanBeDamaged(*X, *Y)) {
-        InflictDamage(x, Y->DamageToUnits, Y->DamageSource(), DamageType::Normal);
-      }
-      if (CanBeDamaged(*Y, *X)) {
-        InflictDamage(*y, X->DamageToUnits, X->DamageSource(), DamageType::Normal);
-      }
-      if (!X->IsSpawned) break;
+    int from = 0;
+    if (grid && m_UnitsVersion == version) {
+      from = FightFactionsNear(i, *X, r, version, grid);
+    } else {
+      grid = false;
     }
+    FightFactionsFrom(*X, from, r, version);
+  }
+}
+
+bool GameController::PrepareFactionGrid() {
+  const EnemySnapshot& s = m_EnemySnapshot;
+  const auto n = s.unit.size();
+  float margin = 0.0f;
+  for (std::size_t k = 0; k < n; ++k) {
+    // A broken radius or position meets units anywhere: left to the plain loop.
+    const float reach = std::fabs(s.radius[k]);
+    if (!(reach < 1.0e6f)) return false;
+    const Vector3& p = s.position[k];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    margin = std::max(margin, reach);
+  }
+  std::vector<Aabb2>& boxes = m_FactionIndex.ScratchBoxes();
+  boxes.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const Vector3& p = s.position[k];
+    boxes[k] = Aabb2{p.x, p.z, p.x, p.z, false};
+  }
+  // Cells about twice the reach: a unit is listed in at most four, a query reads one.
+  m_FactionIndex.Build(std::span<const Aabb2>(boxes.data(), boxes.size()), margin,
+                       std::max(2.0f * margin, 0.5f));
+  m_FactionRadii.Reset(static_cast<int>(n));
+  for (std::size_t k = 0; k < n; ++k) {
+    m_FactionRadii.Place(static_cast<int>(k), s.team[k],
+                         Alive(*s.attackable[k]) ? s.radius[k] : PrefixRadiusTree::kNone);
+  }
+  m_FactionRadii.Rebuild();
+  return true;
+}
+
+// X's fights with the units near it, in lookup order, exactly as the plain loop has them:
+// a unit out of reach cannot fight, yet it raises the running radius when it is alive and
+// of another faction, which the radius tree answers for. That holds while lives change only
+// through the fights of X (the tree is brought up to date after X); once a callback adds,
+// removes or hurts units on its own, X goes on with the plain loop from the next position,
+// and so does the rest of the pass. Returns where the plain loop takes over for X.
+int GameController::FightFactionsNear(int i, UnitOpti& X, float& r, std::uint64_t version,
+                                      bool& grid) {
+  EnemySnapshot& s = m_EnemySnapshot;
+  const int done = std::numeric_limits<int>::max();
+  const Vector3 px = X.Position;
+  if (!(std::fabs(r) <= m_FactionIndex.Margin()) || !std::isfinite(px.x) ||
+      !std::isfinite(px.y) || !std::isfinite(px.z)) {
+    grid = false;  // moved or grown by a callback beyond what the grid was built for
+    return 0;
+  }
+  AttackableOpti& x = *X.Attackable;
+  const int xTeam = X.TeamId;
+  // Only when a farther-reaching unit of another faction exists can the radius grow.
+  const bool grows = m_FactionRadii.MaxExcept(xTeam) > r;
+  m_FactionMet.clear();
+  for (const int j : m_FactionIndex.Candidates(xz(px))) {
+    const auto jj = static_cast<std::size_t>(j);
+    if (s.team[jj] == xTeam) continue;
+    AttackableOpti* y = s.attackable[jj];
+    if (!Alive(*y)) continue;
+    const float rj = grows ? std::max(r, m_FactionRadii.PrefixMaxExcept(j, xTeam)) : r;
+    if (SqrDistance(X.Position, s.position[jj]) > rj * rj) continue;
+    r = rj;
+    UnitOpti* Y = s.unit[jj];
+    std::shared_ptr<UnitOpti> holdY = Y->shared_from_this();
+    const std::uint64_t before = m_DamageRuleCount;
+    std::uint64_t own = 0;
+    if (CanBeDamaged(X, *Y)) {
+      InflictDamage(x, Y->DamageToUnits, Y->DamageSource(), DamageType::Normal);
+      ++own;
+    }
+    if (CanBeDamaged(*Y, X)) {
+      InflictDamage(*y, X.DamageToUnits, X.DamageSource(), DamageType::Normal);
+      ++own;
+    }
+    m_FactionMet.push_back(j);
+    if (m_UnitsVersion != version || m_DamageRuleCount != before + own) grid = false;
+    if (!X.IsSpawned) return done;
+    if (!grid) return j + 1;
+  }
+  // Lives changed only here: X's own and those of the units it met.
+  m_FactionMet.push_back(i);
+  for (const int k : m_FactionMet) {
+    const auto kk = static_cast<std::size_t>(k);
+    if (!Alive(*s.attackable[kk])) m_FactionRadii.Set(k, s.team[kk], PrefixRadiusTree::kNone);
+  }
+  return done;
+}
+
+// The plain pass for X over positions from..end, the running radius r carried in.
+void GameController::FightFactionsFrom(UnitOpti& X, int from, float r, std::uint64_t version) {
+  EnemySnapshot& s = m_EnemySnapshot;
+  AttackableOpti& x = *X.Attackable;
+  const int xTeam = X.TeamId;
+  const int m = static_cast<int>(s.unit.size());
+  for (int j = from; j < mEnemyUnits.Count(); ++j) {
+    UnitOpti* Y;
+    AttackableOpti* y;
+    if (m_UnitsVersion == version && j < m) {
+      const auto jj = static_cast<std::size_t>(j);
+      if (s.team[jj] == xTeam) continue;
+      y = s.attackable[jj];
+      if (!Alive(*y)) continue;
+      r = std::max(r, s.radius[jj]);
+      if (SqrDistance(X.Position, s.position[jj]) > r * r) continue;
+      Y = s.unit[jj];
+    } else {
+      Y = mEnemyUnits[j];
+      if (Y->TeamId == xTeam) continue;
+      y = Y->Attackable.get();
+      if (!Alive(*y)) continue;
+      r = std::max(r, Y->AttackRadius);
+      if (SqrDistance(X.Position, Y->Position) > r * r) continue;
+    }
+    std::shared_ptr<UnitOpti> holdY = Y->shared_from_this();
+    if (CanBeDamaged(X, *Y)) {
+      InflictDamage(x, Y->DamageToUnits, Y->DamageSource(), DamageType::Normal);
+    }
+    if (CanBeDamaged(*Y, X)) {
+      InflictDamage(*y, X.DamageToUnits, X.DamageSource(), DamageType::Normal);
+    }
+    if (!X.IsSpawned) break;
   }
 }
 

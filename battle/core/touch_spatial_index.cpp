@@ -147,9 +147,10 @@ void TouchSpatialIndex::ForEachBucket(const Aabb2& box, F&& f) {
   }
 }
 
-void TouchSpatialIndex::Build(std::span<const Aabb2> boxes, float margin) {
+void TouchSpatialIndex::Build(std::span<const Aabb2> boxes, float margin, float cellSize) {
   m_Margin = std::isfinite(margin) ? std::max(margin, 0.0f) : 0.0f;
-  m_CellSize = std::max(4.0f, 4.0f * m_Margin);
+  m_CellSize = cellSize > 0.0f && std::isfinite(cellSize) ? std::max(cellSize, 1e-3f)
+                                                         : std::max(4.0f, 4.0f * m_Margin);
   m_InvCellSize = 1.0f / m_CellSize;
   const int n = static_cast<int>(boxes.size());
   m_BucketCount = 64;

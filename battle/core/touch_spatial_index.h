@@ -31,8 +31,11 @@ class TouchSpatialIndex {
  public:
   static constexpr int kMaxBucketCount = 4096;
 
-  // boxes: one per trigger in lookup order; margin: the largest unit radius of the tick.
-  void Build(std::span<const Aabb2> boxes, float margin);
+  // boxes: one per trigger in lookup order; margin: the largest unit radius of the tick;
+  // cellSize: the grid's cell edge (0: four margins, at least 4, which suits triggers larger
+  // than units; small boxes such as units are better served by cells of about two margins).
+  void Build(std::span<const Aabb2> boxes, float margin, float cellSize = 0.0f);
+  float Margin() const { return m_Margin; }
   // Whether the index built for `version` with at least this margin still answers.
   bool IsValidFor(std::uint64_t version, float margin) const {
     return m_Built && version == m_Version && margin <= m_Margin;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -278,6 +279,115 @@ TEST(TouchGridTest, FindsTheSameTouchesInTheSameOrder) {
     }
   }
   EXPECT_GT(total, 100u);
+}
+
+}  // namespace
+}  // namespace battle::test_support
+
+namespace battle::test_support {
+namespace {
+
+// Three enemy factions milling about a small field: radii from 0.3 to 3 that shrink with
+// life, reinforcements, deaths, and callbacks that hurt or despawn other units in the
+// middle of the pass. The factions' grid gives the same blows, in the same order, as the
+// plain loop.
+class FactionBattle {
+ public:
+  explicit FactionBattle(bool grid) : movement(time), gc(movement, time) {
+    gc.AssignBridge(&bridge);
+    gc.SetSpatialIndexEnabled(grid);
+    bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 12, .damage = 2, .attackRadius = 0.8f});
+    bridge.SetKind(1, UnitType::GIANT,
+                   Kind{.life = 40,
+                        .damage = 5,
+                        .attackRadius = 1.0f,
+                        .useScaler = true,
+                        .initialScale = 3.0f,
+                        .minScale = 0.3f});
+    bridge.SetKind(2, UnitType::NORMAL, Kind{.life = 9, .damage = 3, .attackRadius = 1.1f});
+    bridge.SetKind(2, UnitType::GIANT,
+                   Kind{.life = 30,
+                        .damage = 4,
+                        .attackRadius = 1.5f,
+                        .useScaler = true,
+                        .initialScale = 2.0f,
+                        .minScale = 0.5f});
+    bridge.SetKind(3, UnitType::NORMAL, Kind{.life = 10, .damage = 2, .attackRadius = 0.6f});
+  }
+
+  float Next(float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+  }
+
+  void Wave(int count) {
+    for (int i = 0; i < count; ++i) {
+      const int team = 1 + static_cast<int>(Next(0, 3));
+      const UnitType type = team != 3 && Next(0, 1) < 0.15f ? UnitType::GIANT : UnitType::NORMAL;
+      const Vector3 p{Next(-15, 15), 0, Next(-15, 15)};
+      const Vector3 d = Vector3{-p.x, 0, -p.z} * (1.0f / (std::sqrt(p.x * p.x + p.z * p.z) + 1));
+      const int id = gc.SpawnUnit(type, team, p, d);
+      gc.GetUnit(id)->Position = p;
+      gc.GetUnit(id)->Movement->Position = p;
+      FakeUnitBridge& body = bridge.Body(gc, id);
+      const int other = last;
+      last = id;
+      const int k = spawned++;
+      body.onAttacked = [this, id, other, k, &body] {
+        journal.push_back(id);
+        journal.push_back(body.attacks.back().first);
+        // Now and then a blow that lands elsewhere, or a unit that leaves.
+        if (k % 17 == 5) {
+          if (auto a = gc.GetAttackable(other)) {
+            gc.InflictDamage(*a, 1, DamageSource::Mob, DamageType::Normal);
+          }
+        } else if (k % 29 == 11 && gc.GetUnit(other)) {
+          gc.DespawnUnit(other);
+        }
+      };
+    }
+  }
+
+  void Run(int ticks) {
+    const float dt = 1.0f / 60.0f;
+    for (int n = 0; n < ticks; ++n, ++tick) {
+      if (tick % 40 == 0) Wave(tick == 0 ? 240 : 30);
+      time.BeginFrame(dt);
+      gc.Tick();
+      for (int i = 0; i < gc.Units().Count(); ++i) {
+        UnitOpti& u = *gc.Units()[i];
+        const Vector3 p = u.Position + u.Movement->Velocity() * dt;
+        u.Position = p;
+        u.Movement->Position = p;
+      }
+    }
+  }
+
+  std::uint32_t seed = 99;
+  int tick = 0;
+  int last = 0;
+  int spawned = 0;
+  std::vector<std::int32_t> journal;  // (unit, damage) of every blow, in order
+  engine::Time time;
+  MovementController movement;
+  FakeEngineBridge bridge;
+  GameController gc;
+};
+
+TEST(FactionGridTest, GivesTheSameBlowsInTheSameOrderAsThePlainLoop) {
+  FactionBattle grid(true);
+  FactionBattle plain(false);
+  int most = 0;
+  for (int chunk = 0; chunk < 12; ++chunk) {
+    grid.Run(50);
+    plain.Run(50);
+    ASSERT_EQ(grid.journal.size(), plain.journal.size()) << "after tick " << grid.tick;
+    ASSERT_TRUE(grid.journal == plain.journal) << "after tick " << grid.tick;
+    most = std::max(most, grid.gc.EnemyUnits().Count());
+  }
+  // The pass ran with the grid in use and did fight.
+  EXPECT_GT(most, 2 * GameController::kFactionGridMinUnits);
+  EXPECT_GT(grid.journal.size(), 4000u);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "battle/core/strength_modifier.h"
 #include "battle_test_support.h"
 
@@ -277,6 +281,208 @@ TEST_F(TickTest, ACallbackThatClearsACrowdInsideAPassIsSafe) {
     const int other = c.teams[0] == c.clearedTeam ? c.teams[1] : c.teams[0];
     EXPECT_EQ(gc.Units().Count(), gc.GetUnitCount(other));
     for (int i = 0; i < gc.Units().Count(); ++i) EXPECT_TRUE(gc.Units()[i]->IsSpawned);
+  }
+}
+
+// The rotating window at the counts where it wraps: with n allies the window starts at 0,
+// grows by 50 a tick and goes back to 0 once it reaches or passes n. Per tick: the first
+// and one-past-last ally that attacked, and the window start left for the next tick.
+TEST(AllyWindowTest, WrapsWhenTheStartReachesTheAllyCount) {
+  struct Window {
+    int first, end, next;
+  };
+  struct Case {
+    int allies;
+    Window ticks[3];
+  };
+  const Case cases[] = {
+      {49, {{0, 49, 0}, {0, 49, 0}, {0, 49, 0}}},
+      {50, {{0, 50, 0}, {0, 50, 0}, {0, 50, 0}}},
+      {51, {{0, 50, 50}, {50, 51, 0}, {0, 50, 50}}},
+      {99, {{0, 50, 50}, {50, 99, 0}, {0, 50, 50}}},
+      {100, {{0, 50, 50}, {50, 100, 0}, {0, 50, 50}}},
+      {101, {{0, 50, 50}, {50, 100, 100}, {100, 101, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.allies);
+    // A fresh simulation each: the window start survives a Reset.
+    engine::Time time;
+    MovementController movement(time);
+    GameController gc(movement, time);
+    FakeEngineBridge bridge;
+    gc.AssignBridge(&bridge);
+    bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 1000, .damage = 0});
+    bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 1000, .damage = 1, .attackRadius = 100});
+    std::vector<int> allies;
+    for (int i = 0; i < c.allies; ++i) {
+      allies.push_back(gc.SpawnUnit(UnitType::NORMAL, 0, {0, 0, 0}, {0, 0, 1}));
+    }
+    gc.SpawnUnit(UnitType::NORMAL, 1, {0, 0, 0}, {0, 0, -1});
+    for (const Window& w : c.ticks) {
+      time.BeginFrame(0.02f);
+      gc.Tick();
+      // Every ally in the window meets the enemy (only the first blow costs its budget).
+      int first = -1, end = -1;
+      for (int i = 0; i < c.allies; ++i) {
+        FakeUnitBridge& body = bridge.Body(gc, allies[static_cast<std::size_t>(i)]);
+        if (body.attacks.empty()) continue;
+        if (first < 0) first = i;
+        EXPECT_TRUE(end < 0 || end == i) << "the window has a gap before " << i;
+        end = i + 1;
+        body.attacks.clear();
+      }
+      EXPECT_EQ(first, w.first);
+      EXPECT_EQ(end, w.end);
+      EXPECT_EQ(gc.AllyAttackFirstIndex(), w.next);
+    }
+  }
+}
+
+// An ally's life is looked at once, before its fights: brought to 0 by the first enemy it
+// still meets the next with what is left of its budget. One despawned by a callback stops.
+TEST_F(TickTest, AnAllyDyingMidFightGoesOnUnlessItIsGone) {
+  bridge.SetKind(0, UnitType::NORMAL, Kind{.life = 3, .damage = 10, .attackRadius = 2.0f});
+  bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 20, .damage = 5, .attackRadius = 2.0f});
+  const int ally = Spawn(0, {0, 0, 0});
+  const int e1 = Spawn(1, {1, 0, 0});
+  bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 20, .damage = 1, .attackRadius = 2.0f});
+  const int e2 = Spawn(1, {-1, 0, 0});
+  FakeUnitBridge& body = Body(ally);
+  gc.ComputeUnitsUnitsAttacks();
+  // First fight: the ally takes 5 (3 -> -2) and spends 5 of its 10; e1 takes 10.
+  // Second fight, the ally already dead: e2 takes the 5 left, the ally takes 1 and keeps 4.
+  EXPECT_EQ(Life(e1).CurrentLife, 10);
+  EXPECT_EQ(Life(e2).CurrentLife, 15);
+  EXPECT_EQ(Life(ally).CurrentLife, -3);
+  EXPECT_EQ(U(ally).DamageToUnits, 4);
+  EXPECT_EQ(body.attacks.size(), 2u);
+  gc.ComputeEntityDeath();
+  EXPECT_EQ(body.dies, 1);
+
+  // The same again, but the first blow makes the ally's body despawn it.
+  const int ally2 = Spawn(0, {0, 0, 50});
+  const int f1 = Spawn(1, {1, 0, 50});
+  const int f2 = Spawn(1, {-1, 0, 50});
+  Body(ally2).onAttacked = [this, ally2] { gc.DespawnUnit(ally2); };
+  const int f2Life = Life(f2).CurrentLife;
+  gc.ComputeUnitsUnitsAttacks();
+  EXPECT_EQ(gc.GetUnit(ally2), nullptr);
+  EXPECT_LT(Life(f1).CurrentLife, 20);
+  EXPECT_EQ(Life(f2).CurrentLife, f2Life);  // never met
+}
+
+// The factions' running radius counts far units too: a long-reach unit of faction 2 at the
+// head of the lookup lets every later faction-1 unit meet faction-2 units up to 6 away,
+// with the grid on or off. Fillers far apart lift the count over the grid's threshold.
+TEST(FactionFightTest, AFarLongReachUnitWidensEveryLaterFight) {
+  for (const bool grid : {true, false}) {
+    SCOPED_TRACE(grid ? "grid" : "plain");
+    engine::Time time;
+    MovementController movement(time);
+    GameController gc(movement, time);
+    FakeEngineBridge bridge;
+    gc.AssignBridge(&bridge);
+    gc.SetSpatialIndexEnabled(grid);
+    auto spawn = [&](int team, Vector3 p) {
+      const int id = gc.SpawnUnit(UnitType::NORMAL, team, p, {0, 0, 1});
+      gc.GetUnit(id)->Position = p;
+      return id;
+    };
+    bridge.SetKind(2, UnitType::NORMAL, Kind{.life = 10, .damage = 1, .attackRadius = 6.0f});
+    spawn(2, {100, 0, 0});  // meets nobody itself
+    bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 10, .damage = 2, .attackRadius = 0.5f});
+    bridge.SetKind(2, UnitType::NORMAL, Kind{.life = 10, .damage = 3, .attackRadius = 0.5f});
+    const int x = spawn(1, {0, 0, 0});
+    const int y = spawn(2, {4, 0, 0});
+    for (int i = 0; i < GameController::kFactionGridMinUnits; ++i) {
+      spawn(1 + i % 2, {20.0f * static_cast<float>(i), 0, i % 2 == 0 ? 50.0f : -50.0f});
+    }
+    gc.ComputeUnitsUnitsAttacks();
+    // x (radius 0.5, raised to 6) meets y 4 away once; y's own pass sees only faction-1
+    // radii of 0.5 and meets nobody.
+    EXPECT_EQ(gc.GetAttackable(x)->CurrentLife, 7);
+    EXPECT_EQ(gc.GetAttackable(y)->CurrentLife, 8);
+    int hurt = 0;
+    for (int i = 0; i < gc.EnemyUnits().Count(); ++i) {
+      hurt += gc.EnemyUnits()[i]->Attackable->CurrentLife < 10 ? 1 : 0;
+    }
+    EXPECT_EQ(hurt, 2);
+  }
+}
+
+// A long-reach unit that dies stops widening the fights after it, however it died: in its
+// own turn, hit by the unit it met, or by a callback of another blow in the middle of a
+// unit's turn. Numbers with the grid on and off: X2 / X (radius 0.5) never reaches Y 4 away.
+TEST(FactionFightTest, ADeadLongReachUnitNoLongerWidensLaterFights) {
+  struct Unit {
+    const char* name;
+    int team;
+    Kind kind;
+    Vector3 position;
+  };
+  const Kind longReach{.life = 1, .damage = 0, .attackRadius = 6.0f};
+  const Kind hitter{.life = 10, .damage = 5, .attackRadius = 0.5f};
+  const Kind plain{.life = 10, .damage = 1, .attackRadius = 0.5f};
+  struct Case {
+    const char* how;
+    std::vector<Unit> units;  // in lookup order
+    bool callbackKillsG;      // Y1's first blow kills G on the side
+    std::map<std::string, std::int32_t> lives;
+  };
+  const std::vector<Case> cases = {
+      {"in its own turn",
+       {{"G", 2, longReach, {100, 0, 0}},
+        {"X1", 1, hitter, {100.3f, 0, 0}},
+        {"X2", 1, plain, {0, 0, 0}},
+        {"Y", 2, plain, {4, 0, 0}}},
+       false,
+       {{"G", -4}, {"X1", 10}, {"X2", 10}, {"Y", 10}}},
+      {"hit by the unit it met",
+       {{"X1", 1, hitter, {100.3f, 0, 0}},
+        {"G", 2, longReach, {100, 0, 0}},
+        {"X2", 1, plain, {0, 0, 0}},
+        {"Y", 2, plain, {4, 0, 0}}},
+       false,
+       {{"G", -4}, {"X1", 10}, {"X2", 10}, {"Y", 10}}},
+      {"by a callback",
+       {{"X", 1, plain, {0, 0, 0}},
+        {"Y1", 2, plain, {0.3f, 0, 0}},
+        {"G", 2, longReach, {100, 0, 0}},
+        {"Y", 2, plain, {4, 0, 0}}},
+       true,
+       {{"G", -99}, {"X", 8}, {"Y1", 8}, {"Y", 10}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool grid : {true, false}) {
+      SCOPED_TRACE(std::string(c.how) + (grid ? ", grid" : ", plain"));
+      engine::Time time;
+      MovementController movement(time);
+      GameController gc(movement, time);
+      FakeEngineBridge bridge;
+      gc.AssignBridge(&bridge);
+      gc.SetSpatialIndexEnabled(grid);
+      std::map<std::string, int> ids;
+      auto spawn = [&](int team, const Kind& kind, Vector3 p) {
+        bridge.SetKind(team, UnitType::NORMAL, kind);
+        const int id = gc.SpawnUnit(UnitType::NORMAL, team, p, {0, 0, 1});
+        gc.GetUnit(id)->Position = p;
+        return id;
+      };
+      for (const Unit& u : c.units) ids[u.name] = spawn(u.team, u.kind, u.position);
+      for (int i = 0; i < GameController::kFactionGridMinUnits; ++i) {
+        spawn(1 + i % 2, plain, {20.0f * static_cast<float>(i), 0, i % 2 == 0 ? 50.0f : -50.0f});
+      }
+      if (c.callbackKillsG) {
+        bridge.Body(gc, ids["Y1"]).onAttacked = [&gc, g = ids["G"]] {
+          auto a = gc.GetAttackable(g);
+          if (a->CurrentLife > 0) gc.InflictDamage(*a, 100, DamageSource::Mob, DamageType::Normal);
+        };
+      }
+      gc.ComputeUnitsUnitsAttacks();
+      for (const auto& [name, life] : c.lives) {
+        EXPECT_EQ(gc.GetAttackable(ids[name])->CurrentLife, life) << name;
+      }
+    }
   }
 }
 
