@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "app/task_registration.h"
 #include "collection/i_armory_manager.h"
+#include "collection/tasks/armory_task_cards.h"
 #include "devtools/game_reload_manager.h"
 #include "devtools/i_cheats_manager.h"
 #include "engine/audio/audio_middleware.h"
@@ -173,30 +175,29 @@ void ManagerInstallers::InstallBindings(Container& c) {
 void TasksInstaller::InstallBindings(Container& c) {
   c.Bind<foundation::IConditionFactory>()
       .FromMethod([](Container& c) {
-        return std::make_unique<foundation::ConditionFactory>(
-            c.TryResolve<collection::IArmoryManager>(), c.Resolve<foundation::IDateTimeProvider>(),
-            c.TryResolve<level::IGameEventsDispatcher>(), c.Resolve<foundation::IRandomSource>(),
-            c.TryResolve<foundation::ILocalization>());
+        auto factory = std::make_unique<foundation::ConditionFactory>(
+            c.Resolve<foundation::IDateTimeProvider>(), c.TryResolve<foundation::ILocalization>());
+        RegisterTaskConditions(*factory, ResolveTaskEventSources(c),
+                               c.Resolve<foundation::IRandomSource>(),
+                               c.TryResolve<foundation::ILocalization>());
+        return factory;
       });
   c.Bind<foundation::ICounterFactory>()
       .FromMethod([](Container& c) {
-        foundation::CounterSources sources;
-        sources.gameplayRewards = c.TryResolve<level::IGameplayRewardsManager>();
-        sources.levelGenerator = c.TryResolve<level::ILevelGenerator>();
-        sources.armory = c.TryResolve<collection::IArmoryManager>();
-        sources.resourceCollection = c.TryResolve<home::IDioramaResourceCollection>();
-        sources.shields = c.TryResolve<online::IPlayerShieldManager>();
-        sources.dioramaProgress = c.TryResolve<home::IDioramaProgress>();
-        sources.gameEvents = c.TryResolve<level::IGameEventsDispatcher>();
-        sources.piggyRace = c.TryResolve<events::IPiggyRaceManager>();
-        sources.seasons = c.TryResolve<season::ISeasonsEventsCommunicator>();
-        return std::make_unique<foundation::CounterFactory>(sources);
+        auto factory = std::make_unique<foundation::CounterFactory>();
+        RegisterTaskCounters(*factory, ResolveTaskEventSources(c));
+        return factory;
+      });
+  c.Bind<foundation::ITaskCards>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<collection::ArmoryTaskCards>(
+            c.TryResolve<collection::IArmoryManager>());
       });
   c.Bind<foundation::ITaskFactory>()
       .FromMethod([](Container& c) {
         return std::make_unique<foundation::TaskFactory>(
             c.Resolve<foundation::ICounterFactory>(), c.Resolve<foundation::IConditionFactory>(),
-            c.TryResolve<collection::IArmoryManager>(), c.Resolve<foundation::IRandomSource>(),
+            &c.Resolve<foundation::ITaskCards>(), c.Resolve<foundation::IRandomSource>(),
             c.TryResolve<foundation::ILocalization>());
       });
 }

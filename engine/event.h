@@ -3,6 +3,9 @@
 // Add returns. Dispatch is safe against changes made by the handlers themselves:
 // a handler added during a dispatch is first called by the next one, a handler
 // removed during a dispatch is not called again, not even later in the same one.
+// An event made with EventDispatch::Snapshot instead calls, in each dispatch, every
+// handler registered when that dispatch began, removed ones included; its handlers
+// must then stay safe to call for the rest of a dispatch that removes them.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +18,13 @@ namespace engine {
 
 using EventToken = std::uint64_t;
 
+enum class EventDispatch {
+  // A handler removed during a dispatch is skipped for the rest of it (the default).
+  SkipRemoved,
+  // A dispatch calls the handlers registered when it began, even those removed meanwhile.
+  Snapshot,
+};
+
 template <class Signature>
 class Event;
 
@@ -24,6 +34,7 @@ class Event<void(Args...)> {
   using Handler = std::function<void(Args...)>;
 
   Event() = default;
+  explicit Event(EventDispatch dispatch) : m_Dispatch(dispatch) {}
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
   Event(Event&&) noexcept = default;
@@ -44,6 +55,7 @@ class Event<void(Args...)> {
     for (Entry& e : m_Entries) {
       if (e.token == token) {
         e.token = 0;
+        e.removedDuring = m_LastDispatch;
         --m_Live;
         break;
       }
@@ -52,7 +64,10 @@ class Event<void(Args...)> {
   }
 
   void Clear() {
-    for (Entry& e : m_Entries) e.token = 0;
+    for (Entry& e : m_Entries) {
+      if (e.token != 0) e.removedDuring = m_LastDispatch;
+      e.token = 0;
+    }
     m_Live = 0;
     if (m_Depth == 0) Compact();
   }
@@ -61,6 +76,7 @@ class Event<void(Args...)> {
   bool Empty() const { return m_Live == 0; }
 
   void Invoke(Args... args) {
+    const std::uint64_t dispatch = ++m_LastDispatch;
     ++m_Depth;
     struct DepthGuard {
       Event* self;
@@ -70,7 +86,12 @@ class Event<void(Args...)> {
     } guard{this};
     const std::size_t n = m_Entries.size();
     for (std::size_t i = 0; i < n && i < m_Entries.size(); ++i) {
-      if (m_Entries[i].token == 0) continue;
+      // Entries stay in place while any dispatch runs, so a removed one is still here; a
+      // snapshot dispatch calls it when it was removed after this dispatch began.
+      if (m_Entries[i].token == 0 &&
+          (m_Dispatch != EventDispatch::Snapshot || m_Entries[i].removedDuring < dispatch)) {
+        continue;
+      }
       // Hold the handler while it runs: it may remove itself or add others.
       std::shared_ptr<Handler> h = m_Entries[i].handler;
       (*h)(args...);
@@ -83,6 +104,8 @@ class Event<void(Args...)> {
   struct Entry {
     EventToken token;
     std::shared_ptr<Handler> handler;
+    // The last dispatch begun when the entry was removed.
+    std::uint64_t removedDuring = 0;
   };
 
   void Compact() {
@@ -91,6 +114,8 @@ class Event<void(Args...)> {
 
   std::vector<Entry> m_Entries;
   EventToken m_LastToken = 0;
+  std::uint64_t m_LastDispatch = 0;
+  EventDispatch m_Dispatch = EventDispatch::SkipRemoved;
   std::size_t m_Live = 0;
   int m_Depth = 0;
 };

@@ -23,9 +23,9 @@ void CrowdController::Awake() {
   CurrentTimeBeforeDeath = m_TimeBeforeDeath;
   m_EngineBridge->RegisterCrowdController(*this);
   if (m_GameEventsDispatcher) {
-    m_PhaseToken = m_GameEventsDispatcher->AddOnGamePhaseChanged(
+    m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add(
         [this](level::GamePhase phase) { OnGamePhaseChanged(phase); });
-    m_SubPhaseToken = m_GameEventsDispatcher->AddOnGameSubPhaseChanged(
+    m_SubPhaseToken = m_GameEventsDispatcher->OnGameSubPhaseChanged.Add(
         [this](level::GameSubPhase subPhase) { OnGameSubPhaseChanged(subPhase); });
   }
 }
@@ -34,8 +34,8 @@ void CrowdController::OnDestroy() {
   DisableDeathTheatrics = true;
   ClearUnits();
   if (m_GameEventsDispatcher) {
-    m_GameEventsDispatcher->RemoveOnGamePhaseChanged(m_PhaseToken);
-    m_GameEventsDispatcher->RemoveOnGameSubPhaseChanged(m_SubPhaseToken);
+    m_GameEventsDispatcher->OnGamePhaseChanged.Remove(m_PhaseToken);
+    m_GameEventsDispatcher->OnGameSubPhaseChanged.Remove(m_SubPhaseToken);
   }
 }
 

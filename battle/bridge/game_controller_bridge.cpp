@@ -48,12 +48,12 @@ void GameControllerBridge::Awake() {
   mMobs.reserve(static_cast<std::size_t>(m_MaxUnitLimit) + 512);
   if (m_GameEventsDispatcher) {
     m_StartChunkToken =
-        m_GameEventsDispatcher->AddOnStartChunk([this](level::LevelChunk*) { OnChunkStarted(); });
+        m_GameEventsDispatcher->OnStartChunk.Add([this](level::LevelChunk*) { OnChunkStarted(); });
   }
 }
 
 void GameControllerBridge::OnDestroy() {
-  if (m_GameEventsDispatcher) m_GameEventsDispatcher->RemoveOnStartChunk(m_StartChunkToken);
+  if (m_GameEventsDispatcher) m_GameEventsDispatcher->OnStartChunk.Remove(m_StartChunkToken);
   if (m_MobBridgePool) m_MobBridgePool->Dispose();
   // The simulation must not reach a bridge that is gone.
   m_Controller->AssignBridge(nullptr);

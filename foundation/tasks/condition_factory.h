@@ -1,24 +1,27 @@
 #pragma once
-// Builds run-time conditions from designer settings or from their stored form.
+// Builds run-time conditions from designer settings or from their stored form. The factory
+// keeps a registry, setting class or stored class → creation callback, that the parts owning
+// the followed events fill (the composition root registers them); the foundation itself
+// registers the time limit, and the specific date, which has no run-time condition.
+//
+//   foundation::ConditionFactory conditions(dateTimeProvider, localization);
+//   conditions.RegisterSetting<foundation::DontLoseConditionSetting>(
+//       [&bus](const foundation::DontLoseConditionSetting&) {
+//         return std::make_shared<level::ConditionDontLose>(bus);
+//       });
 
+#include <functional>
 #include <memory>
-
-namespace collection {
-class IArmoryManager;
-}
-namespace level {
-class IGameEventsDispatcher;
-}
-namespace foundation {
-class ILocalization;
-}
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace foundation {
 
 class ConditionSetting;
 class IConditionBase;
 class IDateTimeProvider;
-class IRandomSource;
+class ILocalization;
 class SerializableCondition;
 
 class IConditionFactory {
@@ -35,26 +38,38 @@ class IConditionFactory {
 
 class ConditionFactory final : public IConditionFactory {
  public:
-  // The armory and dispatcher may be null when their features are not part of the run: the
-  // conditions that need them are then refused (logged).
-  ConditionFactory(collection::IArmoryManager* armory, IDateTimeProvider& dateTimeProvider,
-                   level::IGameEventsDispatcher* dispatcher, IRandomSource& random,
-                   foundation::ILocalization* localization = nullptr)
-      : m_Armory(armory),
-        m_DateTimeProvider(dateTimeProvider),
-        m_Dispatcher(dispatcher),
-        m_Random(random),
-        m_Localization(localization) {}
+  using SettingCreator = std::function<std::shared_ptr<IConditionBase>(const ConditionSetting&)>;
+  using StoredCreator =
+      std::function<std::shared_ptr<IConditionBase>(const SerializableCondition&)>;
+
+  explicit ConditionFactory(IDateTimeProvider& dateTimeProvider,
+                            ILocalization* localization = nullptr);
+
+  // The creator of conditions from settings of class Setting; it may give none (logged) when a
+  // part the condition needs is missing. A later registration of the class replaces the
+  // earlier one.
+  template <class Setting, class Create>
+  void RegisterSetting(Create create) {
+    m_FromSetting[std::type_index(typeid(Setting))] =
+        [create = std::move(create)](const ConditionSetting& setting) {
+          return create(static_cast<const Setting&>(setting));
+        };
+  }
+  // The same for stored conditions of class Stored.
+  template <class Stored, class Create>
+  void RegisterStored(Create create) {
+    m_FromStored[std::type_index(typeid(Stored))] =
+        [create = std::move(create)](const SerializableCondition& stored) {
+          return create(static_cast<const Stored&>(stored));
+        };
+  }
 
   std::shared_ptr<IConditionBase> CreateCondition(const ConditionSetting& setting) override;
   std::shared_ptr<IConditionBase> CreateCondition(const SerializableCondition& stored) override;
 
  private:
-  collection::IArmoryManager* m_Armory;
-  IDateTimeProvider& m_DateTimeProvider;
-  level::IGameEventsDispatcher* m_Dispatcher;
-  IRandomSource& m_Random;
-  foundation::ILocalization* m_Localization;
+  std::unordered_map<std::type_index, SettingCreator> m_FromSetting;
+  std::unordered_map<std::type_index, StoredCreator> m_FromStored;
 };
 
 }  // namespace foundation

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "collection/card_type.h"
 #include "foundation/tasks/condition_types.h"
+#include "foundation/tasks/task_card_type.h"
 
 namespace foundation {
 
@@ -38,11 +38,11 @@ class DontLoseConditionSetting final : public ConditionSetting {
 class ConditionSettingUseCard final : public ConditionSetting {
  public:
   ConditionSettingUseCard() : ConditionSetting("ConditionSettingUseCard") {}
-  explicit ConditionSettingUseCard(collection::CardType cardType) : ConditionSettingUseCard() {
+  explicit ConditionSettingUseCard(TaskCardType cardType) : ConditionSettingUseCard() {
     m_CardType = cardType;
   }
-  collection::CardType CardType() const { return m_CardType; }
-  collection::CardType m_CardType = collection::CardType::None;
+  TaskCardType CardType() const { return m_CardType; }
+  TaskCardType m_CardType = TaskCardType::None;
 };
 
 // Authored but without a run-time condition.

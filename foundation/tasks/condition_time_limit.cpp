@@ -1,13 +1,11 @@
-#include "foundation/tasks/conditions.h"
+#include "foundation/tasks/condition_time_limit.h"
 
 #include <chrono>
 #include <cmath>
 
-#include "collection/i_armory_manager.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/tasks/serializable_conditions.h"
 #include "foundation/ui/localized_remaining_time.h"
-#include "level/game_events/i_game_events_dispatcher.h"
 #include "foundation/localization/i_localization.h"
 
 namespace foundation {
@@ -22,7 +20,7 @@ std::chrono::microseconds HoursToSpan(float hours) {
 }  // namespace
 
 ConditionTimeLimit::ConditionTimeLimit(IDateTimeProvider& dateTimeProvider,
-                                       foundation::ILocalization* localization, float hours,
+                                       ILocalization* localization, float hours,
                                        LocalDateTime expirationTime)
     : m_DateTimeProvider(dateTimeProvider),
       m_Localization(localization),
@@ -52,38 +50,6 @@ std::string ConditionTimeLimit::DescriptionParameter() {
 
 std::shared_ptr<SerializableCondition> ConditionTimeLimit::ToSerializable() const {
   return std::make_shared<SerializableTimeLimitCondition>(m_Hours, m_ExpirationTime);
-}
-
-ConditionDontLose::ConditionDontLose(level::IGameEventsDispatcher& dispatcher)
-    : m_GameEventsDispatcher(dispatcher) {
-  m_Token = m_GameEventsDispatcher.AddOnGamePhaseChanged([this](level::GamePhase phase) {
-    if (phase == level::GamePhase::FAILURE) OnReset.Invoke();
-  });
-}
-
-ConditionDontLose::~ConditionDontLose() {
-  m_GameEventsDispatcher.RemoveOnGamePhaseChanged(m_Token);
-}
-
-std::shared_ptr<SerializableCondition> ConditionDontLose::ToSerializable() const {
-  return std::make_shared<SerializableDontLoseCondition>();
-}
-
-ConditionUseCard::ConditionUseCard(collection::IArmoryManager& armory,
-                                   foundation::ILocalization* localization,
-                                   const collection::ICardData& card)
-    : m_ArmoryManager(armory), m_Localization(localization), m_CardData(card) {}
-
-bool ConditionUseCard::IsFulfilled() {
-  return m_ArmoryManager.IsCardSelected(m_CardData);
-}
-
-std::string ConditionUseCard::DescriptionParameter() {
-  return m_Localization ? m_Localization->GetTranslation(m_CardData.CardNameKey()) : std::string();
-}
-
-std::shared_ptr<SerializableCondition> ConditionUseCard::ToSerializable() const {
-  return std::make_shared<SerializableConditionUseCard>(m_CardData.Id());
 }
 
 }  // namespace foundation

@@ -20,4 +20,10 @@ enum class CounterType : int {
   WinSeason = 13,
 };
 
+// A value of the enumeration (a stored number may be anything).
+constexpr bool IsDefined(CounterType type) {
+  return static_cast<int>(type) >= static_cast<int>(CounterType::KillEnemies) &&
+         static_cast<int>(type) <= static_cast<int>(CounterType::WinSeason);
+}
+
 }  // namespace foundation

@@ -49,7 +49,7 @@ SerializableTask SerializableTask::FromJson(const nlohmann::json& json) {
   readInt("TargetCardId", task.TargetCardId);
   readInt("TargetCardType", cardType);
   task.CounterType = static_cast<foundation::CounterType>(counterType);
-  task.TargetCardType = static_cast<collection::CardType>(cardType);
+  task.TargetCardType = static_cast<TaskCardType>(cardType);
   if (auto it = json.find("Completed"); it != json.end()) task.Completed = it->get<bool>();
   if (auto it = json.find("SeasonWonData"); it != json.end() && it->is_object()) {
     if (auto m = it->find("Month"); m != it->end()) task.SeasonWonData.Month = m->get<int>();

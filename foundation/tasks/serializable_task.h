@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "collection/card_type.h"
 #include "foundation/tasks/counter_type.h"
 #include "foundation/tasks/on_season_won_data.h"
 #include "foundation/tasks/serializable_conditions.h"
+#include "foundation/tasks/task_card_type.h"
 
 namespace foundation {
 
@@ -22,7 +22,7 @@ struct SerializableTask {
   int TargetAmount = 0;
   bool Completed = false;
   int TargetCardId = -1;
-  collection::CardType TargetCardType = collection::CardType::None;
+  TaskCardType TargetCardType = TaskCardType::None;
   OnSeasonWonData SeasonWonData;
   std::vector<SerializableConditionBase> Conditions;
 

@@ -1,17 +1,18 @@
 #include "foundation/tasks/task_base.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "collection/i_armory_manager.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/tasks/i_task_cards.h"
 
 namespace foundation {
 
 TaskBase::TaskBase(TaskConfig config, std::unique_ptr<ICounter> counter, bool completed,
-                   collection::IArmoryManager* armoryManager, foundation::ILocalization* localization)
+                   const ITaskCards* cards, ILocalization* localization)
     : m_Counter(std::move(counter)),
       m_Config(std::move(config)),
-      m_ArmoryManager(armoryManager),
+      m_Cards(cards),
       m_Localization(localization),
       m_Completed(completed) {
   m_Counter->SetCanProgress([this] { return CanProgress(); });
@@ -58,11 +59,10 @@ std::vector<std::string> TaskBase::GetDescriptionParameters() const {
   std::vector<std::string> parameters;
   parameters.push_back(std::to_string(m_Config.TargetAmount));
   if (m_Config.TargetCardId != -1) {
-    const collection::ICardData* card =
-        m_ArmoryManager ? m_ArmoryManager->GetCard(m_Config.TargetCardId) : nullptr;
-    parameters.push_back(card && m_Localization
-                             ? m_Localization->GetTranslation(card->CardNameKey())
-                             : std::string());
+    const std::optional<std::string> nameKey =
+        m_Cards ? m_Cards->GetCardNameKey(m_Config.TargetCardId) : std::nullopt;
+    parameters.push_back(nameKey && m_Localization ? m_Localization->GetTranslation(*nameKey)
+                                                   : std::string());
   }
   for (const auto& condition : m_Config.Conditions) {
     parameters.push_back(condition->DescriptionParameter());

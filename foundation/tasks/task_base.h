@@ -6,28 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "collection/card_type.h"
 #include "engine/event.h"
 #include "foundation/tasks/counter_type.h"
 #include "foundation/tasks/i_condition_base.h"
 #include "foundation/tasks/i_counter.h"
 #include "foundation/tasks/on_season_won_data.h"
+#include "foundation/tasks/task_card_type.h"
 
-namespace collection {
-class IArmoryManager;
-}
 namespace foundation {
+
 class ILocalization;
-}
-
-namespace foundation {
+class ITaskCards;
 
 // The resolved parameters; read-only after construction.
 struct TaskConfig {
   foundation::CounterType CounterType = foundation::CounterType::KillEnemies;
   int TargetAmount = 0;
   int TargetCardId = -1;
-  collection::CardType TargetCardType = collection::CardType::None;
+  TaskCardType TargetCardType = TaskCardType::None;
   OnSeasonWonData SeasonData;
   std::vector<std::shared_ptr<IConditionBase>> Conditions;
 };
@@ -43,7 +39,7 @@ class ITask {
   virtual bool IsComplete() const = 0;
   virtual float Progress() const = 0;
   virtual const std::vector<std::shared_ptr<IConditionBase>>& Conditions() const = 0;
-  virtual collection::CardType TargetCardType() const = 0;
+  virtual TaskCardType TargetCardType() const = 0;
 
   engine::Event<void()> OnTaskProgressed;
 };
@@ -51,7 +47,7 @@ class ITask {
 class TaskBase final : public ITask {
  public:
   TaskBase(TaskConfig config, std::unique_ptr<ICounter> counter, bool completed,
-           collection::IArmoryManager* armoryManager, foundation::ILocalization* localization);
+           const ITaskCards* cards, ILocalization* localization);
   // Unsubscribes from the counter and the conditions' resets (the conditions are shared).
   ~TaskBase() override;
   TaskBase(const TaskBase&) = delete;
@@ -68,7 +64,7 @@ class TaskBase final : public ITask {
   const std::vector<std::shared_ptr<IConditionBase>>& Conditions() const override {
     return m_Config.Conditions;
   }
-  collection::CardType TargetCardType() const override { return m_Config.TargetCardType; }
+  TaskCardType TargetCardType() const override { return m_Config.TargetCardType; }
 
   // Every condition fulfilled, asked in order and stopping at the first false one.
   bool CanProgress();
@@ -88,8 +84,8 @@ class TaskBase final : public ITask {
 
   std::unique_ptr<ICounter> m_Counter;
   TaskConfig m_Config;
-  collection::IArmoryManager* m_ArmoryManager;
-  foundation::ILocalization* m_Localization;
+  const ITaskCards* m_Cards;
+  ILocalization* m_Localization;
   bool m_Completed;
   engine::EventToken m_CounterToken = 0;
   std::vector<engine::EventToken> m_ResetTokens;

@@ -1,9 +1,9 @@
 #include "foundation/tasks/task_factory.h"
 
-#include "collection/i_armory_manager.h"
 #include "engine/log/log.h"
 #include "foundation/tasks/condition_factory.h"
 #include "foundation/tasks/counter_factory.h"
+#include "foundation/tasks/i_task_cards.h"
 #include "foundation/tasks/serializable_task.h"
 #include "foundation/tasks/task_base.h"
 #include "foundation/tasks/task_setting.h"
@@ -24,26 +24,23 @@ std::unique_ptr<TaskBase> TaskFactory::CreateTask(const ITaskSetting& setting, f
     config.Conditions.push_back(std::move(condition));
   }
 
-  const collection::CardType cardType = setting.TargetCardType();
+  const TaskCardType cardType = setting.TargetCardType();
   const CounterType counterType = setting.CounterType();
   int cardId = -1;
   const bool allCards = counterType == CounterType::KillEnemies;
   const bool unlockedCards =
       counterType == CounterType::UpgradeCard || counterType == CounterType::CollectCards;
-  if (cardType != collection::CardType::None && (allCards || unlockedCards)) {
-    std::vector<const collection::ICardData*> eligible;
-    if (m_ArmoryManager) {
-      eligible = allCards ? m_ArmoryManager->GetCards(cardType)
-                          : m_ArmoryManager->GetUnlockedCards(cardType);
-    }
+  if (cardType != TaskCardType::None && (allCards || unlockedCards)) {
+    std::vector<int> eligible;
+    if (m_Cards) eligible = m_Cards->GetCardIds(cardType, /*unlockedOnly=*/!allCards);
     auto card = GetRandomValue(eligible, m_Random);
-    if (!card || !*card) {
+    if (!card || *card == -1) {
       engine::log::Error("Task of counter type {} refused: no {}card of type {} to target",
                          static_cast<int>(counterType), allCards ? "" : "unlocked ",
                          static_cast<int>(cardType));
       return nullptr;
     }
-    cardId = (*card)->Id();
+    cardId = *card;
   }
 
   config.CounterType = counterType;
@@ -52,7 +49,7 @@ std::unique_ptr<TaskBase> TaskFactory::CreateTask(const ITaskSetting& setting, f
   config.TargetCardType = cardType;
   config.SeasonData = setting.SeasonData();
   auto counter = m_CounterFactory.CreateCounter(counterType, cardId, cardType, config.SeasonData);
-  return std::make_unique<TaskBase>(std::move(config), std::move(counter), false, m_ArmoryManager,
+  return std::make_unique<TaskBase>(std::move(config), std::move(counter), false, m_Cards,
                                     m_Localization);
 }
 
@@ -73,7 +70,7 @@ std::unique_ptr<TaskBase> TaskFactory::CreateTask(const SerializableTask& stored
                                                 stored.TargetCardType, stored.SeasonWonData);
   counter->OverrideCount(stored.CurrentAmount);
   return std::make_unique<TaskBase>(std::move(config), std::move(counter), stored.Completed,
-                                    m_ArmoryManager, m_Localization);
+                                    m_Cards, m_Localization);
 }
 
 }  // namespace foundation

@@ -4,18 +4,13 @@
 
 #include <memory>
 
-namespace collection {
-class IArmoryManager;
-}
-namespace foundation {
-class ILocalization;
-}
-
 namespace foundation {
 
 class ICounterFactory;
 class IConditionFactory;
+class ILocalization;
 class IRandomSource;
+class ITaskCards;
 class ITaskSetting;
 class TaskBase;
 struct SerializableTask;
@@ -34,11 +29,11 @@ class ITaskFactory {
 class TaskFactory final : public ITaskFactory {
  public:
   TaskFactory(ICounterFactory& counterFactory, IConditionFactory& conditionFactory,
-              collection::IArmoryManager* armoryManager, IRandomSource& random,
-              foundation::ILocalization* localization = nullptr)
+              const ITaskCards* cards, IRandomSource& random,
+              ILocalization* localization = nullptr)
       : m_CounterFactory(counterFactory),
         m_ConditionFactory(conditionFactory),
-        m_ArmoryManager(armoryManager),
+        m_Cards(cards),
         m_Random(random),
         m_Localization(localization) {}
 
@@ -49,9 +44,9 @@ class TaskFactory final : public ITaskFactory {
  private:
   ICounterFactory& m_CounterFactory;
   IConditionFactory& m_ConditionFactory;
-  collection::IArmoryManager* m_ArmoryManager;
+  const ITaskCards* m_Cards;
   IRandomSource& m_Random;
-  foundation::ILocalization* m_Localization;
+  ILocalization* m_Localization;
 };
 
 }  // namespace foundation

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "collection/card_type.h"
 #include "engine/anim/animation_curve.h"
 #include "foundation/tasks/condition_settings.h"
 #include "foundation/tasks/condition_types.h"
 #include "foundation/tasks/counter_type.h"
 #include "foundation/tasks/on_season_won_data.h"
+#include "foundation/tasks/task_card_type.h"
 
 namespace foundation {
 
@@ -37,7 +37,7 @@ class ITaskSetting {
   virtual ~ITaskSetting() = default;
   virtual foundation::CounterType CounterType() const = 0;
   virtual int CalculateTargetAmount(float difficultyModifier, IRandomSource& random) const = 0;
-  virtual collection::CardType TargetCardType() const = 0;
+  virtual TaskCardType TargetCardType() const = 0;
   virtual OnSeasonWonData SeasonData() const = 0;
   virtual const std::vector<std::shared_ptr<ConditionSetting>>& ConditionList() const = 0;
 };
@@ -50,7 +50,7 @@ class TaskSetting final : public ITaskSetting {
   // drawn after t), times the multiplier. Then, but for the constant: round (halves to even)
   // when the rounder is not positive, else truncate and round down to a multiple of it.
   int CalculateTargetAmount(float difficultyModifier, IRandomSource& random) const override;
-  collection::CardType TargetCardType() const override { return m_TargetCardType; }
+  TaskCardType TargetCardType() const override { return m_TargetCardType; }
   OnSeasonWonData SeasonData() const override { return m_SeasonData; }
   const std::vector<std::shared_ptr<ConditionSetting>>& ConditionList() const override {
     return m_ConditionList;
@@ -59,7 +59,7 @@ class TaskSetting final : public ITaskSetting {
   foundation::CounterType m_CounterType = foundation::CounterType::KillEnemies;
   engine::anim::MinMaxCurve m_TargetAmount = ConstantAmount(0.0f);
   int m_AmountRounder = 0;
-  collection::CardType m_TargetCardType = collection::CardType::None;
+  TaskCardType m_TargetCardType = TaskCardType::None;
   OnSeasonWonData m_SeasonData;
   std::vector<std::shared_ptr<ConditionSetting>> m_ConditionList;
   // Editing aid: the kind that the editor's add-condition action appends.

@@ -12,19 +12,21 @@ namespace level {
 namespace {
 
 // Both listeners follow one value of the bus: subscribe once, then keep the object active
-// exactly while the bus reports the wanted value. Returns false when there is no bus.
-template <class Value, class Subscribe>
+// exactly while the bus reports the wanted value. Returns false when there is no bus. The
+// handler reaches the object through a weak handle: the bus may still call it in the raise
+// that destroys the listener.
+template <class Value>
 bool FollowValue(engine::Component& self, const char* className, const Value& wanted,
-                 bool& initialized, engine::EventToken& token, bool hasDispatcher,
-                 Subscribe subscribe) {
+                 bool& initialized, engine::EventToken& token,
+                 engine::Event<void(Value)>* event) {
   if (initialized) return true;
-  if (!hasDispatcher) {
+  if (!event) {
     engine::log::Error("{} on {} has no game events dispatcher", className, self.Name());
     return false;
   }
   initialized = true;
   engine::Handle<engine::GameObject> object(&self.GetGameObject());
-  token = subscribe([&wanted, object](Value value) {
+  token = event->Add([&wanted, object](Value value) {
     if (engine::GameObject* go = object.Get()) go->SetActive(value == wanted);
   });
   return true;
@@ -37,13 +39,12 @@ void GamePhaseListener::Inject(engine::di::Container& container) {
 }
 
 void GamePhaseListener::Initialize() {
-  FollowValue(
-      *this, "GamePhaseListener", m_GamePhase, m_IsInitialized, m_Token, m_Dispatcher != nullptr,
-      [this](auto handler) { return m_Dispatcher->AddOnGamePhaseChanged(std::move(handler)); });
+  FollowValue(*this, "GamePhaseListener", m_GamePhase, m_IsInitialized, m_Token,
+              m_Dispatcher ? &m_Dispatcher->OnGamePhaseChanged : nullptr);
 }
 
 void GamePhaseListener::OnDestroy() {
-  if (m_IsInitialized && m_Dispatcher) m_Dispatcher->RemoveOnGamePhaseChanged(m_Token);
+  if (m_IsInitialized && m_Dispatcher) m_Dispatcher->OnGamePhaseChanged.Remove(m_Token);
   m_IsInitialized = false;
 }
 
@@ -53,13 +54,11 @@ void GameSubPhaseListener::Inject(engine::di::Container& container) {
 
 void GameSubPhaseListener::Initialize() {
   FollowValue(*this, "GameSubPhaseListener", m_GameSubPhase, m_IsInitialized, m_Token,
-              m_Dispatcher != nullptr, [this](auto handler) {
-                return m_Dispatcher->AddOnGameSubPhaseChanged(std::move(handler));
-              });
+              m_Dispatcher ? &m_Dispatcher->OnGameSubPhaseChanged : nullptr);
 }
 
 void GameSubPhaseListener::OnDestroy() {
-  if (m_IsInitialized && m_Dispatcher) m_Dispatcher->RemoveOnGameSubPhaseChanged(m_Token);
+  if (m_IsInitialized && m_Dispatcher) m_Dispatcher->OnGameSubPhaseChanged.Remove(m_Token);
   m_IsInitialized = false;
 }
 

@@ -2,9 +2,11 @@
 // The game-wide bus of where the game stands: the phase (stored), the sub-phase inside a level,
 // chunk start and win, and the seconds left in a bonus level (broadcast only).
 //
-// Handlers are added and removed in pairs through the returned token. A raise calls the
-// handlers registered when it began; one added during the raise is first called by the next
-// raise, and one removed during the raise is not called any more (its owner may be gone).
+// Subscribers add and remove their handlers on the On… events in pairs. A raise calls the
+// handlers registered when it began: one added during the raise is first called by the next
+// raise, and one removed during the raise is still called by it. A handler whose owner another
+// handler may destroy during the same raise must therefore check that its owner still lives
+// (a weak handle, or a flag the owner clears).
 
 #include <functional>
 
@@ -24,17 +26,6 @@ class IGameEventsDispatcher {
 
   virtual ~IGameEventsDispatcher() = default;
 
-  virtual engine::EventToken AddOnGamePhaseChanged(GamePhaseChanged handler) = 0;
-  virtual void RemoveOnGamePhaseChanged(engine::EventToken token) = 0;
-  virtual engine::EventToken AddOnGameSubPhaseChanged(GameSubPhaseChanged handler) = 0;
-  virtual void RemoveOnGameSubPhaseChanged(engine::EventToken token) = 0;
-  virtual engine::EventToken AddOnStartChunk(ChunkEvent handler) = 0;
-  virtual void RemoveOnStartChunk(engine::EventToken token) = 0;
-  virtual engine::EventToken AddOnCompletedChunk(ChunkEvent handler) = 0;
-  virtual void RemoveOnCompletedChunk(engine::EventToken token) = 0;
-  virtual engine::EventToken AddOnBonusLevelTimerUpdated(BonusLevelTimerUpdated handler) = 0;
-  virtual void RemoveOnBonusLevelTimerUpdated(engine::EventToken token) = 0;
-
   // Stores the phase, then raises the phase event (again when it is the same phase).
   virtual void SetPhase(GamePhase phase) = 0;
   virtual void TriggerOnStartChunk(LevelChunk* chunk) = 0;
@@ -44,6 +35,13 @@ class IGameEventsDispatcher {
   virtual void TriggerOnCompletedChunk(LevelChunk* chunk) = 0;
   // The last phase set; NONE before any.
   virtual GamePhase CurrentPhase() const = 0;
+
+  engine::Event<void(GamePhase)> OnGamePhaseChanged{engine::EventDispatch::Snapshot};
+  engine::Event<void(GameSubPhase)> OnGameSubPhaseChanged{engine::EventDispatch::Snapshot};
+  engine::Event<void(LevelChunk*)> OnStartChunk{engine::EventDispatch::Snapshot};
+  engine::Event<void(LevelChunk*)> OnCompletedChunk{engine::EventDispatch::Snapshot};
+  // The whole seconds left in a bonus level.
+  engine::Event<void(int)> OnBonusLevelTimerUpdated{engine::EventDispatch::Snapshot};
 };
 
 // Sub-phases in which the crowds keep generating units.

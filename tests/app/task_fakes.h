@@ -1,5 +1,5 @@
 #pragma once
-// Small stand-ins for the task engine's collaborators.
+// Small stand-ins for the services whose events tasks count and follow.
 
 #include <deque>
 #include <map>

@@ -1,40 +1,103 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <set>
 #include <stdexcept>
 
 #include "engine/log/log.h"
+#include "foundation/clock/date_time_provider.h"
+#include "foundation/localization/i_localization.h"
 #include "foundation/tasks/condition_factory.h"
 #include "foundation/tasks/condition_settings.h"
-#include "foundation/tasks/conditions.h"
+#include "foundation/tasks/condition_time_limit.h"
+#include "foundation/tasks/counter_base.h"
 #include "foundation/tasks/counter_factory.h"
+#include "foundation/tasks/i_task_cards.h"
 #include "foundation/tasks/serializable_task.h"
 #include "foundation/tasks/task_base.h"
 #include "foundation/tasks/task_factory.h"
 #include "foundation/tasks/task_setting.h"
-#include "level/game_events/game_events_dispatcher.h"
-#include "tests/foundation/tasks/task_fakes.h"
+#include "foundation/utils/random_source.h"
 
 namespace {
 
-using collection::CardType;
 using foundation::CounterType;
-using namespace test_support;
+using foundation::TaskCardType;
 
-// The task engine over fakes of every event source.
+constexpr TaskCardType kCannon = static_cast<TaskCardType>(0);
+constexpr TaskCardType kChampion = static_cast<TaskCardType>(2);
+
+// An event source of this test, and the counter of its amounts.
+struct Source {
+  engine::Event<void(int)> OnAmount;
+};
+
+class CounterOfSource final : public foundation::CounterBase {
+ public:
+  explicit CounterOfSource(Source& source)
+      : m_Subscription(
+            foundation::Subscribe(source.OnAmount, [this](int amount) { IncrementCount(amount); })) {}
+
+ private:
+  foundation::Unsubscriber m_Subscription;
+};
+
+struct Cards : foundation::ITaskCards {
+  struct Card {
+    int id;
+    TaskCardType type;
+    bool unlocked;
+  };
+  std::vector<int> GetCardIds(TaskCardType type, bool unlockedOnly) const override {
+    std::vector<int> ids;
+    for (const Card& c : cards)
+      if (c.type == type && (c.unlocked || !unlockedOnly)) ids.push_back(c.id);
+    return ids;
+  }
+  std::optional<std::string> GetCardNameKey(int cardId) const override {
+    for (const Card& c : cards)
+      if (c.id == cardId) return "card_" + std::to_string(c.id);
+    return std::nullopt;
+  }
+  std::vector<Card> cards;
+};
+
+// Draws scripted values; the lowest once the script is used up.
+struct ScriptedRandom : foundation::IRandomSource {
+  int Range(int minInclusive, int maxExclusive) override {
+    if (ranges.empty()) return minInclusive;
+    int v = ranges.front();
+    ranges.pop_front();
+    return v < minInclusive || v >= maxExclusive ? minInclusive : v;
+  }
+  double NextDouble() override {
+    if (doubles.empty()) return 0.0;
+    double v = doubles.front();
+    doubles.pop_front();
+    return v;
+  }
+  std::deque<int> ranges;
+  std::deque<double> doubles;
+};
+
+// The task engine with the foundation's own kinds and one counter kind over a test source.
 struct TaskEngine : ::testing::Test {
   TaskEngine()
-      : clock(),
-        dateTime([this] { return clock.now; }),
-        counters(foundation::CounterSources{&rewards, &level, &armory, &resources, &shields,
-                                            &diorama, &dispatcher, &piggy, &seasons}),
-        conditions(&armory, dateTime, &dispatcher, random),
-        factory(counters, conditions, &armory, random) {}
+      : dateTime([this] { return now; }),
+        conditions(dateTime),
+        factory(counters, conditions, &cards, random, &localization) {
+    for (CounterType type : {CounterType::CollectShields, CounterType::KillEnemies,
+                             CounterType::UpgradeCard, CounterType::CollectCards}) {
+      counters.Register(type, [this](const foundation::CounterParameters&) {
+        return foundation::MakeCounter<CounterOfSource>(&source, "Source");
+      });
+    }
+  }
 
   std::unique_ptr<foundation::TaskBase> Make(
       CounterType type, float amount,
       std::vector<std::shared_ptr<foundation::ConditionSetting>> conditionList = {},
-      CardType cardType = CardType::None) {
+      TaskCardType cardType = TaskCardType::None) {
     foundation::TaskSetting setting;
     setting.m_CounterType = type;
     setting.m_TargetAmount = foundation::ConstantAmount(amount);
@@ -43,21 +106,15 @@ struct TaskEngine : ::testing::Test {
     return factory.CreateTask(setting, 1.0f);
   }
   void Later(double hours) {
-    clock.AdvanceHours(hours);
+    now += std::chrono::microseconds(static_cast<std::int64_t>(hours * 3600e6));
     dateTime.Tick();
   }
 
-  FakeClock clock;
+  foundation::LocalDateTime now{std::chrono::local_days{std::chrono::year{2024} / 5 / 1}};
   foundation::DateTimeProvider dateTime;
-  Rewards rewards;
-  LevelGen level;
-  Armory armory;
-  Resources resources;
-  Shields shields;
-  Diorama diorama;
-  level::GameEventsDispatcher dispatcher;
-  Piggy piggy;
-  Seasons seasons;
+  Source source;
+  Cards cards;
+  foundation::InMemoryLocalization localization{{{"card_3", "Bombard"}}};
   ScriptedRandom random;
   foundation::CounterFactory counters;
   foundation::ConditionFactory conditions;
@@ -84,16 +141,16 @@ TEST_F(TaskEngine, TargetAmountRoundsHalvesToEvenAndAppliesTheRounder) {
 }
 
 TEST_F(TaskEngine, CompletesOnceAndKeepsCountingButCannotBeReset) {
-  auto task = Make(CounterType::KillEnemies, 10);
+  auto task = Make(CounterType::CollectShields, 10);
   ASSERT_TRUE(task);
   int progressed = 0, completed = 0;
   task->OnTaskProgressed.Add([&] { ++progressed; });
   task->OnTaskCompleted.Add([&] { ++completed; });
 
-  rewards.OnDeadEnemiesCommitted.Invoke(6);
+  source.OnAmount.Invoke(6);
   EXPECT_FLOAT_EQ(task->Progress(), 0.6f);
-  rewards.OnDeadEnemiesCommitted.Invoke(7);
-  rewards.OnDeadEnemiesCommitted.Invoke(2);
+  source.OnAmount.Invoke(7);
+  source.OnAmount.Invoke(2);
   EXPECT_EQ(task->CurrentAmount(), 15);
   EXPECT_EQ(progressed, 3);
   EXPECT_EQ(completed, 1);
@@ -117,34 +174,40 @@ TEST_F(TaskEngine, ForceCompleteRaisesNothing) {
 }
 
 TEST_F(TaskEngine, CardTargetsAndTheRefusalWhenNoCardIsEligible) {
-  armory.Add(1, CardType::Champion, 1, 10, /*unlocked=*/false);
-  armory.Add(2, CardType::Champion);
-  armory.Add(3, CardType::Champion);
+  cards.cards = {{1, kChampion, false}, {2, kChampion, true}, {3, kChampion, true}};
 
   random.ranges = {0};  // KillEnemies draws among all cards: the locked one too
-  auto kill = Make(CounterType::KillEnemies, 5, {}, CardType::Champion);
+  auto kill = Make(CounterType::KillEnemies, 5, {}, kChampion);
   ASSERT_TRUE(kill);
   EXPECT_EQ(kill->TargetCardId(), 1);
 
   random.ranges = {1};  // UpgradeCard draws among the unlocked cards only
-  auto upgrade = Make(CounterType::UpgradeCard, 5, {}, CardType::Champion);
+  auto upgrade = Make(CounterType::UpgradeCard, 5, {}, kChampion);
   ASSERT_TRUE(upgrade);
   EXPECT_EQ(upgrade->TargetCardId(), 3);
+  EXPECT_EQ(upgrade->TargetCardType(), kChampion);
+  // The target amount, then the target card's name.
+  EXPECT_EQ(upgrade->GetDescriptionParameters(), (std::vector<std::string>{"5", "Bombard"}));
 
-  auto other = Make(CounterType::CollectShields, 5, {}, CardType::Champion);
+  auto other = Make(CounterType::CollectShields, 5, {}, kChampion);
   EXPECT_EQ(other->TargetCardId(), -1);
 
   engine::log::Capture log;
-  EXPECT_EQ(Make(CounterType::CollectCards, 5, {}, CardType::Cannon), nullptr);
-  EXPECT_EQ(Make(CounterType::UpgradeCard, 5,
-                 {std::make_shared<foundation::ConditionSettingUseCard>(CardType::Mob)}),
-            nullptr);
-  EXPECT_EQ(log.Count(engine::log::Level::Error), 3u);  // two refusals, one missing card
+  EXPECT_EQ(Make(CounterType::CollectCards, 5, {}, kCannon), nullptr);
+  cards.cards = {{-1, kCannon, true}};  // the collection lists an entry without a card
+  EXPECT_EQ(Make(CounterType::UpgradeCard, 5, {}, kCannon), nullptr);
+  foundation::TaskFactory withoutCards(counters, conditions, nullptr, random);
+  foundation::TaskSetting setting;
+  setting.m_CounterType = CounterType::KillEnemies;
+  setting.m_TargetCardType = kChampion;
+  EXPECT_EQ(withoutCards.CreateTask(setting, 1.0f), nullptr);
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 3u);
+  EXPECT_TRUE(log.Contains("refused: no unlocked card of type 0 to target"));
 }
 
 TEST_F(TaskEngine, RebuildsAStoredTaskSilently) {
   foundation::SerializableTask stored;
-  stored.CounterType = CounterType::CollectResources;
+  stored.CounterType = CounterType::CollectShields;
   stored.CurrentAmount = 7;
   stored.TargetAmount = 20;
   auto task = factory.CreateTask(stored);
@@ -153,7 +216,7 @@ TEST_F(TaskEngine, RebuildsAStoredTaskSilently) {
   EXPECT_EQ(task->CurrentAmount(), 7);
   EXPECT_FALSE(task->IsComplete());
   EXPECT_EQ(events, 0);
-  resources.OnCommitingCollectedResource.Invoke(13);
+  source.OnAmount.Invoke(13);
   EXPECT_TRUE(task->IsComplete());
 }
 
@@ -164,154 +227,87 @@ TEST_F(TaskEngine, TimeWindowResetsWhenItRunsOut) {
   task->OnTaskProgressed.Add([&] { ++progressed; });
 
   // The first check opens the first window (resetting the still empty count) and counts.
-  shields.OnShieldCollected.Invoke();
+  source.OnAmount.Invoke(1);
   EXPECT_EQ(task->CurrentAmount(), 1);
   EXPECT_EQ(progressed, 2);
   Later(23.5);
-  shields.OnShieldCollected.Invoke();
+  source.OnAmount.Invoke(1);
   EXPECT_EQ(task->CurrentAmount(), 2);
   Later(1.0);  // the window has run out: reset, new window, then this event counts
-  shields.OnShieldCollected.Invoke();
+  source.OnAmount.Invoke(1);
   EXPECT_EQ(task->CurrentAmount(), 1);
   auto* condition = dynamic_cast<foundation::ConditionTimeLimit*>(task->Conditions()[0].get());
   ASSERT_TRUE(condition);
-  EXPECT_EQ(condition->ExpirationTime(), clock.now + std::chrono::hours(24));
-}
-
-TEST_F(TaskEngine, LosingResetsDontLoseTasksUnlessCompleted) {
-  auto open = Make(CounterType::CollectShields, 5,
-                   {std::make_shared<foundation::DontLoseConditionSetting>()});
-  auto done = Make(CounterType::CollectShields, 2,
-                   {std::make_shared<foundation::DontLoseConditionSetting>()});
-  shields.OnShieldCollected.Invoke();
-  shields.OnShieldCollected.Invoke();
-  EXPECT_TRUE(done->IsComplete());
-  dispatcher.SetPhase(level::GamePhase::SUCCESS);
-  EXPECT_EQ(open->CurrentAmount(), 2);
-  dispatcher.SetPhase(level::GamePhase::FAILURE);
-  EXPECT_EQ(open->CurrentAmount(), 0);
-  EXPECT_EQ(done->CurrentAmount(), 2);
-}
-
-TEST_F(TaskEngine, UseCardCountsOnlyWhileTheCardIsInFront) {
-  auto& card = armory.Add(4, CardType::Mob);
-  armory.Add(5, CardType::Mob);
-  random.ranges = {0};
-  auto task = Make(CounterType::CollectShields, 5,
-                   {std::make_shared<foundation::ConditionSettingUseCard>(CardType::Mob)});
-  ASSERT_TRUE(task);
-  shields.OnShieldCollected.Invoke();
-  EXPECT_EQ(task->CurrentAmount(), 0);
-  armory.selected[CardType::Mob] = &card;
-  shields.OnShieldCollected.Invoke();
-  EXPECT_EQ(task->CurrentAmount(), 1);
-}
-
-// One row per counter kind: the event that counts, what it adds, what must not count.
-TEST_F(TaskEngine, CounterTable) {
-  struct Row {
-    const char* name;
-    CounterType type;
-    int cardId;
-    CardType cardType;
-    std::function<void()> raise;
-    int expected;
-  };
-  armory.Add(5, CardType::Cannon, 10, 10);
-  armory.Add(6, CardType::Cannon, 9, 10);
-  armory.Add(7, CardType::Mob, 1, 10);
-  auto win = [this] { dispatcher.SetPhase(level::GamePhase::SUCCESS); };
-  std::vector<Row> rows = {
-      {"kills", CounterType::KillEnemies, -1, CardType::None,
-       [this] { rewards.OnDeadEnemiesCommitted.Invoke(12); }, 12},
-      {"kills of a bonus level", CounterType::KillEnemies, -1, CardType::None,
-       [this] {
-         level.bonus = true;
-         rewards.OnDeadEnemiesCommitted.Invoke(12);
-         level.bonus = false;
-       },
-       0},
-      {"round won", CounterType::WinRounds, -1, CardType::None, win, 1},
-      {"bonus round won", CounterType::WinRounds, -1, CardType::None,
-       [&] {
-         level.bonus = true;
-         win();
-         level.bonus = false;
-       },
-       0},
-      {"round lost", CounterType::WinRounds, -1, CardType::None,
-       [this] { dispatcher.SetPhase(level::GamePhase::FAILURE); }, 0},
-      {"bricks", CounterType::CollectResources, -1, CardType::None,
-       [this] { resources.OnCommitingCollectedResource.Invoke(40); }, 40},
-      {"no bricks", CounterType::CollectResources, -1, CardType::None,
-       [this] { resources.OnCommitingCollectedResource.Invoke(0); }, 0},
-      {"segment", CounterType::CompleteBaseSegments, -1, CardType::None,
-       [this] { diorama.OnSegmentCompleted.Invoke(nullptr); }, 1},
-      {"base", CounterType::CompleteBase, -1, CardType::None,
-       [this] { diorama.OnDioramaCompleted.Invoke(nullptr); }, 1},
-      {"upgrade of the type", CounterType::UpgradeCard, -1, CardType::Mob,
-       [this] { armory.OnCardLevelUp.Invoke(CardType::Mob); }, 1},
-      {"upgrade of another type", CounterType::UpgradeCard, -1, CardType::Mob,
-       [this] { armory.OnCardLevelUp.Invoke(CardType::Cannon); }, 0},
-      {"any card collected", CounterType::CollectCards, -1, CardType::None,
-       [this] { armory.OnCardsCollected.Invoke(9, 3); }, 3},
-      {"card 5 collected", CounterType::CollectCards, 5, CardType::Cannon,
-       [this] {
-         armory.OnCardsCollected.Invoke(9, 3);
-         armory.OnCardsCollected.Invoke(5, 2);
-       },
-       2},
-      {"piggy race completed", CounterType::CompletePiggyRace, -1, CardType::None,
-       [this] { piggy.OnRaceCompleted.Invoke(); }, 1},
-      {"piggy race won", CounterType::WinPiggyRace, -1, CardType::None,
-       [this] { piggy.OnRaceWon.Invoke(); }, 1},
-      {"not all cards maxed", CounterType::MaxAllCards, -1, CardType::Cannon,
-       [this] { armory.OnCardLevelUp.Invoke(CardType::Cannon); }, 0},
-      {"last card maxed", CounterType::MaxAllCards, -1, CardType::Cannon,
-       [this] {
-         armory.cards[1]->level = 10;
-         armory.OnCardLevelUp.Invoke(CardType::Cannon);
-         armory.cards[1]->level = 9;
-       },
-       1},
-      {"the season", CounterType::WinSeason, -1, CardType::None,
-       [this] {
-         seasons.OnSeasonWon.Invoke({4, 2024});
-         seasons.OnSeasonWon.Invoke({5, 2025});
-         seasons.OnSeasonWon.Invoke({5, 2024});
-       },
-       1},
-  };
-  for (auto& row : rows) {
-    auto counter = counters.CreateCounter(row.type, row.cardId, row.cardType, {5, 2024});
-    counter->SetCanProgress([] { return true; });
-    int raised = 0;
-    counter->OnCounterProgress.Add([&] { ++raised; });
-    row.raise();
-    EXPECT_EQ(counter->Count(), row.expected) << row.name;
-    EXPECT_EQ(raised > 0, row.expected > 0) << row.name;
-  }
+  EXPECT_EQ(condition->ExpirationTime(), now + std::chrono::hours(24));
 }
 
 TEST_F(TaskEngine, ClosedGateAndMissingGateCountNothing) {
-  auto counter = counters.CreateCounter(CounterType::CollectShields, -1, CardType::None, {});
+  auto counter = counters.CreateCounter(CounterType::CollectShields, -1, TaskCardType::None, {});
   int raised = 0;
   counter->OnCounterProgress.Add([&] { ++raised; });
-  shields.OnShieldCollected.Invoke();
+  source.OnAmount.Invoke(1);
   counter->SetCanProgress([] { return false; });
-  shields.OnShieldCollected.Invoke();
+  source.OnAmount.Invoke(1);
   EXPECT_EQ(counter->Count(), 0);
   EXPECT_EQ(raised, 0);
 }
 
-TEST_F(TaskEngine, FactoriesRefuseWhatTheyDoNotBuild) {
-  EXPECT_THROW(counters.CreateCounter(CounterType::CollectCoins, -1, CardType::None, {}),
+TEST_F(TaskEngine, CounterRegistryRefusesWhatItDoesNotBuild) {
+  EXPECT_THROW(counters.CreateCounter(CounterType::CollectCoins, -1, TaskCardType::None, {}),
                std::logic_error);
-  EXPECT_THROW(counters.CreateCounter(CounterType::CollectStars, -1, CardType::None, {}),
+  EXPECT_THROW(counters.CreateCounter(CounterType::CollectStars, -1, TaskCardType::None, {}),
                std::logic_error);
-  EXPECT_THROW(counters.CreateCounter(static_cast<CounterType>(14), -1, CardType::None, {}),
+  for (int outside : {14, -1}) {
+    EXPECT_THROW(
+        counters.CreateCounter(static_cast<CounterType>(outside), -1, TaskCardType::None, {}),
+        std::out_of_range)
+        << outside;
+  }
+
+  // A kind of the enumeration that this run does not wire: a counter that never counts.
+  engine::log::Capture log;
+  EXPECT_FALSE(counters.IsRegistered(CounterType::WinSeason));
+  auto unwired = counters.CreateCounter(CounterType::WinSeason, -1, TaskCardType::None, {});
+  ASSERT_TRUE(unwired);
+  unwired->SetCanProgress([] { return true; });
+  source.OnAmount.Invoke(4);
+  EXPECT_EQ(unwired->Count(), 0);
+  EXPECT_TRUE(log.Contains("No counter is registered for counter type 13"));
+
+  // So does a wired kind whose source is not part of this run.
+  counters.Register(CounterType::WinSeason, [](const foundation::CounterParameters&) {
+    return foundation::MakeCounter<CounterOfSource>(static_cast<Source*>(nullptr), "Source");
+  });
+  EXPECT_TRUE(counters.IsRegistered(CounterType::WinSeason));
+  EXPECT_TRUE(counters.CreateCounter(CounterType::WinSeason, -1, TaskCardType::None, {}));
+  EXPECT_TRUE(log.Contains("Source is not available in this game: the counter never counts"));
+
+  counters.Register(static_cast<CounterType>(14), [](const foundation::CounterParameters&) {
+    return std::unique_ptr<foundation::ICounter>();
+  });
+  EXPECT_THROW(counters.CreateCounter(static_cast<CounterType>(14), -1, TaskCardType::None, {}),
                std::out_of_range);
+}
+
+TEST_F(TaskEngine, CounterRegistryHandsTheTaskParametersOn) {
+  foundation::CounterParameters seen;
+  counters.Register(CounterType::WinSeason, [&](const foundation::CounterParameters& p) {
+    seen = p;
+    return std::make_unique<foundation::CounterWithoutSource>();
+  });
+  counters.CreateCounter(CounterType::WinSeason, 8, kChampion, {5, 2024});
+  EXPECT_EQ(seen.TargetCardId, 8);
+  EXPECT_EQ(seen.CardType, kChampion);
+  EXPECT_EQ(seen.SeasonData, (foundation::OnSeasonWonData{5, 2024}));
+}
+
+TEST_F(TaskEngine, ConditionRegistryRefusesWhatItDoesNotBuild) {
   EXPECT_THROW(conditions.CreateCondition(foundation::ConditionSpecificDate()), std::logic_error);
+  // Kinds that follow other parts' events are not the foundation's to build.
+  EXPECT_THROW(conditions.CreateCondition(foundation::DontLoseConditionSetting()),
+               std::out_of_range);
+  EXPECT_THROW(conditions.CreateCondition(foundation::SerializableDontLoseCondition()),
+               std::out_of_range);
   EXPECT_EQ(foundation::ConditionConfigFactory::CreateConditionConfig(
                 foundation::ConditionTypes::DayStreak),
             nullptr);
@@ -319,23 +315,48 @@ TEST_F(TaskEngine, FactoriesRefuseWhatTheyDoNotBuild) {
   EXPECT_EQ(foundation::DontLoseConditionSetting().m_Name, "DontLoseSetting");
   EXPECT_EQ(foundation::ConditionSettingUseCard().m_Name, "SettingUseCard");
   EXPECT_EQ(foundation::ConditionSpecificDate().m_Name, "SpecificDate");
+
+  // A refused condition refuses the new task; a stored one that cannot be rebuilt is dropped.
+  conditions.RegisterSetting<foundation::DontLoseConditionSetting>(
+      [](const foundation::DontLoseConditionSetting&) {
+        return std::shared_ptr<foundation::IConditionBase>();
+      });
+  conditions.RegisterStored<foundation::SerializableDontLoseCondition>(
+      [](const foundation::SerializableDontLoseCondition&) {
+        return std::shared_ptr<foundation::IConditionBase>();
+      });
+  engine::log::Capture log;
+  EXPECT_EQ(Make(CounterType::CollectShields, 3,
+                 {std::make_shared<foundation::DontLoseConditionSetting>()}),
+            nullptr);
+  EXPECT_TRUE(log.Contains("its DontLoseSetting condition cannot be made"));
+  foundation::SerializableTask stored;
+  stored.CounterType = CounterType::CollectShields;
+  stored.CurrentAmount = 2;
+  stored.Conditions = {{std::make_shared<foundation::SerializableDontLoseCondition>()},
+                       {std::make_shared<foundation::SerializableTimeLimitCondition>()}};
+  auto task = factory.CreateTask(stored);
+  ASSERT_TRUE(task);
+  EXPECT_EQ(task->CurrentAmount(), 2);
+  ASSERT_EQ(task->Conditions().size(), 1u);
+  EXPECT_TRUE(dynamic_cast<foundation::ConditionTimeLimit*>(task->Conditions()[0].get()));
 }
 
-TEST_F(TaskEngine, StoredTaskRoundTripsItsConditions) {
-  auto& card = armory.Add(8, CardType::Cannon);
+TEST_F(TaskEngine, StoredTaskKeepsItsFieldsAndTimeWindow) {
+  cards.cards = {{8, kCannon, true}};
   random.ranges = {0};
-  auto task = Make(CounterType::CollectShields, 4,
-                   {std::make_shared<foundation::CompleteTimeLimitConditionSettings>(12.0f),
-                    std::make_shared<foundation::DontLoseConditionSetting>(),
-                    std::make_shared<foundation::ConditionSettingUseCard>(CardType::Cannon)});
+  auto task = Make(CounterType::UpgradeCard, 4,
+                   {std::make_shared<foundation::CompleteTimeLimitConditionSettings>(12.0f)},
+                   kCannon);
   ASSERT_TRUE(task);
-  armory.selected[CardType::Cannon] = &card;
-  shields.OnShieldCollected.Invoke();
+  source.OnAmount.Invoke(1);
 
   foundation::SerializableTask stored;
   stored.OverrideValues(*task);
-  const std::string text = stored.ToJson().dump();
-  auto json = nlohmann::json::parse(text);
+  auto json = nlohmann::json::parse(stored.ToJson().dump());
+  EXPECT_EQ(json["CounterType"], 8);
+  EXPECT_EQ(json["TargetCardId"], 8);
+  EXPECT_EQ(json["TargetCardType"], 0);
   const std::string first = json["Conditions"][0].get<std::string>();
   EXPECT_EQ(first.rfind("{\"$type\":\"SerializableConditions.SerializableTimeLimitCondition, "
                         "SerializableConditions\"",
@@ -344,17 +365,19 @@ TEST_F(TaskEngine, StoredTaskRoundTripsItsConditions) {
       << first;
 
   auto back = foundation::SerializableTask::FromJson(json);
-  ASSERT_EQ(back.Conditions.size(), 3u);
+  EXPECT_EQ(back.TargetCardType, kCannon);
+  ASSERT_EQ(back.Conditions.size(), 1u);
   auto* timeLimit =
       dynamic_cast<foundation::SerializableTimeLimitCondition*>(back.Conditions[0].Condition.get());
   ASSERT_TRUE(timeLimit);
-  EXPECT_EQ(timeLimit->Type(), foundation::ConditionTypes::TimeLimit);
   EXPECT_FLOAT_EQ(timeLimit->Hours, 12.0f);
-  EXPECT_EQ(timeLimit->ExpirationTime, clock.now + std::chrono::hours(12));
+  EXPECT_EQ(timeLimit->ExpirationTime, now + std::chrono::hours(12));
 
   auto rebuilt = factory.CreateTask(back);
   EXPECT_EQ(rebuilt->CurrentAmount(), 1);
-  EXPECT_EQ(rebuilt->Conditions().size(), 3u);
+  EXPECT_EQ(rebuilt->TargetCardId(), 8);
+  EXPECT_EQ(rebuilt->TargetCardType(), kCannon);
+  ASSERT_EQ(rebuilt->Conditions().size(), 1u);
 }
 
 TEST_F(TaskEngine, UnknownStoredConditionTypeIsDropped) {
@@ -372,6 +395,23 @@ TEST_F(TaskEngine, UnknownStoredConditionTypeIsDropped) {
   EXPECT_EQ(stored.Conditions[0].Condition->Type(), foundation::ConditionTypes::DontLose);
   EXPECT_TRUE(log.Contains("unknown type \"System.Diagnostics.Process, System\""));
   EXPECT_EQ(log.Count(engine::log::Level::Error), 2u);
+}
+
+// The game events bus calls the handlers registered when a raise began, so one removed during
+// the raise may still be called by it: a subscription whose owner is gone must then do nothing.
+TEST(TaskSubscription, HandlerRemovedDuringASnapshotRaiseDoesNothing) {
+  engine::Event<void(int)> bus(engine::EventDispatch::Snapshot);
+  auto owner = std::make_unique<int>(0);
+  auto later = std::make_unique<foundation::Unsubscriber>();
+  foundation::Unsubscriber first = foundation::Subscribe(bus, [&](int) {
+    later.reset();
+    owner.reset();
+  });
+  int* seen = owner.get();
+  *later = foundation::Subscribe(bus, [&, seen](int v) { *seen += v; });  // would use freed memory
+  bus.Invoke(3);
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(bus.Count(), 1u);
 }
 
 }  // namespace

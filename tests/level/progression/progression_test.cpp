@@ -7,15 +7,11 @@
 #include "engine/time/frame_loop.h"
 #include "foundation/save/player_data.h"
 #include "foundation/utils/random_source.h"
-#include "level/game_events/game_events_dispatcher.h"
-#include "level/game_events/game_phase_listener.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/progression/exotic_level_manager.h"
 #include "level/progression/progression_manager.h"
 
 namespace {
-
-using level::GamePhase;
 
 struct Progression : ::testing::Test {
   Progression() : progression(player) {
@@ -108,66 +104,6 @@ TEST(BonusLevel, FlagLivesInThePreferences) {
   EXPECT_EQ(bonus.BonusLevelDuration(), 30);
   bonus.ResetBonusLevelFlag();
   EXPECT_EQ(prefs.GetInt("BonusLevel"), 0);
-}
-
-TEST(GameEventsDispatcher, SetPhaseStoresAndRaisesToTheListenersOfTheRaise) {
-  level::GameEventsDispatcher bus;
-  EXPECT_EQ(bus.CurrentPhase(), GamePhase::NONE);
-  bus.TriggerOnStartChunk(nullptr);  // no listener: nothing happens
-  std::vector<std::string> calls;
-  engine::EventToken second = 0;
-  engine::EventToken first = bus.AddOnGamePhaseChanged([&](GamePhase phase) {
-    calls.push_back("first " + std::to_string(static_cast<int>(phase)));
-    EXPECT_EQ(bus.CurrentPhase(), phase);  // stored before the raise
-    // Added during the raise: first called by the next raise.
-    bus.AddOnGamePhaseChanged([&](GamePhase) { calls.push_back("late"); });
-    bus.RemoveOnGamePhaseChanged(second);  // removed during the raise: not called any more
-  });
-  second = bus.AddOnGamePhaseChanged([&](GamePhase) { calls.push_back("second"); });
-  bus.SetPhase(GamePhase::GAME);
-  EXPECT_EQ(calls, (std::vector<std::string>{"first 1"}));
-  bus.RemoveOnGamePhaseChanged(first);
-  bus.SetPhase(GamePhase::GAME);  // the same phase raises again
-  EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "late"}));
-
-  std::vector<level::GameSubPhase> subPhases;
-  bus.AddOnGameSubPhaseChanged([&](level::GameSubPhase s) { subPhases.push_back(s); });
-  bus.TriggerOnGameSubPhaseChanged(level::GameSubPhase::ULTIMATE);
-  EXPECT_EQ(subPhases, (std::vector<level::GameSubPhase>{level::GameSubPhase::ULTIMATE}));
-  EXPECT_EQ(bus.CurrentPhase(), GamePhase::GAME);
-  EXPECT_TRUE(level::IsUnitGenerationPhase(level::GameSubPhase::ROUND_CELEBRATION));
-  EXPECT_FALSE(level::IsUnitGenerationPhase(level::GameSubPhase::ROUND_TRANSITION));
-}
-
-TEST(PhaseListener, InitializerSubscribesInactiveListenersOnce) {
-  level::GameEventsDispatcher bus;
-  engine::FrameLoop loop;  // its scene objects go before the bus
-  engine::GameObject& root = loop.Scenes().CreateGameObject("Root");
-  root.SetActive(false);
-  engine::GameObject& menu = root.CreateChild("MenuOnly");
-  auto& listener = menu.AddComponent<level::GamePhaseListener>(GamePhase::MAIN_MENU);
-  listener.SetDispatcher(&bus);
-  engine::GameObject& ultimate = root.CreateChild("UltimateOnly");
-  ultimate.SetActive(false);
-  auto& subListener =
-      ultimate.AddComponent<level::GameSubPhaseListener>(level::GameSubPhase::ULTIMATE);
-  subListener.SetDispatcher(&bus);
-  root.AddComponent<level::PhaseListenerInitializer>();
-
-  root.SetActive(true);
-  EXPECT_TRUE(listener.IsInitialized());
-  EXPECT_TRUE(subListener.IsInitialized());  // though its object has never been active
-  bus.TriggerOnGameSubPhaseChanged(level::GameSubPhase::ULTIMATE);
-  EXPECT_TRUE(ultimate.ActiveSelf());
-  bus.TriggerOnGameSubPhaseChanged(level::GameSubPhase::ROUND_PLAY);
-  EXPECT_FALSE(ultimate.ActiveSelf());
-  bus.TriggerOnGameSubPhaseChanged(level::GameSubPhase::ULTIMATE);  // woken again: one subscription
-  EXPECT_TRUE(ultimate.ActiveSelf());
-
-  bus.SetPhase(GamePhase::GAME);
-  EXPECT_FALSE(menu.ActiveSelf());
-  bus.SetPhase(GamePhase::MAIN_MENU);
-  EXPECT_TRUE(menu.ActiveSelf());
 }
 
 }  // namespace
