@@ -45,8 +45,12 @@ class INakamaStorage {
   virtual void Read(const std::vector<const foundation::RecordType*>& dataTypes,
                     OnKeyRead onComplete, bool forceSync) = 0;
   virtual void Read(const foundation::RecordType& dataType, OnRead onComplete, bool forceSync) = 0;
-  // Throws when the file cannot be written. A key that is not a safe file name is refused.
+  // Throws when the file cannot be written. A key that is not a safe file name is refused, and
+  // so is a key whose local copy could not be read (see IsLocalCopyUnreadable).
   virtual void WriteToLocal(const std::string& dataKey, const std::string& data) = 0;
+  // The decoded local copy; empty when there is none or it cannot be read (which the next call
+  // of IsLocalCopyUnreadable tells apart).
+  virtual std::string ReadFromLocal(const std::string& dataKey) = 0;
   virtual void UpdateLastSeenVersion(const std::string& dataKey, const std::string& version) = 0;
   virtual bool CanWriteToCloud(const std::string& dataKey, bool force) const = 0;
   virtual bool CanReadFromCloud(const std::string& dataKey, bool force) const = 0;
@@ -57,6 +61,12 @@ class INakamaStorage {
   // server read of the key has been merged (or has shown there is no server copy).
   virtual void KeepAside(const std::string& dataKey, const std::string& text) = 0;
   virtual bool IsCloudWriteHeld(const std::string& dataKey) const = 0;
+
+  // The last read of this key's local copy found a file it could not read (rights, an I/O
+  // error, no memory, a record folder leading out of the data folder). Until a read succeeds the
+  // copy is not written over, locally or on the server, and the server's last seen version is
+  // left as it was.
+  virtual bool IsLocalCopyUnreadable(const std::string& dataKey) const = 0;
 };
 
 }  // namespace online

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/log/log.h"
+#include "engine/time/time.h"
 #include "foundation/log/game_log.h"
 #include "online/i_nakama_server.h"
 #include "online/nakama_log.h"
@@ -22,6 +23,7 @@ NakamaDataHandler::NakamaDataHandler(INakamaServer& nakama, DataManager& dataMan
       m_DataManager(dataManager),
       m_NakamaStorage(nakamaStorage),
       m_Log(log),
+      m_Time(time),
       m_WriterRetry(
           time, nakama.Log(), [this](BaseData& data) { Save(data); },
           [this](const std::string& key) { return CanSave(key); }),
@@ -35,6 +37,7 @@ void NakamaDataHandler::Initialize() {
 void NakamaDataHandler::Tick() {
   m_WriterRetry.Tick();
   ReconcileHeldKeys();
+  RetryUnreadableKeys();
 }
 
 void NakamaDataHandler::Dispose() {
@@ -61,8 +64,14 @@ std::unique_ptr<BaseData> NakamaDataHandler::Parse(const RecordType& type, const
 
 void NakamaDataHandler::Fill(BaseData& record, const std::string& text) {
   const RecordType& type = record.GetRecordType();
+  if (m_NakamaStorage.IsLocalCopyUnreadable(type.name) && m_Unreadable.insert(type.name).second) {
+    m_Log.LogError(kTag, type.fullName +
+                             " could not be read from the device; it is not saved until it can be");
+  }
   if (text.empty()) {
-    record.Init();
+    // Defaults only for a record that is truly not stored: initialising one that could not be
+    // read would write first-start values over the player's file.
+    if (!m_Unreadable.count(type.name)) record.Init();
     return;
   }
   std::string error;
@@ -128,6 +137,8 @@ void NakamaDataHandler::Load(BaseData& data, OnLoaded onComplete) {
 
 void NakamaDataHandler::Save(BaseData& data) {
   const RecordType& type = data.GetRecordType();
+  // Written once its stored copy has been read and merged in (see RetryUnreadableKeys).
+  if (m_Unreadable.count(type.name)) return;
   const std::string text = data.ToJson().dump();
   BaseData* record = &data;
   try {
@@ -186,6 +197,7 @@ void NakamaDataHandler::OverrideLocalData(
 void NakamaDataHandler::CleanLocalData() {
   m_WriterRetry.Stop();
   m_NakamaStorage.CleanLocalData();
+  m_Unreadable.clear();
 }
 
 std::string NakamaDataHandler::Merge(const RecordType& dataType, const std::string& dataA,
@@ -261,6 +273,46 @@ void NakamaDataHandler::ReconcileHeldKeys() {
           m_Unreconciled.erase(key);
         },
         false);
+  }
+}
+
+BaseData* NakamaDataHandler::LiveRecord(const std::string& key) const {
+  for (const auto& [type, data] : m_DataManager.DataByTypes()) {
+    if (type->name == key) return data;
+  }
+  return nullptr;
+}
+
+void NakamaDataHandler::RetryUnreadableKeys() {
+  if (m_Unreadable.empty()) return;
+  m_UnreadableRetryElapsed += m_Time.UnscaledDeltaTime();
+  if (m_UnreadableRetryElapsed < SaveRetryHandler::RetryCooldownInSeconds) return;
+  m_UnreadableRetryElapsed = 0.0f;
+  const std::set<std::string> keys = m_Unreadable;
+  for (const std::string& key : keys) {
+    BaseData* live = LiveRecord(key);
+    if (!live) continue;
+    const std::string text = m_NakamaStorage.ReadFromLocal(key);
+    if (m_NakamaStorage.IsLocalCopyUnreadable(key)) continue;
+    m_Unreadable.erase(key);
+    const RecordType& type = live->GetRecordType();
+    if (text.empty()) {
+      // Gone meanwhile: what the session holds is all there is.
+      m_Log.Log(kTag, type.fullName + " is no longer stored; saving what this session holds");
+      live->Save();
+      continue;
+    }
+    std::string error;
+    std::unique_ptr<BaseData> stored = Parse(type, text, &error);
+    if (!stored) {
+      // Readable now, but not a record: the same handling as at a start.
+      Fill(*live, text);
+      continue;
+    }
+    // The session may have changed the record meanwhile: both are kept, as for two devices.
+    live->MergeWith(*stored);
+    m_Log.Log(kTag, type.fullName + " could be read again and was merged into the live record");
+    live->Save();
   }
 }
 

@@ -7,6 +7,11 @@
 // A stored text that does not parse is never loaded half-way: the record keeps its constructor
 // values and is not marked dirty, the text is kept aside, and the server copy of that key is
 // protected until a later server read has been merged into the live record.
+//
+// A local copy that exists but cannot be read (rights, an I/O error, no memory) is not taken as
+// "nothing stored": the record keeps its constructor values (or takes the server's copy when
+// one came), is not initialised and is not saved, and the read is tried again every 15 s. Once
+// it succeeds, the stored copy is merged into the live record, which is then saved.
 
 #include <functional>
 #include <memory>
@@ -66,6 +71,8 @@ class NakamaDataHandler : public foundation::IDataHandler,
   SaveRetryHandler& WriterRetry() { return m_WriterRetry; }
   // Keys whose stored text did not parse and that no server read has reconciled yet.
   const std::set<std::string>& UnreconciledKeys() const { return m_Unreconciled; }
+  // Keys whose local copy could not be read yet: their records are not saved meanwhile.
+  const std::set<std::string>& UnreadableKeys() const { return m_Unreadable; }
 
  private:
   // Parses text into a fresh record of the type; none (and one error line) when it does not.
@@ -74,15 +81,20 @@ class NakamaDataHandler : public foundation::IDataHandler,
   void Fill(foundation::BaseData& record, const std::string& text);
   void LogParseError(const foundation::RecordType& type, const std::string& message) const;
   void ReconcileHeldKeys();
+  void RetryUnreadableKeys();
+  foundation::BaseData* LiveRecord(const std::string& key) const;
 
   INakamaServer& m_Nakama;
   foundation::DataManager& m_DataManager;
   INakamaStorage& m_NakamaStorage;
   const foundation::GameLog& m_Log;
+  const engine::Time& m_Time;
   SaveRetryHandler m_WriterRetry;
   foundation::DataManager::BackupSetter m_SetBaseIndexBackup;
   std::set<std::string> m_Unreconciled;
   std::set<std::string> m_ReconcileInFlight;
+  std::set<std::string> m_Unreadable;
+  float m_UnreadableRetryElapsed = 0.0f;
 };
 
 }  // namespace online

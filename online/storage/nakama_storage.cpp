@@ -17,10 +17,12 @@ namespace online {
 
 NakamaStorage::NakamaStorage(const engine::io::DataPath& dataPath,
                              engine::prefs::IPlayerPrefs& prefs,
-                             const foundation::ITrustedTime& trustedTime)
+                             const foundation::ITrustedTime& trustedTime,
+                             engine::io::IFileSystem& files)
     : m_DataPath(dataPath),
       m_Prefs(prefs),
       m_TrustedTime(trustedTime),
+      m_Files(files),
       m_DefaultEncryption(std::make_unique<NakamaStorageBase64EncryptionHandler>()) {
   _encryptionHandler = m_DefaultEncryption.get();
 }
@@ -63,8 +65,9 @@ bool NakamaStorage::Allowed(const std::map<std::string, std::int64_t>& timestamp
 
 bool NakamaStorage::CanWriteToCloud(const std::string& dataKey, bool force) const {
   // A key whose stored copy did not parse is not written to the server before a server read
-  // of it has been merged: the server may hold the only good copy.
-  if (_cloudHold.count(dataKey)) return false;
+  // of it has been merged: the server may hold the only good copy. Nor is a key whose local copy
+  // could not be read: what would be written lacks what that copy holds.
+  if (_cloudHold.count(dataKey) || m_Unreadable.count(dataKey)) return false;
   return Allowed(_lastCloudWriteTimestamps, dataKey, force);
 }
 
@@ -82,11 +85,24 @@ void NakamaStorage::UpdateLastSeenVersion(const std::string& dataKey, const std:
   m_Prefs.Save();
 }
 
+bool NakamaStorage::IsUsableDeviceId(const std::string& deviceId) {
+  return !deviceId.empty() &&
+         engine::io::IsSafeFileName(std::string(LocalDataFolderPrefix) + deviceId);
+}
+
 bool NakamaStorage::LocalFolderIsSafe() const {
   // The device id comes from the connection's stored state: it names one folder, nothing more.
-  if (engine::io::IsSafeFileName(std::string(LocalDataFolderPrefix) + DeviceId())) return true;
-  engine::log::Error("Refused to use a local folder for the device id \"{}\"", DeviceId());
-  return false;
+  if (!IsUsableDeviceId(DeviceId())) {
+    engine::log::Error("Refused to use a local folder for the device id \"{}\"", DeviceId());
+    return false;
+  }
+  // A folder that is a link would carry the copies, and every later write, elsewhere.
+  if (!m_DataPath.Contains(LocalFolder())) {
+    engine::log::Error("Refused to use the local folder {}: it leads out of the data folder {}",
+                       LocalFolder().string(), m_DataPath.Root().string());
+    return false;
+  }
+  return true;
 }
 
 void NakamaStorage::WriteToLocal(const std::string& dataKey, const std::string& data) {
@@ -95,9 +111,13 @@ void NakamaStorage::WriteToLocal(const std::string& dataKey, const std::string& 
     engine::log::Error("{}", message);
     throw std::invalid_argument(message);
   }
+  if (m_Unreadable.count(dataKey)) {
+    throw std::runtime_error("The local copy of " + dataKey +
+                             " could not be read; it is not written over until it can be");
+  }
   const std::filesystem::path path = LocalFilePath(dataKey);
   if (!engine::io::CreateDirectories(LocalFolder()) ||
-      !engine::io::WriteFileAtomic(path, _encryptionHandler->Encrypt(data))) {
+      !m_Files.WriteAtomic(path, _encryptionHandler->Encrypt(data))) {
     const std::string message = "Could not write the local copy " + path.string();
     engine::log::Error("{}", message);
     throw std::runtime_error(message);
@@ -105,23 +125,40 @@ void NakamaStorage::WriteToLocal(const std::string& dataKey, const std::string& 
   if (_nakama) _nakama->Log().LogInfo("Saved to local: " + dataKey + " filepath " + path.string());
 }
 
-std::string NakamaStorage::ReadFromLocal(const std::string& dataKey) const {
+std::string NakamaStorage::ReadFromLocal(const std::string& dataKey) {
   if (_nakama) _nakama->Log().LogInfo("Reading from local: " + dataKey);
   if (!engine::io::IsSafeFileName(dataKey)) {
     engine::log::Error("Refused to read a local copy under the key \"{}\"", dataKey);
     return "";
   }
-  if (!LocalFolderIsSafe()) return "";
-  const std::filesystem::path path = LocalFilePath(dataKey);
-  if (!engine::io::IsDirectory(LocalFolder()) || !engine::io::Exists(path)) return "";
-  std::optional<std::string> content = engine::io::ReadFile(path);
-  if (!content) return "";
-  return _encryptionHandler->Decrypt(*content);
+  if (!LocalFolderIsSafe()) {
+    // Whatever the refused folder holds is not known to be nothing.
+    if (IsUsableDeviceId(DeviceId())) m_Unreadable.insert(dataKey);
+    return "";
+  }
+  // Only "no such file" means nothing is stored. Any other failure leaves the copy where it is,
+  // to be read again later, and keeps everything from writing over it meanwhile.
+  engine::io::ReadResult read = m_Files.Read(LocalFilePath(dataKey));
+  if (read.status == engine::io::ReadStatus::Failed) {
+    if (m_Unreadable.insert(dataKey).second) {
+      engine::log::Error(
+          "The local copy of {} exists but cannot be read ({}); it is kept and not written over "
+          "until it can be read",
+          dataKey, read.error);
+    }
+    return "";
+  }
+  if (m_Unreadable.erase(dataKey) > 0) {
+    engine::log::Info("The local copy of {} can be read again", dataKey);
+  }
+  if (read.status == engine::io::ReadStatus::Missing) return "";
+  return _encryptionHandler->Decrypt(read.content);
 }
 
 void NakamaStorage::CleanLocalData() {
   if (DeviceId().empty() || !LocalFolderIsSafe()) return;
-  engine::io::RemoveAll(LocalFolder());
+  // A deliberate clearing: what could not be read is given up with the rest.
+  if (engine::io::RemoveAll(LocalFolder())) m_Unreadable.clear();
 }
 
 void NakamaStorage::KeepAside(const std::string& dataKey, const std::string& text) {
@@ -132,11 +169,12 @@ void NakamaStorage::KeepAside(const std::string& dataKey, const std::string& tex
   for (int n = 1; n <= 100; ++n) {
     const std::string name = dataKey + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
     const std::filesystem::path path = LocalFolder() / name;
-    if (engine::io::Exists(path)) {
-      if (engine::io::ReadFile(path) == text) return;  // kept already
+    const engine::io::ReadResult kept = m_Files.Read(path);
+    if (kept.status != engine::io::ReadStatus::Missing) {
+      if (kept.status == engine::io::ReadStatus::Ok && kept.content == text) return;  // kept
       continue;
     }
-    if (engine::io::WriteFileAtomic(path, text)) {
+    if (m_Files.WriteAtomic(path, text)) {
       engine::log::Warning("Kept the unreadable stored copy of {} in {}", dataKey, path.string());
     }
     return;
@@ -202,7 +240,7 @@ void NakamaStorage::OnWriteFailed(const foundation::RecordType& dataType, std::e
 std::string NakamaStorage::MergeWithLocalData(const foundation::RecordType& dataType,
                                               const std::string& serverText) {
   const std::string local = ReadFromLocal(dataType.name);
-  if (local.empty()) return serverText;
+  if (local.empty()) return serverText;  // none, or unreadable: the caller tells them apart
   if (serverText.empty()) return local;
   if (!_mergeHandler) return local;
   return _mergeHandler->Merge(dataType, local, serverText);
@@ -253,6 +291,14 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
               if (onComplete) onComplete(object.Key, ReadFromLocal(object.Key));
               continue;
             }
+            if (IsLocalCopyUnreadable(object.Key)) {
+              // The server's copy is the best there is for now, but the merge lacks the local
+              // copy: it is written nowhere, and the version stays unseen, so that the copies
+              // are merged once the local one can be read.
+              _cloudHold.erase(object.Key);
+              if (onComplete) onComplete(object.Key, merged);
+              continue;
+            }
             try {
               WriteToLocal(object.Key, merged);
             } catch (const std::exception&) {
@@ -263,7 +309,9 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
             if (onComplete) onComplete(object.Key, merged);
           } else {
             _cloudHold.erase(object.Key);
-            if (onComplete) onComplete(object.Key, ReadFromLocal(object.Key));
+            std::string local = ReadFromLocal(object.Key);
+            if (local.empty() && IsLocalCopyUnreadable(object.Key)) local = object.Value;
+            if (onComplete) onComplete(object.Key, local);
           }
         }
         for (const foundation::RecordType* type : unanswered) {

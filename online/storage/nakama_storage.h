@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/i_file_system.h"
 #include "online/storage/i_nakama_storage.h"
 
 namespace engine::io {
@@ -34,8 +35,16 @@ class NakamaStorage : public INakamaStorage {
   static constexpr const char* LocalDataFolderPrefix = "NakamaLocal_";
   static constexpr const char* LastSeenDataVersionsPrefix = "NakamaLastSeenCloudVersions_";
 
+  // The local copies are read and written through `files` (the disk unless a test says
+  // otherwise).
   NakamaStorage(const engine::io::DataPath& dataPath, engine::prefs::IPlayerPrefs& prefs,
-                const foundation::ITrustedTime& trustedTime);
+                const foundation::ITrustedTime& trustedTime,
+                engine::io::IFileSystem& files = engine::io::DiskFileSystem::Instance());
+
+  // The one test of a device id, shared by the connection that makes and keeps it: an id is
+  // usable when "NakamaLocal_" + id names one folder (not empty, no separators or control
+  // characters, within the file-name limit).
+  static bool IsUsableDeviceId(const std::string& deviceId);
   ~NakamaStorage() override;
 
   void Init(INakamaServer& nakama, INakamaStorageMergeHandler* mergeHandler,
@@ -55,9 +64,10 @@ class NakamaStorage : public INakamaStorage {
   bool IsCloudWriteHeld(const std::string& dataKey) const override {
     return _cloudHold.count(dataKey) > 0;
   }
-
-  // The decoded local copy; empty when there is none or it cannot be read.
-  std::string ReadFromLocal(const std::string& dataKey) const;
+  bool IsLocalCopyUnreadable(const std::string& dataKey) const override {
+    return m_Unreadable.count(dataKey) > 0;
+  }
+  std::string ReadFromLocal(const std::string& dataKey) override;
   std::string LastSeenVersion(const std::string& dataKey) const;
   // "NakamaLocal_" + device id inside the data folder.
   std::filesystem::path LocalFolder() const;
@@ -65,7 +75,8 @@ class NakamaStorage : public INakamaStorage {
 
  private:
   bool IsOnline() const;
-  // False (and logged) when the device id would not name a single folder in the data folder.
+  // False (and logged) when the device id would not name a single folder in the data folder, or
+  // the folder is a link leading out of it.
   bool LocalFolderIsSafe() const;
   bool Allowed(const std::map<std::string, std::int64_t>& timestamps, const std::string& key,
                bool force) const;
@@ -78,6 +89,7 @@ class NakamaStorage : public INakamaStorage {
   const engine::io::DataPath& m_DataPath;
   engine::prefs::IPlayerPrefs& m_Prefs;
   const foundation::ITrustedTime& m_TrustedTime;
+  engine::io::IFileSystem& m_Files;
   INakamaServer* _nakama = nullptr;
   INakamaStorageMergeHandler* _mergeHandler = nullptr;
   INakamaStorageEncryptionHandler* _encryptionHandler = nullptr;
@@ -85,6 +97,7 @@ class NakamaStorage : public INakamaStorage {
   std::map<std::string, std::int64_t> _lastCloudWriteTimestamps;
   std::map<std::string, std::int64_t> _lastCloudReadTimestamps;
   std::set<std::string> _cloudHold;
+  std::set<std::string> m_Unreadable;
   // Cleared on destruction, so that answers arriving after it do nothing.
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

@@ -2,9 +2,11 @@
 // reconciled with the server's copy before anything is written over the server's.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 
 #include "engine/io/data_path.h"
+#include "engine/io/failing_file_system.h"
 #include "engine/io/file_system.h"
 #include "engine/json/base64.h"
 #include "engine/prefs/memory_player_prefs.h"
@@ -104,6 +106,67 @@ TEST(Reconcile, ACorruptLocalCopyWaitsForTheServersCopyBeforeWritingToIt) {
   ASSERT_EQ(server.written.size(), 1u);
   EXPECT_EQ(server.written[0].Version, "v1");
   EXPECT_EQ(nlohmann::json::parse(server.written[0].Value)["Coins"], 9000);
+  std::filesystem::remove_all(root);
+}
+
+// The server's copy is the best there is while the local one cannot be read, but a merge without
+// the local copy is written nowhere: not over the local file, not to the server.
+TEST(Reconcile, AnUnreadableLocalCopyHoldsEveryWriteUntilItIsMergedIn) {
+  std::random_device rd;
+  const auto root =
+      std::filesystem::temp_directory_path() / ("velmora-rec-" + std::to_string(rd()));
+  engine::io::DataPath dataPath(root);
+  engine::io::FailingFileSystem files;
+  engine::prefs::MemoryPlayerPrefs prefs;
+  Clock clock;
+  engine::Time time;
+  foundation::GameLog log;
+  Server server;
+  server.online = true;
+  online::NakamaStorage storage(dataPath, prefs, clock, files);
+  foundation::DataManager manager;
+  online::NakamaDataHandler handler(server, manager, storage, time, log);
+  manager.SetDataManager(handler);
+  handler.Initialize();
+  foundation::PlayerData player;
+  manager.AddDataToSystem(player);
+  storage.UpdateLastSeenVersion("PlayerData", "v0");
+  const auto file = storage.LocalFilePath("PlayerData");
+  const std::string local = engine::json::Base64Encode(R"({"Coins":50,"Level":20,"Stars":7})");
+  ASSERT_TRUE(engine::io::WriteFileAtomic(file, local));
+  files.FailReads(file, EIO);
+
+  ASSERT_TRUE([&] {
+    bool done = false;
+    manager.LoadAll([&] { done = true; });
+    return done;
+  }());
+  EXPECT_EQ(server.reads, 1);
+  EXPECT_EQ(player.Coins(), 9000);
+  EXPECT_EQ(player.Level(), 12);
+  EXPECT_FALSE(storage.CanWriteToCloud("PlayerData", true));
+  for (int i = 0; i < 3; ++i) {
+    time.BeginFrame(1.0f);
+    handler.Tick();
+    manager.Tick();
+  }
+  EXPECT_TRUE(server.written.empty());
+  EXPECT_EQ(engine::io::ReadFile(file), local);
+  EXPECT_EQ(storage.LastSeenVersion("PlayerData"), "v0");
+
+  files.Heal(file);
+  clock.now += 20;
+  time.BeginFrame(15.0f);
+  handler.Tick();
+  manager.Tick();
+  EXPECT_EQ(player.Coins(), 9000);
+  EXPECT_EQ(player.Level(), 20);
+  EXPECT_EQ(player.Stars(), 7);
+  ASSERT_EQ(server.written.size(), 1u);
+  const auto sent = nlohmann::json::parse(server.written[0].Value);
+  EXPECT_EQ(sent["Level"], 20);
+  EXPECT_EQ(sent["Coins"], 9000);
+  EXPECT_EQ(nlohmann::json::parse(storage.ReadFromLocal("PlayerData")), sent);
   std::filesystem::remove_all(root);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A save-record world on a fresh temporary data folder: memory preferences, the offline server
-// connection, the storage mirror, DataManager with NakamaDataHandler, and a player record.
+// connection, the storage mirror (over a file system a test can make fail), DataManager with
+// NakamaDataHandler, and a player record.
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/data_path.h"
+#include "engine/io/failing_file_system.h"
 #include "engine/io/file_system.h"
 #include "engine/json/base64.h"
 #include "engine/prefs/memory_player_prefs.h"
@@ -64,7 +66,7 @@ class SaveWorld {
     player.reset();
     tracking = std::make_unique<platform::EconomyTracking>();
     server = std::make_unique<online::OfflineNakamaServer>(prefs);
-    storage = std::make_unique<online::NakamaStorage>(dataPath, prefs, trustedTime);
+    storage = std::make_unique<online::NakamaStorage>(dataPath, prefs, trustedTime, files);
     auto backup = [this](int v) { home::DioramaProgressData::SetBackupValue(prefs, v); };
     dataManager = std::make_unique<foundation::DataManager>(backup);
     handler = std::make_unique<online::NakamaDataHandler>(*server, *dataManager, *storage, time,
@@ -99,6 +101,7 @@ class SaveWorld {
   engine::io::DataPath dataPath;
   engine::prefs::MemoryPlayerPrefs prefs;
   FixedTrustedTime trustedTime;
+  engine::io::FailingFileSystem files;  // the disk, unless a test makes it fail
   engine::Time time;
   foundation::GameLog log;
   std::unique_ptr<platform::EconomyTracking> tracking;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "engine/log/log.h"
 #include "foundation/save/player_data.h"
@@ -198,6 +200,110 @@ TEST(SaveHandler, ALocalWriteFailureGoesToTheRetrySetWithoutEscaping) {
   EXPECT_TRUE(w.handler->WriterRetry().IsQueued(*w.player));
   EXPECT_FALSE(w.dataManager->IsDirty(*w.player));
   EXPECT_EQ(capture.Count("Writing Persistence.PlayerData failed"), 1u);
+}
+
+// A copy that is there but cannot be read must not be taken as "nothing stored": first-start
+// values written over it would lose the player's progress.
+TEST(SaveHandler, AnUnreadableRecordIsNotWrittenOverAndIsMergedOnceItCanBeRead) {
+  for (const int error : {EACCES, EIO, EMFILE, ENOMEM}) {
+    SCOPED_TRACE(std::strerror(error));
+    SaveWorld w;
+    w.WriteStoredJson("PlayerData", R"({"Coins":777,"Level":5,"IsFTUE":false})");
+    const std::string stored = w.RawFile("PlayerData");
+    w.files.FailReads(w.FileOf("PlayerData"), error);
+    engine::log::Capture capture;
+    ASSERT_TRUE(w.LoadAll());  // the start goes on
+    EXPECT_NE(w.player->Coins(), 777);
+    EXPECT_TRUE(w.tracking->Transactions().empty());  // no first-start seeding
+    EXPECT_FALSE(w.dataManager->IsDirty(*w.player));
+    EXPECT_TRUE(capture.Contains(std::string("Cannot read ") + w.FileOf("PlayerData").string() +
+                                 ": " + std::strerror(error)));
+    EXPECT_TRUE(capture.Contains("Persistence.PlayerData could not be read from the device"));
+    EXPECT_TRUE(w.storage->IsLocalCopyUnreadable("PlayerData"));
+
+    // What the session changes is not saved over the unreadable copy, nor sent to the server.
+    w.player->SetCoins(100);
+    w.player->SetStars(4);
+    for (int i = 0; i < 3; ++i) w.Frame();
+    EXPECT_EQ(w.RawFile("PlayerData"), stored);
+    EXPECT_FALSE(w.storage->CanWriteToCloud("PlayerData", true));
+    EXPECT_THROW(w.storage->WriteToLocal("PlayerData", "{}"), std::runtime_error);
+    EXPECT_EQ(w.RawFile("PlayerData"), stored);
+
+    // Still unreadable at the next try; readable at the one after: both copies are kept.
+    w.Frame(15.0f);
+    EXPECT_EQ(w.RawFile("PlayerData"), stored);
+    w.files.Heal(w.FileOf("PlayerData"));
+    w.Frame(15.0f);
+    w.Frame();
+    EXPECT_FALSE(w.storage->IsLocalCopyUnreadable("PlayerData"));
+    EXPECT_TRUE(w.handler->UnreadableKeys().empty());
+    EXPECT_EQ(w.player->Coins(), 777);
+    EXPECT_EQ(w.player->Level(), 5);
+    EXPECT_EQ(w.player->Stars(), 4);
+    EXPECT_FALSE(w.player->IsFTUE());
+    const nlohmann::json saved = nlohmann::json::parse(ReadDecoded(w, "PlayerData"));
+    EXPECT_EQ(saved["Coins"], 777);
+    EXPECT_EQ(saved["Stars"], 4);
+  }
+}
+
+TEST(SaveHandler, ARecordUnreadableAtOneStartLoadsAtTheNext) {
+  SaveWorld w;
+  w.WriteStoredJson("PlayerData", R"({"Coins":321,"IsFTUE":false})");
+  const std::string stored = w.RawFile("PlayerData");
+  w.files.FailReads(w.FileOf("PlayerData"), EIO);
+  ASSERT_TRUE(w.LoadAll());
+  w.player->SetCoins(5);
+  w.Frame();
+  w.dataManager->Dispose();  // the last write at shutdown
+  EXPECT_EQ(w.RawFile("PlayerData"), stored);
+
+  w.files.Heal(w.FileOf("PlayerData"));
+  w.Boot();
+  ASSERT_TRUE(w.LoadAll());
+  EXPECT_EQ(w.player->Coins(), 321);
+  EXPECT_TRUE(w.tracking->Transactions().empty());
+}
+
+// The record folder, or the temporary names beside a record, planted as links to somewhere
+// else: nothing outside the data folder is written.
+TEST(SaveHandler, LinksInTheDataFolderNeverCarryWritesOutOfIt) {
+  {
+    SaveWorld w;
+    const std::filesystem::path outside = w.dir.Path() / "outside";
+    ASSERT_TRUE(engine::io::CreateDirectories(outside));
+    ASSERT_TRUE(engine::io::WriteFileAtomic(outside / "PlayerData.data", "precious"));
+    const std::filesystem::path data = w.dir.Path() / "data";
+    w.dataPath = engine::io::DataPath(data);
+    ASSERT_TRUE(engine::io::CreateDirectories(data));
+    std::filesystem::create_symlink(outside, w.storage->LocalFolder());
+    engine::log::Capture capture;
+    ASSERT_TRUE(w.LoadAll());
+    w.player->SetCoins(9);
+    for (int i = 0; i < 3; ++i) w.Frame();
+    EXPECT_THROW(w.storage->WriteToLocal("PlayerData", "{}"), std::invalid_argument);
+    w.storage->KeepAside("PlayerData", "text");
+    w.dataManager->ClearData();
+    EXPECT_TRUE(capture.Contains("leads out of the data folder"));
+    EXPECT_EQ(engine::io::ListDirectory(outside), std::vector<std::string>{"PlayerData.data"});
+    EXPECT_EQ(engine::io::ReadFile(outside / "PlayerData.data"), "precious");
+  }
+  {
+    SaveWorld w;
+    const std::filesystem::path outside = w.dir.Path() / "outside.txt";
+    ASSERT_TRUE(engine::io::WriteFileAtomic(outside, "precious"));
+    ASSERT_TRUE(engine::io::CreateDirectories(w.storage->LocalFolder()));
+    const auto folder = w.storage->LocalFolder();
+    std::filesystem::create_symlink(outside, folder / "PlayerData.data.temp");
+    std::filesystem::create_symlink(outside, folder / "PlayerData.corrupt.temp");
+    w.WriteStoredJson("PlayerData", "not json");
+    ASSERT_TRUE(w.LoadAll());  // kept aside as PlayerData.corrupt
+    EXPECT_EQ(engine::io::ReadFile(folder / "PlayerData.corrupt"), "not json");
+    w.storage->WriteToLocal("PlayerData", R"({"Coins":1})");
+    EXPECT_EQ(w.storage->ReadFromLocal("PlayerData"), R"({"Coins":1})");
+    EXPECT_EQ(engine::io::ReadFile(outside), "precious");
+  }
 }
 
 TEST(SaveHandler, CleanLocalDataRemovesOnlyThisDevicesFolder) {
