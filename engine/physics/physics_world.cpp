@@ -53,6 +53,23 @@ bool AabbOverlap(Vec2 minA, Vec2 maxA, Vec2 minB, Vec2 maxB) {
   return minA.x <= maxB.x && minB.x <= maxA.x && minA.z <= maxB.z && minB.z <= maxA.z;
 }
 
+// Counting sort into buckets, the layout of every grid and graph of a step. forEach(emit)
+// calls emit(bucket, value) for every entry in the order the entries keep inside their
+// bucket; it runs twice (count, then place) and must emit the same entries both times.
+// Afterwards bucket b holds entries[start[b] .. start[b + 1]). Reuses the buffers.
+template <class T, class ForEach>
+void BucketSort(std::size_t buckets, std::vector<std::uint32_t>& start, std::vector<T>& entries,
+                ForEach&& forEach) {
+  start.assign(buckets + 1, 0);
+  forEach([&](std::size_t b, const T&) { ++start[b + 1]; });
+  for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+  entries.resize(start[buckets]);
+  forEach([&](std::size_t b, const T& value) { entries[start[b]++] = value; });
+  // Placing moved every start onto the next bucket's: shift them back.
+  for (std::size_t b = buckets; b > 0; --b) start[b] = start[b - 1];
+  start[0] = 0;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(const WorldDef& def) : m_Def(def) {
@@ -479,11 +496,6 @@ std::size_t PhysicsWorld::CellIndex(int x, int z) const {
 
 void PhysicsWorld::InsertWallsIntoGrid() {
   const std::size_t cells = static_cast<std::size_t>(m_CellsX) * m_CellsZ;
-  m_WallCellStart.assign(cells + 1, 0);
-  if (m_Walls.empty()) {
-    m_WallCellEntries.clear();
-    return;
-  }
   // Each wall goes into every cell within reach of it, so that a circle finds all walls it
   // may meet this step in the one cell where it starts.
   const float reach = m_WallReach;
@@ -516,15 +528,11 @@ void PhysicsWorld::InsertWallsIntoGrid() {
       }
     }
   };
-  for (const Wall& w : m_Walls) forCells(w, [&](std::size_t c) { ++m_WallCellStart[c + 1]; });
-  for (std::size_t c = 0; c < cells; ++c) m_WallCellStart[c + 1] += m_WallCellStart[c];
-  m_WallCellEntries.resize(m_WallCellStart[cells]);
-  // Fill using the start offsets as cursors, then shift them back.
-  for (std::uint32_t wi = 0; wi < m_Walls.size(); ++wi) {
-    forCells(m_Walls[wi], [&](std::size_t c) { m_WallCellEntries[m_WallCellStart[c]++] = wi; });
-  }
-  for (std::size_t c = cells; c > 0; --c) m_WallCellStart[c] = m_WallCellStart[c - 1];
-  m_WallCellStart[0] = 0;
+  BucketSort(cells, m_WallCellStart, m_WallCellEntries, [&](auto&& emit) {
+    for (std::uint32_t wi = 0; wi < m_Walls.size(); ++wi) {
+      forCells(m_Walls[wi], [&](std::size_t c) { emit(c, wi); });
+    }
+  });
 }
 
 void PhysicsWorld::FindWallContacts() {
@@ -677,25 +685,20 @@ void PhysicsWorld::FindPairs() {
   // Common circles go into the one cell holding their centre; a cell is at least as wide as
   // two of them plus the margin, so neighbours lie in the adjacent cells.
   m_Large.clear();
-  m_CellStart.assign(cells + 1, 0);
   m_BodyCell.resize(n);
   for (std::uint32_t i = 0; i < n; ++i) {
     if (m_Radius[i] > m_SmallRadius) {
       m_Large.push_back(i);
       m_BodyCell[i] = kNone;
-      continue;
+    } else {
+      m_BodyCell[i] = static_cast<std::uint32_t>(CellIndex(CellX(m_Pos[i].x), CellZ(m_Pos[i].z)));
     }
-    const std::size_t c = CellIndex(CellX(m_Pos[i].x), CellZ(m_Pos[i].z));
-    m_BodyCell[i] = static_cast<std::uint32_t>(c);
-    ++m_CellStart[c + 1];
   }
-  for (std::size_t c = 0; c < cells; ++c) m_CellStart[c + 1] += m_CellStart[c];
-  m_CellEntries.resize(m_CellStart[cells]);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (m_BodyCell[i] != kNone) m_CellEntries[m_CellStart[m_BodyCell[i]]++] = i;
-  }
-  for (std::size_t c = cells; c > 0; --c) m_CellStart[c] = m_CellStart[c - 1];
-  m_CellStart[0] = 0;
+  BucketSort(cells, m_CellStart, m_CellEntries, [&](auto&& emit) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (m_BodyCell[i] != kNone) emit(m_BodyCell[i], i);
+    }
+  });
 
   m_Pairs.clear();
   const Vec2* pos = m_Pos.data();
@@ -861,26 +864,18 @@ void PhysicsWorld::CarryPressure() {
   if (m_Queue.empty()) return;
 
   // Contact graph of the touching pairs.
-  m_AdjStart.assign(n + 1, 0);
   auto touching = [&](const Pair& p) {
     const float rs = m_Radius[p.a] + m_Radius[p.b] + slop;
     const Vec2 d = m_Pos[p.b] - m_Pos[p.a];
     return Dot(d, d) < rs * rs;
   };
-  for (const Pair& p : m_Pairs) {
-    if (!touching(p)) continue;
-    ++m_AdjStart[p.a + 1];
-    ++m_AdjStart[p.b + 1];
-  }
-  for (std::size_t i = 0; i < n; ++i) m_AdjStart[i + 1] += m_AdjStart[i];
-  m_Adj.resize(m_AdjStart[n]);
-  for (const Pair& p : m_Pairs) {
-    if (!touching(p)) continue;
-    m_Adj[m_AdjStart[p.a]++] = p.b;
-    m_Adj[m_AdjStart[p.b]++] = p.a;
-  }
-  for (std::size_t i = n; i > 0; --i) m_AdjStart[i] = m_AdjStart[i - 1];
-  m_AdjStart[0] = 0;
+  BucketSort(n, m_AdjStart, m_Adj, [&](auto&& emit) {
+    for (const Pair& p : m_Pairs) {
+      if (!touching(p)) continue;
+      emit(p.a, p.b);
+      emit(p.b, p.a);
+    }
+  });
 
   // Breadth first from the walls, only through circles moving into the one ahead of them.
   std::uint32_t maxLevel = 0;
@@ -898,18 +893,13 @@ void PhysicsWorld::CarryPressure() {
   }
 
   // Pairs ordered by the level of their nearer end; pairs of two free circles are left out.
-  m_LevelStart.assign(static_cast<std::size_t>(maxLevel) + 2, 0);
-  auto key = [&](const Pair& p) { return std::min(m_Level[p.a], m_Level[p.b]); };
-  for (const Pair& p : m_Pairs) {
-    const std::uint32_t k = key(p);
-    if (k != kNone) ++m_LevelStart[k + 1];
-  }
-  for (std::size_t l = 0; l + 1 < m_LevelStart.size(); ++l) m_LevelStart[l + 1] += m_LevelStart[l];
-  m_LevelPairs.resize(m_LevelStart.back());
-  for (const Pair& p : m_Pairs) {
-    const std::uint32_t k = key(p);
-    if (k != kNone) m_LevelPairs[m_LevelStart[k]++] = p;
-  }
+  BucketSort(static_cast<std::size_t>(maxLevel) + 1, m_LevelStart, m_LevelPairs,
+             [&](auto&& emit) {
+               for (const Pair& p : m_Pairs) {
+                 const std::uint32_t k = std::min(m_Level[p.a], m_Level[p.b]);
+                 if (k != kNone) emit(k, p);
+               }
+             });
 
   for (int it = 0; it < m_Def.propagationIterations; ++it) {
     SolveWalls(1);

@@ -1,60 +1,14 @@
 // A step must not allocate once the world has seen its body count: the battle steps the
 // world every fixed frame with up to a few thousand bodies. Counted with a replaced global
-// operator new that counts only while a test asks it to (this executable only).
+// operator new that counts only while a test asks it to (defined here for this executable).
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/physics/physics_world.h"
-
-namespace {
-
-thread_local bool g_Counting = false;
-thread_local long g_Allocations = 0;
-
-void* CountedAlloc(std::size_t size) {
-  if (g_Counting) ++g_Allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-  return CountedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (g_Counting) ++g_Allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (g_Counting) ++g_Allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
+#define VELMORA_REPLACE_OPERATOR_NEW
+#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -89,11 +43,10 @@ TEST(PhysicsWorldAllocations, StepsAfterWarmUpDoNotAllocate) {
   };
   run(100);  // warm-up: the crowd reaches the wall, bursts land
 
-  g_Allocations = 0;
-  g_Counting = true;
+  test_support::AllocationCounter::Start();
   run(50);
-  g_Counting = false;
-  EXPECT_EQ(g_Allocations, 0);
+  test_support::AllocationCounter::Stop();
+  EXPECT_EQ(test_support::AllocationCounter::Count(), 0);
 }
 
 }  // namespace
