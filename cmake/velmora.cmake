@@ -36,6 +36,7 @@ endfunction()
 function(velmora_tests)
   cmake_parse_arguments(A "" "ROOT" "DEPS;STANDALONE" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${A_ROOT}/*.cpp")
+  list(FILTER all EXCLUDE REGEX "/${A_ROOT}/fuzz/")  # tests/fuzz makes one program per target
   set(dirs "")
   foreach(f IN LISTS all)
     get_filename_component(d "${f}" DIRECTORY)
