@@ -73,7 +73,7 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
   c.Bind<online::INakamaServer, online::OfflineNakamaServer>()
       .FromMethod([](Container& c) {
         return std::make_unique<online::OfflineNakamaServer>(
-            c.Resolve<engine::prefs::IPlayerPrefs>());
+            c.Resolve<engine::prefs::IPlayerPrefs>(), c.Resolve<engine::io::DataPath>());
       });
   c.Bind<online::IServerManager, online::OfflineServerManager>()
       .FromMethod([](Container& c) {

@@ -4,11 +4,17 @@
 // next) and never holds a session, so the storage never reads or writes the cloud and the game
 // keeps its records on the device.
 
+#include <memory>
 #include <string>
 
+#include "engine/io/i_file_system.h"
+#include "online/device_identity.h"
 #include "online/i_nakama_server.h"
 #include "online/nakama_log.h"
 
+namespace engine::io {
+class DataPath;
+}
 namespace engine::prefs {
 class IPlayerPrefs;
 }
@@ -17,13 +23,18 @@ namespace online {
 
 class OfflineNakamaServer : public INakamaServer {
  public:
-  static constexpr const char* LoginStateKey = "nakama.login_state";
+  static constexpr const char* LoginStateKey = DeviceIdentity::LoginStateKey;
 
-  // Reads the device identity from "nakama.login_state" ({"_deviceID": ...}), creating and
-  // storing a new one when there is none.
+  // The device identity comes from "nakama.login_state" ({"_deviceID": ...}) and, when the store
+  // lost it, from its copy in the data folder (see DeviceIdentity); without a data folder from
+  // the store only.
   explicit OfflineNakamaServer(engine::prefs::IPlayerPrefs& prefs);
+  OfflineNakamaServer(engine::prefs::IPlayerPrefs& prefs, const engine::io::DataPath& dataPath,
+                      engine::io::IFileSystem& files = engine::io::DiskFileSystem::Instance());
 
-  std::string DeviceId() const override { return m_DeviceId; }
+  std::string DeviceId() const override { return m_Identity->DeviceId(); }
+  // For a log-out, an account deletion or a clearing of user data.
+  DeviceIdentity& Identity() { return *m_Identity; }
   std::string UserId() const override { return ""; }
   bool IsUserAuthenticated() const override { return false; }
   bool IsInternetReachable() const override { return false; }
@@ -36,12 +47,9 @@ class OfflineNakamaServer : public INakamaServer {
                           std::function<void(std::vector<foundation::StorageObject>)> onSuccess,
                           OnError onError) override;
 
-  // A random GUID text, as the device identity is made.
-  static std::string NewGuid();
-
  private:
   NakamaLog m_Log;
-  std::string m_DeviceId;
+  std::unique_ptr<DeviceIdentity> m_Identity;
 };
 
 }  // namespace online

@@ -65,7 +65,7 @@ class SaveWorld {
     server.reset();
     player.reset();
     tracking = std::make_unique<platform::EconomyTracking>();
-    server = std::make_unique<online::OfflineNakamaServer>(prefs);
+    server = std::make_unique<online::OfflineNakamaServer>(prefs, dataPath, files);
     storage = std::make_unique<online::NakamaStorage>(dataPath, prefs, trustedTime, files);
     auto backup = [this](int v) { home::DioramaProgressData::SetBackupValue(prefs, v); };
     dataManager = std::make_unique<foundation::DataManager>(backup);

@@ -306,6 +306,20 @@ TEST(SaveHandler, LinksInTheDataFolderNeverCarryWritesOutOfIt) {
   }
 }
 
+TEST(SaveHandler, ALostPreferenceStoreKeepsThePlayersRecords) {
+  SaveWorld w;
+  ASSERT_TRUE(w.LoadAll());
+  w.player->SetCoins(4321);
+  w.Frame();
+  const auto folder = w.storage->LocalFolder();
+  w.prefs.DeleteAll();  // the store was damaged, moved aside and replaced by an empty one
+  w.Boot();
+  ASSERT_TRUE(w.LoadAll());
+  EXPECT_EQ(w.storage->LocalFolder(), folder);
+  EXPECT_EQ(w.player->Coins(), 4321);
+  EXPECT_TRUE(w.tracking->Transactions().empty());
+}
+
 TEST(SaveHandler, CleanLocalDataRemovesOnlyThisDevicesFolder) {
   SaveWorld w;
   ASSERT_TRUE(w.LoadAll());
