@@ -45,7 +45,7 @@ void GameControllerBridge::Awake() {
   m_MobBridgePool = std::make_unique<MobBridgePool>(*this, Scenes(), std::move(make));
   InitializeMovementController();
   m_AnimationTime = 0.0f;
-  mMobs.reserve(static_cast<std::size_t>(m_MaxUnitLimit) + 512);
+  m_Mobs.reserve(static_cast<std::size_t>(m_MaxUnitLimit) + 512);
   if (m_GameEventsDispatcher) {
     m_StartChunkToken =
         m_GameEventsDispatcher->OnStartChunk.Add([this](level::LevelChunk*) { OnChunkStarted(); });
@@ -90,7 +90,7 @@ void GameControllerBridge::Update() {
 }
 
 void GameControllerBridge::UpdateUnitBridgesDatas(float dt) {
-  for (const engine::Handle<MobBridge>& h : mMobs) {
+  for (const engine::Handle<MobBridge>& h : m_Mobs) {
     if (MobBridge* mob = h.Get()) mob->UpdateComponentData(dt, mob->BodyWorldPosition());
   }
 }
@@ -107,11 +107,11 @@ void GameControllerBridge::UpdateUnits(float dt) {
   const engine::Quaternion look = GetLookAt(forward);
   m_AnimationTime += dt;
   const engine::Vector2 cameraForward{forward.x, forward.z};
-  for (std::size_t i = mMobs.size(); i-- > 0;) {
-    MobBridge* mob = mMobs[i].Get();
+  for (std::size_t i = m_Mobs.size(); i-- > 0;) {
+    MobBridge* mob = m_Mobs[i].Get();
     if (!mob) {
       // Destroyed by someone else (a scene unload): forget it.
-      mMobs.erase(mMobs.begin() + static_cast<std::ptrdiff_t>(i));
+      m_Mobs.erase(m_Mobs.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
     if (mob->ShouldDisappear()) {
@@ -124,7 +124,7 @@ void GameControllerBridge::UpdateUnits(float dt) {
 }
 
 void GameControllerBridge::DetermineUnitLimit() {
-  m_ShouldLimitUnits = static_cast<int>(mMobs.size()) > m_MaxUnitLimit;
+  m_ShouldLimitUnits = static_cast<int>(m_Mobs.size()) > m_MaxUnitLimit;
 }
 
 void GameControllerBridge::LoadAnimations(const std::unique_ptr<MobData>& data) const {
@@ -174,11 +174,11 @@ void GameControllerBridge::UnloadUnitAnimationsAndResetUnitDatas() {
 }
 
 void GameControllerBridge::ResetPool() {
-  if (!mMobs.empty()) engine::log::Error("Destroying a bridge that is still being used");
-  for (const engine::Handle<MobBridge>& h : mMobs) {
+  if (!m_Mobs.empty()) engine::log::Error("Destroying a bridge that is still being used");
+  for (const engine::Handle<MobBridge>& h : m_Mobs) {
     if (MobBridge* mob = h.Get()) Scenes().Destroy(&mob->GetGameObject());
   }
-  mMobs.clear();
+  m_Mobs.clear();
   if (m_MobBridgePool) m_MobBridgePool->Reset();
 }
 
@@ -212,7 +212,7 @@ BridgeHandle<IUnitBridge> GameControllerBridge::SpawnUnit(UnitType unitType) {
     case UnitType::ZOMBIE: {
       MobBridge* mob = m_MobBridgePool ? m_MobBridgePool->GetEntityFromPool() : nullptr;
       if (!mob) return {};
-      mMobs.emplace_back(mob);
+      m_Mobs.emplace_back(mob);
       return mob->Handle();
     }
     default:
@@ -229,19 +229,19 @@ void GameControllerBridge::DespawnUnit(UnitBridgeBase& unit) {
     engine::log::Error("Trying to despawn an unsupported unit type");
     return;
   }
-  auto it = std::find_if(mMobs.rbegin(), mMobs.rend(),
+  auto it = std::find_if(m_Mobs.rbegin(), m_Mobs.rend(),
                          [mob](const engine::Handle<MobBridge>& h) { return h.Get() == mob; });
-  if (it != mMobs.rend()) mMobs.erase(std::next(it).base());
+  if (it != m_Mobs.rend()) m_Mobs.erase(std::next(it).base());
   m_MobBridgePool->PutEntityBackInPool(mob);
 }
 
 void GameControllerBridge::RegisterCrowdController(CrowdController& crowdController) {
-  mCrowdControllers[crowdController.m_TeamID] = &crowdController;
+  m_CrowdControllers[crowdController.m_TeamID] = &crowdController;
 }
 
 CrowdController* GameControllerBridge::GetCrowdController(int teamId) const {
-  auto it = mCrowdControllers.find(teamId);
-  return it == mCrowdControllers.end() ? nullptr : it->second.Get();
+  auto it = m_CrowdControllers.find(teamId);
+  return it == m_CrowdControllers.end() ? nullptr : it->second.Get();
 }
 
 void GameControllerBridge::OnChunkStarted() {

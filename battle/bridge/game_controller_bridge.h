@@ -105,7 +105,7 @@ class GameControllerBridge : public engine::Component, public IGameControllerBri
   engine::physics::PhysicsWorld& World() const { return *m_World; }
   MobBridgePool& MobPool() const { return *m_MobBridgePool; }
   // Live mob bodies, in spawn order (swap-free: despawns keep the order).
-  const std::vector<engine::Handle<MobBridge>>& Mobs() const { return mMobs; }
+  const std::vector<engine::Handle<MobBridge>>& Mobs() const { return m_Mobs; }
   float AnimationTime() const { return m_AnimationTime; }
   float AccumulatedDeltaTime() const { return m_AcummulatedDeltaTime; }
   bool MustRunUpdateLogic() const { return m_MustRunUpdateLogic; }
@@ -129,8 +129,8 @@ class GameControllerBridge : public engine::Component, public IGameControllerBri
   std::unique_ptr<MobData> m_AllyNormalUnitData, m_AllyGiantUnitData, m_AllyStrongerUnitData,
       m_EnemyNormalUnitData, m_EnemyGiantUnitData, m_ZombieUnitData;
   bool m_ShouldLimitUnits = false;
-  std::vector<engine::Handle<MobBridge>> mMobs;
-  std::unordered_map<int, engine::Handle<CrowdController>> mCrowdControllers;
+  std::vector<engine::Handle<MobBridge>> m_Mobs;
+  std::unordered_map<int, engine::Handle<CrowdController>> m_CrowdControllers;
   std::unique_ptr<MobBridgePool> m_MobBridgePool;
   float m_AnimationTime = 0.0f;
   float m_AcummulatedDeltaTime = 0.0f;

@@ -82,7 +82,7 @@ class GameControllerPool {
     for (std::size_t i = 0; i < kInitialEntities; ++i) {
       if (T* entity = InstantiateEntity()) {
         entity->GetGameObject().SetActive(false);
-        mPooledEntities.push_back(entity);
+        m_PooledEntities.push_back(entity);
       }
     }
   }
@@ -91,9 +91,9 @@ class GameControllerPool {
   // instantiator fails.
   T* GetEntityFromPool() {
     T* entity = nullptr;
-    while (!mPooledEntities.empty() && !entity) {
-      engine::Handle<T> h = mPooledEntities.front();
-      mPooledEntities.pop_front();
+    while (!m_PooledEntities.empty() && !entity) {
+      engine::Handle<T> h = m_PooledEntities.front();
+      m_PooledEntities.pop_front();
       entity = h.Get();  // an idle entity destroyed by someone else is skipped
     }
     if (!entity) entity = InstantiateEntity();
@@ -105,26 +105,26 @@ class GameControllerPool {
     if (!entity) return;
     entity->CleanBeforePooling();
     entity->GetGameObject().SetActive(false);
-    mPooledEntities.push_back(entity);
+    m_PooledEntities.push_back(entity);
   }
 
   // Destroys the idle entities; entities in use are their owner's business.
   void Reset() {
-    mPooledEntities.ForEach([this](engine::Handle<T>& h) {
+    m_PooledEntities.ForEach([this](engine::Handle<T>& h) {
       if (T* e = h.Get()) m_Scenes->Destroy(&e->GetGameObject());
     });
-    mPooledEntities.clear();
+    m_PooledEntities.clear();
   }
 
   void Dispose() {
     if (m_Disposed) return;
     m_Disposed = true;
     DisposeInternal();
-    mPooledEntities.clear();
+    m_PooledEntities.clear();
     if (engine::GameObject* parent = m_Parent.Get()) m_Scenes->Destroy(parent);
   }
 
-  std::size_t IdleCount() const { return mPooledEntities.size(); }
+  std::size_t IdleCount() const { return m_PooledEntities.size(); }
   int CreatedCount() const { return m_Created; }
   engine::GameObject* Parent() const { return m_Parent.Get(); }
 
@@ -151,7 +151,7 @@ class GameControllerPool {
 
   engine::SceneManager* m_Scenes;
   Instantiator m_Instantiator;
-  RingQueue<engine::Handle<T>> mPooledEntities;
+  RingQueue<engine::Handle<T>> m_PooledEntities;
   engine::Handle<engine::GameObject> m_Parent;
   int m_Created = 0;
   bool m_Disposed = false;

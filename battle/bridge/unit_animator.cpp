@@ -16,7 +16,7 @@ void UnitAnimator::Awake() {
   m_UnitAnimationUpdateScale = [this](engine::Vector3 s) { m_AnimationScale = s; };
   m_UnitModifierUpdateScale = [this](engine::Vector3 s) { m_ModifierScale = s; };
   m_UnitAnimationApplyColor = [this](float weight, engine::Color target) {
-    if (m_Target) m_Target->color = engine::Color::Lerp(m_originalColor, target, weight);
+    if (m_Target) m_Target->color = engine::Color::Lerp(m_OriginalColor, target, weight);
   };
   m_ModifierAnimationApplyColor = [this](float weight, engine::Color target) {
     if (m_Target) m_Target->teamColor = LerpUnclamped(m_TeamColor, target, weight);
@@ -27,7 +27,7 @@ void UnitAnimator::Awake() {
 }
 
 void UnitAnimator::OnDisable() {
-  if (m_Target) m_Target->color = m_originalColor;
+  if (m_Target) m_Target->color = m_OriginalColor;
   if (m_ModifierAnimationApplyColor) m_ModifierAnimationApplyColor(0.0f, engine::Color::Black());
   m_AnimationScale = engine::Vector3::One();
   m_ModifierScale = engine::Vector3::One();
@@ -46,7 +46,7 @@ void UnitAnimator::OnDestroy() {
 }
 
 void UnitAnimator::SetOriginalColor(engine::Color color, engine::Color teamColor) {
-  m_originalColor = color;
+  m_OriginalColor = color;
   m_TeamColor = teamColor;
 }
 
@@ -58,7 +58,7 @@ void UnitAnimator::ApplyScale() {
 
 void UnitAnimator::Play(EAnimType type) {
   if (!GetGameObject().ActiveInHierarchy()) return;
-  for (const AnimDef& def : m_animationDefs) {
+  for (const AnimDef& def : m_AnimationDefs) {
     if (def.Type == type && def.Animation) {
       StartCoroutine(
           Reaction(def.Animation, m_UnitAnimationApplyColor, m_UnitAnimationUpdateScale));

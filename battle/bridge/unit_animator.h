@@ -44,7 +44,7 @@ class UnitAnimator : public engine::Component {
   // must outlive the animator.
   engine::Transform* m_TargetTransform = nullptr;
   SpriteRendererState* m_Target = nullptr;
-  std::vector<AnimDef> m_animationDefs;
+  std::vector<AnimDef> m_AnimationDefs;
   std::vector<ModifierDef> m_ModifierDefs;  // at most one per type
 
   void Awake() override;
@@ -75,7 +75,7 @@ class UnitAnimator : public engine::Component {
   engine::Routine ModifierLoop();
   void ApplyScale();
 
-  engine::Color m_originalColor = engine::Color::Black();
+  engine::Color m_OriginalColor = engine::Color::Black();
   engine::Vector3 m_AnimationScale = engine::Vector3::One();
   ScaleCallback m_UnitAnimationUpdateScale;
   ColorCallback m_UnitAnimationApplyColor;

@@ -56,15 +56,15 @@ TrustedTime::~TrustedTime() {
 
 void TrustedTime::Reset() {
   m_Trusted = false;
-  _epochSecs = std::chrono::floor<std::chrono::seconds>(m_UtcClock()).time_since_epoch().count();
-  _localSecs = 0.0;
+  m_EpochSecs = std::chrono::floor<std::chrono::seconds>(m_UtcClock()).time_since_epoch().count();
+  m_LocalSecs = 0.0;
   // Same timestamp, but the refresh is due at once.
-  _epochSecs -= static_cast<std::int64_t>(ServerRefreshInSec);
-  _localSecs += ServerRefreshInSec;
+  m_EpochSecs -= static_cast<std::int64_t>(ServerRefreshInSec);
+  m_LocalSecs += ServerRefreshInSec;
 }
 
 std::int64_t TrustedTime::Timestamp() const {
-  return _epochSecs + static_cast<std::int64_t>(std::trunc(_localSecs));
+  return m_EpochSecs + static_cast<std::int64_t>(std::trunc(m_LocalSecs));
 }
 
 std::int64_t TrustedTime::TimestampFromNow(std::chrono::duration<double> span) const {
@@ -83,7 +83,7 @@ std::string TrustedTime::GetRemainingTimeFormatted(std::int64_t futureTime,
 
 void TrustedTime::DEBUG_addTime(std::chrono::seconds span) {
   m_DebugUsed = true;
-  _epochSecs += span.count();
+  m_EpochSecs += span.count();
 }
 
 void TrustedTime::DEBUG_resetTime() {
@@ -93,11 +93,11 @@ void TrustedTime::DEBUG_resetTime() {
 
 void TrustedTime::Tick() {
   // Unscaled: the clock keeps running through slow motion and paused adverts.
-  _localSecs += static_cast<double>(m_Time.UnscaledDeltaTime());
-  if (_localSecs > ServerRefreshInSec) {
+  m_LocalSecs += static_cast<double>(m_Time.UnscaledDeltaTime());
+  if (m_LocalSecs > ServerRefreshInSec) {
     SendRequest();
-    _epochSecs += static_cast<std::int64_t>(std::trunc(_localSecs));
-    _localSecs = 0.0;
+    m_EpochSecs += static_cast<std::int64_t>(std::trunc(m_LocalSecs));
+    m_LocalSecs = 0.0;
   }
 }
 
@@ -125,8 +125,8 @@ void TrustedTime::OnReply(const engine::net::HttpResponse& response,
   try {
     const nlohmann::json body = nlohmann::json::parse(response.body);
     const std::int64_t epoch = body.at("epoch_seconds").get<std::int64_t>();
-    _epochSecs = epoch;
-    _localSecs = 0.0;
+    m_EpochSecs = epoch;
+    m_LocalSecs = 0.0;
     m_Trusted = true;
   } catch (const std::exception& e) {
     // The clock keeps its estimate; the next refresh is due in four hours.

@@ -94,8 +94,8 @@ class TrustedTime : public ITrustedTime, public engine::di::ITickable {
   engine::net::IHttpTransport& m_Http;
   TrustedTimeSettings m_Settings;
   UtcClock m_UtcClock;
-  double _localSecs = 0.0;
-  std::int64_t _epochSecs = 0;
+  double m_LocalSecs = 0.0;
+  std::int64_t m_EpochSecs = 0;
   bool m_Trusted = false;
   bool m_DebugUsed = false;
   engine::net::RequestId m_Pending = 0;

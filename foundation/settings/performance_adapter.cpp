@@ -56,9 +56,9 @@ int AutoQualityData::QualityLevelFor(const DeviceInfo& d) const {
 }
 
 void AutoQuality::SetQualityLevel(int level) {
-  if (level == _qualityLevel) return;
-  _qualityLevel = std::clamp(level, 0, std::max(0, m_Engine.qualityLevelCount - 1));
-  engine::log::Info("quality changed to {}", _qualityLevel);
+  if (level == m_QualityLevel) return;
+  m_QualityLevel = std::clamp(level, 0, std::max(0, m_Engine.qualityLevelCount - 1));
+  engine::log::Info("quality changed to {}", m_QualityLevel);
 }
 
 PerformanceAdapter::PerformanceAdapter(GeneralSettings& generalSettings,

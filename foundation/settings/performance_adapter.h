@@ -70,7 +70,7 @@ class AutoQuality {
   AutoQuality(EngineQualitySettings& engine, DeviceInfo device, AutoQualityData data = {})
       : data(std::move(data)), m_Engine(engine), m_Device(device) {}
 
-  int QualityLevel() const { return _qualityLevel; }
+  int QualityLevel() const { return m_QualityLevel; }
   // Clamped to the engine's levels; a change is logged.
   void SetQualityLevel(int level);
   void AssessQuality() { SetQualityLevel(data.QualityLevelFor(m_Device)); }
@@ -80,7 +80,7 @@ class AutoQuality {
  private:
   EngineQualitySettings& m_Engine;
   DeviceInfo m_Device;
-  int _qualityLevel = 0;
+  int m_QualityLevel = 0;
 };
 
 class PerformanceAdapter {

@@ -13,8 +13,8 @@ class DelayedCallback {
 
   // Adds the frame time; when the delay is reached runs the callback and answers true.
   bool TryToCall(float deltaTime) {
-    m_elapsedTime += deltaTime;
-    if (m_elapsedTime < m_Delay) return false;
+    m_ElapsedTime += deltaTime;
+    if (m_ElapsedTime < m_Delay) return false;
     ForceCall();
     return true;
   }
@@ -27,12 +27,12 @@ class DelayedCallback {
   }
 
   float Delay() const { return m_Delay; }
-  float Elapsed() const { return m_elapsedTime; }
+  float Elapsed() const { return m_ElapsedTime; }
 
  private:
   float m_Delay;
   std::function<void()> m_Callbak;
-  float m_elapsedTime = 0.0f;
+  float m_ElapsedTime = 0.0f;
 };
 
 }  // namespace foundation

@@ -12,10 +12,10 @@ void ScreenQueueManager::AddSort(std::shared_ptr<IQueueableTask> task) {
   if (!task) return;
   const int priority = task->Priority();
   auto at = std::upper_bound(
-      queue.begin(), queue.end(), priority,
+      m_Queue.begin(), m_Queue.end(), priority,
       [](int p, const std::shared_ptr<IQueueableTask>& t) { return p < t->Priority(); });
-  queue.insert(at, std::move(task));
-  if (!inProgress && queue.size() == 1 && !m_StartPending) {
+  m_Queue.insert(at, std::move(task));
+  if (!m_InProgress && m_Queue.size() == 1 && !m_StartPending) {
     m_StartPending = true;
     m_StartWait = 0.0f;
   }
@@ -27,7 +27,7 @@ void ScreenQueueManager::Tick(float unscaledDeltaTime) {
   m_StartWait += unscaledDeltaTime;
   if (m_StartWait < StartDelaySeconds) return;
   m_StartPending = false;
-  if (!inProgress) Next(nullptr);
+  if (!m_InProgress) Next(nullptr);
 }
 
 void ScreenQueueManager::Next(IQueueableTask* completed) {
@@ -37,13 +37,13 @@ void ScreenQueueManager::Next(IQueueableTask* completed) {
     m_Finished.push_back(std::move(m_Running));
     m_RunningToken = 0;
   }
-  if (queue.empty()) {
-    inProgress = false;
+  if (m_Queue.empty()) {
+    m_InProgress = false;
     return;
   }
-  inProgress = true;
-  m_Running = queue.front();
-  queue.erase(queue.begin());
+  m_InProgress = true;
+  m_Running = m_Queue.front();
+  m_Queue.erase(m_Queue.begin());
   m_RunningToken = m_Running->OnComplete.Add([this](IQueueableTask* t) { Next(t); });
   m_Running->Execute();
 }

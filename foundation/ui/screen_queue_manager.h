@@ -20,7 +20,7 @@ class ScreenQueueManager {
   ScreenQueueManager(const ScreenQueueManager&) = delete;
   ScreenQueueManager& operator=(const ScreenQueueManager&) = delete;
 
-  // Queues the task, keeping the queue sorted by priority (equal priorities keep their order).
+  // Queues the task, keeping the m_Queue sorted by priority (equal priorities keep their order).
   // When idle and this is the only task, the run starts after the start delay.
   void AddSort(std::shared_ptr<IQueueableTask> task);
 
@@ -30,12 +30,12 @@ class ScreenQueueManager {
   // Advances the start delay on unscaled time; the owner calls it once a frame.
   void Tick(float unscaledDeltaTime);
 
-  bool InProgress() const { return inProgress; }
-  std::size_t QueuedCount() const { return queue.size(); }
+  bool InProgress() const { return m_InProgress; }
+  std::size_t QueuedCount() const { return m_Queue.size(); }
 
  private:
-  std::vector<std::shared_ptr<IQueueableTask>> queue;
-  bool inProgress = false;
+  std::vector<std::shared_ptr<IQueueableTask>> m_Queue;
+  bool m_InProgress = false;
   bool m_StartPending = false;
   float m_StartWait = 0.0f;
   std::shared_ptr<IQueueableTask> m_Running;

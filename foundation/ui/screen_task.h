@@ -13,9 +13,9 @@ template <class TScreen>
 class ScreenTask : public IQueueableTask {
  public:
   ScreenTask(int priority, std::shared_ptr<IScreenProperties> properties, UIFrame& frame)
-      : m_Priority(priority), _properties(std::move(properties)), _uiFrame(&frame) {}
+      : m_Priority(priority), m_Properties(std::move(properties)), m_UiFrame(&frame) {}
   ~ScreenTask() override {
-    if (m_ClosedToken) _uiFrame->RemoveEventForAllScreens(OnScreenEvent::Closed, m_ClosedToken);
+    if (m_ClosedToken) m_UiFrame->RemoveEventForAllScreens(OnScreenEvent::Closed, m_ClosedToken);
   }
 
   int Priority() const override { return m_Priority; }
@@ -24,23 +24,23 @@ class ScreenTask : public IQueueableTask {
   // opened keeps the task running until a screen of its type closes.
   void Execute() override {
     if (!m_ClosedToken) {
-      m_ClosedToken = _uiFrame->AddEventForAllScreens(
+      m_ClosedToken = m_UiFrame->AddEventForAllScreens(
           OnScreenEvent::Closed, [this](UIScreenBase& screen) { OnScreenClosed(screen); });
     }
-    _uiFrame->Open<TScreen>(_properties);
+    m_UiFrame->Open<TScreen>(m_Properties);
   }
 
  private:
   void OnScreenClosed(UIScreenBase& screen) {
     if (screen.ScreenType() != std::type_index(typeid(TScreen))) return;
-    _uiFrame->RemoveEventForAllScreens(OnScreenEvent::Closed, m_ClosedToken);
+    m_UiFrame->RemoveEventForAllScreens(OnScreenEvent::Closed, m_ClosedToken);
     m_ClosedToken = 0;
     OnComplete.Invoke(this);
   }
 
   int m_Priority;
-  std::shared_ptr<IScreenProperties> _properties;
-  UIFrame* _uiFrame;
+  std::shared_ptr<IScreenProperties> m_Properties;
+  UIFrame* m_UiFrame;
   engine::EventToken m_ClosedToken = 0;
 };
 

@@ -190,59 +190,59 @@ void DirectionControls::Inject(engine::di::Container& container) {
 void DirectionControls::Awake() {
   for (const auto& c : GetGameObject().Components()) {
     if (auto* r = dynamic_cast<IDirectionControlsReceiver*>(c.get())) {
-      _receiver = r;
+      m_Receiver = r;
       break;
     }
   }
   if (filterTouchByPosition && m_UI) {
     const float w = static_cast<float>(m_UI->ScreenWidth());
     const float h = static_cast<float>(m_UI->ScreenHeight());
-    _touchZoneRect = engine::Rect(viewportRect.x * w, viewportRect.y * h, viewportRect.width * w,
+    m_TouchZoneRect = engine::Rect(viewportRect.x * w, viewportRect.y * h, viewportRect.width * w,
                                   viewportRect.height * h);
   }
 }
 
 bool DirectionControls::InZone(engine::Vector2 p) const {
-  return !filterTouchByPosition || _touchZoneRect.Contains(p);
+  return !filterTouchByPosition || m_TouchZoneRect.Contains(p);
 }
 
 void DirectionControls::OnApplicationFocus(bool) {
-  _focusTime = GetTime().UnscaledTime();
+  m_FocusTime = GetTime().UnscaledTime();
 }
 
 void DirectionControls::OnDisable() {
-  _isHolding = false;
+  m_IsHolding = false;
 }
 
 void DirectionControls::Update() {
-  if (!m_UI || !_receiver) return;
-  if (GetTime().UnscaledTime() - _focusTime < 1.0) return;
+  if (!m_UI || !m_Receiver) return;
+  if (GetTime().UnscaledTime() - m_FocusTime < 1.0) return;
   // Only the first two pointers count; with filtering they must begin inside the zone.
   const int maxPointer = filterTouchByPosition ? 2 : 1;
   for (int id = 0; id < maxPointer; ++id) {
     const engine::Vector2 p = m_UI->PointerPosition(id);
     if (m_UI->GetPointerDown(id) && InZone(p)) {
       m_Pointer = id;
-      _isHolding = true;
-      _lastMousePosition = p;
-      _receiver->OnTouchDown();
+      m_IsHolding = true;
+      m_LastMousePosition = p;
+      m_Receiver->OnTouchDown();
       return;
     }
   }
   if (m_Pointer < 0) return;
   const engine::Vector2 p = m_UI->PointerPosition(m_Pointer);
   if (m_UI->GetPointer(m_Pointer) && !m_UI->GetPointerUp(m_Pointer) && InZone(p)) {
-    if (_isHolding) {
+    if (m_IsHolding) {
       const float w = static_cast<float>(std::max(1, m_UI->ScreenWidth()));
       const float h = static_cast<float>(std::max(1, m_UI->ScreenHeight()));
-      const engine::Vector2 d = p - _lastMousePosition;
-      _receiver->OnDrag({d.x / w * sensivityX, d.y / h * sensivityY});
+      const engine::Vector2 d = p - m_LastMousePosition;
+      m_Receiver->OnDrag({d.x / w * sensivityX, d.y / h * sensivityY});
     }
-    _lastMousePosition = p;
+    m_LastMousePosition = p;
   } else if (m_UI->GetPointerUp(m_Pointer) && InZone(p)) {
-    _isHolding = false;
+    m_IsHolding = false;
     m_Pointer = -1;
-    _receiver->OnTouchUp();
+    m_Receiver->OnTouchUp();
   }
 }
 

@@ -173,11 +173,11 @@ class DirectionControls : public engine::Component {
 
  private:
   bool InZone(engine::Vector2 p) const;
-  IDirectionControlsReceiver* _receiver = nullptr;
-  engine::Vector2 _lastMousePosition;
-  engine::Rect _touchZoneRect;
-  bool _isHolding = false;
-  double _focusTime = -1000.0;
+  IDirectionControlsReceiver* m_Receiver = nullptr;
+  engine::Vector2 m_LastMousePosition;
+  engine::Rect m_TouchZoneRect;
+  bool m_IsHolding = false;
+  double m_FocusTime = -1000.0;
   int m_Pointer = -1;
 };
 

@@ -60,7 +60,7 @@ class UIScreenBase : public engine::Component {
 
  protected:
   UiLog m_UiLog;
-  ScreenState _screenState = ScreenState::Closed;
+  ScreenState m_ScreenState = ScreenState::Closed;
 };
 
 // `UIScreen<>` is a screen without properties of its own.
@@ -87,13 +87,13 @@ class UIScreen : public UIScreenBase {
       }
       Properties = std::move(typed);
     }
-    if (_screenState != ScreenState::Closed) {
+    if (m_ScreenState != ScreenState::Closed) {
       m_UiLog.Warning("UIFrame",
                       "Screen is already visible, can not open: " + ScreenTypeName(ScreenType()));
       return;
     }
     GetGameObject().SetActive(true);
-    _screenState = ScreenState::Opening;
+    m_ScreenState = ScreenState::Opening;
     OnScreenEvent.Invoke(ScreenEvent::Opening, *this);
     OnOpening();
     engine::Handle<UIScreenBase> self(this);
@@ -101,7 +101,7 @@ class UIScreen : public UIScreenBase {
         [self, done = std::move(done)] {
           auto* screen = static_cast<UIScreen*>(self.Get());
           if (!screen) return;
-          screen->_screenState = ScreenState::Opened;
+          screen->m_ScreenState = ScreenState::Opened;
           screen->OnScreenEvent.Invoke(ScreenEvent::Opened, *screen);
           screen->OnOpened();
           if (done) done();
@@ -110,12 +110,12 @@ class UIScreen : public UIScreenBase {
   }
 
   void Close(Callback done) override {
-    if (_screenState != ScreenState::Opened) {
+    if (m_ScreenState != ScreenState::Opened) {
       m_UiLog.Warning("UIFrame",
                       "Screen is not visible, can not close: " + ScreenTypeName(ScreenType()));
       return;
     }
-    _screenState = ScreenState::Closing;
+    m_ScreenState = ScreenState::Closing;
     OnScreenEvent.Invoke(ScreenEvent::Closing, *this);
     OnClosing();
     engine::Handle<UIScreenBase> self(this);
@@ -124,7 +124,7 @@ class UIScreen : public UIScreenBase {
           auto* screen = static_cast<UIScreen*>(self.Get());
           if (!screen) return;
           screen->GetGameObject().SetActive(false);
-          screen->_screenState = ScreenState::Closed;
+          screen->m_ScreenState = ScreenState::Closed;
           screen->OnScreenEvent.Invoke(ScreenEvent::Closed, *screen);
           screen->OnClosed();
           if (done) done();
@@ -132,7 +132,7 @@ class UIScreen : public UIScreenBase {
         false);
   }
 
-  ScreenState GetState() const override { return _screenState; }
+  ScreenState GetState() const override { return m_ScreenState; }
 
   // Bound to close buttons: asks whoever listens (the layer) to close this screen.
   void UI_Close() { CloseRequest.Invoke(ScreenType()); }

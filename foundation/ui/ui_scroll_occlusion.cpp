@@ -16,11 +16,11 @@ void UIScrollOcclusion::Awake() {
 }
 
 void UIScrollOcclusion::OnDestroy() {
-  if (_scrollRect && m_ScrollToken) _scrollRect->onValueChanged.Remove(m_ScrollToken);
+  if (m_ScrollRect && m_ScrollToken) m_ScrollRect->onValueChanged.Remove(m_ScrollToken);
 }
 
 void UIScrollOcclusion::Init() {
-  if (_initialised) {
+  if (m_Initialised) {
     m_Log.Error(kTag,
                 "Control already initialized\nYou have to enable the InitOnAwake setting on the "
                 "control in order to use Init() when running");
@@ -31,67 +31,67 @@ void UIScrollOcclusion::Init() {
     m_Log.Error(kTag, "No ScrollRect component found");
     return;
   }
-  _initialised = true;
-  _scrollRect = scroll;
+  m_Initialised = true;
+  m_ScrollRect = scroll;
   engine::Handle<UIScrollOcclusion> self(this);
-  m_ScrollToken = _scrollRect->onValueChanged.Add([self](engine::Vector2) {
+  m_ScrollToken = m_ScrollRect->onValueChanged.Add([self](engine::Vector2) {
     if (UIScrollOcclusion* o = self.Get()) o->OnScroll();
   });
-  _isVertical = _scrollRect->vertical;
-  _isHorizontal = _scrollRect->horizontal;
+  m_IsVertical = m_ScrollRect->vertical;
+  m_IsHorizontal = m_ScrollRect->horizontal;
   CollectItems();
-  if (engine::ui::RectTransform* content = _scrollRect->Content()) {
+  if (engine::ui::RectTransform* content = m_ScrollRect->Content()) {
     engine::GameObject& c = content->GetGameObject();
-    _verticalLayoutGroup = c.GetComponent<engine::ui::VerticalLayoutGroup>();
-    _horizontalLayoutGroup = c.GetComponent<engine::ui::HorizontalLayoutGroup>();
-    _gridLayoutGroup = c.GetComponent<engine::ui::GridLayoutGroup>();
-    _contentSizeFitter = c.GetComponent<engine::ui::ContentSizeFitter>();
+    m_VerticalLayoutGroup = c.GetComponent<engine::ui::VerticalLayoutGroup>();
+    m_HorizontalLayoutGroup = c.GetComponent<engine::ui::HorizontalLayoutGroup>();
+    m_GridLayoutGroup = c.GetComponent<engine::ui::GridLayoutGroup>();
+    m_ContentSizeFitter = c.GetComponent<engine::ui::ContentSizeFitter>();
   }
 }
 
 void UIScrollOcclusion::CollectItems() {
-  _items.clear();
-  engine::ui::RectTransform* content = _scrollRect ? _scrollRect->Content() : nullptr;
+  m_Items.clear();
+  engine::ui::RectTransform* content = m_ScrollRect ? m_ScrollRect->Content() : nullptr;
   if (!content) return;
   engine::GameObject& c = content->GetGameObject();
   for (std::size_t i = 0; i < c.ChildCount(); ++i) {
-    _items.emplace_back(engine::ui::EnsureRectTransform(*c.GetChild(i)));
+    m_Items.emplace_back(engine::ui::EnsureRectTransform(*c.GetChild(i)));
   }
 }
 
 void UIScrollOcclusion::ToggleGridComponents(bool on) {
   const auto* own = GetComponent<engine::ui::RectTransform>();
-  engine::ui::RectTransform* first = _items.empty() ? nullptr : _items.front().Get();
+  engine::ui::RectTransform* first = m_Items.empty() ? nullptr : m_Items.front().Get();
   // Margins need an item; an empty list keeps the previous ones.
   if (own && first) {
     const engine::Rect view = own->GetRect();
-    if (_isVertical) _disableMarginY = view.height / 2.0f + first->SizeDelta().y;
-    if (_isHorizontal) _disableMarginX = view.width / 2.0f + first->SizeDelta().x;
+    if (m_IsVertical) m_DisableMarginY = view.height / 2.0f + first->SizeDelta().y;
+    if (m_IsHorizontal) m_DisableMarginX = view.width / 2.0f + first->SizeDelta().x;
   }
-  if (auto* g = _verticalLayoutGroup.Get()) g->SetEnabled(on);
-  if (auto* g = _horizontalLayoutGroup.Get()) g->SetEnabled(on);
-  if (auto* g = _gridLayoutGroup.Get()) g->SetEnabled(on);
-  if (auto* f = _contentSizeFitter.Get()) f->SetEnabled(on);
-  _hasDisabledGridComponents = !on;
+  if (auto* g = m_VerticalLayoutGroup.Get()) g->SetEnabled(on);
+  if (auto* g = m_HorizontalLayoutGroup.Get()) g->SetEnabled(on);
+  if (auto* g = m_GridLayoutGroup.Get()) g->SetEnabled(on);
+  if (auto* f = m_ContentSizeFitter.Get()) f->SetEnabled(on);
+  m_HasDisabledGridComponents = !on;
 }
 
 void UIScrollOcclusion::OnScroll() {
-  if (_reset) return;
-  if (!_hasDisabledGridComponents) ToggleGridComponents(false);
+  if (m_Reset) return;
+  if (!m_HasDisabledGridComponents) ToggleGridComponents(false);
   const auto* own = GetComponent<engine::ui::RectTransform>();
   if (!own) return;
-  for (const auto& handle : _items) {
+  for (const auto& handle : m_Items) {
     engine::ui::RectTransform* item = handle.Get();
     if (!item) continue;
     const engine::Vector2 p = engine::ui::TransformPointTo(*item, {0.0f, 0.0f}, *own);
-    const bool insideY = -_disableMarginY <= p.y && p.y <= _disableMarginY;
-    const bool insideX = -_disableMarginX <= p.x && p.x <= _disableMarginX;
+    const bool insideY = -m_DisableMarginY <= p.y && p.y <= m_DisableMarginY;
+    const bool insideX = -m_DisableMarginX <= p.x && p.x <= m_DisableMarginX;
     bool keep = true;
-    if (_isVertical && _isHorizontal) {
+    if (m_IsVertical && m_IsHorizontal) {
       keep = insideX && insideY;
-    } else if (_isVertical) {
+    } else if (m_IsVertical) {
       keep = insideY;
-    } else if (_isHorizontal) {
+    } else if (m_IsHorizontal) {
       keep = insideX;
     }
     if (item->GetGameObject().ActiveSelf() != keep) item->GetGameObject().SetActive(keep);
@@ -99,8 +99,8 @@ void UIScrollOcclusion::OnScroll() {
 }
 
 void UIScrollOcclusion::SetDirty() {
-  if (_reset) return;
-  _reset = true;
+  if (m_Reset) return;
+  m_Reset = true;
   // An inactive list cannot wait for the end of the frame: it is laid out again at once.
   if (!GetGameObject().ActiveInHierarchy()) {
     ReLayout();
@@ -116,13 +116,13 @@ engine::Routine UIScrollOcclusion::ReLayoutAtEndOfFrame() {
 
 void UIScrollOcclusion::OnDisable() {
   // A pending re-layout dies with the routines of a deactivated object: do it now.
-  if (_reset) ReLayout();
+  if (m_Reset) ReLayout();
 }
 
 void UIScrollOcclusion::ReLayout() {
-  _reset = false;
+  m_Reset = false;
   CollectItems();
-  for (const auto& handle : _items) {
+  for (const auto& handle : m_Items) {
     if (engine::ui::RectTransform* item = handle.Get()) item->GetGameObject().SetActive(true);
   }
   ToggleGridComponents(true);

@@ -37,10 +37,10 @@ class UIScrollOcclusion : public engine::Component {
   // Asks for a re-layout at the end of the current frame (after items were added or removed).
   void SetDirty();
 
-  bool IsInitialised() const { return _initialised; }
-  bool HasDisabledGridComponents() const { return _hasDisabledGridComponents; }
-  float DisableMarginX() const { return _disableMarginX; }
-  float DisableMarginY() const { return _disableMarginY; }
+  bool IsInitialised() const { return m_Initialised; }
+  bool HasDisabledGridComponents() const { return m_HasDisabledGridComponents; }
+  float DisableMarginX() const { return m_DisableMarginX; }
+  float DisableMarginY() const { return m_DisableMarginY; }
 
  private:
   void OnScroll();
@@ -49,19 +49,19 @@ class UIScrollOcclusion : public engine::Component {
   engine::Routine ReLayoutAtEndOfFrame();
   void ReLayout();
 
-  engine::ui::ScrollRect* _scrollRect = nullptr;
-  engine::Handle<engine::ui::ContentSizeFitter> _contentSizeFitter;
-  engine::Handle<engine::ui::VerticalLayoutGroup> _verticalLayoutGroup;
-  engine::Handle<engine::ui::HorizontalLayoutGroup> _horizontalLayoutGroup;
-  engine::Handle<engine::ui::GridLayoutGroup> _gridLayoutGroup;
-  bool _isVertical = false;
-  bool _isHorizontal = false;
-  float _disableMarginX = 0.0f;
-  float _disableMarginY = 0.0f;
-  bool _hasDisabledGridComponents = false;
-  std::vector<engine::Handle<engine::ui::RectTransform>> _items;
-  bool _reset = false;
-  bool _initialised = false;
+  engine::ui::ScrollRect* m_ScrollRect = nullptr;
+  engine::Handle<engine::ui::ContentSizeFitter> m_ContentSizeFitter;
+  engine::Handle<engine::ui::VerticalLayoutGroup> m_VerticalLayoutGroup;
+  engine::Handle<engine::ui::HorizontalLayoutGroup> m_HorizontalLayoutGroup;
+  engine::Handle<engine::ui::GridLayoutGroup> m_GridLayoutGroup;
+  bool m_IsVertical = false;
+  bool m_IsHorizontal = false;
+  float m_DisableMarginX = 0.0f;
+  float m_DisableMarginY = 0.0f;
+  bool m_HasDisabledGridComponents = false;
+  std::vector<engine::Handle<engine::ui::RectTransform>> m_Items;
+  bool m_Reset = false;
+  bool m_Initialised = false;
   engine::EventToken m_ScrollToken = 0;
   UiLog m_Log;
 };

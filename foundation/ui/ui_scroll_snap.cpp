@@ -26,17 +26,17 @@ float Length(engine::Vector2 v) {
 }  // namespace
 
 void UIScrollSnap::Awake() {
-  _scrollRect = GetComponent<engine::ui::ScrollRect>();
-  _movementAxis =
-      (_scrollRect && _scrollRect->horizontal) ? MovementAxis::Horizontal : MovementAxis::Vertical;
+  m_ScrollRect = GetComponent<engine::ui::ScrollRect>();
+  m_MovementAxis =
+      (m_ScrollRect && m_ScrollRect->horizontal) ? MovementAxis::Horizontal : MovementAxis::Vertical;
 }
 
 engine::ui::RectTransform* UIScrollSnap::Content() const {
-  return _scrollRect ? _scrollRect->Content() : nullptr;
+  return m_ScrollRect ? m_ScrollRect->Content() : nullptr;
 }
 
 engine::ui::RectTransform* UIScrollSnap::Viewport() const {
-  return _scrollRect ? &_scrollRect->ViewRect() : nullptr;
+  return m_ScrollRect ? &m_ScrollRect->ViewRect() : nullptr;
 }
 
 int UIScrollSnap::NumberOfPanels() const {
@@ -54,15 +54,15 @@ engine::Rect UIScrollSnap::View() const {
 }
 
 void UIScrollSnap::SetInertia(bool on) {
-  if (_scrollRect) _scrollRect->inertia = on;
+  if (m_ScrollRect) m_ScrollRect->inertia = on;
 }
 
 void UIScrollSnap::Initialize(int startingIndex) {
-  _startingPanel = startingIndex;
+  m_StartingPanel = startingIndex;
   engine::ui::RectTransform* content = Content();
   const int n = NumberOfPanels();
   if (!content || n == 0) return;
-  const bool horizontal = _movementAxis == MovementAxis::Horizontal;
+  const bool horizontal = m_MovementAxis == MovementAxis::Horizontal;
   const float w = contentItemSize.x;
   const float h = contentItemSize.y;
   const engine::Vector2 anchor =
@@ -82,8 +82,8 @@ void UIScrollSnap::Initialize(int startingIndex) {
   content->SetPivot(horizontal ? engine::Vector2(0.0f, 0.5f) : engine::Vector2(0.5f, 0.0f));
   content->SetSizeDelta(horizontal ? engine::Vector2(w * n, h) : engine::Vector2(w, h * n));
   if (infinitelyScroll) {
-    if (_scrollRect) _scrollRect->movementType = engine::ui::ScrollRect::MovementType::Unrestricted;
-    _contentLength = horizontal ? content->SizeDelta().x : content->SizeDelta().y;
+    if (m_ScrollRect) m_ScrollRect->movementType = engine::ui::ScrollRect::MovementType::Unrestricted;
+    m_ContentLength = horizontal ? content->SizeDelta().x : content->SizeDelta().y;
     HandleInfiniteScrolling();
   }
   const int start = std::clamp(startingIndex, 0, n - 1);
@@ -92,7 +92,7 @@ void UIScrollSnap::Initialize(int startingIndex) {
   content->SetAnchoredPosition(horizontal
                                    ? engine::Vector2(viewport.width / 2.0f - panel.x, -panel.y)
                                    : engine::Vector2(-panel.x, viewport.height / 2.0f - panel.y));
-  _previousContentAnchoredPosition = content->AnchoredPosition();
+  m_PreviousContentAnchoredPosition = content->AnchoredPosition();
   m_CurrentPanel = m_TargetPanel = m_NearestPanel = start;
   engine::Handle<UIScrollSnap> self(this);
   if (engine::ui::Button* prev = previousButton.Get()) {
@@ -138,28 +138,28 @@ int UIScrollSnap::DetermineNearestPanel(engine::Vector2* displacement) {
 
 void UIScrollSnap::Update() {
   if (NumberOfPanels() == 0 || !Content()) return;
-  if (_selected) {
-    if (!(_dragging || _pressing)) SnapToTargetPanel();
-  } else if (!_dragging) {
+  if (m_Selected) {
+    if (!(m_Dragging || m_Pressing)) SnapToTargetPanel();
+  } else if (!m_Dragging) {
     SelectTargetPanel();
   }
-  if (infinitelyScroll && Length(_velocity) > 0.0f) HandleInfiniteScrolling();
+  if (infinitelyScroll && Length(m_Velocity) > 0.0f) HandleInfiniteScrolling();
   const float dt = FrameTime();
   const engine::Vector2 position = Content()->AnchoredPosition();
-  _velocity = dt > 0.0f ? (position - _previousContentAnchoredPosition) / dt : engine::Vector2();
-  _previousContentAnchoredPosition = position;
+  m_Velocity = dt > 0.0f ? (position - m_PreviousContentAnchoredPosition) / dt : engine::Vector2();
+  m_PreviousContentAnchoredPosition = position;
 }
 
 void UIScrollSnap::SelectTargetPanel() {
   engine::Vector2 d;
   const int nearest = DetermineNearestPanel(&d);
-  if (snapTarget == SnapTarget::Nearest || _releaseSpeed <= 0.0f) {
+  if (snapTarget == SnapTarget::Nearest || m_ReleaseSpeed <= 0.0f) {
     GoToPanel(nearest);
     return;
   }
   const bool next = snapTarget == SnapTarget::Next;
   bool goNext = false, goPrevious = false;
-  switch (_releaseDirection) {
+  switch (m_ReleaseDirection) {
     case Direction::Up:
       if (next)
         goPrevious = d.y > 0.0f;
@@ -196,7 +196,7 @@ void UIScrollSnap::SelectTargetPanel() {
 
 void UIScrollSnap::GoToPanel(int panelNumber) {
   m_TargetPanel = panelNumber;
-  _selected = true;
+  m_Selected = true;
   OnPanelSelected.Invoke();
   SetInertia(false);
 }
@@ -229,7 +229,7 @@ void UIScrollSnap::SnapToTargetPanel() {
   engine::ui::RectTransform* target = m_PanelsRT[static_cast<std::size_t>(m_TargetPanel)].Get();
   if (!content || !target) return;
   const engine::Rect v = View();
-  const engine::Vector2 offset = _movementAxis == MovementAxis::Horizontal
+  const engine::Vector2 offset = m_MovementAxis == MovementAxis::Horizontal
                                      ? engine::Vector2(v.width / 2.0f, 0.0f)
                                      : engine::Vector2(0.0f, v.height / 2.0f);
   const float t = std::clamp(FrameTime() * snappingSpeed, 0.0f, 1.0f);
@@ -247,13 +247,13 @@ void UIScrollSnap::SnapToTargetPanel() {
 
 void UIScrollSnap::HandleInfiniteScrolling() {
   const engine::Rect v = View();
-  const bool horizontal = _movementAxis == MovementAxis::Horizontal;
+  const bool horizontal = m_MovementAxis == MovementAxis::Horizontal;
   // A panel wraps only when it is more than half the row away from the centre: it then lands
   // less than half the row away on the other side, so it never jumps back, and a panel still
   // inside the view never vanishes (half the view alone would make rows longer than the view
   // flicker between their two ends).
   const float viewHalf = (horizontal ? v.width : v.height) / 2.0f;
-  const float limit = std::max(viewHalf, _contentLength / 2.0f);
+  const float limit = std::max(viewHalf, m_ContentLength / 2.0f);
   for (int i = 0; i < static_cast<int>(m_PanelsRT.size()); ++i) {
     engine::ui::RectTransform* panel = m_PanelsRT[static_cast<std::size_t>(i)].Get();
     if (!panel) continue;
@@ -262,9 +262,9 @@ void UIScrollSnap::HandleInfiniteScrolling() {
     engine::Vector2 p = panel->AnchoredPosition();
     float& axis = horizontal ? p.x : p.y;
     if (along > limit) {
-      axis -= _contentLength;
+      axis -= m_ContentLength;
     } else if (along < -limit) {
-      axis += _contentLength;
+      axis += m_ContentLength;
     }
     panel->SetAnchoredPosition(p);
   }
@@ -300,30 +300,30 @@ void UIScrollSnap::Remove(int index) {
 }
 
 void UIScrollSnap::OnPointerDown(engine::ui::PointerEventData&) {
-  _pressing = true;
+  m_Pressing = true;
 }
 void UIScrollSnap::OnPointerUp(engine::ui::PointerEventData&) {
-  _pressing = false;
+  m_Pressing = false;
 }
 
 void UIScrollSnap::OnBeginDrag(engine::ui::PointerEventData&) {
   SetInertia(true);
-  _dragging = true;
-  _selected = false;
+  m_Dragging = true;
+  m_Selected = false;
 }
 
 void UIScrollSnap::OnDrag(engine::ui::PointerEventData&) {
-  if (_dragging) OnPanelSelecting.Invoke();
+  if (m_Dragging) OnPanelSelecting.Invoke();
 }
 
 void UIScrollSnap::OnEndDrag(engine::ui::PointerEventData&) {
-  _dragging = false;
-  const engine::Vector2 v = _scrollRect ? _scrollRect->Velocity() : engine::Vector2();
-  _releaseSpeed = Length(v);
-  if (_movementAxis == MovementAxis::Vertical) {
-    _releaseDirection = v.y > 0.0f ? Direction::Up : Direction::Down;
+  m_Dragging = false;
+  const engine::Vector2 v = m_ScrollRect ? m_ScrollRect->Velocity() : engine::Vector2();
+  m_ReleaseSpeed = Length(v);
+  if (m_MovementAxis == MovementAxis::Vertical) {
+    m_ReleaseDirection = v.y > 0.0f ? Direction::Up : Direction::Down;
   } else {
-    _releaseDirection = v.x > 0.0f ? Direction::Right : Direction::Left;
+    m_ReleaseDirection = v.x > 0.0f ? Direction::Right : Direction::Left;
   }
 }
 

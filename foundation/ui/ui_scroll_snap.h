@@ -76,13 +76,13 @@ class UIScrollSnap : public engine::Component,
   int TargetPanel() const { return m_TargetPanel; }
   int NearestPanel() const { return m_NearestPanel; }
   int NumberOfPanels() const;
-  MovementAxis Axis() const { return _movementAxis; }
+  MovementAxis Axis() const { return m_MovementAxis; }
   engine::ui::RectTransform* Content() const;
   engine::ui::RectTransform* Viewport() const;
   const std::vector<engine::Handle<engine::ui::RectTransform>>& PanelsRT() const {
     return m_PanelsRT;
   }
-  engine::Vector2 Velocity() const { return _velocity; }
+  engine::Vector2 Velocity() const { return m_Velocity; }
   // Panel i's offset from the centre of the view.
   engine::Vector2 DisplacementFromCenter(int index) const;
 
@@ -101,17 +101,17 @@ class UIScrollSnap : public engine::Component,
   int DetermineNearestPanel(engine::Vector2* displacement);
   void SetInertia(bool on);
 
-  int _startingPanel = 0;
-  MovementAxis _movementAxis = MovementAxis::Horizontal;
-  bool _dragging = false;
-  bool _selected = true;
-  bool _pressing = false;
-  float _releaseSpeed = 0.0f;
-  Direction _releaseDirection = Direction::Left;
-  float _contentLength = 0.0f;
-  engine::ui::ScrollRect* _scrollRect = nullptr;
-  engine::Vector2 _previousContentAnchoredPosition;
-  engine::Vector2 _velocity;
+  int m_StartingPanel = 0;
+  MovementAxis m_MovementAxis = MovementAxis::Horizontal;
+  bool m_Dragging = false;
+  bool m_Selected = true;
+  bool m_Pressing = false;
+  float m_ReleaseSpeed = 0.0f;
+  Direction m_ReleaseDirection = Direction::Left;
+  float m_ContentLength = 0.0f;
+  engine::ui::ScrollRect* m_ScrollRect = nullptr;
+  engine::Vector2 m_PreviousContentAnchoredPosition;
+  engine::Vector2 m_Velocity;
   int m_CurrentPanel = 0;
   int m_TargetPanel = 0;
   int m_NearestPanel = 0;

@@ -24,7 +24,7 @@ NakamaStorage::NakamaStorage(const engine::io::DataPath& dataPath,
       m_TrustedTime(trustedTime),
       m_Files(files),
       m_DefaultEncryption(std::make_unique<NakamaStorageBase64EncryptionHandler>()) {
-  _encryptionHandler = m_DefaultEncryption.get();
+  m_EncryptionHandler = m_DefaultEncryption.get();
 }
 
 NakamaStorage::~NakamaStorage() {
@@ -33,13 +33,13 @@ NakamaStorage::~NakamaStorage() {
 
 void NakamaStorage::Init(INakamaServer& nakama, INakamaStorageMergeHandler* mergeHandler,
                          INakamaStorageEncryptionHandler* encryptionHandler) {
-  _nakama = &nakama;
-  _mergeHandler = mergeHandler;
-  _encryptionHandler = encryptionHandler ? encryptionHandler : m_DefaultEncryption.get();
+  m_Nakama = &nakama;
+  m_MergeHandler = mergeHandler;
+  m_EncryptionHandler = encryptionHandler ? encryptionHandler : m_DefaultEncryption.get();
 }
 
 std::string NakamaStorage::DeviceId() const {
-  return _nakama ? _nakama->DeviceId() : "";
+  return m_Nakama ? m_Nakama->DeviceId() : "";
 }
 
 std::filesystem::path NakamaStorage::LocalFolder() const {
@@ -51,7 +51,7 @@ std::filesystem::path NakamaStorage::LocalFilePath(const std::string& dataKey) c
 }
 
 bool NakamaStorage::IsOnline() const {
-  return _nakama && _nakama->IsInternetReachable() && _nakama->IsUserAuthenticated();
+  return m_Nakama && m_Nakama->IsInternetReachable() && m_Nakama->IsUserAuthenticated();
 }
 
 bool NakamaStorage::Allowed(const std::map<std::string, std::int64_t>& timestamps,
@@ -67,12 +67,12 @@ bool NakamaStorage::CanWriteToCloud(const std::string& dataKey, bool force) cons
   // A key whose stored copy did not parse is not written to the server before a server read
   // of it has been merged: the server may hold the only good copy. Nor is a key whose local copy
   // could not be read: what would be written lacks what that copy holds.
-  if (_cloudHold.count(dataKey) || m_Unreadable.count(dataKey)) return false;
-  return Allowed(_lastCloudWriteTimestamps, dataKey, force);
+  if (m_CloudHold.count(dataKey) || m_Unreadable.count(dataKey)) return false;
+  return Allowed(m_LastCloudWriteTimestamps, dataKey, force);
 }
 
 bool NakamaStorage::CanReadFromCloud(const std::string& dataKey, bool force) const {
-  return Allowed(_lastCloudReadTimestamps, dataKey, force);
+  return Allowed(m_LastCloudReadTimestamps, dataKey, force);
 }
 
 std::string NakamaStorage::LastSeenVersion(const std::string& dataKey) const {
@@ -117,16 +117,16 @@ void NakamaStorage::WriteToLocal(const std::string& dataKey, const std::string& 
   }
   const std::filesystem::path path = LocalFilePath(dataKey);
   if (!engine::io::CreateDirectories(LocalFolder()) ||
-      !m_Files.WriteAtomic(path, _encryptionHandler->Encrypt(data))) {
+      !m_Files.WriteAtomic(path, m_EncryptionHandler->Encrypt(data))) {
     const std::string message = "Could not write the local copy " + path.string();
     engine::log::Error("{}", message);
     throw std::runtime_error(message);
   }
-  if (_nakama) _nakama->Log().LogInfo("Saved to local: " + dataKey + " filepath " + path.string());
+  if (m_Nakama) m_Nakama->Log().LogInfo("Saved to local: " + dataKey + " filepath " + path.string());
 }
 
 std::string NakamaStorage::ReadFromLocal(const std::string& dataKey) {
-  if (_nakama) _nakama->Log().LogInfo("Reading from local: " + dataKey);
+  if (m_Nakama) m_Nakama->Log().LogInfo("Reading from local: " + dataKey);
   if (!engine::io::IsSafeFileName(dataKey)) {
     engine::log::Error("Refused to read a local copy under the key \"{}\"", dataKey);
     return "";
@@ -152,7 +152,7 @@ std::string NakamaStorage::ReadFromLocal(const std::string& dataKey) {
     engine::log::Info("The local copy of {} can be read again", dataKey);
   }
   if (read.status == engine::io::ReadStatus::Missing) return "";
-  return _encryptionHandler->Decrypt(read.content);
+  return m_EncryptionHandler->Decrypt(read.content);
 }
 
 void NakamaStorage::CleanLocalData() {
@@ -162,7 +162,7 @@ void NakamaStorage::CleanLocalData() {
 }
 
 void NakamaStorage::KeepAside(const std::string& dataKey, const std::string& text) {
-  _cloudHold.insert(dataKey);
+  m_CloudHold.insert(dataKey);
   UpdateLastSeenVersion(dataKey, "");
   if (!engine::io::IsSafeFileName(dataKey) || !LocalFolderIsSafe()) return;
   if (!engine::io::CreateDirectories(LocalFolder())) return;
@@ -190,17 +190,17 @@ void NakamaStorage::Write(const foundation::RecordType& dataType, const std::str
     if (onError) onError();
     return;
   }
-  _lastCloudWriteTimestamps[key] = m_TrustedTime.Timestamp();
+  m_LastCloudWriteTimestamps[key] = m_TrustedTime.Timestamp();
   std::vector<WriteStorageObject> objects{
       WriteStorageObject{CollectionName, key, dataToWrite, LastSeenVersion(key)}};
   const foundation::RecordType* type = &dataType;
   std::weak_ptr<bool> alive = m_Alive;
-  _nakama->WriteStorageObjects(
+  m_Nakama->WriteStorageObjects(
       std::move(objects),
       [this, alive, key, onComplete](std::vector<foundation::StorageObjectAck> acks) {
         if (alive.expired() || acks.empty()) return;
         UpdateLastSeenVersion(key, acks.front().Version);
-        _nakama->Log().LogInfo("Saved to cloud: " + key);
+        m_Nakama->Log().LogInfo("Saved to cloud: " + key);
         if (onComplete) onComplete();
       },
       [this, alive, type, onComplete, onError](std::exception_ptr error) {
@@ -218,7 +218,7 @@ void NakamaStorage::OnWriteFailed(const foundation::RecordType& dataType, std::e
     if (error) std::rethrow_exception(error);
   } catch (const ApiResponseException& e) {
     message = e.what();
-    _nakama->HandleException(e);
+    m_Nakama->HandleException(e);
     if (e.GrpcStatusCode == ApiResponseException::kInvalidArgument) {
       // The server refused a stale version: read its copy again and merge it.
       UpdateLastSeenVersion(key, "");
@@ -233,7 +233,7 @@ void NakamaStorage::OnWriteFailed(const foundation::RecordType& dataType, std::e
     message = e.what();
   } catch (...) {
   }
-  _nakama->Log().LogWarning("Failed to write. " + message);
+  m_Nakama->Log().LogWarning("Failed to write. " + message);
   if (onError) onError();
 }
 
@@ -242,8 +242,8 @@ std::string NakamaStorage::MergeWithLocalData(const foundation::RecordType& data
   const std::string local = ReadFromLocal(dataType.name);
   if (local.empty()) return serverText;  // none, or unreadable: the caller tells them apart
   if (serverText.empty()) return local;
-  if (!_mergeHandler) return local;
-  return _mergeHandler->Merge(dataType, local, serverText);
+  if (!m_MergeHandler) return local;
+  return m_MergeHandler->Merge(dataType, local, serverText);
 }
 
 void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataTypes,
@@ -261,11 +261,11 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
   std::vector<foundation::StorageObjectId> ids;
   const std::int64_t now = m_TrustedTime.Timestamp();
   for (const foundation::RecordType* type : serverList) {
-    _lastCloudReadTimestamps[type->name] = now;
-    ids.push_back(foundation::StorageObjectId{CollectionName, type->name, _nakama->UserId()});
+    m_LastCloudReadTimestamps[type->name] = now;
+    ids.push_back(foundation::StorageObjectId{CollectionName, type->name, m_Nakama->UserId()});
   }
   std::weak_ptr<bool> alive = m_Alive;
-  _nakama->ReadStorageObjects(
+  m_Nakama->ReadStorageObjects(
       std::move(ids),
       [this, alive, serverList, onComplete](std::vector<foundation::StorageObject> objects) {
         if (alive.expired()) return;
@@ -275,14 +275,14 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
               std::find_if(unanswered.begin(), unanswered.end(),
                            [&](const foundation::RecordType* t) { return t->name == object.Key; });
           if (it == unanswered.end()) {
-            _nakama->Log().LogWarning("Ignored an unrequested storage object: " + object.Key);
+            m_Nakama->Log().LogWarning("Ignored an unrequested storage object: " + object.Key);
             continue;
           }
           const foundation::RecordType& type = **it;
           unanswered.erase(it);
-          _nakama->Log().LogInfo("Received: " + object.Key);
+          m_Nakama->Log().LogInfo("Received: " + object.Key);
           if (object.Version != LastSeenVersion(object.Key)) {
-            _nakama->Log().LogWarning("Version Mismatch!: " + object.Key);
+            m_Nakama->Log().LogWarning("Version Mismatch!: " + object.Key);
             std::string merged;
             try {
               merged = MergeWithLocalData(type, object.Value);
@@ -295,7 +295,7 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
               // The server's copy is the best there is for now, but the merge lacks the local
               // copy: it is written nowhere, and the version stays unseen, so that the copies
               // are merged once the local one can be read.
-              _cloudHold.erase(object.Key);
+              m_CloudHold.erase(object.Key);
               if (onComplete) onComplete(object.Key, merged);
               continue;
             }
@@ -305,17 +305,17 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
               // logged by WriteToLocal; the merged text still reaches the caller
             }
             UpdateLastSeenVersion(object.Key, object.Version);
-            _cloudHold.erase(object.Key);
+            m_CloudHold.erase(object.Key);
             if (onComplete) onComplete(object.Key, merged);
           } else {
-            _cloudHold.erase(object.Key);
+            m_CloudHold.erase(object.Key);
             std::string local = ReadFromLocal(object.Key);
             if (local.empty() && IsLocalCopyUnreadable(object.Key)) local = object.Value;
             if (onComplete) onComplete(object.Key, local);
           }
         }
         for (const foundation::RecordType* type : unanswered) {
-          _cloudHold.erase(type->name);  // the server holds nothing to protect
+          m_CloudHold.erase(type->name);  // the server holds nothing to protect
           if (onComplete) onComplete(type->name, ReadFromLocal(type->name));
         }
       },
@@ -328,11 +328,11 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
         } catch (const ApiResponseException& e) {
           message = e.what();
           for (const foundation::RecordType* type : serverList) {
-            _nakama->Log().LogError("Failed to read object. " + type->name + " Reason: " + message);
+            m_Nakama->Log().LogError("Failed to read object. " + type->name + " Reason: " + message);
           }
-          _nakama->Log().LogError(std::string("error code: ") +
+          m_Nakama->Log().LogError(std::string("error code: ") +
                                   ApiResponseException::GrpcCodeName(e.GrpcStatusCode));
-          _nakama->HandleException(e);
+          m_Nakama->HandleException(e);
           api = true;
         } catch (const std::exception& e) {
           message = e.what();
@@ -340,7 +340,7 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
         }
         if (!api) {
           for (const foundation::RecordType* type : serverList) {
-            _nakama->Log().LogError("Failed to read object. " + type->name + " Reason: " + message);
+            m_Nakama->Log().LogError("Failed to read object. " + type->name + " Reason: " + message);
           }
         }
         for (const foundation::RecordType* type : serverList) {

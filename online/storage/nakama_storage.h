@@ -62,7 +62,7 @@ class NakamaStorage : public INakamaStorage {
   void CleanLocalData() override;
   void KeepAside(const std::string& dataKey, const std::string& text) override;
   bool IsCloudWriteHeld(const std::string& dataKey) const override {
-    return _cloudHold.count(dataKey) > 0;
+    return m_CloudHold.count(dataKey) > 0;
   }
   bool IsLocalCopyUnreadable(const std::string& dataKey) const override {
     return m_Unreadable.count(dataKey) > 0;
@@ -90,13 +90,13 @@ class NakamaStorage : public INakamaStorage {
   engine::prefs::IPlayerPrefs& m_Prefs;
   const foundation::ITrustedTime& m_TrustedTime;
   engine::io::IFileSystem& m_Files;
-  INakamaServer* _nakama = nullptr;
-  INakamaStorageMergeHandler* _mergeHandler = nullptr;
-  INakamaStorageEncryptionHandler* _encryptionHandler = nullptr;
+  INakamaServer* m_Nakama = nullptr;
+  INakamaStorageMergeHandler* m_MergeHandler = nullptr;
+  INakamaStorageEncryptionHandler* m_EncryptionHandler = nullptr;
   std::unique_ptr<INakamaStorageEncryptionHandler> m_DefaultEncryption;
-  std::map<std::string, std::int64_t> _lastCloudWriteTimestamps;
-  std::map<std::string, std::int64_t> _lastCloudReadTimestamps;
-  std::set<std::string> _cloudHold;
+  std::map<std::string, std::int64_t> m_LastCloudWriteTimestamps;
+  std::map<std::string, std::int64_t> m_LastCloudReadTimestamps;
+  std::set<std::string> m_CloudHold;
   std::set<std::string> m_Unreadable;
   // Cleared on destruction, so that answers arriving after it do nothing.
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);

@@ -176,7 +176,7 @@ TEST(UnitAnimatorTest, ModifierLoopRunsWhileAnyCountIsPositive) {
   engine::GameObject& go = loop.Scenes().CreateGameObject("Unit");
   go.SetActive(false);
   UnitAnimator& animator = go.AddComponent<UnitAnimator>();
-  animator.m_animationDefs = {{EAnimType::Attacked, &hit}};
+  animator.m_AnimationDefs = {{EAnimType::Attacked, &hit}};
   animator.m_ModifierDefs = {{EModifierType::Strength, &strength}};
   UnitOptiBridge2d& visual = go.AddComponent<UnitOptiBridge2d>();
   UnitsVisual2dData colours;
