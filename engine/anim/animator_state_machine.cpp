@@ -1,5 +1,6 @@
 #include "engine/anim/animator_state_machine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/log/log.h"
@@ -265,12 +266,12 @@ void AnimatorStateMachine::Step(int layer, float dt, std::vector<AnimationEvent>
   ls.fresh = false;
   const float rate = dt * m_Speed * s.speed;
   float next = prev;
+  // A step never covers more cycles than are sent, so the cycle numbers below stay small
+  // whatever the speed and the step.
   if (s.length <= 0.0f) {
-    // A clip without length is over as soon as it is shown.
-    next = prev < 1.0f ? 1.0f : prev + (rate > 0.0f ? rate : 0.0f);
+    // A clip without length is over as soon as it is shown; looping, it counts seconds.
+    next = prev < 1.0f ? 1.0f : prev + (rate > 0.0f ? std::min(rate, kMaxCyclesPerStep) : 0.0f);
   } else if (rate > 0.0f) {
-    // A step never covers more cycles than are sent, so the cycle numbers below stay small
-    // whatever the speed and the step.
     const float cycles = rate / s.length;
     next = prev + (cycles < kMaxCyclesPerStep ? cycles : kMaxCyclesPerStep);
   }

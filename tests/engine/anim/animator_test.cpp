@@ -154,7 +154,8 @@ TEST(AnimatorStateMachine, LoopsKeepSendingEndsWhateverTheirLengthAndSpeed) {
   std::string error;
   auto c = AnimatorController::FromString(
       R"({"states": [{"name": "Spin", "length": 1e-30, "loop": true},
-                     {"name": "Idle", "length": 1.0, "loop": true}]})",
+                     {"name": "Idle", "length": 1.0, "loop": true},
+                     {"name": "Flash", "length": 0.0, "loop": true}]})",
       error);
   ASSERT_TRUE(c) << error;
   EXPECT_EQ(c->Layers()[0].states[0].length, AnimatorController::kMinLength);
@@ -163,7 +164,7 @@ TEST(AnimatorStateMachine, LoopsKeepSendingEndsWhateverTheirLengthAndSpeed) {
   struct Case {
     const char* state;
     float speed;
-  } cases[] = {{"Spin", 1.0f}, {"Idle", 1e30f}};
+  } cases[] = {{"Spin", 1.0f}, {"Idle", 1e30f}, {"Flash", 1e30f}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.state);
     ASSERT_TRUE(m.Play(k.state, 0, 0.0f));
