@@ -1,8 +1,22 @@
-// Cost of one simulation tick: two facing blocks of units with triggers around them, and
-// two enemy factions fighting each other (the one quadratic pass).
+// Cost of one simulation tick in a battle: two blocks of units walk into each other across
+// a field of triggers and fight; the dead are replaced at the back of their block, and a
+// unit that walked through the whole enemy block is sent back behind its own, so the crowd
+// keeps its size and the front keeps moving. Positions advance by velocity after each tick,
+// as the physics would move them (without collisions). Only Tick() is timed.
+//
+// BM_Tick/allies/enemies/triggers: allies against enemies.
+// BM_MultiFaction/n/plain: two enemy factions of n units each (the factions' fight pass);
+//   plain = 1 turns the grids off, to compare with the loop over every pair.
+// Counters, averaged per tick (the simulation's own counts of each tick):
+//   fights          pairs of units that fought
+//   touches         trigger touches found (gates, pads, pushable faces, the base)
+//   deaths          units removed by the tick's death step
+//   allocs_per_tick heap allocations inside Tick()
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -10,10 +24,19 @@
 #include "battle/core/unit_data.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 
 using namespace battle;
+using test_support::AllocationCounter;
+
+// Sums of the simulation's counts over the measured ticks.
+struct Tally {
+  long long fights = 0;
+  long long touches = 0;
+  long long deaths = 0;
+};
 
 struct BenchBody : IUnitBridge {
   LifeToken life;
@@ -30,9 +53,14 @@ struct BenchBody : IUnitBridge {
     attackable = std::move(a);
   }
   void SetScale(float) override {}
-  void Die() override {}
+  void Die() override {
+    unit.reset();
+    movement.reset();
+    attackable.reset();
+  }
 };
 
+// Crowd units: as much life as damage, so that two that meet mostly both fall.
 std::unique_ptr<UnitData> Kind(float radius, float collider, std::int32_t damage) {
   UnitDefinition def;
   def.m_AttackRadiusMultiplier = radius;
@@ -40,7 +68,7 @@ std::unique_ptr<UnitData> Kind(float radius, float collider, std::int32_t damage
   def.m_DetectionRadius = 12.0f;
   def.m_SpeedConfigs = UnitSpeedConfigurations(UnitSpeedConfig{"", 3.0f, 10.0f, 0.5f}, {});
   UnitParameters p;
-  p.Health = 1000000000;  // the blocks stay whole, so every tick costs the same
+  p.Health = damage;
   p.DamageToUnits = damage;
   p.DamageToStructures = 1;
   p.PushPower = 100;
@@ -48,6 +76,7 @@ std::unique_ptr<UnitData> Kind(float radius, float collider, std::int32_t damage
 }
 
 struct BenchBridge : IGameControllerBridge {
+  // Bodies live as long as the battle (a despawned unit's body is simply left behind).
   std::vector<std::unique_ptr<BenchBody>> bodies;
   std::unique_ptr<UnitData> ally = Kind(0.9f, 0.45f, 3);
   std::unique_ptr<UnitData> enemy = Kind(0.8f, 0.4f, 2);
@@ -110,8 +139,21 @@ struct Base : IOpponentBridge {
   void Die() override {}
 };
 
-// One battle: blocks 40 wide, allies below z = 0 facing enemies above.
+constexpr int kWidth = 40;  // units per row of a block, one apart
+constexpr float kDt = 1.0f / 60.0f;
+
+// One battle: the front team's block stands below z = 0 and walks up (+z), the back team's
+// block above and walks down.
 struct Battle {
+  struct Side {
+    int team = 0;
+    int size = 0;
+    float dir = 1.0f;   // walking direction along z
+    float rear = 0.0f;  // where its replacements enter
+    int nextColumn = 0;
+  };
+
+  Tally tally;
   engine::Time time;
   MovementController movement{time};
   GameController gc{movement, time};
@@ -120,18 +162,33 @@ struct Battle {
   std::vector<std::unique_ptr<Pad>> pads;
   std::vector<std::unique_ptr<Pushable>> pushables;
   Base base;
+  Side sides[2];
+
+  Battle(int upTeam, int upCount, int downTeam, int downCount) {
+    engine::log::SetConsoleEnabled(false);
+    gc.AssignBridge(&bridge);
+    sides[0] = {upTeam, upCount, 1.0f, -0.5f - static_cast<float>(Rows(upCount)), 0};
+    sides[1] = {downTeam, downCount, -1.0f, 0.5f + static_cast<float>(Rows(downCount)), 0};
+  }
+  static int Rows(int count) { return (count + kWidth - 1) / kWidth; }
 
   void Place(int id, Vector3 p) {
     auto u = gc.GetUnit(id);
     u->Position = p;
     u->Movement->Position = p;
   }
-  void Block(int team, int count, float zStart, float zStep) {
-    constexpr int kWidth = 40;
-    for (int i = 0; i < count; ++i) {
-      const Vector3 p{-20.0f + static_cast<float>(i % kWidth), 0.0f,
-                      zStart + zStep * static_cast<float>(i / kWidth)};
-      Place(gc.SpawnUnit(UnitType::NORMAL, team, p, {0, 0, 1}), p);
+  void Spawn(const Side& side, Vector3 p) {
+    const int id = gc.SpawnUnit(UnitType::NORMAL, side.team, p, {0, 0, side.dir});
+    Place(id, p);
+    // Every enemy takes the bridge's one enemy direction; a second faction faces the first.
+    gc.GetUnit(id)->Movement->DefaultDirection = {0, 0, side.dir};
+  }
+  void Blocks() {
+    for (const Side& side : sides) {
+      for (int i = 0; i < side.size; ++i) {
+        const float row = 0.5f + static_cast<float>(i / kWidth);
+        Spawn(side, {-20.0f + static_cast<float>(i % kWidth), 0.0f, -side.dir * row});
+      }
     }
   }
   // Triggers spread over the field: a quarter of them cross the blocks.
@@ -182,38 +239,93 @@ struct Battle {
       }
     }
   }
-  void Tick() {
-    time.BeginFrame(1.0f / 60.0f);
+
+  // The tick alone, timed and with its allocations counted.
+  double Tick() {
+    time.BeginFrame(kDt);
+    AllocationCounter::Resume();
+    const auto start = std::chrono::steady_clock::now();
     gc.Tick();
+    const auto end = std::chrono::steady_clock::now();
+    AllocationCounter::Stop();
+    tally.fights += gc.LastTickCounts().fights;
+    tally.touches += gc.LastTickCounts().touches;
+    tally.deaths += gc.LastTickCounts().deaths;
+    return std::chrono::duration<double>(end - start).count();
+  }
+
+  // What the physics and the crowds would do between ticks: move everyone, send back who
+  // walked through the other block, bring in replacements.
+  void Advance() {
+    for (int i = 0; i < gc.Units().Count(); ++i) {
+      UnitOpti& u = *gc.Units()[i];
+      const Vector3 p = u.Position + u.Movement->Velocity() * kDt;
+      u.Position = p;
+      u.Movement->Position = p;
+    }
+    for (int i = gc.Units().Count() - 1; i >= 0; --i) {
+      UnitOpti& u = *gc.Units()[i];
+      const Side& own = u.TeamId == sides[0].team ? sides[0] : sides[1];
+      const Side& other = &own == &sides[0] ? sides[1] : sides[0];
+      if ((u.Position.z - other.rear) * own.dir > 1.0f) gc.DespawnUnit(u.EntityId);
+    }
+    for (Side& side : sides) {
+      for (int n = gc.GetUnitCount(side.team); n < side.size; ++n) {
+        const float x = -20.0f + static_cast<float>(side.nextColumn);
+        side.nextColumn = (side.nextColumn + 1) % kWidth;
+        Spawn(side, {x, 0.0f, side.rear});
+      }
+    }
+  }
+
+  void Run(benchmark::State& state, int warmup) {
+    for (int i = 0; i < warmup; ++i) {
+      Tick();
+      Advance();
+    }
+    tally = Tally{};
+    AllocationCounter::Start();
+    AllocationCounter::Stop();
+    long long ticks = 0;
+    for (auto _ : state) {
+      state.SetIterationTime(Tick());
+      Advance();
+      ++ticks;
+    }
+    const double perTick = ticks > 0 ? 1.0 / static_cast<double>(ticks) : 0.0;
+    state.counters["fights"] = static_cast<double>(tally.fights) * perTick;
+    state.counters["touches"] = static_cast<double>(tally.touches) * perTick;
+    state.counters["deaths"] = static_cast<double>(tally.deaths) * perTick;
+    state.counters["allocs_per_tick"] = static_cast<double>(AllocationCounter::Count()) * perTick;
+    state.counters["units"] = static_cast<double>(gc.Units().Count());
   }
 };
 
 void BM_Tick(benchmark::State& state) {
-  engine::log::SetConsoleEnabled(false);
-  Battle battle;
-  battle.gc.AssignBridge(&battle.bridge);
+  Battle battle(0, static_cast<int>(state.range(0)), 1, static_cast<int>(state.range(1)));
   battle.Triggers(static_cast<int>(state.range(2)));
-  battle.Block(0, static_cast<int>(state.range(0)), -0.5f, -1.0f);
-  battle.Block(1, static_cast<int>(state.range(1)), 0.5f, 1.0f);
-  for (int i = 0; i < 60; ++i) battle.Tick();  // warm-up: buffers and touch memories filled
-  for (auto _ : state) battle.Tick();
-  state.counters["units"] = static_cast<double>(battle.gc.Units().Count());
+  battle.Blocks();
+  battle.Run(state, 300);  // warm-up: the fronts have met, buffers and memories are filled
 }
 BENCHMARK(BM_Tick)
     ->ArgsProduct({{50, 200, 500, 1000, 1500}, {50, 300}, {10, 50}})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 void BM_MultiFaction(benchmark::State& state) {
-  engine::log::SetConsoleEnabled(false);
-  Battle battle;
-  battle.gc.AssignBridge(&battle.bridge);
   const int n = static_cast<int>(state.range(0));
-  battle.Block(1, n, -0.5f, -1.0f);
-  battle.Block(2, n, 0.5f, 1.0f);
-  for (int i = 0; i < 10; ++i) battle.Tick();
-  for (auto _ : state) battle.Tick();
-  state.counters["units"] = static_cast<double>(battle.gc.Units().Count());
+  Battle battle(1, n, 2, n);
+  battle.gc.SetSpatialIndexEnabled(state.range(1) == 0);
+  battle.Blocks();
+  battle.Run(state, 120);
 }
-BENCHMARK(BM_MultiFaction)->Arg(100)->Arg(250)->Arg(500)->Arg(750)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MultiFaction)
+    ->Args({100, 0})
+    ->Args({250, 0})
+    ->Args({500, 0})
+    ->Args({750, 0})
+    ->Args({750, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -433,7 +433,7 @@ const TargetOpti* GameController::GetTarget(int entityId) const {
 }
 const std::vector<int>* GameController::GetCollisionMemory(int unitEntityId) const {
   auto it = mUnitsCollisionMemory.find(unitEntityId);
-  return it == mUnitsCollisionMemory.end() ? nullptr : &it->second;
+  return it == mUnitsCollisionMemory.end() || it->second.empty() ? nullptr : &it->second;
 }
 
 // ---------------------------------------------------------------- units
@@ -526,6 +526,11 @@ int GameController::SpawnUnit(UnitType type, int teamId, const Vector3& position
   unit->Movement = movement;
 
   unit->Multiplicable = type != UnitType::CHAMPION;
+  // The touch memory is made with the unit, so that the tick does not allocate at its
+  // first touches.
+  std::vector<int>& memory = mUnitsCollisionMemory[id];
+  memory.reserve(kTouchMemoryReserve);
+  unit->CollisionMemory = &memory;
 
   body->SetWorldPosition(position);
   body->SetLayer(data->LayerMask());

@@ -42,6 +42,8 @@ class GameController {
   static constexpr int MAX_NUMBER_ALLY_ATTACK_PER_FRAME = 50;
   // From this many enemy units on, the factions' fight pass finds pairs through a grid.
   static constexpr int kFactionGridMinUnits = 48;
+  // Room for this many touches is set aside in a new unit's touch memory.
+  static constexpr int kTouchMemoryReserve = 8;
 
   // time: the engine's clock (scaled game time for boosts, frame time for modifiers).
   GameController(MovementController& movement, const engine::Time& time);
@@ -210,6 +212,14 @@ class GameController {
     return mTriggerCollisionsPushableBuffer;
   }
   int AllyAttackFirstIndex() const { return mAllyAttackFirstIndex; }
+  // What the last Tick() did, for benchmarks and tools: pairs of units that fought, trigger
+  // touches found, and units removed by its death step.
+  struct TickCounts {
+    int fights = 0;
+    int touches = 0;
+    int deaths = 0;
+  };
+  const TickCounts& LastTickCounts() const { return m_LastTickCounts; }
 
  private:
   template <class TShape>
@@ -318,6 +328,7 @@ class GameController {
   TouchSpatialIndex m_FactionIndex;
   PrefixRadiusTree m_FactionRadii;
   std::vector<int> m_FactionMet;
+  TickCounts m_LastTickCounts;
 };
 
 }  // namespace battle

@@ -35,13 +35,19 @@ bool Alive(const AttackableOpti& a) {
 }  // namespace
 
 void GameController::Tick() {
+  m_LastTickCounts = {};
   UpdateAttackableModifiers();
   ComputeUnitsUnitsAttacks();
   ComputeCollisionUnits();
+  m_LastTickCounts.touches = static_cast<int>(mTriggerCollisionsAttackableBuffer.size() +
+                                              mTriggerCollisionsNonAttackableBuffer.size() +
+                                              mTriggerCollisionsPushableBuffer.size());
   ComputeCollisionResults();
   ComputePushableCollisionResults();
   ComputeAttackableDamageTakenEvents();
+  const int unitsBeforeDeaths = mUnits.Count();
   ComputeEntityDeath();
+  m_LastTickCounts.deaths = unitsBeforeDeaths - mUnits.Count();
   ComputePlayerLineCheck();
   ComputeUpdateTarget();
   ComputeAllyUnitsTargeting();
@@ -98,6 +104,7 @@ void GameController::FightAlly(UnitOpti& ally, UnitOpti& enemy) {
   // Both kept alive through the callbacks of the damage rule.
   std::shared_ptr<UnitOpti> holdAlly = ally.shared_from_this();
   std::shared_ptr<UnitOpti> holdEnemy = enemy.shared_from_this();
+  ++m_LastTickCounts.fights;
   const std::int32_t bA = ally.DamageToUnits;
   const std::int32_t bE = enemy.DamageToUnits;
   if (CanBeDamaged(ally, enemy)) {
@@ -264,6 +271,7 @@ int GameController::FightFactionsNear(int i, UnitOpti& X, float& r, std::uint64_
     r = rj;
     UnitOpti* Y = s.unit[jj];
     std::shared_ptr<UnitOpti> holdY = Y->shared_from_this();
+    ++m_LastTickCounts.fights;
     const std::uint64_t before = m_DamageRuleCount;
     std::uint64_t own = 0;
     if (CanBeDamaged(X, *Y)) {
@@ -314,6 +322,7 @@ void GameController::FightFactionsFrom(UnitOpti& X, int from, float r, std::uint
       if (SqrDistance(X.Position, Y->Position) > r * r) continue;
     }
     std::shared_ptr<UnitOpti> holdY = Y->shared_from_this();
+    ++m_LastTickCounts.fights;
     if (CanBeDamaged(X, *Y)) {
       InflictDamage(x, Y->DamageToUnits, Y->DamageSource(), DamageType::Normal);
     }

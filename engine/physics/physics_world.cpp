@@ -463,6 +463,8 @@ void PhysicsWorld::BuildGrid() {
   const std::size_t cellCapacity = static_cast<std::size_t>(maxCells) + 1;
   if (m_CellStart.capacity() < cellCapacity) m_CellStart.reserve(cellCapacity);
   if (m_WallCellStart.capacity() < cellCapacity) m_WallCellStart.reserve(cellCapacity);
+  // Walls along a crowd cover a band of cells at its edge; room for one entry per cell.
+  if (m_WallCellEntries.capacity() < cellCapacity) m_WallCellEntries.reserve(cellCapacity);
   if (m_LevelStart.capacity() < n + 2) m_LevelStart.reserve(n + 2);
   if (m_Queue.capacity() < n) m_Queue.reserve(n);
   if (m_Large.capacity() < n) m_Large.reserve(n);
