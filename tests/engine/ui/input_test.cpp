@@ -176,7 +176,7 @@ TEST_F(WidgetTest, EventTriggerEntriesSeeThePointerSequence) {
   EXPECT_EQ(seen, (std::vector<std::string>{"down", "begin", "drag", "up", "click", "end"}));
 }
 
-TEST_F(WidgetTest, ToggleGroupSliderAndInputField) {
+TEST_F(WidgetTest, ToggleGroupKeepsOneToggleOn) {
   GameObject& canvas = MakeCanvas("Canvas");
   auto& groupGo = MakeRect(canvas, "Tabs", {0, 0}, {1, 1}, {0, 0}).GetGameObject();
   auto& group = groupGo.AddComponent<engine::ui::ToggleGroup>();
@@ -197,7 +197,10 @@ TEST_F(WidgetTest, ToggleGroupSliderAndInputField) {
   ui.Click(Centre(200, 0));  // the only "on" toggle of a group that may not be empty stays on
   EXPECT_TRUE(b.IsOn());
   EXPECT_EQ(bValues, (std::vector<bool>{true}));
+}
 
+TEST_F(WidgetTest, SliderDragsToWholeNumbersAndClampsItsValue) {
+  GameObject& canvas = MakeCanvas("Canvas");
   auto& slider = MakeImage(canvas, "Slider", {400, 50}, {0, -400})
                      .GetGameObject()
                      .AddComponent<engine::ui::Slider>();
@@ -212,7 +215,10 @@ TEST_F(WidgetTest, ToggleGroupSliderAndInputField) {
   EXPECT_FLOAT_EQ(values.back(), 8.0f);
   slider.SetValue(42);
   EXPECT_FLOAT_EQ(slider.Value(), 10.0f);
+}
 
+TEST_F(WidgetTest, InputFieldTakesTypedTextOnlyWhenFocusedUpToItsLimit) {
+  GameObject& canvas = MakeCanvas("Canvas");
   auto& field = MakeImage(canvas, "Name", {400, 80}, {0, 400})
                     .GetGameObject()
                     .AddComponent<engine::ui::InputField>();

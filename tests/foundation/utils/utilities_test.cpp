@@ -81,14 +81,16 @@ TEST(RandomHelpers, DrawsFollowTheInjectedSource) {
   EXPECT_TRUE(capture.Contains("Can't shuffle, the list is null"));
 }
 
-TEST(SmallContainers, BoundedQueueAndValueWithEvent) {
+TEST(FixedSizedQueue, KeepsTheNewestUpToItsLimit) {
   foundation::FixedSizedQueue<int> queue;
   queue.Limit = 2;
   for (int i = 1; i <= 3; ++i) queue.Enqueue(i);
   EXPECT_EQ(queue.GetReadOnlyCollection(), (std::vector<int>{2, 3}));
   queue.Clear();
   EXPECT_TRUE(queue.GetReadOnlyCollection().empty());
+}
 
+TEST(ValueWithEvent, RaisesOnEverySet) {
   foundation::ValueWithEvent<int> value(1);
   int raised = 0;
   value.OnValueChanged.Add([&](const int&) { ++raised; });
