@@ -15,68 +15,68 @@ class ArrayFastLookup {
  public:
   // A capacity below 1 is not supported; it is taken as 1.
   explicit ArrayFastLookup(int initialCapacity)
-      : mArray(initialCapacity < 1 ? 1 : initialCapacity, nullptr),
-        mCapacity(initialCapacity < 1 ? 1 : initialCapacity) {
-    mElementToIndex.reserve(static_cast<std::size_t>(mCapacity));
+      : m_Array(initialCapacity < 1 ? 1 : initialCapacity, nullptr),
+        m_Capacity(initialCapacity < 1 ? 1 : initialCapacity) {
+    m_ElementToIndex.reserve(static_cast<std::size_t>(m_Capacity));
   }
 
-  int Count() const { return mCount; }
-  int Capacity() const { return mCapacity; }
+  int Count() const { return m_Count; }
+  int Capacity() const { return m_Capacity; }
 
   T* operator[](int index) const {
-    assert(index >= 0 && index < mCount);
-    return mArray[static_cast<std::size_t>(index)];
+    assert(index >= 0 && index < m_Count);
+    return m_Array[static_cast<std::size_t>(index)];
   }
 
-  bool Exist(const T* element) const { return mElementToIndex.count(element) != 0; }
+  bool Exist(const T* element) const { return m_ElementToIndex.count(element) != 0; }
 
   int Find(const T* element) const {
-    auto it = mElementToIndex.find(element);
-    return it == mElementToIndex.end() ? -1 : it->second;
+    auto it = m_ElementToIndex.find(element);
+    return it == m_ElementToIndex.end() ? -1 : it->second;
   }
 
   bool Add(T* element) {
     if (Exist(element)) return false;
-    if (static_cast<int>(mArray.size()) < mCount + 1) {
-      mCapacity *= 2;
-      mArray.resize(static_cast<std::size_t>(mCapacity), nullptr);
+    if (static_cast<int>(m_Array.size()) < m_Count + 1) {
+      m_Capacity *= 2;
+      m_Array.resize(static_cast<std::size_t>(m_Capacity), nullptr);
     }
-    mElementToIndex.emplace(element, mCount);
-    mArray[static_cast<std::size_t>(mCount)] = element;
-    ++mCount;
+    m_ElementToIndex.emplace(element, m_Count);
+    m_Array[static_cast<std::size_t>(m_Count)] = element;
+    ++m_Count;
     return true;
   }
 
   bool Remove(const T* element) {
-    auto it = mElementToIndex.find(element);
-    if (it == mElementToIndex.end()) return false;
+    auto it = m_ElementToIndex.find(element);
+    if (it == m_ElementToIndex.end()) return false;
     const int i = it->second;
-    mElementToIndex.erase(it);
-    --mCount;
-    T* moved = mArray[static_cast<std::size_t>(mCount)];
-    mArray[static_cast<std::size_t>(i)] = moved;
-    mArray[static_cast<std::size_t>(mCount)] = nullptr;
-    if (i < mCount) mElementToIndex[moved] = i;
+    m_ElementToIndex.erase(it);
+    --m_Count;
+    T* moved = m_Array[static_cast<std::size_t>(m_Count)];
+    m_Array[static_cast<std::size_t>(i)] = moved;
+    m_Array[static_cast<std::size_t>(m_Count)] = nullptr;
+    if (i < m_Count) m_ElementToIndex[moved] = i;
     return true;
   }
 
   bool RemoveAt(int index) {
-    if (index < 0 || index >= mCount) return false;
-    return Remove(mArray[static_cast<std::size_t>(index)]);
+    if (index < 0 || index >= m_Count) return false;
+    return Remove(m_Array[static_cast<std::size_t>(index)]);
   }
 
   // Count 0 and a fresh array of the current capacity (capacity gained by growth stays).
   void Clear() {
-    mArray.assign(static_cast<std::size_t>(mCapacity), nullptr);
-    mElementToIndex.clear();
-    mCount = 0;
+    m_Array.assign(static_cast<std::size_t>(m_Capacity), nullptr);
+    m_ElementToIndex.clear();
+    m_Count = 0;
   }
 
  private:
-  std::vector<T*> mArray;
-  std::unordered_map<const T*, int> mElementToIndex;
-  int mCount = 0;
-  int mCapacity = 0;
+  std::vector<T*> m_Array;
+  std::unordered_map<const T*, int> m_ElementToIndex;
+  int m_Count = 0;
+  int m_Capacity = 0;
 };
 
 }  // namespace battle
