@@ -40,7 +40,7 @@ GameController::~GameController() = default;
 // ---------------------------------------------------------------- wiring
 
 void GameController::AssignBridge(IGameControllerBridge* bridge) {
-  mBridge = bridge;
+  m_Bridge = bridge;
   if (m_Zombifier && bridge) m_Zombifier->Init(*bridge);
 }
 
@@ -51,20 +51,20 @@ void GameController::ZombifyByChance(int unitId) {
 // ---------------------------------------------------------------- registration
 
 int GameController::RegisterOpponent(int entityId, int teamId, IOpponentBridge& opponent) {
-  if (mOpponentsPerEntityId.count(entityId)) return entityId;
+  if (m_OpponentsPerEntityId.count(entityId)) return entityId;
   const int id = NextEntityId();
   auto record = std::make_unique<OpponentOpti>();
   record->EntityId = id;
   record->Bridge = &opponent;
   record->TeamId = teamId;
-  mOpponents.Add(record.get());
-  mOpponentsPerEntityId[id] = std::move(record);
+  m_Opponents.Add(record.get());
+  m_OpponentsPerEntityId[id] = std::move(record);
 
   auto target = std::make_unique<TargetOpti>();
   target->EntityId = id;
   target->Position = opponent.Position();
-  mTargets.Add(target.get());
-  mTargetsPerEntityId[id] = std::move(target);
+  m_Targets.Add(target.get());
+  m_TargetsPerEntityId[id] = std::move(target);
 
   auto attackable = std::make_shared<AttackableOpti>();
   attackable->EntityId = id;
@@ -74,8 +74,8 @@ int GameController::RegisterOpponent(int entityId, int teamId, IOpponentBridge& 
   attackable->IsDeathProtected = opponent.IsDeathProtected();
   attackable->IsLinkedToOpponent = true;
   ++m_UnitsVersion;
-  mAttackablesByAllies.Add(attackable.get());
-  mAttackablesPerEntityId[id] = std::move(attackable);
+  m_AttackablesByAllies.Add(attackable.get());
+  m_AttackablesPerEntityId[id] = std::move(attackable);
 
   if (const IGeoLineTrigger* line = opponent.LineTrigger()) {
     CreateTriggerLine(id, *line, true, 0);
@@ -86,13 +86,13 @@ int GameController::RegisterOpponent(int entityId, int teamId, IOpponentBridge& 
 }
 
 int GameController::RegisterPlayerLine(int entityId, IPlayerLineBridge& playerLine) {
-  if (mPlayerLinesPerEntityId.count(entityId)) return entityId;
+  if (m_PlayerLinesPerEntityId.count(entityId)) return entityId;
   const int id = NextEntityId();
   auto record = std::make_unique<PlayerLineOpti>();
   record->EntityId = id;
   record->Bridge = &playerLine;
-  mPlayerLines.Add(record.get());
-  mPlayerLinesPerEntityId[id] = std::move(record);
+  m_PlayerLines.Add(record.get());
+  m_PlayerLinesPerEntityId[id] = std::move(record);
   if (const IGeoRectangleTrigger* rect = playerLine.RectangleTrigger()) {
     CreateTriggerRectangle(id, *rect, false, 0);
   }
@@ -100,9 +100,9 @@ int GameController::RegisterPlayerLine(int entityId, IPlayerLineBridge& playerLi
 }
 
 int GameController::RegisterUnitTouchListener(int entityId, IUnitTouchListener& listener) {
-  if (mUnitTouchListenersPerEntityId.count(entityId)) return entityId;
+  if (m_UnitTouchListenersPerEntityId.count(entityId)) return entityId;
   const int id = NextEntityId();
-  mUnitTouchListenersPerEntityId[id] = &listener;
+  m_UnitTouchListenersPerEntityId[id] = &listener;
   try {
     CreateTrigger(id, listener.Trigger(), false, 0);
   } catch (const std::out_of_range& e) {
@@ -113,13 +113,13 @@ int GameController::RegisterUnitTouchListener(int entityId, IUnitTouchListener& 
 }
 
 int GameController::RegisterGate(int entityId, IGateBridge& gate) {
-  if (mGatesPerEntityId.count(entityId)) return entityId;
+  if (m_GatesPerEntityId.count(entityId)) return entityId;
   const int id = NextEntityId();
   auto record = std::make_unique<GateOpti>();
   record->EntityId = id;
   record->Bridge = &gate;
-  mGates.Add(record.get());
-  mGatesPerEntityId[id] = std::move(record);
+  m_Gates.Add(record.get());
+  m_GatesPerEntityId[id] = std::move(record);
   if (const IGeoLineTrigger* line = gate.LineTrigger()) {
     CreateTriggerLine(id, *line, false, 0);
   } else if (const IGeoRectangleTrigger* rect = gate.RectangleTrigger()) {
@@ -131,7 +131,7 @@ int GameController::RegisterGate(int entityId, IGateBridge& gate) {
 int GameController::RegisterObstacle(int entityId, IObstacleBridge& obstacle, bool isTarget,
                                      std::int32_t healthPoint, bool interactWithAlly,
                                      bool interactWithEnemy) {
-  if (mObstaclesPerEntityId.count(entityId)) return entityId;
+  if (m_ObstaclesPerEntityId.count(entityId)) return entityId;
   const int id = NextEntityId();
   auto record = std::make_unique<ObstacleOpti>();
   record->EntityId = id;
@@ -139,15 +139,15 @@ int GameController::RegisterObstacle(int entityId, IObstacleBridge& obstacle, bo
   record->CanInteractWithAlly = interactWithAlly;
   record->CanBeDamaged = healthPoint > 0;
   record->CanInteractWithEnemy = interactWithEnemy;
-  mObstacles.Add(record.get());
-  mObstaclesPerEntityId[id] = std::move(record);
+  m_Obstacles.Add(record.get());
+  m_ObstaclesPerEntityId[id] = std::move(record);
 
   if (isTarget) {
     auto target = std::make_unique<TargetOpti>();
     target->EntityId = id;
     target->Position = obstacle.Position();
-    mTargets.Add(target.get());
-    mTargetsPerEntityId[id] = std::move(target);
+    m_Targets.Add(target.get());
+    m_TargetsPerEntityId[id] = std::move(target);
   }
   const bool hasLife = healthPoint > 0;
   if (hasLife) {
@@ -157,7 +157,7 @@ int GameController::RegisterObstacle(int entityId, IObstacleBridge& obstacle, bo
     attackable->CurrentLife = healthPoint;
     attackable->CanBeDamaged = true;
     attackable->IsLinkedToObstacle = true;
-    mAttackablesPerEntityId[id] = std::move(attackable);
+    m_AttackablesPerEntityId[id] = std::move(attackable);
   }
   if (const IGeoLineTrigger* line = obstacle.LineTrigger()) {
     CreateTriggerLine(id, *line, hasLife, 0);
@@ -171,7 +171,7 @@ int GameController::RegisterObstacle(int entityId, IObstacleBridge& obstacle, bo
 
 int GameController::RegisterPushable(int entityId, int& allyTriggerEntityId,
                                      int& enemyTriggerEntityId, IPushableBridge& pushable) {
-  if (mPushablesPerEntityId.count(entityId)) return entityId;
+  if (m_PushablesPerEntityId.count(entityId)) return entityId;
   const int p = NextEntityId();
   auto record = std::make_unique<PushableOpti>();
   record->EntityId = p;
@@ -180,8 +180,8 @@ int GameController::RegisterPushable(int entityId, int& allyTriggerEntityId,
   enemyTriggerEntityId = NextEntityId();
   record->AllyTriggerEntityId = allyTriggerEntityId;
   record->EnemyTriggerEntityId = enemyTriggerEntityId;
-  mPushables.Add(record.get());
-  mPushablesPerEntityId[p] = std::move(record);
+  m_Pushables.Add(record.get());
+  m_PushablesPerEntityId[p] = std::move(record);
   if (const IGeoRectangleTrigger* ally = pushable.AllyTrigger()) {
     CreateTriggerRectangle(allyTriggerEntityId, *ally, false, p);
   }
@@ -193,13 +193,13 @@ int GameController::RegisterPushable(int entityId, int& allyTriggerEntityId,
 
 int GameController::RegisterUnitGuide(int entityId, int /*interactWithUnitTeam*/,
                                       IUnitGuideBridge& unitGuide) {
-  if (mUnitGuidesPerEntityId.count(entityId)) return entityId;
+  if (m_UnitGuidesPerEntityId.count(entityId)) return entityId;
   const int id = NextEntityId();
   auto record = std::make_unique<UnitGuideOpti>();
   record->EntityId = id;
   record->Bridge = &unitGuide;
-  mUnitGuides.Add(record.get());
-  mUnitGuidesPerEntityId[id] = std::move(record);
+  m_UnitGuides.Add(record.get());
+  m_UnitGuidesPerEntityId[id] = std::move(record);
   if (const IGeoRectangleTrigger* rect = unitGuide.RectangleTrigger()) {
     CreateTriggerRectangle(id, *rect, false, 0);
   }
@@ -207,68 +207,68 @@ int GameController::RegisterUnitGuide(int entityId, int /*interactWithUnitTeam*/
 }
 
 void GameController::DropUpdatedTarget(int entityId) {
-  auto it = std::find(mUpdatedTargetsBuffer.begin(), mUpdatedTargetsBuffer.end(), entityId);
-  if (it != mUpdatedTargetsBuffer.end()) mUpdatedTargetsBuffer.erase(it);
-  mDisappearedTargetsBuffer.push_back(entityId);
+  auto it = std::find(m_UpdatedTargetsBuffer.begin(), m_UpdatedTargetsBuffer.end(), entityId);
+  if (it != m_UpdatedTargetsBuffer.end()) m_UpdatedTargetsBuffer.erase(it);
+  m_DisappearedTargetsBuffer.push_back(entityId);
 }
 
 void GameController::RemoveTarget(int entityId) {
-  auto it = mTargetsPerEntityId.find(entityId);
-  if (it == mTargetsPerEntityId.end()) return;
-  mTargets.Remove(it->second.get());
-  mTargetsPerEntityId.erase(it);
+  auto it = m_TargetsPerEntityId.find(entityId);
+  if (it == m_TargetsPerEntityId.end()) return;
+  m_Targets.Remove(it->second.get());
+  m_TargetsPerEntityId.erase(it);
 }
 
 void GameController::RemoveAttackable(int entityId) {
-  auto it = mAttackablesPerEntityId.find(entityId);
-  if (it == mAttackablesPerEntityId.end()) return;
+  auto it = m_AttackablesPerEntityId.find(entityId);
+  if (it == m_AttackablesPerEntityId.end()) return;
   ++m_UnitsVersion;
-  mAttackablesByAllies.Remove(it->second.get());
-  mAttackablesByEnemies.Remove(it->second.get());
-  mAttackablesPerEntityId.erase(it);
+  m_AttackablesByAllies.Remove(it->second.get());
+  m_AttackablesByEnemies.Remove(it->second.get());
+  m_AttackablesPerEntityId.erase(it);
 }
 
 void GameController::UnregisterOpponent(int entityId) {
-  auto it = mOpponentsPerEntityId.find(entityId);
-  if (it == mOpponentsPerEntityId.end()) return;
+  auto it = m_OpponentsPerEntityId.find(entityId);
+  if (it == m_OpponentsPerEntityId.end()) return;
   IOpponentBridge* bridge = it->second->Bridge;
   DropUpdatedTarget(entityId);
   RemoveTarget(entityId);
   // The records go before the base is told, so a base that unregisters itself from its
   // death finds nothing left to remove.
-  mOpponents.Remove(it->second.get());
-  mOpponentsPerEntityId.erase(it);
+  m_Opponents.Remove(it->second.get());
+  m_OpponentsPerEntityId.erase(it);
   RemoveTriggers(entityId);
   RemoveAttackable(entityId);
   if (bridge) bridge->Die();
 }
 
 void GameController::UnregisterPlayerLine(int entityId) {
-  auto it = mPlayerLinesPerEntityId.find(entityId);
-  if (it == mPlayerLinesPerEntityId.end()) return;
-  mPlayerLines.Remove(it->second.get());
-  mPlayerLinesPerEntityId.erase(it);
+  auto it = m_PlayerLinesPerEntityId.find(entityId);
+  if (it == m_PlayerLinesPerEntityId.end()) return;
+  m_PlayerLines.Remove(it->second.get());
+  m_PlayerLinesPerEntityId.erase(it);
   RemoveTriggers(entityId);
 }
 
 void GameController::UnRegisterUnitTouchListener(int entityId) {
-  if (!mUnitTouchListenersPerEntityId.erase(entityId)) return;
+  if (!m_UnitTouchListenersPerEntityId.erase(entityId)) return;
   RemoveTriggers(entityId);
 }
 
 void GameController::UnregisterGate(int entityId) {
-  auto it = mGatesPerEntityId.find(entityId);
-  if (it == mGatesPerEntityId.end()) return;
-  mGates.Remove(it->second.get());
-  mGatesPerEntityId.erase(it);
+  auto it = m_GatesPerEntityId.find(entityId);
+  if (it == m_GatesPerEntityId.end()) return;
+  m_Gates.Remove(it->second.get());
+  m_GatesPerEntityId.erase(it);
   RemoveTriggers(entityId);
 }
 
 void GameController::UnregisterObstacle(int entityId) {
-  auto it = mObstaclesPerEntityId.find(entityId);
-  if (it == mObstaclesPerEntityId.end()) return;
-  mObstacles.Remove(it->second.get());
-  mObstaclesPerEntityId.erase(it);
+  auto it = m_ObstaclesPerEntityId.find(entityId);
+  if (it == m_ObstaclesPerEntityId.end()) return;
+  m_Obstacles.Remove(it->second.get());
+  m_ObstaclesPerEntityId.erase(it);
   DropUpdatedTarget(entityId);
   RemoveTarget(entityId);
   RemoveTriggers(entityId);
@@ -276,33 +276,33 @@ void GameController::UnregisterObstacle(int entityId) {
 }
 
 void GameController::UnregisterPushable(int entityId) {
-  auto it = mPushablesPerEntityId.find(entityId);
-  if (it == mPushablesPerEntityId.end()) return;
+  auto it = m_PushablesPerEntityId.find(entityId);
+  if (it == m_PushablesPerEntityId.end()) return;
   const int ally = it->second->AllyTriggerEntityId;
   const int enemy = it->second->EnemyTriggerEntityId;
-  mPushables.Remove(it->second.get());
-  mPushablesPerEntityId.erase(it);
+  m_Pushables.Remove(it->second.get());
+  m_PushablesPerEntityId.erase(it);
   RemoveTriggers(ally);
   RemoveTriggers(enemy);
 }
 
 void GameController::UnregisterUnitGuide(int entityId) {
-  auto it = mUnitGuidesPerEntityId.find(entityId);
-  if (it == mUnitGuidesPerEntityId.end()) return;
-  mUnitGuides.Remove(it->second.get());
-  mUnitGuidesPerEntityId.erase(it);
+  auto it = m_UnitGuidesPerEntityId.find(entityId);
+  if (it == m_UnitGuidesPerEntityId.end()) return;
+  m_UnitGuides.Remove(it->second.get());
+  m_UnitGuidesPerEntityId.erase(it);
   RemoveTriggers(entityId);
 }
 
 void GameController::UpdateTargetPosition(int entityId, const Vector3& position) {
-  auto it = mTargetsPerEntityId.find(entityId);
-  if (it == mTargetsPerEntityId.end()) return;
+  auto it = m_TargetsPerEntityId.find(entityId);
+  if (it == m_TargetsPerEntityId.end()) return;
   it->second->Position = position;
-  mUpdatedTargetsBuffer.push_back(entityId);
+  m_UpdatedTargetsBuffer.push_back(entityId);
 }
 
 void GameController::SetAttackableDeathProtection(int entityId, bool isDeathProtected) {
-  if (AttackableOpti* a = FindIn(mAttackablesPerEntityId, entityId)) {
+  if (AttackableOpti* a = FindIn(m_AttackablesPerEntityId, entityId)) {
     a->IsDeathProtected = isDeathProtected;
   }
 }
@@ -356,7 +356,7 @@ void UpdateIn(TRegistry& registry, std::uint64_t& version, int entityId, bool is
 TriggerLineOpti& GameController::CreateTriggerLine(int entityId, const IGeoLineTrigger& geoLine,
                                                    bool isLinkedToAttackable,
                                                    int linkedPushableEntityId) {
-  return CreateIn<LineColliderData>(mLineTriggerRegistry, m_TriggersVersion[0], entityId, geoLine,
+  return CreateIn<LineColliderData>(m_LineTriggerRegistry, m_TriggersVersion[0], entityId, geoLine,
                                     isLinkedToAttackable, linkedPushableEntityId);
 }
 
@@ -364,7 +364,7 @@ TriggerRectangleOpti& GameController::CreateTriggerRectangle(int entityId,
                                                              const IGeoRectangleTrigger& geoRect,
                                                              bool isLinkedToAttackable,
                                                              int linkedPushableEntityId) {
-  return CreateIn<RectangleColliderData>(mRectangleTriggerRegistry, m_TriggersVersion[1], entityId,
+  return CreateIn<RectangleColliderData>(m_RectangleTriggerRegistry, m_TriggersVersion[1], entityId,
                                          geoRect, isLinkedToAttackable, linkedPushableEntityId);
 }
 
@@ -372,7 +372,7 @@ TriggerCircleOpti& GameController::CreateTriggerCircle(int entityId,
                                                        const IGeoCircleTrigger& geoCircle,
                                                        bool isLinkedToAttackable,
                                                        int linkedPushableEntityId) {
-  return CreateIn<CircleColliderData>(mCircleTriggerRegistry, m_TriggersVersion[2], entityId,
+  return CreateIn<CircleColliderData>(m_CircleTriggerRegistry, m_TriggersVersion[2], entityId,
                                       geoCircle, isLinkedToAttackable, linkedPushableEntityId);
 }
 
@@ -391,66 +391,66 @@ ITriggerOpti& GameController::CreateTrigger(int entityId, const IGeoTriggerBridg
 }
 
 void GameController::RemoveTriggers(int entityId) {
-  RemoveFrom(mLineTriggerRegistry, m_TriggersVersion[0], entityId);
-  RemoveFrom(mRectangleTriggerRegistry, m_TriggersVersion[1], entityId);
-  RemoveFrom(mCircleTriggerRegistry, m_TriggersVersion[2], entityId);
+  RemoveFrom(m_LineTriggerRegistry, m_TriggersVersion[0], entityId);
+  RemoveFrom(m_RectangleTriggerRegistry, m_TriggersVersion[1], entityId);
+  RemoveFrom(m_CircleTriggerRegistry, m_TriggersVersion[2], entityId);
 }
 
 void GameController::UpdateTrigger(int entityId, bool isActive, const LineColliderData* lineData) {
-  UpdateIn(mLineTriggerRegistry, m_TriggersVersion[0], entityId, isActive, lineData);
+  UpdateIn(m_LineTriggerRegistry, m_TriggersVersion[0], entityId, isActive, lineData);
 }
 
 void GameController::UpdateTrigger(int entityId, bool isActive,
                                    const RectangleColliderData* rectangleData) {
-  UpdateIn(mRectangleTriggerRegistry, m_TriggersVersion[1], entityId, isActive, rectangleData);
+  UpdateIn(m_RectangleTriggerRegistry, m_TriggersVersion[1], entityId, isActive, rectangleData);
 }
 
 void GameController::UpdateTrigger(int entityId, bool isActive,
                                    const CircleColliderData* circleData) {
-  UpdateIn(mCircleTriggerRegistry, m_TriggersVersion[2], entityId, isActive, circleData);
+  UpdateIn(m_CircleTriggerRegistry, m_TriggersVersion[2], entityId, isActive, circleData);
 }
 
 const TriggerLineOpti* GameController::GetLineTrigger(int entityId) const {
-  return FindIn(mLineTriggerRegistry.map, entityId);
+  return FindIn(m_LineTriggerRegistry.map, entityId);
 }
 const TriggerRectangleOpti* GameController::GetRectangleTrigger(int entityId) const {
-  return FindIn(mRectangleTriggerRegistry.map, entityId);
+  return FindIn(m_RectangleTriggerRegistry.map, entityId);
 }
 const TriggerCircleOpti* GameController::GetCircleTrigger(int entityId) const {
-  return FindIn(mCircleTriggerRegistry.map, entityId);
+  return FindIn(m_CircleTriggerRegistry.map, entityId);
 }
 const PlayerLineOpti* GameController::GetPlayerLine(int entityId) const {
-  return FindIn(mPlayerLinesPerEntityId, entityId);
+  return FindIn(m_PlayerLinesPerEntityId, entityId);
 }
 const PushableOpti* GameController::GetPushable(int entityId) const {
-  return FindIn(mPushablesPerEntityId, entityId);
+  return FindIn(m_PushablesPerEntityId, entityId);
 }
 const ScalerOpti* GameController::GetScaler(int entityId) const {
-  return FindIn(mScalerPerEntityId, entityId);
+  return FindIn(m_ScalerPerEntityId, entityId);
 }
 const TargetOpti* GameController::GetTarget(int entityId) const {
-  return FindIn(mTargetsPerEntityId, entityId);
+  return FindIn(m_TargetsPerEntityId, entityId);
 }
 const std::vector<int>* GameController::GetCollisionMemory(int unitEntityId) const {
-  auto it = mUnitsCollisionMemory.find(unitEntityId);
-  return it == mUnitsCollisionMemory.end() || it->second.empty() ? nullptr : &it->second;
+  auto it = m_UnitsCollisionMemory.find(unitEntityId);
+  return it == m_UnitsCollisionMemory.end() || it->second.empty() ? nullptr : &it->second;
 }
 
 // ---------------------------------------------------------------- units
 
 int GameController::SpawnUnit(UnitType type, int teamId, const Vector3& position,
                               const Vector3& direction) {
-  if (!mBridge) {
+  if (!m_Bridge) {
     engine::log::Error("GameController: cannot spawn a unit without an engine bridge");
     return 0;
   }
-  const UnitData* data = mBridge->GetUnitData(teamId, type);
+  const UnitData* data = m_Bridge->GetUnitData(teamId, type);
   if (!data) {
     engine::log::Error("GameController: no unit data for team {} and type {}", teamId,
                        static_cast<int>(type));
     return 0;
   }
-  BridgeHandle<IUnitBridge> bridge = mBridge->SpawnUnit(type);
+  BridgeHandle<IUnitBridge> bridge = m_Bridge->SpawnUnit(type);
   IUnitBridge* body = bridge.Get();
   if (!body) {
     engine::log::Error("GameController: the engine bridge gave no body for unit type {}",
@@ -461,15 +461,15 @@ int GameController::SpawnUnit(UnitType type, int teamId, const Vector3& position
   const int id = NextEntityId();
   auto unit = std::make_shared<UnitOpti>();
   unit->EntityId = id;
-  mUnitsPerEntityId[id] = unit;
-  mUnits.Add(unit.get());
-  m_MaxNumberOfConcurrentUnits = std::max(m_MaxNumberOfConcurrentUnits, mUnits.Count());
+  m_UnitsPerEntityId[id] = unit;
+  m_Units.Add(unit.get());
+  m_MaxNumberOfConcurrentUnits = std::max(m_MaxNumberOfConcurrentUnits, m_Units.Count());
   if (IsAllyTeam(teamId)) {
-    mAllyUnits.Add(unit.get());
+    m_AllyUnits.Add(unit.get());
   } else {
-    mEnemyUnits.Add(unit.get());
+    m_EnemyUnits.Add(unit.get());
   }
-  ++mAliveUnitCountPerTeam[teamId];
+  ++m_AliveUnitCountPerTeam[teamId];
 
   unit->Bridge = bridge;
   unit->Type = type;
@@ -486,8 +486,8 @@ int GameController::SpawnUnit(UnitType type, int teamId, const Vector3& position
     scaler->Scale = scaler->DefaultScale = data->InitialScale();
     scaler->ScalerMinScale = data->ScalerMinScale();
     scaler->Unit = unit.get();
-    mScalers.Add(scaler.get());
-    mScalerPerEntityId[id] = std::move(scaler);
+    m_Scalers.Add(scaler.get());
+    m_ScalerPerEntityId[id] = std::move(scaler);
   }
 
   unit->DetectionRadius = data->DetectionRadius();
@@ -506,11 +506,11 @@ int GameController::SpawnUnit(UnitType type, int teamId, const Vector3& position
   attackable->IsDeathProtected = false;
   attackable->IsLinkedToUnit = true;
   attackable->LinkedUnit = unit.get();
-  mAttackablesPerEntityId[id] = attackable;
+  m_AttackablesPerEntityId[id] = attackable;
   if (IsAllyTeam(teamId)) {
-    mAttackablesByEnemies.Add(attackable.get());
+    m_AttackablesByEnemies.Add(attackable.get());
   } else {
-    mAttackablesByAllies.Add(attackable.get());
+    m_AttackablesByAllies.Add(attackable.get());
   }
   unit->Attackable = attackable;
 
@@ -519,7 +519,7 @@ int GameController::SpawnUnit(UnitType type, int teamId, const Vector3& position
   movement->BaseSpeed = data->Speed();
   movement->TargetPosition = Vector3::Zero();
   movement->ShouldTarget = IsAllyTeam(teamId);
-  movement->DefaultDirection = IsAllyTeam(teamId) ? direction : mBridge->EnemyUnitDirection();
+  movement->DefaultDirection = IsAllyTeam(teamId) ? direction : m_Bridge->EnemyUnitDirection();
   movement->ShootBoostDuration = data->BoostDuration();
   movement->ShootBoostSpeed = data->BoostSpeed();
   movement->Position = position;
@@ -528,7 +528,7 @@ int GameController::SpawnUnit(UnitType type, int teamId, const Vector3& position
   unit->Multiplicable = type != UnitType::CHAMPION;
   // The touch memory is made with the unit, so that the tick does not allocate at its
   // first touches.
-  std::vector<int>& memory = mUnitsCollisionMemory[id];
+  std::vector<int>& memory = m_UnitsCollisionMemory[id];
   memory.reserve(kTouchMemoryReserve);
   unit->CollisionMemory = &memory;
 
@@ -544,8 +544,8 @@ int GameController::SpawnUnit(const UnitDuplicateParameters& parameters) {
   const int id = SpawnUnit(parameters.UnitType, parameters.UnitTeam, parameters.Position,
                            parameters.Direction);
   if (id == 0) return 0;
-  auto it = mUnitsPerEntityId.find(id);
-  if (it == mUnitsPerEntityId.end()) return id;  // despawned by a callback already
+  auto it = m_UnitsPerEntityId.find(id);
+  if (it == m_UnitsPerEntityId.end()) return id;  // despawned by a callback already
   UnitOpti& unit = *it->second;
   if (IUnitBridge* body = unit.Bridge.Get()) body->OnMultiplied();
   unit.Attackable->DefaultMaxLife = parameters.MaxLife;
@@ -555,36 +555,36 @@ int GameController::SpawnUnit(const UnitDuplicateParameters& parameters) {
   if (parameters.Boosts) {
     unit.Movement->Boosts.assign(parameters.Boosts->begin(), parameters.Boosts->end());
   }
-  auto memory = mUnitsCollisionMemory.find(parameters.OriginEntity);
+  auto memory = m_UnitsCollisionMemory.find(parameters.OriginEntity);
   std::vector<int> copy;
-  if (memory != mUnitsCollisionMemory.end()) copy = memory->second;
-  std::vector<int>& own = mUnitsCollisionMemory[id];
+  if (memory != m_UnitsCollisionMemory.end()) copy = memory->second;
+  std::vector<int>& own = m_UnitsCollisionMemory[id];
   own = std::move(copy);
   unit.CollisionMemory = &own;
   return id;
 }
 
 void GameController::RemoveUnitFromSide(UnitOpti& unit) {
-  mAllyUnits.Remove(&unit);
-  mEnemyUnits.Remove(&unit);
+  m_AllyUnits.Remove(&unit);
+  m_EnemyUnits.Remove(&unit);
 }
 
 void GameController::DespawnUnit(int entityId) {
-  auto it = mUnitsPerEntityId.find(entityId);
-  if (it == mUnitsPerEntityId.end()) {
+  auto it = m_UnitsPerEntityId.find(entityId);
+  if (it == m_UnitsPerEntityId.end()) {
     engine::log::Warning("trying to despawn  and unregisterd unit {}", entityId);
     return;
   }
   std::shared_ptr<UnitOpti> unit = it->second;
   ++m_UnitsVersion;
-  --mAliveUnitCountPerTeam[unit->TeamId];
-  mUnits.Remove(unit.get());
+  --m_AliveUnitCountPerTeam[unit->TeamId];
+  m_Units.Remove(unit.get());
   RemoveUnitFromSide(*unit);
-  mUnitsPerEntityId.erase(it);
-  auto scaler = mScalerPerEntityId.find(entityId);
-  if (scaler != mScalerPerEntityId.end()) {
-    mScalers.Remove(scaler->second.get());
-    mScalerPerEntityId.erase(scaler);
+  m_UnitsPerEntityId.erase(it);
+  auto scaler = m_ScalerPerEntityId.find(entityId);
+  if (scaler != m_ScalerPerEntityId.end()) {
+    m_Scalers.Remove(scaler->second.get());
+    m_ScalerPerEntityId.erase(scaler);
   }
   RemoveAttackable(entityId);
   m_Movement.RemoveMovementComponent(entityId);
@@ -602,11 +602,11 @@ void GameController::DespawnUnit(int entityId) {
 }
 
 void GameController::DespawnAllUnits(int teamToDespawn) {
-  for (int i = 0; i < mUnits.Count(); ++i) {
-    if (mUnits[i]->TeamId == teamToDespawn) mDeadEntitiesList.push_back(mUnits[i]->EntityId);
+  for (int i = 0; i < m_Units.Count(); ++i) {
+    if (m_Units[i]->TeamId == teamToDespawn) m_DeadEntitiesList.push_back(m_Units[i]->EntityId);
   }
-  for (int i = 0; i < mGates.Count(); ++i) {
-    if (IGateBridge* gate = mGates[i]->Bridge) gate->CancelSpawning(teamToDespawn);
+  for (int i = 0; i < m_Gates.Count(); ++i) {
+    if (IGateBridge* gate = m_Gates[i]->Bridge) gate->CancelSpawning(teamToDespawn);
   }
   ComputeEntityDeath();
 }
@@ -616,17 +616,17 @@ void GameController::ComputeEntityDeath() {
   // loop picks those entries up, since it reads the queue's length at every step.
   if (m_ComputingDeaths) return;
   m_ComputingDeaths = true;
-  for (std::size_t i = 0; i < mDeadEntitiesList.size(); ++i) {
-    const int id = mDeadEntitiesList[i];
-    if (mUnitsPerEntityId.count(id)) {
+  for (std::size_t i = 0; i < m_DeadEntitiesList.size(); ++i) {
+    const int id = m_DeadEntitiesList[i];
+    if (m_UnitsPerEntityId.count(id)) {
       DespawnUnit(id);
-    } else if (mObstaclesPerEntityId.count(id)) {
+    } else if (m_ObstaclesPerEntityId.count(id)) {
       UnregisterObstacle(id);
-    } else if (mOpponentsPerEntityId.count(id)) {
+    } else if (m_OpponentsPerEntityId.count(id)) {
       UnregisterOpponent(id);
     }
   }
-  mDeadEntitiesList.clear();
+  m_DeadEntitiesList.clear();
   m_ComputingDeaths = false;
 }
 
@@ -636,7 +636,7 @@ void GameController::InflictDamage(AttackableOpti& attackable, std::int32_t dama
   if (attackable.DefaultMaxLife > 0) {
     attackable.CurrentLife = SaturatingSub(attackable.CurrentLife, damage);
     if (attackable.CurrentLife <= 0 && !attackable.IsDeathProtected) {
-      mDeadEntitiesList.push_back(attackable.EntityId);
+      m_DeadEntitiesList.push_back(attackable.EntityId);
     }
   }
   if (attackable.IsLinkedToUnit) {
@@ -649,91 +649,91 @@ void GameController::InflictDamage(AttackableOpti& attackable, std::int32_t dama
       body->OnAttacked(damage, damageSource, damageType);
     }
   } else {
-    mAttackableDamageTakenEventDataBuffer.push_back({attackable.EntityId, damage});
+    m_AttackableDamageTakenEventDataBuffer.push_back({attackable.EntityId, damage});
   }
 }
 
 void GameController::ChangeTeam(UnitOpti& unit, AttackableOpti& attackable) {
   if (unit.TeamId != kAllyTeam) return;
   ++m_UnitsVersion;
-  mAllyUnits.Remove(&unit);
-  --mAliveUnitCountPerTeam[kAllyTeam];
-  mAttackablesByEnemies.Remove(&attackable);
+  m_AllyUnits.Remove(&unit);
+  --m_AliveUnitCountPerTeam[kAllyTeam];
+  m_AttackablesByEnemies.Remove(&attackable);
   unit.TeamId = 1;
-  mEnemyUnits.Add(&unit);
-  mAttackablesByAllies.Add(&attackable);
-  ++mAliveUnitCountPerTeam[1];
+  m_EnemyUnits.Add(&unit);
+  m_AttackablesByAllies.Add(&attackable);
+  ++m_AliveUnitCountPerTeam[1];
 }
 
 std::shared_ptr<UnitOpti> GameController::GetUnit(int entityId) const {
-  auto it = mUnitsPerEntityId.find(entityId);
-  return it == mUnitsPerEntityId.end() ? nullptr : it->second;
+  auto it = m_UnitsPerEntityId.find(entityId);
+  return it == m_UnitsPerEntityId.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<AttackableOpti> GameController::GetAttackable(int entityId) const {
-  auto it = mAttackablesPerEntityId.find(entityId);
-  return it == mAttackablesPerEntityId.end() ? nullptr : it->second;
+  auto it = m_AttackablesPerEntityId.find(entityId);
+  return it == m_AttackablesPerEntityId.end() ? nullptr : it->second;
 }
 
 int GameController::GetUnitCount(int teamId) const {
-  auto it = mAliveUnitCountPerTeam.find(teamId);
-  return it == mAliveUnitCountPerTeam.end() ? 0 : it->second;
+  auto it = m_AliveUnitCountPerTeam.find(teamId);
+  return it == m_AliveUnitCountPerTeam.end() ? 0 : it->second;
 }
 
 void GameController::ClearMemoryCollisions() {
   m_MaxNumberOfConcurrentUnits = 0;
-  for (auto& [id, unit] : mUnitsPerEntityId) unit->CollisionMemory = nullptr;
-  mUnitsCollisionMemory.clear();
+  for (auto& [id, unit] : m_UnitsPerEntityId) unit->CollisionMemory = nullptr;
+  m_UnitsCollisionMemory.clear();
 }
 
 void GameController::Reset() {
   ENTITY_ID = 0;
   m_MaxNumberOfConcurrentUnits = 0;
   ++m_UnitsVersion;
-  for (auto& [id, unit] : mUnitsPerEntityId) {
+  for (auto& [id, unit] : m_UnitsPerEntityId) {
     unit->IsSpawned = false;
     unit->CollisionMemory = nullptr;
   }
-  mUnitsPerEntityId.clear();
-  mScalerPerEntityId.clear();
-  mTargetsPerEntityId.clear();
-  mOpponentsPerEntityId.clear();
-  mLineTriggerRegistry.map.clear();
-  mRectangleTriggerRegistry.map.clear();
-  mCircleTriggerRegistry.map.clear();
-  mAttackablesPerEntityId.clear();
-  mPlayerLinesPerEntityId.clear();
-  mGatesPerEntityId.clear();
-  mObstaclesPerEntityId.clear();
-  mPushablesPerEntityId.clear();
-  mUnitGuidesPerEntityId.clear();
-  mUnitTouchListenersPerEntityId.clear();
-  mUnits.Clear();
-  mAllyUnits.Clear();
-  mEnemyUnits.Clear();
-  mScalers.Clear();
-  mTriggerLines.Clear();
-  mTriggerRectangles.Clear();
-  mTriggerCircles.Clear();
-  mAttackablesByAllies.Clear();
-  mAttackablesByEnemies.Clear();
-  mTargets.Clear();
-  mOpponents.Clear();
-  mPlayerLines.Clear();
-  mGates.Clear();
-  mObstacles.Clear();
-  mPushables.Clear();
-  mUnitGuides.Clear();
-  mAliveUnitCountPerTeam.clear();
-  mDeadEntitiesList.clear();
+  m_UnitsPerEntityId.clear();
+  m_ScalerPerEntityId.clear();
+  m_TargetsPerEntityId.clear();
+  m_OpponentsPerEntityId.clear();
+  m_LineTriggerRegistry.map.clear();
+  m_RectangleTriggerRegistry.map.clear();
+  m_CircleTriggerRegistry.map.clear();
+  m_AttackablesPerEntityId.clear();
+  m_PlayerLinesPerEntityId.clear();
+  m_GatesPerEntityId.clear();
+  m_ObstaclesPerEntityId.clear();
+  m_PushablesPerEntityId.clear();
+  m_UnitGuidesPerEntityId.clear();
+  m_UnitTouchListenersPerEntityId.clear();
+  m_Units.Clear();
+  m_AllyUnits.Clear();
+  m_EnemyUnits.Clear();
+  m_Scalers.Clear();
+  m_TriggerLines.Clear();
+  m_TriggerRectangles.Clear();
+  m_TriggerCircles.Clear();
+  m_AttackablesByAllies.Clear();
+  m_AttackablesByEnemies.Clear();
+  m_Targets.Clear();
+  m_Opponents.Clear();
+  m_PlayerLines.Clear();
+  m_Gates.Clear();
+  m_Obstacles.Clear();
+  m_Pushables.Clear();
+  m_UnitGuides.Clear();
+  m_AliveUnitCountPerTeam.clear();
+  m_DeadEntitiesList.clear();
   ClearTickBuffers();
-  mUnitsCollisionMemory.clear();
+  m_UnitsCollisionMemory.clear();
   for (std::uint64_t& v : m_TriggersVersion) ++v;
   m_Movement.Reset();
 }
 
 void GameController::DEBUG_LOG_ERROR_IF_EXIST_GARBAGE_UNITS() {
-  if (mUnits.Count() == 0) return;
+  if (m_Units.Count() == 0) return;
   engine::log::Error(
       "There are garbage units before starting a chunk. Probably it will cause problems");
   DespawnAllUnits(0);

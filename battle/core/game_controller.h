@@ -110,7 +110,7 @@ class GameController {
   void DespawnAllUnits(int teamToDespawn);
   void ComputeEntityDeath();
   // Queues the entity for the next death step.
-  void QueueDeath(int entityId) { mDeadEntitiesList.push_back(entityId); }
+  void QueueDeath(int entityId) { m_DeadEntitiesList.push_back(entityId); }
   // The damage rule of every damaging pass.
   void InflictDamage(AttackableOpti& attackable, std::int32_t damage, DamageSource damageSource,
                      DamageType damageType);
@@ -174,44 +174,44 @@ class GameController {
 
   // ---- read access (bridges, tests, tools)
   int LastEntityId() const { return ENTITY_ID; }
-  const ArrayFastLookup<UnitOpti>& Units() const { return mUnits; }
-  const ArrayFastLookup<UnitOpti>& AllyUnits() const { return mAllyUnits; }
-  const ArrayFastLookup<UnitOpti>& EnemyUnits() const { return mEnemyUnits; }
+  const ArrayFastLookup<UnitOpti>& Units() const { return m_Units; }
+  const ArrayFastLookup<UnitOpti>& AllyUnits() const { return m_AllyUnits; }
+  const ArrayFastLookup<UnitOpti>& EnemyUnits() const { return m_EnemyUnits; }
   const ArrayFastLookup<AttackableOpti>& AttackablesByAllies() const {
-    return mAttackablesByAllies;
+    return m_AttackablesByAllies;
   }
   const ArrayFastLookup<AttackableOpti>& AttackablesByEnemies() const {
-    return mAttackablesByEnemies;
+    return m_AttackablesByEnemies;
   }
-  const ArrayFastLookup<TargetOpti>& Targets() const { return mTargets; }
-  const ArrayFastLookup<ScalerOpti>& Scalers() const { return mScalers; }
-  const ArrayFastLookup<TriggerLineOpti>& LineTriggers() const { return mTriggerLines; }
+  const ArrayFastLookup<TargetOpti>& Targets() const { return m_Targets; }
+  const ArrayFastLookup<ScalerOpti>& Scalers() const { return m_Scalers; }
+  const ArrayFastLookup<TriggerLineOpti>& LineTriggers() const { return m_TriggerLines; }
   const ArrayFastLookup<TriggerRectangleOpti>& RectangleTriggers() const {
-    return mTriggerRectangles;
+    return m_TriggerRectangles;
   }
-  const ArrayFastLookup<TriggerCircleOpti>& CircleTriggers() const { return mTriggerCircles; }
+  const ArrayFastLookup<TriggerCircleOpti>& CircleTriggers() const { return m_TriggerCircles; }
   const TriggerLineOpti* GetLineTrigger(int entityId) const;
   const TriggerRectangleOpti* GetRectangleTrigger(int entityId) const;
   const TriggerCircleOpti* GetCircleTrigger(int entityId) const;
   const PlayerLineOpti* GetPlayerLine(int entityId) const;
   const PushableOpti* GetPushable(int entityId) const;
-  bool IsOpponentRegistered(int entityId) const { return mOpponentsPerEntityId.count(entityId); }
-  bool IsObstacleRegistered(int entityId) const { return mObstaclesPerEntityId.count(entityId); }
-  bool IsGateRegistered(int entityId) const { return mGatesPerEntityId.count(entityId); }
+  bool IsOpponentRegistered(int entityId) const { return m_OpponentsPerEntityId.count(entityId); }
+  bool IsObstacleRegistered(int entityId) const { return m_ObstaclesPerEntityId.count(entityId); }
+  bool IsGateRegistered(int entityId) const { return m_GatesPerEntityId.count(entityId); }
   const ScalerOpti* GetScaler(int entityId) const;
   // The owners of the triggers the unit has touched (null when none).
   const std::vector<int>* GetCollisionMemory(int unitEntityId) const;
-  const std::vector<int>& DeathQueue() const { return mDeadEntitiesList; }
+  const std::vector<int>& DeathQueue() const { return m_DeadEntitiesList; }
   const std::vector<TriggerCollision>& AttackableTouches() const {
-    return mTriggerCollisionsAttackableBuffer;
+    return m_TriggerCollisionsAttackableBuffer;
   }
   const std::vector<TriggerCollision>& NonAttackableTouches() const {
-    return mTriggerCollisionsNonAttackableBuffer;
+    return m_TriggerCollisionsNonAttackableBuffer;
   }
   const std::vector<TriggerCollision>& PushableTouches() const {
-    return mTriggerCollisionsPushableBuffer;
+    return m_TriggerCollisionsPushableBuffer;
   }
-  int AllyAttackFirstIndex() const { return mAllyAttackFirstIndex; }
+  int AllyAttackFirstIndex() const { return m_AllyAttackFirstIndex; }
   // What the last Tick() did, for benchmarks and tools: pairs of units that fought, trigger
   // touches found, and units removed by its death step.
   struct TickCounts {
@@ -253,47 +253,47 @@ class GameController {
   IZombifier* m_Zombifier = nullptr;
 
   int ENTITY_ID = 0;
-  IGameControllerBridge* mBridge = nullptr;
-  std::unordered_map<int, std::shared_ptr<UnitOpti>> mUnitsPerEntityId;
-  std::unordered_map<int, std::unique_ptr<ScalerOpti>> mScalerPerEntityId;
-  std::unordered_map<int, std::unique_ptr<TargetOpti>> mTargetsPerEntityId;
-  std::unordered_map<int, std::unique_ptr<OpponentOpti>> mOpponentsPerEntityId;
-  TriggerRegistry<LineColliderData> mLineTriggerRegistry;
-  TriggerRegistry<RectangleColliderData> mRectangleTriggerRegistry;
-  TriggerRegistry<CircleColliderData> mCircleTriggerRegistry;
-  std::unordered_map<int, std::shared_ptr<AttackableOpti>> mAttackablesPerEntityId;
-  std::unordered_map<int, std::unique_ptr<PlayerLineOpti>> mPlayerLinesPerEntityId;
-  std::unordered_map<int, std::unique_ptr<GateOpti>> mGatesPerEntityId;
-  std::unordered_map<int, std::unique_ptr<ObstacleOpti>> mObstaclesPerEntityId;
-  std::unordered_map<int, std::unique_ptr<PushableOpti>> mPushablesPerEntityId;
-  std::unordered_map<int, std::unique_ptr<UnitGuideOpti>> mUnitGuidesPerEntityId;
-  std::unordered_map<int, IUnitTouchListener*> mUnitTouchListenersPerEntityId;
-  ArrayFastLookup<UnitOpti> mUnits{10};
-  ArrayFastLookup<UnitOpti> mAllyUnits{10};
-  ArrayFastLookup<UnitOpti> mEnemyUnits{10};
-  ArrayFastLookup<ScalerOpti> mScalers{10};
-  ArrayFastLookup<TriggerLineOpti>& mTriggerLines = mLineTriggerRegistry.lookup;
-  ArrayFastLookup<TriggerRectangleOpti>& mTriggerRectangles = mRectangleTriggerRegistry.lookup;
-  ArrayFastLookup<TriggerCircleOpti>& mTriggerCircles = mCircleTriggerRegistry.lookup;
-  ArrayFastLookup<AttackableOpti> mAttackablesByAllies{10};
-  ArrayFastLookup<AttackableOpti> mAttackablesByEnemies{10};
-  ArrayFastLookup<TargetOpti> mTargets{10};
-  ArrayFastLookup<OpponentOpti> mOpponents{10};
-  ArrayFastLookup<PlayerLineOpti> mPlayerLines{10};
-  ArrayFastLookup<GateOpti> mGates{10};
-  ArrayFastLookup<ObstacleOpti> mObstacles{10};
-  ArrayFastLookup<PushableOpti> mPushables{10};
-  ArrayFastLookup<UnitGuideOpti> mUnitGuides{10};
-  std::unordered_map<int, int> mAliveUnitCountPerTeam;
-  std::vector<int> mDeadEntitiesList;
-  std::vector<TriggerCollision> mTriggerCollisionsAttackableBuffer;
-  std::vector<TriggerCollision> mTriggerCollisionsNonAttackableBuffer;
-  std::vector<TriggerCollision> mTriggerCollisionsPushableBuffer;
-  std::vector<AttackableDamageTakenEventData> mAttackableDamageTakenEventDataBuffer;
-  std::vector<int> mUpdatedTargetsBuffer;
-  std::vector<int> mDisappearedTargetsBuffer;
-  std::unordered_map<int, std::vector<int>> mUnitsCollisionMemory;
-  int mAllyAttackFirstIndex = 0;
+  IGameControllerBridge* m_Bridge = nullptr;
+  std::unordered_map<int, std::shared_ptr<UnitOpti>> m_UnitsPerEntityId;
+  std::unordered_map<int, std::unique_ptr<ScalerOpti>> m_ScalerPerEntityId;
+  std::unordered_map<int, std::unique_ptr<TargetOpti>> m_TargetsPerEntityId;
+  std::unordered_map<int, std::unique_ptr<OpponentOpti>> m_OpponentsPerEntityId;
+  TriggerRegistry<LineColliderData> m_LineTriggerRegistry;
+  TriggerRegistry<RectangleColliderData> m_RectangleTriggerRegistry;
+  TriggerRegistry<CircleColliderData> m_CircleTriggerRegistry;
+  std::unordered_map<int, std::shared_ptr<AttackableOpti>> m_AttackablesPerEntityId;
+  std::unordered_map<int, std::unique_ptr<PlayerLineOpti>> m_PlayerLinesPerEntityId;
+  std::unordered_map<int, std::unique_ptr<GateOpti>> m_GatesPerEntityId;
+  std::unordered_map<int, std::unique_ptr<ObstacleOpti>> m_ObstaclesPerEntityId;
+  std::unordered_map<int, std::unique_ptr<PushableOpti>> m_PushablesPerEntityId;
+  std::unordered_map<int, std::unique_ptr<UnitGuideOpti>> m_UnitGuidesPerEntityId;
+  std::unordered_map<int, IUnitTouchListener*> m_UnitTouchListenersPerEntityId;
+  ArrayFastLookup<UnitOpti> m_Units{10};
+  ArrayFastLookup<UnitOpti> m_AllyUnits{10};
+  ArrayFastLookup<UnitOpti> m_EnemyUnits{10};
+  ArrayFastLookup<ScalerOpti> m_Scalers{10};
+  ArrayFastLookup<TriggerLineOpti>& m_TriggerLines = m_LineTriggerRegistry.lookup;
+  ArrayFastLookup<TriggerRectangleOpti>& m_TriggerRectangles = m_RectangleTriggerRegistry.lookup;
+  ArrayFastLookup<TriggerCircleOpti>& m_TriggerCircles = m_CircleTriggerRegistry.lookup;
+  ArrayFastLookup<AttackableOpti> m_AttackablesByAllies{10};
+  ArrayFastLookup<AttackableOpti> m_AttackablesByEnemies{10};
+  ArrayFastLookup<TargetOpti> m_Targets{10};
+  ArrayFastLookup<OpponentOpti> m_Opponents{10};
+  ArrayFastLookup<PlayerLineOpti> m_PlayerLines{10};
+  ArrayFastLookup<GateOpti> m_Gates{10};
+  ArrayFastLookup<ObstacleOpti> m_Obstacles{10};
+  ArrayFastLookup<PushableOpti> m_Pushables{10};
+  ArrayFastLookup<UnitGuideOpti> m_UnitGuides{10};
+  std::unordered_map<int, int> m_AliveUnitCountPerTeam;
+  std::vector<int> m_DeadEntitiesList;
+  std::vector<TriggerCollision> m_TriggerCollisionsAttackableBuffer;
+  std::vector<TriggerCollision> m_TriggerCollisionsNonAttackableBuffer;
+  std::vector<TriggerCollision> m_TriggerCollisionsPushableBuffer;
+  std::vector<AttackableDamageTakenEventData> m_AttackableDamageTakenEventDataBuffer;
+  std::vector<int> m_UpdatedTargetsBuffer;
+  std::vector<int> m_DisappearedTargetsBuffer;
+  std::unordered_map<int, std::vector<int>> m_UnitsCollisionMemory;
+  int m_AllyAttackFirstIndex = 0;
   int m_MaxNumberOfConcurrentUnits = 0;
 
   // Grows whenever units or attackables are added, removed or change side: a pass that

@@ -68,7 +68,7 @@ IUnitModifier* GameController::FindPresentModifier(
 void GameController::ApplyCommandsToAllUnitsInside(
     bool allyUnits, std::span<const std::unique_ptr<IUnitCommand>> commands,
     const GeometryCollision::ICollider& bounds) {
-  const ArrayFastLookup<UnitOpti>& units = allyUnits ? mAllyUnits : mEnemyUnits;
+  const ArrayFastLookup<UnitOpti>& units = allyUnits ? m_AllyUnits : m_EnemyUnits;
   const int n = units.Count();
   for (int i = 0; i < n && i < units.Count(); ++i) {
     std::shared_ptr<UnitOpti> unit = units[i]->shared_from_this();
@@ -81,7 +81,7 @@ void GameController::ApplyCommandsToAllUnitsInside(
 
 std::vector<int> GameController::UnitsInside(bool allyUnits,
                                              const GeometryCollision::ICollider& bounds) const {
-  const ArrayFastLookup<UnitOpti>& units = allyUnits ? mAllyUnits : mEnemyUnits;
+  const ArrayFastLookup<UnitOpti>& units = allyUnits ? m_AllyUnits : m_EnemyUnits;
   std::vector<int> ids;
   for (int i = 0; i < units.Count(); ++i) {
     const UnitOpti& unit = *units[i];
@@ -92,8 +92,8 @@ std::vector<int> GameController::UnitsInside(bool allyUnits,
 }
 
 bool GameController::ExistEnemyUnitInside(const RectangleColliderData& bounds) const {
-  for (int i = 0; i < mEnemyUnits.Count(); ++i) {
-    const UnitOpti& unit = *mEnemyUnits[i];
+  for (int i = 0; i < m_EnemyUnits.Count(); ++i) {
+    const UnitOpti& unit = *m_EnemyUnits[i];
     const Vector3 p = unit.Movement ? unit.Movement->Position : unit.Position;
     if (GeometryCollision::Collide(xz(p), unit.TriggerCollisionRadius, bounds)) return true;
   }
@@ -104,8 +104,8 @@ UnitOpti* GameController::GetClosestEnemyUnitFromArea(const Vector3& position,
                                                       const RectangleColliderData& bounds) const {
   UnitOpti* result = nullptr;
   float best = std::numeric_limits<float>::max();
-  for (int i = 0; i < mEnemyUnits.Count(); ++i) {
-    UnitOpti* unit = mEnemyUnits[i];
+  for (int i = 0; i < m_EnemyUnits.Count(); ++i) {
+    UnitOpti* unit = m_EnemyUnits[i];
     const float d = SqrDistance(position, unit->Position);
     if (d < best && GeometryCollision::Collide(xz(unit->Position), unit->AttackRadius, bounds)) {
       result = unit;
@@ -117,10 +117,10 @@ UnitOpti* GameController::GetClosestEnemyUnitFromArea(const Vector3& position,
 
 void GameController::KillAllEnemyUnitsAround(const Vector3& center, const Vector3& forward,
                                              float clearDistance) {
-  for (int i = 0; i < mEnemyUnits.Count(); ++i) {
-    const UnitOpti& unit = *mEnemyUnits[i];
+  for (int i = 0; i < m_EnemyUnits.Count(); ++i) {
+    const UnitOpti& unit = *m_EnemyUnits[i];
     if (Vector3::Dot(forward, unit.Position - center) <= clearDistance) {
-      mDeadEntitiesList.push_back(unit.EntityId);
+      m_DeadEntitiesList.push_back(unit.EntityId);
     }
   }
 }
@@ -144,27 +144,27 @@ void GameController::ApplyDamageToTriggerIfInsideBounds(
 
 void GameController::ApplyDamageAttackableStructures(std::int32_t damage, DamageSource damageSource,
                                                      const GeometryCollision::ICollider& bounds) {
-  for (int i = 0; i < mTriggerLines.Count(); ++i) {
-    ApplyDamageToTriggerIfInsideBounds(damage, damageSource, *mTriggerLines[i], bounds);
+  for (int i = 0; i < m_TriggerLines.Count(); ++i) {
+    ApplyDamageToTriggerIfInsideBounds(damage, damageSource, *m_TriggerLines[i], bounds);
   }
-  for (int i = 0; i < mTriggerRectangles.Count(); ++i) {
-    ApplyDamageToTriggerIfInsideBounds(damage, damageSource, *mTriggerRectangles[i], bounds);
+  for (int i = 0; i < m_TriggerRectangles.Count(); ++i) {
+    ApplyDamageToTriggerIfInsideBounds(damage, damageSource, *m_TriggerRectangles[i], bounds);
   }
-  for (int i = 0; i < mTriggerCircles.Count(); ++i) {
-    ApplyDamageToTriggerIfInsideBounds(damage, damageSource, *mTriggerCircles[i], bounds);
+  for (int i = 0; i < m_TriggerCircles.Count(); ++i) {
+    ApplyDamageToTriggerIfInsideBounds(damage, damageSource, *m_TriggerCircles[i], bounds);
   }
 }
 
 bool GameController::ExistAttackableStructureInside(
     const GeometryCollision::ICollider& bounds) const {
-  for (int i = 0; i < mTriggerLines.Count(); ++i) {
-    if (IsTriggerInsideBounds(bounds, *mTriggerLines[i])) return true;
+  for (int i = 0; i < m_TriggerLines.Count(); ++i) {
+    if (IsTriggerInsideBounds(bounds, *m_TriggerLines[i])) return true;
   }
-  for (int i = 0; i < mTriggerRectangles.Count(); ++i) {
-    if (IsTriggerInsideBounds(bounds, *mTriggerRectangles[i])) return true;
+  for (int i = 0; i < m_TriggerRectangles.Count(); ++i) {
+    if (IsTriggerInsideBounds(bounds, *m_TriggerRectangles[i])) return true;
   }
-  for (int i = 0; i < mTriggerCircles.Count(); ++i) {
-    if (IsTriggerInsideBounds(bounds, *mTriggerCircles[i])) return true;
+  for (int i = 0; i < m_TriggerCircles.Count(); ++i) {
+    if (IsTriggerInsideBounds(bounds, *m_TriggerCircles[i])) return true;
   }
   return false;
 }
@@ -182,9 +182,9 @@ const ITriggerOpti* GameController::GetClosestTriggerFromAttackableStructureInsi
       best = d;
     }
   };
-  for (int i = 0; i < mTriggerLines.Count(); ++i) consider(*mTriggerLines[i]);
-  for (int i = 0; i < mTriggerRectangles.Count(); ++i) consider(*mTriggerRectangles[i]);
-  for (int i = 0; i < mTriggerCircles.Count(); ++i) consider(*mTriggerCircles[i]);
+  for (int i = 0; i < m_TriggerLines.Count(); ++i) consider(*m_TriggerLines[i]);
+  for (int i = 0; i < m_TriggerRectangles.Count(); ++i) consider(*m_TriggerRectangles[i]);
+  for (int i = 0; i < m_TriggerCircles.Count(); ++i) consider(*m_TriggerCircles[i]);
   return result;
 }
 

@@ -39,15 +39,15 @@ void GameController::Tick() {
   UpdateAttackableModifiers();
   ComputeUnitsUnitsAttacks();
   ComputeCollisionUnits();
-  m_LastTickCounts.touches = static_cast<int>(mTriggerCollisionsAttackableBuffer.size() +
-                                              mTriggerCollisionsNonAttackableBuffer.size() +
-                                              mTriggerCollisionsPushableBuffer.size());
+  m_LastTickCounts.touches = static_cast<int>(m_TriggerCollisionsAttackableBuffer.size() +
+                                              m_TriggerCollisionsNonAttackableBuffer.size() +
+                                              m_TriggerCollisionsPushableBuffer.size());
   ComputeCollisionResults();
   ComputePushableCollisionResults();
   ComputeAttackableDamageTakenEvents();
-  const int unitsBeforeDeaths = mUnits.Count();
+  const int unitsBeforeDeaths = m_Units.Count();
   ComputeEntityDeath();
-  m_LastTickCounts.deaths = unitsBeforeDeaths - mUnits.Count();
+  m_LastTickCounts.deaths = unitsBeforeDeaths - m_Units.Count();
   ComputePlayerLineCheck();
   ComputeUpdateTarget();
   ComputeAllyUnitsTargeting();
@@ -58,12 +58,12 @@ void GameController::Tick() {
 }
 
 void GameController::ClearTickBuffers() {
-  mTriggerCollisionsAttackableBuffer.clear();
-  mTriggerCollisionsNonAttackableBuffer.clear();
-  mTriggerCollisionsPushableBuffer.clear();
-  mAttackableDamageTakenEventDataBuffer.clear();
-  mUpdatedTargetsBuffer.clear();
-  mDisappearedTargetsBuffer.clear();
+  m_TriggerCollisionsAttackableBuffer.clear();
+  m_TriggerCollisionsNonAttackableBuffer.clear();
+  m_TriggerCollisionsPushableBuffer.clear();
+  m_AttackableDamageTakenEventDataBuffer.clear();
+  m_UpdatedTargetsBuffer.clear();
+  m_DisappearedTargetsBuffer.clear();
 }
 
 bool GameController::CanBeDamaged(const UnitOpti& unit, const UnitOpti& other) {
@@ -82,10 +82,10 @@ void GameController::UpdateAttackableModifiers() {
       gc.m_RetiredModifiers.clear();
     }
   } scope(*this);
-  const int n = mUnits.Count();
-  for (int i = 0; i < n && i < mUnits.Count(); ++i) {
-    if (mUnits[i]->Modifiers.empty()) continue;
-    std::shared_ptr<UnitOpti> unit = mUnits[i]->shared_from_this();
+  const int n = m_Units.Count();
+  for (int i = 0; i < n && i < m_Units.Count(); ++i) {
+    if (m_Units[i]->Modifiers.empty()) continue;
+    std::shared_ptr<UnitOpti> unit = m_Units[i]->shared_from_this();
     auto& modifiers = unit->Modifiers;
     for (std::size_t k = 0; k < modifiers.size(); ++k) modifiers[k]->Update(frameTime);
     for (int k = static_cast<int>(modifiers.size()) - 1; k >= 0; --k) {
@@ -118,24 +118,24 @@ void GameController::FightAlly(UnitOpti& ally, UnitOpti& enemy) {
 }
 
 void GameController::ComputeUnitsUnitsAttacks() {
-  const int allyCount = mAllyUnits.Count();
-  const int first = mAllyAttackFirstIndex;
+  const int allyCount = m_AllyUnits.Count();
+  const int first = m_AllyAttackFirstIndex;
   const int end = std::min(allyCount, first + MAX_NUMBER_ALLY_ATTACK_PER_FRAME);
-  mAllyAttackFirstIndex += MAX_NUMBER_ALLY_ATTACK_PER_FRAME;
-  if (mAllyAttackFirstIndex >= allyCount) mAllyAttackFirstIndex = 0;
+  m_AllyAttackFirstIndex += MAX_NUMBER_ALLY_ATTACK_PER_FRAME;
+  if (m_AllyAttackFirstIndex >= allyCount) m_AllyAttackFirstIndex = 0;
 
   if (first < end) {
     // What allies may hit, cached in flat arrays while no unit is added, removed or moved
     // between sides (checked after every fight); lives are always read from the records.
     TargetSnapshot& s = m_AllyTargetSnapshot;
-    const int m = mAttackablesByAllies.Count();
+    const int m = m_AttackablesByAllies.Count();
     s.attackable.resize(static_cast<std::size_t>(m));
     s.unit.resize(static_cast<std::size_t>(m));
     s.position.resize(static_cast<std::size_t>(m));
     s.radius.resize(static_cast<std::size_t>(m));
     for (int k = 0; k < m; ++k) {
       const auto kk = static_cast<std::size_t>(k);
-      AttackableOpti* e = mAttackablesByAllies[k];
+      AttackableOpti* e = m_AttackablesByAllies[k];
       UnitOpti* E = e->IsLinkedToUnit ? e->LinkedUnit : nullptr;
       s.attackable[kk] = e;
       s.unit[kk] = E;
@@ -144,12 +144,12 @@ void GameController::ComputeUnitsUnitsAttacks() {
     }
     const std::uint64_t version = m_UnitsVersion;
 
-    for (int i = first; i < end && i < mAllyUnits.Count(); ++i) {
-      std::shared_ptr<UnitOpti> A = mAllyUnits[i]->shared_from_this();
+    for (int i = first; i < end && i < m_AllyUnits.Count(); ++i) {
+      std::shared_ptr<UnitOpti> A = m_AllyUnits[i]->shared_from_this();
       if (!Alive(*A->Attackable)) continue;
       float r = A->AttackRadius;
       const Vector3 pa = A->Position;
-      for (int j = 0; j < mAttackablesByAllies.Count(); ++j) {
+      for (int j = 0; j < m_AttackablesByAllies.Count(); ++j) {
         UnitOpti* E;
         if (m_UnitsVersion == version && j < m) {
           const auto jj = static_cast<std::size_t>(j);
@@ -158,7 +158,7 @@ void GameController::ComputeUnitsUnitsAttacks() {
           r = std::max(r, s.radius[jj]);
           if (SqrDistance(pa, s.position[jj]) > r * r) continue;
         } else {
-          AttackableOpti* e = mAttackablesByAllies[j];
+          AttackableOpti* e = m_AttackablesByAllies[j];
           if (!Alive(*e) || !e->IsLinkedToUnit || !e->LinkedUnit) continue;
           E = e->LinkedUnit;
           r = std::max(r, E->AttackRadius);
@@ -177,14 +177,14 @@ void GameController::ComputeEnemyFactionsAttacks() {
   // The enemy lookup is cached in flat arrays while no unit is added, removed or moved
   // between sides (checked after every damage callback).
   EnemySnapshot& s = m_EnemySnapshot;
-  const int n = mEnemyUnits.Count();
+  const int n = m_EnemyUnits.Count();
   s.unit.resize(static_cast<std::size_t>(n));
   s.attackable.resize(static_cast<std::size_t>(n));
   s.team.resize(static_cast<std::size_t>(n));
   s.position.resize(static_cast<std::size_t>(n));
   s.radius.resize(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) {
-    UnitOpti* u = mEnemyUnits[k];
+    UnitOpti* u = m_EnemyUnits[k];
     const auto kk = static_cast<std::size_t>(k);
     s.unit[kk] = u;
     s.attackable[kk] = u->Attackable.get();
@@ -196,8 +196,8 @@ void GameController::ComputeEnemyFactionsAttacks() {
   // Every unit against every other is quadratic; the grid finds the few within reach.
   bool grid = m_UseSpatialIndex && n >= kFactionGridMinUnits && PrepareFactionGrid();
 
-  for (int i = 0; i < mEnemyUnits.Count(); ++i) {
-    std::shared_ptr<UnitOpti> X = mEnemyUnits[i]->shared_from_this();
+  for (int i = 0; i < m_EnemyUnits.Count(); ++i) {
+    std::shared_ptr<UnitOpti> X = m_EnemyUnits[i]->shared_from_this();
     if (!Alive(*X->Attackable)) continue;
     float r = X->AttackRadius;
     int from = 0;
@@ -302,7 +302,7 @@ void GameController::FightFactionsFrom(UnitOpti& X, int from, float r, std::uint
   AttackableOpti& x = *X.Attackable;
   const int xTeam = X.TeamId;
   const int m = static_cast<int>(s.unit.size());
-  for (int j = from; j < mEnemyUnits.Count(); ++j) {
+  for (int j = from; j < m_EnemyUnits.Count(); ++j) {
     UnitOpti* Y;
     AttackableOpti* y;
     if (m_UnitsVersion == version && j < m) {
@@ -314,7 +314,7 @@ void GameController::FightFactionsFrom(UnitOpti& X, int from, float r, std::uint
       if (SqrDistance(X.Position, s.position[jj]) > r * r) continue;
       Y = s.unit[jj];
     } else {
-      Y = mEnemyUnits[j];
+      Y = m_EnemyUnits[j];
       if (Y->TeamId == xTeam) continue;
       y = Y->Attackable.get();
       if (!Alive(*y)) continue;
@@ -336,7 +336,7 @@ void GameController::FightFactionsFrom(UnitOpti& X, int from, float r, std::uint
 // ---------------------------------------------------------------- touch detection
 
 std::vector<int>& GameController::MemoryOf(UnitOpti& unit) {
-  if (!unit.CollisionMemory) unit.CollisionMemory = &mUnitsCollisionMemory[unit.EntityId];
+  if (!unit.CollisionMemory) unit.CollisionMemory = &m_UnitsCollisionMemory[unit.EntityId];
   return *unit.CollisionMemory;
 }
 
@@ -351,13 +351,13 @@ void GameController::DetectPair(UnitOpti& unit, Vector2 point, const TriggerOpti
   const float r = trigger.LinkedToAttackable ? unit.AttackRadius : unit.TriggerCollisionRadius;
   if (!GeometryCollision::Collide(point, r, trigger.Shape)) return;
   if (trigger.LinkedToPushable) {
-    mTriggerCollisionsPushableBuffer.push_back({unit.EntityId, trigger.PushableEntityId});
+    m_TriggerCollisionsPushableBuffer.push_back({unit.EntityId, trigger.PushableEntityId});
     return;
   }
   if (trigger.LinkedToAttackable) {
-    mTriggerCollisionsAttackableBuffer.push_back({unit.EntityId, owner});
+    m_TriggerCollisionsAttackableBuffer.push_back({unit.EntityId, owner});
   } else {
-    mTriggerCollisionsNonAttackableBuffer.push_back({unit.EntityId, owner});
+    m_TriggerCollisionsNonAttackableBuffer.push_back({unit.EntityId, owner});
   }
   MemoryOf(unit).push_back(owner);
 }
@@ -367,8 +367,8 @@ void GameController::DetectRound(const ArrayFastLookup<TriggerOpti<TShape>>& tri
                                  TouchSpatialIndex* index) {
   const int n = triggers.Count();
   if (n == 0) return;
-  for (int i = 0; i < mUnits.Count(); ++i) {
-    UnitOpti& unit = *mUnits[i];
+  for (int i = 0; i < m_Units.Count(); ++i) {
+    UnitOpti& unit = *m_Units[i];
     const Vector2 point = xz(unit.Position);
     if (index) {
       for (const int j : index->Candidates(point)) DetectPair(unit, point, *triggers[j]);
@@ -402,13 +402,13 @@ TouchSpatialIndex* PrepareIndex(TouchSpatialIndex& index, std::uint64_t version,
 
 void GameController::ComputeCollisionUnits() {
   const std::int64_t triggers =
-      std::int64_t{mTriggerLines.Count()} + mTriggerRectangles.Count() + mTriggerCircles.Count();
+      std::int64_t{m_TriggerLines.Count()} + m_TriggerRectangles.Count() + m_TriggerCircles.Count();
   // The grid pays off only with enough pairs; either way the touches found are the same.
-  bool useIndex = m_UseSpatialIndex && triggers > 1 && triggers * mUnits.Count() >= 512;
+  bool useIndex = m_UseSpatialIndex && triggers > 1 && triggers * m_Units.Count() >= 512;
   float margin = 0.0f;
   if (useIndex) {
-    for (int i = 0; i < mUnits.Count(); ++i) {
-      const UnitOpti& u = *mUnits[i];
+    for (int i = 0; i < m_Units.Count(); ++i) {
+      const UnitOpti& u = *m_Units[i];
       margin = std::max({margin, std::fabs(u.AttackRadius), std::fabs(u.TriggerCollisionRadius)});
     }
     // A unit reaching that far (or a broken radius) makes every trigger a candidate anyway.
@@ -418,9 +418,9 @@ void GameController::ComputeCollisionUnits() {
     return useIndex ? PrepareIndex(m_TouchIndex[kind], m_TriggersVersion[kind], lookup, margin)
                     : nullptr;
   };
-  DetectRound(mTriggerLines, index(0, mTriggerLines));
-  DetectRound(mTriggerRectangles, index(1, mTriggerRectangles));
-  DetectRound(mTriggerCircles, index(2, mTriggerCircles));
+  DetectRound(m_TriggerLines, index(0, m_TriggerLines));
+  DetectRound(m_TriggerRectangles, index(1, m_TriggerRectangles));
+  DetectRound(m_TriggerCircles, index(2, m_TriggerCircles));
 }
 
 // ---------------------------------------------------------------- touch results
@@ -433,22 +433,22 @@ void GameController::AttackStructure(UnitOpti& unit, AttackableOpti& unitAttacka
 }
 
 void GameController::CarryOutAttackableTouch(const TriggerCollision& touch) {
-  auto unitIt = mUnitsPerEntityId.find(touch.UnitEntity);
-  if (unitIt == mUnitsPerEntityId.end()) return;  // despawned earlier in this tick
+  auto unitIt = m_UnitsPerEntityId.find(touch.UnitEntity);
+  if (unitIt == m_UnitsPerEntityId.end()) return;  // despawned earlier in this tick
   std::shared_ptr<UnitOpti> unit = unitIt->second;
   AttackableOpti& ua = *unit->Attackable;
   if ((ua.CurrentLife < 1 && !ua.IsDeathProtected) || !ua.CanBeDamaged) return;
-  auto otherIt = mAttackablesPerEntityId.find(touch.OtherEntity);
-  if (otherIt == mAttackablesPerEntityId.end()) return;
+  auto otherIt = m_AttackablesPerEntityId.find(touch.OtherEntity);
+  if (otherIt == m_AttackablesPerEntityId.end()) return;
   std::shared_ptr<AttackableOpti> other = otherIt->second;
   if ((other->CurrentLife < 1 && !other->IsDeathProtected) || !other->CanBeDamaged) return;
-  if (other->IsLinkedToObstacle && mObstaclesPerEntityId.count(touch.OtherEntity)) {
-    const ObstacleOpti& obstacle = *mObstaclesPerEntityId[touch.OtherEntity];
+  if (other->IsLinkedToObstacle && m_ObstaclesPerEntityId.count(touch.OtherEntity)) {
+    const ObstacleOpti& obstacle = *m_ObstaclesPerEntityId[touch.OtherEntity];
     if (IsAllyTeam(unit->TeamId) ? !obstacle.CanInteractWithAlly : !obstacle.CanInteractWithEnemy) {
       return;
     }
-  } else if (other->IsLinkedToOpponent && mOpponentsPerEntityId.count(touch.OtherEntity)) {
-    if (unit->TeamId == mOpponentsPerEntityId[touch.OtherEntity]->TeamId) return;
+  } else if (other->IsLinkedToOpponent && m_OpponentsPerEntityId.count(touch.OtherEntity)) {
+    if (unit->TeamId == m_OpponentsPerEntityId[touch.OtherEntity]->TeamId) return;
   }
   AttackStructure(*unit, ua, *other);
 }
@@ -462,13 +462,13 @@ void GameController::SetUnitDirectionFromGuide(UnitOpti& unit, UnitGuideOpti& un
 }
 
 void GameController::CarryOutNonAttackableTouch(const TriggerCollision& touch) {
-  auto unitIt = mUnitsPerEntityId.find(touch.UnitEntity);
-  if (unitIt == mUnitsPerEntityId.end()) return;  // despawned earlier in this tick
+  auto unitIt = m_UnitsPerEntityId.find(touch.UnitEntity);
+  if (unitIt == m_UnitsPerEntityId.end()) return;  // despawned earlier in this tick
   std::shared_ptr<UnitOpti> unit = unitIt->second;
   AttackableOpti& ua = *unit->Attackable;
   if (ua.CurrentLife < 1) return;
   const int owner = touch.OtherEntity;
-  if (auto gate = mGatesPerEntityId.find(owner); gate != mGatesPerEntityId.end()) {
+  if (auto gate = m_GatesPerEntityId.find(owner); gate != m_GatesPerEntityId.end()) {
     if (!unit->Multiplicable || !gate->second->Bridge) return;
     UnitDuplicateParameters parameters;
     parameters.OriginEntity = unit->EntityId;
@@ -482,45 +482,45 @@ void GameController::CarryOutNonAttackableTouch(const TriggerCollision& touch) {
     parameters.Boosts = std::shared_ptr<const std::vector<MovementOpti::Boost>>(
         unit->Movement, &unit->Movement->Boosts);
     gate->second->Bridge->OnUnitTouch(parameters);
-  } else if (auto obstacle = mObstaclesPerEntityId.find(owner);
-             obstacle != mObstaclesPerEntityId.end()) {
+  } else if (auto obstacle = m_ObstaclesPerEntityId.find(owner);
+             obstacle != m_ObstaclesPerEntityId.end()) {
     const ObstacleOpti& o = *obstacle->second;
     if (IsAllyTeam(unit->TeamId) ? o.CanInteractWithAlly : o.CanInteractWithEnemy) {
       InflictDamage(ua, ua.CurrentLife, DamageSource::Structure, DamageType::Normal);
     }
-  } else if (auto line = mPlayerLinesPerEntityId.find(owner);
-             line != mPlayerLinesPerEntityId.end()) {
+  } else if (auto line = m_PlayerLinesPerEntityId.find(owner);
+             line != m_PlayerLinesPerEntityId.end()) {
     line->second->IsTouched = true;
     if (IPlayerLineBridge* bridge = line->second->Bridge) bridge->ShowDeathEffect(unit->Position);
     InflictDamage(ua, ua.CurrentLife, DamageSource::Structure, DamageType::Normal);
-  } else if (auto guide = mUnitGuidesPerEntityId.find(owner);
-             guide != mUnitGuidesPerEntityId.end()) {
+  } else if (auto guide = m_UnitGuidesPerEntityId.find(owner);
+             guide != m_UnitGuidesPerEntityId.end()) {
     SetUnitDirectionFromGuide(*unit, *guide->second);
-  } else if (auto listener = mUnitTouchListenersPerEntityId.find(owner);
-             listener != mUnitTouchListenersPerEntityId.end()) {
+  } else if (auto listener = m_UnitTouchListenersPerEntityId.find(owner);
+             listener != m_UnitTouchListenersPerEntityId.end()) {
     if (listener->second) listener->second->OnUnitTouch(*unit);
   }
 }
 
 void GameController::ComputeCollisionResults() {
-  for (std::size_t i = 0; i < mTriggerCollisionsAttackableBuffer.size(); ++i) {
-    CarryOutAttackableTouch(mTriggerCollisionsAttackableBuffer[i]);
+  for (std::size_t i = 0; i < m_TriggerCollisionsAttackableBuffer.size(); ++i) {
+    CarryOutAttackableTouch(m_TriggerCollisionsAttackableBuffer[i]);
   }
-  for (std::size_t i = 0; i < mTriggerCollisionsNonAttackableBuffer.size(); ++i) {
-    CarryOutNonAttackableTouch(mTriggerCollisionsNonAttackableBuffer[i]);
+  for (std::size_t i = 0; i < m_TriggerCollisionsNonAttackableBuffer.size(); ++i) {
+    CarryOutNonAttackableTouch(m_TriggerCollisionsNonAttackableBuffer[i]);
   }
 }
 
 void GameController::ComputePushableCollisionResults() {
-  for (int i = 0; i < mPushables.Count(); ++i) {
-    mPushables[i]->AllyPower = 0;
-    mPushables[i]->EnemyPower = 0;
+  for (int i = 0; i < m_Pushables.Count(); ++i) {
+    m_Pushables[i]->AllyPower = 0;
+    m_Pushables[i]->EnemyPower = 0;
   }
-  for (const TriggerCollision& touch : mTriggerCollisionsPushableBuffer) {
-    auto p = mPushablesPerEntityId.find(touch.OtherEntity);
-    if (p == mPushablesPerEntityId.end()) continue;
-    auto u = mUnitsPerEntityId.find(touch.UnitEntity);
-    if (u == mUnitsPerEntityId.end()) continue;
+  for (const TriggerCollision& touch : m_TriggerCollisionsPushableBuffer) {
+    auto p = m_PushablesPerEntityId.find(touch.OtherEntity);
+    if (p == m_PushablesPerEntityId.end()) continue;
+    auto u = m_UnitsPerEntityId.find(touch.UnitEntity);
+    if (u == m_UnitsPerEntityId.end()) continue;
     PushableOpti& pushable = *p->second;
     if (IsAllyTeam(u->second->TeamId)) {
       pushable.AllyPower = SaturatingAdd(pushable.AllyPower, u->second->PushPower);
@@ -528,8 +528,8 @@ void GameController::ComputePushableCollisionResults() {
       pushable.EnemyPower = SaturatingAdd(pushable.EnemyPower, u->second->PushPower);
     }
   }
-  for (int i = 0; i < mPushables.Count(); ++i) {
-    PushableOpti& pushable = *mPushables[i];
+  for (int i = 0; i < m_Pushables.Count(); ++i) {
+    PushableOpti& pushable = *m_Pushables[i];
     if (pushable.Bridge) pushable.Bridge->SetUnitsPower(pushable.AllyPower, pushable.EnemyPower);
   }
 }
@@ -537,14 +537,14 @@ void GameController::ComputePushableCollisionResults() {
 // ---------------------------------------------------------------- structures and targets
 
 void GameController::ComputeAttackableDamageTakenEvents() {
-  for (std::size_t i = 0; i < mAttackableDamageTakenEventDataBuffer.size(); ++i) {
-    const AttackableDamageTakenEventData event = mAttackableDamageTakenEventDataBuffer[i];
-    if (auto o = mObstaclesPerEntityId.find(event.EntityId); o != mObstaclesPerEntityId.end()) {
+  for (std::size_t i = 0; i < m_AttackableDamageTakenEventDataBuffer.size(); ++i) {
+    const AttackableDamageTakenEventData event = m_AttackableDamageTakenEventDataBuffer[i];
+    if (auto o = m_ObstaclesPerEntityId.find(event.EntityId); o != m_ObstaclesPerEntityId.end()) {
       if (IObstacleBridge* bridge = o->second->Bridge) {
         bridge->TakeDamageFromGameController(event.Damage);
       }
-    } else if (auto b = mOpponentsPerEntityId.find(event.EntityId);
-               b != mOpponentsPerEntityId.end()) {
+    } else if (auto b = m_OpponentsPerEntityId.find(event.EntityId);
+               b != m_OpponentsPerEntityId.end()) {
       if (IOpponentBridge* bridge = b->second->Bridge) {
         bridge->TakeDamageFromGameController(event.Damage);
       }
@@ -553,8 +553,8 @@ void GameController::ComputeAttackableDamageTakenEvents() {
 }
 
 void GameController::ComputePlayerLineCheck() {
-  for (int i = 0; i < mPlayerLines.Count(); ++i) {
-    PlayerLineOpti& line = *mPlayerLines[i];
+  for (int i = 0; i < m_PlayerLines.Count(); ++i) {
+    PlayerLineOpti& line = *m_PlayerLines[i];
     if (!line.IsTouched) continue;
     line.IsTouched = false;
     if (IPlayerLineBridge* bridge = line.Bridge) bridge->OnUnitTouch();
@@ -562,28 +562,28 @@ void GameController::ComputePlayerLineCheck() {
 }
 
 void GameController::ComputeUpdateTarget() {
-  for (std::size_t i = 0; i < mUpdatedTargetsBuffer.size(); ++i) {
-    const int id = mUpdatedTargetsBuffer[i];
+  for (std::size_t i = 0; i < m_UpdatedTargetsBuffer.size(); ++i) {
+    const int id = m_UpdatedTargetsBuffer[i];
     if (const TargetOpti* target = GetTarget(id)) {
       m_Movement.UpdateTargetPosition(id, target->Position);
     }
   }
-  for (std::size_t i = 0; i < mDisappearedTargetsBuffer.size(); ++i) {
-    m_Movement.RemoveTarget(mDisappearedTargetsBuffer[i]);
+  for (std::size_t i = 0; i < m_DisappearedTargetsBuffer.size(); ++i) {
+    m_Movement.RemoveTarget(m_DisappearedTargetsBuffer[i]);
   }
 }
 
 void GameController::ComputeAllyUnitsTargeting() {
-  const int targetCount = mTargets.Count();
+  const int targetCount = m_Targets.Count();
   if (targetCount == 0) return;
-  for (int i = 0; i < mAllyUnits.Count(); ++i) {
-    UnitOpti& unit = *mAllyUnits[i];
+  for (int i = 0; i < m_AllyUnits.Count(); ++i) {
+    UnitOpti& unit = *m_AllyUnits[i];
     MovementOpti& m = *unit.Movement;
     if (m.HasTarget() || !m.ShouldTarget) continue;
     const TargetOpti* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (int t = 0; t < targetCount; ++t) {
-      const TargetOpti* target = mTargets[t];
+      const TargetOpti* target = m_Targets[t];
       const float d = SqrDistance(m.Position, target->Position);
       if (d <= unit.DetectionRadiusSqr && (best == nullptr || d < bestDistance)) {
         best = target;
@@ -598,8 +598,8 @@ void GameController::ComputeAllyUnitsTargeting() {
 }
 
 void GameController::ComputeUnitScale() {
-  for (int i = 0; i < mScalers.Count(); ++i) {
-    ScalerOpti& s = *mScalers[i];
+  for (int i = 0; i < m_Scalers.Count(); ++i) {
+    ScalerOpti& s = *m_Scalers[i];
     UnitOpti* unit = s.Unit;
     if (!unit || !unit->Attackable) continue;
     const AttackableOpti& a = *unit->Attackable;
@@ -614,8 +614,8 @@ void GameController::ComputeUnitScale() {
 }
 
 void GameController::WriteUnitScale() {
-  for (int i = 0; i < mScalers.Count(); ++i) {
-    ScalerOpti& s = *mScalers[i];
+  for (int i = 0; i < m_Scalers.Count(); ++i) {
+    ScalerOpti& s = *m_Scalers[i];
     if (!s.Unit) continue;
     if (IUnitBridge* body = s.Unit->Bridge.Get()) body->SetScale(s.Scale);
   }

@@ -46,11 +46,11 @@ void FormattedTranslator::Inject(engine::di::Container& container) {
 }
 
 void FormattedTranslator::Start() {
-  if (_atStart) Translate(std::nullopt);
+  if (m_AtStart) Translate(std::nullopt);
 }
 
 void FormattedTranslator::OnEnable() {
-  if (_onEnable) Translate(std::nullopt);
+  if (m_OnEnable) Translate(std::nullopt);
 }
 
 void FormattedTranslator::Translate(const std::optional<std::string>& language) {

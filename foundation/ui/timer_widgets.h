@@ -39,8 +39,8 @@ class FormattedTranslator : public engine::Component {
  public:
   std::string key;
   std::string m_Format = "{0}";
-  bool _atStart = true;
-  bool _onEnable = false;
+  bool m_AtStart = true;
+  bool m_OnEnable = false;
   foundation::ILocalization* m_Localization = nullptr;
 
   void Inject(engine::di::Container& container) override;

@@ -75,37 +75,37 @@ UIFrame& UIFrame::BuildUIFrame(engine::SceneManager& scenes, const UISettings& s
 
 void UIFrame::Construct(const UISettings& settings, engine::ui::Canvas& canvas,
                         engine::ui::CanvasGroup& canvasGroup) {
-  _uiSettings = settings;
-  _mainCanvas = engine::Handle<engine::ui::Canvas>(canvas);
-  _CanvasGroup = engine::Handle<engine::ui::CanvasGroup>(canvasGroup);
+  m_UiSettings = settings;
+  m_MainCanvas = engine::Handle<engine::ui::Canvas>(canvas);
+  m_CanvasGroup = engine::Handle<engine::ui::CanvasGroup>(canvasGroup);
   // Own copies of the layer descriptions, sharing the screen entries, so features can append
   // entries without touching the asset.
   m_Layers = settings.layers;
 }
 
 void UIFrame::Initialize() {
-  if (_isInitialized) {
+  if (m_IsInitialized) {
     m_Log.Warning(kTag, "UIFrame is already initialized");
     return;
   }
-  SetRaycasterEnabled(_screenBlockCount <= 0);
+  SetRaycasterEnabled(m_ScreenBlockCount <= 0);
   for (LayerInfo& info : m_Layers) {
-    info.BackgroundBlockerColor = _uiSettings.backgroundBlockerColor;
+    info.BackgroundBlockerColor = m_UiSettings.backgroundBlockerColor;
     CreateLayer(info);
   }
   for (const LayerEntry& entry : m_CreatedLayers) {
     UILayer* layer = entry.layer.Get();
     if (!layer) continue;
     for (const std::type_index& type : layer->GetAllScreenTypes()) {
-      _layersByScreenType.emplace(type, entry.layer);
+      m_LayersByScreenType.emplace(type, entry.layer);
     }
   }
-  _isInitialized = true;
+  m_IsInitialized = true;
 }
 
 engine::GameObject* UIFrame::InstantiateTemplate(const engine::Template& templ,
                                                  engine::Transform& parent) {
-  if (_instantiator) return _instantiator(templ, parent);
+  if (m_Instantiator) return m_Instantiator(templ, parent);
   return GetGameObject().Manager().Instantiate(templ, &parent);
 }
 
@@ -119,8 +119,8 @@ UILayer& UIFrame::CreateLayer(const LayerInfo& layerInfo) {
   object->SetLayer(GetGameObject().Layer());
   engine::ui::EnsureRectTransform(*object).Stretch();
   engine::Handle<UILayer> handle(layer);
-  _layersByName[layerInfo.Name] = handle;
-  if (layerInfo.HasLayerId) _layersById[layerInfo.LayerId] = handle;
+  m_LayersByName[layerInfo.Name] = handle;
+  if (layerInfo.HasLayerId) m_LayersById[layerInfo.LayerId] = handle;
   layer->InitializeLayer(*this, layerInfo);
   LayerEntry entry;
   entry.layer = handle;
@@ -172,8 +172,8 @@ void UIFrame::TryCloseAllScreens(ELayerId layerId) {
 engine::EventToken UIFrame::AddEventForScreen(std::type_index type, OnScreenEvent event,
                                               ScreenCallback callback) {
   const int i = static_cast<int>(event);
-  if (i < 0 || i >= _maxScreenEvents) return 0;
-  auto& slot = _onSpecificScreenEvent[static_cast<std::size_t>(i)][type];
+  if (i < 0 || i >= kMaxScreenEvents) return 0;
+  auto& slot = m_OnSpecificScreenEvent[static_cast<std::size_t>(i)][type];
   if (!slot) slot = std::make_unique<engine::Event<void()>>();
   return slot->Add(std::move(callback));
 }
@@ -181,8 +181,8 @@ engine::EventToken UIFrame::AddEventForScreen(std::type_index type, OnScreenEven
 void UIFrame::RemoveEventForScreen(std::type_index type, OnScreenEvent event,
                                    engine::EventToken token) {
   const int i = static_cast<int>(event);
-  if (i < 0 || i >= _maxScreenEvents) return;
-  auto& map = _onSpecificScreenEvent[static_cast<std::size_t>(i)];
+  if (i < 0 || i >= kMaxScreenEvents) return;
+  auto& map = m_OnSpecificScreenEvent[static_cast<std::size_t>(i)];
   auto it = map.find(type);
   if (it == map.end() || !it->second) return;
   it->second->Remove(token);
@@ -191,34 +191,34 @@ void UIFrame::RemoveEventForScreen(std::type_index type, OnScreenEvent event,
 engine::EventToken UIFrame::AddEventForAllScreens(OnScreenEvent event,
                                                   AllScreensCallback callback) {
   const int i = static_cast<int>(event);
-  if (i < 0 || i >= _maxScreenEvents) return 0;
-  return _onScreenEvent[static_cast<std::size_t>(i)].Add(std::move(callback));
+  if (i < 0 || i >= kMaxScreenEvents) return 0;
+  return m_OnScreenEvent[static_cast<std::size_t>(i)].Add(std::move(callback));
 }
 
 void UIFrame::RemoveEventForAllScreens(OnScreenEvent event, engine::EventToken token) {
   const int i = static_cast<int>(event);
-  if (i < 0 || i >= _maxScreenEvents) return;
-  _onScreenEvent[static_cast<std::size_t>(i)].Remove(token);
+  if (i < 0 || i >= kMaxScreenEvents) return;
+  m_OnScreenEvent[static_cast<std::size_t>(i)].Remove(token);
 }
 
 void UIFrame::OnScreenEventInternal(OnScreenEvent event, UIScreenBase& screen) {
   const int i = static_cast<int>(event);
-  if (i < 0 || i >= _maxScreenEvents) return;
-  auto& map = _onSpecificScreenEvent[static_cast<std::size_t>(i)];
+  if (i < 0 || i >= kMaxScreenEvents) return;
+  auto& map = m_OnSpecificScreenEvent[static_cast<std::size_t>(i)];
   auto it = map.find(screen.ScreenType());
   if (it != map.end() && it->second) it->second->Invoke();
-  _onScreenEvent[static_cast<std::size_t>(i)].Invoke(screen);
+  m_OnScreenEvent[static_cast<std::size_t>(i)].Invoke(screen);
 }
 
 void UIFrame::RequestUIInteractionBlock() {
-  ++_screenBlockCount;
+  ++m_ScreenBlockCount;
   SetRaycasterEnabled(false);
 }
 
 void UIFrame::RequestUIInteractionUnblock() {
-  --_screenBlockCount;
-  if (_screenBlockCount <= 0) {
-    _screenBlockCount = 0;
+  --m_ScreenBlockCount;
+  if (m_ScreenBlockCount <= 0) {
+    m_ScreenBlockCount = 0;
     SetRaycasterEnabled(true);
   }
 }
@@ -269,7 +269,7 @@ UILayer* UIFrame::AddLayer(const std::string& newLayerName, LayerType newLayerTy
   info.Name = newLayerName;
   info.LayerType = newLayerType;
   info.UseSafeArea = true;
-  info.BackgroundBlockerColor = _uiSettings.backgroundBlockerColor;
+  info.BackgroundBlockerColor = m_UiSettings.backgroundBlockerColor;
   info.HasLayerId = false;
   UILayer& layer = CreateLayer(info);
   if (UILayer* before = GetLayerByName(beforeThisLayerName)) {
@@ -284,7 +284,7 @@ void UIFrame::AddScreenInfo(UILayer* layer, const std::shared_ptr<ScreenInfo>& s
   if (screenInfo && screenInfo->Template && screenInfo->Template->screenType) {
     const std::type_index type = *screenInfo->Template->screenType;
     if (layer->GetScreenInfo(type) == screenInfo.get()) {
-      _layersByScreenType[type] = engine::Handle<UILayer>(layer);
+      m_LayersByScreenType[type] = engine::Handle<UILayer>(layer);
     }
   }
 }
@@ -295,22 +295,22 @@ void UIFrame::RemoveScreenInfo(std::type_index type) {
     m_Log.Error(kTag, "Layer not found for the screen type of " + ScreenTypeName(type));
     return;
   }
-  if (layer->RemoveScreenInfo(type)) _layersByScreenType.erase(type);
+  if (layer->RemoveScreenInfo(type)) m_LayersByScreenType.erase(type);
 }
 
 UILayer* UIFrame::GetLayerByName(const std::string& name) const {
-  auto it = _layersByName.find(name);
-  return it == _layersByName.end() ? nullptr : it->second.Get();
+  auto it = m_LayersByName.find(name);
+  return it == m_LayersByName.end() ? nullptr : it->second.Get();
 }
 
 UILayer* UIFrame::GetLayerById(ELayerId id) const {
-  auto it = _layersById.find(id);
-  return it == _layersById.end() ? nullptr : it->second.Get();
+  auto it = m_LayersById.find(id);
+  return it == m_LayersById.end() ? nullptr : it->second.Get();
 }
 
 UILayer* UIFrame::GetLayerByScreenType(std::type_index type) const {
-  auto it = _layersByScreenType.find(type);
-  return it == _layersByScreenType.end() ? nullptr : it->second.Get();
+  auto it = m_LayersByScreenType.find(type);
+  return it == m_LayersByScreenType.end() ? nullptr : it->second.Get();
 }
 
 std::vector<UILayer*> UIFrame::GetAllLayers() const {
@@ -330,7 +330,7 @@ bool UIFrame::BackKeyDown() {
 
 void UIFrame::Update() {
   const bool back = BackKeyDown();
-  if (!_isInitialized || !back || !IsInteractable()) return;
+  if (!m_IsInitialized || !back || !IsInteractable()) return;
   for (auto it = m_CreatedLayers.rbegin(); it != m_CreatedLayers.rend(); ++it) {
     UILayer* layer = it->layer.Get();
     if (!layer || layer->GetLayerInfo().LayerType != LayerType::Popup) continue;

@@ -53,7 +53,7 @@ class UIFrame : public engine::Component {
   using ScreenCallback = std::function<void()>;
   using AllScreensCallback = std::function<void(UIScreenBase&)>;
 
-  static constexpr int _maxScreenEvents = static_cast<int>(OnScreenEvent::MAX);
+  static constexpr int kMaxScreenEvents = static_cast<int>(OnScreenEvent::MAX);
   // The engine's object layer of UI objects.
   static constexpr int UIObjectLayer = 5;
 
@@ -63,7 +63,7 @@ class UIFrame : public engine::Component {
 
   void Construct(const UISettings& settings, engine::ui::Canvas& canvas,
                  engine::ui::CanvasGroup& canvasGroup);
-  void SetInstantiator(Instantiator instantiator) { _instantiator = std::move(instantiator); }
+  void SetInstantiator(Instantiator instantiator) { m_Instantiator = std::move(instantiator); }
   // The engine's UI link: its input gate is the frame's raycaster, its back key closes popups
   // and its screen feeds the layers' safe-area fitters. Without one the frame keeps its own
   // gate flag and only PressBackKey presses the back key.
@@ -76,7 +76,7 @@ class UIFrame : public engine::Component {
 
   // Builds the layers.
   void Initialize();
-  bool IsInitialized() const { return _isInitialized; }
+  bool IsInitialized() const { return m_IsInitialized; }
 
   // ---- Screens by type ----
   UIScreenBase* Open(std::type_index type, UIScreenBase::PropertiesPtr properties = nullptr);
@@ -136,7 +136,7 @@ class UIFrame : public engine::Component {
   void RequestUIInteractionBlock();
   void RequestUIInteractionUnblock();
   bool IsInteractable() const;
-  int BlockCount() const { return _screenBlockCount; }
+  int BlockCount() const { return m_ScreenBlockCount; }
 
   // ---- Layers ----
   // Appends feature screen entries to the layer copies of the same id; only before Initialize.
@@ -159,9 +159,9 @@ class UIFrame : public engine::Component {
   }
   std::vector<UILayer*> GetAllLayers() const;
 
-  engine::ui::Canvas* MainCanvas() const { return _mainCanvas.Get(); }
-  engine::ui::CanvasGroup* CanvasGroup() const { return _CanvasGroup.Get(); }
-  const UISettings& Settings() const { return _uiSettings; }
+  engine::ui::Canvas* MainCanvas() const { return m_MainCanvas.Get(); }
+  engine::ui::CanvasGroup* CanvasGroup() const { return m_CanvasGroup.Get(); }
+  const UISettings& Settings() const { return m_UiSettings; }
   const UiLog& Log() const { return m_Log; }
 
   // Presses the back key for this frame's Update (besides the UISystem's key input).
@@ -182,21 +182,21 @@ class UIFrame : public engine::Component {
     engine::EventToken unblockToken = 0;
   };
 
-  engine::Handle<engine::ui::Canvas> _mainCanvas;
-  engine::Handle<engine::ui::CanvasGroup> _CanvasGroup;
+  engine::Handle<engine::ui::Canvas> m_MainCanvas;
+  engine::Handle<engine::ui::CanvasGroup> m_CanvasGroup;
   bool m_RaycasterEnabled = true;
-  UISettings _uiSettings;
+  UISettings m_UiSettings;
   std::vector<LayerInfo> m_Layers;
   std::vector<LayerEntry> m_CreatedLayers;  // creation order
-  std::map<std::string, engine::Handle<UILayer>> _layersByName;
-  std::map<ELayerId, engine::Handle<UILayer>> _layersById;
-  std::map<std::type_index, engine::Handle<UILayer>> _layersByScreenType;
-  std::array<std::map<std::type_index, std::unique_ptr<engine::Event<void()>>>, _maxScreenEvents>
-      _onSpecificScreenEvent;
-  std::array<engine::Event<void(UIScreenBase&)>, _maxScreenEvents> _onScreenEvent;
-  int _screenBlockCount = 0;
-  bool _isInitialized = false;
-  Instantiator _instantiator;
+  std::map<std::string, engine::Handle<UILayer>> m_LayersByName;
+  std::map<ELayerId, engine::Handle<UILayer>> m_LayersById;
+  std::map<std::type_index, engine::Handle<UILayer>> m_LayersByScreenType;
+  std::array<std::map<std::type_index, std::unique_ptr<engine::Event<void()>>>, kMaxScreenEvents>
+      m_OnSpecificScreenEvent;
+  std::array<engine::Event<void(UIScreenBase&)>, kMaxScreenEvents> m_OnScreenEvent;
+  int m_ScreenBlockCount = 0;
+  bool m_IsInitialized = false;
+  Instantiator m_Instantiator;
   UiLog m_Log;
   bool m_BackKeyPressed = false;
   engine::ui::UISystem* m_UISystem = nullptr;

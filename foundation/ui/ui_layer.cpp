@@ -24,18 +24,18 @@ std::size_t SiblingIndex(const engine::Component& c) {
 
 const UiLog& UILayer::Log() const {
   static const UiLog fallback;
-  return _uiFrame ? _uiFrame->Log() : fallback;
+  return m_UiFrame ? m_UiFrame->Log() : fallback;
 }
 
 void UILayer::InitializeLayer(UIFrame& frame, const LayerInfo& layerInfo) {
-  _uiFrame = &frame;
-  _layerInfo = layerInfo;
-  if (_layerInfo.UseSafeArea && !GetComponent<SafeArea>()) {
+  m_UiFrame = &frame;
+  m_LayerInfo = layerInfo;
+  if (m_LayerInfo.UseSafeArea && !GetComponent<SafeArea>()) {
     SafeArea& fitter = GetGameObject().AddComponent<SafeArea>();
     fitter.SetUISystem(frame.UISystem());
     fitter.Refresh();
   }
-  for (const auto& info : _layerInfo.Screens) AddScreenInfo(info);
+  for (const auto& info : m_LayerInfo.Screens) AddScreenInfo(info);
   if (IsPopupLayer()) {
     engine::GameObject& blockerObject = GetGameObject().CreateChild("BackgroundBlocker");
     blockerObject.SetLayer(GetGameObject().Layer());
@@ -43,7 +43,7 @@ void UILayer::InitializeLayer(UIFrame& frame, const LayerInfo& layerInfo) {
     rect.Stretch();
     rect.SetSizeDelta({0.0f, 500.0f});
     auto& image = blockerObject.AddComponent<engine::ui::Image>();
-    image.SetColor(_layerInfo.BackgroundBlockerColor);
+    image.SetColor(m_LayerInfo.BackgroundBlockerColor);
     image.SetRaycastTarget(true);
     auto& blocker = blockerObject.AddComponent<PopupBackgroundBlocker>();
     engine::Handle<UILayer> self(this);
@@ -51,44 +51,44 @@ void UILayer::InitializeLayer(UIFrame& frame, const LayerInfo& layerInfo) {
       if (UILayer* layer = self.Get()) layer->OnBackgroundBlockerClick();
     });
     blockerObject.SetActive(false);
-    _backgroundBlocker = engine::Handle<PopupBackgroundBlocker>(blocker);
+    m_BackgroundBlocker = engine::Handle<PopupBackgroundBlocker>(blocker);
   }
 }
 
 void UILayer::AddScreenInfo(const std::shared_ptr<ScreenInfo>& screenInfo) {
   if (!screenInfo || !screenInfo->Template) {
-    Log().Error(kTag, "Layer " + _layerInfo.Name + " has a null reference.");
+    Log().Error(kTag, "Layer " + m_LayerInfo.Name + " has a null reference.");
     return;
   }
   if (!screenInfo->Template->screenType) {
     Log().Error(kTag, "UIScreenBase component not found on " + screenInfo->Template->name +
-                          " in layer " + _layerInfo.Name + ".");
+                          " in layer " + m_LayerInfo.Name + ".");
     return;
   }
   const std::type_index type = *screenInfo->Template->screenType;
-  if (_screenInfosByType.count(type) || _screensByType.count(type)) {
+  if (m_ScreenInfosByType.count(type) || m_ScreensByType.count(type)) {
     Log().Error(kTag, "Screen " + ScreenTypeName(type) + " already added to the layer!");
     return;
   }
-  _screensByType[type] = Slot{};
-  _screenInfosByType[type] = screenInfo;
+  m_ScreensByType[type] = Slot{};
+  m_ScreenInfosByType[type] = screenInfo;
   m_Order.push_back(type);
   if (!screenInfo->LoadOnDemand) CreateScreen(type, *screenInfo);
 }
 
 UIScreenBase* UILayer::CreateScreen(std::type_index type, const ScreenInfo& info) {
   engine::GameObject* object =
-      _uiFrame ? _uiFrame->InstantiateTemplate(info.Template->tree, GetTransform())
+      m_UiFrame ? m_UiFrame->InstantiateTemplate(info.Template->tree, GetTransform())
                : GetGameObject().Manager().Instantiate(info.Template->tree, &GetTransform());
   if (!object) {
     Log().Error(kTag, "Screen " + ScreenTypeName(type) + " could not be created in layer " +
-                          _layerInfo.Name + ".");
+                          m_LayerInfo.Name + ".");
     return nullptr;
   }
   UIScreenBase* screen = object->GetComponent<UIScreenBase>();
   if (!screen || screen->ScreenType() != type) {
     Log().Error(kTag, "UIScreenBase component not found on " + info.Template->name + " in layer " +
-                          _layerInfo.Name + ".");
+                          m_LayerInfo.Name + ".");
     GetGameObject().Manager().Destroy(object);
     return nullptr;
   }
@@ -98,24 +98,24 @@ UIScreenBase* UILayer::CreateScreen(std::type_index type, const ScreenInfo& info
   }
   object->SetLayer(GetGameObject().Layer());
   screen->SetLog(Log());
-  Slot& slot = _screensByType[type];
+  Slot& slot = m_ScreensByType[type];
   slot.screen = engine::Handle<UIScreenBase>(screen);
   engine::Handle<UILayer> self(this);
   slot.closeToken = screen->CloseRequest.Add([self](std::type_index t) {
     if (UILayer* layer = self.Get()) layer->CloseScreen(t);
   });
-  engine::Handle<UIFrame> frame(_uiFrame);
+  engine::Handle<UIFrame> frame(m_UiFrame);
   slot.eventToken = screen->OnScreenEvent.Add([frame](OnScreenEvent e, UIScreenBase& s) {
     if (UIFrame* f = frame.Get()) f->OnScreenEventInternal(e, s);
   });
-  if (_uiFrame) _uiFrame->OnScreenEventInternal(OnScreenEvent::Created, *screen);
+  if (m_UiFrame) m_UiFrame->OnScreenEventInternal(OnScreenEvent::Created, *screen);
   screen->InitScreen();
   return screen;
 }
 
 UIScreenBase* UILayer::OpenScreen(std::type_index type, UIScreenBase::PropertiesPtr properties) {
-  auto info = _screenInfosByType.find(type);
-  if (info == _screenInfosByType.end()) {
+  auto info = m_ScreenInfosByType.find(type);
+  if (info == m_ScreenInfosByType.end()) {
     Log().Error(kTag, "Screen info not found: " + ScreenTypeName(type));
     return nullptr;
   }
@@ -140,7 +140,7 @@ UIScreenBase* UILayer::OpenScreen(std::type_index type, UIScreenBase::Properties
     return screen;
   }
   if (IsPopupLayer()) {
-    if (PopupBackgroundBlocker* blocker = _backgroundBlocker.Get()) {
+    if (PopupBackgroundBlocker* blocker = m_BackgroundBlocker.Get()) {
       blocker->GetGameObject().SetActive(true);
       blocker->GetTransform().SetAsLastSibling();
     }
@@ -170,10 +170,10 @@ void UILayer::CloseScreen(std::type_index type) {
     UIScreenBase* closed = target.Get();
     if (layer->IsPopupLayer() && closed) closed->GetTransform().SetAsFirstSibling();
     layer->RequestUIInteractionUnblock.Invoke();
-    auto info = layer->_screenInfosByType.find(type);
-    if (info != layer->_screenInfosByType.end() && info->second->DestroyOnClose && closed) {
-      auto slot = layer->_screensByType.find(type);
-      if (slot != layer->_screensByType.end() && slot->second.screen == target) {
+    auto info = layer->m_ScreenInfosByType.find(type);
+    if (info != layer->m_ScreenInfosByType.end() && info->second->DestroyOnClose && closed) {
+      auto slot = layer->m_ScreensByType.find(type);
+      if (slot != layer->m_ScreensByType.end() && slot->second.screen == target) {
         slot->second = Slot{};
       }
       layer->GetGameObject().Manager().Destroy(&closed->GetGameObject());
@@ -191,8 +191,8 @@ void UILayer::TryCloseScreen(std::type_index type) {
 }
 
 UIScreenBase* UILayer::GetScreen(std::type_index type) const {
-  auto it = _screensByType.find(type);
-  if (it == _screensByType.end()) return nullptr;
+  auto it = m_ScreensByType.find(type);
+  if (it == m_ScreensByType.end()) return nullptr;
   UIScreenBase* screen = it->second.screen.Get();
   return screen && it->second.screen.IsUsable() ? screen : nullptr;
 }
@@ -204,8 +204,8 @@ bool UILayer::RemoveScreenInfo(std::type_index type) {
     return false;
   }
   if (screen) GetGameObject().Manager().Destroy(&screen->GetGameObject());
-  _screensByType.erase(type);
-  _screenInfosByType.erase(type);
+  m_ScreensByType.erase(type);
+  m_ScreenInfosByType.erase(type);
   std::erase(m_Order, type);
   return true;
 }
@@ -236,8 +236,8 @@ std::vector<UIScreenBase*> UILayer::GetAllScreens() const {
 }
 
 const ScreenInfo* UILayer::GetScreenInfo(std::type_index type) const {
-  auto it = _screenInfosByType.find(type);
-  return it == _screenInfosByType.end() ? nullptr : it->second.get();
+  auto it = m_ScreenInfosByType.find(type);
+  return it == m_ScreenInfosByType.end() ? nullptr : it->second.get();
 }
 
 std::vector<UIScreenBase*> UILayer::VisibleByDrawOrder() const {
@@ -248,7 +248,7 @@ std::vector<UIScreenBase*> UILayer::VisibleByDrawOrder() const {
 }
 
 void UILayer::RefreshBlocker() {
-  PopupBackgroundBlocker* blocker = _backgroundBlocker.Get();
+  PopupBackgroundBlocker* blocker = m_BackgroundBlocker.Get();
   if (!blocker) return;
   const std::vector<UIScreenBase*> visible = VisibleByDrawOrder();
   if (visible.empty()) {
@@ -266,7 +266,7 @@ bool UILayer::HandleBackKey() {
   if (visible.empty()) return false;
   UIScreenBase* top = visible.front();
   const std::type_index type = top->ScreenType();
-  for (const auto& info : _layerInfo.Screens) {
+  for (const auto& info : m_LayerInfo.Screens) {
     if (info && info->Template && info->Template->screenType == type) {
       if (info->CloseWithEscape) CloseScreen(type);
       break;
@@ -284,7 +284,7 @@ void UILayer::OnBackgroundBlockerClick() {
 }
 
 void UILayer::OnDestroy() {
-  if (PopupBackgroundBlocker* blocker = _backgroundBlocker.Get()) {
+  if (PopupBackgroundBlocker* blocker = m_BackgroundBlocker.Get()) {
     blocker->OnBackgroundBlockerClick.Remove(m_BlockerToken);
   }
 }

@@ -59,7 +59,7 @@ class UILayer : public engine::Component {
 
   // Registered screen types, in registration order.
   std::vector<std::type_index> GetAllScreenTypes() const;
-  const LayerInfo& GetLayerInfo() const { return _layerInfo; }
+  const LayerInfo& GetLayerInfo() const { return m_LayerInfo; }
   // Instances whose state is not Closed, in registration order.
   std::vector<UIScreenBase*> GetVisibleScreens() const;
   bool IsAnyScreenVisible() const;
@@ -67,7 +67,7 @@ class UILayer : public engine::Component {
   std::vector<UIScreenBase*> GetAllScreens() const;
   const ScreenInfo* GetScreenInfo(std::type_index type) const;
 
-  PopupBackgroundBlocker* BackgroundBlocker() const { return _backgroundBlocker.Get(); }
+  PopupBackgroundBlocker* BackgroundBlocker() const { return m_BackgroundBlocker.Get(); }
 
   // Back key: closes the topmost visible popup when the layer's own entry list allows it.
   // Returns true when this layer had a visible screen (and so decided).
@@ -82,7 +82,7 @@ class UILayer : public engine::Component {
   void RefreshBlocker();
   // Visible screens ordered by their place among the layer's children, topmost first.
   std::vector<UIScreenBase*> VisibleByDrawOrder() const;
-  bool IsPopupLayer() const { return _layerInfo.LayerType == LayerType::Popup; }
+  bool IsPopupLayer() const { return m_LayerInfo.LayerType == LayerType::Popup; }
   const UiLog& Log() const;
 
   struct Slot {
@@ -91,12 +91,12 @@ class UILayer : public engine::Component {
     engine::EventToken eventToken = 0;
   };
 
-  LayerInfo _layerInfo;
-  UIFrame* _uiFrame = nullptr;
-  std::map<std::type_index, std::shared_ptr<ScreenInfo>> _screenInfosByType;
-  std::map<std::type_index, Slot> _screensByType;
+  LayerInfo m_LayerInfo;
+  UIFrame* m_UiFrame = nullptr;
+  std::map<std::type_index, std::shared_ptr<ScreenInfo>> m_ScreenInfosByType;
+  std::map<std::type_index, Slot> m_ScreensByType;
   std::vector<std::type_index> m_Order;
-  engine::Handle<PopupBackgroundBlocker> _backgroundBlocker;
+  engine::Handle<PopupBackgroundBlocker> m_BackgroundBlocker;
   engine::EventToken m_BlockerToken = 0;
 };
 

@@ -14,7 +14,7 @@ std::string PseudoPool::GetRandomString(int minCharacterCount, int maxCharacterC
                          minCharacterCount, maxCharacterCount);
     return "";
   }
-  std::vector<std::string> remaining = _strings;
+  std::vector<std::string> remaining = m_Strings;
   while (!remaining.empty()) {
     const auto index =
         static_cast<std::size_t>(random.Range(0, static_cast<int>(remaining.size())));

@@ -25,7 +25,7 @@ class UIFrameTest : public ::testing::Test, public test_support::ScreenFixture {
  protected:
   // Frame events of every screen, as "Type:Event".
   void WatchAll() {
-    for (int e = 0; e < UIFrame::_maxScreenEvents; ++e) {
+    for (int e = 0; e < UIFrame::kMaxScreenEvents; ++e) {
       frame->AddEventForAllScreens(static_cast<OnScreenEvent>(e), [this, e](UIScreenBase& s) {
         journal.push_back(ScreenTypeName(s.ScreenType()) + ":" +
                           std::string(ScreenEventName(static_cast<OnScreenEvent>(e))));
