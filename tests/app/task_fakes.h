@@ -16,6 +16,7 @@
 #include "level/i_level_generator.h"
 #include "online/i_player_shield_manager.h"
 #include "season/i_seasons_events_communicator.h"
+#include "tests/support/scripted_random.h"
 
 namespace test_support {
 
@@ -83,23 +84,6 @@ struct Diorama : home::IDioramaProgress {};
 struct Piggy : events::IPiggyRaceManager {};
 struct Seasons : season::ISeasonsEventsCommunicator {};
 
-// Draws scripted values; 0 once the script is used up.
-struct ScriptedRandom : foundation::IRandomSource {
-  int Range(int minInclusive, int maxExclusive) override {
-    if (ranges.empty()) return minInclusive;
-    int v = ranges.front();
-    ranges.pop_front();
-    return v < minInclusive || v >= maxExclusive ? minInclusive : v;
-  }
-  double NextDouble() override {
-    if (doubles.empty()) return 0.0;
-    double v = doubles.front();
-    doubles.pop_front();
-    return v;
-  }
-  std::deque<int> ranges;
-  std::deque<double> doubles;
-};
 
 struct FakeClock {
   foundation::LocalDateTime now =

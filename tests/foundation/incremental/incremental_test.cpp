@@ -1,43 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <deque>
-
 #include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/incremental/incremental_data.h"
-#include "foundation/log/game_log.h"
 #include "foundation/save/player_data.h"
-#include "foundation/utils/fixed_sized_queue.h"
-#include "foundation/utils/list_extensions.h"
-#include "foundation/utils/pseudo_pool.h"
-#include "foundation/utils/value_with_event.h"
-#include "foundation/utils/weighted_randomizer.h"
 
 namespace {
-
-using foundation::GameLog;
-using foundation::GameLogLevel;
-
-// Hands out scripted draws: Range answers the next integer (clamped into the range),
-// NextDouble the next double.
-class ScriptedRandom : public foundation::IRandomSource {
- public:
-  std::deque<int> ints;
-  std::deque<double> doubles;
-  std::vector<std::pair<int, int>> ranges;
-  int Range(int minInclusive, int maxExclusive) override {
-    ranges.emplace_back(minInclusive, maxExclusive);
-    int v = ints.empty() ? minInclusive : ints.front();
-    if (!ints.empty()) ints.pop_front();
-    return std::clamp(v, minInclusive, std::max(minInclusive, maxExclusive - 1));
-  }
-  double NextDouble() override {
-    double v = doubles.empty() ? 0.5 : doubles.front();
-    if (!doubles.empty()) doubles.pop_front();
-    return v;
-  }
-};
 
 TEST(Incremental, DefaultPricesValuesAndMaximum) {
   engine::prefs::MemoryPlayerPrefs prefs;

@@ -18,6 +18,7 @@
 #include "foundation/tasks/task_factory.h"
 #include "foundation/tasks/task_setting.h"
 #include "foundation/utils/random_source.h"
+#include "tests/support/scripted_random.h"
 
 namespace {
 
@@ -62,23 +63,7 @@ struct Cards : foundation::ITaskCards {
   std::vector<Card> cards;
 };
 
-// Draws scripted values; the lowest once the script is used up.
-struct ScriptedRandom : foundation::IRandomSource {
-  int Range(int minInclusive, int maxExclusive) override {
-    if (ranges.empty()) return minInclusive;
-    int v = ranges.front();
-    ranges.pop_front();
-    return v < minInclusive || v >= maxExclusive ? minInclusive : v;
-  }
-  double NextDouble() override {
-    if (doubles.empty()) return 0.0;
-    double v = doubles.front();
-    doubles.pop_front();
-    return v;
-  }
-  std::deque<int> ranges;
-  std::deque<double> doubles;
-};
+using test_support::ScriptedRandom;
 
 // The task engine with the foundation's own kinds and one counter kind over a test source.
 struct TaskEngine : ::testing::Test {

@@ -1,13 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <deque>
 
 #include "engine/log/log.h"
-#include "engine/prefs/memory_player_prefs.h"
-#include "foundation/incremental/incremental_data.h"
-#include "foundation/log/game_log.h"
-#include "foundation/save/player_data.h"
 #include "foundation/utils/fixed_sized_queue.h"
 #include "foundation/utils/list_extensions.h"
 #include "foundation/utils/pseudo_pool.h"
@@ -15,9 +10,6 @@
 #include "foundation/utils/weighted_randomizer.h"
 
 namespace {
-
-using foundation::GameLog;
-using foundation::GameLogLevel;
 
 // Hands out scripted draws: Range answers the next integer (clamped into the range),
 // NextDouble the next double.
