@@ -14,33 +14,12 @@
 #include "home/collected_resources.h"
 #include "home/i_currency_manager.h"
 #include "home/i_diorama_progress.h"
+#include "tests/support/particle_spawner_fixture.h"
 
 namespace home {
 namespace {
 
-// Particles that arrive half a second after they are sent, at a fixed target.
-class CollectedResourcesTest : public ::testing::Test {
- protected:
-  CollectedResourcesTest() {
-    engine::log::SetConsoleEnabled(false);
-    engine::GameObject& go = loop.Scenes().CreateGameObject("Spawner");
-    system = &go.AddComponent<engine::ParticleSystem>();
-    system->startLifetime = 0.5f;
-    spawner = &go.AddComponent<foundation::TargetedParticleSpawner>();
-    spawner->m_ParticleSystem = engine::Handle<engine::ParticleSystem>(system);
-    target = &loop.Scenes().CreateGameObject("Target");
-    target->GetTransform().SetPosition({900.0f, 1800.0f, 0.0f});
-    spawner->SetTarget(&target->GetTransform());
-  }
-  void Frames(int n, float dt = 0.05f) {
-    for (int i = 0; i < n; ++i) loop.Frame(dt);
-  }
-
-  engine::FrameLoop loop;
-  engine::ParticleSystem* system = nullptr;
-  foundation::TargetedParticleSpawner* spawner = nullptr;
-  engine::GameObject* target = nullptr;
-};
+class CollectedResourcesTest : public test_support::ParticleSpawnerFixture {};
 
 class FakeCollection : public IDioramaResourceCollection {
  public:

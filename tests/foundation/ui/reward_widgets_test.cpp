@@ -9,34 +9,14 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/targeted_particle_spawner.h"
 #include "foundation/ui/timer_widgets.h"
+#include "tests/support/particle_spawner_fixture.h"
 
 namespace foundation {
 namespace {
 
 using engine::Vector3;
 
-class SpawnerTest : public ::testing::Test {
- protected:
-  SpawnerTest() {
-    engine::log::SetConsoleEnabled(false);
-    engine::GameObject& go = loop.Scenes().CreateGameObject("Spawner");
-    system = &go.AddComponent<engine::ParticleSystem>();
-    system->startLifetime = 0.5f;
-    spawner = &go.AddComponent<TargetedParticleSpawner>();
-    spawner->m_ParticleSystem = engine::Handle<engine::ParticleSystem>(system);
-    target = &loop.Scenes().CreateGameObject("Target");
-    target->GetTransform().SetPosition({900.0f, 1800.0f, 0.0f});
-    spawner->SetTarget(&target->GetTransform());
-  }
-  void Frames(int n, float dt = 0.05f) {
-    for (int i = 0; i < n; ++i) loop.Frame(dt);
-  }
-
-  engine::FrameLoop loop;
-  engine::ParticleSystem* system = nullptr;
-  TargetedParticleSpawner* spawner = nullptr;
-  engine::GameObject* target = nullptr;
-};
+class SpawnerTest : public test_support::ParticleSpawnerFixture {};
 
 TEST_F(SpawnerTest, BurstOfNGivesNArrivalsAndOneAllDone) {
   int arrived = 0, done = 0;
