@@ -33,6 +33,31 @@ TEST(IntPatternTest, FillsItemsWithFormatsAndEscapes) {
   EXPECT_EQ(FormatIntPattern("{{{0}}} {2}", {1}), "{1} {2}");
 }
 
+TEST(IntPatternTest, NumbersThatCannotBeReadLeaveTheItemAsItStands) {
+  // Patterns come from translated text: huge or overflowing numbers must neither wrap nor ask
+  // for gigabytes of padding.
+  const struct {
+    const char* pattern;
+    const char* text;
+  } cases[] = {
+      {"{0:D99999999999}", "{0:D99999999999}"},
+      {"{0:D1001}", "{0:D1001}"},
+      {"{0:Dx}", "{0:Dx}"},
+      {"{0,2147483648}", "{0,2147483648}"},
+      {"{0,-99999}", "{0,-99999}"},
+      {"{4294967296}", "{4294967296}"},
+      {"{0:D1000}|", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string text = FormatIntPattern(c.pattern, {7});
+    if (c.text) {
+      EXPECT_EQ(text, c.text) << c.pattern;
+    } else {
+      EXPECT_EQ(text.size(), 1001u) << c.pattern;
+    }
+  }
+}
+
 TEST(LocalizedRemainingTimeTest, StylesPickUnitsBySize) {
   auto sheet = MakeSheet();
   LocalizedRemainingTime texts(sheet);
