@@ -91,8 +91,7 @@ bool Container::HasBindingRaw(std::type_index type) const {
   return m_Parent && m_Parent->HasBindingRaw(type);
 }
 
-detail::Binding* Container::FindLocal(std::type_index type, const char* name, bool* ambiguous) {
-  (void)name;
+detail::Binding* Container::FindLocal(std::type_index type, bool* ambiguous) {
   *ambiguous = false;
   auto it = m_ByContract.find(type);
   if (it == m_ByContract.end() || it->second.empty()) return nullptr;
@@ -137,7 +136,7 @@ void* Container::Get(detail::Binding& b, std::size_t contractIndex) {
 
 void* Container::ResolveRaw(std::type_index type, const char* name, bool required) {
   bool ambiguous = false;
-  detail::Binding* b = FindLocal(type, name, &ambiguous);
+  detail::Binding* b = FindLocal(type, &ambiguous);
   if (b) {
     if (ambiguous) {
       throw ContainerError(std::string(name) +

@@ -372,7 +372,7 @@ class Container {
   void* Get(detail::Binding& b, std::size_t contractIndex);
   void Ensure(detail::Binding& b);
   void InitializeOne(detail::Binding& b);
-  detail::Binding* FindLocal(std::type_index type, const char* name, bool* ambiguous);
+  detail::Binding* FindLocal(std::type_index type, bool* ambiguous);
 
   Container* m_Parent = nullptr;
   std::vector<Entry> m_Entries;

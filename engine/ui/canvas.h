@@ -34,9 +34,6 @@ class Canvas final : public UIBehaviour {
   void SetSortingLayerName(std::string name) { m_SortingLayerName = std::move(name); }
   int SortingLayerId() const { return m_SortingLayerId; }
   void SetSortingLayerId(int id) { m_SortingLayerId = id; }
-  // Opaque camera reference for screen-space-camera canvases (drawing is the same here).
-  const void* WorldCamera() const { return m_WorldCamera; }
-  void SetWorldCamera(const void* camera) { m_WorldCamera = camera; }
 
   // No canvas above it.
   bool IsRootCanvas() const;
@@ -62,7 +59,6 @@ class Canvas final : public UIBehaviour {
   bool m_OverrideSorting = false;
   std::string m_SortingLayerName = "Default";
   int m_SortingLayerId = 0;
-  const void* m_WorldCamera = nullptr;
   float m_ScaleFactor = 1.0f;
   Vector2 m_ScreenSize{1080.0f, 1920.0f};
 };
