@@ -1,0 +1,66 @@
+#pragma once
+// Reading the authored fields of the level's components from their template entries, and
+// resolving the references between objects of one template (written as child paths).
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/log.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+
+namespace level::detail {
+
+// Assigns j[key] to out when present and of the right type; a wrong type is a logged error and
+// the default stays.
+template <class T>
+void ReadAuthored(const nlohmann::json& j, const char* key, T& out, const engine::Component& c,
+                  const char* type) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return;
+  bool ok = false;
+  if constexpr (std::is_same_v<T, bool>) {
+    ok = it->is_boolean();
+  } else if constexpr (std::is_integral_v<T>) {
+    ok = it->is_number_integer();
+  } else if constexpr (std::is_floating_point_v<T>) {
+    ok = it->is_number();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    ok = it->is_string();
+  }
+  if (!ok) {
+    engine::log::Error("{} on '{}': field '{}' has the wrong type; default kept", type, c.Name(),
+                       key);
+    return;
+  }
+  out = it->get<T>();
+}
+
+// The object that a reference path names: "" is none, "." the owner's own object, anything
+// else a path below the owner ("Handles/Start"). A path that names nothing is a logged error.
+inline engine::GameObject* FindReferenced(const engine::Component& owner, const std::string& path,
+                                          const char* type, const char* field) {
+  if (path.empty()) return nullptr;
+  if (path == ".") return &owner.GetGameObject();
+  if (engine::Transform* t = owner.GetTransform().Find(path)) return &t->GetGameObject();
+  engine::log::Error("{} on '{}': {} '{}' names no object below it", type, owner.Name(), field,
+                     path);
+  return nullptr;
+}
+
+template <class T>
+T* FindReferencedComponent(const engine::Component& owner, const std::string& path,
+                           const char* type, const char* field) {
+  engine::GameObject* go = FindReferenced(owner, path, type, field);
+  if (!go) return nullptr;
+  T* c = go->GetComponent<T>();
+  if (!c) {
+    engine::log::Error("{} on '{}': {} '{}' has no component of the expected type", type,
+                       owner.Name(), field, path);
+  }
+  return c;
+}
+
+}  // namespace level::detail

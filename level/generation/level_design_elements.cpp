@@ -1,0 +1,74 @@
+#include "level/generation/level_design_elements.h"
+
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "level/generation/authored_fields.h"
+#include "level/generation/level_templates.h"
+
+namespace level {
+
+void AuthoredElement::Load(const nlohmann::json& data) {
+  if (auto type = data.find("type"); type != data.end() && type->is_string()) {
+    m_TypeName = type->get<std::string>();
+  }
+  m_Data = data;
+  m_Data.erase("type");
+}
+
+void DioramaObstacle::Load(const nlohmann::json& data) {
+  AuthoredElement::Load(data);
+  detail::ReadAuthored(data, "m_IsShielded", m_IsShielded, *this, "DioramaObstacle");
+}
+
+void VirtualCameraBehaviour::Load(const nlohmann::json& data) {
+  detail::ReadAuthored(data, "m_LensFieldOfView", m_Camera.LensFieldOfView, *this,
+                       "VirtualCamera");
+}
+
+void VirtualCameraBehaviour::SyncPose() {
+  m_Camera.Position = GetTransform().Position();
+  m_Camera.Rotation = GetTransform().Rotation();
+}
+
+void VirtualCameraBehaviour::SetLive(bool live) {
+  SyncPose();
+  m_Camera.SetEnabled(live);
+}
+
+void DioramaStepBaseHelper::Load(const nlohmann::json& data) {
+  detail::ReadAuthored(data, "m_AttackableDioramaTemplate", m_AttackableDioramaTemplate, *this,
+                       "DioramaStepBaseHelper");
+  detail::ReadAuthored(data, "m_DioramaCamera", m_DioramaCamera, *this, "DioramaStepBaseHelper");
+}
+
+void DioramaStepBaseHelper::Inject(engine::di::Container& container) {
+  m_Instantiator = &container;
+  m_Templates = container.TryResolve<LevelTemplates>();
+}
+
+void DioramaStepBaseHelper::InstantiateDioramaObstacle() {
+  if (m_DioramaObstacle) return;
+  const LevelTemplates::Entry* entry =
+      m_Templates && !m_AttackableDioramaTemplate.empty() ? m_Templates->Get(m_AttackableDioramaTemplate)
+                                                          : nullptr;
+  if (!entry || !m_Instantiator) {
+    engine::log::Error("DioramaStepBaseHelper on '{}': the rival base template '{}' is not "
+                       "available; no rival base is built",
+                       Name(), m_AttackableDioramaTemplate);
+    return;
+  }
+  engine::GameObject* base = m_Instantiator->InstantiatePrefab(entry->templ, &GetTransform());
+  m_DioramaObstacle = base ? base->GetComponent<DioramaObstacle>() : nullptr;
+  if (base && !m_DioramaObstacle) {
+    engine::log::Error("DioramaStepBaseHelper on '{}': template '{}' has no DioramaObstacle",
+                       Name(), m_AttackableDioramaTemplate);
+  }
+}
+
+VirtualCameraBehaviour* DioramaStepBaseHelper::DioramaCamera() const {
+  return detail::FindReferencedComponent<VirtualCameraBehaviour>(
+      *this, m_DioramaCamera, "DioramaStepBaseHelper", "m_DioramaCamera");
+}
+
+}  // namespace level

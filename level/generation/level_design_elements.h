@@ -1,0 +1,95 @@
+#pragma once
+// The elements a level-design chunk is made of, as far as building the level needs them.
+// Their behaviour (fights, gates, lane effects, the rival base) comes with their own features;
+// until then each keeps the fields it was authored with, so that templates written now stay
+// valid and nothing authored is lost.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/component.h"
+#include "level/cameras/virtual_camera.h"
+
+namespace engine::di {
+class Container;
+}
+
+namespace level {
+
+class LevelTemplates;
+
+// A component kept as its template entry: the type name it was created by and its fields.
+class AuthoredElement : public engine::Component {
+ public:
+  void Load(const nlohmann::json& data) override;
+  const std::string& TypeName() const { return m_TypeName; }
+  const nlohmann::json& Data() const { return m_Data; }
+
+ private:
+  std::string m_TypeName;
+  nlohmann::json m_Data = nlohmann::json::object();
+};
+
+// Base of the lane elements (gates, obstacles, pushables, guides, hazards).
+class Effector : public AuthoredElement {};
+
+// A lane element moving along a spline; it stops when its chunk is won.
+class MoveOnSpline : public Effector {
+ public:
+  void Stop() { m_Stopped = true; }
+  bool IsStopped() const { return m_Stopped; }
+
+ private:
+  bool m_Stopped = false;
+};
+
+// An opponent's crowd spawner on the lane or a step base.
+class Opponent : public AuthoredElement {};
+// The brain that drives a chunk's secondary opponents.
+class OpponentController : public AuthoredElement {};
+// A computer-played rival cannon of an AI chunk.
+class AIPlayer : public AuthoredElement {};
+
+// The rival base at the end of a normal level.
+class DioramaObstacle : public AuthoredElement {
+ public:
+  void Load(const nlohmann::json& data) override;
+  bool m_IsShielded = false;
+};
+
+// A virtual camera placed in a template: the camera takes this object's pose when asked.
+class VirtualCameraBehaviour : public engine::Component {
+ public:
+  void Load(const nlohmann::json& data) override;
+  VirtualCamera& Camera() { return m_Camera; }
+  // Copies the object's world pose into the camera.
+  void SyncPose();
+  void SetLive(bool live);
+
+ private:
+  VirtualCamera m_Camera;
+};
+
+// Places the rival base on a step base: instantiates the attackable base template under its
+// own object and offers its camera to the step base.
+class DioramaStepBaseHelper : public engine::Component {
+ public:
+  void Load(const nlohmann::json& data) override;
+  void Inject(engine::di::Container& container) override;
+
+  // A second call keeps the base already built. A missing template is a logged error and no
+  // base is built.
+  void InstantiateDioramaObstacle();
+  DioramaObstacle* m_DioramaObstacle = nullptr;
+  // The camera that shows the base; null when none is authored.
+  VirtualCameraBehaviour* DioramaCamera() const;
+
+ private:
+  std::string m_AttackableDioramaTemplate;
+  std::string m_DioramaCamera;
+  engine::di::Container* m_Instantiator = nullptr;
+  LevelTemplates* m_Templates = nullptr;
+};
+
+}  // namespace level

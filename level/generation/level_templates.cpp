@@ -1,0 +1,57 @@
+#include "level/generation/level_templates.h"
+
+#include "engine/log/log.h"
+#include "engine/ui/ui_components.h"
+#include "level/generation/level_design_chunk.h"
+#include "level/generation/level_design_elements.h"
+#include "level/generation/level_tutorial.h"
+#include "level/generation/platform.h"
+
+namespace level {
+
+LevelTemplates::LevelTemplates(Source source) : m_Source(std::move(source)) {
+  engine::ui::RegisterUIComponents(m_Registry);
+  RegisterLevelComponents(m_Registry);
+}
+
+const LevelTemplates::Entry* LevelTemplates::Get(const std::string& resourceName) {
+  if (auto it = m_Loaded.find(resourceName); it != m_Loaded.end()) return &it->second;
+  std::optional<nlohmann::json> tree = m_Source ? m_Source(resourceName) : std::nullopt;
+  if (!tree) return nullptr;
+  if (!tree->is_object()) {
+    engine::log::Error("Level template '{}' is not a JSON object", resourceName);
+    return nullptr;
+  }
+  Entry entry{*tree, engine::Template::FromJson(resourceName, *tree, m_Registry)};
+  return &m_Loaded.emplace(resourceName, std::move(entry)).first->second;
+}
+
+void LevelTemplates::Unload(const std::string& resourceName) { m_Loaded.erase(resourceName); }
+
+void RegisterLevelComponents(engine::ComponentRegistry& r) {
+  r.Register<LevelDesignChunk>("LevelDesignChunk");
+  r.Register<LevelDesignStepBase>("LevelDesignStepBase");
+  r.Register<Platform>("Platform");
+  r.Register<StepBase>("StepBase");
+  r.Register<LevelTutorial>("LevelTutorial");
+  r.Register<VirtualCameraBehaviour>("VirtualCamera");
+  r.Register<DioramaStepBaseHelper>("DioramaStepBaseHelper");
+  r.Register<DioramaObstacle>("DioramaObstacle");
+  r.Register<Opponent>("Opponent");
+  r.Register<OpponentController>("OpponentController");
+  r.Register<AIPlayer>("AIPlayer");
+  r.Register<MoveOnSpline>("MoveOnSpline");
+  // Lane elements: kept as their authored data until their behaviour is built.
+  for (const char* effector : {"Gate", "Obstacle", "Pushable", "UnitGuide", "MovingHazard"}) {
+    r.Register(effector, [](engine::GameObject& go) -> engine::Component& {
+      return go.AddComponent<Effector>();
+    });
+  }
+  for (const char* element : {"EnemyBase", "Structure", "Champion"}) {
+    r.Register(element, [](engine::GameObject& go) -> engine::Component& {
+      return go.AddComponent<AuthoredElement>();
+    });
+  }
+}
+
+}  // namespace level
