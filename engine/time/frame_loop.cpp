@@ -24,12 +24,14 @@ void FrameLoop::Raise(Event<void()>& e, const char* what) {
 
 void FrameLoop::RunFixedSteps() {
   m_FixedStepsLastFrame = 0;
+  // Time stands still: no step, and what was owed before stays owed, so the physics clock
+  // resumes in step with the game clock (a freeze sets the step length to 0 as well).
+  if (!(m_Time.TimeScale() > 0.0f)) return;
   const double fixed = static_cast<double>(m_Time.FixedDeltaTime());
   if (fixed <= 0.0) {
-    m_FixedAccumulator = 0.0;  // nothing owed while there is no step length
+    m_FixedAccumulator = 0.0;  // time passes with no step length: nothing owed
     return;
   }
-  if (m_Time.TimeScale() <= 0.0f) return;  // time stands still: no step, nothing owed
   m_FixedAccumulator += static_cast<double>(m_Time.DeltaTime());
   // Tolerance for float frame lengths that are whole multiples of the step.
   const double eps = fixed * 1e-5;
