@@ -21,6 +21,7 @@
 #include "engine/net/curl_http_transport.h"
 #include "engine/prefs/sqlite_player_prefs.h"
 #include "engine/ui/ui_system.h"
+#include "foundation/config/asset_loader.h"
 #include "foundation/flow/game_loading_screen.h"
 #include "foundation/flow/loading_screen.h"
 #include "foundation/local/save_manager.h"
@@ -30,6 +31,7 @@
 #include "foundation/utils/random_source.h"
 #include "home/main_menu_screen.h"
 #include "level/cameras/camera_manager.h"
+#include "level/generation/level_generator.h"
 #include "level/progression/exotic_level_manager.h"
 #include "platform/channel/traz_sdk.h"
 #include "platform/channel/u8_sdk.h"
@@ -287,6 +289,11 @@ void GameHost::InstallProject() {
       })
       .NonLazy();
 
+  // Designer data by resource name from anywhere below the assets folder.
+  if (!c.HasBinding<foundation::AssetLoader>()) {
+    c.BindInstance<foundation::AssetLoader>(
+        std::make_unique<foundation::AssetLoader>(AssetPath("")));
+  }
   c.Install<ServerAndDataInstaller>();
   c.Initialize();
 
@@ -395,6 +402,8 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   context.AddComponent<SceneContext>([this] { m_GameSceneGone = true; });
   engine::GameObject& exotic = scene.CreateGameObject("ExoticLevelManager");
   exotic.AddComponent<level::ExoticLevelManager>();
+  engine::GameObject& levelGenerator = scene.CreateGameObject("LevelGenerator");
+  levelGenerator.AddComponent<level::LevelGenerator>();
   engine::GameObject& flow = scene.CreateGameObject("GameFlowManager");
   flow.AddComponent<GameFlowManager>();
   for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);

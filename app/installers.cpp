@@ -33,7 +33,10 @@
 #include "level/cameras/camera_manager.h"
 #include "level/game_events/game_events_dispatcher.h"
 #include "level/i_gameplay_rewards_manager.h"
+#include "level/generation/level_generation_installer.h"
 #include "level/i_level_generator.h"
+#include "level/i_level_manager.h"
+#include "level/level_manager_installer.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/progression/progression_manager.h"
 #include "online/i_player_shield_manager.h"
@@ -151,6 +154,9 @@ void ManagerInstallers::InstallBindings(Container& c) {
             c.Resolve<engine::prefs::IPlayerPrefs>(), c.Resolve<level::BonusLevelConfiguration>(),
             c.Resolve<foundation::IRandomSource>());
       });
+  // Level selection and the generation of the chosen level from its chunk templates.
+  if (!c.HasBinding<level::ILevelManager>()) c.Install<level::LevelManagerInstaller>();
+  c.Install<level::LevelGenerationInstaller>();
   c.Bind<foundation::IAudioManager, foundation::AudioManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<foundation::AudioManager>(
