@@ -117,9 +117,12 @@ void LevelManager::LoadLastSpawnedChunks() {
   std::string error;
   std::optional<nlohmann::json> json = engine::json::TryParse(text, &error);
   const nlohmann::json* names = nullptr;
+  const nlohmann::json noNames = nlohmann::json::array();
   if (json && json->is_object()) {
     auto it = json->find("m_Names");
-    if (it != json->end() && it->is_array() &&
+    if (it == json->end()) {
+      names = &noNames;  // a record without names is an empty history
+    } else if (it->is_array() &&
         std::all_of(it->begin(), it->end(), [](const nlohmann::json& n) { return n.is_string(); })) {
       names = &*it;
     }

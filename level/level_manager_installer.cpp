@@ -27,7 +27,7 @@ void LevelManagerInstaller::InstallBindings(engine::di::Container& container) {
   if (!container.HasBinding<ITruePvpManager>()) {
     sub.Bind<ITruePvpManager>().To<NullTruePvpManager>();
   }
-  sub.Bind<LevelManager>().FromMethod([](Container& c) {
+  sub.Bind<ILevelManager, LevelManager>().FromMethod([](Container& c) {
     ProgressionManager* owner = c.TryResolve<ProgressionManager>();
     LevelManager::ExoticLevels exotic = [owner]() -> const ExoticLevelManager* {
       return owner ? owner->GetExoticLevelManager() : nullptr;
