@@ -33,6 +33,7 @@
 #include "level/cameras/camera_manager.h"
 #include "level/generation/level_generator.h"
 #include "level/progression/exotic_level_manager.h"
+#include "level/progression_ab_tests.h"
 #include "platform/channel/traz_sdk.h"
 #include "platform/channel/u8_sdk.h"
 #include "platform/channel/yavix_sdk.h"
@@ -48,6 +49,21 @@
 namespace app {
 
 namespace {
+
+// The publisher SDK's initialisation as level code waits for it.
+class SdkInitialization final : public level::IPublisherSdkInitialization {
+ public:
+  explicit SdkInitialization(platform::QuorinZembaBehaviour& sdk) : m_Sdk(sdk) {}
+  engine::EventToken SubscribeOnInitFinishedEvent(std::function<void()> callback) override {
+    return m_Sdk.SubscribeOnInitFinishedEvent(std::move(callback));
+  }
+  void UnSubscribeOnInitFinishedEvent(engine::EventToken token) override {
+    m_Sdk.UnSubscribeOnInitFinishedEvent(token);
+  }
+
+ private:
+  platform::QuorinZembaBehaviour& m_Sdk;
+};
 
 bool ParseCount(const std::string& text, std::int64_t& out) {
   if (text.empty() || text.size() > 18) return false;
@@ -396,12 +412,19 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
 
   c.Install<ManagerInstallers>();
   c.Install<TasksInstaller>();
+  c.Bind<level::IPublisherSdkInitialization>().FromMethod([](engine::di::Container& c) {
+    return std::make_unique<SdkInitialization>(c.Resolve<platform::QuorinZembaBehaviour>());
+  });
   c.Initialize();
 
   engine::GameObject& context = scene.CreateGameObject("SceneContext");
   context.AddComponent<SceneContext>([this] { m_GameSceneGone = true; });
   engine::GameObject& exotic = scene.CreateGameObject("ExoticLevelManager");
   exotic.AddComponent<level::ExoticLevelManager>();
+  // The level data an A/B test may switch to (the remote item LevelDatasConfig names one).
+  engine::GameObject& abTests = scene.CreateGameObject("ProgressionAbTests");
+  abTests.AddComponent<level::ProgressionAbTests>().m_Progressions = {
+      "LevelDatas_FixedProgression"};
   engine::GameObject& levelGenerator = scene.CreateGameObject("LevelGenerator");
   levelGenerator.AddComponent<level::LevelGenerator>();
   engine::GameObject& flow = scene.CreateGameObject("GameFlowManager");

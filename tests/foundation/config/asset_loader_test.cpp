@@ -48,27 +48,28 @@ TEST_F(AssetLoaderTest, RefusesWithALoggedErrorAndNoCrash) {
   Write("b/Twice.json", "{}");
   Write("Broken.json", "{\"unterminated\": ");
   Write("Secret.json", "{}");
-  foundation::AssetLoader loader((m_Root / "a").string());  // "../Secret" would escape the root
-  foundation::AssetLoader whole(m_Root.string());
+  const fs::path whole = m_Root;
+  const fs::path inner = m_Root / "a";  // "../Secret" would escape this root
 
   struct Case {
-    const foundation::AssetLoader* loader;
+    fs::path root;
     const char* name;
     const char* logged;
   };
   const Case cases[] = {
-      {&whole, "", "refused"},
-      {&whole, "a/Twice", "refused"},
-      {&whole, "a\\Twice", "refused"},
-      {&loader, "../Secret", "refused"},
-      {&whole, "..", "refused"},
-      {&whole, "Missing", "not found"},
-      {&whole, "Broken", "does not parse"},
-      {&whole, "Twice", "two assets are named 'Twice'"},
+      {whole, "", "refused"},
+      {whole, "a/Twice", "refused"},
+      {whole, "a\\Twice", "refused"},
+      {inner, "../Secret", "refused"},
+      {whole, "..", "refused"},
+      {whole, "Missing", "not found"},
+      {whole, "Broken", "does not parse"},
+      {whole, "Twice", "two assets are named 'Twice'"},
   };
   for (const Case& c : cases) {
+    foundation::AssetLoader loader(c.root.string());  // fresh: indexing logs happen in this case
     engine::log::Capture capture;
-    EXPECT_FALSE(c.loader->Load(c.name)) << c.name;
+    EXPECT_FALSE(loader.Load(c.name)) << c.name;
     EXPECT_TRUE(capture.Contains(c.logged)) << c.name;
   }
 }
