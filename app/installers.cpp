@@ -17,6 +17,7 @@
 #include "events/i_piggy_race_manager.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/clock/trusted_time.h"
+#include "foundation/config/i_remote_config_reader.h"
 #include "foundation/flow/loading_screen.h"
 #include "foundation/log/game_log.h"
 #include "foundation/save/data_manager.h"
@@ -31,6 +32,7 @@
 #include "home/diorama_progress_data.h"
 #include "home/i_diorama_progress.h"
 #include "level/cameras/camera_manager.h"
+#include "level/flow_difficulty.h"
 #include "level/game_events/game_events_dispatcher.h"
 #include "level/i_gameplay_rewards_manager.h"
 #include "level/generation/level_generation_installer.h"
@@ -39,6 +41,7 @@
 #include "level/level_manager_installer.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/progression/progression_manager.h"
+#include "level/transit/transit_installer.h"
 #include "online/i_player_shield_manager.h"
 #include "online/offline_nakama_server.h"
 #include "online/offline_server_manager.h"
@@ -131,6 +134,12 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
       .FromMethod([](Container& c) {
         return std::make_unique<level::ProgressionManager>(c.Resolve<foundation::PlayerData>());
       });
+  // The enemy strength's climb with consecutive wins: a device preference and a remote item.
+  c.Bind<level::IFlowDifficulty, level::FlowDifficulty>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<level::FlowDifficulty>(c.Resolve<engine::prefs::IPlayerPrefs>(),
+                                                       c.Resolve<foundation::IRemoteConfigReader>());
+      });
   // 7./8. The other records and the inventory join as their features are built.
   c.Bind<platform::OneSignalFacade>();
 }
@@ -157,6 +166,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
   // Level selection and the generation of the chosen level from its chunk templates.
   if (!c.HasBinding<level::ILevelManager>()) c.Install<level::LevelManagerInstaller>();
   c.Install<level::LevelGenerationInstaller>();
+  // The time scale of slow motion and the cannon's transport between chunks.
+  c.Install<level::TransitInstaller>();
   c.Bind<foundation::IAudioManager, foundation::AudioManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<foundation::AudioManager>(
