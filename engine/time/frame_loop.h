@@ -6,7 +6,8 @@
 //   3. fixed steps: as many steps of FixedDeltaTime as the scaled time owes (accumulated),
 //      at most MaxFixedStepsPerFrame (the excess is dropped so a long frame never spirals);
 //      each step: components' FixedUpdate, routines waiting for the fixed step, OnFixedStep.
-//      A time scale or fixed delta of 0 runs none. The fixed delta is never multiplied by the
+//      A time scale or fixed delta of 0 runs none; at time scale 0 the fraction of a step owed
+//      stays owed until time moves again. The fixed delta is never multiplied by the
 //      time scale (the game scales it itself for slow motion).
 //   4. Start of components created since; OnTick (service ticks); components' Update
 //   5. routines, then tasks, resumed
