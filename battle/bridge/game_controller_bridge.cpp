@@ -98,7 +98,7 @@ void GameControllerBridge::UpdateUnitBridgesDatas(float dt) {
 engine::Quaternion GameControllerBridge::GetLookAt(engine::Vector3 forward) const {
   const engine::Vector3 up = engine::Vector3::Up();
   const engine::Vector3 flat = engine::Vector3::Cross(up, engine::Vector3::Cross(up, -forward));
-  return LookRotation(flat);
+  return engine::Quaternion::LookRotation(flat);
 }
 
 void GameControllerBridge::UpdateUnits(float dt) {

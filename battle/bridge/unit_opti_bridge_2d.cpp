@@ -8,15 +8,6 @@
 
 namespace battle {
 
-engine::Quaternion LookRotation(engine::Vector3 forward) {
-  const engine::Vector3 f = forward.Normalized();
-  if (f.SqrMagnitude() == 0.0f) return engine::Quaternion::Identity();
-  const float yaw = std::atan2(f.x, f.z) / engine::Quaternion::kDegToRad;
-  const float horizontal = std::sqrt(f.x * f.x + f.z * f.z);
-  const float pitch = -std::atan2(f.y, horizontal) / engine::Quaternion::kDegToRad;
-  return engine::Quaternion::Euler(pitch, yaw, 0.0f);
-}
-
 void UnitOptiBridge2d::Awake() {
   engine::GameObject& go = GetGameObject();
   if (!m_Visual3DParent) m_Visual3DParent = &go.CreateChild("Visual3D").GetTransform();
@@ -86,7 +77,7 @@ void UnitOptiBridge2d::StopUnitModifierAnimation(EModifierType type) {
 }
 
 void UnitOptiBridge2d::SetForward(engine::Vector3 direction) {
-  if (m_Visual3DParent) m_Visual3DParent->SetRotation(LookRotation(direction));
+  if (m_Visual3DParent) m_Visual3DParent->SetRotation(engine::Quaternion::LookRotation(direction));
 }
 
 void UnitOptiBridge2d::UpdateCurrentAnimation(const engine::Quaternion& lookAt,

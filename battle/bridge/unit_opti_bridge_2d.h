@@ -38,9 +38,6 @@ struct SpriteRendererState {
 
 class UnitAnimator;
 
-// Rotation whose forward (+z) is `forward` with world up as up; identity for a zero vector.
-engine::Quaternion LookRotation(engine::Vector3 forward);
-
 class UnitOptiBridge2d : public engine::Component {
  public:
   // m_Visual2DParent: the billboard (parent of the sprite); m_Visual3DParent: turned along the

@@ -188,6 +188,38 @@ struct Quaternion {
     return 2.0f * std::acos(d) / kDegToRad;
   }
 
+  // The rotation whose forward is `forward` with world up kept up; identity for a zero vector.
+  static Quaternion LookRotation(Vector3 forward) {
+    const Vector3 f = forward.Normalized();
+    if (f.SqrMagnitude() == 0.0f) return Identity();
+    const float yaw = std::atan2(f.x, f.z) / kDegToRad;
+    const float horizontal = std::sqrt(f.x * f.x + f.z * f.z);
+    const float pitch = -std::atan2(f.y, horizontal) / kDegToRad;
+    return Euler(pitch, yaw, 0.0f);
+  }
+  // From a toward b by t, clamped to [0, 1], along the shorter arc.
+  static Quaternion Slerp(Quaternion a, Quaternion b, float t) {
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    a = a.Normalized();
+    b = b.Normalized();
+    float cosTheta = Dot(a, b);
+    if (cosTheta < 0.0f) {
+      b = {-b.x, -b.y, -b.z, -b.w};
+      cosTheta = -cosTheta;
+    }
+    float wa = 1.0f - t;
+    float wb = t;
+    if (cosTheta < 0.9995f) {
+      const float theta = std::acos(cosTheta);
+      const float s = std::sin(theta);
+      wa = std::sin((1.0f - t) * theta) / s;
+      wb = std::sin(t * theta) / s;
+    }
+    return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
+                      a.w * wa + b.w * wb}
+        .Normalized();
+  }
+
   static constexpr float kDegToRad = 0.017453292519943295f;
 };
 

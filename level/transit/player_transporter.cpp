@@ -10,7 +10,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
-#include "level/transit/transit_math.h"
 #include "level/transit/transported_cannon.h"
 
 namespace level {
@@ -142,7 +141,7 @@ engine::Routine PlayerTransporter::MoveRoutine(
       self.SetPosition(position);
       const engine::Vector3 ahead = target - position;
       if (ahead.SqrMagnitude() > 1e-10f) {
-        self.SetRotation(transit_math::Slerp(self.Rotation(), transit_math::LookRotation(ahead),
+        self.SetRotation(engine::Quaternion::Slerp(self.Rotation(), engine::Quaternion::LookRotation(ahead),
                                              m_Settings.m_RotateLerpSpeed * dt));
       }
       if (turned && elapsed >= duration - m_Settings.m_RotateDuration - dt) {

@@ -7,7 +7,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
-#include "level/transit/transit_math.h"
 
 namespace level {
 
@@ -96,7 +95,7 @@ void Transporter::ApplyRatio(float ratio) {
     const engine::Transform& self = GetTransform();
     target->SetPosition(self.TransformPoint(m_Path.LocalPosition(ratio)));
     const engine::Vector3 tangent = self.TransformDirection(m_Path.LocalTangent(ratio));
-    target->SetRotation(transit_math::LookRotation(tangent) *
+    target->SetRotation(engine::Quaternion::LookRotation(tangent) *
                         engine::Quaternion::AngleAxis(-90.0f, engine::Vector3::Up()));
   }
   for (ScalableCollider& collider : m_ScalableColliders) {
