@@ -14,6 +14,7 @@
 #include "engine/log/log.h"
 #include "level/i_progression_manager.h"
 #include "online/match.h"
+#include "tests/support/fake_progression.h"
 
 namespace battle {
 namespace {
@@ -35,17 +36,6 @@ struct Armory : collection::IArmoryManager {
   }
   bool IsCardTypeAvailable(collection::CardType) const override { return true; }
   const collection::ICardData* selected = nullptr;
-};
-
-struct Progression : level::IProgressionManager {
-  int Level() const override { return 3; }
-  int ProgressionIndex() const override { return 3; }
-  int BonusLevel() const override { return 0; }
-  int ExoticLevel() const override { return 0; }
-  bool IsFTUE() const override { return ftue; }
-  int ChargeSpeedPercentageLevel() const override { return 0; }
-  void IncreaseLevel(bool, bool) override {}
-  bool ftue = false;
 };
 
 MobConfig Mob(int id, int health, float healthMultiplier) {
@@ -109,7 +99,7 @@ class MobsManagerTest : public ::testing::Test {
   }
   MobsConfigs configs;
   Armory armory;
-  Progression progression;
+  test_support::FakeProgression progression{3};
   Card selected{2, 3};
   Card rivalCard{1, 2};
 };

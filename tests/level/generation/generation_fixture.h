@@ -22,6 +22,7 @@
 #include "level/generation/level_generator.h"
 #include "level/generation/level_templates.h"
 #include "level/i_progression_manager.h"
+#include "tests/support/fake_progression.h"
 
 namespace level::test_support {
 
@@ -32,18 +33,6 @@ class ScriptedRandom : public foundation::IRandomSource {
   double value = 0.5;
   int Range(int minInclusive, int) override { return minInclusive; }
   double NextDouble() override { return value; }
-};
-
-class FakeProgression : public IProgressionManager {
- public:
-  bool ftue = false;
-  int Level() const override { return 3; }
-  int ProgressionIndex() const override { return 3; }
-  int BonusLevel() const override { return 0; }
-  int ExoticLevel() const override { return 0; }
-  bool IsFTUE() const override { return ftue; }
-  int ChargeSpeedPercentageLevel() const override { return 0; }
-  void IncreaseLevel(bool, bool) override {}
 };
 
 // A lane 10 long (start at its origin, player at z 1) with a step base at its end.
@@ -124,7 +113,7 @@ class GenerationFixture : public ::testing::Test {
   engine::FrameLoop loop;
   engine::di::Container container;
   ScriptedRandom random;
-  FakeProgression progression;
+  ::test_support::FakeProgression progression{3};
   LevelGeneratorSettings settings;
 };
 

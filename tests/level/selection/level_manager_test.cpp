@@ -180,7 +180,7 @@ TEST_F(Priority, SequenceModeAndSetLevelDatasFollowTheProgressionIndex) {
 }
 
 TEST(LevelManagerInstaller, BindsOneManagerUnderItsInterfaceAndItself) {
-  test_support::FakeProgression progression;
+  ::test_support::FakeProgression progression;
   test_support::FakeBonus bonus;
   engine::prefs::MemoryPlayerPrefs prefs;
   ::test_support::ScriptedRandom random;

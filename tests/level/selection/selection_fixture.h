@@ -14,21 +14,10 @@
 #include "level/level_manager_config.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/progression/exotic_level_manager.h"
-#include "support/scripted_random.h"
+#include "tests/support/fake_progression.h"
+#include "tests/support/scripted_random.h"
 
 namespace level::test_support {
-
-struct FakeProgression : IProgressionManager {
-  int Level() const override { return level; }
-  int ProgressionIndex() const override { return progressionIndex; }
-  int BonusLevel() const override { return 0; }
-  int ExoticLevel() const override { return 0; }
-  bool IsFTUE() const override { return false; }
-  int ChargeSpeedPercentageLevel() const override { return 0; }
-  void IncreaseLevel(bool, bool) override {}
-  int level = 0;
-  int progressionIndex = 0;
-};
 
 struct FakeBonus : IBonusLevelManager {
   bool BonusLevelFlag() const override { return flag; }
@@ -85,7 +74,7 @@ struct SelectionFixture {
   }
 
   LevelManagerConfig config;
-  FakeProgression progression;
+  ::test_support::FakeProgression progression;
   FakeBonus bonus;
   FakePvp pvp;
   std::unique_ptr<ExoticLevelManager> exotic;
