@@ -48,7 +48,8 @@ constexpr std::array kFolders{
 };
 
 // Enums and plain records that other subsystems may include, beside the `i_` headers.
-constexpr std::array<std::string_view, 5> kInterfaceHeaders{
+constexpr std::array<std::string_view, 6> kInterfaceHeaders{
+    "battle/core/unit_types.h",
     "collection/card_type.h",
     "collection/mob_quorin_tune_override_parameters.h",
     "level/game_mode.h",
