@@ -1,0 +1,110 @@
+#pragma once
+// The two states of the playing state that alternate for each chunk: ChunkTransitState carries
+// the cannon to the next chunk (offering the power-ups popup on the way), ChunkPlayingState
+// plays it until its opponents are down, the bonus countdown runs out, or an enemy unit
+// crosses the player's line.
+
+#include <functional>
+
+#include "engine/event.h"
+#include "engine/routine/cancellation.h"
+#include "foundation/flow/i_state.h"
+#include "level/states/level_states_services.h"
+
+namespace level {
+
+struct GamePlayData;
+class ISubphaseManager;
+
+class ChunkTransitState final : public foundation::IState {
+ public:
+  // The popup opens this long before the cannon arrives.
+  static constexpr float PowerupsScreenAnimationDuration = 0.5f;
+
+  explicit ChunkTransitState(LevelStatesServices services) : m_Services(services) {}
+  ~ChunkTransitState() override { CancelPendingPopup(); }
+
+  void SetDependencies(ISubphaseManager& subphaseManager) { m_SubphaseManager = &subphaseManager; }
+  void SetTransitions(std::function<void()> onStartDone) { m_OnStartDone = std::move(onStartDone); }
+  void SetGenerator(LevelGenerator* generator) { m_Services.Generator = generator; }
+
+  void OnEnter() override;
+  void OnExit() override;
+
+  // A popup whose wait is still pending never opens: the level was lost or left.
+  void CancelPendingPopup();
+
+  // Milliseconds to wait before the popup for a transit of `transitSeconds`; never negative,
+  // so a transit shorter than the popup's animation opens it at once.
+  static int PopupDelayMilliseconds(float transitSeconds);
+
+ private:
+  void MoveToFirstChunk();
+  void TransitToNextChunk();
+  void SchedulePowerUpsPopup(float transitSeconds);
+  void TransitionDone();
+
+  LevelStatesServices m_Services;
+  ISubphaseManager* m_SubphaseManager = nullptr;
+  std::function<void()> m_OnStartDone;
+  engine::CancellationTokenSource m_PopupCancellation;
+  bool m_PopupPending = false;
+  // Changes with every entry so that an arrival from a move of an earlier entry is ignored.
+  int m_Entry = 0;
+  bool m_Active = false;
+};
+
+class ChunkPlayingState final : public foundation::IState {
+ public:
+  static constexpr int kDefaultBonusLevelDuration = 30;
+
+  explicit ChunkPlayingState(LevelStatesServices services) : m_Services(services) {}
+  ~ChunkPlayingState() override;
+
+  void SetDependencies(ISubphaseManager& subphaseManager, GamePlayData& gameplayData) {
+    m_SubphaseManager = &subphaseManager;
+    m_GameplayData = &gameplayData;
+  }
+  void SetTransitions(std::function<void()> onWin, std::function<void()> onLose,
+                      std::function<void()> onTransit) {
+    m_OnWin = std::move(onWin);
+    m_OnLose = std::move(onLose);
+    m_OnTransit = std::move(onTransit);
+  }
+  void SetGenerator(LevelGenerator* generator) { m_Services.Generator = generator; }
+
+  void OnEnter() override;
+  void OnExit() override;
+
+  // The developer shortcuts: lose the chunk, or win it without playing.
+  void OnLoseChunk();
+  void BypassChunk() { WinChunk(); }
+
+ private:
+  void StartChunk();
+  void OnFirstTouch();
+  void ActivateOpponents();
+  void OnAllEnemiesDown();
+  void WinChunk();
+  void OnEnemyUnitDie();
+  void StartBonusTimer();
+  void StopBonusTimer();
+  void Unsubscribe();
+
+  LevelStatesServices m_Services;
+  ISubphaseManager* m_SubphaseManager = nullptr;
+  GamePlayData* m_GameplayData = nullptr;
+  std::function<void()> m_OnWin;
+  std::function<void()> m_OnLose;
+  std::function<void()> m_OnTransit;
+  engine::EventToken m_LineCrossedToken = 0;
+  engine::EventToken m_UnitDieToken = 0;
+  engine::EventToken m_InputDownToken = 0;
+  engine::CancellationTokenSource m_BonusLevelCancellationTokenSource;
+  bool m_BonusTimerRunning = false;
+  // True from entry to exit: callbacks of opponents, the line or the timer that arrive after
+  // the chunk was left change nothing.
+  bool m_Active = false;
+};
+
+}  // namespace level

@@ -1,0 +1,165 @@
+#include "level/states/end_states.h"
+
+#include "engine/log/log.h"
+#include "engine/routine/task.h"
+#include "level/game_events/i_game_events_dispatcher.h"
+#include "level/generation/level_chunk.h"
+#include "level/generation/level_design_elements.h"
+#include "level/generation/level_generator.h"
+#include "level/generation/platform.h"
+#include "level/states/i_chunk_participants.h"
+#include "level/states/i_level_rewards.h"
+#include "level/states/i_level_screens.h"
+#include "level/states/i_subphase_manager.h"
+#include "level/transit/i_time_scale_manager.h"
+
+namespace level {
+
+const char* ToString(ERewardMode mode) {
+  switch (mode) {
+    case ERewardMode::NoDiorama: return "NoDiorama";
+    case ERewardMode::Diorama: return "Diorama";
+    case ERewardMode::DioramaShield: return "DioramaShield";
+  }
+  return "?";
+}
+
+DioramaObstacle* FindRivalBase(const LevelChunk* chunk) {
+  if (!chunk) return nullptr;
+  StepBase* stepBase = chunk->GetStepBase();
+  if (!stepBase || !stepBase->m_DioramaStepBaseHelper) return nullptr;
+  return stepBase->m_DioramaStepBaseHelper->m_DioramaObstacle;
+}
+
+ERewardMode RewardModeFor(const DioramaObstacle* base) {
+  if (!base) return ERewardMode::NoDiorama;
+  return base->m_IsShielded ? ERewardMode::DioramaShield : ERewardMode::Diorama;
+}
+
+namespace {
+
+void SetTimeScale(ITimeScaleManager* timeScale, float value, float duration) {
+  if (timeScale) timeScale->AnimateToTimeScale(value, duration);
+}
+
+LevelResultScreenProperties ResultProperties(const LevelStatesServices& services,
+                                             std::function<void()> onHome) {
+  LevelResultScreenProperties properties;
+  properties.CoinsReward = services.Rewards ? services.Rewards->EarnedCoins() : 0;
+  LevelGenerator* generator = services.Generator;
+  properties.LevelGameMode =
+      generator && generator->LevelGameMode() ? *generator->LevelGameMode() : GameMode::Normal;
+  // No PvP attack runs in this build's levels: the attack type stays None, the multiplier 1.
+  properties.OnHomeButtonPressed = std::move(onHome);
+  properties.OnPresented = [generator] {
+    if (generator) generator->ResetState();
+  };
+  return properties;
+}
+
+}  // namespace
+
+// --- GameplayPreFailureState ---------------------------------------------------------------
+
+GameplayPreFailureState::~GameplayPreFailureState() {
+  if (m_SequenceRunning) m_DeathSequence.Cancel();
+}
+
+void GameplayPreFailureState::OnEnter() {
+  if (m_Services.Screens) m_Services.Screens->CloseGameScreen();
+  if (!m_Services.Tasks) {
+    ShowFailureScreen();
+    return;
+  }
+  m_DeathSequence = engine::CancellationTokenSource();
+  m_SequenceRunning = true;
+  // On unscaled time, so the sequence runs whatever the time scale it sets.
+  auto sequence = [](GameplayPreFailureState* self, engine::TaskScheduler& tasks,
+                     engine::CancellationToken token) -> engine::Task<void> {
+    SetTimeScale(self->m_Services.TimeScale, 0.0f, 0.0f);
+    co_await tasks.Delay(kFreezeSeconds, /*unscaled=*/true, token);
+    SetTimeScale(self->m_Services.TimeScale, kSlowTimeScale, 0.0f);
+    co_await tasks.Delay(kSlowSeconds, /*unscaled=*/true, token);
+    SetTimeScale(self->m_Services.TimeScale, 1.0f, kRecoverSeconds);
+    self->m_SequenceRunning = false;
+    self->ShowFailureScreen();
+  };
+  sequence(this, *m_Services.Tasks, m_DeathSequence.Token()).Forget();
+}
+
+void GameplayPreFailureState::ShowFailureScreen() {
+  if (m_Services.Participants) m_Services.Participants->ClearPlayerUnits();
+  if (m_Services.Screens) {
+    m_Services.Screens->OpenFailureScreen(m_OnContinueButtonPressed);
+  } else if (m_OnContinueButtonPressed) {
+    m_OnContinueButtonPressed();
+  }
+}
+
+void GameplayPreFailureState::OnExit() {
+  if (!m_SequenceRunning) return;
+  m_SequenceRunning = false;
+  m_DeathSequence.Cancel();
+  SetTimeScale(m_Services.TimeScale, 1.0f, 0.0f);
+}
+
+// --- LevelEndSequenceState -----------------------------------------------------------------
+
+void LevelEndSequenceState::OnEnter() {
+  m_Active = true;
+  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ROUND_CELEBRATION);
+  if (m_Services.Participants) m_Services.Participants->SetDeathTheatrics(true);
+  LevelChunk* chunk = m_Services.Generator ? m_Services.Generator->CurrentChunk() : nullptr;
+  m_DioramaObstacle = FindRivalBase(chunk);
+  m_RewardMode = RewardModeFor(m_DioramaObstacle);
+  engine::log::Info("End-of-level sequence: reward mode {}", ToString(m_RewardMode));
+  const bool baseProtected = m_DioramaObstacle && m_DioramaObstacle->m_IsShielded;
+  if (StepBase* stepBase = chunk ? chunk->GetStepBase() : nullptr) stepBase->EnableTargetCamera();
+  if (m_Services.Screens) {
+    m_Services.Screens->OpenEndLevelSequenceScreen(baseProtected, [this] { OnSequenceEnds(); });
+  } else {
+    OnSequenceEnds();
+  }
+}
+
+void LevelEndSequenceState::OnSequenceEnds() {
+  if (!m_Active) return;
+  if (m_Services.Participants) m_Services.Participants->ClearPlayerUnits();
+  std::function<void()> finish = m_OnFinishCallback;
+  if (m_Services.Screens) {
+    m_Services.Screens->HideEndLevelSequenceScreen([this, finish] {
+      if (m_Active && finish) finish();
+    });
+  } else if (finish) {
+    finish();
+  }
+}
+
+void LevelEndSequenceState::OnExit() {
+  m_Active = false;
+  if (m_Services.Participants) m_Services.Participants->SetDeathTheatrics(false);
+  m_DioramaObstacle = nullptr;
+}
+
+// --- GameplaySuccessState and GameplayFailureState ------------------------------------------
+
+void GameplaySuccessState::OnEnter() {
+  m_MultiplyApplied = false;
+  if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(GamePhase::SUCCESS);
+  engine::log::Info("Level outcome: success");
+  if (m_Services.Screens) {
+    m_Services.Screens->OpenSuccessScreen(ResultProperties(m_Services, m_OnHomeButtonPressed));
+  }
+}
+
+void GameplaySuccessState::OnExit() {}
+
+void GameplayFailureState::OnEnter() {
+  if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(GamePhase::FAILURE);
+  engine::log::Info("Level outcome: failure");
+  if (m_Services.Screens) {
+    m_Services.Screens->OpenLoseScreen(ResultProperties(m_Services, m_OnHomeButtonPressed));
+  }
+}
+
+}  // namespace level

@@ -1,0 +1,53 @@
+#include "level/states/level_states_services.h"
+
+#include "engine/di/container.h"
+#include "engine/routine/task.h"
+#include "level/cameras/i_camera_manager.h"
+#include "level/game_events/i_game_events_dispatcher.h"
+#include "level/i_flow_difficulty.h"
+#include "level/i_level_manager.h"
+#include "level/i_progression_manager.h"
+#include "level/i_true_pvp_manager.h"
+#include "level/progression/bonus_level_manager.h"
+#include "level/states/i_chunk_participants.h"
+#include "level/states/i_gameplay_tracking.h"
+#include "level/states/i_level_rewards.h"
+#include "level/states/i_level_screens.h"
+#include "level/states/i_round_manager.h"
+#include "level/transit/i_time_scale_manager.h"
+
+namespace level {
+
+LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
+  LevelStatesServices s;
+  s.Dispatcher = c.TryResolve<IGameEventsDispatcher>();
+  s.Progression = c.TryResolve<IProgressionManager>();
+  s.LevelManager = c.TryResolve<ILevelManager>();
+  s.BonusLevels = c.TryResolve<IBonusLevelManager>();
+  s.FlowDifficulty = c.TryResolve<IFlowDifficulty>();
+  s.Pvp = c.TryResolve<ITruePvpManager>();
+  s.Rounds = c.TryResolve<IRoundManager>();
+  s.Rewards = c.TryResolve<ILevelRewards>();
+  s.Tracking = c.TryResolve<IGameplayTracking>();
+  s.Participants = c.TryResolve<IChunkParticipants>();
+  s.Screens = c.TryResolve<ILevelScreens>();
+  s.TimeScale = c.TryResolve<ITimeScaleManager>();
+  s.Cameras = c.TryResolve<ICameraManager>();
+  s.Tasks = c.TryResolve<engine::TaskScheduler>();
+  return s;
+}
+
+bool LevelStatesServices::IsFTUE() const {
+  return Progression && Progression->IsFTUE();
+}
+
+const char* ToString(EndGameReason reason) {
+  switch (reason) {
+    case EndGameReason::Success: return "Success";
+    case EndGameReason::Fail: return "Fail";
+    case EndGameReason::GoHome: return "GoHome";
+  }
+  return "?";
+}
+
+}  // namespace level

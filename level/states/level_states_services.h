@@ -1,0 +1,53 @@
+#pragma once
+// The collaborators of the level states, resolved once from the container. Every one may be
+// missing in a build or a test that does not have it: a state then skips that step (the few
+// that matter are logged where they are needed).
+
+namespace engine {
+class TaskScheduler;
+namespace di {
+class Container;
+}
+}  // namespace engine
+
+namespace level {
+
+class IBonusLevelManager;
+class ICameraManager;
+class IChunkParticipants;
+class IFlowDifficulty;
+class IGameEventsDispatcher;
+class IGameplayTracking;
+class ILevelManager;
+class ILevelRewards;
+class ILevelScreens;
+class IProgressionManager;
+class IRoundManager;
+class ITimeScaleManager;
+class ITruePvpManager;
+class LevelGenerator;
+
+struct LevelStatesServices {
+  IGameEventsDispatcher* Dispatcher = nullptr;
+  IProgressionManager* Progression = nullptr;
+  ILevelManager* LevelManager = nullptr;
+  IBonusLevelManager* BonusLevels = nullptr;
+  IFlowDifficulty* FlowDifficulty = nullptr;
+  ITruePvpManager* Pvp = nullptr;
+  IRoundManager* Rounds = nullptr;
+  ILevelRewards* Rewards = nullptr;
+  IGameplayTracking* Tracking = nullptr;
+  IChunkParticipants* Participants = nullptr;
+  ILevelScreens* Screens = nullptr;
+  ITimeScaleManager* TimeScale = nullptr;
+  ICameraManager* Cameras = nullptr;
+  engine::TaskScheduler* Tasks = nullptr;
+  // The scene's generator of the level being played; set when the gameplay state is entered.
+  LevelGenerator* Generator = nullptr;
+
+  static LevelStatesServices Resolve(engine::di::Container& container);
+
+  bool IsFTUE() const;
+};
+
+}  // namespace level

@@ -1,0 +1,29 @@
+#include "level/states/matchmaking_state.h"
+
+#include "engine/log/log.h"
+#include "level/game_events/i_game_events_dispatcher.h"
+#include "level/generation/level_generator.h"
+#include "online/i_match_maker.h"
+
+namespace level {
+
+int MatchmakingState::RivalCountFor(const LevelGenerator* generator) {
+  if (!generator) return 1;
+  if (generator->IsBonusLevel()) return 0;
+  if (generator->LevelGameMode() == GameMode::Multifaction) return 2;
+  return 1;
+}
+
+void MatchmakingState::OnEnter() {
+  if (m_Dispatcher) m_Dispatcher->SetPhase(GamePhase::MATCHMAKING);
+  if (m_MatchMaker) {
+    const GameMode mode = m_LevelGenerator && m_LevelGenerator->LevelGameMode()
+                              ? *m_LevelGenerator->LevelGameMode()
+                              : GameMode::Normal;
+    const online::Match& match = m_MatchMaker->CreateMatch(mode, RivalCountFor(m_LevelGenerator));
+    engine::log::Info("Matchmaking: {} rival(s)", match.Rivals.size());
+  }
+  if (m_OnFinished) m_OnFinished();
+}
+
+}  // namespace level

@@ -1,0 +1,39 @@
+#pragma once
+// Matchmaking before a level: phase MATCHMAKING, a match made for the level's mode (no rival
+// in a bonus level, two in a multi-faction level, one otherwise), then the finish callback.
+// Its presentation screens come later; until then it finishes as soon as the match is made.
+
+#include <functional>
+
+#include "foundation/flow/i_state.h"
+
+namespace online {
+class IMatchMaker;
+}
+
+namespace level {
+
+class IGameEventsDispatcher;
+class LevelGenerator;
+
+class MatchmakingState final : public foundation::IState {
+ public:
+  MatchmakingState(IGameEventsDispatcher* dispatcher, online::IMatchMaker* matchMaker)
+      : m_Dispatcher(dispatcher), m_MatchMaker(matchMaker) {}
+
+  void SetGenerator(LevelGenerator* generator) { m_LevelGenerator = generator; }
+  void SetTransitions(std::function<void()> onFinished) { m_OnFinished = std::move(onFinished); }
+
+  void OnEnter() override;
+  void OnExit() override {}
+
+  static int RivalCountFor(const LevelGenerator* generator);
+
+ private:
+  IGameEventsDispatcher* m_Dispatcher;
+  online::IMatchMaker* m_MatchMaker;
+  LevelGenerator* m_LevelGenerator = nullptr;
+  std::function<void()> m_OnFinished;
+};
+
+}  // namespace level

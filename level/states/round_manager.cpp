@@ -1,0 +1,68 @@
+#include "level/states/round_manager.h"
+
+#include "collection/i_armory_manager.h"
+#include "engine/log/log.h"
+#include "level/cannon/i_cannon.h"
+#include "level/cannon/i_cannon_manager.h"
+#include "level/i_flow_difficulty.h"
+#include "level/i_level_manager.h"
+#include "online/i_match_maker.h"
+
+namespace level {
+
+RoundManager::RoundManager(ILevelManager* levelManager, collection::IArmoryManager* armory,
+                           ICannonManager* cannons, battle::IMobsManager* mobs,
+                           IFlowDifficulty* flowDifficulty, online::IMatchMaker* matchMaker)
+    : m_LevelManager(levelManager),
+      m_Armory(armory),
+      m_Cannons(cannons),
+      m_Mobs(mobs),
+      m_FlowDifficulty(flowDifficulty),
+      m_MatchMaker(matchMaker) {}
+
+GameplayRoundConfig* RoundManager::CurrentRound() {
+  return m_CheatRound ? m_CheatRound.get() : m_CurrentRound.get();
+}
+
+void RoundManager::CreateRound() {
+  auto round = std::make_unique<GameplayRoundConfig>();
+  if (m_LevelManager) {
+    round->LevelConfig = m_LevelManager->CreateLevelConfig();
+  } else {
+    engine::log::Error("RoundManager: no level manager; the round has no chunks");
+  }
+  m_CurrentRound = std::move(round);
+}
+
+void RoundManager::UpdateRoundAfterMatchmaking() {
+  GameplayRoundConfig* round = m_CurrentRound.get();
+  if (!round) {
+    engine::log::Error("RoundManager: the round is updated before it was created");
+    return;
+  }
+  if (m_FlowDifficulty) round->FlowDifficultyMultiplier = m_FlowDifficulty->GetMultiplier();
+
+  const collection::ICardData* card =
+      m_Armory ? m_Armory->GetSelectedCard(collection::CardType::Cannon) : nullptr;
+  round->PlayerCannonDifficultyFactor = 0.0f;
+  if (m_Cannons && card) {
+    if (card->MaxLevel() > 0) {
+      round->PlayerCannonDifficultyFactor =
+          m_Cannons->GetCannonDifficultyAddition(card->Level(), card->MaxLevel());
+    } else {
+      engine::log::Error("RoundManager: cannon card {} has a maximum level of {}; no difficulty "
+                         "addition", card->Id(), card->MaxLevel());
+    }
+    round->CannonConfig = m_Cannons->GetCannon(card->ReferenceId(), card->Level());
+  } else if (m_Cannons) {
+    // No card to build from: the level is played with the cannon already equipped.
+    engine::log::Warning("RoundManager: no cannon card is selected; the equipped cannon is used");
+    round->CannonConfig = m_Cannons->EquippedCannon();
+  }
+
+  if (m_Mobs && m_MatchMaker) {
+    round->MobsConfiguration = m_Mobs->SetupMobConfigForMatch(m_MatchMaker->CurrentMatch());
+  }
+}
+
+}  // namespace level

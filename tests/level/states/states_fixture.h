@@ -1,0 +1,291 @@
+#pragma once
+// A game scene for the level states: the real level generator, dispatcher, transporter and
+// frame loop, with recording stand-ins for the parties of a chunk, the screens, the rewards,
+// the analytics, the time scale and the match maker. Everything they are asked to do goes into
+// one call log, in order, so that tests can read the sequence a level went through.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "collection/i_armory_manager.h"
+#include "level/cannon/i_cannon.h"
+#include "level/cannon/i_cannon_manager.h"
+#include "level/game_events/game_events_dispatcher.h"
+#include "level/gameplay_state.h"
+#include "level/i_flow_difficulty.h"
+#include "level/i_level_manager.h"
+#include "level/level_datas.h"
+#include "level/progression/bonus_level_manager.h"
+#include "level/states/end_states.h"
+#include "level/states/gameplay_playing_state.h"
+#include "level/states/i_chunk_participants.h"
+#include "level/states/i_gameplay_tracking.h"
+#include "level/states/i_level_rewards.h"
+#include "level/states/i_level_screens.h"
+#include "level/transit/i_time_scale_manager.h"
+#include "level/transit/player_transporter.h"
+#include "online/i_match_maker.h"
+#include "tests/level/generation/generation_fixture.h"
+
+namespace level::test_support {
+
+using CallLog = std::vector<std::string>;
+
+struct RecordingParticipants : IChunkParticipants {
+  explicit RecordingParticipants(CallLog& log) : log(log) {}
+  void SetPlayerCrowdMode(PlayerCrowdMode mode) override {
+    log.push_back(fmt::format("crowd mode {}", static_cast<int>(mode)));
+  }
+  void ClearPlayerUnits() override { log.push_back("clear units"); }
+  void SetCarrierCenter(bool center) override { log.push_back(fmt::format("center {}", center)); }
+  void ReInitializeCarrier() override { log.push_back("reinit carrier"); }
+  void SetPlayerInput(bool enabled) override { log.push_back(fmt::format("input {}", enabled)); }
+  void SetFreezeShot(bool freeze) override { log.push_back(fmt::format("freeze shot {}", freeze)); }
+  void SetDeathTheatrics(bool enabled) override {
+    log.push_back(fmt::format("death theatrics {}", enabled));
+  }
+  void InitializeOpponents() override { log.push_back("init opponents"); }
+  void DeInitializeOpponents() override { log.push_back("deinit opponents"); }
+  void ActivateOpponents(const OpponentUnitMultipliers&, std::function<void()> onDefeatedAll,
+                         bool lastOpponentShouldStay) override {
+    log.push_back(fmt::format("activate opponents stay={}", lastOpponentShouldStay));
+    defeatedAll = std::move(onDefeatedAll);
+  }
+  void DisableOpponents() override { log.push_back("disable opponents"); }
+  bool AnyOpponentActive() const override { return anyActive; }
+
+  // The player touches, then every opponent of the chunk falls.
+  void TouchAndDefeatAll() {
+    OnInputDown.Invoke();
+    if (defeatedAll) defeatedAll();
+  }
+
+  CallLog& log;
+  std::function<void()> defeatedAll;
+  bool anyActive = false;
+};
+
+struct RecordingScreens : ILevelScreens {
+  explicit RecordingScreens(CallLog& log) : log(log) {}
+  void OpenGameScreen(std::function<void()> onHome) override {
+    log.push_back("open game screen");
+    home = std::move(onHome);
+  }
+  void CloseGameScreen() override { log.push_back("close game screen"); }
+  void OpenPowerUpsSelector() override { log.push_back("open power-ups"); }
+  bool ActivatePowerUpsButtons() override { return false; }
+  void ClosePowerUpsSelector() override {}
+  void OpenFailureScreen(std::function<void()> onContinue) override {
+    log.push_back("open failure screen");
+    failureContinue = std::move(onContinue);
+  }
+  void OpenEndLevelSequenceScreen(bool baseProtected, std::function<void()> onEnds) override {
+    log.push_back(fmt::format("open end sequence protected={}", baseProtected));
+    sequenceEnds = std::move(onEnds);
+  }
+  void HideEndLevelSequenceScreen(std::function<void()> onHidden) override {
+    log.push_back("hide end sequence");
+    if (onHidden) onHidden();
+  }
+  void OpenSuccessScreen(LevelResultScreenProperties properties) override {
+    log.push_back(fmt::format("open success screen coins={}", properties.CoinsReward));
+    result = std::move(properties);
+  }
+  void OpenLoseScreen(LevelResultScreenProperties properties) override {
+    log.push_back(fmt::format("open lose screen coins={}", properties.CoinsReward));
+    result = std::move(properties);
+  }
+
+  CallLog& log;
+  std::function<void()> home;
+  std::function<void()> failureContinue;
+  std::function<void()> sequenceEnds;
+  LevelResultScreenProperties result;
+};
+
+struct RecordingRewards : ILevelRewards {
+  explicit RecordingRewards(CallLog& log) : log(log) {}
+  void AddCoins(int coins) override { earned += coins; }
+  int EarnedCoins() const override { return earned; }
+  void OnLevelEnd(bool isBonusLevel) override {
+    log.push_back(fmt::format("rewards level end bonus={}", isBonusLevel));
+  }
+  void CommitRewards() override { log.push_back("commit rewards"); }
+  void CommitDeadEnemies(int kills) override { log.push_back(fmt::format("commit kills {}", kills)); }
+  void ResetRewards() override { log.push_back("reset rewards"); }
+  CallLog& log;
+  int earned = 0;
+};
+
+struct RecordingTracking : IGameplayTracking {
+  explicit RecordingTracking(CallLog& log) : log(log) {}
+  void LevelStart(const std::string& text) override { log.push_back("level start " + text); }
+  void LevelComplete(int score, const std::string& text) override {
+    log.push_back(fmt::format("level complete {} {}", score, text));
+  }
+  void LevelFailed(int score, const std::string& text) override {
+    log.push_back(fmt::format("level failed {} {}", score, text));
+  }
+  void OnGameStart(const std::string&, std::optional<GameMode>, int chunks) override {
+    log.push_back(fmt::format("game start {} chunks", chunks));
+  }
+  void OnGameFinished(EndGameReason reason, int score, bool rewarded) override {
+    log.push_back(fmt::format("game finished {} {} rewarded={}", ToString(reason), score, rewarded));
+  }
+  void OnChunkStarted() override {}
+  void OnChunkFinished() override {}
+  CallLog& log;
+};
+
+struct RecordingTimeScale : ITimeScaleManager {
+  explicit RecordingTimeScale(CallLog& log) : log(log) {}
+  void AnimateToTimeScale(float scale, float duration, std::function<void()> done) override {
+    log.push_back(fmt::format("time scale {} over {}", scale, duration));
+    if (done) done();
+  }
+  CallLog& log;
+};
+
+struct RecordingMatchMaker : online::IMatchMaker {
+  explicit RecordingMatchMaker(CallLog& log) : log(log) {}
+  const online::Match& CreateMatch(GameMode mode, int rivals) override {
+    log.push_back(fmt::format("match {} rivals", rivals));
+    match.GameMode = mode;
+    match.Rivals.assign(static_cast<std::size_t>(rivals), {});
+    return match;
+  }
+  const online::Match& CurrentMatch() const override { return match; }
+  CallLog& log;
+  online::Match match;
+};
+
+struct RecordingProgression : IProgressionManager {
+  explicit RecordingProgression(CallLog& log) : log(log) {}
+  int Level() const override { return level; }
+  int ProgressionIndex() const override { return level; }
+  int BonusLevel() const override { return bonusLevel; }
+  int ExoticLevel() const override { return 0; }
+  bool IsFTUE() const override { return ftue; }
+  int ChargeSpeedPercentageLevel() const override { return 0; }
+  void IncreaseLevel(bool isBonusLevel, bool increaseNormal) override {
+    log.push_back(fmt::format("increase level bonus={} normal={}", isBonusLevel, increaseNormal));
+    if (increaseNormal && !isBonusLevel) ++level;
+  }
+  CallLog& log;
+  int level = 3;
+  int bonusLevel = 0;
+  bool ftue = false;
+};
+
+struct RecordingFlowDifficulty : IFlowDifficulty {
+  explicit RecordingFlowDifficulty(CallLog& log) : log(log) {}
+  int ConsecutiveWins() const override { return 0; }
+  void SetConsecutiveWins(int) override {}
+  void OnLevelEnded(int levelIndex, bool isSuccess, bool isBonusLevel) override {
+    log.push_back(fmt::format("flow level {} success={} bonus={}", levelIndex, isSuccess, isBonusLevel));
+  }
+  float GetMultiplier() const override { return 1.5f; }
+  void RemoveFlowDifficultyAmount(float) override {}
+  int CHEAT_ConsecutiveWins() const override { return 0; }
+  void SetCHEAT_ConsecutiveWins(int) override {}
+  CallLog& log;
+};
+
+struct FakeLevelManager : ILevelManager {
+  void SetLevelDatas(LevelDatas) override {}
+  ProgressionSequenceMode GetSequenceMode() const override { return mode; }
+  GameplayLevelConfig CreateLevelConfig() override { return config; }
+  ProgressionSequenceMode mode = ProgressionSequenceMode::Linear;
+  GameplayLevelConfig config;
+};
+
+struct FakeBonusLevels : IBonusLevelManager {
+  explicit FakeBonusLevels(CallLog& log) : log(log) {}
+  bool BonusLevelFlag() const override { return flag; }
+  void SetBonusLevelFlag(bool value) override { flag = value; }
+  int BonusLevelDuration() const override { return duration; }
+  std::vector<ChunkLink> GetBonusLevelDesignChunks() override { return {}; }
+  void ResetBonusLevelFlag() override {
+    log.push_back("reset bonus flag");
+    flag = false;
+  }
+  CallLog& log;
+  bool flag = true;
+  int duration = 3;
+};
+
+class StatesFixture : public GenerationFixture {
+ protected:
+  StatesFixture() {
+    container.BindInstance<IGameEventsDispatcher>(dispatcher);
+    container.Rebind<IProgressionManager>().FromInstance(stateProgression);
+    container.BindInstance<ILevelManager>(levelManager);
+    container.BindInstance<IBonusLevelManager>(bonusLevels);
+    container.BindInstance<IFlowDifficulty>(flow);
+    container.BindInstance<ILevelRewards>(rewards);
+    container.BindInstance<IGameplayTracking>(tracking);
+    container.BindInstance<IChunkParticipants>(participants);
+    container.BindInstance<ILevelScreens>(screens);
+    container.BindInstance<ITimeScaleManager>(timeScale);
+    container.BindInstance<online::IMatchMaker>(matchMaker);
+    container.BindInstance<engine::TaskScheduler>(loop.Tasks());
+    dispatcher.OnGamePhaseChanged.Add([this](GamePhase p) {
+      log.push_back(fmt::format("phase {}", static_cast<int>(p)));
+      phases.push_back(p);
+    });
+    dispatcher.OnGameSubPhaseChanged.Add([this](GameSubPhase s) { subPhases.push_back(s); });
+    assets["Bonus"] = TestChunk(nlohmann::json::array({"BONUS_CHUNK"}));
+    assets["Multi"] = TestChunk(nlohmann::json::array({"MULTI_FACTION_CHUNK"}));
+  }
+
+  // The scene's generator and the transporter that carries the cannon, then the state the
+  // game flow makes, whose way home is recorded.
+  GameplayState& MakeState(std::vector<std::string> chunks, bool bonus = false) {
+    for (const std::string& name : chunks) levelManager.config.LevelChunks.push_back({name});
+    levelManager.config.IsBonusLevel = bonus;
+    LevelGenerator& generator = MakeGenerator();
+    engine::GameObject& go = loop.Scenes().CreateGameObject("Transporter");
+    PlayerTransporter& transporter = go.AddComponent<PlayerTransporter>();
+    PlayerTransporterSettings fast;
+    fast.m_MoveSpeed = 20.0f;
+    transporter.SetSettings(fast);
+    generator.SetPlayers(nullptr, &transporter);
+    state = std::make_unique<GameplayState>(container);
+    state->SetTransitions([this] { log.push_back("gameplay finished"); });
+    return *state;
+  }
+
+  void RunSeconds(float seconds) {
+    loop.RunFrames(static_cast<std::int64_t>(seconds / kDt) + 1, kDt);
+  }
+
+  bool Logged(const std::string& entry) const {
+    return std::find(log.begin(), log.end(), entry) != log.end();
+  }
+  // Index of the first entry, or -1.
+  int IndexOf(const std::string& entry) const {
+    auto it = std::find(log.begin(), log.end(), entry);
+    return it == log.end() ? -1 : static_cast<int>(it - log.begin());
+  }
+
+  CallLog log;
+  std::vector<GamePhase> phases;
+  std::vector<GameSubPhase> subPhases;
+  GameEventsDispatcher dispatcher;
+  RecordingProgression stateProgression{log};
+  FakeLevelManager levelManager;
+  FakeBonusLevels bonusLevels{log};
+  RecordingFlowDifficulty flow{log};
+  RecordingRewards rewards{log};
+  RecordingTracking tracking{log};
+  RecordingParticipants participants{log};
+  RecordingScreens screens{log};
+  RecordingTimeScale timeScale{log};
+  RecordingMatchMaker matchMaker{log};
+  std::unique_ptr<GameplayState> state;
+};
+
+}  // namespace level::test_support
