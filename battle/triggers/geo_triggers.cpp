@@ -1,0 +1,97 @@
+#include "battle/triggers/geo_triggers.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/log/log.h"
+#include "engine/scene/transform.h"
+
+namespace battle {
+namespace {
+
+// The engine's vector equality: closer than 1e-5.
+bool SamePoint(Vector2 a, Vector2 b) {
+  return (a - b).SqrMagnitude() < 9.99999944e-11f;
+}
+
+Vector2 Corner(const Vector3& o, const Vector3& f, float alongForward, const Vector3& r,
+               float alongRight) {
+  return xz(o + f * alongForward + r * alongRight);
+}
+
+}  // namespace
+
+void GeoLineTrigger::UpdateShape() {
+  if (!m_CanInteractWithAlly && !m_CanInteractWithEnemy) {
+    engine::log::Error("Invalid non interactive GeoLineTrigger");
+  }
+  const engine::Transform& t = GetTransform();
+  const Vector3 o = t.Position(), f = t.Forward(), r = t.Right();
+  const Vector2 p1 = Corner(o, f, Point1.y, r, Point1.x);
+  const Vector2 p2 = Corner(o, f, Point2.y, r, Point2.x);
+  if (SamePoint(p1, m_LastPosPoint1) && SamePoint(p2, m_LastPosPoint2)) return;
+  m_LastPosPoint1 = p1;
+  m_LastPosPoint2 = p2;
+  HasBeenUpdated = true;
+  m_Data.Refresh(p1, p2);
+}
+
+void GeoLineTrigger::SetActive(bool active) {
+  if (active == m_IsActive) return;
+  HasBeenUpdated = true;
+  m_IsActive = active;
+}
+
+void GeoRectangleTrigger::UpdateShape() {
+  if (!m_CanInteractWithAlly && !m_CanInteractWithEnemy) {
+    engine::log::Error("Invalid non interactive GeoRectangleTrigger");
+  }
+  const engine::Transform& t = GetTransform();
+  const Vector3 o = t.Position(), f = t.Forward(), r = t.Right();
+  const float w = Width * 0.5f;
+  const float h = Height * 0.5f;
+  const Vector2 p1 = Corner(o, f, w, r, h);
+  const Vector2 p2 = Corner(o, f, w, r, -h);
+  const Vector2 p3 = Corner(o, f, -w, r, -h);
+  const Vector2 p4 = Corner(o, f, -w, r, h);
+  if (SamePoint(p1, m_LastPosPoint1) && SamePoint(p2, m_LastPosPoint2) &&
+      SamePoint(p3, m_LastPosPoint3) && SamePoint(p4, m_LastPosPoint4)) {
+    return;
+  }
+  m_LastPosPoint1 = p1;
+  m_LastPosPoint2 = p2;
+  m_LastPosPoint3 = p3;
+  m_LastPosPoint4 = p4;
+  HasBeenUpdated = true;
+  m_Data.Refresh(p1, p2, p3, p4);
+}
+
+void GeoRectangleTrigger::SetActive(bool active) {
+  if (active == m_IsActive) return;
+  HasBeenUpdated = true;
+  m_IsActive = active;
+}
+
+void GeoCircleTrigger::UpdateShape() {
+  if (!m_CanInteractWithAlly && !m_CanInteractWithEnemy) {
+    engine::log::Error("Invalid non interactive GeoCircleTrigger");
+  }
+  const Vector3 o = GetTransform().Position();
+  const Vector2 center{o.x + CenterOffset.x, o.z + CenterOffset.y};
+  if (SamePoint(center, mLastCenter) &&
+      std::fabs(Radius - mLastRadius) <= std::numeric_limits<float>::denorm_min()) {
+    return;
+  }
+  mLastCenter = center;
+  mLastRadius = Radius;
+  HasBeenUpdated = true;
+  m_Data.Refresh(center, Radius);
+}
+
+void GeoCircleTrigger::SetActive(bool active) {
+  if (active == mIsActive) return;
+  HasBeenUpdated = true;
+  mIsActive = active;
+}
+
+}  // namespace battle

@@ -1,0 +1,108 @@
+#pragma once
+// The trigger shape components that level objects carry. Each turns its object's transform
+// into a flat shape on the ground plane (world x, z) once when it starts and then every frame,
+// and raises HasBeenUpdated when the shape moved by more than 1e-5 or its active state
+// changed; the bridge that owns it sends the shape to the simulation and clears the flag, so
+// a static element costs one comparison a frame.
+//
+//   auto& rect = go.AddComponent<GeoRectangleTrigger>();
+//   rect.Width = 4.0f;                 // along the object's forward
+//   rect.Height = 2.0f;                // along its right
+//   rect.SetInteraction(false, true);  // enemy units only
+//   // every frame, in the bridge:
+//   if (rect.HasBeenUpdated) { rect.HasBeenUpdated = false; controller.UpdateTrigger(id, active, &rect.Data()); }
+
+#include "battle/core/geometry_collision.h"
+#include "battle/core/i_geo_trigger_bridge.h"
+#include "engine/scene/component.h"
+
+namespace battle {
+
+// Which sides' units may touch a trigger. A trigger with neither logs an error at every
+// update and keeps working without touches.
+class GeoTriggerSides {
+ public:
+  void SetInteraction(bool withAlly, bool withEnemy) {
+    m_CanInteractWithAlly = withAlly;
+    m_CanInteractWithEnemy = withEnemy;
+  }
+
+ protected:
+  bool m_CanInteractWithAlly = false;
+  bool m_CanInteractWithEnemy = false;
+};
+
+class GeoLineTrigger : public engine::Component, public IGeoLineTrigger, public GeoTriggerSides {
+ public:
+  // Ends in the object's local frame: x along its right, y along its forward.
+  Vector2 Point1{-1.0f, -1.0f};
+  Vector2 Point2{1.0f, 1.0f};
+  bool HasBeenUpdated = false;
+
+  void Start() override { UpdateShape(); }
+  void Update() override { UpdateShape(); }
+  void UpdateShape();
+  void SetActive(bool active);
+  bool IsActive() const { return m_IsActive; }
+
+  const LineColliderData& Data() const override { return m_Data; }
+  bool CanInteractWithAlly() const override { return m_CanInteractWithAlly; }
+  bool CanInteractWithEnemy() const override { return m_CanInteractWithEnemy; }
+
+ private:
+  LineColliderData m_Data;
+  bool m_IsActive = true;
+  Vector2 m_LastPosPoint1;
+  Vector2 m_LastPosPoint2;
+};
+
+class GeoRectangleTrigger : public engine::Component,
+                            public IGeoRectangleTrigger,
+                            public GeoTriggerSides {
+ public:
+  // Width is measured along the object's forward, Height along its right.
+  float Width = 1.0f;
+  float Height = 1.0f;
+  bool HasBeenUpdated = false;
+
+  void Start() override { UpdateShape(); }
+  void Update() override { UpdateShape(); }
+  void UpdateShape();
+  void SetActive(bool active);
+  bool IsActive() const { return m_IsActive; }
+
+  const RectangleColliderData& Data() const override { return m_Data; }
+  bool CanInteractWithAlly() const override { return m_CanInteractWithAlly; }
+  bool CanInteractWithEnemy() const override { return m_CanInteractWithEnemy; }
+
+ private:
+  RectangleColliderData m_Data;
+  bool m_IsActive = true;
+  Vector2 m_LastPosPoint1, m_LastPosPoint2, m_LastPosPoint3, m_LastPosPoint4;
+};
+
+class GeoCircleTrigger : public engine::Component, public IGeoCircleTrigger, public GeoTriggerSides {
+ public:
+  // Added to the world x and z without rotation.
+  Vector2 CenterOffset;
+  float Radius = 0.0f;
+  bool HasBeenUpdated = false;
+
+  void Start() override { UpdateShape(); }
+  void Update() override { UpdateShape(); }
+  void UpdateShape();
+  void SetActive(bool active);
+  bool IsActive() const { return mIsActive; }
+
+  const CircleColliderData& Data() const override { return m_Data; }
+  bool CanInteractWithAlly() const override { return m_CanInteractWithAlly; }
+  bool CanInteractWithEnemy() const override { return m_CanInteractWithEnemy; }
+
+ private:
+  CircleColliderData m_Data;
+  bool mIsActive = true;
+  Vector2 mLastCenter;
+  float mLastRadius = 0.0f;
+};
+
+}  // namespace battle
