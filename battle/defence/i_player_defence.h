@@ -41,7 +41,7 @@ class IPlayerContainer {
  public:
   virtual ~IPlayerContainer() = default;
   virtual const engine::Transform* PlayerLineTransform() const = 0;
-  virtual IPlayerAlarm* PlayerAlarm() const = 0;
+  virtual IPlayerAlarm* GetPlayerAlarm() const = 0;
 };
 
 }  // namespace battle
