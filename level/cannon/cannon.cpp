@@ -1,0 +1,193 @@
+#include "level/cannon/cannon.h"
+
+#include <cmath>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/log.h"
+#include "foundation/incremental/incremental_data.h"
+#include "level/game_events/i_game_events_dispatcher.h"
+#include "level/i_progression_manager.h"
+
+namespace level {
+
+namespace {
+
+bool PositiveFinite(float v) {
+  return std::isfinite(v) && v > 0.0f;
+}
+
+template <class T>
+void ReadConfigField(const nlohmann::json& entry, const char* key, T& out, std::size_t index) {
+  auto it = entry.find(key);
+  if (it == entry.end() || it->is_null()) return;
+  bool ok = false;
+  if constexpr (std::is_integral_v<T>) {
+    ok = it->is_number_integer() && it->template get<std::int64_t>() >= INT32_MIN &&
+         it->template get<std::int64_t>() <= INT32_MAX;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    ok = it->is_number() && std::isfinite(it->template get<double>());
+  } else {
+    ok = it->is_string();
+  }
+  if (!ok) {
+    engine::log::Error("CannonConfigs: entry {} has an unusable '{}' ({}); its default is kept",
+                       index, key, it->dump());
+    return;
+  }
+  out = it->template get<T>();
+}
+
+}  // namespace
+
+void Cannon::ApplyChargeSpeedMultiplierModifier(float multiplier) {
+  if (!PositiveFinite(multiplier)) {
+    engine::log::Error("Cannon {}: a charge-speed multiplier of {} is refused", m_Id, multiplier);
+    return;
+  }
+  m_ChargeSpeed *= multiplier;
+}
+
+void CannonItem::ApplyChargeSpeedMultiplierModifier(float) {
+  engine::log::Error("ApplyChargeSpeedMultiplierModifier is not supported for old cannons");
+}
+
+float CannonConfig::ChargeSpeed(int level) const {
+  const float upgrade = FireRatePercentageIncrementalData
+                            ? FireRatePercentageIncrementalData->GetCurrentValue()
+                            : 0.0f;
+  return BaseFireRate + FireRateIncrementPerLevel * static_cast<float>(level - 1) +
+         upgrade * BaseFireRate;
+}
+
+std::optional<CannonConfigs> CannonConfigs::FromJson(const nlohmann::json& data) {
+  if (!data.is_object()) {
+    engine::log::Error("CannonConfigs: the asset is not a JSON object");
+    return std::nullopt;
+  }
+  auto list = data.find("Configs");
+  if (list == data.end() || !list->is_array()) {
+    engine::log::Error("CannonConfigs: the asset has no \"Configs\" list");
+    return std::nullopt;
+  }
+  std::vector<CannonConfig> configs;
+  std::set<int> ids;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const nlohmann::json& entry = (*list)[i];
+    if (!entry.is_object()) {
+      engine::log::Error("CannonConfigs: entry {} is not an object; left out", i);
+      continue;
+    }
+    CannonConfig c;
+    ReadConfigField(entry, "Id", c.Id, i);
+    ReadConfigField(entry, "CannonTemplate", c.CannonTemplate, i);
+    ReadConfigField(entry, "BaseFireRate", c.BaseFireRate, i);
+    ReadConfigField(entry, "FireRateIncrementPerLevel", c.FireRateIncrementPerLevel, i);
+    ReadConfigField(entry, "MagazineCapacity", c.MagazineCapacity, i);
+    ReadConfigField(entry, "UniqueChargeSpeedMult", c.UniqueChargeSpeedMult, i);
+    if (c.Id < 0 || !ids.insert(c.Id).second) {
+      engine::log::Error("CannonConfigs: entry {} has a missing or repeated id {}; left out", i,
+                         c.Id);
+      continue;
+    }
+    if (c.CannonTemplate.empty() || !PositiveFinite(c.BaseFireRate)) {
+      engine::log::Error(
+          "CannonConfigs: cannon {} needs a template and a base fire rate above 0; left out",
+          c.Id);
+      continue;
+    }
+    configs.push_back(std::move(c));
+  }
+  if (configs.empty()) {
+    engine::log::Error("CannonConfigs: no usable cannon configuration");
+    return std::nullopt;
+  }
+  CannonConfigs result(std::move(configs));
+  float addition = 0.0f;
+  ReadConfigField(data, "m_CannonDifficultyAdditionAtMaxCannonLevel", addition, 0);
+  result.m_CannonDifficultyAdditionAtMaxCannonLevel = addition;
+  return result;
+}
+
+void CannonConfigs::OverrideQT(const std::map<int, float>& fireRateIncreaseById) {
+  for (CannonConfig& c : Configs()) {
+    auto it = fireRateIncreaseById.find(c.Id);
+    if (it == fireRateIncreaseById.end()) continue;
+    if (!std::isfinite(it->second)) {
+      engine::log::Error("CannonConfigs: the tuned increase of cannon {} is not a number; kept",
+                         c.Id);
+      continue;
+    }
+    c.FireRateIncrementPerLevel = it->second / 100.0f * c.BaseFireRate;
+  }
+}
+
+float CannonConfigs::CannonDifficultyAddition(int level, int maxLevel) const {
+  if (maxLevel <= 0) {
+    engine::log::Error("CannonConfigs: a maximum cannon level of {} gives no difficulty addition",
+                       maxLevel);
+    return 0.0f;
+  }
+  return static_cast<float>(level) / static_cast<float>(maxLevel) *
+         m_CannonDifficultyAdditionAtMaxCannonLevel;
+}
+
+void CannonConfigs::SetFireRatePercentageIncrementalData(foundation::IncrementalData* data) {
+  for (CannonConfig& c : Configs()) c.FireRatePercentageIncrementalData = data;
+}
+
+CannonManager::CannonManager(IOldCannonInventory* oldCannonInventory, CannonConfigs& configs,
+                             IProgressionManager* progressionManager,
+                             IGameEventsDispatcher* gameEventsDispatcher)
+    : m_OldCannonInventory(oldCannonInventory),
+      m_CannonConfigs(configs),
+      m_ProgressionManager(progressionManager),
+      m_GameEventsDispatcher(gameEventsDispatcher) {
+  if (m_GameEventsDispatcher) {
+    m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add(
+        [this](GamePhase phase) { OnGamePhaseChanged(phase); });
+  }
+}
+
+CannonManager::~CannonManager() {
+  if (m_GameEventsDispatcher) m_GameEventsDispatcher->OnGamePhaseChanged.Remove(m_PhaseToken);
+}
+
+void CannonManager::OnGamePhaseChanged(GamePhase phase) {
+  const GamePhase previous = m_LastPhase;
+  m_LastPhase = phase;
+  if (phase == GamePhase::MAIN_MENU) {
+    m_LevelIsFTUE.reset();
+    return;
+  }
+  // A level starts with matchmaking, or with the game phase straight from outside a level;
+  // the game phase after matchmaking or after a revive is the same level.
+  const bool inLevel = previous == GamePhase::MATCHMAKING || previous == GamePhase::GAME ||
+                       previous == GamePhase::PRE_FAILURE;
+  if (phase == GamePhase::MATCHMAKING || (phase == GamePhase::GAME && !inLevel)) OnLevelStarted();
+}
+
+void CannonManager::OnLevelStarted() {
+  m_LevelIsFTUE = m_ProgressionManager && m_ProgressionManager->IsFTUE();
+}
+
+bool CannonManager::IsFTUE() const {
+  if (m_LevelIsFTUE) return *m_LevelIsFTUE;
+  return m_ProgressionManager && m_ProgressionManager->IsFTUE();
+}
+
+std::shared_ptr<ICannon> CannonManager::EquippedCannon() const {
+  if (IsFTUE()) {
+    return m_OldCannonInventory ? m_OldCannonInventory->CurrentlyEquippedCannon() : nullptr;
+  }
+  return m_EquippedCannon;
+}
+
+std::shared_ptr<ICannon> CannonManager::GetCannon(int id, int level) {
+  const CannonConfig* config = m_CannonConfigs.GetConfig(id);
+  if (!config) return nullptr;
+  return std::make_shared<Cannon>(config->Id, config->CannonTemplate, config->ChargeSpeed(level));
+}
+
+}  // namespace level

@@ -1,0 +1,175 @@
+#include "level/cannon/character.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/time/time.h"
+#include "level/cameras/i_camera_manager.h"
+#include "level/cannon/cannon_spawner.h"
+#include "level/cannon/game_input.h"
+#include "level/cannon/shoot.h"
+#include "level/cannon/shoot_fever.h"
+#include "level/game_events/i_game_events_dispatcher.h"
+#include "level/generation/level_chunk.h"
+#include "level/generation/level_design_chunk.h"
+
+namespace level {
+
+Character::~Character() {
+  if (CannonSpawner* spawner = m_SubscribedSpawner.Get()) {
+    spawner->onSpawnCannon.Remove(m_SpawnToken);
+  }
+}
+
+void Character::Awake() {
+  if (m_CannonSpawner && !m_SubscribedSpawner) {
+    m_SubscribedSpawner = m_CannonSpawner;
+    m_SpawnToken = m_CannonSpawner->onSpawnCannon.Add([this](Shoot& shot) { SelectShoot(&shot); });
+  }
+  SelectShoot(m_DefaultShoot);
+}
+
+void Character::OnDestroy() {
+  if (CannonSpawner* spawner = m_SubscribedSpawner.Get()) {
+    spawner->onSpawnCannon.Remove(m_SpawnToken);
+  }
+  m_SubscribedSpawner = nullptr;
+}
+
+void Character::SelectShoot(Shoot* shoot) {
+  m_CurrentShoot = shoot;
+  if (!shoot) return;
+  if (m_ShootFever) m_ShootFever->SetShoot(shoot);
+  if (m_CrowdController) shoot->SetCrowdController(m_CrowdController);
+}
+
+void Character::ReInitialize() {
+  if (m_CannonSpawner) {
+    m_CannonSpawner->Init();
+    m_CannonSpawner->SpawnEquippedCanon();
+  } else if (m_DefaultShoot) {
+    SelectShoot(m_DefaultShoot);
+  }
+}
+
+void Character::SetIgnoreInput(bool ignore) {
+  m_IgnoreInput = ignore;
+  if (m_ShootFever) m_ShootFever->IgnoreInput = ignore;
+  if (Shoot* shot = m_CurrentShoot.Get()) shot->FreezeShot = ignore;
+}
+
+void Character::Update() {
+  if (!m_Visual) return;
+  const engine::Vector3 target = Physic().Position();
+  const engine::Vector3 from = m_Visual->Position();
+  const float k = std::clamp(m_VisualMovementRigidity, 0.0f, 1.0f);
+  m_Visual->SetPosition(from + (target - from) * k);
+}
+
+Player::~Player() {
+  if (m_GameEventsDispatcher) m_GameEventsDispatcher->OnStartChunk.Remove(m_ChunkToken);
+}
+
+void Player::Awake() {
+  Character::Awake();
+  m_MaxMagnitudeX = m_DefaultMaxMagnitudeX;
+  m_LocalPhysicPosition = Physic().LocalPosition();
+  if (m_GameEventsDispatcher) {
+    m_ChunkToken = m_GameEventsDispatcher->OnStartChunk.Add(
+        [this](LevelChunk* chunk) { OnStartChunk(chunk); });
+  }
+}
+
+void Player::OnDestroy() {
+  Character::OnDestroy();
+  if (m_GameEventsDispatcher) m_GameEventsDispatcher->OnStartChunk.Remove(m_ChunkToken);
+  m_GameEventsDispatcher = nullptr;
+}
+
+void Player::OnStartChunk(LevelChunk* chunk) {
+  m_MaxMagnitudeX = m_DefaultMaxMagnitudeX;
+  LevelDesignChunk* ld = chunk ? chunk->LDChunk() : nullptr;
+  if (ld && ld->m_OverrideMaxXMovement) m_MaxMagnitudeX = ld->m_OverrideMaxXMovementValue;
+}
+
+void Player::FixedUpdate() {
+  engine::Vector3 p = m_LocalPhysicPosition;
+  if (Center) {
+    if (!(std::fabs(p.x) > std::numeric_limits<float>::denorm_min())) {
+      m_BufferedMovement = {};
+      return;
+    }
+    m_BufferedMovement = engine::Vector3::Right() * -p.x;
+  }
+  engine::Vector3 step = m_BufferedMovement.Normalized() * m_MovementSpeed * GetTime().DeltaTime();
+  if (step.Magnitude() > m_BufferedMovement.Magnitude()) {
+    step = m_BufferedMovement;
+    m_BufferedMovement = {};
+  } else {
+    m_BufferedMovement = m_BufferedMovement - step;
+  }
+  p.x = std::clamp(p.x + step.x, -m_MaxMagnitudeX, m_MaxMagnitudeX);
+  p.y += step.y;
+  p.z += step.z;
+  m_LocalPhysicPosition = p;
+  // The physics world of this layer has no body for the carrier: both ways set the position.
+  Physic().SetLocalPosition(p);
+}
+
+HumanPlayer::~HumanPlayer() {
+  Unsubscribe();
+}
+
+void HumanPlayer::Awake() {
+  Player::Awake();
+  if (!m_GameInput) return;
+  m_DownToken = m_GameInput->OnInputDown.Add([this](engine::Vector3 at) { OnInputDown(at); });
+  m_StayToken = m_GameInput->OnInputStay.Add([this](engine::Vector3 at) { OnInputStay(at); });
+}
+
+void HumanPlayer::OnDestroy() {
+  Player::OnDestroy();
+  Unsubscribe();
+}
+
+void HumanPlayer::Unsubscribe() {
+  if (GameInput* input = m_GameInput.Get()) {
+    input->OnInputDown.Remove(m_DownToken);
+    input->OnInputStay.Remove(m_StayToken);
+  }
+  m_GameInput = nullptr;
+}
+
+engine::Vector3 HumanPlayer::PlanePoint(engine::Vector3 screenPoint) const {
+  if (!m_CameraManager) return {};
+  const Ray ray = m_CameraManager->ScreenPointToRay(screenPoint);
+  const engine::Vector3 forward = m_CameraManager->Forward();
+  const engine::Vector3 normal = forward * -1.0f;
+  const engine::Vector3 onPlane = m_CameraManager->Position() + forward * m_InputRayPlaneDistance;
+  const float denom = engine::Vector3::Dot(ray.direction, normal);
+  if (std::fabs(denom) < 1e-6f) return {};
+  const float t = engine::Vector3::Dot(onPlane - ray.origin, normal) / denom;
+  if (!(t >= 0.0f) || !std::isfinite(t)) return {};
+  return ray.origin + ray.direction * t;
+}
+
+void HumanPlayer::OnInputDown(engine::Vector3 screenPoint) {
+  m_LastMousePoint = PlanePoint(screenPoint);
+}
+
+void HumanPlayer::OnInputStay(engine::Vector3 screenPoint) {
+  const engine::Vector3 p = PlanePoint(screenPoint);
+  InputMove(p - m_LastMousePoint);
+  m_LastMousePoint = p;
+}
+
+void HumanPlayer::InputMove(engine::Vector3 delta) {
+  if (m_IgnoreInput || Center) return;
+  m_BufferedMovement = m_BufferedMovement + engine::Vector3::Right() * (delta.x * m_InputSensitivity);
+}
+
+}  // namespace level
