@@ -117,7 +117,6 @@ std::string GameplayState::GetProgressionEventLevel() const {
 }
 
 void GameplayState::OnEnter() {
-  m_GamePlayData.Reset();
   m_Services.Rounds->CreateRound();
   GenerateLevel();
 
