@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "battle/bridge/crowd_controller.h"
+#include "battle/defence/i_player_defence.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
@@ -245,10 +246,18 @@ CrowdController* GameControllerBridge::GetCrowdController(int teamId) const {
 }
 
 void GameControllerBridge::OnChunkStarted() {
+  if (m_PlayerContainer) m_PlayerLine = m_PlayerContainer->PlayerLineTransform();
   if (m_PlayerLine) {
     m_EnemyUnitDirection = -m_PlayerLine->Forward();
   } else {
     engine::log::Error("GameControllerBridge: Failed to find the Player object");
+  }
+  if (m_PlayerContainer) {
+    if (IPlayerAlarm* alarm = m_PlayerContainer->GetPlayerAlarm()) {
+      alarm->ActivateInChunk(true);
+    } else {
+      engine::log::Error("GameControllerBridge: Failed to find the Player object");
+    }
   }
   m_Controller->DEBUG_LOG_ERROR_IF_EXIST_GARBAGE_UNITS();
 }

@@ -34,6 +34,7 @@ namespace battle {
 
 class CrowdController;
 class GameControllerBridge;
+class IPlayerContainer;
 
 class MobBridgePool : public GameControllerPool<MobBridge> {
  public:
@@ -100,6 +101,9 @@ class GameControllerBridge : public engine::Component, public IGameControllerBri
   void OnChunkStarted();
   // The player's defence line (null when the level has none).
   void SetPlayerLine(const engine::Transform* playerLine) { m_PlayerLine = playerLine; }
+  // The scene's defence line and alarm: at every chunk start the line gives the enemy
+  // direction and the alarm is activated.
+  void SetPlayerContainer(const IPlayerContainer* container) { m_PlayerContainer = container; }
 
   GameController& Controller() const { return *m_Controller; }
   engine::physics::PhysicsWorld& World() const { return *m_World; }
@@ -125,6 +129,7 @@ class GameControllerBridge : public engine::Component, public IGameControllerBri
   level::IGameEventsDispatcher* m_GameEventsDispatcher;
   engine::EventToken m_StartChunkToken = 0;
   const engine::Transform* m_PlayerLine = nullptr;
+  const IPlayerContainer* m_PlayerContainer = nullptr;
 
   std::unique_ptr<MobData> m_AllyNormalUnitData, m_AllyGiantUnitData, m_AllyStrongerUnitData,
       m_EnemyNormalUnitData, m_EnemyGiantUnitData, m_ZombieUnitData;

@@ -22,7 +22,10 @@ class PlayerLineTest : public test_support::DefenceTest {
     fx.SetActive(false);
     particles = &fx.AddComponent<engine::ParticleSystem>();
   }
-  ~PlayerLineTest() override { events.onCrossed.Remove(crossedToken); }
+  ~PlayerLineTest() override {
+    events.onCrossed.Remove(crossedToken);
+    loopOwner.reset();  // the scene goes before the events and the configuration it uses
+  }
 
   // forceEffects: the template flag; otherwise the remote item decides.
   void MakeLine(bool forceEffects = false, bool withBridge = true) {
