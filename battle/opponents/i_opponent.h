@@ -22,7 +22,7 @@ class IOpponent : public engine::Component {
   virtual int TeamId() const = 0;
   // Registers with the simulation (true) or leaves it (false) as its chunk starts or ends.
   virtual void ActivateInChunk(bool active) = 0;
-  // Life left, in shown units; 0 or less is down.
+  // Life left as the simulation stores it (shown units × 100); 0 or less is down.
   virtual std::int32_t CurrentLife() const = 0;
   virtual ESpawnPriority SpawnPriority() const = 0;
   virtual void SetSpawnPriority(ESpawnPriority priority) = 0;
