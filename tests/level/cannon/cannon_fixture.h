@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/input/pointer_source.h"
+#include "level/cameras/i_camera_manager.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
@@ -15,6 +16,25 @@
 #include "level/game_events/game_events_dispatcher.h"
 
 namespace level::test_support {
+
+// A camera at the origin looking down +z whose rays go straight ahead from (px / 100, 0, 0):
+// the input plane 10 units ahead maps 100 screen pixels to 1 world unit along x.
+struct StraightCamera : level::ICameraManager {
+  engine::Vector3 Position() const override { return {}; }
+  engine::Vector3 Forward() const override { return {0, 0, 1}; }
+  const level::RenderCamera& MainCamera() const override { return camera; }
+  engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override { return p; }
+  engine::Vector3 ScreenToWorldPoint(engine::Vector3 p) const override { return p; }
+  level::Ray ScreenPointToRay(engine::Vector3 p) const override {
+    return {{p.x / 100.0f, 0, 0}, {0, 0, 1}};
+  }
+  void TransitionToGameplay(Callback) override {}
+  void TransitionToDiorama(Callback) override {}
+  void TransitionToCannonSelector(Callback) override {}
+  void TransitionToCannonSpecialOfferCamera(Callback) override {}
+  void SelectGameplayCamera() override {}
+  level::RenderCamera camera;
+};
 
 // Records every unit added (with the game time) and every shot boost.
 struct RecordingCrowd : IShotCrowd {
@@ -50,12 +70,12 @@ struct CannonFixture {
     input->Enable();
   }
 
-  // An inactive cannon object with `firePoints` children at x = 0, 1, 2, ...; activate it (the
+  // An inactive cannon object (or one below an inactive parent) with `firePoints` children at x = 0, 1, 2, ...; activate it (the
   // shot's creation step) after setting its fields.
   Shoot& MakeShot(int firePoints, engine::GameObject* parent = nullptr) {
     engine::GameObject& go = parent ? parent->CreateChild("Cannon")
                                     : loop.Scenes().CreateGameObject("Cannon");
-    go.SetActive(false);
+    if (!parent) go.SetActive(false);  // under a parent, the parent is still inactive
     for (int i = 0; i < firePoints; ++i) {
       go.CreateChild("FirePoint" + std::to_string(i))
           .GetTransform()

@@ -5,7 +5,6 @@
 
 #include "cannon_fixture.h"
 #include "engine/di/container.h"
-#include "level/cameras/i_camera_manager.h"
 #include "level/cannon/character.h"
 #include "level/cannon/game_input.h"
 #include "level/cannon/shoot.h"
@@ -20,25 +19,7 @@ namespace {
 using engine::Vector3;
 using level::HumanPlayer;
 using level::test_support::CannonFixture;
-
-// A camera at the origin looking down +z whose rays go straight ahead from (px / 100, 0, 0):
-// the input plane 10 units ahead maps 100 screen pixels to 1 world unit along x.
-struct StraightCamera : level::ICameraManager {
-  Vector3 Position() const override { return {}; }
-  Vector3 Forward() const override { return {0, 0, 1}; }
-  const level::RenderCamera& MainCamera() const override { return camera; }
-  Vector3 WorldToScreenPoint(Vector3 p) const override { return p; }
-  Vector3 ScreenToWorldPoint(Vector3 p) const override { return p; }
-  level::Ray ScreenPointToRay(Vector3 p) const override {
-    return {{p.x / 100.0f, 0, 0}, {0, 0, 1}};
-  }
-  void TransitionToGameplay(Callback) override {}
-  void TransitionToDiorama(Callback) override {}
-  void TransitionToCannonSelector(Callback) override {}
-  void TransitionToCannonSpecialOfferCamera(Callback) override {}
-  void SelectGameplayCamera() override {}
-  level::RenderCamera camera;
-};
+using level::test_support::StraightCamera;
 
 struct GameInputTest : ::testing::Test, CannonFixture {
   GameInputTest() {

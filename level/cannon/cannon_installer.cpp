@@ -1,0 +1,80 @@
+#include "level/cannon/cannon_installer.h"
+
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/log.h"
+#include "engine/scene/component_registry.h"
+#include "foundation/config/asset_loader.h"
+#include "level/cannon/cannon.h"
+#include "level/cannon/cannon_spawner.h"
+#include "level/cannon/shoot.h"
+#include "level/cannon/shoot_fever.h"
+#include "level/game_events/i_game_events_dispatcher.h"
+#include "level/generation/level_templates.h"
+#include "level/i_progression_manager.h"
+
+namespace level {
+
+void RegisterCannonComponents(engine::ComponentRegistry& registry) {
+  registry.Register<Shoot>("Shoot");
+  registry.Register<ShootInput_HoldToFire>("ShootInput_HoldToFire");
+  registry.Register<ShootFever>("ShootFever");
+  registry.Register<CannonVisual>("CannonVisual");
+}
+
+namespace {
+
+CannonConfigs LoadConfigs(engine::di::Container& c) {
+  std::optional<nlohmann::json> json;
+  if (auto* assets = c.TryResolve<foundation::AssetLoader>()) json = assets->Load(CannonConfigs::kAsset);
+  std::optional<CannonConfigs> configs = json ? CannonConfigs::FromJson(*json) : std::nullopt;
+  if (configs) return std::move(*configs);
+  engine::log::Error("The CannonConfigs asset is missing or unusable: every cannon is the basic one");
+  CannonConfig basic;
+  basic.Id = CannonInstaller::kDefaultCannonId;
+  basic.CannonTemplate = CannonInstaller::kDefaultCannonTemplate;
+  basic.BaseFireRate = 2.0f;
+  return CannonConfigs({basic});
+}
+
+}  // namespace
+
+void CannonInstaller::InstallBindings(engine::di::Container& container) {
+  using engine::di::Container;
+  std::map<int, float> overrides = m_FireRateIncreaseById;
+  const float addition = m_DifficultyAdditionAtMaxLevel;
+  container.Bind<CannonConfigs>().FromMethod([overrides, addition](Container& c) {
+    auto configs = std::make_unique<CannonConfigs>(LoadConfigs(c));
+    configs->OverrideQT(overrides);
+    if (addition >= 0.0f) configs->SetCannonDifficultyAdditionAtMaxCannonLevel(addition);
+    return configs;
+  });
+  container.Bind<IOldCannonInventory, OldCannonInventory>().FromMethod([](Container&) {
+    return std::make_unique<OldCannonInventory>(
+        std::make_shared<CannonItem>(kLegacyCannonId, kLegacyCannonTemplate));
+  });
+  container.Bind<ICannonManager, CannonManager>().FromMethod([](Container& c) {
+    return std::make_unique<CannonManager>(&c.Resolve<IOldCannonInventory>(),
+                                           c.Resolve<CannonConfigs>(),
+                                           c.TryResolve<IProgressionManager>(),
+                                           c.TryResolve<IGameEventsDispatcher>());
+  });
+  container.Bind<CannonFactory>().FromMethod([](Container& c) {
+    LevelTemplates* templates = c.TryResolve<LevelTemplates>();
+    if (templates) RegisterCannonComponents(templates->Registry());
+    CannonFactory::VisualMaker maker = [&c, templates](const std::string& name,
+                                                       engine::Transform& parent)
+        -> engine::GameObject* {
+      if (!templates) return nullptr;
+      const LevelTemplates::Entry* entry = templates->Get(name);
+      return entry ? c.InstantiatePrefab(entry->templ, &parent) : nullptr;
+    };
+    return std::make_unique<CannonFactory>(std::move(maker), kDefaultCannonTemplate,
+                                           kDefaultCannonId);
+  });
+}
+
+}  // namespace level
