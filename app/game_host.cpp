@@ -34,6 +34,7 @@
 #include "level/generation/level_generator.h"
 #include "level/progression/exotic_level_manager.h"
 #include "level/progression_ab_tests.h"
+#include "online/match_maker.h"
 #include "platform/channel/traz_sdk.h"
 #include "platform/channel/u8_sdk.h"
 #include "platform/channel/yavix_sdk.h"
@@ -101,11 +102,12 @@ std::string ReadOptionalText(const std::string& path) {
 }  // namespace
 
 std::string Usage() {
-  return "usage: velmora [--headless] [--frames N] [--data-dir DIR] [--config FILE]\n"
+  return "usage: velmora [--headless] [--frames N] [--data-dir DIR] [--config FILE] [--seed N]\n"
          "  --headless       run without a window\n"
          "  --frames N       run N frames at a fixed 60 Hz, then quit\n"
          "  --data-dir DIR   the persistent data folder (default: data)\n"
-         "  --config FILE    the remote-configuration file (default: assets/remote_config.json)\n";
+         "  --config FILE    the remote-configuration file (default: assets/remote_config.json)\n"
+         "  --seed N         seed every random draw of the run (0 to 4294967295)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -154,6 +156,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v) || v.empty()) return fail("option --config needs a file");
       r.options.configFile = v;
       r.options.configGiven = true;
+    } else if (name == "--seed") {
+      std::string v;
+      if (!value(v)) return fail("option --seed needs a number");
+      std::int64_t n = 0;
+      if (!ParseCount(v, n) || n > 0xFFFFFFFFll) {
+        return fail("option --seed: '" + v + "' is not a seed (0 to 4294967295)");
+      }
+      r.options.seed = static_cast<std::uint32_t>(n);
     } else {
       return fail("unknown option '" + args[i] + "'");
     }
@@ -220,7 +230,13 @@ void GameHost::InstallProject() {
   c.Bind<engine::net::IHttpTransport>().To<engine::net::CurlHttpTransport>();
   c.Bind<engine::audio::AudioMiddleware>();
   c.Bind<engine::haptics::Haptics>();
-  c.Bind<foundation::IRandomSource>().To<foundation::StdRandomSource>();
+  const std::uint32_t seed = m_Options.seed ? *m_Options.seed : std::random_device{}();
+  engine::log::Info("Random seed {}", seed);
+  c.BindInstance<foundation::IRandomSource>(std::make_unique<foundation::StdRandomSource>(seed));
+  c.BindInstance<engine::TaskScheduler>(m_Loop.Tasks());
+  c.Bind<online::IMatchMaker>().FromMethod([](Container& c) {
+    return std::make_unique<online::MatchMaker>(c.TryResolve<foundation::IRandomSource>());
+  });
   c.Bind<foundation::GameLog>();
   c.Bind<BootState>();
   // The publisher SDK stand-in: remote items from the configuration file.

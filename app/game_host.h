@@ -29,6 +29,9 @@ struct GameOptions {
   std::string dataDir;  // the persistent data folder; the user's data directory when not given
   std::string configFile = "assets/remote_config.json";  // the remote-configuration file
   bool configGiven = false;                              // --config was given (then it must exist)
+  // Seeds every random draw of the run: the same seed plays the same run. Drawn (and logged)
+  // when not given.
+  std::optional<std::uint32_t> seed;
   bool showHelp = false;
 };
 

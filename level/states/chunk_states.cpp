@@ -54,7 +54,7 @@ void ChunkTransitState::OnEnter() {
   ++m_Entry;
   if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ROUND_TRANSITION);
   if (m_Services.Participants) m_Services.Participants->SetCarrierCenter(true);
-  LevelGenerator* generator = m_Services.Generator;
+  LevelGenerator* generator = m_Services.Generator.Get();
   if (generator && generator->Round() > 0) {
     TransitToNextChunk();
   } else {
@@ -68,7 +68,7 @@ void ChunkTransitState::OnExit() {
 }
 
 void ChunkTransitState::MoveToFirstChunk() {
-  LevelGenerator* generator = m_Services.Generator;
+  LevelGenerator* generator = m_Services.Generator.Get();
   if (!generator || !generator->HasStartChunk()) {
     if (m_OnStartDone) m_OnStartDone();
     return;
@@ -90,7 +90,7 @@ void ChunkTransitState::MoveToFirstChunk() {
 }
 
 void ChunkTransitState::TransitToNextChunk() {
-  LevelGenerator* generator = m_Services.Generator;
+  LevelGenerator* generator = m_Services.Generator.Get();
   SwitchStepBaseCollidersOff(generator->CurrentChunk());
   generator->HideChunkAndUpdate();
   if (m_Services.Participants) m_Services.Participants->ClearPlayerUnits();
@@ -150,7 +150,7 @@ void ChunkPlayingState::OnEnter() {
 }
 
 void ChunkPlayingState::StartChunk() {
-  LevelGenerator* generator = m_Services.Generator;
+  LevelGenerator* generator = m_Services.Generator.Get();
   if (IChunkParticipants* parties = m_Services.Participants) {
     parties->SetDeathTheatrics(true);
     parties->SetPlayerInput(true);
@@ -168,14 +168,14 @@ void ChunkPlayingState::OnFirstTouch() {
     parties->OnInputDown.Remove(m_InputDownToken);
     m_InputDownToken = 0;
   }
-  if (m_Services.Generator) m_Services.Generator->HideHandTutorial();
+  if (m_Services.Generator.Get()) m_Services.Generator.Get()->HideHandTutorial();
   if (m_Services.Participants) m_Services.Participants->SetFreezeShot(false);
   ActivateOpponents();
   StartBonusTimer();
 }
 
 void ChunkPlayingState::ActivateOpponents() {
-  LevelGenerator* generator = m_Services.Generator;
+  LevelGenerator* generator = m_Services.Generator.Get();
   if (generator && generator->IsBonusLevel()) return;
   if (!m_Services.Participants) {
     // Nobody to fight: the chunk is won at once.
@@ -204,7 +204,7 @@ void ChunkPlayingState::OnAllEnemiesDown() {
 
 void ChunkPlayingState::WinChunk() {
   if (!m_Active) return;
-  LevelGenerator* generator = m_Services.Generator;
+  LevelGenerator* generator = m_Services.Generator.Get();
   LevelChunk* chunk = generator ? generator->CurrentChunk() : nullptr;
   if (generator) generator->SetRound(generator->Round() + 1);
   if (m_Services.Rewards && chunk && chunk->LDChunk()) {
@@ -225,7 +225,7 @@ void ChunkPlayingState::WinChunk() {
 void ChunkPlayingState::OnLoseChunk() {
   if (!m_Active) return;
   engine::log::Info("Chunk {} lost: an enemy crossed the line",
-                    m_Services.Generator ? m_Services.Generator->CurrentChunkID() + 1 : 0);
+                    m_Services.Generator.Get() ? m_Services.Generator.Get()->CurrentChunkID() + 1 : 0);
   if (m_OnLose) m_OnLose();
 }
 
@@ -236,7 +236,7 @@ void ChunkPlayingState::OnEnemyUnitDie() {
 }
 
 void ChunkPlayingState::StartBonusTimer() {
-  LevelGenerator* generator = m_Services.Generator;
+  LevelGenerator* generator = m_Services.Generator.Get();
   if (!generator || !generator->IsBonusLevel()) return;
   StopBonusTimer();
   int seconds = m_Services.BonusLevels ? m_Services.BonusLevels->BonusLevelDuration()
@@ -271,7 +271,7 @@ void ChunkPlayingState::OnExit() {
   m_Active = false;
   if (m_Services.Screens) m_Services.Screens->ClosePowerUpsSelector();
   IChunkParticipants* parties = m_Services.Participants;
-  LevelGenerator* generator = m_Services.Generator;
+  LevelGenerator* generator = m_Services.Generator.Get();
   if (parties) {
     if (!generator || !generator->IsBonusLevel()) parties->DisableOpponents();
     parties->SetFreezeShot(true);

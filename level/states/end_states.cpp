@@ -46,13 +46,13 @@ LevelResultScreenProperties ResultProperties(const LevelStatesServices& services
                                              std::function<void()> onHome) {
   LevelResultScreenProperties properties;
   properties.CoinsReward = services.Rewards ? services.Rewards->EarnedCoins() : 0;
-  LevelGenerator* generator = services.Generator;
+  LevelGenerator* generator = services.Generator.Get();
   properties.LevelGameMode =
       generator && generator->LevelGameMode() ? *generator->LevelGameMode() : GameMode::Normal;
   // No PvP attack runs in this build's levels: the attack type stays None, the multiplier 1.
   properties.OnHomeButtonPressed = std::move(onHome);
-  properties.OnPresented = [generator] {
-    if (generator) generator->ResetState();
+  properties.OnPresented = [handle = services.Generator] {
+    if (LevelGenerator* level = handle.Get()) level->ResetState();
   };
   return properties;
 }
@@ -109,7 +109,7 @@ void LevelEndSequenceState::OnEnter() {
   m_Active = true;
   if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ROUND_CELEBRATION);
   if (m_Services.Participants) m_Services.Participants->SetDeathTheatrics(true);
-  LevelChunk* chunk = m_Services.Generator ? m_Services.Generator->CurrentChunk() : nullptr;
+  LevelChunk* chunk = m_Services.Generator.Get() ? m_Services.Generator.Get()->CurrentChunk() : nullptr;
   m_DioramaObstacle = FindRivalBase(chunk);
   m_RewardMode = RewardModeFor(m_DioramaObstacle);
   engine::log::Info("End-of-level sequence: reward mode {}", ToString(m_RewardMode));

@@ -91,7 +91,7 @@ void GameplayPlayingState::SetUpCannon() {
     }
     if (m_Services.Participants) m_Services.Participants->ReInitializeCarrier();
   }
-  LevelGenerator* generator = m_Services.Generator;
+  LevelGenerator* generator = m_Services.Generator.Get();
   PlayerTransporter* transporter = generator ? generator->GetPlayerTransporter() : nullptr;
   if (!transporter) return;
   if (!m_Services.IsFTUE()) transporter->Reinitialize();
@@ -127,7 +127,7 @@ void GameplayPlayingState::OnTransit() { m_StateMachine.SetCurrentState(m_ChunkT
 void GameplayPlayingState::OnLineCrossed() { m_StateMachine.SetCurrentState(m_PreFailureState); }
 
 void GameplayPlayingState::OnLastChunk() {
-  if (m_Services.Generator && m_Services.Generator->IsEndLevelSequenceChunk()) {
+  if (m_Services.Generator.Get() && m_Services.Generator.Get()->IsEndLevelSequenceChunk()) {
     m_StateMachine.SetCurrentState(m_LevelEndSequenceState);
   } else {
     WinGame();
@@ -172,7 +172,7 @@ int GameplayPlayingState::RescaleKillCount(int killCount, float shootMultiplier,
 
 void GameplayPlayingState::EndLevel() {
   if (!m_GameplayData) return;
-  LevelGenerator* generator = m_Services.Generator;
+  LevelGenerator* generator = m_Services.Generator.Get();
   const bool isBonusLevel = generator && generator->IsBonusLevel();
   if (m_Settings) {
     m_GameplayData->KillCount =
@@ -191,7 +191,7 @@ void GameplayPlayingState::EndLevel() {
 void GameplayPlayingState::IncreaseLevel() {
   IProgressionManager* progression = m_Services.Progression;
   if (!progression) return;
-  const bool isBonusLevel = m_Services.Generator && m_Services.Generator->IsBonusLevel();
+  const bool isBonusLevel = m_Services.Generator.Get() && m_Services.Generator.Get()->IsBonusLevel();
   const ProgressionSequenceMode mode = m_Services.LevelManager
                                            ? m_Services.LevelManager->GetSequenceMode()
                                            : ProgressionSequenceMode::Linear;

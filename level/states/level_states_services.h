@@ -3,6 +3,8 @@
 // missing in a build or a test that does not have it: a state then skips that step (the few
 // that matter are logged where they are needed).
 
+#include "engine/scene/object.h"
+
 namespace engine {
 class TaskScheduler;
 namespace di {
@@ -43,7 +45,8 @@ struct LevelStatesServices {
   ICameraManager* Cameras = nullptr;
   engine::TaskScheduler* Tasks = nullptr;
   // The scene's generator of the level being played; set when the gameplay state is entered.
-  LevelGenerator* Generator = nullptr;
+  // Held weakly: the scene may destroy it before the game flow leaves the level.
+  engine::Handle<LevelGenerator> Generator;
 
   static LevelStatesServices Resolve(engine::di::Container& container);
 

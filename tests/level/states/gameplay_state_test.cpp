@@ -212,6 +212,18 @@ TEST_F(GameplayStateTest, ProgressionTextIsZeroPaddedToThreeDigits) {
   }
 }
 
+// At shutdown the scene may destroy the generator before the game flow leaves the level.
+TEST_F(GameplayStateTest, LevelLeftAfterItsGeneratorWasDestroyedEndsWithoutTouchingIt) {
+  GameplayState& gameplay = MakeState({"Plain"});
+  gameplay.OnEnter();
+  engine::Destroy(&gameplay.GetLevelGenerator()->GetGameObject());
+  loop.RunFrames(1, test_support::kDt);
+  log.clear();
+  gameplay.OnExit();
+  EXPECT_TRUE(Logged("reset rewards"));
+  EXPECT_TRUE(Logged("increase level bonus=false normal=true"));
+}
+
 TEST_F(GameplayStateTest, EveryEnemyDeathAddsAKillAndACoin) {
   GameplayState& gameplay = MakeState({"Plain"});
   gameplay.OnEnter();
