@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/task_registration.h"
+#include "battle/defence/i_player_defence.h"
 #include "collection/i_armory_manager.h"
 #include "collection/tasks/armory_task_cards.h"
 #include "devtools/game_reload_manager.h"
@@ -168,6 +169,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<level::LevelGenerationInstaller>();
   // The time scale of slow motion and the cannon's transport between chunks.
   c.Install<level::TransitInstaller>();
+  // The game-wide crossing event of the player's defence line, for the lines and the states.
+  c.Bind<battle::PlayerLineEvents>();
   c.Bind<foundation::IAudioManager, foundation::AudioManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<foundation::AudioManager>(
