@@ -41,6 +41,9 @@ void PlayerAlarm::Awake() {
     engine::log::Error("PlayerAlarm on {} has no GeoRectangleTrigger: no unit can raise it",
                        Name());
   }
+  if (!m_PlayerLineTransform.IsAlive()) {
+    engine::log::Error("PlayerAlarm on {} has no player line: it never raises its level", Name());
+  }
   if (m_IsDebugMode) {
     StopAlarm();
     return;

@@ -50,6 +50,8 @@ engine::Routine PlayerClearWave::WaveSequence(std::function<void()> onWaveFinish
     if (!wave || wave->LocalPosition().z > m_MaxReach) {
       if (wave) wave->GetGameObject().SetActive(false);
       if (engine::GameObject* fx = m_ReviveCannonFX.Get()) fx->SetActive(false);
+      // The wave is over before its caller hears of it, so the caller may start the next one.
+      m_Wave = {};
       if (onWaveFinished) onWaveFinished();
       co_return;
     }

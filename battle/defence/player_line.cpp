@@ -89,7 +89,7 @@ void PlayerLineBridge::Init(PlayerLine& line) {
 }
 
 void PlayerLineBridge::OnEnable() {
-  if (mPlayerLine) Register();
+  if (mPlayerLine.IsAlive()) Register();
 }
 
 void PlayerLineBridge::OnDisable() { Unregister(); }
@@ -119,7 +119,7 @@ const IGeoRectangleTrigger* PlayerLineBridge::RectangleTrigger() const {
 }
 
 void PlayerLineBridge::OnUnitTouch() {
-  if (mPlayerLine) mPlayerLine->OnUnitTouch();
+  if (PlayerLine* line = mPlayerLine.Get()) line->OnUnitTouch();
 }
 
 void PlayerLineBridge::ShowDeathEffect(const Vector3& deathPosition) {

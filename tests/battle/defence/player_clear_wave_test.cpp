@@ -76,3 +76,20 @@ TEST_F(PlayerClearWaveTest, NextWaveStartsAtTheSpeedThePreviousOneReached) {
 
 }  // namespace
 }  // namespace battle
+
+namespace battle {
+namespace {
+
+TEST_F(PlayerClearWaveTest, CallerMayStartTheNextWaveFromTheFinishCallback) {
+  int finished = 0;
+  std::function<void()> again = [&] {
+    if (++finished == 1) wave->TriggerPlayerClearWave(again);
+  };
+  wave->TriggerPlayerClearWave(again);
+  RunWave();  // runs while either wave runs
+  EXPECT_EQ(finished, 2);
+  EXPECT_FALSE(waveObject->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace battle
