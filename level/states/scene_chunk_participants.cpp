@@ -1,0 +1,115 @@
+#include "level/states/scene_chunk_participants.h"
+
+#include "battle/opponents/i_opponent.h"
+#include "battle/opponents/i_opponent_controller.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene_manager.h"
+#include "level/cannon/game_input.h"
+#include "level/generation/level_chunk.h"
+#include "level/generation/level_design_chunk.h"
+#include "level/generation/level_generator.h"
+
+namespace level {
+
+SceneChunkParticipants::SceneChunkParticipants(engine::SceneManager* scenes,
+                                               battle::PlayerLineEvents* lineEvents)
+    : m_Scenes(scenes), m_LineEvents(lineEvents) {
+  if (m_LineEvents) m_LineToken = m_LineEvents->onCrossed.Add([this] { OnLineCrossed.Invoke(); });
+}
+
+SceneChunkParticipants::~SceneChunkParticipants() {
+  if (m_LineEvents) m_LineEvents->onCrossed.Remove(m_LineToken);
+  DetachInput();
+}
+
+void SceneChunkParticipants::DetachInput() {
+  // The input may have gone with its scene; only a live one is touched.
+  if (m_Input && m_Scenes && m_Scenes->FindObjectOfType<GameInput>(true) == m_Input) {
+    m_Input->OnInputDown.Remove(m_InputToken);
+  }
+  m_Input = nullptr;
+  m_InputToken = 0;
+}
+
+void SceneChunkParticipants::SetPlayerInput(bool enabled) {
+  DetachInput();
+  GameInput* input = m_Scenes ? m_Scenes->FindObjectOfType<GameInput>() : nullptr;
+  if (!input) return;
+  if (!enabled) {
+    input->Disable();
+    return;
+  }
+  input->Enable();
+  m_Input = input;
+  m_InputToken = input->OnInputDown.Add([this](engine::Vector3) { OnInputDown.Invoke(); });
+}
+
+void SceneChunkParticipants::InitializeOpponents() {
+  if (!m_Scenes) return;
+  engine::SceneManager* scenes = m_Scenes;
+  for (battle::IOpponentController* controller :
+       m_Scenes->FindObjectsOfType<battle::IOpponentController>()) {
+    controller->Initialize([scenes] {
+      battle::OpponentChunk chunk;
+      LevelGenerator* generator = scenes->FindObjectOfType<LevelGenerator>();
+      LevelChunk* current = generator ? generator->CurrentChunk() : nullptr;
+      LevelDesignChunk* content = current ? current->LDChunk() : nullptr;
+      if (content) {
+        chunk.Opponents = content->GetGameObject().GetComponentsInChildren<battle::IOpponent>();
+      }
+      return chunk;
+    });
+  }
+}
+
+void SceneChunkParticipants::DeInitializeOpponents() {
+  if (!m_Scenes) return;
+  for (battle::IOpponentController* controller :
+       m_Scenes->FindObjectsOfType<battle::IOpponentController>()) {
+    controller->DeInitialize();
+  }
+}
+
+void SceneChunkParticipants::ActivateOpponents(const OpponentUnitMultipliers& multipliers,
+                                               std::function<void()> onDefeatedAll,
+                                               bool lastOpponentShouldStay) {
+  std::vector<battle::IOpponentController*> controllers;
+  if (m_Scenes) controllers = m_Scenes->FindObjectsOfType<battle::IOpponentController>();
+  if (controllers.empty()) {
+    if (!m_NoOpponentsLogged) {
+      engine::log::Warning("The scene has no opponent controller: chunks have nobody to fight");
+      m_NoOpponentsLogged = true;
+    }
+    if (onDefeatedAll) onDefeatedAll();
+    return;
+  }
+  const battle::UnitMultipliers unitMultipliers{multipliers.FlowDifficulty,
+                                                multipliers.MobSpawnMultiplier,
+                                                multipliers.PlayerCannonFactor};
+  for (battle::IOpponentController* controller : controllers) {
+    controller->ActivateOpponents(unitMultipliers, onDefeatedAll, lastOpponentShouldStay);
+  }
+  // A controller with nobody left to enable never calls back: when none became active the
+  // chunk has nobody to fight.
+  if (!AnyOpponentActive() && onDefeatedAll) onDefeatedAll();
+}
+
+void SceneChunkParticipants::DisableOpponents() {
+  if (!m_Scenes) return;
+  for (battle::IOpponentController* controller :
+       m_Scenes->FindObjectsOfType<battle::IOpponentController>()) {
+    controller->DisableOpponents();
+  }
+}
+
+bool SceneChunkParticipants::AnyOpponentActive() const {
+  if (!m_Scenes) return false;
+  for (battle::IOpponentController* controller :
+       m_Scenes->FindObjectsOfType<battle::IOpponentController>()) {
+    if (controller->IsActive()) return true;
+  }
+  return false;
+}
+
+}  // namespace level

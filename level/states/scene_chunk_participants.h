@@ -1,0 +1,54 @@
+#pragma once
+// The chunk's parties as the game scene has them: the level input (GameInput), the opponent
+// controllers in the scene, and the game-wide crossing event of the player's line. Everything
+// is looked up when it is needed, so objects made or destroyed with each level are always the
+// current ones; a missing one is skipped (a scene without opponent controllers has nobody to
+// fight, and its chunks are won at the first touch).
+
+#include "battle/defence/i_player_defence.h"
+#include "level/states/i_chunk_participants.h"
+
+namespace engine {
+class SceneManager;
+}
+
+namespace level {
+
+class GameInput;
+class LevelGenerator;
+
+class SceneChunkParticipants final : public IChunkParticipants {
+ public:
+  SceneChunkParticipants(engine::SceneManager* scenes, battle::PlayerLineEvents* lineEvents);
+  ~SceneChunkParticipants() override;
+  SceneChunkParticipants(const SceneChunkParticipants&) = delete;
+  SceneChunkParticipants& operator=(const SceneChunkParticipants&) = delete;
+
+  void SetPlayerCrowdMode(PlayerCrowdMode) override {}
+  void ClearPlayerUnits() override {}
+  void SetCarrierCenter(bool) override {}
+  void ReInitializeCarrier() override {}
+  void SetPlayerInput(bool enabled) override;
+  void SetFreezeShot(bool) override {}
+  void SetDeathTheatrics(bool) override {}
+
+  void InitializeOpponents() override;
+  void DeInitializeOpponents() override;
+  void ActivateOpponents(const OpponentUnitMultipliers& multipliers,
+                         std::function<void()> onDefeatedAll,
+                         bool lastOpponentShouldStay) override;
+  void DisableOpponents() override;
+  bool AnyOpponentActive() const override;
+
+ private:
+  void DetachInput();
+
+  engine::SceneManager* m_Scenes;
+  battle::PlayerLineEvents* m_LineEvents;
+  engine::EventToken m_LineToken = 0;
+  GameInput* m_Input = nullptr;
+  engine::EventToken m_InputToken = 0;
+  bool m_NoOpponentsLogged = false;
+};
+
+}  // namespace level
