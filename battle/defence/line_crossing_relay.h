@@ -12,8 +12,7 @@ namespace battle {
 class LineCrossingRelay {
  public:
   LineCrossingRelay(PlayerLineEvents& events, engine::Event<void()>& target)
-      : m_Events(events),
-        m_Token(events.onCrossed.Add([&target] { target.Invoke(); })) {}
+      : m_Events(events), m_Token(events.onCrossed.Add([&target] { target.Invoke(); })) {}
   ~LineCrossingRelay() { m_Events.onCrossed.Remove(m_Token); }
   LineCrossingRelay(const LineCrossingRelay&) = delete;
   LineCrossingRelay& operator=(const LineCrossingRelay&) = delete;

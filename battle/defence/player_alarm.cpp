@@ -59,7 +59,9 @@ void PlayerAlarm::OnDestroy() {
   Unregister();
 }
 
-void PlayerAlarm::OnDisable() { Unregister(); }
+void PlayerAlarm::OnDisable() {
+  Unregister();
+}
 
 void PlayerAlarm::OnGamePhaseChanged(level::GamePhase phase) {
   if (phase != level::GamePhase::FAILURE) StopAlarm();
@@ -99,7 +101,9 @@ void PlayerAlarm::Unregister() {
   m_Registered = false;
 }
 
-const IGeoTriggerBridge* PlayerAlarm::Trigger() const { return m_Trigger; }
+const IGeoTriggerBridge* PlayerAlarm::Trigger() const {
+  return m_Trigger;
+}
 
 void PlayerAlarm::OnUnitTouch(UnitOpti& unit) {
   if (std::find(m_threats.begin(), m_threats.end(), unit.EntityId) == m_threats.end()) {

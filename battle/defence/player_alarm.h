@@ -44,7 +44,8 @@ class PlayerAlarm : public engine::Component, public IUnitTouchListener, public 
   float m_ThreatOffset = 2.0f;
   // Alpha per second.
   float m_FadeOutSpeed = 5.0f;
-  engine::anim::AnimationCurve m_FadeInCurve = engine::anim::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+  engine::anim::AnimationCurve m_FadeInCurve =
+      engine::anim::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
   DefenceLineMaterial* m_LineMaterial = nullptr;
   float m_ScrollSpeed = 5.0f;
   bool m_IsDebugMode = false;

@@ -39,10 +39,12 @@ engine::Routine PlayerClearWave::WaveSequence(std::function<void()> onWaveFinish
     wave->GetGameObject().SetActive(true);
   }
   if (engine::GameObject* fx = m_ReviveCannonFX.Get()) {
-    if (engine::Transform* player = m_Player.Get()) fx->GetTransform().SetPosition(player->Position());
+    if (engine::Transform* player = m_Player.Get())
+      fx->GetTransform().SetPosition(player->Position());
     fx->SetActive(true);
   }
-  if (engine::Transform* wave = m_MovingTransform.Get()) wave->SetLocalPosition(m_InitialLocalPosition);
+  if (engine::Transform* wave = m_MovingTransform.Get())
+    wave->SetLocalPosition(m_InitialLocalPosition);
 
   while (true) {
     co_await engine::WaitForEndOfFrame{};

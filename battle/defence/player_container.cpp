@@ -11,6 +11,8 @@ const engine::Transform* PlayerContainer::PlayerLineTransform() const {
   return line ? &line->GetTransform() : nullptr;
 }
 
-IPlayerAlarm* PlayerContainer::GetPlayerAlarm() const { return m_PlayerAlarm.Get(); }
+IPlayerAlarm* PlayerContainer::GetPlayerAlarm() const {
+  return m_PlayerAlarm.Get();
+}
 
 }  // namespace battle

@@ -73,8 +73,8 @@ void PlayerLineBridge::Awake() {
     m_IsCamFocusEnabled = config.IsCameraFocusEnabled;
   }
   if (m_GameEventsDispatcher) {
-    m_PhaseToken =
-        m_GameEventsDispatcher->OnGamePhaseChanged.Add([this](level::GamePhase) { HideDeathEffect(); });
+    m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add(
+        [this](level::GamePhase) { HideDeathEffect(); });
   }
 }
 
@@ -92,7 +92,9 @@ void PlayerLineBridge::OnEnable() {
   if (mPlayerLine.IsAlive()) Register();
 }
 
-void PlayerLineBridge::OnDisable() { Unregister(); }
+void PlayerLineBridge::OnDisable() {
+  Unregister();
+}
 
 void PlayerLineBridge::Register() {
   if (m_IsRegistered) return;
@@ -131,7 +133,8 @@ void PlayerLineBridge::ShowDeathEffect(const Vector3& deathPosition) {
 
 engine::Routine PlayerLineBridge::DeathSequence(Vector3 deathPosition) {
   if (m_IsCamFocusEnabled) {
-    if (engine::Transform* focus = m_DeathPositionTransform.Get()) focus->SetPosition(deathPosition);
+    if (engine::Transform* focus = m_DeathPositionTransform.Get())
+      focus->SetPosition(deathPosition);
     if (engine::GameObject* camera = m_DeathCamera.Get()) camera->SetActive(true);
     co_await engine::WaitForSeconds{m_ExplosionDelay};
   }

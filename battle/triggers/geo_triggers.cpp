@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/log/log.h"
 #include "engine/scene/transform.h"
@@ -14,12 +17,64 @@ bool SamePoint(Vector2 a, Vector2 b) {
   return (a - b).SqrMagnitude() < 9.99999944e-11f;
 }
 
+void ReadBool(const nlohmann::json& data, const char* key, bool& field,
+              const std::string& context) {
+  auto it = data.find(key);
+  if (it == data.end() || it->is_null()) return;
+  if (it->is_boolean()) {
+    field = it->get<bool>();
+  } else {
+    engine::log::Error("{}: \"{}\" is not a bool; {} kept", context, key, field);
+  }
+}
+
+void ReadSize(const nlohmann::json& data, const char* key, float& field,
+              const std::string& context) {
+  auto it = data.find(key);
+  if (it == data.end() || it->is_null()) return;
+  const float v = it->is_number() ? it->get<float>() : -1.0f;
+  if (std::isfinite(v) && v >= 0.0f) {
+    field = v;
+  } else {
+    engine::log::Error("{}: \"{}\" is {}, not a size of 0 or more; {} kept", context, key,
+                       it->dump(), field);
+  }
+}
+
+void ReadPoint(const nlohmann::json& data, const char* key, Vector2& field,
+               const std::string& context) {
+  auto it = data.find(key);
+  if (it == data.end() || it->is_null()) return;
+  if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
+    const Vector2 v{(*it)[0].get<float>(), (*it)[1].get<float>()};
+    if (std::isfinite(v.x) && std::isfinite(v.y)) {
+      field = v;
+      return;
+    }
+  }
+  engine::log::Error("{}: \"{}\" is {}, not [x, y]; ({}, {}) kept", context, key, it->dump(),
+                     field.x, field.y);
+}
+
+void ReadSides(const nlohmann::json& data, bool& ally, bool& enemy, const std::string& context) {
+  ReadBool(data, "CanInteractWithAlly", ally, context);
+  ReadBool(data, "CanInteractWithEnemy", enemy, context);
+}
+
 Vector2 Corner(const Vector3& o, const Vector3& f, float alongForward, const Vector3& r,
                float alongRight) {
   return xz(o + f * alongForward + r * alongRight);
 }
 
 }  // namespace
+
+void GeoLineTrigger::Load(const nlohmann::json& data) {
+  if (!data.is_object()) return;
+  const std::string context = "GeoLineTrigger on '" + Name() + "'";
+  ReadSides(data, m_CanInteractWithAlly, m_CanInteractWithEnemy, context);
+  ReadPoint(data, "Point1", Point1, context);
+  ReadPoint(data, "Point2", Point2, context);
+}
 
 void GeoLineTrigger::UpdateShape() {
   if (!m_CanInteractWithAlly && !m_CanInteractWithEnemy) {
@@ -40,6 +95,14 @@ void GeoLineTrigger::SetActive(bool active) {
   if (active == m_IsActive) return;
   HasBeenUpdated = true;
   m_IsActive = active;
+}
+
+void GeoRectangleTrigger::Load(const nlohmann::json& data) {
+  if (!data.is_object()) return;
+  const std::string context = "GeoRectangleTrigger on '" + Name() + "'";
+  ReadSides(data, m_CanInteractWithAlly, m_CanInteractWithEnemy, context);
+  ReadSize(data, "Width", Width, context);
+  ReadSize(data, "Height", Height, context);
 }
 
 void GeoRectangleTrigger::UpdateShape() {
@@ -70,6 +133,14 @@ void GeoRectangleTrigger::SetActive(bool active) {
   if (active == m_IsActive) return;
   HasBeenUpdated = true;
   m_IsActive = active;
+}
+
+void GeoCircleTrigger::Load(const nlohmann::json& data) {
+  if (!data.is_object()) return;
+  const std::string context = "GeoCircleTrigger on '" + Name() + "'";
+  ReadSides(data, m_CanInteractWithAlly, m_CanInteractWithEnemy, context);
+  ReadPoint(data, "CenterOffset", CenterOffset, context);
+  ReadSize(data, "Radius", Radius, context);
 }
 
 void GeoCircleTrigger::UpdateShape() {

@@ -10,13 +10,21 @@
 //   rect.Height = 2.0f;                // along its right
 //   rect.SetInteraction(false, true);  // enemy units only
 //   // every frame, in the bridge:
-//   if (rect.HasBeenUpdated) { rect.HasBeenUpdated = false; controller.UpdateTrigger(id, active, &rect.Data()); }
+//   if (rect.HasBeenUpdated) {
+//     rect.HasBeenUpdated = false;
+//     controller.UpdateTrigger(id, active, &rect.Data());
+//   }
 
 #include "battle/core/geometry_collision.h"
 #include "battle/core/i_geo_trigger_bridge.h"
 #include "engine/scene/component.h"
 
 namespace battle {
+
+// Reading a trigger's authored fields: "CanInteractWithAlly", "CanInteractWithEnemy" (bools),
+// sizes as numbers and points as [x, y]. A field of the wrong kind, a size that is not a finite
+// number of 0 or more, or a point that is not two finite numbers is logged and keeps its
+// default.
 
 // Which sides' units may touch a trigger. A trigger with neither logs an error at every
 // update and keeps working without touches.
@@ -39,6 +47,7 @@ class GeoLineTrigger : public engine::Component, public IGeoLineTrigger, public 
   Vector2 Point2{1.0f, 1.0f};
   bool HasBeenUpdated = false;
 
+  void Load(const nlohmann::json& data) override;
   void Start() override { UpdateShape(); }
   void Update() override { UpdateShape(); }
   void UpdateShape();
@@ -65,6 +74,7 @@ class GeoRectangleTrigger : public engine::Component,
   float Height = 1.0f;
   bool HasBeenUpdated = false;
 
+  void Load(const nlohmann::json& data) override;
   void Start() override { UpdateShape(); }
   void Update() override { UpdateShape(); }
   void UpdateShape();
@@ -81,13 +91,16 @@ class GeoRectangleTrigger : public engine::Component,
   Vector2 m_LastPosPoint1, m_LastPosPoint2, m_LastPosPoint3, m_LastPosPoint4;
 };
 
-class GeoCircleTrigger : public engine::Component, public IGeoCircleTrigger, public GeoTriggerSides {
+class GeoCircleTrigger : public engine::Component,
+                         public IGeoCircleTrigger,
+                         public GeoTriggerSides {
  public:
   // Added to the world x and z without rotation.
   Vector2 CenterOffset;
   float Radius = 0.0f;
   bool HasBeenUpdated = false;
 
+  void Load(const nlohmann::json& data) override;
   void Start() override { UpdateShape(); }
   void Update() override { UpdateShape(); }
   void UpdateShape();

@@ -38,7 +38,8 @@ class DefenceWiringTest : public test_support::DefenceTest {
     container->m_PlayerAlarm = alarm;
 
     engine::GameObject& bridgeObject = loop.Scenes().CreateGameObject("GameControllerBridge");
-    engineBridge = &bridgeObject.AddComponent<GameControllerBridge>(gc, world, nullptr, &dispatcher);
+    engineBridge =
+        &bridgeObject.AddComponent<GameControllerBridge>(gc, world, nullptr, &dispatcher);
     engineBridge->SetPlayerContainer(container);
   }
   // The scene goes before the world and the events its objects use.

@@ -112,8 +112,8 @@ TEST_F(PlayerAlarmTest, UnitThatLeftIsNeverCountedThroughABodyReusedByAnother) {
   // The first unit dies; another one, which never touched the alarm, now stands on the line
   // (in the game it may well wear the first one's pooled body).
   gc.DespawnUnit(first);
-  const int other = gc.SpawnUnit(UnitType::NORMAL, kEnemyTeam, {0.0f, 0.0f, -5.0f},
-                                 {0.0f, 0.0f, -1.0f});
+  const int other =
+      gc.SpawnUnit(UnitType::NORMAL, kEnemyTeam, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, -1.0f});
   loop.Frame(0.02f);
   EXPECT_TRUE(alarm->Threats().empty());
   Place(other, {0.0f, 0.0f, 0.0f});

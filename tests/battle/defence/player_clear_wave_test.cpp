@@ -47,7 +47,7 @@ TEST_F(PlayerClearWaveTest, FrontWaitsThenKillsEveryEnemyBehindItUpToItsReach) {
 
   for (int i = 0; i < 7; ++i) loop.Frame(0.1f);
   EXPECT_FALSE(waveObject->ActiveSelf());  // still waiting its 0.8 s
-  loop.Frame(0.1f);  // shown, placed and moved at the end of the same frame
+  loop.Frame(0.1f);                        // shown, placed and moved at the end of the same frame
   EXPECT_TRUE(waveObject->ActiveSelf());
   EXPECT_TRUE(fx->ActiveSelf());
   EXPECT_FLOAT_EQ(fx->GetTransform().Position().x, 1.0f);

@@ -15,7 +15,9 @@ class AttackableTest : public ::testing::Test {
   Attackable& Make(std::int32_t maxLife) {
     Attackable& a = loop.Scenes().CreateGameObject("Target").AddComponent<Attackable>();
     a.SetMaxLife(maxLife);
-    a.OnTakenDamage.Add([this, &a](std::int32_t d) { journal.push_back({d, a.CurrentLife(), kills}); });
+    a.OnTakenDamage.Add([this, &a](std::int32_t d) {
+      journal.push_back({d, a.CurrentLife(), kills});
+    });
     a.OnKilled.Add([this] { ++kills; });
     a.Init();
     return a;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "battle/triggers/geo_triggers.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -64,7 +66,7 @@ TEST_F(GeoTriggerTest, OnlyARealMoveOrStateChangeMarksTheShape) {
 
   circle.HasBeenUpdated = false;
   go.GetTransform().SetPosition({0.000001f, 0.0f, 0.0f});  // below 1e-5
-  circle.SetActive(true);                                   // already active
+  circle.SetActive(true);                                  // already active
   loop.Frame(0.02f);
   EXPECT_FALSE(circle.HasBeenUpdated);
 
@@ -85,6 +87,37 @@ TEST_F(GeoTriggerTest, TriggerTouchingNoSideIsReportedAndStillUpdated) {
   loop.Frame(0.02f);
   EXPECT_TRUE(log.Contains("Invalid non interactive GeoRectangleTrigger"));
   EXPECT_TRUE(rect.HasBeenUpdated);
+}
+
+}  // namespace
+}  // namespace battle
+
+namespace battle {
+namespace {
+
+TEST_F(GeoTriggerTest, AuthoredFieldsAreReadAndUnusableOnesKeepTheirDefaults) {
+  engine::log::Capture log;
+  auto& rect = Object().AddComponent<GeoRectangleTrigger>();
+  rect.Load(nlohmann::json::parse(R"({"type": "GeoRectangleTrigger", "Width": 4.0, "Height": -2.0,
+                                      "CanInteractWithEnemy": true, "CanInteractWithAlly": "yes"})"));
+  EXPECT_FLOAT_EQ(rect.Width, 4.0f);
+  EXPECT_FLOAT_EQ(rect.Height, 1.0f);
+  EXPECT_TRUE(rect.CanInteractWithEnemy());
+  EXPECT_FALSE(rect.CanInteractWithAlly());
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 2u);
+
+  auto& line = Object().AddComponent<GeoLineTrigger>();
+  line.Load(nlohmann::json::parse(
+      R"({"Point1": [0.5, 2.0], "Point2": [1.0], "CanInteractWithAlly": true})"));
+  ExpectPoint(line.Point1, {0.5f, 2.0f});
+  ExpectPoint(line.Point2, {1.0f, 1.0f});
+  EXPECT_TRUE(line.CanInteractWithAlly());
+
+  auto& circle = Object().AddComponent<GeoCircleTrigger>();
+  circle.Load(nlohmann::json::parse(R"({"Radius": "big", "CenterOffset": [0.0, 3.0]})"));
+  EXPECT_FLOAT_EQ(circle.Radius, 0.0f);
+  ExpectPoint(circle.CenterOffset, {0.0f, 3.0f});
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 4u);
 }
 
 }  // namespace

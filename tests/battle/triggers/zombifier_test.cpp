@@ -57,7 +57,7 @@ TEST_F(ZombifierTest, ZombifiedUnitTakesZombieStatsMovementAndSide) {
     SCOPED_TRACE(id);
     const UnitOpti& u = U(id);
     EXPECT_EQ(u.Type, UnitType::ZOMBIE);
-    EXPECT_EQ(u.TeamId, 1);  // team 0 moves to 1; team 1 stays
+    EXPECT_EQ(u.TeamId, 1);                           // team 0 moves to 1; team 1 stays
     EXPECT_FLOAT_EQ(u.TriggerCollisionRadius, 1.0f);  // initial scale x 0.5
     EXPECT_FLOAT_EQ(u.AttackRadius, 1.5f);            // x attack radius multiplier
     EXPECT_EQ(u.DamageToUnits, 3);
