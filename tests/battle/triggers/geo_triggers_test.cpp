@@ -3,8 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/triggers/geo_triggers.h"
+#include "battle/triggers/trigger_components.h"
 #include "engine/log/log.h"
+#include "engine/scene/component_registry.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/template.h"
 #include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
 
@@ -118,6 +121,28 @@ TEST_F(GeoTriggerTest, AuthoredFieldsAreReadAndUnusableOnesKeepTheirDefaults) {
   EXPECT_FLOAT_EQ(circle.Radius, 0.0f);
   ExpectPoint(circle.CenterOffset, {0.0f, 3.0f});
   EXPECT_EQ(log.Count(engine::log::Level::Error), 4u);
+}
+
+}  // namespace
+}  // namespace battle
+
+namespace battle {
+namespace {
+
+TEST_F(GeoTriggerTest, TemplatesBuildTriggersByTypeNameWithTheirFields) {
+  engine::ComponentRegistry registry;
+  RegisterTriggerComponents(registry);
+  engine::GameObject& go = loop.Scenes().CreateGameObject("Gate");
+  go.SetActive(false);
+  engine::BuildFromJson(go, nlohmann::json::parse(R"({"components": [
+      {"type": "GeoRectangleTrigger", "Width": 3.0, "CanInteractWithAlly": true},
+      {"type": "GeoLineTrigger", "CanInteractWithEnemy": true},
+      {"type": "GeoCircleTrigger", "Radius": 0.5, "CanInteractWithAlly": true}]})"),
+                        registry);
+  ASSERT_NE(go.GetComponent<GeoRectangleTrigger>(), nullptr);
+  EXPECT_FLOAT_EQ(go.GetComponent<GeoRectangleTrigger>()->Width, 3.0f);
+  EXPECT_TRUE(go.GetComponent<GeoLineTrigger>()->CanInteractWithEnemy());
+  EXPECT_FLOAT_EQ(go.GetComponent<GeoCircleTrigger>()->Radius, 0.5f);
 }
 
 }  // namespace

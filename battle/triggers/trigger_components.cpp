@@ -1,0 +1,14 @@
+#include "battle/triggers/trigger_components.h"
+
+#include "battle/triggers/geo_triggers.h"
+#include "engine/scene/component_registry.h"
+
+namespace battle {
+
+void RegisterTriggerComponents(engine::ComponentRegistry& registry) {
+  registry.Register<GeoLineTrigger>("GeoLineTrigger");
+  registry.Register<GeoRectangleTrigger>("GeoRectangleTrigger");
+  registry.Register<GeoCircleTrigger>("GeoCircleTrigger");
+}
+
+}  // namespace battle
