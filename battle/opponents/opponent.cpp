@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/core/game_controller.h"
+#include "battle/triggers/geo_triggers.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -171,6 +172,15 @@ void OpponentBridge::Update() {
       position.z != m_LastPosition.z) {
     m_LastPosition = position;
     m_GameController->UpdateTargetPosition(m_EntityId, position);
+  }
+  if (auto* line = dynamic_cast<GeoLineTrigger*>(m_LineTrigger); line && line->HasBeenUpdated) {
+    line->HasBeenUpdated = false;
+    m_GameController->UpdateTrigger(m_EntityId, true, &line->Data());
+  }
+  if (auto* rect = dynamic_cast<GeoRectangleTrigger*>(m_RectangleTrigger);
+      rect && rect->HasBeenUpdated) {
+    rect->HasBeenUpdated = false;
+    m_GameController->UpdateTrigger(m_EntityId, true, &rect->Data());
   }
 }
 

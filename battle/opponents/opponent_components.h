@@ -7,7 +7,8 @@ class ComponentRegistry;
 
 namespace battle {
 
-// "Opponent", "OpponentBridge", "OpponentController", "AIPlayer".
+// "Opponent" (with its bridge and, unless it has one, a trigger), "OpponentController",
+// "AIPlayer".
 void RegisterOpponentComponents(engine::ComponentRegistry& registry);
 
 }  // namespace battle

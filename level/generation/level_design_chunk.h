@@ -11,15 +11,17 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "battle/opponents/i_opponent.h"
+#include "battle/opponents/i_opponent_controller.h"
 #include "engine/scene/component.h"
 #include "level/generation/eld_chunk_tags.h"
 
 namespace level {
 
-class AIPlayer;
 class Effector;
-class Opponent;
-class OpponentController;
+using Opponent = battle::IOpponent;
+using OpponentController = battle::IOpponentController;
+using AIPlayer = battle::IAIPlayer;
 
 class LevelDesignChunk : public engine::Component {
  public:

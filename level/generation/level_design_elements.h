@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/opponents/i_opponent.h"
+#include "battle/opponents/i_opponent_controller.h"
 #include "engine/scene/component.h"
 #include "level/cameras/virtual_camera.h"
 
@@ -44,12 +46,11 @@ class MoveOnSpline : public Effector {
   bool m_Stopped = false;
 };
 
-// An opponent's crowd spawner on the lane or a step base.
-class Opponent : public AuthoredElement {};
-// The brain that drives a chunk's secondary opponents.
-class OpponentController : public AuthoredElement {};
-// A computer-played rival cannon of an AI chunk.
-class AIPlayer : public AuthoredElement {};
+// The battle's components a chunk lists, seen through their interfaces: an enemy base, the
+// controller of a chunk's secondary faction, and a computer-played rival cannon of an AI chunk.
+using Opponent = battle::IOpponent;
+using OpponentController = battle::IOpponentController;
+using AIPlayer = battle::IAIPlayer;
 
 // The rival base at the end of a normal level.
 class DioramaObstacle : public AuthoredElement {

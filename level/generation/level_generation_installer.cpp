@@ -14,7 +14,8 @@ void LevelGenerationInstaller::InstallBindings(engine::di::Container& container)
   container.Bind<LevelTemplates>().FromMethod([](Container& c) {
     const foundation::AssetLoader& assets = c.Resolve<foundation::AssetLoader>();
     return std::make_unique<LevelTemplates>(
-        [&assets](const std::string& name) { return assets.Load(name); });
+        [&assets](const std::string& name) { return assets.Load(name); },
+        c.TryResolve<LevelComponentRegistrars>());
   });
   container.Bind<LevelGeneratorSettings>().FromMethod([](Container& c) {
     std::optional<nlohmann::json> json = c.Resolve<foundation::AssetLoader>().Load("LevelGenerator");

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "battle/opponents/i_opponent_controller.h"
 #include "engine/event.h"
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
@@ -37,7 +38,7 @@ class IProgressionManager;
 class LevelChunk;
 class LevelTemplates;
 class LevelTutorial;
-class OpponentController;
+using OpponentController = battle::IOpponentController;
 class PlayerTransporter;
 
 // The designer's values of the generator (the LevelGenerator asset).

@@ -9,9 +9,14 @@
 
 namespace level {
 
-LevelTemplates::LevelTemplates(Source source) : m_Source(std::move(source)) {
+LevelTemplates::LevelTemplates(Source source, const LevelComponentRegistrars* others)
+    : m_Source(std::move(source)) {
   engine::ui::RegisterUIComponents(m_Registry);
   RegisterLevelComponents(m_Registry);
+  if (!others) return;
+  for (const auto& registrar : others->registrars) {
+    if (registrar) registrar(m_Registry);
+  }
 }
 
 const LevelTemplates::Entry* LevelTemplates::Get(const std::string& resourceName) {
@@ -37,9 +42,6 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
   r.Register<VirtualCameraBehaviour>("VirtualCamera");
   r.Register<DioramaStepBaseHelper>("DioramaStepBaseHelper");
   r.Register<DioramaObstacle>("DioramaObstacle");
-  r.Register<Opponent>("Opponent");
-  r.Register<OpponentController>("OpponentController");
-  r.Register<AIPlayer>("AIPlayer");
   r.Register<MoveOnSpline>("MoveOnSpline");
   // Lane elements: kept as their authored data until their behaviour is built.
   for (const char* effector : {"Gate", "Obstacle", "Pushable", "UnitGuide", "MovingHazard"}) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,12 @@
 #include "engine/scene/template.h"
 
 namespace level {
+
+// The component types of other subsystems that templates name (the battle's opponents, for
+// one), registered by whoever knows them: the composition root binds one for the game.
+struct LevelComponentRegistrars {
+  std::vector<std::function<void(engine::ComponentRegistry&)>> registrars;
+};
 
 class LevelTemplates {
  public:
@@ -29,8 +36,9 @@ class LevelTemplates {
     engine::Template templ;
   };
 
-  // The registry holds the level's components and the engine's UI and animator components.
-  explicit LevelTemplates(Source source);
+  // The registry holds the level's components, the engine's UI and animator components and
+  // those the registrars add.
+  explicit LevelTemplates(Source source, const LevelComponentRegistrars* others = nullptr);
   LevelTemplates(const LevelTemplates&) = delete;
   LevelTemplates& operator=(const LevelTemplates&) = delete;
 

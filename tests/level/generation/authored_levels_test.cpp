@@ -35,7 +35,7 @@ class AuthoredLevelsTest : public test_support::GenerationFixture {
  protected:
   AuthoredLevelsTest() : loader("assets") {
     container.Rebind<LevelTemplates>().FromInstance(std::make_unique<LevelTemplates>(
-        [this](const std::string& name) { return loader.Load(name); }));
+        [this](const std::string& name) { return loader.Load(name); }, &registrars));
     std::optional<nlohmann::json> json = loader.Load("LevelGenerator");
     if (json) settings = LevelGeneratorSettings::FromJson(*json);
   }

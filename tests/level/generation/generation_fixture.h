@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "battle/opponents/opponent_components.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -96,7 +97,8 @@ class GenerationFixture : public ::testing::Test {
             return std::nullopt;
           }
           return it->second;
-        }));
+        },
+        &registrars));
     settings.m_StepBaseOffset = 2.0f;
     settings.m_AngleMinMax = {80.0f, 100.0f};
   }
@@ -115,6 +117,7 @@ class GenerationFixture : public ::testing::Test {
   ScriptedRandom random;
   ::test_support::FakeProgression progression{3};
   LevelGeneratorSettings settings;
+  LevelComponentRegistrars registrars{{battle::RegisterOpponentComponents}};
 };
 
 }  // namespace level::test_support
