@@ -4,6 +4,7 @@
 
 #include "app/task_registration.h"
 #include "battle/defence/i_player_defence.h"
+#include "battle/opponents/opponent_components.h"
 #include "collection/i_armory_manager.h"
 #include "collection/tasks/armory_task_cards.h"
 #include "devtools/game_reload_manager.h"
@@ -37,6 +38,7 @@
 #include "level/game_events/game_events_dispatcher.h"
 #include "level/i_gameplay_rewards_manager.h"
 #include "level/generation/level_generation_installer.h"
+#include "level/generation/level_templates.h"
 #include "level/i_level_generator.h"
 #include "level/i_level_manager.h"
 #include "level/level_manager_installer.h"
@@ -167,6 +169,12 @@ void ManagerInstallers::InstallBindings(Container& c) {
   // Level selection and the generation of the chosen level from its chunk templates.
   if (!c.HasBinding<level::ILevelManager>()) c.Install<level::LevelManagerInstaller>();
   c.Install<level::LevelGenerationInstaller>();
+  // The battle's components that chunk templates name: enemy bases, the controllers of extra
+  // factions and AI players.
+  c.Bind<level::LevelComponentRegistrars>().FromMethod([](Container&) {
+    return std::make_unique<level::LevelComponentRegistrars>(
+        level::LevelComponentRegistrars{{battle::RegisterOpponentComponents}});
+  });
   // The time scale of slow motion and the cannon's transport between chunks.
   c.Install<level::TransitInstaller>();
   // The game-wide crossing event of the player's defence line, for the lines and the states.
