@@ -16,6 +16,7 @@
 #include "engine/anim/tween_manager.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/haptics/haptics.h"
+#include "engine/input/pointer_source.h"
 #include "engine/io/data_path.h"
 #include "engine/log/log.h"
 #include "engine/net/curl_http_transport.h"
@@ -31,6 +32,7 @@
 #include "foundation/utils/random_source.h"
 #include "home/main_menu_screen.h"
 #include "level/cameras/camera_manager.h"
+#include "level/cannon/cannon_scene.h"
 #include "level/generation/level_generator.h"
 #include "level/progression/exotic_level_manager.h"
 #include "level/states/scene_chunk_participants.h"
@@ -104,11 +106,13 @@ std::string ReadOptionalText(const std::string& path) {
 
 std::string Usage() {
   return "usage: velmora [--headless] [--frames N] [--data-dir DIR] [--config FILE] [--seed N]\n"
+         "               [--autoplay [lose]]\n"
          "  --headless       run without a window\n"
          "  --frames N       run N frames at a fixed 60 Hz, then quit\n"
          "  --data-dir DIR   the persistent data folder (default: data)\n"
          "  --config FILE    the remote-configuration file (default: assets/remote_config.json)\n"
-         "  --seed N         seed every random draw of the run (0 to 4294967295)\n";
+         "  --seed N         seed every random draw of the run (0 to 4294967295)\n"
+         "  --autoplay       a scripted player plays the levels ('lose': it never fires)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -165,6 +169,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return fail("option --seed: '" + v + "' is not a seed (0 to 4294967295)");
       }
       r.options.seed = static_cast<std::uint32_t>(n);
+    } else if (name == "--autoplay") {
+      // An optional mode: "--autoplay", "--autoplay lose", "--autoplay=win".
+      std::string mode = inlineValue.value_or("win");
+      if (!inlineValue && i + 1 < args.size() && (args[i + 1] == "lose" || args[i + 1] == "win")) {
+        mode = args[++i];
+      }
+      if (mode != "win" && mode != "lose") {
+        return fail("option --autoplay: '" + mode + "' is not a mode (win or lose)");
+      }
+      r.options.autoplay = true;
+      r.options.autoplayLose = mode == "lose";
     } else {
       return fail("unknown option '" + args[i] + "'");
     }
@@ -231,6 +246,8 @@ void GameHost::InstallProject() {
   c.Bind<engine::net::IHttpTransport>().To<engine::net::CurlHttpTransport>();
   c.Bind<engine::audio::AudioMiddleware>();
   c.Bind<engine::haptics::Haptics>();
+  // The device pointer: a window's mouse or, in a scripted run, the built-in player.
+  c.Bind<engine::PointerSource>();
   const std::uint32_t seed = m_Options.seed ? *m_Options.seed : std::random_device{}();
   engine::log::Info("Random seed {}", seed);
   c.BindInstance<foundation::IRandomSource>(std::make_unique<foundation::StdRandomSource>(seed));
@@ -448,7 +465,13 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   abTests.AddComponent<level::ProgressionAbTests>().m_Progressions = {
       "LevelDatas_FixedProgression"};
   engine::GameObject& levelGenerator = scene.CreateGameObject("LevelGenerator");
-  levelGenerator.AddComponent<level::LevelGenerator>();
+  auto& generator = levelGenerator.AddComponent<level::LevelGenerator>();
+  std::optional<level::ScriptedPlayer::Mode> autoplay;
+  if (m_Options.autoplay) {
+    autoplay = m_Options.autoplayLose ? level::ScriptedPlayer::Mode::Lose
+                                      : level::ScriptedPlayer::Mode::Win;
+  }
+  level::BuildCannonScene(scene, c, &generator, autoplay);
   engine::GameObject& flow = scene.CreateGameObject("GameFlowManager");
   flow.AddComponent<GameFlowManager>();
   for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);

@@ -32,6 +32,9 @@ struct GameOptions {
   // Seeds every random draw of the run: the same seed plays the same run. Drawn (and logged)
   // when not given.
   std::optional<std::uint32_t> seed;
+  // The built-in scripted player plays the levels; in the losing mode it never fires.
+  bool autoplay = false;
+  bool autoplayLose = false;
   bool showHelp = false;
 };
 

@@ -34,6 +34,7 @@
 #include "home/diorama_progress_data.h"
 #include "home/i_diorama_progress.h"
 #include "level/cameras/camera_manager.h"
+#include "level/cannon/cannon_installer.h"
 #include "level/flow_difficulty.h"
 #include "level/game_events/game_events_dispatcher.h"
 #include "level/i_gameplay_rewards_manager.h"
@@ -177,6 +178,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
   });
   // The time scale of slow motion and the cannon's transport between chunks.
   c.Install<level::TransitInstaller>();
+  // The cannon configurations, the cannon manager and the factory of cannon visuals.
+  c.Install<level::CannonInstaller>();
   // The game-wide crossing event of the player's defence line, for the lines and the states.
   c.Bind<battle::PlayerLineEvents>();
   c.Bind<foundation::IAudioManager, foundation::AudioManager>()

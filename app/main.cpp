@@ -3,6 +3,7 @@
 //   --frames N        run N frames at a fixed 60 Hz, then quit cleanly
 //   --data-dir DIR    the persistent data folder
 //   --config FILE     the remote-configuration file
+//   --autoplay [lose] a scripted player plays the levels ("lose": it never fires)
 //   --seed N          seed every random draw of the run (same seed, same run)
 // Without --frames it runs until SIGINT/SIGTERM or a quit request.
 #include <csignal>

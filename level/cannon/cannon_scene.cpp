@@ -1,0 +1,81 @@
+#include "level/cannon/cannon_scene.h"
+
+#include <memory>
+
+#include "engine/di/container.h"
+#include "engine/input/pointer_source.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "level/cameras/i_camera_manager.h"
+#include "level/cannon/cannon_spawner.h"
+#include "level/cannon/character.h"
+#include "level/cannon/game_input.h"
+#include "level/cannon/i_cannon_manager.h"
+#include "level/cannon/i_shot_crowd.h"
+#include "level/cannon/player_carrier_controls.h"
+#include "level/cannon/shoot_fever.h"
+#include "level/game_events/i_game_events_dispatcher.h"
+#include "level/generation/level_generator.h"
+
+namespace level {
+
+namespace {
+// Seconds of charging, summed over volleys, that fill the player's fever.
+constexpr int kPlayerFeverRequiredCharge = 8;
+}  // namespace
+
+CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container& c,
+                                    LevelGenerator* generator,
+                                    std::optional<ScriptedPlayer::Mode> autoplay) {
+  CannonSceneObjects out;
+  auto* pointer = c.TryResolve<engine::PointerSource>();
+  engine::GameObject& inputObject = scene.CreateGameObject("GameInput");
+  out.input = &inputObject.AddComponent<GameInput>();
+  out.input->SetPointerSource(pointer);
+  c.BindInstance<GameInput>(*out.input);
+
+  engine::GameObject& carrier = scene.CreateGameObject("Player");
+  carrier.SetActive(false);
+  engine::GameObject& cannonParent = carrier.CreateChild("Cannon");
+  HumanPlayer& player = carrier.AddComponent<HumanPlayer>();
+  CannonSpawner& spawner = carrier.AddComponent<CannonSpawner>();
+  ShootFever& fever = carrier.AddComponent<ShootFever>();
+  fever.m_RequiredCharge = kPlayerFeverRequiredCharge;
+  fever.m_UseHaptics = true;
+  fever.m_OnFeverFullEvent = "Play_Fever_Full";
+  fever.SetGameInput(out.input);
+
+  auto* dispatcher = c.TryResolve<IGameEventsDispatcher>();
+  fever.SetGameEventsDispatcher(dispatcher);
+  player.SetGameEventsDispatcher(dispatcher);
+  player.SetGameInput(out.input);
+  player.SetCameraManager(c.TryResolve<ICameraManager>());
+  player.SetShootFever(&fever);
+  player.SetCannonSpawner(&spawner);
+  player.SetCrowdController(c.TryResolve<IShotCrowd>());
+  spawner.SetSpawnParent(&cannonParent.GetTransform());
+  auto* factory = c.TryResolve<CannonFactory>();
+  auto* cannons = c.TryResolve<ICannonManager>();
+  if (!factory || !cannons) {
+    engine::log::Error("The player's carrier has no cannon factory or manager: it shows no cannon");
+  }
+  spawner.SetDependencies(factory, cannons);
+  carrier.SetActive(true);
+  out.player = &player;
+  if (generator) generator->SetPlayers(&player, generator->GetPlayerTransporter());
+
+  c.BindInstance<PlayerCarrierControls>(std::make_unique<PlayerCarrierControls>(&player, out.input));
+
+  if (autoplay) {
+    engine::GameObject& botObject = scene.CreateGameObject("ScriptedPlayer");
+    out.bot = &botObject.AddComponent<ScriptedPlayer>();
+    out.bot->SetDependencies(pointer, out.input, &player, NearestTargetFinder(generator));
+    out.bot->SetMode(*autoplay);
+    engine::log::Info("Autoplay: the scripted player plays ({})",
+                      *autoplay == ScriptedPlayer::Mode::Lose ? "to lose" : "to win");
+  }
+  return out;
+}
+
+}  // namespace level
