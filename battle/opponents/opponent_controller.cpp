@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "battle/core/game_controller.h"
+#include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/time/time.h"
+#include "foundation/config/asset_loader.h"
+#include "foundation/settings/general_settings.h"
+#include "foundation/utils/random_source.h"
+#include "level/cannon/i_cannon.h"
+#include "level/cannon/i_cannon_manager.h"
+#include "level/i_progression_manager.h"
 
 namespace battle {
 
@@ -22,6 +31,43 @@ void OpponentController::Load(const nlohmann::json& data) {
   }
   if (auto it = data.find("m_SpawnInterval"); it != data.end() && it->is_number()) {
     m_SpawnInterval = it->get<float>();
+  }
+}
+
+void OpponentController::Inject(engine::di::Container& container) {
+  OpponentServices& s = m_Services;
+  if (!s.Random) s.Random = container.TryResolve<foundation::IRandomSource>();
+  if (!s.Progression) s.Progression = container.TryResolve<level::IProgressionManager>();
+  if (!s.Now) {
+    if (const engine::Time* time = container.TryResolve<engine::Time>()) {
+      s.Now = [time] { return static_cast<float>(time->TimeSinceStart()); };
+    }
+  }
+  if (!s.ShootMultiplier) {
+    if (const auto* settings = container.TryResolve<foundation::GeneralSettings>()) {
+      s.ShootMultiplier = [settings] { return settings->ShootMultiplier; };
+    }
+  }
+  if (GameController* simulation = container.TryResolve<GameController>()) {
+    if (!s.UnitCount) s.UnitCount = [simulation](int team) { return simulation->GetUnitCount(team); };
+    if (!s.ZombifyByChance) {
+      s.ZombifyByChance = [simulation](int unit) { simulation->ZombifyByChance(unit); };
+    }
+  }
+  if (!s.HumanChargeSpeed) {
+    if (const level::ICannonManager* cannons = container.TryResolve<level::ICannonManager>()) {
+      s.HumanChargeSpeed = [cannons] {
+        std::shared_ptr<level::ICannon> cannon = cannons->EquippedCannon();
+        return cannon ? cannon->ChargeSpeed() : 0.0f;
+      };
+    }
+  }
+  if (m_DataCollection.m_Entries.empty()) {
+    if (const auto* assets = container.TryResolve<foundation::AssetLoader>()) {
+      if (std::optional<nlohmann::json> json = assets->Load("OpponentDataCollection")) {
+        m_DataCollection = OpponentDataCollection::FromJson(*json, "OpponentDataCollection");
+      }
+    }
   }
 }
 
@@ -71,10 +117,9 @@ void OpponentController::ActivateOpponents(const UnitMultipliers& multipliers,
   for (IOpponent* candidate : chunk.Opponents) {
     auto* opponent = dynamic_cast<Opponent*>(candidate);
     if (!opponent || opponent->TeamId() != team || opponent->CurrentLife() <= 0) continue;
-    if (std::find(m_AliveOpponents.begin(), m_AliveOpponents.end(), opponent) !=
-        m_AliveOpponents.end()) {
-      continue;
-    }
+    // A base already enabled, here or by another controller of the same team, stays with it:
+    // two brains never fire from one base, and one fall never calls two chunks back.
+    if (opponent->IsActive()) continue;
     Enable(*opponent);
   }
   ProtectLastOpponent();

@@ -35,6 +35,9 @@ class OpponentController : public IOpponentController {
   void SetOpponentDataType(EOpponentDataType type) { m_OpponentDataType = type; }
 
   void Load(const nlohmann::json& data) override;
+  // Takes from the scene what it finds of the services, the tuning asset
+  // ("OpponentDataCollection") and the simulation; a test sets them by hand instead.
+  void Inject(engine::di::Container& container) override;
   void Update() override;
   void OnDestroy() override;
 

@@ -27,6 +27,19 @@ TEST_F(OpponentControllerTest, ActivationWakesTheLivingOpponentsOfItsTeamOnly) {
   EXPECT_TRUE(c.Brain()->IsActive());
 }
 
+TEST_F(OpponentControllerTest, TwoControllersOfOneTeamNeverShareABase) {
+  Opponent& a = MakeOpponent("A", 1);
+  OpponentController& first = MakeController();
+  OpponentController& second = MakeController();
+  Activate(first);
+  Activate(second);
+  EXPECT_EQ(first.AliveOpponents(), (std::vector<Opponent*>{&a}));
+  EXPECT_TRUE(second.AliveOpponents().empty());
+  EXPECT_FALSE(second.IsActive());
+  a.TakeDamageFromGameController(100'000);
+  EXPECT_EQ(defeatedCalls, 1);
+}
+
 TEST_F(OpponentControllerTest, ANoLifeChunkLeavesTheControllerInactiveAndSilent) {
   MakeOpponent("Dead", 1, 0);
   MakeOpponent("OtherTeam", 2);

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "battle/opponents/opponent_data.h"
 #include "engine/log/log.h"
+#include "foundation/config/asset_loader.h"
 
 namespace battle {
 namespace {
@@ -112,6 +115,31 @@ TEST(OpponentData, WeightsByPriorityLevelRangesAndDataByType) {
   ASSERT_NE(c.GetOpponentData(EOpponentDataType::MEDIUM), nullptr);
   EXPECT_FLOAT_EQ(c.GetOpponentData(EOpponentDataType::MEDIUM)->m_AverageMultiplier, 2.0f);
   EXPECT_EQ(c.GetOpponentData(EOpponentDataType::EASY), nullptr);
+}
+
+}  // namespace
+}  // namespace battle
+
+namespace battle {
+namespace {
+
+TEST(OpponentData, TheAuthoredCollectionLoadsCleanly) {
+  engine::log::SetConsoleEnabled(false);
+  foundation::AssetLoader loader("assets");
+  engine::log::Capture log;
+  std::optional<nlohmann::json> json = loader.Load("OpponentDataCollection");
+  ASSERT_TRUE(json);
+  const OpponentDataCollection c = OpponentDataCollection::FromJson(*json, "OpponentDataCollection");
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 0u) << (log.Texts().empty() ? "" : log.Texts()[0]);
+  const OpponentData* easy = c.GetOpponentData(EOpponentDataType::EASY);
+  ASSERT_NE(easy, nullptr);
+  EXPECT_EQ(easy->m_WavesCollection.size(), 2u);
+  for (int level : {1, 10, 11, 200}) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(std::count_if(easy->m_WavesCollection.begin(), easy->m_WavesCollection.end(),
+                            [level](const UnitWaveDataCollection& w) { return w.IsInLevelRange(level); }),
+              1);
+  }
 }
 
 }  // namespace
