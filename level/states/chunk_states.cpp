@@ -294,3 +294,10 @@ void ChunkPlayingState::Unsubscribe() {
 }
 
 }  // namespace level
+
+namespace level {
+
+void ChunkTransitState::SetGenerator(LevelGenerator* generator) { m_Services.Generator = generator; }
+void ChunkPlayingState::SetGenerator(LevelGenerator* generator) { m_Services.Generator = generator; }
+
+}  // namespace level

@@ -26,7 +26,7 @@ class ChunkTransitState final : public foundation::IState {
 
   void SetDependencies(ISubphaseManager& subphaseManager) { m_SubphaseManager = &subphaseManager; }
   void SetTransitions(std::function<void()> onStartDone) { m_OnStartDone = std::move(onStartDone); }
-  void SetGenerator(LevelGenerator* generator) { m_Services.Generator = generator; }
+  void SetGenerator(LevelGenerator* generator);
 
   void OnEnter() override;
   void OnExit() override;
@@ -71,7 +71,7 @@ class ChunkPlayingState final : public foundation::IState {
     m_OnLose = std::move(onLose);
     m_OnTransit = std::move(onTransit);
   }
-  void SetGenerator(LevelGenerator* generator) { m_Services.Generator = generator; }
+  void SetGenerator(LevelGenerator* generator);
 
   void OnEnter() override;
   void OnExit() override;

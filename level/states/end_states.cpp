@@ -163,3 +163,17 @@ void GameplayFailureState::OnEnter() {
 }
 
 }  // namespace level
+
+namespace level {
+
+void LevelEndSequenceState::SetGenerator(LevelGenerator* generator) {
+  m_Services.Generator = generator;
+}
+void GameplaySuccessState::SetGenerator(LevelGenerator* generator) {
+  m_Services.Generator = generator;
+}
+void GameplayFailureState::SetGenerator(LevelGenerator* generator) {
+  m_Services.Generator = generator;
+}
+
+}  // namespace level

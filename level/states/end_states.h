@@ -59,7 +59,7 @@ class LevelEndSequenceState final : public foundation::IState {
   void SetTransitions(std::function<void()> onFinishCallback) {
     m_OnFinishCallback = std::move(onFinishCallback);
   }
-  void SetGenerator(LevelGenerator* generator) { m_Services.Generator = generator; }
+  void SetGenerator(LevelGenerator* generator);
   void OnEnter() override;
   void OnExit() override;
   ERewardMode RewardMode() const { return m_RewardMode; }
@@ -81,7 +81,7 @@ class GameplaySuccessState final : public foundation::IState {
   void SetTransitions(std::function<void()> onHomeButtonPressed) {
     m_OnHomeButtonPressed = std::move(onHomeButtonPressed);
   }
-  void SetGenerator(LevelGenerator* generator) { m_Services.Generator = generator; }
+  void SetGenerator(LevelGenerator* generator);
   void OnEnter() override;
   void OnExit() override;
 
@@ -97,7 +97,7 @@ class GameplayFailureState final : public foundation::IState {
   void SetTransitions(std::function<void()> onHomeButtonPressed) {
     m_OnHomeButtonPressed = std::move(onHomeButtonPressed);
   }
-  void SetGenerator(LevelGenerator* generator) { m_Services.Generator = generator; }
+  void SetGenerator(LevelGenerator* generator);
   void OnEnter() override;
   void OnExit() override {}
 
