@@ -124,6 +124,10 @@ HumanPlayer::~HumanPlayer() {
   Unsubscribe();
 }
 
+void HumanPlayer::SetGameInput(GameInput* input) {
+  m_GameInput = input;
+}
+
 void HumanPlayer::Awake() {
   Player::Awake();
   if (!m_GameInput) return;

@@ -116,7 +116,7 @@ class HumanPlayer : public Player {
   float m_InputSensitivity = 1.0f;
   float m_InputRayPlaneDistance = 10.0f;
 
-  void SetGameInput(GameInput* input) { m_GameInput = input; }
+  void SetGameInput(GameInput* input);
   void SetCameraManager(const ICameraManager* cameras) { m_CameraManager = cameras; }
 
   void Awake() override;
