@@ -10,6 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
+#include "foundation/incremental/incremental_data.h"
 #include "foundation/settings/general_settings.h"
 #include "foundation/utils/random_source.h"
 #include "level/cannon/game_input.h"
@@ -265,6 +266,18 @@ engine::Routine Shoot::VolleyRoutine() {
     if (spaced) co_await engine::WaitForSeconds{m_DelayBetweenUnitFired};
   }
   IsFiringAllUnits = false;
+}
+
+void Shoot_Incremental::Init() {
+  Shoot::Init();
+  if (!m_ChargeSpeedIncremental) return;
+  const float speed = m_ChargeSpeedIncremental->GetCurrentValue();
+  if (!(std::isfinite(speed) && speed > 0.0f)) {
+    engine::log::Error("Shoot on '{}': the upgraded charge speed {} is refused; {} kept", Name(),
+                       speed, m_DefaultChargeSpeed);
+    return;
+  }
+  m_DefaultChargeSpeed = speed;
 }
 
 void ShootInput_HoldToFire::Load(const nlohmann::json& data) {

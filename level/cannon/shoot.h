@@ -35,6 +35,7 @@ namespace engine::audio {
 class AudioMiddleware;
 }
 namespace foundation {
+class IncrementalData;
 class IRandomSource;
 struct GeneralSettings;
 }  // namespace foundation
@@ -150,6 +151,20 @@ class Shoot : public engine::Component {
   engine::Transform* m_ShootParentTr = nullptr;
   std::vector<engine::Transform*> m_FirePositionTr;
   float m_LastFireTime = 0.0f;
+};
+
+// A shot whose charge speed is an upgradable value: Init reads its current value.
+class Shoot_Incremental : public Shoot {
+ public:
+  void SetChargeSpeedIncremental(foundation::IncrementalData* incremental) {
+    m_ChargeSpeedIncremental = incremental;
+  }
+  // Shoot's Init, then the charge speed from the value; a value that is not above 0 is logged
+  // and the speed stays.
+  void Init() override;
+
+ private:
+  foundation::IncrementalData* m_ChargeSpeedIncremental = nullptr;
 };
 
 // Fires the shot on the same object while the fire input is held.

@@ -7,6 +7,8 @@
 #include "cannon_fixture.h"
 #include "engine/log/log.h"
 #include "level/cannon/cannon.h"
+#include "engine/prefs/memory_player_prefs.h"
+#include "foundation/incremental/incremental_data.h"
 #include "foundation/settings/general_settings.h"
 #include "level/cannon/shoot.h"
 
@@ -215,6 +217,26 @@ TEST_F(ShootTest, AuthoredFieldsOfTheWrongKindKeepTheirDefaults) {
   EXPECT_EQ(shot.m_DefaultUnitType, battle::UnitType::NORMAL);
   EXPECT_EQ(shot.m_ShootHaptic, level::ShootHaptic::NONE);
   EXPECT_EQ(log.Count(engine::log::Level::Error), 4u);
+}
+
+TEST_F(ShootTest, AnIncrementalShotTakesItsChargeSpeedFromTheUpgradeAtEachInit) {
+  engine::prefs::MemoryPlayerPrefs prefs;
+  foundation::IncrementalData upgrade(prefs);
+  upgrade.m_BaseValue = 1.5f;
+  upgrade.m_ValueIncrementationPerStep = 0.5f;
+  engine::GameObject& go = loop.Scenes().CreateGameObject("Launcher");
+  go.SetActive(false);
+  auto& shot = go.AddComponent<level::Shoot_Incremental>();
+  shot.SetChargeSpeedIncremental(&upgrade);
+  go.SetActive(true);
+  EXPECT_FLOAT_EQ(shot.m_DefaultChargeSpeed, 1.5f);
+  upgrade.SetStep(3);
+  shot.Init();
+  EXPECT_FLOAT_EQ(shot.m_DefaultChargeSpeed, 3.0f);
+  upgrade.m_BaseValue = -4.0f;  // a broken upgrade keeps the speed
+  upgrade.SetStep(0);
+  shot.Init();
+  EXPECT_FLOAT_EQ(shot.m_DefaultChargeSpeed, 3.0f);
 }
 
 }  // namespace
