@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "devtools/i_cheats_manager.h"
 #include "engine/log/log.h"
 #include "engine/routine/task.h"
 #include "level/game_events/i_game_events_dispatcher.h"
@@ -136,6 +137,10 @@ void ChunkTransitState::TransitionDone() {
 
 ChunkPlayingState::~ChunkPlayingState() {
   StopBonusTimer();
+  if (m_ShortcutsAdded && m_Services.Cheats) {
+    m_Services.Cheats->RemoveShortcut(kLoseChunkKey, m_LoseShortcut);
+    m_Services.Cheats->RemoveShortcut(kBypassChunkKey, m_BypassShortcut);
+  }
   Unsubscribe();
 }
 
@@ -145,6 +150,11 @@ void ChunkPlayingState::OnEnter() {
   if (IChunkParticipants* parties = m_Services.Participants) {
     m_LineCrossedToken = parties->OnLineCrossed.Add([this] { OnLoseChunk(); });
     m_UnitDieToken = parties->OnEnemyUnitDie.Add([this] { OnEnemyUnitDie(); });
+  }
+  if (devtools::ICheatsManager* cheats = m_Services.Cheats) {
+    m_LoseShortcut = cheats->AddShortcut(kLoseChunkKey, [this] { OnLoseChunk(); });
+    m_BypassShortcut = cheats->AddShortcut(kBypassChunkKey, [this] { BypassChunk(); });
+    m_ShortcutsAdded = true;
   }
   StartChunk();
 }
@@ -281,6 +291,11 @@ void ChunkPlayingState::OnExit() {
     parties->SetDeathTheatrics(false);
   }
   StopBonusTimer();
+  if (m_ShortcutsAdded && m_Services.Cheats) {
+    m_Services.Cheats->RemoveShortcut(kLoseChunkKey, m_LoseShortcut);
+    m_Services.Cheats->RemoveShortcut(kBypassChunkKey, m_BypassShortcut);
+  }
+  m_ShortcutsAdded = false;
   Unsubscribe();
 }
 

@@ -57,6 +57,9 @@ class ChunkTransitState final : public foundation::IState {
 class ChunkPlayingState final : public foundation::IState {
  public:
   static constexpr int kDefaultBonusLevelDuration = 30;
+  // Developer shortcuts while a chunk is played: lose it, or win it without playing.
+  static constexpr int kLoseChunkKey = 'd';
+  static constexpr int kBypassChunkKey = 'n';
 
   explicit ChunkPlayingState(LevelStatesServices services) : m_Services(services) {}
   ~ChunkPlayingState() override;
@@ -100,6 +103,9 @@ class ChunkPlayingState final : public foundation::IState {
   engine::EventToken m_LineCrossedToken = 0;
   engine::EventToken m_UnitDieToken = 0;
   engine::EventToken m_InputDownToken = 0;
+  int m_LoseShortcut = 0;
+  int m_BypassShortcut = 0;
+  bool m_ShortcutsAdded = false;
   engine::CancellationTokenSource m_BonusLevelCancellationTokenSource;
   bool m_BonusTimerRunning = false;
   // True from entry to exit: callbacks of opponents, the line or the timer that arrive after

@@ -1,5 +1,6 @@
 #include "level/states/level_states_services.h"
 
+#include "devtools/i_cheats_manager.h"
 #include "engine/di/container.h"
 #include "engine/routine/task.h"
 #include "level/cameras/i_camera_manager.h"
@@ -34,6 +35,7 @@ LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
   s.TimeScale = c.TryResolve<ITimeScaleManager>();
   s.Cameras = c.TryResolve<ICameraManager>();
   s.Tasks = c.TryResolve<engine::TaskScheduler>();
+  s.Cheats = c.TryResolve<devtools::ICheatsManager>();
   return s;
 }
 

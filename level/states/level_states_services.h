@@ -5,6 +5,10 @@
 
 #include "engine/scene/object.h"
 
+namespace devtools {
+class ICheatsManager;
+}
+
 namespace engine {
 class TaskScheduler;
 namespace di {
@@ -44,6 +48,7 @@ struct LevelStatesServices {
   ITimeScaleManager* TimeScale = nullptr;
   ICameraManager* Cameras = nullptr;
   engine::TaskScheduler* Tasks = nullptr;
+  devtools::ICheatsManager* Cheats = nullptr;
   // The scene's generator of the level being played; set when the gameplay state is entered.
   // Held weakly: the scene may destroy it before the game flow leaves the level.
   engine::Handle<LevelGenerator> Generator;

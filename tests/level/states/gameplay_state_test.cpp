@@ -212,6 +212,19 @@ TEST_F(GameplayStateTest, ProgressionTextIsZeroPaddedToThreeDigits) {
   }
 }
 
+TEST_F(GameplayStateTest, DeveloperShortcutsWinOrLoseTheChunkOnlyWhileItIsPlayed) {
+  GameplayState& gameplay = MakeState({"Plain", "Plain"});
+  gameplay.OnEnter();
+  ASSERT_EQ(cheats.shortcuts.size(), 2u);
+  EXPECT_TRUE(cheats.Press(ChunkPlayingState::kBypassChunkKey));
+  EXPECT_EQ(subPhases.back(), S::ROUND_TRANSITION);
+  EXPECT_TRUE(cheats.shortcuts.empty()) << "no shortcut while the cannon travels";
+  RunSeconds(5.0f);
+  EXPECT_TRUE(cheats.Press(ChunkPlayingState::kLoseChunkKey));
+  EXPECT_EQ(gameplay.PlayingState().CurrentChunkState(), &gameplay.PlayingState().PreFailure());
+  gameplay.OnExit();
+}
+
 // At shutdown the scene may destroy the generator before the game flow leaves the level.
 TEST_F(GameplayStateTest, LevelLeftAfterItsGeneratorWasDestroyedEndsWithoutTouchingIt) {
   GameplayState& gameplay = MakeState({"Plain"});

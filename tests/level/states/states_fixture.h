@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "collection/i_armory_manager.h"
+#include "devtools/i_cheats_manager.h"
 #include "level/cannon/i_cannon.h"
 #include "level/cannon/i_cannon_manager.h"
 #include "level/game_events/game_events_dispatcher.h"
@@ -217,6 +218,25 @@ struct FakeBonusLevels : IBonusLevelManager {
   int duration = 3;
 };
 
+// Shortcuts by key; the last added action of each key runs on Press.
+struct RecordingCheats : devtools::ICheatsManager {
+  void Init(engine::di::Container&) override {}
+  ShortcutId AddShortcut(int key, Action action) override {
+    shortcuts[key] = std::move(action);
+    return ++lastId;
+  }
+  void RemoveShortcut(int key, ShortcutId) override { shortcuts.erase(key); }
+  bool Press(int key) {
+    auto it = shortcuts.find(key);
+    if (it == shortcuts.end()) return false;
+    Action action = it->second;
+    action();
+    return true;
+  }
+  std::map<int, Action> shortcuts;
+  int lastId = 0;
+};
+
 class StatesFixture : public GenerationFixture {
  protected:
   StatesFixture() {
@@ -232,6 +252,7 @@ class StatesFixture : public GenerationFixture {
     container.BindInstance<ITimeScaleManager>(timeScale);
     container.BindInstance<online::IMatchMaker>(matchMaker);
     container.BindInstance<engine::TaskScheduler>(loop.Tasks());
+    container.BindInstance<devtools::ICheatsManager>(cheats);
     dispatcher.OnGamePhaseChanged.Add([this](GamePhase p) {
       log.push_back(fmt::format("phase {}", static_cast<int>(p)));
       phases.push_back(p);
@@ -285,6 +306,7 @@ class StatesFixture : public GenerationFixture {
   RecordingScreens screens{log};
   RecordingTimeScale timeScale{log};
   RecordingMatchMaker matchMaker{log};
+  RecordingCheats cheats;
   std::unique_ptr<GameplayState> state;
 };
 
