@@ -11,6 +11,7 @@
 #include "level/cannon/cannon.h"
 #include "level/cannon/cannon_spawner.h"
 #include "level/cannon/shoot.h"
+#include "level/cannon/shoot_animation.h"
 #include "level/cannon/shoot_fever.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/generation/level_templates.h"
@@ -23,6 +24,7 @@ void RegisterCannonComponents(engine::ComponentRegistry& registry) {
   registry.Register<ShootInput_HoldToFire>("ShootInput_HoldToFire");
   registry.Register<ShootFever>("ShootFever");
   registry.Register<CannonVisual>("CannonVisual");
+  registry.Register<ShootAnimation>("ShootAnimation");
 }
 
 namespace {

@@ -5,12 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "cannon_fixture.h"
+#include "engine/anim/animator.h"
 #include "engine/log/log.h"
 #include "level/cannon/cannon.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/incremental/incremental_data.h"
 #include "foundation/settings/general_settings.h"
 #include "level/cannon/shoot.h"
+#include "level/cannon/shoot_animation.h"
 
 namespace {
 
@@ -237,6 +239,31 @@ TEST_F(ShootTest, AnIncrementalShotTakesItsChargeSpeedFromTheUpgradeAtEachInit) 
   upgrade.SetStep(0);
   shot.Init();
   EXPECT_FLOAT_EQ(shot.m_DefaultChargeSpeed, 3.0f);
+}
+
+TEST_F(ShootTest, EveryVolleyRestartsTheCannonsShootAnimation) {
+  engine::GameObject& visual = loop.Scenes().CreateGameObject("Visual");
+  visual.SetActive(false);
+  Shoot& shot = MakeShot(1, &visual);
+  shot.m_MagazineCapacity = 2;
+  engine::GameObject& body = visual.CreateChild("Body");
+  auto& animator = body.AddComponent<engine::anim::Animator>();
+  ASSERT_TRUE(animator.LoadController(nlohmann::json::parse(
+      R"({"defaultState": "Idle", "states": [{"name": "Idle", "length": 1, "loop": true},
+                                              {"name": "Shoot", "length": 1}]})")));
+  auto& animation = body.AddComponent<level::ShootAnimation>();
+  animation.m_AnimatorSpeed = 2.0f;
+  visual.SetActive(true);
+  EXPECT_FLOAT_EQ(animator.Speed(), 2.0f);
+
+  shot.FireAllUnits();
+  animator.Evaluate(0.25f);
+  EXPECT_EQ(animator.GetCurrentStateInfo(0).name, "Shoot");
+  EXPECT_FLOAT_EQ(animator.GetCurrentStateInfo(0).normalizedTime, 0.5f);
+  shot.Reload(1);
+  shot.FireAllUnits();  // from its start again
+  animator.Evaluate(0.0f);
+  EXPECT_FLOAT_EQ(animator.GetCurrentStateInfo(0).normalizedTime, 0.0f);
 }
 
 }  // namespace
