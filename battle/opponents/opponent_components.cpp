@@ -3,6 +3,7 @@
 #include "battle/opponents/ai_player.h"
 #include "battle/opponents/opponent.h"
 #include "battle/opponents/opponent_controller.h"
+#include "battle/opponents/opponent_weight_changer.h"
 #include "battle/triggers/geo_triggers.h"
 #include "engine/scene/component_registry.h"
 
@@ -30,6 +31,7 @@ void RegisterOpponentComponents(engine::ComponentRegistry& registry) {
   });
   registry.Register<OpponentController>("OpponentController");
   registry.Register<AIPlayer>("AIPlayer");
+  registry.Register<OpponentWeightChanger>("OpponentWeightChanger");
 }
 
 }  // namespace battle

@@ -8,7 +8,7 @@ class ComponentRegistry;
 namespace battle {
 
 // "Opponent" (with its bridge and, unless it has one, a trigger), "OpponentController",
-// "AIPlayer".
+// "AIPlayer", "OpponentWeightChanger".
 void RegisterOpponentComponents(engine::ComponentRegistry& registry);
 
 }  // namespace battle

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "battle/opponents/opponent_weight_changer.h"
 #include "engine/di/container.h"
 #include "foundation/settings/general_settings.h"
 #include "tests/battle/opponents/opponents_fixture.h"
@@ -167,6 +168,31 @@ TEST_F(OpponentControllerTest, ABaseWithoutItsBridgeIsLogged) {
   engine::GameObject& go = loop.Scenes().CreateGameObject("Lonely");
   go.AddComponent<Opponent>();
   EXPECT_TRUE(log.Contains("Failed to find a OpponentBridge Component on Lonely"));
+}
+
+}  // namespace
+}  // namespace battle
+
+
+namespace battle {
+namespace {
+
+TEST_F(OpponentControllerTest, AForcedSpawnPriorityHoldsForEveryBaseWithAWeightChanger) {
+  Opponent& a = MakeOpponent("A", 1, 10, ESpawnPriority::MEDIUM);
+  auto& changer = a.GetGameObject().AddComponent<OpponentWeightChanger>();
+  changer.SetOverride(&spawnOverride);
+  loop.Frame(1.0f / 60.0f);  // Start
+  EXPECT_EQ(a.SpawnPriority(), ESpawnPriority::MEDIUM);
+  spawnOverride.ChangeSpawnPriority(ESpawnPriority::NONE);
+  EXPECT_EQ(a.SpawnPriority(), ESpawnPriority::NONE);
+
+  Opponent& b = MakeOpponent("B", 1, 10, ESpawnPriority::HIGH);
+  auto& late = b.GetGameObject().AddComponent<OpponentWeightChanger>();
+  late.SetOverride(&spawnOverride);
+  loop.Frame(1.0f / 60.0f);
+  EXPECT_EQ(b.SpawnPriority(), ESpawnPriority::NONE);
+  b.ResetSpawnPriority();
+  EXPECT_EQ(b.SpawnPriority(), ESpawnPriority::HIGH);  // its own priority is kept as its base
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "battle/opponents/opponent.h"
 #include "battle/opponents/opponent_controller.h"
+#include "battle/opponents/opponent_weight_changer.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
@@ -119,6 +120,7 @@ class OpponentsFixture : public ::testing::Test {
   float now = 0.0f;
   int defeatedCalls = 0;
   std::vector<int> zombified;
+  SpawnPriorityOverride spawnOverride;
   // Last, so that the scene goes before the crowd and services its objects use.
   engine::FrameLoop loop;
 };
