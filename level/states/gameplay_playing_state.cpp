@@ -67,6 +67,9 @@ void GameplayPlayingState::ChangeSubPhase(GameSubPhase subPhase) {
 
 void GameplayPlayingState::OnEnter() {
   m_Ended = false;
+  LevelGenerator* level = m_Services.Generator.Get();
+  m_LevelBuilt = level != nullptr;
+  m_IsBonusLevel = level && level->IsBonusLevel();
   if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(GamePhase::GAME);
   if (m_Services.Screens) {
     m_Services.Screens->OpenGameScreen([this] { OnGoHome(); });
@@ -172,8 +175,11 @@ int GameplayPlayingState::RescaleKillCount(int killCount, float shootMultiplier,
 
 void GameplayPlayingState::EndLevel() {
   if (!m_GameplayData) return;
-  LevelGenerator* generator = m_Services.Generator.Get();
-  const bool isBonusLevel = generator && generator->IsBonusLevel();
+  if (!m_LevelBuilt) {
+    engine::log::Error("GameplayPlayingState: no level was built; the level counters stay as they are");
+    return;
+  }
+  const bool isBonusLevel = m_IsBonusLevel;
   if (m_Settings) {
     m_GameplayData->KillCount =
         RescaleKillCount(m_GameplayData->KillCount, m_Settings->ShootMultiplier,
@@ -191,7 +197,7 @@ void GameplayPlayingState::EndLevel() {
 void GameplayPlayingState::IncreaseLevel() {
   IProgressionManager* progression = m_Services.Progression;
   if (!progression) return;
-  const bool isBonusLevel = m_Services.Generator.Get() && m_Services.Generator.Get()->IsBonusLevel();
+  const bool isBonusLevel = m_IsBonusLevel;
   const ProgressionSequenceMode mode = m_Services.LevelManager
                                            ? m_Services.LevelManager->GetSequenceMode()
                                            : ProgressionSequenceMode::Linear;

@@ -77,6 +77,9 @@ class GameplayPlayingState final : public foundation::IState, public ISubphaseMa
   std::function<void()> m_OnGoHome;
   // Set once the level's outcome is known; a later win, loss or home request is ignored.
   bool m_Ended = false;
+  // Read when play starts: the generator may be gone by the time the level is settled.
+  bool m_LevelBuilt = false;
+  bool m_IsBonusLevel = false;
   bool m_GameScreenOpen = false;
 };
 

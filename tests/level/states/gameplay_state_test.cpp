@@ -227,14 +227,28 @@ TEST_F(GameplayStateTest, DeveloperShortcutsWinOrLoseTheChunkOnlyWhileItIsPlayed
 
 // At shutdown the scene may destroy the generator before the game flow leaves the level.
 TEST_F(GameplayStateTest, LevelLeftAfterItsGeneratorWasDestroyedEndsWithoutTouchingIt) {
-  GameplayState& gameplay = MakeState({"Plain"});
+  GameplayState& gameplay = MakeState({"Bonus"}, /*bonus=*/true);
   gameplay.OnEnter();
   engine::Destroy(&gameplay.GetLevelGenerator()->GetGameObject());
   loop.RunFrames(1, test_support::kDt);
   log.clear();
   gameplay.OnExit();
   EXPECT_TRUE(Logged("reset rewards"));
-  EXPECT_TRUE(Logged("increase level bonus=false normal=true"));
+  EXPECT_TRUE(Logged("rewards level end bonus=true"));
+  EXPECT_TRUE(Logged("increase level bonus=true normal=true"));
+}
+
+// A scene that could not build the level must not move the player's level counters.
+TEST_F(GameplayStateTest, LevelThatWasNeverBuiltLeavesTheCountersAlone) {
+  engine::log::Capture capture;
+  levelManager.config.LevelChunks = {{"Plain"}};
+  GameplayState gameplay(container);  // no generator in the scene
+  gameplay.SetTransitions([] {});
+  gameplay.OnEnter();
+  gameplay.OnExit();
+  EXPECT_TRUE(capture.Contains("no LevelGenerator"));
+  EXPECT_FALSE(Logged("increase level bonus=false normal=true"));
+  EXPECT_TRUE(Logged("reset rewards"));
 }
 
 TEST_F(GameplayStateTest, EveryEnemyDeathAddsAKillAndACoin) {
