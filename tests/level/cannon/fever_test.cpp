@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "cannon_fixture.h"
+#include "engine/particles/particle_system.h"
 #include "level/cannon/shoot.h"
 #include "level/cannon/shoot_fever.h"
+#include "level/cannon/shoot_fever_visual.h"
 #include "level/game_events/game_events_dispatcher.h"
 
 namespace {
@@ -138,6 +140,44 @@ TEST_F(FeverTest, TheRequiredChargeFollowsTheFeverUnit) {
   EXPECT_EQ(fever->RequiredCharge(), 8);
   fever->ResetRequiredCharge();
   EXPECT_EQ(fever->RequiredCharge(), 5);
+}
+
+TEST_F(FeverTest, TheCannonShowsTheGaugeByRangesAndTheHintWhileFull) {
+  engine::GameObject& visualObject = fever->GetGameObject().CreateChild("Visual");
+  auto& visual = visualObject.AddComponent<level::ShootFeverVisual>();
+  auto& low = visualObject.CreateChild("Low").AddComponent<engine::ParticleSystem>();
+  auto& high = visualObject.CreateChild("High").AddComponent<engine::ParticleSystem>();
+  high.GetGameObject().CreateChild("Glow").AddComponent<engine::ParticleSystem>();
+  auto& burst = visualObject.CreateChild("Burst").AddComponent<engine::ParticleSystem>();
+  visual.m_FXActivations = {{0.0f, 0.5f, &low, false}, {0.5f, 1.0f, &high, false}};
+  visual.m_FeverShootFX = &burst;
+  engine::GameObject& hintText = visualObject.CreateChild("HintText");
+  auto& hint = visualObject.AddComponent<level::ShootFeverHint>();
+  hint.m_HintTextGO = &hintText;
+  Frames(1);  // Start: checked against the empty gauge
+  EXPECT_TRUE(low.IsPlaying());
+  EXPECT_FALSE(high.IsPlaying());
+  EXPECT_FALSE(burst.IsPlaying());
+  EXPECT_FALSE(hintText.ActiveSelf());
+
+  Volleys(5);  // 0.5: both ranges hold it
+  EXPECT_TRUE(low.IsPlaying());
+  EXPECT_TRUE(high.IsPlaying());
+  EXPECT_TRUE(high.GetGameObject().GetChild(0)->GetComponent<engine::ParticleSystem>()->IsPlaying());
+  EXPECT_FLOAT_EQ(visual.FresnelValue(), 0.5f);
+  Volleys(5);
+  EXPECT_FALSE(low.IsPlaying());
+  EXPECT_TRUE(visual.m_FXActivations[1].IsEnabled);
+  EXPECT_TRUE(hintText.ActiveSelf());
+  EXPECT_EQ(hint.BlinkingActive(), 1.0f);
+
+  Release();  // the fever shot
+  EXPECT_TRUE(burst.IsPlaying());
+  EXPECT_FALSE(hintText.ActiveSelf());
+  EXPECT_EQ(hint.BlinkingActive(), 0.0f);
+  EXPECT_TRUE(low.IsPlaying());
+  EXPECT_FALSE(high.IsPlaying());
+  EXPECT_EQ(visual.FresnelValue(), 0.0f);
 }
 
 }  // namespace
