@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/core/battle_math.h"
+#include "engine/event.h"
 #include "battle/opponents/i_opponent.h"
 
 namespace engine {
@@ -40,6 +41,7 @@ class AIPlayer : public IAIPlayer {
   void Load(const nlohmann::json& data) override;
   void Inject(engine::di::Container& container) override;
   void Update() override;
+  void OnDestroy() override { OnGone(*this); }
 
   void SetShot(IAIPlayerShot* shot) { m_Shot = shot; }
   void SetCrowd(IOpponentCrowd* crowd);
@@ -59,6 +61,9 @@ class AIPlayer : public IAIPlayer {
 
   // Ticks the launch delay by dt seconds (the scene calls it with the frame's scaled delta).
   void Advance(float dt);
+
+  // As its object is destroyed: whoever holds it lets go.
+  engine::Event<void(AIPlayer&)> OnGone;
 
  private:
   const engine::Time* m_Time = nullptr;

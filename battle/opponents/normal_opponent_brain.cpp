@@ -24,6 +24,14 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
+NormalOpponentBrain::~NormalOpponentBrain() { ReleaseAIPlayers(); }
+
+void NormalOpponentBrain::ReleaseAIPlayers() {
+  for (auto& [ai, token] : m_AIPlayerTokens) ai->OnGone.Remove(token);
+  m_AIPlayerTokens.clear();
+  m_AIPlayers.clear();
+}
+
 float NormalOpponentBrain::Now() const {
   const OpponentServices* s = m_Controller ? &m_Controller->Services() : nullptr;
   return s && s->Now ? s->Now() : 0.0f;
@@ -50,10 +58,14 @@ void NormalOpponentBrain::Init(OpponentController& controller, const OpponentDat
   for (Opponent* o : opponents) {
     if (o && o->TeamId() == team) m_Opponents.push_back(o);
   }
-  m_AIPlayers.clear();
+  ReleaseAIPlayers();
   for (IAIPlayer* p : chunk.AIPlayers) {
     auto* ai = dynamic_cast<AIPlayer*>(p);
     if (!ai) continue;
+    m_AIPlayerTokens.emplace_back(ai, ai->OnGone.Add([this](AIPlayer& gone) {
+      std::erase(m_AIPlayers, &gone);
+      std::erase_if(m_AIPlayerTokens, [&](const auto& t) { return t.first == &gone; });
+    }));
     ai->SetCrowd(controller.CrowdController());
     ai->Launch();
     m_AIPlayers.push_back(ai);

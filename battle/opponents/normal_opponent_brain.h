@@ -12,11 +12,13 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "battle/opponents/i_opponent_brain.h"
 #include "battle/opponents/i_opponent_controller.h"
 #include "battle/opponents/opponent_data.h"
+#include "engine/event.h"
 #include "foundation/utils/weighted_randomizer.h"
 
 namespace battle {
@@ -28,6 +30,11 @@ class OpponentController;
 class NormalOpponentBrain : public IOpponentBrain {
  public:
   static constexpr int kRoutineSlots = 5;
+
+  NormalOpponentBrain() = default;
+  ~NormalOpponentBrain() override;
+  NormalOpponentBrain(const NormalOpponentBrain&) = delete;
+  NormalOpponentBrain& operator=(const NormalOpponentBrain&) = delete;
 
   void Init(OpponentController& controller, const OpponentData& data,
             const std::vector<Opponent*>& opponents, const OpponentChunk& chunk);
@@ -79,6 +86,9 @@ class NormalOpponentBrain : public IOpponentBrain {
   const OpponentData* m_Data = nullptr;
   std::vector<Opponent*> m_Opponents;
   std::vector<AIPlayer*> m_AIPlayers;
+  // Each AI player's destruction drops it from the brain.
+  std::vector<std::pair<AIPlayer*, engine::EventToken>> m_AIPlayerTokens;
+  void ReleaseAIPlayers();
   foundation::WeightedRandomizer<Opponent*> m_WeightedOpponents;
   float m_StartTime = 0.0f;
   float m_CurrentAverageMultiplier = 1.0f;

@@ -79,3 +79,20 @@ TEST_F(AIPlayerTest, TheRoundsEndReleasesTheShotAndAStopKeepsTheAIPlayersGoing) 
 
 }  // namespace
 }  // namespace battle
+
+namespace battle {
+namespace {
+
+TEST_F(AIPlayerTest, AnAIPlayerDestroyedWithItsChunkIsDroppedFromTheBrain) {
+  MakeOpponent("A", 1);
+  AIPlayer& ai = MakeAIPlayer();
+  OpponentController& c = MakeController();
+  Activate(c);
+  engine::GameObject& go = ai.GetGameObject();
+  loop.Scenes().DestroyImmediate(&go);
+  for (int i = 0; i < 40; ++i) Frame(c, 0.1f);  // steps that would reach the gone carrier
+  EXPECT_FALSE(crowd.fired.empty());
+}
+
+}  // namespace
+}  // namespace battle
