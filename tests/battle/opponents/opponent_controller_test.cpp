@@ -197,3 +197,22 @@ TEST_F(OpponentControllerTest, AForcedSpawnPriorityHoldsForEveryBaseWithAWeightC
 
 }  // namespace
 }  // namespace battle
+
+namespace battle {
+namespace {
+
+TEST_F(OpponentControllerTest, ABaseDestroyedWithItsChunkIsDroppedWithoutWinningIt) {
+  Opponent& a = MakeOpponent("A", 1);
+  Opponent& b = MakeOpponent("B", 1);
+  OpponentController& c = MakeController();
+  Activate(c);
+  loop.Scenes().DestroyImmediate(&a.GetGameObject());
+  EXPECT_EQ(c.AliveOpponents(), (std::vector<Opponent*>{&b}));
+  for (int i = 0; i < 40; ++i) Frame(c, 0.1f);  // shots walk the bases
+  EXPECT_FALSE(crowd.fired.empty());
+  EXPECT_EQ(defeatedCalls, 0);
+  c.DisableOpponents();
+}
+
+}  // namespace
+}  // namespace battle
