@@ -45,7 +45,8 @@ void GameController::AssignBridge(IGameControllerBridge* bridge) {
 }
 
 void GameController::ZombifyByChance(int unitId) {
-  if (m_Zombifier) m_Zombifier->ZombifyByChance(unitId);
+  // The zombifier works through the bridge it was given; without one that bridge may be gone.
+  if (m_Zombifier && m_Bridge) m_Zombifier->ZombifyByChance(unitId);
 }
 
 // ---------------------------------------------------------------- registration

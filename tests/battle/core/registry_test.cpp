@@ -315,5 +315,30 @@ TEST_F(RegistryTest, TriggerCreationAndUpdate) {
   EXPECT_EQ(gc.CircleTriggers().Count(), 0);
 }
 
+// Counts what the controller hands its zombifier.
+struct CountingZombifier : IZombifier {
+  void Init(IGameControllerBridge& b) override { bridge = &b; }
+  void ZombifyByChance(int) override { ++zombifyCalls; }
+  IGameControllerBridge* bridge = nullptr;
+  int zombifyCalls = 0;
+};
+
+TEST_F(RegistryTest, AZombifierIsNeverAskedWhileTheControllerHasNoBridge) {
+  // The zombifier keeps the bridge it was given; once the controller lets go of that bridge it
+  // may be gone, so nothing may reach the zombifier until a new bridge is assigned.
+  CountingZombifier zombifier;
+  gc.SetZombifier(&zombifier);
+  gc.AssignBridge(&bridge);
+  EXPECT_EQ(zombifier.bridge, &bridge);
+  gc.ZombifyByChance(1);
+  gc.AssignBridge(nullptr);
+  gc.ZombifyByChance(1);
+  EXPECT_EQ(zombifier.zombifyCalls, 1);
+  gc.AssignBridge(&bridge);
+  gc.ZombifyByChance(1);
+  EXPECT_EQ(zombifier.zombifyCalls, 2);
+  gc.SetZombifier(nullptr);
+}
+
 }  // namespace
 }  // namespace battle::test_support
