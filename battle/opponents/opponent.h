@@ -35,6 +35,8 @@ class IOpponentCrowd {
   virtual ~IOpponentCrowd() = default;
   virtual int AddUnit(const Vector3& position, const Vector3& direction, UnitType type) = 0;
   virtual void ClearUnits() = 0;
+  // The same, with the crowd's death presentation off (the game is leaving the level).
+  virtual void ClearUnitsQuietly() { ClearUnits(); }
   virtual int TeamId() const = 0;
 };
 

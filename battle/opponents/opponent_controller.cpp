@@ -198,7 +198,7 @@ void OpponentController::Update() {
 
 void OpponentController::OnDestroy() {
   if (m_Brain) m_Brain->Stop();
-  if (m_CrowdController) m_CrowdController->ClearUnits();
+  if (m_CrowdController) m_CrowdController->ClearUnitsQuietly();
   for (std::size_t i = m_AliveOpponents.size(); i-- > 0;) DisableOne(*m_AliveOpponents[i]);
 }
 

@@ -214,5 +214,14 @@ TEST_F(OpponentControllerTest, ABaseDestroyedWithItsChunkIsDroppedWithoutWinning
   c.DisableOpponents();
 }
 
+TEST_F(OpponentControllerTest, LeavingTheLevelClearsTheEnemyCrowdWithoutItsDeathShow) {
+  MakeOpponent("A", 1);
+  OpponentController& c = MakeController();
+  Activate(c);
+  loop.Scenes().DestroyImmediate(&c.GetGameObject());
+  EXPECT_EQ(crowd.quietClears, 1);
+  EXPECT_EQ(crowd.clears, 0);
+}
+
 }  // namespace
 }  // namespace battle

@@ -30,6 +30,7 @@ struct RecordingCrowd : IOpponentCrowd {
     return static_cast<int>(fired.size());
   }
   void ClearUnits() override { ++clears; }
+  void ClearUnitsQuietly() override { ++quietClears; }
   int TeamId() const override { return team; }
   int Count(UnitType type) const {
     return static_cast<int>(std::count(fired.begin(), fired.end(), type));
@@ -37,6 +38,7 @@ struct RecordingCrowd : IOpponentCrowd {
   int team = 1;
   std::vector<UnitType> fired;
   int clears = 0;
+  int quietClears = 0;
 };
 
 // Floats at `value` of their range; integer draws from `range` when set, else the minimum.
