@@ -31,7 +31,7 @@ void Read(const nlohmann::json& j, const char* key, T& out, const std::string& n
 void Opponent::Load(const nlohmann::json& data) {
   if (!data.is_object()) return;
   Read(data, "m_Team", m_TeamID, Name());
-  int lives = m_MaxLife / 100;
+  int lives = m_MaxLife;
   Read(data, "m_Lives", lives, Name());
   if (lives < 0) {
     engine::log::Error("Opponent on '{}': m_Lives {} is negative; 0 used", Name(), lives);
@@ -44,7 +44,8 @@ void Opponent::Load(const nlohmann::json& data) {
                        kMaxLives);
     lives = kMaxLives;
   }
-  m_MaxLife = m_CurrentLife = lives * 100;
+  m_MaxLife = lives;
+  m_CurrentLife = lives * 100;
   int priority = static_cast<int>(m_SpawnPriority);
   Read(data, "m_SpawnPriority", priority, Name());
   if (priority < 0 || priority > 3) {
@@ -71,12 +72,15 @@ void Opponent::Awake() {
     OnTakenDamage(*this);
   });
   // Lives follow the quality level's shoot multiplier; a base that had life keeps at least 1.
+  constexpr double kMaxLives = 20'000'000;  // stored × 100 in 32 bits
   const std::int32_t configured = m_MaxLife;
   const double scaled = std::trunc(static_cast<double>(configured) * m_ShootMultiplier);
-  std::int32_t scaledLife = std::isfinite(scaled) && scaled < 2e9 ? static_cast<std::int32_t>(scaled)
-                                                                  : configured;
+  std::int32_t scaledLife = std::isfinite(scaled) && scaled <= kMaxLives
+                                ? static_cast<std::int32_t>(scaled)
+                                : configured;
   if (configured >= 1 && scaledLife <= 0) scaledLife = 1;
-  m_MaxLife = m_CurrentLife = scaledLife;
+  m_MaxLife = scaledLife;
+  m_CurrentLife = scaledLife * 100;
 
   m_Bridge = GetGameObject().GetComponent<OpponentBridge>();
   if (!m_Bridge) {

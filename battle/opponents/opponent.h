@@ -64,6 +64,7 @@ class Opponent : public IOpponent {
   bool IsDeathProtected() const { return m_IsDeathProtected; }
   // Alive while life is left, or while death-protected.
   bool IsAlive() const { return m_CurrentLife > 0 || m_IsDeathProtected; }
+  // In shown units (the current life is stored × 100).
   std::int32_t GetMaxLife() const { return m_MaxLife; }
   bool CanBeDamaged() const { return m_CanBeDamaged; }
   void SetTeam(int teamId) { m_TeamID = teamId; }
@@ -93,7 +94,8 @@ class Opponent : public IOpponent {
   ESpawnPriority m_BaseSpawnPriority = ESpawnPriority::LOW;
   int m_TeamID = 1;
   bool m_IsActive = false;
-  std::int32_t m_MaxLife = 100 * 100;
+  // Shown units; the current life is stored × 100.
+  std::int32_t m_MaxLife = 100;
   std::int32_t m_CurrentLife = 100 * 100;
   bool m_IsDeathProtected = false;
   bool m_CanBeDamaged = true;

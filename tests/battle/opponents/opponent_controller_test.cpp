@@ -142,10 +142,10 @@ TEST_F(OpponentControllerTest, LivesScaleByTheShootMultiplier) {
   struct Case {
     int lives;
     float multiplier;
-    std::int32_t stored;
+    std::int32_t max;
   };
-  for (const Case& k : {Case{1, 0.5f, 50}, Case{1, 0.001f, 1}, Case{0, 0.5f, 0},
-                        Case{10, 1.5f, 1500}}) {
+  for (const Case& k : {Case{1, 0.5f, 1}, Case{3, 0.5f, 1}, Case{0, 0.5f, 0},
+                        Case{10, 1.5f, 15}, Case{7, 1.0f, 7}}) {
     SCOPED_TRACE(k.lives);
     engine::di::Container container;
     foundation::GeneralSettings settings;
@@ -158,8 +158,8 @@ TEST_F(OpponentControllerTest, LivesScaleByTheShootMultiplier) {
     o.Load({{"m_Lives", k.lives}});
     o.Inject(container);
     go.SetActive(true);
-    EXPECT_EQ(o.GetMaxLife(), k.stored);
-    EXPECT_EQ(o.CurrentLife(), k.stored);
+    EXPECT_EQ(o.GetMaxLife(), k.max);
+    EXPECT_EQ(o.CurrentLife(), k.max * 100);
   }
 }
 
