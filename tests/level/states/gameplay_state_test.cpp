@@ -167,6 +167,17 @@ TEST_F(GameplayStateTest, PowerUpsPopupOpensBeforeArrivalButNeverAfterTheLevelWa
   gameplay.OnExit();
 }
 
+TEST_F(GameplayStateTest, PowerUpsPopupWaitingWhenTheLevelIsTornDownNeverOpens) {
+  GameplayState& gameplay = MakeState({"Plain", "Plain"});
+  gameplay.OnEnter();
+  participants.TouchAndDefeatAll();
+  ASSERT_EQ(subPhases.back(), S::ROUND_TRANSITION);
+  gameplay.OnExit();
+  log.clear();
+  RunSeconds(5.0f);
+  EXPECT_FALSE(Logged("open power-ups"));
+}
+
 TEST_F(GameplayStateTest, BonusLevelCountsDownAfterTheFirstTouchThenWins) {
   bonusLevels.duration = 3;
   std::vector<int> ticks;
