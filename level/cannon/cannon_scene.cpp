@@ -63,6 +63,9 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
   spawner.SetDependencies(factory, cannons);
   carrier.SetActive(true);
   out.player = &player;
+  // The first-time flow plays with the legacy cannon from the start; other levels equip the
+  // round's cannon when they begin.
+  if (cannons && cannons->EquippedCannon()) player.ReInitialize();
   if (generator) generator->SetPlayers(&player, generator->GetPlayerTransporter());
 
   c.BindInstance<PlayerCarrierControls>(std::make_unique<PlayerCarrierControls>(&player, out.input));

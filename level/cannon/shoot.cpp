@@ -214,7 +214,8 @@ int Shoot::FireUnit(battle::UnitType type, engine::Transform* firePoint, bool us
   if (CrowdController) {
     id = CrowdController->AddUnit(position, direction, type);
     if (m_BoostUnitsWhenFired && id != 0) CrowdController->ShootBoost(id, direction);
-  } else {
+  } else if (!m_NoCrowdLogged) {
+    m_NoCrowdLogged = true;  // once per shot: a held cannon would repeat it every charge
     engine::log::Error("Shoot on '{}' fired with no crowd to receive its units", Name());
   }
   if (useCharge) {

@@ -151,6 +151,7 @@ class Shoot : public engine::Component {
   engine::Transform* m_ShootParentTr = nullptr;
   std::vector<engine::Transform*> m_FirePositionTr;
   float m_LastFireTime = 0.0f;
+  bool m_NoCrowdLogged = false;
 };
 
 // A shot whose charge speed is an upgradable value: Init reads its current value.

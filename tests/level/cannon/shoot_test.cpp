@@ -161,6 +161,13 @@ TEST_F(ShootTest, UnboostedAndRefusedUnits) {
   EXPECT_EQ(shot.FireDefaultUnit(), 0);
   EXPECT_EQ(shot.CurrentCharge, 0) << "the refused unit still used its charge";
   EXPECT_TRUE(crowd.boosted.empty());
+
+  // A shot left without a crowd says so once, not at every charge of a held cannon.
+  shot.SetCrowdController(nullptr);
+  engine::log::Capture log;
+  shot.FireDefaultUnit();
+  shot.FireDefaultUnit();
+  EXPECT_EQ(log.Count("fired with no crowd"), 1u);
 }
 
 // A capacity of 0 is an unlimited magazine, as a negative one is: never clamped, never full,
