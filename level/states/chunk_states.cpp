@@ -50,6 +50,10 @@ int ChunkTransitState::PopupDelayMilliseconds(float transitSeconds) {
   return static_cast<int>(std::clamp(ms, 0.0, 3600.0 * 1000.0));
 }
 
+void ChunkTransitState::SetGenerator(LevelGenerator* generator) {
+  m_Services.Generator = generator;
+}
+
 void ChunkTransitState::OnEnter() {
   m_Active = true;
   ++m_Entry;
@@ -142,6 +146,10 @@ ChunkPlayingState::~ChunkPlayingState() {
     m_Services.Cheats->RemoveShortcut(kBypassChunkKey, m_BypassShortcut);
   }
   Unsubscribe();
+}
+
+void ChunkPlayingState::SetGenerator(LevelGenerator* generator) {
+  m_Services.Generator = generator;
 }
 
 void ChunkPlayingState::OnEnter() {
@@ -307,12 +315,5 @@ void ChunkPlayingState::Unsubscribe() {
   if (m_InputDownToken) parties->OnInputDown.Remove(m_InputDownToken);
   m_LineCrossedToken = m_UnitDieToken = m_InputDownToken = 0;
 }
-
-}  // namespace level
-
-namespace level {
-
-void ChunkTransitState::SetGenerator(LevelGenerator* generator) { m_Services.Generator = generator; }
-void ChunkPlayingState::SetGenerator(LevelGenerator* generator) { m_Services.Generator = generator; }
 
 }  // namespace level

@@ -105,6 +105,10 @@ void GameplayPreFailureState::OnExit() {
 
 // --- LevelEndSequenceState -----------------------------------------------------------------
 
+void LevelEndSequenceState::SetGenerator(LevelGenerator* generator) {
+  m_Services.Generator = generator;
+}
+
 void LevelEndSequenceState::OnEnter() {
   m_Active = true;
   if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ROUND_CELEBRATION);
@@ -143,6 +147,10 @@ void LevelEndSequenceState::OnExit() {
 
 // --- GameplaySuccessState and GameplayFailureState ------------------------------------------
 
+void GameplaySuccessState::SetGenerator(LevelGenerator* generator) {
+  m_Services.Generator = generator;
+}
+
 void GameplaySuccessState::OnEnter() {
   m_MultiplyApplied = false;
   if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(GamePhase::SUCCESS);
@@ -154,26 +162,16 @@ void GameplaySuccessState::OnEnter() {
 
 void GameplaySuccessState::OnExit() {}
 
+void GameplayFailureState::SetGenerator(LevelGenerator* generator) {
+  m_Services.Generator = generator;
+}
+
 void GameplayFailureState::OnEnter() {
   if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(GamePhase::FAILURE);
   engine::log::Info("Level outcome: failure");
   if (m_Services.Screens) {
     m_Services.Screens->OpenLoseScreen(ResultProperties(m_Services, m_OnHomeButtonPressed));
   }
-}
-
-}  // namespace level
-
-namespace level {
-
-void LevelEndSequenceState::SetGenerator(LevelGenerator* generator) {
-  m_Services.Generator = generator;
-}
-void GameplaySuccessState::SetGenerator(LevelGenerator* generator) {
-  m_Services.Generator = generator;
-}
-void GameplayFailureState::SetGenerator(LevelGenerator* generator) {
-  m_Services.Generator = generator;
 }
 
 }  // namespace level

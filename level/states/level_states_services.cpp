@@ -43,13 +43,4 @@ bool LevelStatesServices::IsFTUE() const {
   return Progression && Progression->IsFTUE();
 }
 
-const char* ToString(EndGameReason reason) {
-  switch (reason) {
-    case EndGameReason::Success: return "Success";
-    case EndGameReason::Fail: return "Fail";
-    case EndGameReason::GoHome: return "GoHome";
-  }
-  return "?";
-}
-
 }  // namespace level
