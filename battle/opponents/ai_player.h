@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/core/battle_math.h"
-#include "engine/event.h"
 #include "battle/opponents/i_opponent.h"
+#include "engine/event.h"
 
 namespace engine {
 class Time;

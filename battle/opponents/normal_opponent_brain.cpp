@@ -20,11 +20,15 @@ constexpr float kMaxUnitsPerShot = 10000.0f;
 // Above this many giants per unit of the average multiplier a shot has giants.
 constexpr float kGiantThreshold = 0.2f;
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
 }  // namespace
 
-NormalOpponentBrain::~NormalOpponentBrain() { ReleaseAIPlayers(); }
+NormalOpponentBrain::~NormalOpponentBrain() {
+  ReleaseAIPlayers();
+}
 
 void NormalOpponentBrain::ReleaseAIPlayers() {
   for (auto& [ai, token] : m_AIPlayerTokens) ai->OnGone.Remove(token);
@@ -45,12 +49,14 @@ float NormalOpponentBrain::RandomRange(float min, float max) const {
 
 const UnitWaveData* NormalOpponentBrain::CurrentWaveData() const {
   if (m_WaveCollection.m_Waves.empty()) return nullptr;
-  const int index = std::clamp(m_CurrentWave, 0, static_cast<int>(m_WaveCollection.m_Waves.size()) - 1);
+  const int index =
+      std::clamp(m_CurrentWave, 0, static_cast<int>(m_WaveCollection.m_Waves.size()) - 1);
   return &m_WaveCollection.m_Waves[static_cast<std::size_t>(index)];
 }
 
 void NormalOpponentBrain::Init(OpponentController& controller, const OpponentData& data,
-                               const std::vector<Opponent*>& opponents, const OpponentChunk& chunk) {
+                               const std::vector<Opponent*>& opponents,
+                               const OpponentChunk& chunk) {
   m_Controller = &controller;
   m_Data = &data;
   const int team = controller.TeamId();
@@ -74,13 +80,15 @@ void NormalOpponentBrain::Init(OpponentController& controller, const OpponentDat
   m_WeightedOpponents = foundation::WeightedRandomizer<Opponent*>();
   for (Opponent* o : m_Opponents) {
     try {
-      m_WeightedOpponents.AddElement(o, std::max(0, data.m_SpawnsWeights.GetWeight(o->SpawnPriority())));
+      m_WeightedOpponents.AddElement(
+          o, std::max(0, data.m_SpawnsWeights.GetWeight(o->SpawnPriority())));
     } catch (const std::invalid_argument&) {
       // The same opponent listed twice keeps its first weight.
     }
   }
-  m_CurrentAverageMultiplier =
-      chunk.OverrideDefaultAverageMultiplier ? chunk.OverrideAverageMultiplier : data.m_AverageMultiplier;
+  m_CurrentAverageMultiplier = chunk.OverrideDefaultAverageMultiplier
+                                   ? chunk.OverrideAverageMultiplier
+                                   : data.m_AverageMultiplier;
   m_StartTime = Now();
   m_Active = true;
 
@@ -91,10 +99,12 @@ void NormalOpponentBrain::Init(OpponentController& controller, const OpponentDat
   if (foundation::IRandomSource* random = controller.Services().Random) {
     foundation::Shuffle(&collections, *random);
   }
-  const int level = controller.Services().Progression ? controller.Services().Progression->Level() : 0;
+  const int level =
+      controller.Services().Progression ? controller.Services().Progression->Level() : 0;
   m_WaveCollection = UnitWaveDataCollection{};
-  auto suitable = std::find_if(collections.begin(), collections.end(),
-                               [level](const UnitWaveDataCollection& c) { return c.IsInLevelRange(level); });
+  auto suitable =
+      std::find_if(collections.begin(), collections.end(),
+                   [level](const UnitWaveDataCollection& c) { return c.IsInLevelRange(level); });
   if (suitable != collections.end()) {
     m_WaveCollection = *suitable;
   } else {
@@ -109,21 +119,26 @@ void NormalOpponentBrain::Init(OpponentController& controller, const OpponentDat
   if (!first) {
     engine::log::Error("The enemy's tuning has no wave to shoot: its opponents do not fire");
   }
-  m_LastShotCooldown = first ? RandomRange(first->m_MinMaxWaitTime.first, first->m_MinMaxWaitTime.second) * 0.5f : 0.0f;
+  m_LastShotCooldown =
+      first ? RandomRange(first->m_MinMaxWaitTime.first, first->m_MinMaxWaitTime.second) * 0.5f
+            : 0.0f;
   m_NextShotTime = m_NextMoveTime = Now() + m_LastShotCooldown;
   m_ShootRoutines = {};
   m_ShootGiantsRoutines = {};
 }
 
 float NormalOpponentBrain::ShotMultiplier(const UnitWaveData& wave) const {
-  const float s = RandomRange(wave.m_MinMaxWaveSizeMultiplier.first, wave.m_MinMaxWaveSizeMultiplier.second);
+  const float s =
+      RandomRange(wave.m_MinMaxWaveSizeMultiplier.first, wave.m_MinMaxWaveSizeMultiplier.second);
   const float u = GetUnitMultiplier();
   const OpponentServices& services = m_Controller->Services();
   const float shoot = services.ShootMultiplier ? services.ShootMultiplier() : 1.0f;
   return s * (u * m_CurrentAverageMultiplier) * shoot;
 }
 
-void NormalOpponentBrain::AdvanceSlot() { m_ShootRoutineID = (m_ShootRoutineID + 1) % kRoutineSlots; }
+void NormalOpponentBrain::AdvanceSlot() {
+  m_ShootRoutineID = (m_ShootRoutineID + 1) % kRoutineSlots;
+}
 
 void NormalOpponentBrain::Tick() {
   if ((m_Opponents.empty() && m_AIPlayers.empty()) || !m_Controller) return;
@@ -133,7 +148,8 @@ void NormalOpponentBrain::Tick() {
   const float multiplier = ShotMultiplier(wave);
   const float now = Now();
   if (m_NextShotTime < now && !m_Opponents.empty()) {
-    m_ShootRoutines[static_cast<std::size_t>(m_ShootRoutineID)] = StartShot(wave, multiplier, false);
+    m_ShootRoutines[static_cast<std::size_t>(m_ShootRoutineID)] =
+        StartShot(wave, multiplier, false);
     m_CurrentWave = (m_CurrentWave + 1) % static_cast<int>(m_WaveCollection.m_Waves.size());
     AdvanceSlot();
   }
@@ -145,14 +161,16 @@ void NormalOpponentBrain::Tick() {
       ai->FireAllUnits();
       ai->SetChargeSpeedMultiplier(u);
     }
-    m_NextMoveTime = now + RandomRange(wave.m_MinMaxWaitTime.first, wave.m_MinMaxWaitTime.second) * 0.5f;
+    m_NextMoveTime =
+        now + RandomRange(wave.m_MinMaxWaitTime.first, wave.m_MinMaxWaitTime.second) * 0.5f;
   }
 }
 
-NormalOpponentBrain::RoutinePtr NormalOpponentBrain::StartShot(const UnitWaveData& wave, float multiplier,
-                                                               bool forced) {
+NormalOpponentBrain::RoutinePtr NormalOpponentBrain::StartShot(const UnitWaveData& wave,
+                                                               float multiplier, bool forced) {
   const float now = Now();
-  float units = std::floor(m_Controller->HumanPlayerChargeSpeed() * m_LastShotCooldown * multiplier);
+  float units =
+      std::floor(m_Controller->HumanPlayerChargeSpeed() * m_LastShotCooldown * multiplier);
   if (!std::isfinite(units) || units < 0.0f) units = 0.0f;
   int n = static_cast<int>(std::min(units, kMaxUnitsPerShot));
   m_LastShotCooldown = RandomRange(wave.m_MinMaxWaitTime.first, wave.m_MinMaxWaitTime.second);
@@ -161,7 +179,8 @@ NormalOpponentBrain::RoutinePtr NormalOpponentBrain::StartShot(const UnitWaveDat
   // A total weight of 0 (every opponent at NONE) assigns nothing.
   if (m_WeightedOpponents.Sum() > 0 && m_Controller->Services().Random) {
     for (int i = 0; i < n; ++i) {
-      if (std::optional<Opponent*> o = m_WeightedOpponents.TakeOne(*m_Controller->Services().Random)) {
+      if (std::optional<Opponent*> o =
+              m_WeightedOpponents.TakeOne(*m_Controller->Services().Random)) {
         ++m_UnitsToSpawnPerSpawnpoint[*o];
       }
     }
@@ -272,7 +291,8 @@ float NormalOpponentBrain::GetUnitMultiplier() const {
   const OpponentServices& services = m_Controller->Services();
   const int enemies = services.UnitCount ? services.UnitCount(m_Controller->TeamId()) : 0;
   const int humans = services.UnitCount ? services.UnitCount(0) : 0;
-  const float ratio = static_cast<float>(std::max(1, enemies)) / static_cast<float>(std::max(1, humans));
+  const float ratio =
+      static_cast<float>(std::max(1, enemies)) / static_cast<float>(std::max(1, humans));
   const MinMaxValueBasedOnRequirement& mechanic =
       ratio >= 1.0f ? m_Data->m_OverwhelmMechanic : m_Data->m_UnderwhelmMechanic;
   float force = 1.0f;
@@ -295,7 +315,8 @@ void NormalOpponentBrain::Forget(const Opponent& opponent) {
   if (!m_Data) return;
   for (Opponent* o : m_Opponents) {
     try {
-      m_WeightedOpponents.AddElement(o, std::max(0, m_Data->m_SpawnsWeights.GetWeight(o->SpawnPriority())));
+      m_WeightedOpponents.AddElement(
+          o, std::max(0, m_Data->m_SpawnsWeights.GetWeight(o->SpawnPriority())));
     } catch (const std::invalid_argument&) {
     }
   }
@@ -307,8 +328,9 @@ int NormalOpponentBrain::AssignedUnits(const Opponent& opponent) const {
 }
 
 int NormalOpponentBrain::RunningRoutines() const {
-  return static_cast<int>(std::count_if(m_Running.begin(), m_Running.end(),
-                                        [](const RoutinePtr& r) { return !r->Stopped && r->Remaining > 0; }));
+  return static_cast<int>(
+      std::count_if(m_Running.begin(), m_Running.end(),
+                    [](const RoutinePtr& r) { return !r->Stopped && r->Remaining > 0; }));
 }
 
 }  // namespace battle

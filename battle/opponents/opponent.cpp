@@ -75,9 +75,8 @@ void Opponent::Awake() {
   constexpr double kMaxLives = 20'000'000;  // stored × 100 in 32 bits
   const std::int32_t configured = m_MaxLife;
   const double scaled = std::trunc(static_cast<double>(configured) * m_ShootMultiplier);
-  std::int32_t scaledLife = std::isfinite(scaled) && scaled <= kMaxLives
-                                ? static_cast<std::int32_t>(scaled)
-                                : configured;
+  std::int32_t scaledLife =
+      std::isfinite(scaled) && scaled <= kMaxLives ? static_cast<std::int32_t>(scaled) : configured;
   if (configured >= 1 && scaledLife <= 0) scaledLife = 1;
   m_MaxLife = scaledLife;
   m_CurrentLife = scaledLife * 100;
@@ -115,8 +114,12 @@ void Opponent::Die() {
   OnDead(*this);
 }
 
-int Opponent::FireDefaultUnit() { return Fire(UnitType::NORMAL); }
-int Opponent::FireSpecialUnit() { return Fire(UnitType::GIANT); }
+int Opponent::FireDefaultUnit() {
+  return Fire(UnitType::NORMAL);
+}
+int Opponent::FireSpecialUnit() {
+  return Fire(UnitType::GIANT);
+}
 
 int Opponent::Fire(UnitType type) {
   if (!m_Crowd) return 0;
@@ -159,8 +162,10 @@ void OpponentBridge::Unregister() {
 
 void OpponentBridge::ActivateInChunk(bool active) {
   m_IsChunkActive = active;
-  if (active) Register();
-  else Unregister();
+  if (active)
+    Register();
+  else
+    Unregister();
 }
 
 void OpponentBridge::SetDeathProtection(bool flag) {
@@ -188,12 +193,18 @@ void OpponentBridge::Update() {
   }
 }
 
-Vector3 OpponentBridge::Position() const { return GetTransform().Position(); }
-std::int32_t OpponentBridge::GetMaxLife() const { return m_Opponent ? m_Opponent->GetMaxLife() : 0; }
+Vector3 OpponentBridge::Position() const {
+  return GetTransform().Position();
+}
+std::int32_t OpponentBridge::GetMaxLife() const {
+  return m_Opponent ? m_Opponent->GetMaxLife() : 0;
+}
 std::int32_t OpponentBridge::CurrentLife() const {
   return m_Opponent ? m_Opponent->CurrentLife() : 0;
 }
-bool OpponentBridge::CanBeDamaged() const { return m_Opponent && m_Opponent->CanBeDamaged(); }
+bool OpponentBridge::CanBeDamaged() const {
+  return m_Opponent && m_Opponent->CanBeDamaged();
+}
 bool OpponentBridge::IsDeathProtected() const {
   return m_Opponent && m_Opponent->IsDeathProtected();
 }

@@ -18,8 +18,10 @@ namespace battle {
 void OpponentController::Load(const nlohmann::json& data) {
   if (!data.is_object()) return;
   if (auto it = data.find("m_Team"); it != data.end()) {
-    if (it->is_number_integer()) m_Team = it->get<int>();
-    else engine::log::Error("OpponentController on '{}': m_Team is not an integer", Name());
+    if (it->is_number_integer())
+      m_Team = it->get<int>();
+    else
+      engine::log::Error("OpponentController on '{}': m_Team is not an integer", Name());
   }
   if (auto it = data.find("m_OpponentDataType"); it != data.end()) {
     if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 2) {
@@ -49,7 +51,8 @@ void OpponentController::Inject(engine::di::Container& container) {
     }
   }
   if (GameController* simulation = container.TryResolve<GameController>()) {
-    if (!s.UnitCount) s.UnitCount = [simulation](int team) { return simulation->GetUnitCount(team); };
+    if (!s.UnitCount)
+      s.UnitCount = [simulation](int team) { return simulation->GetUnitCount(team); };
     if (!s.ZombifyByChance) {
       s.ZombifyByChance = [simulation](int unit) { simulation->ZombifyByChance(unit); };
     }
@@ -130,8 +133,9 @@ void OpponentController::ActivateOpponents(const UnitMultipliers& multipliers,
   PlayerCannonFactor = multipliers.PlayerCannonFactor;
   const OpponentData* data = Data();
   if (!data) {
-    engine::log::Error("OpponentController on '{}': no tuning of type {}; its opponents do not fire",
-                       Name(), static_cast<int>(m_OpponentDataType));
+    engine::log::Error(
+        "OpponentController on '{}': no tuning of type {}; its opponents do not fire", Name(),
+        static_cast<int>(m_OpponentDataType));
     return;
   }
   if (!m_Brain) m_Brain = std::make_unique<NormalOpponentBrain>();

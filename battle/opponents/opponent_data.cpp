@@ -9,8 +9,12 @@ namespace battle {
 
 namespace {
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+float Clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 
 // Reads one field into `out` when present and usable; anything else is logged, default kept.
 class Reader {
@@ -18,7 +22,9 @@ class Reader {
   Reader(const nlohmann::json& j, std::string name, const char* what)
       : m_J(j), m_Name(std::move(name)), m_What(what) {}
 
-  bool Has(const char* key) const { return m_J.is_object() && m_J.contains(key) && !m_J[key].is_null(); }
+  bool Has(const char* key) const {
+    return m_J.is_object() && m_J.contains(key) && !m_J[key].is_null();
+  }
   const nlohmann::json& At(const char* key) const { return m_J[key]; }
 
   void Float(const char* key, float& out) const {
@@ -37,8 +43,10 @@ class Reader {
     if (!Has(key)) return;
     const nlohmann::json& v = m_J[key];
     auto number = [](const nlohmann::json& n) {
-      if constexpr (std::is_integral_v<T>) return n.is_number_integer();
-      else return n.is_number() && std::isfinite(n.get<double>());
+      if constexpr (std::is_integral_v<T>)
+        return n.is_number_integer();
+      else
+        return n.is_number() && std::isfinite(n.get<double>());
     };
     if (v.is_object() && v.contains("x") && v.contains("y") && number(v["x"]) && number(v["y"])) {
       out = {v["x"].get<T>(), v["y"].get<T>()};
@@ -101,10 +109,14 @@ float MinMaxValueBasedOnRequirement::GetForce(float x) const {
 
 int OpponentSpawnsWeights::GetWeight(ESpawnPriority priority) const {
   switch (priority) {
-    case ESpawnPriority::MEDIUM: return m_MediumSpawnWeight;
-    case ESpawnPriority::HIGH: return m_HighSpawnWeight;
-    case ESpawnPriority::NONE: return 0;
-    default: return m_LowSpawnWeight;
+    case ESpawnPriority::MEDIUM:
+      return m_MediumSpawnWeight;
+    case ESpawnPriority::HIGH:
+      return m_HighSpawnWeight;
+    case ESpawnPriority::NONE:
+      return 0;
+    default:
+      return m_LowSpawnWeight;
   }
 }
 
@@ -123,13 +135,17 @@ OpponentData OpponentData::FromJson(const nlohmann::json& j, const std::string& 
   float humanError = d.m_HumanErrorOffset;
   r.Float("m_HumanErrorOffset", humanError);
   // The human player's charge speed is divided by it.
-  if (humanError <= 0.0f) r.Refuse("m_HumanErrorOffset", "is not above 0");
-  else d.m_HumanErrorOffset = humanError;
+  if (humanError <= 0.0f)
+    r.Refuse("m_HumanErrorOffset", "is not above 0");
+  else
+    d.m_HumanErrorOffset = humanError;
   float average = d.m_AverageMultiplier;
   r.Float("m_AverageMultiplier", average);
   // Giants are counted per shot through multiplier / average.
-  if (average <= 0.0f) r.Refuse("m_AverageMultiplier", "is not above 0");
-  else d.m_AverageMultiplier = average;
+  if (average <= 0.0f)
+    r.Refuse("m_AverageMultiplier", "is not above 0");
+  else
+    d.m_AverageMultiplier = average;
   d.m_MinMaxSpawnModifierPerLevel = ReadRequirement(r, "m_MinMaxSpawnModifierPerLevel", name);
   r.Float("m_TimeBeforeDynamicMechanic", d.m_TimeBeforeDynamicMechanic);
   d.m_OverwhelmMechanic = ReadRequirement(r, "m_OverwhelmMechanic", name);
@@ -163,7 +179,8 @@ OpponentData OpponentData::FromJson(const nlohmann::json& j, const std::string& 
           }
         }
         if (collection.m_Waves.empty()) {
-          engine::log::Error("OpponentData '{}': wave collection {} has no waves; dropped", name, i);
+          engine::log::Error("OpponentData '{}': wave collection {} has no waves; dropped", name,
+                             i);
           continue;
         }
         d.m_WavesCollection.push_back(std::move(collection));
@@ -177,9 +194,10 @@ OpponentData OpponentData::FromJson(const nlohmann::json& j, const std::string& 
     w.Int("m_MediumSpawnWeight", d.m_SpawnsWeights.m_MediumSpawnWeight);
     w.Int("m_HighSpawnWeight", d.m_SpawnsWeights.m_HighSpawnWeight);
     // A negative weight would cancel others out of the pick.
-    for (auto [key, weight] : {std::pair{"m_LowSpawnWeight", &d.m_SpawnsWeights.m_LowSpawnWeight},
-                               std::pair{"m_MediumSpawnWeight", &d.m_SpawnsWeights.m_MediumSpawnWeight},
-                               std::pair{"m_HighSpawnWeight", &d.m_SpawnsWeights.m_HighSpawnWeight}}) {
+    for (auto [key, weight] :
+         {std::pair{"m_LowSpawnWeight", &d.m_SpawnsWeights.m_LowSpawnWeight},
+          std::pair{"m_MediumSpawnWeight", &d.m_SpawnsWeights.m_MediumSpawnWeight},
+          std::pair{"m_HighSpawnWeight", &d.m_SpawnsWeights.m_HighSpawnWeight}}) {
       if (*weight < 0) {
         w.Refuse(key, "is negative; 0 used");
         *weight = 0;

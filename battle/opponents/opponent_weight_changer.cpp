@@ -10,8 +10,10 @@ namespace battle {
 void OpponentWeightChanger::Load(const nlohmann::json& data) {
   if (!data.is_object()) return;
   if (auto it = data.find("m_TargetOpponent"); it != data.end() && !it->is_null()) {
-    if (it->is_string()) m_TargetPath = it->get<std::string>();
-    else engine::log::Error("OpponentWeightChanger on '{}': m_TargetOpponent is not a path", Name());
+    if (it->is_string())
+      m_TargetPath = it->get<std::string>();
+    else
+      engine::log::Error("OpponentWeightChanger on '{}': m_TargetOpponent is not a path", Name());
   }
 }
 

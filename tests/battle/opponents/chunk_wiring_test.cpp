@@ -16,17 +16,19 @@ namespace {
 class ChunkWiringTest : public level::test_support::GenerationFixture {
  protected:
   ChunkWiringTest() {
-    nlohmann::json chunk = level::test_support::TestChunk(nlohmann::json::array(),
-                                                         {{{-2, 8, 0}}, {{2, 8, 0}}});
+    nlohmann::json chunk =
+        level::test_support::TestChunk(nlohmann::json::array(), {{{-2, 8, 0}}, {{2, 8, 0}}});
     chunk["children"].push_back(
         {{"name", "Controller"},
-         {"components", {{{"type", "OpponentController"}, {"m_Team", 1}, {"m_SpawnInterval", 1.5}}}}});
+         {"components",
+          {{{"type", "OpponentController"}, {"m_Team", 1}, {"m_SpawnInterval", 1.5}}}}});
     assets["Fight"] = chunk;
   }
 
   std::vector<Opponent*> OpponentsOf(int chunkIndex, level::LevelGenerator& generator) {
     std::vector<Opponent*> out;
-    for (IOpponent* o : generator.LevelChunks()[static_cast<std::size_t>(chunkIndex)]->LDChunk()->Opponents) {
+    for (IOpponent* o :
+         generator.LevelChunks()[static_cast<std::size_t>(chunkIndex)]->LDChunk()->Opponents) {
       out.push_back(dynamic_cast<Opponent*>(o));
     }
     return out;
@@ -38,7 +40,8 @@ TEST_F(ChunkWiringTest, PlayWakesTheCurrentChunksBasesAndTheirFallWinsIt) {
   level::LevelGenerator& generator = MakeGenerator();
   generator.GenerateLevel({{"Fight"}, {"Fight"}}, false);
   ASSERT_EQ(generator.ChunkCount(), 2);
-  EXPECT_EQ(log.Count(engine::log::Level::Error), 0u) << (log.Texts().empty() ? "" : log.Texts()[0]);
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 0u)
+      << (log.Texts().empty() ? "" : log.Texts()[0]);
 
   test_support::RecordingCrowd crowd;
   for (OpponentController* c : loop.Scenes().FindObjectsOfType<OpponentController>()) {
@@ -50,7 +53,8 @@ TEST_F(ChunkWiringTest, PlayWakesTheCurrentChunksBasesAndTheirFallWinsIt) {
   level::SceneChunkParticipants participants(&loop.Scenes(), nullptr);
   participants.InitializeOpponents();
   int won = 0;
-  participants.ActivateOpponents({1.0f, 1.0f, 0.0f}, [&] { ++won; }, false);
+  participants.ActivateOpponents(
+      {1.0f, 1.0f, 0.0f}, [&] { ++won; }, false);
 
   const std::vector<Opponent*> current = OpponentsOf(0, generator);
   const std::vector<Opponent*> next = OpponentsOf(1, generator);

@@ -53,7 +53,7 @@ TEST_F(NormalOpponentBrainTest, EachSalvoFiresAtMostOneUnitPerOpponent) {
   Opponent& a = MakeOpponent("A", 1);
   Opponent& b = MakeOpponent("B", 1);
   Opponent& d = MakeOpponent("D", 1);
-  ScriptDraws({1, 1, 1, 2, 2, 3, 3});  // 3, 2 and 2 units
+  ScriptDraws({1, 1, 1, 2, 2, 3, 3});                       // 3, 2 and 2 units
   OpponentController& c = MakeController(PlainData(0.5f));  // 10 x 1.5 x 0.5 = 7 units
   Activate(c);
   Frame(c, 1.6f);
@@ -64,8 +64,7 @@ TEST_F(NormalOpponentBrainTest, EachSalvoFiresAtMostOneUnitPerOpponent) {
   EXPECT_EQ(crowd.fired.size(), 6u);
   Frame(c, 0.1f);
   EXPECT_EQ(crowd.fired.size(), 7u);
-  EXPECT_EQ(c.Brain()->AssignedUnits(a) + c.Brain()->AssignedUnits(b) +
-                c.Brain()->AssignedUnits(d),
+  EXPECT_EQ(c.Brain()->AssignedUnits(a) + c.Brain()->AssignedUnits(b) + c.Brain()->AssignedUnits(d),
             0);
 }
 

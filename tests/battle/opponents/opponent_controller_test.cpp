@@ -144,8 +144,8 @@ TEST_F(OpponentControllerTest, LivesScaleByTheShootMultiplier) {
     float multiplier;
     std::int32_t max;
   };
-  for (const Case& k : {Case{1, 0.5f, 1}, Case{3, 0.5f, 1}, Case{0, 0.5f, 0},
-                        Case{10, 1.5f, 15}, Case{7, 1.0f, 7}}) {
+  for (const Case& k : {Case{1, 0.5f, 1}, Case{3, 0.5f, 1}, Case{0, 0.5f, 0}, Case{10, 1.5f, 15},
+                        Case{7, 1.0f, 7}}) {
     SCOPED_TRACE(k.lives);
     engine::di::Container container;
     foundation::GeneralSettings settings;
@@ -172,7 +172,6 @@ TEST_F(OpponentControllerTest, ABaseWithoutItsBridgeIsLogged) {
 
 }  // namespace
 }  // namespace battle
-
 
 namespace battle {
 namespace {

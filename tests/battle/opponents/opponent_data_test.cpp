@@ -129,16 +129,19 @@ TEST(OpponentData, TheAuthoredCollectionLoadsCleanly) {
   engine::log::Capture log;
   std::optional<nlohmann::json> json = loader.Load("OpponentDataCollection");
   ASSERT_TRUE(json);
-  const OpponentDataCollection c = OpponentDataCollection::FromJson(*json, "OpponentDataCollection");
-  EXPECT_EQ(log.Count(engine::log::Level::Error), 0u) << (log.Texts().empty() ? "" : log.Texts()[0]);
+  const OpponentDataCollection c =
+      OpponentDataCollection::FromJson(*json, "OpponentDataCollection");
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 0u)
+      << (log.Texts().empty() ? "" : log.Texts()[0]);
   const OpponentData* easy = c.GetOpponentData(EOpponentDataType::EASY);
   ASSERT_NE(easy, nullptr);
   EXPECT_EQ(easy->m_WavesCollection.size(), 2u);
   for (int level : {1, 10, 11, 200}) {
     SCOPED_TRACE(level);
-    EXPECT_EQ(std::count_if(easy->m_WavesCollection.begin(), easy->m_WavesCollection.end(),
-                            [level](const UnitWaveDataCollection& w) { return w.IsInLevelRange(level); }),
-              1);
+    EXPECT_EQ(
+        std::count_if(easy->m_WavesCollection.begin(), easy->m_WavesCollection.end(),
+                      [level](const UnitWaveDataCollection& w) { return w.IsInLevelRange(level); }),
+        1);
   }
 }
 

@@ -105,7 +105,8 @@ class OpponentsFixture : public ::testing::Test {
   }
 
   void Activate(OpponentController& c, bool lastShouldStay = false) {
-    c.ActivateOpponents({1.0f, 1.0f, 0.0f}, [this] { ++defeatedCalls; }, lastShouldStay);
+    c.ActivateOpponents(
+        {1.0f, 1.0f, 0.0f}, [this] { ++defeatedCalls; }, lastShouldStay);
   }
 
   // Moves the clock on and runs the controller's frame.
