@@ -127,10 +127,11 @@ void NormalOpponentBrain::Init(OpponentController& controller, const OpponentDat
   m_ShootGiantsRoutines = {};
 }
 
-float NormalOpponentBrain::ShotMultiplier(const UnitWaveData& wave) const {
+float NormalOpponentBrain::ShotMultiplier(const UnitWaveData& wave, float* unitMultiplier) const {
   const float s =
       RandomRange(wave.m_MinMaxWaveSizeMultiplier.first, wave.m_MinMaxWaveSizeMultiplier.second);
   const float u = GetUnitMultiplier();
+  if (unitMultiplier) *unitMultiplier = u;
   const OpponentServices& services = m_Controller->Services();
   const float shoot = services.ShootMultiplier ? services.ShootMultiplier() : 1.0f;
   return s * (u * m_CurrentAverageMultiplier) * shoot;
@@ -145,7 +146,8 @@ void NormalOpponentBrain::Tick() {
   const UnitWaveData* current = CurrentWaveData();
   if (!current) return;
   const UnitWaveData wave = *current;
-  const float multiplier = ShotMultiplier(wave);
+  float u = 1.0f;
+  const float multiplier = ShotMultiplier(wave, &u);
   const float now = Now();
   if (m_NextShotTime < now && !m_Opponents.empty()) {
     m_ShootRoutines[static_cast<std::size_t>(m_ShootRoutineID)] =
@@ -154,7 +156,6 @@ void NormalOpponentBrain::Tick() {
     AdvanceSlot();
   }
   if (m_NextMoveTime < now) {
-    const float u = GetUnitMultiplier();
     for (AIPlayer* ai : m_AIPlayers) {
       const engine::Vector3 local = ai->GetTransform().LocalPosition();
       ai->SetMovement({RandomRange(-5.0f, 5.0f), local.y, local.z});

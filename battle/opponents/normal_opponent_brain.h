@@ -76,7 +76,8 @@ class NormalOpponentBrain : public IOpponentBrain {
   float Now() const;
   float RandomRange(float min, float max) const;
   const UnitWaveData* CurrentWaveData() const;
-  float ShotMultiplier(const UnitWaveData& wave) const;
+  // S x (U x average) x shoot multiplier, with U handed back when asked.
+  float ShotMultiplier(const UnitWaveData& wave, float* unitMultiplier = nullptr) const;
   RoutinePtr StartShot(const UnitWaveData& wave, float multiplier, bool forced);
   // One walk over the opponents: each fires at most one unit.
   void Salvo(Routine& routine);
