@@ -38,7 +38,10 @@ std::size_t AnimationCurve::AddKey(Keyframe key) {
 
 float AnimationCurve::Evaluate(float time) const {
   if (m_Keys.empty()) return 0.0f;
-  if (m_Keys.size() == 1 || time <= m_Keys.front().time) return m_Keys.front().value;
+  // NaN compares false with every key, so it would find no segment: it reads as the start.
+  if (m_Keys.size() == 1 || time <= m_Keys.front().time || std::isnan(time)) {
+    return m_Keys.front().value;
+  }
   if (time >= m_Keys.back().time) return m_Keys.back().value;
   auto it = std::upper_bound(m_Keys.begin(), m_Keys.end(), time,
                              [](float t, const Keyframe& k) { return t < k.time; });

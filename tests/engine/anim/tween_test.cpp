@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -369,6 +370,7 @@ TEST(AnimationCurve, HermiteSegmentsClampAndStepKeys) {
   for (const Case& c : cases) EXPECT_NEAR(c.curve->Evaluate(c.t), c.expected, 1e-5f) << c.t;
   EXPECT_FLOAT_EQ(ease.EndTime(), 2.0f);
   EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(3.0f), 0.0f);
+  EXPECT_FLOAT_EQ(linear.Evaluate(std::numeric_limits<float>::quiet_NaN()), 0.0f);
 
   std::string error;
   auto parsed = AnimationCurve::FromJson(
