@@ -68,7 +68,7 @@ void PlayerAlarm::OnGamePhaseChanged(level::GamePhase phase) {
 }
 
 void PlayerAlarm::StopAlarm() {
-  m_threats.clear();
+  m_Threats.clear();
   for (const engine::Handle<DefenceSprite>& sprite : m_DangerSprites) {
     if (DefenceSprite* s = sprite.Get()) s->Alpha = 0.0f;
   }
@@ -92,7 +92,7 @@ void PlayerAlarm::Register() {
   if (!m_Trigger) return;  // logged when created; the simulation would get no shape
   m_EntityId = m_Controller.RegisterUnitTouchListener(m_EntityId, *this);
   m_Registered = true;
-  m_threats.clear();
+  m_Threats.clear();
 }
 
 void PlayerAlarm::Unregister() {
@@ -106,8 +106,8 @@ const IGeoTriggerBridge* PlayerAlarm::Trigger() const {
 }
 
 void PlayerAlarm::OnUnitTouch(UnitOpti& unit) {
-  if (std::find(m_threats.begin(), m_threats.end(), unit.EntityId) == m_threats.end()) {
-    m_threats.push_back(unit.EntityId);
+  if (std::find(m_Threats.begin(), m_Threats.end(), unit.EntityId) == m_Threats.end()) {
+    m_Threats.push_back(unit.EntityId);
   }
   if (!m_AlarmIsRunning) {
     m_AlarmIsRunning = true;
@@ -123,7 +123,7 @@ engine::Routine PlayerAlarm::AlarmChecker() {
 }
 
 void PlayerAlarm::DropGoneThreats() {
-  std::erase_if(m_threats, [this](int id) {
+  std::erase_if(m_Threats, [this](int id) {
     std::shared_ptr<UnitOpti> unit = m_Controller.GetUnit(id);
     return !unit || !unit->IsSpawned;
   });
@@ -132,7 +132,7 @@ void PlayerAlarm::DropGoneThreats() {
 void PlayerAlarm::SetAlarmLevel() {
   DropGoneThreats();
   const engine::Transform* line = m_PlayerLineTransform.Get();
-  if (m_threats.empty() || !line) {
+  if (m_Threats.empty() || !line) {
     m_ThreatLevel = 0.0f;
     StopAlarm();
     return;
@@ -140,7 +140,7 @@ void PlayerAlarm::SetAlarmLevel() {
   if (engine::GameObject* root = m_DangerSpriteRoot.Get()) root->SetActive(true);
   const Vector3 linePosition = line->Position();
   float closest = std::numeric_limits<float>::max();
-  for (int id : m_threats) {
+  for (int id : m_Threats) {
     std::shared_ptr<UnitOpti> unit = m_Controller.GetUnit(id);
     const float d = std::fabs(Vector3::Dot(linePosition - unit->Position, FacingOf(*unit)));
     closest = std::min(closest, d);

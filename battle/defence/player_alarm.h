@@ -70,7 +70,7 @@ class PlayerAlarm : public engine::Component, public IUnitTouchListener, public 
   bool IsRegistered() const { return m_Registered; }
   float ThreatLevel() const { return m_ThreatLevel; }
   int EntityId() const { return m_EntityId; }
-  const std::vector<int>& Threats() const { return m_threats; }
+  const std::vector<int>& Threats() const { return m_Threats; }
 
  private:
   void Register();
@@ -83,7 +83,7 @@ class PlayerAlarm : public engine::Component, public IUnitTouchListener, public 
   level::IGameEventsDispatcher* m_GameEventsDispatcher;
   engine::EventToken m_PhaseToken = 0;
   // Entity ids of the units that touched the alarm.
-  std::vector<int> m_threats;
+  std::vector<int> m_Threats;
   bool m_AlarmIsRunning = false;
   int m_EntityId = 0;
   bool m_Registered = false;

@@ -84,12 +84,12 @@ void PlayerLineBridge::OnDestroy() {
 }
 
 void PlayerLineBridge::Init(PlayerLine& line) {
-  mPlayerLine = &line;
+  m_PlayerLine = &line;
   Register();
 }
 
 void PlayerLineBridge::OnEnable() {
-  if (mPlayerLine.IsAlive()) Register();
+  if (m_PlayerLine.IsAlive()) Register();
 }
 
 void PlayerLineBridge::OnDisable() {
@@ -121,7 +121,7 @@ const IGeoRectangleTrigger* PlayerLineBridge::RectangleTrigger() const {
 }
 
 void PlayerLineBridge::OnUnitTouch() {
-  if (PlayerLine* line = mPlayerLine.Get()) line->OnUnitTouch();
+  if (PlayerLine* line = m_PlayerLine.Get()) line->OnUnitTouch();
 }
 
 void PlayerLineBridge::ShowDeathEffect(const Vector3& deathPosition) {

@@ -109,7 +109,7 @@ class PlayerLineBridge : public engine::Component, public IPlayerLineBridge {
   GameController& m_Controller;
   level::IGameEventsDispatcher* m_GameEventsDispatcher;
   const foundation::IRemoteConfigReader* m_RemoteConfig;
-  engine::Handle<PlayerLine> mPlayerLine;
+  engine::Handle<PlayerLine> m_PlayerLine;
   int m_EntityId = 0;
   bool m_IsRegistered = false;
   bool m_IsExplosionEnabled = false;

@@ -149,20 +149,20 @@ void GeoCircleTrigger::UpdateShape() {
   }
   const Vector3 o = GetTransform().Position();
   const Vector2 center{o.x + CenterOffset.x, o.z + CenterOffset.y};
-  if (SamePoint(center, mLastCenter) &&
-      std::fabs(Radius - mLastRadius) <= std::numeric_limits<float>::denorm_min()) {
+  if (SamePoint(center, m_LastCenter) &&
+      std::fabs(Radius - m_LastRadius) <= std::numeric_limits<float>::denorm_min()) {
     return;
   }
-  mLastCenter = center;
-  mLastRadius = Radius;
+  m_LastCenter = center;
+  m_LastRadius = Radius;
   HasBeenUpdated = true;
   m_Data.Refresh(center, Radius);
 }
 
 void GeoCircleTrigger::SetActive(bool active) {
-  if (active == mIsActive) return;
+  if (active == m_IsActive) return;
   HasBeenUpdated = true;
-  mIsActive = active;
+  m_IsActive = active;
 }
 
 }  // namespace battle

@@ -105,7 +105,7 @@ class GeoCircleTrigger : public engine::Component,
   void Update() override { UpdateShape(); }
   void UpdateShape();
   void SetActive(bool active);
-  bool IsActive() const { return mIsActive; }
+  bool IsActive() const { return m_IsActive; }
 
   const CircleColliderData& Data() const override { return m_Data; }
   bool CanInteractWithAlly() const override { return m_CanInteractWithAlly; }
@@ -113,9 +113,9 @@ class GeoCircleTrigger : public engine::Component,
 
  private:
   CircleColliderData m_Data;
-  bool mIsActive = true;
-  Vector2 mLastCenter;
-  float mLastRadius = 0.0f;
+  bool m_IsActive = true;
+  Vector2 m_LastCenter;
+  float m_LastRadius = 0.0f;
 };
 
 }  // namespace battle
