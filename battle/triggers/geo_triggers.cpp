@@ -91,12 +91,6 @@ void GeoLineTrigger::UpdateShape() {
   m_Data.Refresh(p1, p2);
 }
 
-void GeoLineTrigger::SetActive(bool active) {
-  if (active == m_IsActive) return;
-  HasBeenUpdated = true;
-  m_IsActive = active;
-}
-
 void GeoRectangleTrigger::Load(const nlohmann::json& data) {
   if (!data.is_object()) return;
   const std::string context = "GeoRectangleTrigger on '" + Name() + "'";
@@ -129,12 +123,6 @@ void GeoRectangleTrigger::UpdateShape() {
   m_Data.Refresh(p1, p2, p3, p4);
 }
 
-void GeoRectangleTrigger::SetActive(bool active) {
-  if (active == m_IsActive) return;
-  HasBeenUpdated = true;
-  m_IsActive = active;
-}
-
 void GeoCircleTrigger::Load(const nlohmann::json& data) {
   if (!data.is_object()) return;
   const std::string context = "GeoCircleTrigger on '" + Name() + "'";
@@ -157,12 +145,6 @@ void GeoCircleTrigger::UpdateShape() {
   m_LastRadius = Radius;
   HasBeenUpdated = true;
   m_Data.Refresh(center, Radius);
-}
-
-void GeoCircleTrigger::SetActive(bool active) {
-  if (active == m_IsActive) return;
-  HasBeenUpdated = true;
-  m_IsActive = active;
 }
 
 }  // namespace battle

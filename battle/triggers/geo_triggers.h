@@ -26,94 +26,83 @@ namespace battle {
 // number of 0 or more, or a point that is not two finite numbers is logged and keeps its
 // default.
 
-// Which sides' units may touch a trigger. A trigger with neither logs an error at every
-// update and keeps working without touches.
-class GeoTriggerSides {
+// What the three shape components share: which sides' units may touch the trigger (one with
+// neither logs an error at every update and keeps working without touches), whether it is
+// active, the flag its bridge reads, and the shape refreshed when it starts and every frame.
+template <class TInterface>
+class GeoTriggerComponent : public engine::Component, public TInterface {
  public:
+  bool HasBeenUpdated = false;
+
   void SetInteraction(bool withAlly, bool withEnemy) {
     m_CanInteractWithAlly = withAlly;
     m_CanInteractWithEnemy = withEnemy;
   }
+  void Start() override { UpdateShape(); }
+  void Update() override { UpdateShape(); }
+  virtual void UpdateShape() = 0;
+  void SetActive(bool active) {
+    if (active == m_IsActive) return;
+    HasBeenUpdated = true;
+    m_IsActive = active;
+  }
+  bool IsActive() const { return m_IsActive; }
+
+  bool CanInteractWithAlly() const override { return m_CanInteractWithAlly; }
+  bool CanInteractWithEnemy() const override { return m_CanInteractWithEnemy; }
 
  protected:
   bool m_CanInteractWithAlly = false;
   bool m_CanInteractWithEnemy = false;
+  bool m_IsActive = true;
 };
 
-class GeoLineTrigger : public engine::Component, public IGeoLineTrigger, public GeoTriggerSides {
+class GeoLineTrigger : public GeoTriggerComponent<IGeoLineTrigger> {
  public:
   // Ends in the object's local frame: x along its right, y along its forward.
   Vector2 Point1{-1.0f, -1.0f};
   Vector2 Point2{1.0f, 1.0f};
-  bool HasBeenUpdated = false;
 
   void Load(const nlohmann::json& data) override;
-  void Start() override { UpdateShape(); }
-  void Update() override { UpdateShape(); }
-  void UpdateShape();
-  void SetActive(bool active);
-  bool IsActive() const { return m_IsActive; }
+  void UpdateShape() override;
 
   const LineColliderData& Data() const override { return m_Data; }
-  bool CanInteractWithAlly() const override { return m_CanInteractWithAlly; }
-  bool CanInteractWithEnemy() const override { return m_CanInteractWithEnemy; }
 
  private:
   LineColliderData m_Data;
-  bool m_IsActive = true;
   Vector2 m_LastPosPoint1;
   Vector2 m_LastPosPoint2;
 };
 
-class GeoRectangleTrigger : public engine::Component,
-                            public IGeoRectangleTrigger,
-                            public GeoTriggerSides {
+class GeoRectangleTrigger : public GeoTriggerComponent<IGeoRectangleTrigger> {
  public:
   // Width is measured along the object's forward, Height along its right.
   float Width = 1.0f;
   float Height = 1.0f;
-  bool HasBeenUpdated = false;
 
   void Load(const nlohmann::json& data) override;
-  void Start() override { UpdateShape(); }
-  void Update() override { UpdateShape(); }
-  void UpdateShape();
-  void SetActive(bool active);
-  bool IsActive() const { return m_IsActive; }
+  void UpdateShape() override;
 
   const RectangleColliderData& Data() const override { return m_Data; }
-  bool CanInteractWithAlly() const override { return m_CanInteractWithAlly; }
-  bool CanInteractWithEnemy() const override { return m_CanInteractWithEnemy; }
 
  private:
   RectangleColliderData m_Data;
-  bool m_IsActive = true;
   Vector2 m_LastPosPoint1, m_LastPosPoint2, m_LastPosPoint3, m_LastPosPoint4;
 };
 
-class GeoCircleTrigger : public engine::Component,
-                         public IGeoCircleTrigger,
-                         public GeoTriggerSides {
+class GeoCircleTrigger : public GeoTriggerComponent<IGeoCircleTrigger> {
  public:
   // Added to the world x and z without rotation.
   Vector2 CenterOffset;
   float Radius = 0.0f;
-  bool HasBeenUpdated = false;
 
   void Load(const nlohmann::json& data) override;
-  void Start() override { UpdateShape(); }
-  void Update() override { UpdateShape(); }
-  void UpdateShape();
-  void SetActive(bool active);
-  bool IsActive() const { return m_IsActive; }
+  void UpdateShape() override;
 
   const CircleColliderData& Data() const override { return m_Data; }
-  bool CanInteractWithAlly() const override { return m_CanInteractWithAlly; }
-  bool CanInteractWithEnemy() const override { return m_CanInteractWithEnemy; }
 
  private:
   CircleColliderData m_Data;
-  bool m_IsActive = true;
   Vector2 m_LastCenter;
   float m_LastRadius = 0.0f;
 };
