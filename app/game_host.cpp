@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/battle_scene.h"
 #include "app/game_flow_manager.h"
 #include "app/installers.h"
 #include "app/preload.h"
@@ -32,7 +33,10 @@
 #include "foundation/utils/random_source.h"
 #include "home/main_menu_screen.h"
 #include "level/cameras/camera_manager.h"
+#include "battle/bridge/game_controller_bridge.h"
 #include "level/cannon/cannon_scene.h"
+#include "level/cannon/character.h"
+#include "level/cannon/player_carrier_controls.h"
 #include "level/generation/level_generator.h"
 #include "level/progression/exotic_level_manager.h"
 #include "level/states/scene_chunk_participants.h"
@@ -256,9 +260,12 @@ void GameHost::InstallProject() {
     return std::make_unique<online::MatchMaker>(c.TryResolve<foundation::IRandomSource>());
   });
   // The parties of a played chunk, as the game scene has them.
-  c.Bind<level::IChunkParticipants>().FromMethod([](Container& c) {
+  c.Bind<level::IChunkParticipants>().FromMethod([this](Container& c) {
     return std::make_unique<level::SceneChunkParticipants>(
-        c.TryResolve<engine::SceneManager>(), c.TryResolve<battle::PlayerLineEvents>());
+        c.TryResolve<engine::SceneManager>(), c.TryResolve<battle::PlayerLineEvents>(),
+        [this]() -> level::PlayerCarrierControls* {
+          return m_GameScene ? m_GameScene->TryResolve<level::PlayerCarrierControls>() : nullptr;
+        });
   });
   c.Bind<foundation::GameLog>();
   c.Bind<BootState>();
@@ -399,11 +406,10 @@ void GameHost::BuildBootScene(engine::Scene& scene) {
 
 void GameHost::ReleaseGameScene() {
   m_GameSceneGone = false;
-  if (m_GameScene) {
-    m_GameScene->Dispose();
-    m_GameScene.reset();
-  }
+  // Out of reach first: what its disposal runs finds no game scene to act on.
+  if (std::unique_ptr<engine::di::Container> gone = std::move(m_GameScene)) gone->Dispose();
   m_GameSceneCameras.reset();
+  m_GameSceneBattle.reset();
 }
 
 void GameHost::BuildGameScene(engine::Scene& scene) {
@@ -471,7 +477,13 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
     autoplay = m_Options.autoplayLose ? level::ScriptedPlayer::Mode::Lose
                                       : level::ScriptedPlayer::Mode::Win;
   }
-  level::BuildCannonScene(scene, c, &generator, autoplay);
+  // The battle first: the player's carrier finds the crowd its shots land in.
+  std::shared_ptr<BattleScene> battle = BuildBattleScene(scene, c, m_Loop.GetTime());
+  m_GameSceneBattle = battle;
+  const level::CannonSceneObjects cannon = level::BuildCannonScene(scene, c, &generator, autoplay);
+  // The scene has no defence line object yet: enemies walk against the carrier's facing, the
+  // direction the line would face.
+  if (cannon.player) battle->bridge->SetPlayerLine(&cannon.player->GetTransform());
   engine::GameObject& flow = scene.CreateGameObject("GameFlowManager");
   flow.AddComponent<GameFlowManager>();
   for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);

@@ -103,6 +103,8 @@ class GameHost {
   std::unique_ptr<engine::di::Container> m_Project;
   std::unique_ptr<engine::di::Container> m_GameScene;
   std::shared_ptr<void> m_GameSceneCameras;
+  // The game scene's battle (simulation, crowd physics): it outlives the scene's objects.
+  std::shared_ptr<void> m_GameSceneBattle;
   bool m_GameSceneGone = false;
   bool m_ChannelGlueCreated = false;
   engine::FrameLoop m_Loop;

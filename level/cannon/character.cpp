@@ -30,7 +30,15 @@ void Character::Awake() {
     m_SubscribedSpawner = m_CannonSpawner;
     m_SpawnToken = m_CannonSpawner->onSpawnCannon.Add([this](Shoot& shot) { SelectShoot(&shot); });
   }
-  SelectShoot(m_DefaultShoot);
+  // A carrier built inside a scene that is still loading wakes after its cannon was spawned:
+  // that cannon stays the current one (and gets the crowd) instead of the default shot.
+  Shoot* spawned = nullptr;
+  if (m_CannonSpawner) {
+    if (CannonVisual* visual = m_CannonSpawner->CurrentCannon()) {
+      spawned = visual->GetComponentInChildren<Shoot>(/*includeInactive=*/true);
+    }
+  }
+  SelectShoot(spawned ? spawned : m_DefaultShoot);
 }
 
 void Character::OnDestroy() {

@@ -6,6 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
 #include "level/cannon/game_input.h"
+#include "level/cannon/player_carrier_controls.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"
 #include "level/generation/level_generator.h"
@@ -13,8 +14,9 @@
 namespace level {
 
 SceneChunkParticipants::SceneChunkParticipants(engine::SceneManager* scenes,
-                                               battle::PlayerLineEvents* lineEvents)
-    : m_Scenes(scenes), m_LineEvents(lineEvents) {
+                                               battle::PlayerLineEvents* lineEvents,
+                                               CarrierControlsFinder carrierControls)
+    : m_Scenes(scenes), m_LineEvents(lineEvents), m_CarrierControls(std::move(carrierControls)) {
   if (m_LineEvents) m_LineToken = m_LineEvents->onCrossed.Add([this] { OnLineCrossed.Invoke(); });
 }
 
@@ -32,15 +34,34 @@ void SceneChunkParticipants::DetachInput() {
   m_InputToken = 0;
 }
 
+PlayerCarrierControls* SceneChunkParticipants::CarrierControls() const {
+  return m_CarrierControls ? m_CarrierControls() : nullptr;
+}
+
+void SceneChunkParticipants::SetCarrierCenter(bool center) {
+  if (PlayerCarrierControls* controls = CarrierControls()) controls->SetCarrierCenter(center);
+}
+
+void SceneChunkParticipants::ReInitializeCarrier() {
+  if (PlayerCarrierControls* controls = CarrierControls()) controls->ReInitializeCarrier();
+}
+
+void SceneChunkParticipants::SetFreezeShot(bool freeze) {
+  if (PlayerCarrierControls* controls = CarrierControls()) controls->SetFreezeShot(freeze);
+}
+
 void SceneChunkParticipants::SetPlayerInput(bool enabled) {
   DetachInput();
   GameInput* input = m_Scenes ? m_Scenes->FindObjectOfType<GameInput>() : nullptr;
-  if (!input) return;
-  if (!enabled) {
+  // The carrier controls make the carrier ignore input before the level input goes off.
+  if (PlayerCarrierControls* controls = CarrierControls()) {
+    controls->SetPlayerInput(enabled);
+  } else if (input && !enabled) {
     input->Disable();
-    return;
+  } else if (input) {
+    input->Enable();
   }
-  input->Enable();
+  if (!input || !enabled) return;
   m_Input = input;
   m_InputToken = input->OnInputDown.Add([this](engine::Vector3) { OnInputDown.Invoke(); });
 }

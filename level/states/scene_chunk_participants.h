@@ -3,7 +3,12 @@
 // controllers in the scene, and the game-wide crossing event of the player's line. Everything
 // is looked up when it is needed, so objects made or destroyed with each level are always the
 // current ones; a missing one is skipped (a scene without opponent controllers has nobody to
-// fight, and its chunks are won at the first touch).
+// fight, and its chunks are won at the first touch). The player's carrier is reached through
+// the carrier controls of the current game scene, which the finder gives (null while there is
+// no game scene): without them the carrier operations do nothing and only the level input is
+// switched.
+
+#include <functional>
 
 #include "battle/defence/i_player_defence.h"
 #include "level/states/i_chunk_participants.h"
@@ -16,20 +21,24 @@ namespace level {
 
 class GameInput;
 class LevelGenerator;
+class PlayerCarrierControls;
 
 class SceneChunkParticipants final : public IChunkParticipants {
  public:
-  SceneChunkParticipants(engine::SceneManager* scenes, battle::PlayerLineEvents* lineEvents);
+  using CarrierControlsFinder = std::function<PlayerCarrierControls*()>;
+
+  SceneChunkParticipants(engine::SceneManager* scenes, battle::PlayerLineEvents* lineEvents,
+                         CarrierControlsFinder carrierControls = {});
   ~SceneChunkParticipants() override;
   SceneChunkParticipants(const SceneChunkParticipants&) = delete;
   SceneChunkParticipants& operator=(const SceneChunkParticipants&) = delete;
 
   void SetPlayerCrowdMode(PlayerCrowdMode) override {}
   void ClearPlayerUnits() override {}
-  void SetCarrierCenter(bool) override {}
-  void ReInitializeCarrier() override {}
+  void SetCarrierCenter(bool center) override;
+  void ReInitializeCarrier() override;
   void SetPlayerInput(bool enabled) override;
-  void SetFreezeShot(bool) override {}
+  void SetFreezeShot(bool freeze) override;
   void SetDeathTheatrics(bool) override {}
 
   void InitializeOpponents() override;
@@ -42,9 +51,11 @@ class SceneChunkParticipants final : public IChunkParticipants {
 
  private:
   void DetachInput();
+  PlayerCarrierControls* CarrierControls() const;
 
   engine::SceneManager* m_Scenes;
   battle::PlayerLineEvents* m_LineEvents;
+  CarrierControlsFinder m_CarrierControls;
   engine::EventToken m_LineToken = 0;
   GameInput* m_Input = nullptr;
   engine::EventToken m_InputToken = 0;

@@ -1,0 +1,120 @@
+#include "app/battle_scene.h"
+
+#include "battle/bridge/crowd_controller.h"
+#include "battle/bridge/game_controller_bridge.h"
+#include "battle/bridge/i_mobs_manager.h"
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/time.h"
+#include "level/cameras/i_camera_manager.h"
+#include "level/cannon/i_shot_crowd.h"
+#include "level/game_events/i_game_events_dispatcher.h"
+
+namespace app {
+
+namespace {
+
+// Fills the bridge's pool once every object of the scene is awake (the bridge makes its pool
+// when it wakes, which a scene being loaded does only after it is built), then steps the crowd
+// physics once per fixed step; the bridge reads the moved bodies at the next frame update.
+class BattleSceneDriver final : public engine::Component {
+ public:
+  BattleSceneDriver(engine::physics::PhysicsWorld& world, battle::GameControllerBridge& bridge)
+      : m_World(world), m_Bridge(&bridge) {}
+  void Start() override {
+    if (battle::GameControllerBridge* bridge = m_Bridge.Get()) bridge->Init();
+  }
+  void FixedUpdate() override { m_World.Step(GetTime().FixedDeltaTime()); }
+
+ private:
+  engine::physics::PhysicsWorld& m_World;
+  engine::Handle<battle::GameControllerBridge> m_Bridge;
+};
+
+// The player's shots land in the player's crowd. The crowd is a scene object: a shot after it
+// is gone spawns nothing.
+class CrowdShotCrowd final : public level::IShotCrowd {
+ public:
+  CrowdShotCrowd(battle::CrowdController& crowd, battle::MovementController& movement)
+      : m_Crowd(&crowd), m_Movement(movement) {}
+  int AddUnit(engine::Vector3 position, engine::Vector3 direction,
+              battle::UnitType type) override {
+    battle::CrowdController* crowd = m_Crowd.Get();
+    return crowd ? crowd->AddUnit(position, direction, type) : 0;
+  }
+  void ShootBoost(int unitId, engine::Vector3 direction) override {
+    if (unitId != 0 && m_Crowd.Get()) m_Movement.ShootBoost(unitId, direction);
+  }
+
+ private:
+  engine::Handle<battle::CrowdController> m_Crowd;
+  battle::MovementController& m_Movement;
+};
+
+// Speeds of the general unit-speed entry: walking, launch out of the barrel and its length.
+battle::MobDefinition DefaultDefinition() {
+  battle::MobDefinition d;
+  d.m_SpeedConfigs = battle::UnitSpeedConfigurations(
+      battle::UnitSpeedConfig{"default", 5.0f, 10.0f, 0.5f}, {});
+  d.m_ColliderScale = 0.3f;
+  return d;
+}
+
+// The statistics a level plays with while no mob tuning is bound (or it has none yet): the
+// same unit for both sides, so neither is favoured.
+battle::MobParameters DefaultMobParameters(int health) {
+  return battle::MobParameters(nullptr, 1, health, 10, 10, 1, 0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0,
+                               1, 1);
+}
+
+bool Playable(const battle::MobParameters& p) { return p.Health > 0; }
+
+}  // namespace
+
+std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::Container& c,
+                                              const engine::Time& time) {
+  auto battleScene = std::make_shared<BattleScene>(time);
+  auto* dispatcher = c.TryResolve<level::IGameEventsDispatcher>();
+
+  // The crowds' objects before the bridge's: a scene goes in the order its objects were made,
+  // and a crowd clears its units through their bodies, which the bridge's pool owns.
+  engine::GameObject& playerCrowd = scene.CreateGameObject("PlayerCrowd");
+  engine::GameObject& enemyCrowd = scene.CreateGameObject("EnemyCrowd");
+  engine::GameObject& bridgeObject = scene.CreateGameObject("GameControllerBridge");
+  bridgeObject.SetActive(false);  // designer data first, then wake
+  auto& bridge = bridgeObject.AddComponent<battle::GameControllerBridge>(
+      battleScene->controller, battleScene->world, c.TryResolve<level::ICameraManager>(),
+      dispatcher);
+  for (battle::MobDefinition* d :
+       {&bridge.m_AllyNormalUnitDefinition, &bridge.m_AllyGiantUnitDefinition,
+        &bridge.m_AllyStrongerUnitDefinition, &bridge.m_EnemyNormalUnitDefinition,
+        &bridge.m_EnemyGiantUnitDefinition, &bridge.m_ZombieUnitDefinition}) {
+    *d = DefaultDefinition();
+  }
+  bridgeObject.SetActive(true);
+
+  battle::GameplayMobsConfiguration mobs{DefaultMobParameters(100), DefaultMobParameters(100)};
+  if (auto* manager = c.TryResolve<battle::IMobsManager>()) {
+    const battle::GameplayMobsConfiguration& tuned = manager->CurrentConfigurations();
+    if (Playable(tuned.AllyMobParameters) && Playable(tuned.EnemyMobParameters)) mobs = tuned;
+  }
+  bridge.ApplyMobParameters(mobs);
+  bridge.ApplyGiantParameters(DefaultMobParameters(400));
+  scene.CreateGameObject("BattleSceneDriver")
+      .AddComponent<BattleSceneDriver>(battleScene->world, bridge);
+  battleScene->bridge = &bridge;
+  c.BindInstance<battle::GameControllerBridge>(bridge);
+  c.BindInstance<battle::GameController>(battleScene->controller);
+
+  battleScene->playerCrowd = &playerCrowd.AddComponent<battle::CrowdController>(
+      bridge, battleScene->controller, kPlayerTeamId, 0.2f, dispatcher);
+  battleScene->enemyCrowd = &enemyCrowd.AddComponent<battle::CrowdController>(
+      bridge, battleScene->controller, kEnemyTeamId, 0.2f, dispatcher);
+  c.BindInstance<level::IShotCrowd>(
+      std::make_unique<CrowdShotCrowd>(*battleScene->playerCrowd, battleScene->movement));
+  return battleScene;
+}
+
+}  // namespace app

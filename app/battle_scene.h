@@ -1,0 +1,48 @@
+#pragma once
+// The battle of the game scene: the simulation, the physics world of its crowds, the engine
+// bridge with its unit pools, one crowd per side, and the player's shots landing in the
+// player's crowd. The simulation and the world outlive the scene objects that use them: the
+// composition root keeps the returned state until the scene is gone.
+//
+//   std::shared_ptr<BattleScene> battle = BuildBattleScene(scene, container, loop.GetTime());
+//   // ... then the cannon scene, which finds the shot crowd in the container.
+
+#include <memory>
+
+#include "battle/core/game_controller.h"
+#include "battle/core/movement_controller.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+class Scene;
+class Time;
+namespace di {
+class Container;
+}
+}  // namespace engine
+
+namespace battle {
+class CrowdController;
+class GameControllerBridge;
+}  // namespace battle
+
+namespace app {
+
+inline constexpr int kPlayerTeamId = 0;
+inline constexpr int kEnemyTeamId = 1;
+
+struct BattleScene {
+  explicit BattleScene(const engine::Time& time) : movement(time), controller(movement, time) {}
+  engine::physics::PhysicsWorld world;
+  battle::MovementController movement;
+  battle::GameController controller;
+  battle::GameControllerBridge* bridge = nullptr;
+  battle::CrowdController* playerCrowd = nullptr;
+  battle::CrowdController* enemyCrowd = nullptr;
+};
+
+// Binds in `container` the bridge, the simulation and the shot crowd (level::IShotCrowd).
+std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::Container& container,
+                                              const engine::Time& time);
+
+}  // namespace app

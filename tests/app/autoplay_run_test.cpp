@@ -1,0 +1,86 @@
+// The scripted player plays the first level in the running game: the level reaches its play,
+// the player's shots land in a crowd, the run ends with a result, and the same seed plays the
+// same run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game_host.h"
+#include "engine/log/log.h"
+
+namespace {
+
+// What a level tells of its course: phases, chunks, the outcome.
+bool IsLevelLine(const std::string& text) {
+  for (const char* fragment : {"Game flow enters", "Phase ", "Sub-phase ", "Level 1 chunks",
+                               "Chunk ", "Level outcome", "Level ended"}) {
+    if (text.rfind(fragment, 0) == 0) return true;
+  }
+  return false;
+}
+
+struct AutoplayRun {
+  std::vector<std::string> levelLines;
+  std::vector<std::string> errors;
+};
+
+// Boots on a fresh data folder, plays `frames` frames and shuts down (the host's teardown ends
+// the level, which is logged too).
+AutoplayRun Play(const std::string& name, bool lose, int frames) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_autoplay_" + name);
+  std::filesystem::remove_all(dir);
+  app::GameOptions options;
+  options.dataDir = dir.string();
+  options.configFile = "no-such-remote-config.json";
+  options.seed = 1;
+  options.autoplay = true;
+  options.autoplayLose = lose;
+  engine::log::Capture log;
+  {
+    app::GameHost host(options, {});
+    EXPECT_TRUE(host.Boot());
+    for (int i = 0; i < frames; ++i) host.Loop().Frame(app::GameHost::kFixedFrameDt);
+  }
+  AutoplayRun run;
+  for (const engine::log::Line& line : log.Lines()) {
+    if (IsLevelLine(line.text)) run.levelLines.push_back(line.text);
+    // The game server is not running in tests: its clock's failure is expected.
+    if (line.level >= engine::log::Level::Error && line.text.find("Trusted Time") == std::string::npos) {
+      run.errors.push_back(line.text);
+    }
+  }
+  return run;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& l : lines) {
+    if (l.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(AutoplayRun, PlaysTheFirstLevelWithoutErrorsAndTheSameSeedPlaysTheSameRun) {
+  engine::log::SetConsoleEnabled(false);
+  const AutoplayRun first = Play("a", /*lose=*/false, 300);
+  EXPECT_TRUE(first.errors.empty()) << first.errors.front();
+  EXPECT_TRUE(Has(first.levelLines, "Level 1 chunks: LD_Plain_01"));
+  EXPECT_TRUE(Has(first.levelLines, "Phase GAME"));
+  EXPECT_TRUE(Has(first.levelLines, "Sub-phase ROUND_PLAY"));
+  EXPECT_TRUE(Has(first.levelLines, "Level ended: "));
+
+  const AutoplayRun second = Play("b", /*lose=*/false, 300);
+  EXPECT_EQ(second.levelLines, first.levelLines);
+}
+
+TEST(AutoplayRun, ALosingPlayerReachesThePlayToo) {
+  engine::log::SetConsoleEnabled(false);
+  const AutoplayRun run = Play("lose", /*lose=*/true, 300);
+  EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+  EXPECT_TRUE(Has(run.levelLines, "Sub-phase ROUND_PLAY"));
+  EXPECT_TRUE(Has(run.levelLines, "Level ended: "));
+}
+
+}  // namespace
