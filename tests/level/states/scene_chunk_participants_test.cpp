@@ -1,12 +1,16 @@
 // The game scene's parties of a chunk: the level input's first press and the line's crossing
 // reach the chunk state, and a scene without opponents has nobody to fight.
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
+#include "level/cannon/character.h"
 #include "level/cannon/game_input.h"
+#include "level/cannon/player_carrier_controls.h"
 #include "level/states/scene_chunk_participants.h"
 
 namespace level {
@@ -62,6 +66,37 @@ TEST(SceneChunkParticipants, InputDestroyedWithItsSceneIsNotTouched) {
   loop.RunFrames(1, 1.0f / 60.0f);
   parties->SetPlayerInput(false);
   parties.reset();
+}
+
+// The carrier is reached through the current scene's carrier controls: handing the controls
+// back makes it ignore input as well as switching the level input off, and with no game scene
+// the carrier operations do nothing.
+TEST(SceneChunkParticipants, CarrierOperationsGoThroughTheCurrentCarrierControls) {
+  engine::log::SetConsoleEnabled(false);
+  engine::FrameLoop loop;
+  GameInput& input = loop.Scenes().CreateGameObject("Input").AddComponent<GameInput>();
+  HumanPlayer& player = loop.Scenes().CreateGameObject("Player").AddComponent<HumanPlayer>();
+  auto controls = std::make_unique<PlayerCarrierControls>(&player, &input);
+  SceneChunkParticipants parties(&loop.Scenes(), nullptr, [&] { return controls.get(); });
+
+  parties.SetCarrierCenter(true);
+  EXPECT_TRUE(player.Center);
+  parties.SetPlayerInput(false);
+  EXPECT_TRUE(player.IgnoreInput());
+  EXPECT_TRUE(input.IsDisabled);
+  parties.SetPlayerInput(true);
+  EXPECT_FALSE(player.IgnoreInput());
+  EXPECT_FALSE(input.IsDisabled);
+  parties.SetCarrierCenter(false);
+  EXPECT_FALSE(player.Center);
+
+  controls.reset();  // the game scene is gone
+  parties.SetCarrierCenter(true);
+  parties.ReInitializeCarrier();
+  parties.SetFreezeShot(true);
+  EXPECT_FALSE(player.Center);
+  parties.SetPlayerInput(false);
+  EXPECT_TRUE(input.IsDisabled) << "the level input is still switched without the controls";
 }
 
 }  // namespace
