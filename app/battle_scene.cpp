@@ -3,6 +3,7 @@
 #include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_bridge.h"
 #include "battle/bridge/i_mobs_manager.h"
+#include "battle/opponents/opponent.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -51,6 +52,35 @@ class CrowdShotCrowd final : public level::IShotCrowd {
  private:
   engine::Handle<battle::CrowdController> m_Crowd;
   battle::MovementController& m_Movement;
+};
+
+// The enemy bases fire into the enemy crowd. The bases of a chunk may go after the crowd when
+// the scene does: they then reach a crowd that is gone and do nothing.
+class SceneOpponentCrowd final : public battle::IOpponentCrowd {
+ public:
+  explicit SceneOpponentCrowd(battle::CrowdController& crowd)
+      : m_Crowd(&crowd), m_TeamId(crowd.m_TeamID) {}
+  int AddUnit(const battle::Vector3& position, const battle::Vector3& direction,
+              battle::UnitType type) override {
+    battle::CrowdController* crowd = m_Crowd.Get();
+    return crowd ? crowd->AddUnit(position, direction, type) : 0;
+  }
+  void ClearUnits() override {
+    if (battle::CrowdController* crowd = m_Crowd.Get()) crowd->ClearUnits();
+  }
+  void ClearUnitsQuietly() override {
+    battle::CrowdController* crowd = m_Crowd.Get();
+    if (!crowd) return;
+    const bool was = crowd->DisableDeathTheatrics;
+    crowd->DisableDeathTheatrics = true;
+    crowd->ClearUnits();
+    crowd->DisableDeathTheatrics = was;
+  }
+  int TeamId() const override { return m_TeamId; }
+
+ private:
+  engine::Handle<battle::CrowdController> m_Crowd;
+  int m_TeamId;
 };
 
 // Speeds of the general unit-speed entry: walking, launch out of the barrel and its length.
@@ -114,6 +144,8 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
       bridge, battleScene->controller, kEnemyTeamId, 0.2f, dispatcher);
   c.BindInstance<level::IShotCrowd>(
       std::make_unique<CrowdShotCrowd>(*battleScene->playerCrowd, battleScene->movement));
+  c.BindInstance<battle::IOpponentCrowd>(
+      std::make_unique<SceneOpponentCrowd>(*battleScene->enemyCrowd));
   return battleScene;
 }
 

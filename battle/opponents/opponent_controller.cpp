@@ -37,6 +37,8 @@ void OpponentController::Load(const nlohmann::json& data) {
 }
 
 void OpponentController::Inject(engine::di::Container& container) {
+  // The scene's enemy crowd, unless a test handed one in.
+  if (!m_CrowdController) m_CrowdController = container.TryResolve<IOpponentCrowd>();
   OpponentServices& s = m_Services;
   if (!s.Random) s.Random = container.TryResolve<foundation::IRandomSource>();
   if (!s.Progression) s.Progression = container.TryResolve<level::IProgressionManager>();

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/game_host.h"
+#include "battle/bridge/crowd_controller.h"
 #include "engine/log/log.h"
 
 namespace {
@@ -25,6 +27,8 @@ bool IsLevelLine(const std::string& text) {
 struct AutoplayRun {
   std::vector<std::string> levelLines;
   std::vector<std::string> errors;
+  // The most units each side had on the field at once (player's team 0, enemy's 1).
+  int maxUnits[2] = {0, 0};
 };
 
 // Boots on a fresh data folder, plays `frames` frames and shuts down (the host's teardown ends
@@ -39,12 +43,20 @@ AutoplayRun Play(const std::string& name, bool lose, int frames) {
   options.autoplay = true;
   options.autoplayLose = lose;
   engine::log::Capture log;
+  AutoplayRun run;
   {
     app::GameHost host(options, {});
     EXPECT_TRUE(host.Boot());
-    for (int i = 0; i < frames; ++i) host.Loop().Frame(app::GameHost::kFixedFrameDt);
+    for (int i = 0; i < frames; ++i) {
+      host.Loop().Frame(app::GameHost::kFixedFrameDt);
+      for (battle::CrowdController* crowd :
+           host.Loop().Scenes().FindObjectsOfType<battle::CrowdController>()) {
+        if (crowd->m_TeamID < 0 || crowd->m_TeamID > 1) continue;
+        int& most = run.maxUnits[crowd->m_TeamID];
+        most = std::max(most, crowd->CurrentUnitCount());
+      }
+    }
   }
-  AutoplayRun run;
   for (const engine::log::Line& line : log.Lines()) {
     if (IsLevelLine(line.text)) run.levelLines.push_back(line.text);
     // The game server is not running in tests: its clock's failure is expected.
@@ -70,6 +82,8 @@ TEST(AutoplayRun, PlaysTheFirstLevelWithoutErrorsAndTheSameSeedPlaysTheSameRun) 
   EXPECT_TRUE(Has(first.levelLines, "Phase GAME"));
   EXPECT_TRUE(Has(first.levelLines, "Sub-phase ROUND_PLAY"));
   EXPECT_TRUE(Has(first.levelLines, "Level ended: "));
+  EXPECT_GT(first.maxUnits[0], 0) << "the player's shots put no unit on the field";
+  EXPECT_GT(first.maxUnits[1], 0) << "the enemy bases put no unit on the field";
 
   const AutoplayRun second = Play("b", /*lose=*/false, 300);
   EXPECT_EQ(second.levelLines, first.levelLines);
@@ -81,6 +95,7 @@ TEST(AutoplayRun, ALosingPlayerReachesThePlayToo) {
   EXPECT_TRUE(run.errors.empty()) << run.errors.front();
   EXPECT_TRUE(Has(run.levelLines, "Sub-phase ROUND_PLAY"));
   EXPECT_TRUE(Has(run.levelLines, "Level ended: "));
+  EXPECT_EQ(run.maxUnits[0], 0) << "a player who never fires puts no unit on the field";
 }
 
 }  // namespace
