@@ -33,6 +33,7 @@
 #include "foundation/utils/random_source.h"
 #include "home/main_menu_screen.h"
 #include "level/cameras/camera_manager.h"
+#include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_bridge.h"
 #include "level/cannon/cannon_scene.h"
 #include "level/cannon/character.h"
@@ -484,6 +485,11 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   // The scene has no defence line object yet: enemies walk against the carrier's facing, the
   // direction the line would face.
   if (cannon.player) battle->bridge->SetPlayerLine(&cannon.player->GetTransform());
+  // Every enemy unit that leaves the simulation counts for the chunk being played. The parties
+  // outlive the scene, whose crowd takes the subscription with it.
+  if (level::IChunkParticipants* parties = c.TryResolve<level::IChunkParticipants>()) {
+    battle->enemyCrowd->onUnitDie.Add([parties] { parties->OnEnemyUnitDie.Invoke(); });
+  }
   engine::GameObject& flow = scene.CreateGameObject("GameFlowManager");
   flow.AddComponent<GameFlowManager>();
   for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);

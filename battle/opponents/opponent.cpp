@@ -156,8 +156,13 @@ void OpponentBridge::Register() {
 
 void OpponentBridge::Unregister() {
   if (!m_IsRegistered) return;
-  if (m_GameController) m_GameController->UnregisterOpponent(m_EntityId);
   m_IsRegistered = false;
+  // The simulation ends every removal by telling the base it died. A base that leaves because
+  // its chunk is no longer played or its scene goes is not defeated: that word is not passed on
+  // (it would win the chunk while the game quits).
+  m_IsUnregistering = true;
+  if (m_GameController) m_GameController->UnregisterOpponent(m_EntityId);
+  m_IsUnregistering = false;
 }
 
 void OpponentBridge::ActivateInChunk(bool active) {
@@ -212,7 +217,7 @@ void OpponentBridge::TakeDamageFromGameController(std::int32_t damage) {
   if (m_Opponent) m_Opponent->TakeDamageFromGameController(damage);
 }
 void OpponentBridge::Die() {
-  if (m_Opponent) m_Opponent->Die();
+  if (m_Opponent && !m_IsUnregistering) m_Opponent->Die();
 }
 
 }  // namespace battle

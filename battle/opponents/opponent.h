@@ -148,6 +148,8 @@ class OpponentBridge : public engine::Component, public IOpponentBridge {
   Vector3 m_LastPosition{};
   int m_EntityId = 0;
   bool m_IsRegistered = false;
+  // Set while the bridge takes its base out of the simulation itself.
+  bool m_IsUnregistering = false;
   bool m_IsChunkActive = true;
 };
 

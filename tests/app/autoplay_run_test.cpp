@@ -84,6 +84,7 @@ TEST(AutoplayRun, PlaysTheFirstLevelWithoutErrorsAndTheSameSeedPlaysTheSameRun) 
   EXPECT_TRUE(Has(first.levelLines, "Level ended: "));
   EXPECT_GT(first.maxUnits[0], 0) << "the player's shots put no unit on the field";
   EXPECT_GT(first.maxUnits[1], 0) << "the enemy bases put no unit on the field";
+  EXPECT_FALSE(Has(first.levelLines, ", 0 kills")) << "the enemies that fell were not counted";
 
   const AutoplayRun second = Play("b", /*lose=*/false, 300);
   EXPECT_EQ(second.levelLines, first.levelLines);
@@ -96,6 +97,7 @@ TEST(AutoplayRun, ALosingPlayerReachesThePlayToo) {
   EXPECT_TRUE(Has(run.levelLines, "Sub-phase ROUND_PLAY"));
   EXPECT_TRUE(Has(run.levelLines, "Level ended: "));
   EXPECT_EQ(run.maxUnits[0], 0) << "a player who never fires puts no unit on the field";
+  EXPECT_TRUE(Has(run.levelLines, ", 0 kills")) << "nobody fought, yet kills were counted";
 }
 
 }  // namespace

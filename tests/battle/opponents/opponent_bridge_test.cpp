@@ -71,6 +71,24 @@ TEST_F(OpponentBridgeTest, ADeadBaseLeavesTheSimulationAndNeverComesBack) {
   EXPECT_FALSE(bridge.IsRegistered());
 }
 
+// A fighting base taken out of the simulation by its own bridge (its object disabled as its
+// scene unloads, its chunk left) is not defeated: dying there would win the chunk on quit.
+TEST_F(OpponentBridgeTest, ABaseLeavingTheSimulationAliveIsNotDefeated) {
+  Opponent& base = MakeRegisteredBase();
+  base.Activate();
+  int deaths = 0;
+  base.OnDead.Add([&](IOpponent&) { ++deaths; });
+  const int id = base.Bridge()->EntityId();
+  base.GetGameObject().SetActive(false);
+  EXPECT_FALSE(gc.IsOpponentRegistered(id));
+  EXPECT_EQ(deaths, 0);
+  EXPECT_GT(base.CurrentLife(), 0);
+
+  base.GetGameObject().SetActive(true);
+  base.Bridge()->TakeDamageFromGameController(500);
+  EXPECT_EQ(deaths, 1) << "a base that loses its life still dies";
+}
+
 TEST_F(OpponentBridgeTest, TriggerMistakesAreLogged) {
   engine::log::Capture log;
   engine::GameObject& none = loop.Scenes().CreateGameObject("None");
