@@ -4,6 +4,10 @@
 
 #include "collection/armory_configuration.h"
 
+namespace foundation {
+class IRemoteConfigReader;
+}
+
 namespace collection {
 
 class ArmoryConfigurationProvider {
@@ -19,6 +23,10 @@ class ArmoryConfigurationProvider {
     return ArmoryConfigurationProvider(cheat,
                                        remote.template GetItemOrDefault<ArmoryConfiguration>());
   }
+
+  // The remote item of that reader, or the coded defaults without one.
+  static ArmoryConfigurationProvider FromRemoteOrDefault(const ArmoryCheatConfiguration& cheat,
+                                                         const foundation::IRemoteConfigReader* remote);
 
   const IArmoryConfiguration& Config() const { return GetConfig(); }
   const IArmoryConfiguration& GetConfig() const;
