@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "app/installers.h"
 #include "app/preload.h"
 #include "app/scene_context.h"
+#include "app/world_renderer.h"
 #include "engine/anim/tween_manager.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/haptics/haptics.h"
@@ -22,6 +24,11 @@
 #include "engine/log/log.h"
 #include "engine/net/curl_http_transport.h"
 #include "engine/prefs/sqlite_player_prefs.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/font.h"
+#include "engine/render/renderer.h"
+#include "engine/render/ui_painter.h"
+#include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/flow/game_loading_screen.h"
@@ -38,6 +45,7 @@
 #include "level/cannon/cannon_scene.h"
 #include "level/cannon/character.h"
 #include "level/cannon/player_carrier_controls.h"
+#include "level/game_events/i_game_events_dispatcher.h"
 #include "level/generation/level_generator.h"
 #include "level/progression/exotic_level_manager.h"
 #include "level/states/scene_chunk_participants.h"
@@ -85,6 +93,19 @@ bool ParseCount(const std::string& text, std::int64_t& out) {
   return true;
 }
 
+// "WxH" with both sides in a sensible range of window pixels.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  std::int64_t w = 0;
+  std::int64_t h = 0;
+  if (!ParseCount(text.substr(0, x), w) || !ParseCount(text.substr(x + 1), h)) return false;
+  if (w < 90 || h < 90 || w > 8192 || h > 8192) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 // What this machine tells about itself; what it cannot tell stays 0 (meets no threshold).
 foundation::DeviceInfo HostDeviceInfo() {
   foundation::DeviceInfo device;
@@ -111,17 +132,24 @@ std::string ReadOptionalText(const std::string& path) {
 
 std::string Usage() {
   return "usage: velmora [--headless] [--frames N] [--data-dir DIR] [--config FILE] [--seed N]\n"
-         "               [--autoplay [lose]]\n"
-         "  --headless       run without a window\n"
+         "               [--autoplay [lose]] [--screenshot FILE] [--window WxH] [--font FILE]\n"
+         "  --headless       run without a window (without a display the game runs headless)\n"
          "  --frames N       run N frames at a fixed 60 Hz, then quit\n"
          "  --data-dir DIR   the persistent data folder (default: data)\n"
          "  --config FILE    the remote-configuration file (default: assets/remote_config.json)\n"
          "  --seed N         seed every random draw of the run (0 to 4294967295)\n"
-         "  --autoplay       a scripted player plays the levels ('lose': it never fires)\n";
+         "  --autoplay       a scripted player plays the levels ('lose': it never fires);\n"
+         "                   headless and without --frames, the run ends after the level\n"
+         "  --screenshot FILE  write a PNG of the last frame before quitting\n"
+         "  --window WxH     the window's size in pixels (default: a phone's portrait fitting\n"
+         "                   the screen)\n"
+         "  --font FILE      the TrueType font of the texts (default: the system's DejaVu Sans)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
+  // The program shows a window unless told not to (or there is no display).
+  r.options.headless = false;
   auto fail = [&r](std::string message) {
     r.ok = false;
     r.error = std::move(message);
@@ -185,6 +213,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
       r.options.autoplay = true;
       r.options.autoplayLose = mode == "lose";
+    } else if (name == "--screenshot") {
+      std::string v;
+      if (!value(v) || v.empty()) return fail("option --screenshot needs a file");
+      r.options.screenshot = v;
+    } else if (name == "--window") {
+      std::string v;
+      if (!value(v)) return fail("option --window needs a size (WxH)");
+      if (!ParseWindowSize(v, r.options.windowWidth, r.options.windowHeight)) {
+        return fail("option --window: '" + v + "' is not a size (WxH, 90 to 8192 pixels)");
+      }
+    } else if (name == "--font") {
+      std::string v;
+      if (!value(v) || v.empty()) return fail("option --font needs a file");
+      r.options.fontFile = v;
     } else {
       return fail("unknown option '" + args[i] + "'");
     }
@@ -202,6 +244,7 @@ GameHost::GameHost(GameOptions options, StandInSettings standIns)
       m_Project(std::make_unique<engine::di::Container>()) {}
 
 GameHost::~GameHost() {
+  if (m_UISystem) m_UISystem->OnScreenChanged.Remove(m_ScreenToken);
   m_Loop.OnTick.Remove(m_TickToken);
   m_Loop.OnLateTick.Remove(m_LateTickToken);
   if (m_UISystem) m_UISystem->Detach();
@@ -223,6 +266,7 @@ bool GameHost::Boot() {
     return false;
   }
   m_Loop.GetTime().SetFixedDeltaTime(kFixedFrameDt);
+  if (!m_Options.headless) OpenWindow();
   InstallProject();
   RegisterScenes();
   m_Loop.Scenes().LoadScene(kBootSceneIndex);
@@ -319,6 +363,20 @@ void GameHost::InstallProject() {
   auto ui = std::make_unique<engine::ui::UISystem>(m_Loop.Scenes());
   ui->Attach(m_Loop);
   m_UISystem = ui.get();
+  // Texts are measured with the font they are drawn with, window or not, so that both lay
+  // out alike; without the font they keep the estimate.
+  m_Font = engine::render::Font::Open(m_Options.fontFile.empty() ? engine::render::Font::kDefaultPath
+                                                                 : m_Options.fontFile);
+  ui->SetTextMeasurer(m_Font.get());
+  if (m_Window) ui->SetScreenSize(m_Window->Size());
+  // The rendering camera spans the device screen, as the level's input reads it.
+  m_ScreenToken = ui->OnScreenChanged.Add([this](engine::Vector2 screen, engine::Rect) {
+    if (!m_GameScene) return;
+    if (auto* cameras = m_GameScene->TryResolve<level::SceneCameras>(); cameras && cameras->main) {
+      cameras->main->PixelWidth = screen.x;
+      cameras->main->PixelHeight = screen.y;
+    }
+  });
   c.BindInstance<engine::ui::UISystem>(std::move(ui));
   auto tweens = std::make_unique<engine::anim::TweenManager>();
   tweens->Attach(m_Loop);
@@ -426,6 +484,8 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
     level::VirtualCamera cannonSpecialOffer{"CannonSpecialOfferCamera"};
   };
   auto cameras = std::make_shared<Cameras>();
+  cameras->main.PixelWidth = m_UISystem->ScreenSize().x;
+  cameras->main.PixelHeight = m_UISystem->ScreenSize().y;
   m_GameSceneCameras = cameras;
   c.BindInstance<level::SceneCameras>(std::make_unique<level::SceneCameras>(
       level::SceneCameras{&cameras->main, &cameras->gameplay, &cameras->diorama,
@@ -482,9 +542,9 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   std::shared_ptr<BattleScene> battle = BuildBattleScene(scene, c, m_Loop.GetTime());
   m_GameSceneBattle = battle;
   const level::CannonSceneObjects cannon = level::BuildCannonScene(scene, c, &generator, autoplay);
-  // The scene has no defence line object yet: enemies walk against the carrier's facing, the
-  // direction the line would face.
-  if (cannon.player) battle->bridge->SetPlayerLine(&cannon.player->GetTransform());
+  // The defence line behind the carrier: enemies walk against its facing and lose the level
+  // when they reach it.
+  if (cannon.player) BuildPlayerDefence(scene, c, *battle, cannon.player->GetTransform());
   // Every enemy unit that leaves the simulation counts for the chunk being played. The parties
   // outlive the scene, whose crowd takes the subscription with it.
   if (level::IChunkParticipants* parties = c.TryResolve<level::IChunkParticipants>()) {
@@ -495,15 +555,97 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);
 }
 
+void GameHost::OpenWindow() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) {
+    engine::log::Error("Window: no display (DISPLAY is not set): running headless");
+  } else {
+    m_Window = engine::render::Window::Open(
+        "velmora", {static_cast<float>(m_Options.windowWidth),
+                    static_cast<float>(m_Options.windowHeight)});
+  }
+  m_Options.headless = m_Window == nullptr;
+}
+
+void GameHost::DrawFrame(engine::render::Renderer& renderer) {
+  engine::render::DrawList list;
+  if (m_GameScene) {
+    const auto* cameras = m_GameScene->TryResolve<level::SceneCameras>();
+    if (cameras && cameras->main) {
+      const WorldSnapshot world =
+          CollectWorld(m_Loop.Scenes(), m_GameScene->TryResolve<battle::GameControllerBridge>());
+      DrawWorld(world, ViewCamera(*cameras->main, world), list);
+    }
+  }
+  if (m_UISystem) engine::render::PaintUI(*m_UISystem, list);
+  renderer.Draw(list, m_Font.get());
+}
+
+bool GameHost::WriteScreenshot() {
+  std::unique_ptr<engine::render::Renderer> offscreen;
+  engine::render::Renderer* target = m_Window ? &m_Window->GetRenderer() : nullptr;
+  if (!target) {
+    const engine::Vector2 screen = m_UISystem ? m_UISystem->ScreenSize() : engine::Vector2{1080, 1920};
+    offscreen = engine::render::Renderer::Offscreen(static_cast<int>(screen.x),
+                                                    static_cast<int>(screen.y));
+    target = offscreen.get();
+  }
+  if (!target) return false;  // logged by the renderer
+  // Drawn again, not read back after presenting: a shown window's buffer is not kept.
+  DrawFrame(*target);
+  if (!target->SavePng(m_Options.screenshot)) {
+    engine::log::Error("velmora: cannot write the screenshot '{}': {}", m_Options.screenshot,
+                       target->Error());
+    return false;
+  }
+  engine::log::Info("velmora: screenshot written to '{}'", m_Options.screenshot);
+  return true;
+}
+
+bool GameHost::LevelOver() const {
+  const auto* events = m_GameScene ? m_GameScene->TryResolve<level::IGameEventsDispatcher>() : nullptr;
+  if (!events) return false;
+  const level::GamePhase phase = events->CurrentPhase();
+  return phase == level::GamePhase::SUCCESS || phase == level::GamePhase::FAILURE;
+}
+
 int GameHost::Run(const std::function<bool()>& stopRequested) {
-  auto stop = [&] { return m_Loop.QuitRequested() || (stopRequested && stopRequested()); };
+  bool windowClosed = false;
+  auto stop = [&] {
+    return windowClosed || m_Loop.QuitRequested() || (stopRequested && stopRequested());
+  };
+  // A person moves the cannon with the mouse; in a scripted run the built-in player has it.
+  engine::PointerSource* pointer =
+      m_Options.autoplay ? nullptr : m_Project->TryResolve<engine::PointerSource>();
+  auto frame = [&](float dt) {
+    if (m_Window && !m_Window->PumpEvents(*m_UISystem, pointer)) windowClosed = true;
+    m_Loop.Frame(dt);
+    if (m_Window) {
+      DrawFrame(m_Window->GetRenderer());
+      m_Window->GetRenderer().Present();
+    }
+  };
   std::int64_t ran = 0;
   if (m_Options.frames) {
     // Reproducible run: fixed frame length, no waiting on the clock.
     while (ran < *m_Options.frames && !stop()) {
-      m_Loop.Frame(kFixedFrameDt);
+      frame(kFixedFrameDt);
       ++ran;
     }
+  } else if (m_Options.autoplay && !m_Window) {
+    // Nobody watches a headless scripted run: it plays at the fixed step as fast as it can and
+    // ends a little after the level does (the result screen opens), or after ten minutes of
+    // game time if the level never ends.
+    constexpr std::int64_t kAfterLevelFrames = 120;
+    constexpr std::int64_t kMaxFrames = 36000;
+    std::int64_t overAt = -1;
+    while (!stop() && ran < kMaxFrames && (overAt < 0 || ran < overAt + kAfterLevelFrames)) {
+      frame(kFixedFrameDt);
+      ++ran;
+      if (overAt < 0 && LevelOver()) overAt = ran;
+    }
+    if (overAt < 0) engine::log::Warning("velmora: the level did not end in {} frames", ran);
   } else {
     using Clock = std::chrono::steady_clock;
     const auto frameBudget = std::chrono::duration<double>(kFixedFrameDt);
@@ -513,14 +655,16 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       if (dt > 0.25f) dt = 0.25f;  // after a stall, resume instead of catching up
-      m_Loop.Frame(dt);
+      frame(dt);
       ++ran;
       const auto spent = Clock::now() - now;
       if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
     }
   }
+  int code = 0;
+  if (!m_Options.screenshot.empty() && !WriteScreenshot()) code = 1;
   engine::log::Info("velmora: quit after {} frames", ran);
-  return 0;
+  return code;
 }
 
 }  // namespace app

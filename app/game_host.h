@@ -20,11 +20,18 @@ class TweenManager;
 namespace engine::ui {
 class UISystem;
 }
+namespace engine::render {
+class Font;
+class Renderer;
+class Window;
+}  // namespace engine::render
 
 namespace app {
 
 struct GameOptions {
-  bool headless = true;                // there is no window yet: always headless
+  // No window. The program asks for one unless --headless is given; a host built in code
+  // (tests) stays headless unless told otherwise.
+  bool headless = true;
   std::optional<std::int64_t> frames;  // run this many frames at 60 Hz, then quit
   std::string dataDir;  // the persistent data folder; the user's data directory when not given
   std::string configFile = "assets/remote_config.json";  // the remote-configuration file
@@ -36,6 +43,13 @@ struct GameOptions {
   bool autoplay = false;
   bool autoplayLose = false;
   bool showHelp = false;
+  // Write a PNG of the last frame before quitting (drawn offscreen when there is no window).
+  std::string screenshot;
+  // The window's size in pixels; 0 fits a phone's portrait window to the display.
+  int windowWidth = 0;
+  int windowHeight = 0;
+  // The font texts are measured and drawn with; empty: the system's DejaVu Sans.
+  std::string fontFile;
 };
 
 struct ParseResult {
@@ -89,6 +103,11 @@ class GameHost {
   // The game scene's container while the game scene is loaded.
   engine::di::Container* GameScene() const { return m_GameScene.get(); }
 
+  // Whether the program draws into a window (asked for, and a display took it).
+  bool HasWindow() const { return m_Window != nullptr; }
+  // Draws the current frame: the world from the rendering camera, then the UI. Reads only.
+  void DrawFrame(engine::render::Renderer& renderer);
+
  private:
   void RegisterScenes();
   void InstallProject();
@@ -96,9 +115,15 @@ class GameHost {
   void BuildGameScene(engine::Scene& scene);
   void ReleaseGameScene();
   std::string AssetPath(const std::string& relative) const;
+  void OpenWindow();
+  bool WriteScreenshot();
+  bool LevelOver() const;
 
   GameOptions m_Options;
   StandInSettings m_StandIns;
+  // The font outlives everything that measures with it (canvases keep a pointer to it).
+  std::unique_ptr<engine::render::Font> m_Font;
+  std::unique_ptr<engine::render::Window> m_Window;
   // Declared before the loop: scene objects, destroyed with the loop, still reach the services.
   std::unique_ptr<engine::di::Container> m_Project;
   std::unique_ptr<engine::di::Container> m_GameScene;
@@ -113,6 +138,7 @@ class GameHost {
   engine::anim::TweenManager* m_Tweens = nullptr;
   engine::EventToken m_TickToken = 0;
   engine::EventToken m_LateTickToken = 0;
+  engine::EventToken m_ScreenToken = 0;
 };
 
 }  // namespace app

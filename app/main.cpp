@@ -1,11 +1,15 @@
 // The game program. Options (kept stable, scripts call them):
-//   --headless        no window
+//   --headless        no window (without a display the game runs headless anyway)
 //   --frames N        run N frames at a fixed 60 Hz, then quit cleanly
 //   --data-dir DIR    the persistent data folder
 //   --config FILE     the remote-configuration file
 //   --autoplay [lose] a scripted player plays the levels ("lose": it never fires)
 //   --seed N          seed every random draw of the run (same seed, same run)
-// Without --frames it runs until SIGINT/SIGTERM or a quit request.
+//   --screenshot FILE write a PNG of the last frame before quitting
+//   --window WxH      the window's size (default: a phone's portrait that fits the screen)
+//   --font FILE       the font of the texts (default: the system's DejaVu Sans)
+// Without --frames it runs until SIGINT/SIGTERM, a quit request or the window's closing; a
+// headless scripted run ends after its level.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

@@ -12,6 +12,7 @@
 
 namespace engine::ui {
 
+class ITextMeasurer;
 class UISystem;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
@@ -53,6 +54,10 @@ class Canvas final : public UIBehaviour {
   // Transforms. The UI system calls it every frame and when the screen changes.
   void Refresh();
 
+  // How the texts below this canvas are measured (kept by the UI system; null: estimated).
+  const ITextMeasurer* TextMeasurer() const { return m_TextMeasurer; }
+  void SetTextMeasurer(const ITextMeasurer* measurer) { m_TextMeasurer = measurer; }
+
  private:
   RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;
   int m_SortingOrder = 0;
@@ -61,6 +66,7 @@ class Canvas final : public UIBehaviour {
   int m_SortingLayerId = 0;
   float m_ScaleFactor = 1.0f;
   Vector2 m_ScreenSize{1080.0f, 1920.0f};
+  const ITextMeasurer* m_TextMeasurer = nullptr;
 };
 
 class CanvasScaler final : public UIBehaviour {

@@ -1,11 +1,14 @@
 #include "engine/ui/graphic.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text_measurer.h"
 
 namespace engine::ui {
 
@@ -63,6 +66,17 @@ std::string Text::VisibleText() const {
 }
 
 Vector2 Text::PreferredSize() const {
+  if (Canvas* canvas = GetGameObject().GetComponentInParent<Canvas>()) {
+    if (const ITextMeasurer* measurer = canvas->RootCanvas()->TextMeasurer()) {
+      if (std::optional<Vector2> size = measurer->Measure(VisibleText(), m_FontSize, m_Font)) {
+        return *size;
+      }
+    }
+  }
+  return EstimatedSize();
+}
+
+Vector2 Text::EstimatedSize() const {
   const std::string shown = VisibleText();
   std::size_t lines = 1;
   std::size_t longest = 0;

@@ -90,8 +90,10 @@ class Text : public Graphic {
 
   // The text without its rich-text tags (as shown).
   std::string VisibleText() const;
-  // A fixed-metric estimate: each character 0.5 em wide, each line 1.2 em high.
+  // As the root canvas's text measurer measures the visible text; without one (or when it
+  // cannot measure) a fixed-metric estimate: each character 0.5 em wide, each line 1.2 em high.
   Vector2 PreferredSize() const override;
+  Vector2 EstimatedSize() const;
 
  private:
   std::string m_Text;

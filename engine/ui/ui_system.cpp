@@ -140,6 +140,7 @@ void UISystem::RefreshCanvases() const {
   for (Canvas* c : m_Scenes.FindObjectsOfType<Canvas>(true)) {
     if (!c->IsRootCanvas()) continue;
     c->SetScreenSize(m_DeviceScreen);
+    c->SetTextMeasurer(m_TextMeasurer);
     c->Refresh();
   }
 }
@@ -147,6 +148,7 @@ void UISystem::RefreshCanvases() const {
 void UISystem::RebuildLayouts() const {
   for (Canvas* c : m_Scenes.FindObjectsOfType<Canvas>()) {
     if (!c->IsRootCanvas()) continue;
+    c->SetTextMeasurer(m_TextMeasurer);
     if (RectTransform* r = c->GetGameObject().GetComponent<RectTransform>()) {
       LayoutRebuilder::ForceRebuildLayoutImmediate(*r);
     }

@@ -33,6 +33,7 @@ namespace engine::ui {
 
 class Canvas;
 class Graphic;
+class ITextMeasurer;
 
 enum class KeyCode {
   Escape,  // the device's back key
@@ -131,6 +132,12 @@ class UISystem {
   void PollScreen();
   Event<void(Vector2 screenSize, Rect safeArea)> OnScreenChanged;
 
+  // --- Text -------------------------------------------------------------------------------
+  // How texts are measured from now on (handed to every root canvas before layout; null: the
+  // estimate). The measurer must outlive its use here or be cleared first.
+  void SetTextMeasurer(const ITextMeasurer* measurer) { m_TextMeasurer = measurer; }
+  const ITextMeasurer* TextMeasurer() const { return m_TextMeasurer; }
+
   // --- Input gate ----------------------------------------------------------------------
   // While off, no press, click or drag reaches a widget and the back key reads as not
   // pressed. A press that began while it was on still gets its up and end-of-drag (so
@@ -221,6 +228,7 @@ class UISystem {
   Vector2 m_AppliedScreen{-1.0f, -1.0f};
   Rect m_AppliedSafeArea{-1.0f, -1.0f, -1.0f, -1.0f};
 
+  const ITextMeasurer* m_TextMeasurer = nullptr;
   bool m_RaycasterEnabled = true;
   float m_DragThreshold = kDefaultDragThreshold;
   std::map<int, PointerState> m_Pointers;

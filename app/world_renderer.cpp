@@ -1,0 +1,341 @@
+#include "app/world_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "battle/bridge/game_controller_bridge.h"
+#include "battle/bridge/mob_bridge.h"
+#include "battle/core/opti_records.h"
+#include "battle/opponents/i_opponent.h"
+#include "battle/structures/attackable.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "level/cameras/gameplay_camera_settings.h"
+#include "level/cameras/render_camera.h"
+#include "level/cannon/character.h"
+#include "level/generation/level_design_elements.h"
+#include "level/generation/platform.h"
+
+namespace app {
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
+using Element = WorldSnapshot::Element;
+
+// Nearer than this (world units along the view) a point is not drawn.
+constexpr float kNearDepth = 0.3f;
+constexpr int kLaneSlices = 24;
+
+Color Mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+
+// Shown life: stored as hundredths.
+std::string LifeLabel(std::int32_t stored) {
+  return fmt::format("{}", std::max(0, (stored + 99) / 100));
+}
+
+// A gate's label from its authored fields: a multiplier ("m_StartMultiplier") or an operation
+// with a value ("m_Operation", "m_Value").
+std::string GateLabel(const nlohmann::json& data) {
+  auto number = [&](const char* key) -> std::string {
+    const auto v = data.find(key);
+    if (v == data.end() || !v->is_number()) return {};
+    return v->is_number_integer() ? fmt::format("{}", v->get<long long>())
+                                  : fmt::format("{:g}", v->get<double>());
+  };
+  if (std::string m = number("m_StartMultiplier"); !m.empty()) return "\xC3\x97" + m;  // ×
+  const std::string value = number("m_Value");
+  if (value.empty()) return {};
+  const auto op = data.find("m_Operation");
+  const std::string operation = op != data.end() && op->is_string() ? op->get<std::string>() : "";
+  if (operation == "Multiply") return "\xC3\x97" + value;
+  if (operation == "Add") return "+" + value;
+  if (operation == "Subtract") return "-" + value;
+  if (operation == "Divide") return "\xC3\xB7" + value;  // ÷
+  return value;
+}
+
+bool IsSuperGate(const nlohmann::json& data) {
+  const auto type = data.find("m_DefaultGateType");
+  if (type != data.end() && type->is_number_integer()) return type->get<int>() == 1;
+  const auto visual = data.find("m_VisualType");
+  return visual != data.end() && visual->is_string() && visual->get<std::string>() == "Super";
+}
+
+float Width(const nlohmann::json& data, float fallback) {
+  const auto w = data.find("m_Width");
+  return w != data.end() && w->is_number() ? w->get<float>() : fallback;
+}
+
+void CollectObject(const engine::GameObject& go, WorldSnapshot& out) {
+  if (!go.ActiveInHierarchy()) return;
+  bool isUnit = false;
+  for (const auto& owned : go.Components()) {
+    const engine::Component* c = owned.get();
+    if (!c->Enabled()) continue;
+    if (dynamic_cast<const battle::UnitBridgeBase*>(c)) {
+      isUnit = true;  // drawn from the bridge's records
+    } else if (const auto* platform = dynamic_cast<const level::Platform*>(c)) {
+      if (platform->m_StartTr && platform->m_EndTr) {
+        out.lanes.push_back({platform->m_StartTr->Position(), platform->m_EndTr->Position(),
+                             platform->m_Width > 0.0f ? platform->m_Width : 8.0f});
+      }
+    } else if (const auto* element = dynamic_cast<const level::AuthoredElement*>(c)) {
+      Element e;
+      e.position = go.GetTransform().Position();
+      const std::string& type = element->TypeName();
+      if (type == "Gate" || element->Data().contains("m_StartMultiplier")) {
+        const bool super = IsSuperGate(element->Data());
+        e.kind = super ? Element::Kind::SuperGate : Element::Kind::Gate;
+        e.width = Width(element->Data(), super ? 7.0f : 4.0f);
+        e.label = GateLabel(element->Data());
+      } else if (type == "EnemyBase" || type == "Structure") {
+        e.kind = type == "EnemyBase" ? Element::Kind::Base : Element::Kind::Structure;
+        e.width = 3.0f;
+        const auto team = element->Data().find("m_Team");
+        if (team != element->Data().end() && team->is_number_integer()) e.team = team->get<int>();
+        if (const auto* life = go.GetComponent<battle::Attackable>()) {
+          e.label = LifeLabel(life->CurrentLife());
+        } else if (const auto lives = element->Data().find("m_Lives");
+                   lives != element->Data().end() && lives->is_number()) {
+          e.label = fmt::format("{}", lives->get<long long>());
+        }
+      } else if (dynamic_cast<const level::Effector*>(c)) {
+        e.kind = Element::Kind::LaneElement;
+        e.width = Width(element->Data(), 2.0f);
+      } else {
+        continue;  // champions and the like have no shape of their own yet
+      }
+      out.elements.push_back(std::move(e));
+    } else if (const auto* opponent = dynamic_cast<const battle::IOpponent*>(c)) {
+      if (opponent->CurrentLife() <= 0) continue;
+      Element e;
+      e.kind = Element::Kind::Base;
+      e.position = go.GetTransform().Position();
+      e.width = 2.5f;
+      e.team = opponent->TeamId();
+      e.label = LifeLabel(opponent->CurrentLife());
+      out.elements.push_back(std::move(e));
+    } else if (const auto* attackable = dynamic_cast<const battle::Attackable*>(c)) {
+      if (go.GetComponent<level::AuthoredElement>()) continue;  // labelled with its element
+      Element e;
+      e.kind = Element::Kind::Structure;
+      e.position = go.GetTransform().Position();
+      e.width = 2.0f;
+      e.team = attackable->TeamID();
+      e.label = LifeLabel(attackable->CurrentLife());
+      out.elements.push_back(std::move(e));
+    } else if (const auto* player = dynamic_cast<const level::HumanPlayer*>(c)) {
+      out.hasCannon = true;
+      const engine::Transform* visual = player->Visuals();
+      out.cannon = visual ? visual->Position() : player->PhysicTransform().Position();
+    }
+  }
+  if (isUnit) return;
+  for (std::size_t i = 0; i < go.ChildCount(); ++i) CollectObject(*go.GetChild(i), out);
+}
+
+struct Projected {
+  Vector2 at;
+  float depth = 0.0f;
+  float pixelsPerUnit = 0.0f;
+  bool visible = false;
+};
+
+class Projector {
+ public:
+  explicit Projector(const level::RenderCamera& camera)
+      : m_Camera(camera),
+        m_Focal(camera.PixelHeight /
+                (2.0f * std::tan(camera.FieldOfView * 0.5f * engine::Quaternion::kDegToRad))) {}
+
+  Projected operator()(Vector3 world) const {
+    const Vector3 s = m_Camera.WorldToScreenPoint(world);
+    Projected p;
+    p.at = {s.x, s.y};
+    p.depth = s.z;
+    p.visible = s.z > kNearDepth && std::isfinite(s.x) && std::isfinite(s.y);
+    p.pixelsPerUnit = p.visible ? m_Focal / s.z : 0.0f;
+    return p;
+  }
+
+ private:
+  const level::RenderCamera& m_Camera;
+  float m_Focal;
+};
+
+// Ground-plane sideways axis of a direction.
+Vector3 Side(Vector3 along) {
+  Vector3 s{along.z, 0.0f, -along.x};
+  const float len = std::sqrt(s.x * s.x + s.z * s.z);
+  return len > 1e-6f ? Vector3{s.x / len, 0.0f, s.z / len} : Vector3{1.0f, 0.0f, 0.0f};
+}
+
+// A flat rectangle on the ground: centre, sideways half width, lengthwise half depth.
+void GroundRect(const Projector& project, Vector3 centre, Vector3 side, Vector3 along,
+                float halfWidth, float halfDepth, Color color, engine::render::DrawList& out) {
+  const Projected a = project(centre - side * halfWidth - along * halfDepth);
+  const Projected b = project(centre + side * halfWidth - along * halfDepth);
+  const Projected c = project(centre + side * halfWidth + along * halfDepth);
+  const Projected d = project(centre - side * halfWidth + along * halfDepth);
+  if (!a.visible || !b.visible || !c.visible || !d.visible) return;
+  out.AddQuad({a.at, b.at, c.at, d.at}, color);
+}
+
+Color ElementColor(const Element& e) {
+  switch (e.kind) {
+    case Element::Kind::Gate:
+      return {0.25f, 0.80f, 0.95f, 0.85f};
+    case Element::Kind::SuperGate:
+      return {0.98f, 0.78f, 0.20f, 0.90f};
+    case Element::Kind::LaneElement:
+      return {0.55f, 0.50f, 0.45f, 1.0f};
+    case Element::Kind::Base:
+      return e.team == 0 ? Color{0.15f, 0.35f, 0.75f} : Color{0.60f, 0.12f, 0.15f};
+    case Element::Kind::Structure:
+      return {0.50f, 0.40f, 0.35f, 1.0f};
+  }
+  return Color::White();
+}
+
+}  // namespace
+
+Color UnitColor(int team, battle::UnitType type) {
+  Color base = team == 0   ? Color{0.20f, 0.55f, 1.00f}
+               : team == 1 ? Color{0.95f, 0.25f, 0.22f}
+                           : Color{0.70f, 0.40f, 0.90f};
+  switch (type) {
+    case battle::UnitType::NORMAL:
+      return base;
+    case battle::UnitType::GIANT:
+      return Mix(base, Color::Black(), 0.35f);
+    case battle::UnitType::STRONGER:
+      return Mix(base, Color::White(), 0.35f);
+    case battle::UnitType::ZOMBIE:
+      return {0.45f, 0.85f, 0.30f};
+    case battle::UnitType::CHAMPION:
+      return {1.00f, 0.84f, 0.10f};
+  }
+  return base;
+}
+
+WorldSnapshot CollectWorld(const engine::SceneManager& scenes,
+                           const battle::GameControllerBridge* bridge) {
+  WorldSnapshot out;
+  for (const engine::Scene* scene : scenes.LoadedScenes()) {
+    for (const engine::GameObject* root : scene->GetRootGameObjects()) CollectObject(*root, out);
+  }
+  if (!bridge) return out;
+  out.units.reserve(bridge->Mobs().size());
+  for (const engine::Handle<battle::MobBridge>& handle : bridge->Mobs()) {
+    const battle::MobBridge* mob = handle.Get();
+    if (!mob || !mob->GetGameObject().ActiveInHierarchy()) continue;
+    const std::shared_ptr<battle::UnitOpti>& data = mob->Data();
+    WorldSnapshot::Unit u;
+    u.position = mob->BodyWorldPosition();
+    u.radius = mob->ColliderRadius() * mob->GetTransform().LossyScale().x;
+    u.team = data ? data->TeamId : 0;
+    u.type = data ? data->Type : battle::UnitType::NORMAL;
+    u.dead = mob->IsWaitingToDisappear();
+    out.units.push_back(u);
+  }
+  return out;
+}
+
+level::RenderCamera ViewCamera(const level::RenderCamera& camera, const WorldSnapshot& world) {
+  const bool placed = !(camera.Position == Vector3{}) || !(camera.Rotation == engine::Quaternion{});
+  if (placed) return camera;
+  const level::GameplayCameraSettings settings;
+  Vector3 target = world.hasCannon ? world.cannon
+                   : world.lanes.empty() ? Vector3{}
+                                         : world.lanes.front().start;
+  level::RenderCamera view = camera;
+  view.Position = {target.x, target.y + settings.m_YOffset, target.z + settings.m_ZOffset};
+  view.Rotation = engine::Quaternion::Euler(settings.m_XRotation, 0.0f, 0.0f);
+  view.FieldOfView = settings.m_FOV;
+  return view;
+}
+
+void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
+               engine::render::DrawList& out) {
+  const Projector project(camera);
+  // The lanes in slices, so that a lane reaching behind the camera still shows its front.
+  for (const WorldSnapshot::Lane& lane : world.lanes) {
+    const Vector3 along = lane.end - lane.start;
+    const float length = std::sqrt(along.x * along.x + along.z * along.z);
+    if (length <= 0.0f) continue;
+    const Vector3 dir{along.x / length, 0.0f, along.z / length};
+    const Vector3 side = Side(dir);
+    const float slice = length / kLaneSlices;
+    for (int i = 0; i < kLaneSlices; ++i) {
+      const Vector3 centre = lane.start + dir * (slice * (static_cast<float>(i) + 0.5f));
+      // Slightly deeper than a slice, so neighbours overlap with no seam.
+      GroundRect(project, centre, side, dir, lane.width * 0.5f, slice * 0.51f, kLaneColor, out);
+    }
+  }
+  // Lane elements flat on the ground, then bases standing up, farthest first.
+  std::vector<const Element*> elements;
+  for (const Element& e : world.elements) elements.push_back(&e);
+  std::sort(elements.begin(), elements.end(), [&](const Element* a, const Element* b) {
+    return project(a->position).depth > project(b->position).depth;
+  });
+  const Vector3 forward{0.0f, 0.0f, 1.0f};
+  for (const Element* e : elements) {
+    const Projected centre = project(e->position);
+    if (!centre.visible) continue;
+    const Color color = ElementColor(*e);
+    const bool standing = e->kind == Element::Kind::Base || e->kind == Element::Kind::Structure;
+    if (standing) {
+      const Projected top = project(e->position + Vector3{0.0f, e->width, 0.0f});
+      const float half = e->width * 0.5f * centre.pixelsPerUnit;
+      const float height = std::max(1.0f, top.visible ? top.at.y - centre.at.y : half * 2.0f);
+      out.AddRect({centre.at.x - half, centre.at.y, half * 2.0f, height}, color);
+    } else {
+      GroundRect(project, e->position, Vector3{1.0f, 0.0f, 0.0f}, forward, e->width * 0.5f, 0.6f,
+                 color, out);
+    }
+    if (!e->label.empty()) {
+      const int pixels = std::clamp(static_cast<int>(centre.pixelsPerUnit * 1.2f), 10, 96);
+      const float w = static_cast<float>(pixels) * 4.0f;
+      const float lift = standing ? e->width * centre.pixelsPerUnit : 0.0f;
+      out.AddText(e->label, pixels,
+                  {centre.at.x - w * 0.5f, centre.at.y + lift, w, static_cast<float>(pixels) * 1.3f},
+                  engine::ui::TextAnchor::LowerCenter, Color::White());
+    }
+  }
+  // Units: farthest first, so nearer ones cover them.
+  struct Drawn {
+    Vector2 at;
+    float depth, radius;
+    Color color;
+  };
+  std::vector<Drawn> units;
+  units.reserve(world.units.size());
+  for (const WorldSnapshot::Unit& u : world.units) {
+    const Projected p = project(u.position + Vector3{0.0f, u.radius, 0.0f});
+    if (!p.visible) continue;
+    Color color = UnitColor(u.team, u.type);
+    if (u.dead) color.a = 0.35f;
+    units.push_back({p.at, p.depth, std::max(1.0f, u.radius * p.pixelsPerUnit), color});
+  }
+  std::sort(units.begin(), units.end(),
+            [](const Drawn& a, const Drawn& b) { return a.depth > b.depth; });
+  for (const Drawn& d : units) out.AddDisc(d.at, d.radius, d.color);
+  if (world.hasCannon) {
+    const Projected base = project(world.cannon);
+    if (base.visible) {
+      const float half = 0.9f * base.pixelsPerUnit;
+      out.AddRect({base.at.x - half, base.at.y - half * 0.5f, half * 2.0f, half}, {0.85f, 0.88f, 0.92f});
+      out.AddRect({base.at.x - half * 0.25f, base.at.y, half * 0.5f, half * 1.6f}, {0.30f, 0.33f, 0.38f});
+    }
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,77 @@
+#pragma once
+// What the gameplay camera sees, as draw commands: the lane of every platform, the gates with
+// their labels ("×2", "+10") and the other lane elements, the enemy bases and structures with
+// their life, the units as discs coloured by team and kind (nearest drawn last), and the
+// player's cannon carrier. It reads the scene and the engine bridge and changes nothing.
+//
+//   WorldSnapshot world = CollectWorld(loop.Scenes(), bridge);
+//   engine::render::DrawList list;
+//   DrawWorld(world, camera, list);
+//
+// Collecting and drawing are apart so that a frame can be drawn from records alone (the
+// benchmark adds its own units). What is behind the camera is left out.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/core/unit_types.h"
+#include "engine/math/vector.h"
+#include "engine/render/draw_list.h"
+
+namespace engine {
+class SceneManager;
+}
+namespace battle {
+class GameControllerBridge;
+}
+namespace level {
+class RenderCamera;
+}
+
+namespace app {
+
+struct WorldSnapshot {
+  struct Lane {
+    engine::Vector3 start, end;
+    float width = 0.0f;
+  };
+  struct Element {
+    enum class Kind { Gate, SuperGate, LaneElement, Base, Structure };
+    Kind kind = Kind::LaneElement;
+    engine::Vector3 position;
+    float width = 1.0f;
+    int team = -1;
+    std::string label;  // a gate's operation, a base's life
+  };
+  struct Unit {
+    engine::Vector3 position;
+    float radius = 0.5f;
+    int team = 0;
+    battle::UnitType type = battle::UnitType::NORMAL;
+    bool dead = false;
+  };
+  std::vector<Lane> lanes;
+  std::vector<Element> elements;
+  std::vector<Unit> units;
+  bool hasCannon = false;
+  engine::Vector3 cannon;
+};
+
+// The colour a unit of that team and kind is drawn in (allies are team 0).
+engine::Color UnitColor(int team, battle::UnitType type);
+inline constexpr engine::Color kLaneColor{0.42f, 0.45f, 0.50f, 1.0f};
+
+// The camera a frame is drawn from: the rendering camera, or, while no virtual camera has
+// placed it yet (still at the origin, unturned), a view from where the gameplay camera's
+// default settings sit behind the cannon carrier (the lane's start without one). Only the
+// picture uses it; the game's own camera is left as it is.
+level::RenderCamera ViewCamera(const level::RenderCamera& camera, const WorldSnapshot& world);
+
+// `bridge` may be null (no units then).
+WorldSnapshot CollectWorld(const engine::SceneManager& scenes,
+                           const battle::GameControllerBridge* bridge);
+void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
+               engine::render::DrawList& out);
+
+}  // namespace app

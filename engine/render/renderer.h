@@ -1,0 +1,57 @@
+#pragma once
+// Draws a DrawList with SDL2's 2D renderer, into a window or into an offscreen picture (the
+// software renderer on a surface: no display and no video subsystem needed, for tests and
+// benchmarks). The list's y-up screen pixels map to the target's pixels one to one, y turned.
+//
+//   std::unique_ptr<Renderer> r = Renderer::Offscreen(540, 960);
+//   r->Draw(list, font.get());       // font may be null: texts are then left out
+//   Color c = r->PixelAt(10, 20);    // read back (y up, as the list)
+//   r->SavePng("frame.png");
+//
+// Discs come from one smooth-edged disc texture, a batch in one call; texts are rendered
+// once per line and size and kept while used (a text unused for a few seconds of frames is
+// let go). Failures (a renderer that cannot be made, a PNG that cannot be written) return
+// null or false with the reason in Error().
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/draw_list.h"
+
+namespace engine::render {
+
+class Font;
+
+class Renderer {
+ public:
+  // Frames a cached text may go unused before it is let go.
+  static constexpr int kTextKeepFrames = 300;
+
+  // `sdlWindow` is an SDL_Window*. Null when no renderer can be made for it (reason logged).
+  static std::unique_ptr<Renderer> ForWindow(void* sdlWindow);
+  static std::unique_ptr<Renderer> Offscreen(int width, int height);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The target's size in pixels (a window's drawable size, which may change).
+  Vector2 OutputSize() const;
+  // Clears to the list's background and draws its commands in order.
+  void Draw(const DrawList& list, const Font* font);
+  // Shows the frame (a window's renderer only; offscreen it does nothing).
+  void Present();
+  // The colour of one drawn pixel, y up from the bottom row (transparent outside the target).
+  Color PixelAt(int x, int y) const;
+  bool SavePng(const std::string& path) const;
+  const std::string& Error() const { return m_Error; }
+  std::size_t CachedTexts() const;
+
+ private:
+  struct Impl;
+  explicit Renderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> m_Impl;
+  mutable std::string m_Error;
+};
+
+}  // namespace engine::render
