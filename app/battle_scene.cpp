@@ -3,7 +3,13 @@
 #include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_bridge.h"
 #include "battle/bridge/i_mobs_manager.h"
+#include "battle/defence/player_alarm.h"
+#include "battle/defence/player_container.h"
+#include "battle/defence/player_line.h"
 #include "battle/opponents/opponent.h"
+#include "battle/triggers/geo_triggers.h"
+#include "engine/scene/transform.h"
+#include "foundation/config/i_remote_config_reader.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -101,6 +107,20 @@ battle::MobParameters DefaultMobParameters(int health) {
 
 bool Playable(const battle::MobParameters& p) { return p.Health > 0; }
 
+// The lane is this wide; the defence spans all of it.
+constexpr float kLaneWidth = 12.0f;
+// The line lies this far behind the player, the alarm area reaches this far in front of it.
+constexpr float kLineBehindPlayer = 1.0f;
+constexpr float kAlarmDepth = 8.0f;
+
+battle::GeoRectangleTrigger& EnemyRectangle(engine::GameObject& go, float depth) {
+  auto& rect = go.AddComponent<battle::GeoRectangleTrigger>();
+  rect.Width = depth;  // along the object's forward, toward the enemies
+  rect.Height = kLaneWidth;
+  rect.SetInteraction(false, true);
+  return rect;
+}
+
 }  // namespace
 
 std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::Container& c,
@@ -147,6 +167,43 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
   c.BindInstance<battle::IOpponentCrowd>(
       std::make_unique<SceneOpponentCrowd>(*battleScene->enemyCrowd));
   return battleScene;
+}
+
+void BuildPlayerDefence(engine::Scene& scene, engine::di::Container& c, BattleScene& battle,
+                        const engine::Transform& player) {
+  auto* events = c.TryResolve<battle::PlayerLineEvents>();
+  if (!events) {
+    engine::log::Error("The game scene has no crossing event: the level has no defence line");
+    return;
+  }
+  auto* dispatcher = c.TryResolve<level::IGameEventsDispatcher>();
+  const engine::Vector3 origin = player.Position();
+  const engine::Vector3 forward = player.Forward();
+
+  engine::GameObject& lineObject = scene.CreateGameObject("PlayerLine");
+  lineObject.SetActive(false);
+  lineObject.GetTransform().SetPosition(origin - forward * kLineBehindPlayer);
+  lineObject.GetTransform().SetRotation(player.Rotation());
+  auto& lineBridge = lineObject.AddComponent<battle::PlayerLineBridge>(
+      battle.controller, dispatcher, c.TryResolve<foundation::IRemoteConfigReader>());
+  lineBridge.RectangleTriggerComponent = &EnemyRectangle(lineObject, 1.0f);
+  auto& line = lineObject.AddComponent<battle::PlayerLine>(*events, dispatcher);
+  lineObject.SetActive(true);
+
+  engine::GameObject& alarmObject = scene.CreateGameObject("PlayerAlarm");
+  alarmObject.SetActive(false);
+  alarmObject.GetTransform().SetPosition(origin + forward * (kAlarmDepth * 0.5f));
+  alarmObject.GetTransform().SetRotation(player.Rotation());
+  auto& alarm = alarmObject.AddComponent<battle::PlayerAlarm>(battle.controller, dispatcher);
+  alarm.m_Trigger = &EnemyRectangle(alarmObject, kAlarmDepth);
+  alarm.m_PlayerLineTransform = engine::Handle<engine::Transform>(&lineObject.GetTransform());
+  alarmObject.SetActive(true);
+
+  auto& container =
+      scene.CreateGameObject("PlayerContainer").AddComponent<battle::PlayerContainer>();
+  container.m_PlayerLine = engine::Handle<battle::PlayerLine>(&line);
+  container.m_PlayerAlarm = engine::Handle<battle::PlayerAlarm>(&alarm);
+  if (battle.bridge) battle.bridge->SetPlayerContainer(&container);
 }
 
 }  // namespace app

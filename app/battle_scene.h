@@ -16,6 +16,7 @@
 namespace engine {
 class Scene;
 class Time;
+class Transform;
 namespace di {
 class Container;
 }
@@ -44,5 +45,12 @@ struct BattleScene {
 // Binds in `container` the bridge, the simulation and the shot crowd (level::IShotCrowd).
 std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::Container& container,
                                               const engine::Time& time);
+
+// The player's defence line across the lane just behind `player` (enemy units reaching it
+// raise the game-wide crossing event) and the alarm area in front of it, handed to the bridge
+// through a player container. Needs the container's battle::PlayerLineEvents; without them the
+// level has no line to lose by (logged).
+void BuildPlayerDefence(engine::Scene& scene, engine::di::Container& container,
+                        BattleScene& battle, const engine::Transform& player);
 
 }  // namespace app

@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "app/task_registration.h"
+#include "battle/bridge/mobs_installer.h"
 #include "battle/defence/i_player_defence.h"
 #include "battle/opponents/opponent_components.h"
+#include "battle/triggers/trigger_components.h"
 #include "collection/i_armory_manager.h"
 #include "collection/tasks/armory_task_cards.h"
 #include "devtools/game_reload_manager.h"
@@ -171,15 +173,17 @@ void ManagerInstallers::InstallBindings(Container& c) {
   if (!c.HasBinding<level::ILevelManager>()) c.Install<level::LevelManagerInstaller>();
   c.Install<level::LevelGenerationInstaller>();
   // The battle's components that chunk templates name: enemy bases, the controllers of extra
-  // factions and AI players.
+  // factions, AI players, trigger shapes and the gates' bridges.
   c.Bind<level::LevelComponentRegistrars>().FromMethod([](Container&) {
-    return std::make_unique<level::LevelComponentRegistrars>(
-        level::LevelComponentRegistrars{{battle::RegisterOpponentComponents}});
+    return std::make_unique<level::LevelComponentRegistrars>(level::LevelComponentRegistrars{
+        {battle::RegisterOpponentComponents, battle::RegisterTriggerComponents}});
   });
   // The time scale of slow motion and the cannon's transport between chunks.
   c.Install<level::TransitInstaller>();
   // The cannon configurations, the cannon manager and the factory of cannon visuals.
   c.Install<level::CannonInstaller>();
+  // The mob configurations and the mob manager that makes each match's two sides.
+  c.Install<battle::MobsInstaller>();
   // The game-wide crossing event of the player's defence line, for the lines and the states.
   c.Bind<battle::PlayerLineEvents>();
   c.Bind<foundation::IAudioManager, foundation::AudioManager>()

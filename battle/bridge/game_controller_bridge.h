@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "battle/bridge/i_match_units.h"
 #include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_pool.h"
 #include "battle/bridge/mob_bridge.h"
@@ -48,7 +49,9 @@ class MobBridgePool : public GameControllerPool<MobBridge> {
   GameControllerBridge* m_Bridge;
 };
 
-class GameControllerBridge : public engine::Component, public IGameControllerBridge {
+class GameControllerBridge : public engine::Component,
+                             public IGameControllerBridge,
+                             public IMatchUnits {
  public:
   // With a dispatcher, every chunk start it raises runs OnChunkStarted.
   GameControllerBridge(GameController& controller, engine::physics::PhysicsWorld& world,
@@ -78,7 +81,7 @@ class GameControllerBridge : public engine::Component, public IGameControllerBri
 
   // Pre-fills the mob pool (a level is generated).
   void Init();
-  void ApplyMobParameters(const GameplayMobsConfiguration& unitConfigurations);
+  void ApplyMobParameters(const GameplayMobsConfiguration& unitConfigurations) override;
   void ApplyGiantParameters(const MobParameters& giantParameters);
   void UnloadUnitAnimationsAndResetUnitDatas();
   void ResetPool();

@@ -3,6 +3,9 @@
 // for first-time play and for matches without a rival.
 
 #include <map>
+#include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "battle/bridge/mob_config.h"
 #include "foundation/config/unique_configs_container.h"
@@ -12,6 +15,17 @@ namespace battle {
 class MobsConfigs : public foundation::UniqueConfigsContainer<MobConfig> {
  public:
   using UniqueConfigsContainer::UniqueConfigsContainer;
+
+  // The asset's resource name.
+  static constexpr const char* kAsset = "MobsConfigs";
+
+  // The configurations of an asset: {"m_DefaultMob": id, "Configs": [{"Id", "ClassName",
+  // "ClassType", and the 26 numbers by their names}]}. An entry without a usable id, with a
+  // health of 0 or less or with a modifier or multiplier that is not above 0 is logged and
+  // left out (it would make units that die unborn or a cannon that never charges); nullopt
+  // when no entry is usable. A default mob that is not in the list is logged, and the first
+  // configuration takes its place.
+  static std::optional<MobsConfigs> FromJson(const nlohmann::json& data);
 
   int m_DefaultMob = -1;  // id of the default mob
 

@@ -11,15 +11,21 @@ namespace battle {
 
 class MobsInstaller : public engine::di::Installer {
  public:
-  // The configurations asset; it outlives the container.
+  // The configurations come from their asset (foundation::AssetLoader); a missing or unusable
+  // asset is logged and one built-in mob plays both sides, so a level can still be played.
+  MobsInstaller() = default;
+  // The configurations asset given; it outlives the container.
   explicit MobsInstaller(MobsConfigs& mobsConfigs) : m_MobsConfigs(&mobsConfigs) {}
 
-  // Resolves IArmoryManager, IProgressionManager and IMobQuorinTuneOverrides when the manager
-  // is first needed.
+  // Resolves IProgressionManager, and IArmoryManager and IMobQuorinTuneOverrides where they
+  // are bound, when the manager is first needed.
   void InstallBindings(engine::di::Container& container) override;
 
+  // The mob both sides play when the asset cannot be used.
+  static MobConfig BuiltInMob();
+
  private:
-  MobsConfigs* m_MobsConfigs;
+  MobsConfigs* m_MobsConfigs = nullptr;
 };
 
 }  // namespace battle

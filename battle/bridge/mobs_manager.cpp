@@ -10,19 +10,11 @@
 
 namespace battle {
 
-void MobsConfigs::OverrideQT(
-    const std::map<int, collection::MobQuorinTuneOverrideParameters>& overrides) {
-  for (MobConfig& config : Configs()) {
-    auto it = overrides.find(config.Id);
-    if (it != overrides.end()) config.OverrideQT(it->second);
-  }
-}
-
 MobsManager::MobsManager(const MobsConfigs& mobsConfigs,
-                         const collection::IArmoryManager& armoryManager,
+                         const collection::IArmoryManager* armoryManager,
                          const level::IProgressionManager& progressionManager)
     : m_MobsConfigs(&mobsConfigs),
-      m_ArmoryManager(&armoryManager),
+      m_ArmoryManager(armoryManager),
       m_ProgressionManager(&progressionManager) {}
 
 MobParameters MobsManager::DefaultMobParameters() const {
@@ -42,7 +34,7 @@ GameplayMobsConfiguration MobsManager::SetupMobConfigForMatch(const online::Matc
     result.EnemyMobParameters = DefaultMobParameters();
   } else {
     const collection::ICardData* selected =
-        m_ArmoryManager->GetSelectedCard(collection::CardType::Mob);
+        m_ArmoryManager ? m_ArmoryManager->GetSelectedCard(collection::CardType::Mob) : nullptr;
     if (selected) {
       result.AllyMobParameters = GetMobParameters(selected->ReferenceId(), selected->Level());
     } else {
@@ -65,10 +57,10 @@ GameplayMobsConfiguration MobsManager::SetupMobConfigForMatch(const online::Matc
 }
 
 std::unique_ptr<MobsManager> CreateMobsManager(MobsConfigs& mobsConfigs,
-                                               const collection::IArmoryManager& armoryManager,
+                                               const collection::IArmoryManager* armoryManager,
                                                const level::IProgressionManager& progressionManager,
-                                               const collection::IMobQuorinTuneOverrides& tuning) {
-  mobsConfigs.OverrideQT(tuning.LoadMobOverrideParameters());
+                                               const collection::IMobQuorinTuneOverrides* tuning) {
+  if (tuning) mobsConfigs.OverrideQT(tuning->LoadMobOverrideParameters());
   return std::make_unique<MobsManager>(mobsConfigs, armoryManager, progressionManager);
 }
 

@@ -17,7 +17,8 @@ namespace battle {
 
 class MobsManager : public IMobsManager {
  public:
-  MobsManager(const MobsConfigs& mobsConfigs, const collection::IArmoryManager& armoryManager,
+  // Without an armory (no collection in this build) the player plays the default mob.
+  MobsManager(const MobsConfigs& mobsConfigs, const collection::IArmoryManager* armoryManager,
               const level::IProgressionManager& progressionManager);
 
   // The default mob at level 1.
@@ -37,10 +38,11 @@ class MobsManager : public IMobsManager {
 
 // What the mob installer's factory does when the manager is first needed: loads the mob
 // section of the tuning string (the collection falls back to the built-in section when it is
-// malformed), applies it to the configurations, and makes the manager.
+// malformed), applies it to the configurations, and makes the manager. Without tuning the
+// configurations keep their asset values.
 std::unique_ptr<MobsManager> CreateMobsManager(MobsConfigs& mobsConfigs,
-                                               const collection::IArmoryManager& armoryManager,
+                                               const collection::IArmoryManager* armoryManager,
                                                const level::IProgressionManager& progressionManager,
-                                               const collection::IMobQuorinTuneOverrides& tuning);
+                                               const collection::IMobQuorinTuneOverrides* tuning);
 
 }  // namespace battle

@@ -1,5 +1,6 @@
 #include "battle/triggers/trigger_components.h"
 
+#include "battle/triggers/gate_bridge.h"
 #include "battle/triggers/geo_triggers.h"
 #include "engine/scene/component_registry.h"
 
@@ -9,6 +10,7 @@ void RegisterTriggerComponents(engine::ComponentRegistry& registry) {
   registry.Register<GeoLineTrigger>("GeoLineTrigger");
   registry.Register<GeoRectangleTrigger>("GeoRectangleTrigger");
   registry.Register<GeoCircleTrigger>("GeoCircleTrigger");
+  registry.Register<GateBridge>("GateBridge");
 }
 
 }  // namespace battle

@@ -1,5 +1,5 @@
 #pragma once
-// The trigger shape components by the type names templates give them, for the level's
+// The trigger shape components and the gate bridge by the type names templates give them, for the level's
 // template registry (the composition root lists this registrar beside the other subsystems').
 
 namespace engine {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/log.h"
+#include "foundation/config/config_field.h"
 #include "foundation/incremental/incremental_data.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/i_progression_manager.h"
@@ -14,29 +15,13 @@ namespace level {
 
 namespace {
 
-bool PositiveFinite(float v) {
-  return std::isfinite(v) && v > 0.0f;
+template <class T>
+void ReadField(const nlohmann::json& entry, const char* key, T& out, std::size_t index) {
+  foundation::ReadConfigField(entry, key, out, "CannonConfigs", index);
 }
 
-template <class T>
-void ReadConfigField(const nlohmann::json& entry, const char* key, T& out, std::size_t index) {
-  auto it = entry.find(key);
-  if (it == entry.end() || it->is_null()) return;
-  bool ok = false;
-  if constexpr (std::is_integral_v<T>) {
-    ok = it->is_number_integer() && it->template get<std::int64_t>() >= INT32_MIN &&
-         it->template get<std::int64_t>() <= INT32_MAX;
-  } else if constexpr (std::is_floating_point_v<T>) {
-    ok = it->is_number() && std::isfinite(it->template get<double>());
-  } else {
-    ok = it->is_string();
-  }
-  if (!ok) {
-    engine::log::Error("CannonConfigs: entry {} has an unusable '{}' ({}); its default is kept",
-                       index, key, it->dump());
-    return;
-  }
-  out = it->template get<T>();
+bool PositiveFinite(float v) {
+  return std::isfinite(v) && v > 0.0f;
 }
 
 }  // namespace
@@ -80,12 +65,12 @@ std::optional<CannonConfigs> CannonConfigs::FromJson(const nlohmann::json& data)
       continue;
     }
     CannonConfig c;
-    ReadConfigField(entry, "Id", c.Id, i);
-    ReadConfigField(entry, "CannonTemplate", c.CannonTemplate, i);
-    ReadConfigField(entry, "BaseFireRate", c.BaseFireRate, i);
-    ReadConfigField(entry, "FireRateIncrementPerLevel", c.FireRateIncrementPerLevel, i);
-    ReadConfigField(entry, "MagazineCapacity", c.MagazineCapacity, i);
-    ReadConfigField(entry, "UniqueChargeSpeedMult", c.UniqueChargeSpeedMult, i);
+    ReadField(entry, "Id", c.Id, i);
+    ReadField(entry, "CannonTemplate", c.CannonTemplate, i);
+    ReadField(entry, "BaseFireRate", c.BaseFireRate, i);
+    ReadField(entry, "FireRateIncrementPerLevel", c.FireRateIncrementPerLevel, i);
+    ReadField(entry, "MagazineCapacity", c.MagazineCapacity, i);
+    ReadField(entry, "UniqueChargeSpeedMult", c.UniqueChargeSpeedMult, i);
     if (c.Id < 0 || !ids.insert(c.Id).second) {
       engine::log::Error("CannonConfigs: entry {} has a missing or repeated id {}; left out", i,
                          c.Id);
@@ -105,7 +90,7 @@ std::optional<CannonConfigs> CannonConfigs::FromJson(const nlohmann::json& data)
   }
   CannonConfigs result(std::move(configs));
   float addition = 0.0f;
-  ReadConfigField(data, "m_CannonDifficultyAdditionAtMaxCannonLevel", addition, 0);
+  ReadField(data, "m_CannonDifficultyAdditionAtMaxCannonLevel", addition, 0);
   result.m_CannonDifficultyAdditionAtMaxCannonLevel = addition;
   return result;
 }

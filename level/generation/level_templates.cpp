@@ -6,6 +6,7 @@
 #include "level/generation/level_design_elements.h"
 #include "level/generation/level_tutorial.h"
 #include "level/generation/platform.h"
+#include "level/lane/gate.h"
 
 namespace level {
 
@@ -43,8 +44,9 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
   r.Register<DioramaStepBaseHelper>("DioramaStepBaseHelper");
   r.Register<DioramaObstacle>("DioramaObstacle");
   r.Register<MoveOnSpline>("MoveOnSpline");
+  r.Register<Gate>("Gate");
   // Lane elements: kept as their authored data until their behaviour is built.
-  for (const char* effector : {"Gate", "Obstacle", "Pushable", "UnitGuide", "MovingHazard"}) {
+  for (const char* effector : {"Obstacle", "Pushable", "UnitGuide", "MovingHazard"}) {
     r.Register(effector, [](engine::GameObject& go) -> engine::Component& {
       return go.AddComponent<Effector>();
     });

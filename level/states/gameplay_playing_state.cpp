@@ -79,6 +79,7 @@ void GameplayPlayingState::OnEnter() {
   if (m_Services.Participants) m_Services.Participants->InitializeOpponents();
   if (m_Services.Rounds) m_Services.Rounds->UpdateRoundAfterMatchmaking();
   SetUpCannon();
+  SetUpMobs();
   m_StateMachine.SetCurrentState(m_ChunkTransitState);
 }
 
@@ -104,6 +105,19 @@ void GameplayPlayingState::SetUpCannon() {
     transporter->GetTransform().SetPosition(path.front()->Position());
     transporter->GetTransform().SetRotation(path.front()->Rotation());
   }
+}
+
+void GameplayPlayingState::SetUpMobs() {
+  GameplayRoundConfig* round = m_Services.Rounds ? m_Services.Rounds->CurrentRound() : nullptr;
+  if (!round || !m_Services.Participants) return;
+  const battle::GameplayMobsConfiguration& mobs = round->MobsConfiguration;
+  // Units without health would die as they spawn: the scene's own units are kept instead.
+  if (mobs.AllyMobParameters.Health <= 0 || mobs.EnemyMobParameters.Health <= 0) {
+    engine::log::Error("GameplayPlayingState: the round has no mob parameters; the scene's "
+                       "units are kept");
+    return;
+  }
+  m_Services.Participants->SetUpMobs(mobs);
 }
 
 void GameplayPlayingState::Freeze() {

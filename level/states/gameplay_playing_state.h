@@ -59,6 +59,7 @@ class GameplayPlayingState final : public foundation::IState, public ISubphaseMa
   void WinGame();
   void LoseGame();
   void SetUpCannon();
+  void SetUpMobs();
   void EndLevel();
   void IncreaseLevel();
   void Freeze();

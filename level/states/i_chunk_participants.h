@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "battle/bridge/i_mobs_manager.h"
 #include "engine/event.h"
 
 namespace level {
@@ -31,6 +32,8 @@ class IChunkParticipants {
   virtual void SetFreezeShot(bool freeze) = 0;
   // Both crowds (player and main opponent) show or hide their death effects.
   virtual void SetDeathTheatrics(bool enabled) = 0;
+  // The units both sides spawn from now on.
+  virtual void SetUpMobs(const battle::GameplayMobsConfiguration& mobs) = 0;
 
   // Opponents of the whole level (main controller and every chunk's secondary ones).
   virtual void InitializeOpponents() = 0;

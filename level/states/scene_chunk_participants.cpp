@@ -1,5 +1,6 @@
 #include "level/states/scene_chunk_participants.h"
 
+#include "battle/bridge/i_match_units.h"
 #include "battle/opponents/i_opponent.h"
 #include "battle/opponents/i_opponent_controller.h"
 #include "engine/log/log.h"
@@ -64,6 +65,11 @@ void SceneChunkParticipants::SetPlayerInput(bool enabled) {
   if (!input || !enabled) return;
   m_Input = input;
   m_InputToken = input->OnInputDown.Add([this](engine::Vector3) { OnInputDown.Invoke(); });
+}
+
+void SceneChunkParticipants::SetUpMobs(const battle::GameplayMobsConfiguration& mobs) {
+  battle::IMatchUnits* units = m_Scenes ? m_Scenes->FindObjectOfType<battle::IMatchUnits>() : nullptr;
+  if (units) units->ApplyMobParameters(mobs);
 }
 
 void SceneChunkParticipants::InitializeOpponents() {

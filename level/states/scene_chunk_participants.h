@@ -40,6 +40,7 @@ class SceneChunkParticipants final : public IChunkParticipants {
   void SetPlayerInput(bool enabled) override;
   void SetFreezeShot(bool freeze) override;
   void SetDeathTheatrics(bool) override {}
+  void SetUpMobs(const battle::GameplayMobsConfiguration& mobs) override;
 
   void InitializeOpponents() override;
   void DeInitializeOpponents() override;

@@ -12,6 +12,7 @@
 #include "collection/i_armory_manager.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "foundation/config/asset_loader.h"
 #include "level/i_progression_manager.h"
 #include "online/match.h"
 #include "tests/support/fake_progression.h"
@@ -91,6 +92,96 @@ TEST(MobConfigTest, StatisticsByCardLevel) {
   EXPECT_TRUE(log.Contains("beyond"));
 }
 
+// The asset as designers write it: one entry per mob, its 26 numbers by name.
+nlohmann::json MobEntry(int id, int health) {
+  nlohmann::json e = {{"Id", id}, {"ClassName", "m" + std::to_string(id)}, {"ClassType", 2}};
+  for (const char* factor :
+       {"BaseCannonFireRateModifier", "CannonFireRateModifierMultiplier",
+        "BaseEnemyFireRateModifier", "EnemyFireRateModifierMultiplier", "BaseSpeedModifier",
+        "SpeedModifierMultiplier", "BaseBoostDurationModifier", "BoostDurationModifierMultiplier",
+        "BaseBoostSpeedModifier", "BoostSpeedModifierMultiplier", "HealthMultiplier",
+        "DamageToUnitsMultiplier", "DamageToStructuresMultiplier", "PushPowerMultiplier",
+        "GiantHealthIncreaseMultiplier", "GiantDamageIncreaseToUnitsMultiplier",
+        "GiantPushPowerMultiplier", "GiantDamageToStructuresMultiplier"}) {
+    e[factor] = 1.0;
+  }
+  e["BaseHealth"] = health;
+  e["BaseDamageToStructures"] = 50;
+  return e;
+}
+
+TEST(MobsConfigsAssetTest, UnusableEntriesAreLeftOutWithALog) {
+  struct Case {
+    const char* what;
+    nlohmann::json entry;
+  };
+  nlohmann::json noHealth = MobEntry(2, 0);
+  nlohmann::json zeroFactor = MobEntry(3, 10);
+  zeroFactor["BaseCannonFireRateModifier"] = 0.0;
+  nlohmann::json repeated = MobEntry(1, 10);
+  nlohmann::json noId = MobEntry(4, 10);
+  noId.erase("Id");
+  const Case cases[] = {{"health 0", noHealth},
+                        {"a zero modifier", zeroFactor},
+                        {"a repeated id", repeated},
+                        {"no id", noId},
+                        {"not an object", 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::log::Capture log;
+    auto configs = MobsConfigs::FromJson(
+        {{"m_DefaultMob", 1}, {"Configs", {MobEntry(1, 80), c.entry}}});
+    ASSERT_TRUE(configs);
+    ASSERT_EQ(configs->Configs().size(), 1u);
+    EXPECT_EQ(configs->Configs()[0].BaseHealth, 80);
+    EXPECT_EQ(configs->Configs()[0].BaseDamageToStructures, 50);
+    EXPECT_TRUE(log.Contains("left out"));
+  }
+}
+
+TEST(MobsConfigsAssetTest, DefaultMobOutsideTheListIsTheFirstAndNoUsableEntryIsNoAsset) {
+  engine::log::Capture log;
+  auto configs =
+      MobsConfigs::FromJson({{"m_DefaultMob", 9}, {"Configs", {MobEntry(4, 80), MobEntry(5, 90)}}});
+  ASSERT_TRUE(configs);
+  EXPECT_EQ(configs->m_DefaultMob, 4);
+  EXPECT_TRUE(log.Contains("the default mob 9 is not in the list"));
+  EXPECT_FALSE(MobsConfigs::FromJson({{"Configs", {MobEntry(1, -5)}}}));
+  EXPECT_FALSE(MobsConfigs::FromJson({{"Configs", 3}}));
+}
+
+TEST(MobsConfigsAssetTest, ShippedAssetMatchesTheBuiltInTuning) {
+  foundation::AssetLoader assets("assets");
+  std::optional<nlohmann::json> json = assets.Load(MobsConfigs::kAsset);
+  ASSERT_TRUE(json);
+  std::optional<MobsConfigs> configs = MobsConfigs::FromJson(*json);
+  ASSERT_TRUE(configs);
+  ASSERT_EQ(configs->Configs().size(), 7u);
+  // Tuning the asset with the built-in section changes nothing: the two say the same.
+  MobsConfigs tuned = *configs;
+  collection::ArmoryRawConfigurations raw(collection::DefaultArmoryTuningString());
+  tuned.OverrideQT(collection::MobArmoryQuorinTuneOverrideLoader(raw).LoadMobOverrideParameters());
+  for (std::size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(static_cast<const collection::MobQuorinTuneOverrideParameters&>(tuned.Configs()[i]),
+              static_cast<const collection::MobQuorinTuneOverrideParameters&>(configs->Configs()[i]))
+        << "mob " << configs->Configs()[i].Id;
+  }
+  EXPECT_EQ(configs->DefaultMob()->BaseHealth, 100);
+}
+
+TEST(MobsConfigsAssetTest, InstallerWithoutTheAssetPlaysTheBuiltInMob) {
+  engine::log::Capture log;
+  engine::di::Container container;
+  test_support::FakeProgression progression{1};
+  container.Bind<level::IProgressionManager>().FromInstance(progression);
+  MobsInstaller().InstallBindings(container);
+  IMobsManager& manager = container.Resolve<IMobsManager>();
+  EXPECT_TRUE(log.Contains("The MobsConfigs asset is missing or unusable"));
+  const GameplayMobsConfiguration m = manager.SetupMobConfigForMatch(online::Match{});
+  EXPECT_EQ(m.AllyMobParameters.Health, 100);
+  EXPECT_EQ(m.EnemyMobParameters.DamageToStructures, 100);
+}
+
 class MobsManagerTest : public ::testing::Test {
  protected:
   MobsManagerTest() {
@@ -105,7 +196,7 @@ class MobsManagerTest : public ::testing::Test {
 };
 
 TEST_F(MobsManagerTest, MatchSetUpBySelectedCardAndFirstRival) {
-  MobsManager manager(configs, armory, progression);
+  MobsManager manager(configs, &armory, progression);
   armory.selected = &selected;
   online::Match match;
   match.Rivals.push_back({{std::make_shared<Card>(rivalCard)}, {"Rival", ""}});
@@ -131,7 +222,7 @@ TEST_F(MobsManagerTest, MatchSetUpBySelectedCardAndFirstRival) {
 }
 
 TEST_F(MobsManagerTest, UnknownIdAndMissingCardFallBackWithALog) {
-  MobsManager manager(configs, armory, progression);
+  MobsManager manager(configs, &armory, progression);
   engine::log::Capture log;
   EXPECT_EQ(manager.GetMobParameters(42, 1).Health, 75);  // the first configuration
   EXPECT_TRUE(log.Contains("Trying to get a config of a MobConfig that doesn't exist. Id: 42"));
@@ -149,8 +240,8 @@ TEST_F(MobsManagerTest, RemoteOverridesChangeOnlyTheirIds) {
   std::string mob99 = "99";
   for (int pos = 1; pos <= 26; ++pos) mob99 += (pos >= 11 && pos % 2 == 1) ? ";7" : ";1";
   collection::ArmoryRawConfigurations raw("0;1;0;1500;10;50$1;2$" + mob1 + "|" + mob99 + "$0;");
-  auto manager = CreateMobsManager(configs, armory, progression,
-                                   collection::MobArmoryQuorinTuneOverrideLoader(raw));
+  const collection::MobArmoryQuorinTuneOverrideLoader tuning(raw);
+  auto manager = CreateMobsManager(configs, &armory, progression, &tuning);
 
   const MobConfig& tuned = configs.Configs()[0];
   EXPECT_EQ(tuned.BaseHealth, 40);
@@ -166,8 +257,8 @@ TEST_F(MobsManagerTest, RemoteOverridesChangeOnlyTheirIds) {
 TEST_F(MobsManagerTest, MalformedMobSectionAppliesTheBuiltInSection) {
   engine::log::Capture log;
   collection::ArmoryRawConfigurations raw("0;1;0;1500;10;50$1;2$1;oops$0;");
-  auto manager = CreateMobsManager(configs, armory, progression,
-                                   collection::MobArmoryQuorinTuneOverrideLoader(raw));
+  const collection::MobArmoryQuorinTuneOverrideLoader tuning(raw);
+  auto manager = CreateMobsManager(configs, &armory, progression, &tuning);
   EXPECT_EQ(log.Count("Trying to load a mob configuration that is wrong formatted"), 1u);
   EXPECT_EQ(configs.Configs()[0].BaseHealth, 75);   // built-in mob 1
   EXPECT_EQ(configs.Configs()[1].BaseHealth, 125);  // built-in mob 2

@@ -74,6 +74,7 @@ TEST_F(DefenceWiringTest, CrossingReachesTheLevelStatesWhileTheRelayLives) {
     void SetPlayerInput(bool) override {}
     void SetFreezeShot(bool) override {}
     void SetDeathTheatrics(bool) override {}
+    void SetUpMobs(const GameplayMobsConfiguration&) override {}
     void InitializeOpponents() override {}
     void DeInitializeOpponents() override {}
     void ActivateOpponents(const level::OpponentUnitMultipliers&, std::function<void()>,

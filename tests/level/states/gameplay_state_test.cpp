@@ -56,8 +56,8 @@ TEST_F(GameplayStateTest, PlayingStateEntryAndExitRunInOrder) {
   ASSERT_GE(game, 0);
   test_support::CallLog entry(log.begin() + game, log.end());
   EXPECT_EQ(entry, (test_support::CallLog{"phase 1", "open game screen", "init opponents",
-                                          "reinit carrier", "center true", "center false",
-                                          "death theatrics true", "input true"}));
+                                          "reinit carrier", "set up mobs 100/90", "center true",
+                                          "center false", "death theatrics true", "input true"}));
   log.clear();
   participants.OnLineCrossed.Invoke();
   RunSeconds(2.5f);

@@ -48,6 +48,10 @@ struct RecordingParticipants : IChunkParticipants {
   void SetDeathTheatrics(bool enabled) override {
     log.push_back(fmt::format("death theatrics {}", enabled));
   }
+  void SetUpMobs(const battle::GameplayMobsConfiguration& mobs) override {
+    log.push_back(fmt::format("set up mobs {}/{}", mobs.AllyMobParameters.Health,
+                              mobs.EnemyMobParameters.Health));
+  }
   void InitializeOpponents() override { log.push_back("init opponents"); }
   void DeInitializeOpponents() override { log.push_back("deinit opponents"); }
   void ActivateOpponents(const OpponentUnitMultipliers&, std::function<void()> onDefeatedAll,
@@ -67,6 +71,26 @@ struct RecordingParticipants : IChunkParticipants {
   CallLog& log;
   std::function<void()> defeatedAll;
   bool anyActive = false;
+};
+
+// Every match: the player's units have 100 health, the rival's 90.
+struct FakeMobs : battle::IMobsManager {
+  const battle::GameplayMobsConfiguration& CurrentConfigurations() const override {
+    return current;
+  }
+  battle::MobParameters GetMobParameters(int, int level) const override {
+    battle::MobParameters p;
+    p.Level = level;
+    p.Health = 100;
+    return p;
+  }
+  battle::GameplayMobsConfiguration SetupMobConfigForMatch(const online::Match&) override {
+    current.AllyMobParameters = GetMobParameters(0, 1);
+    current.EnemyMobParameters = GetMobParameters(0, 1);
+    current.EnemyMobParameters.Health = 90;
+    return current;
+  }
+  battle::GameplayMobsConfiguration current;
 };
 
 struct RecordingScreens : ILevelScreens {
@@ -253,6 +277,7 @@ class StatesFixture : public GenerationFixture {
     container.BindInstance<online::IMatchMaker>(matchMaker);
     container.BindInstance<engine::TaskScheduler>(loop.Tasks());
     container.BindInstance<devtools::ICheatsManager>(cheats);
+    container.BindInstance<battle::IMobsManager>(mobs);
     dispatcher.OnGamePhaseChanged.Add([this](GamePhase p) {
       log.push_back(fmt::format("phase {}", static_cast<int>(p)));
       phases.push_back(p);
@@ -307,6 +332,7 @@ class StatesFixture : public GenerationFixture {
   RecordingTimeScale timeScale{log};
   RecordingMatchMaker matchMaker{log};
   RecordingCheats cheats;
+  FakeMobs mobs;
   std::unique_ptr<GameplayState> state;
 };
 
