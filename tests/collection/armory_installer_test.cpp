@@ -1,0 +1,50 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "collection/armory_booster_pack_controller.h"
+#include "collection/armory_installer.h"
+#include "collection/i_armory_manager.h"
+#include "collection/i_mob_quorin_tune_overrides.h"
+#include "collection/serializable_armory.h"
+#include "engine/log/log.h"
+#include "engine/prefs/memory_player_prefs.h"
+#include "foundation/config/asset_loader.h"
+#include "foundation/utils/random_source.h"
+
+namespace collection {
+namespace {
+
+TEST(ArmoryInstallerTest, SceneGetsTheShippedCollection) {
+  engine::di::Container c;
+  c.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
+  c.BindInstance<engine::prefs::IPlayerPrefs>(std::make_unique<engine::prefs::MemoryPlayerPrefs>());
+  c.BindInstance<foundation::IRandomSource>(std::make_unique<foundation::StdRandomSource>(3));
+  auto record = std::make_unique<SerializableArmory>();
+  record->InitFromDefaults();
+  SerializableArmory& saved = *record;
+  c.BindInstance<SerializableArmory>(std::move(record));
+  ArmoryInstaller installer;
+  installer.InstallBindings(c);
+  engine::log::Capture log;
+  c.Initialize();
+
+  auto& armory = c.Resolve<IArmoryManager>();
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
+  EXPECT_EQ(armory.GetCards(CardType::Cannon).size(), 7u);
+  EXPECT_EQ(armory.GetCards(CardType::Mob).size(), 7u);
+  EXPECT_FALSE(armory.IsCardTypeAvailable(CardType::Champion));
+  ASSERT_NE(armory.GetSelectedCard(CardType::Mob), nullptr);
+  EXPECT_EQ(armory.GetSelectedCard(CardType::Mob)->ReferenceId(), 7);
+  EXPECT_EQ(c.Resolve<IMobQuorinTuneOverrides>().LoadMobOverrideParameters().size(), 7u);
+
+  auto& packs = c.Resolve<IArmoryBoosterPackController>();
+  packs.GiftBoosterPack(BoosterPackSource::EndLevelSequence);
+  EXPECT_EQ(saved.PendingBoosterPacks.size(), 1u);
+  packs.OpenBoosterPacks();
+  EXPECT_EQ(saved.Cards.size(), 17u);
+  c.Dispose();
+}
+
+}  // namespace
+}  // namespace collection
