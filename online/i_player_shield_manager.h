@@ -1,5 +1,5 @@
 #pragma once
-// The base's shields as the task engine sees them.
+// The base's shields as the task engine and the shields reward see them.
 
 #include "engine/event.h"
 
@@ -9,6 +9,9 @@ class IPlayerShieldManager {
  public:
   virtual ~IPlayerShieldManager() = default;
   virtual int ShieldsCollected() const = 0;
+  // Adds one shield (the count stops at the service's maximum). Does nothing until the shield
+  // service is built.
+  virtual void CollectShield() {}
   // Raised after each collected shield.
   engine::Event<void()> OnShieldCollected;
 };

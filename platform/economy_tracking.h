@@ -19,6 +19,8 @@ struct ItemTransaction {
 class EconomyTracking : public foundation::IEconomyTracking {
  public:
   void TrackCoinsSeeding(int amount) override;
+  void TrackItemTransaction(const std::string& placement, const std::string& item, int amount,
+                            int finalBalance) override;
 
   const std::vector<ItemTransaction>& Transactions() const { return m_Transactions; }
 

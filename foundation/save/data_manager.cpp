@@ -100,6 +100,7 @@ void DataManager::ForgetLiveRecords() {
     }
   }
   m_DataByTypes.clear();
+  OnLiveRecordsForgotten.Invoke();
 }
 
 void DataManager::OverrideStorageAndDeInit(const std::vector<foundation::StorageObject>& newStorage) {

@@ -49,6 +49,11 @@ class DataManager : public engine::di::ITickable, public engine::di::IDisposable
   bool IsInitialized() const { return m_IsInitialized; }
   bool IsDirty(const BaseData& data) const;
 
+  // Raised when the live records were forgotten (ClearData, OverrideStorageAndDeInit): the
+  // records held until then belong to an account that is gone, and nothing may be written
+  // through them any more.
+  engine::Event<void()> OnLiveRecordsForgotten;
+
   // Per frame: writes every record marked dirty since the last tick, once.
   void Tick() override;
   // Writes the pending set once more.
