@@ -35,8 +35,15 @@
 #include "foundation/utils/random_source.h"
 #include "home/diorama_progress_data.h"
 #include "home/i_diorama_progress.h"
+#include "home/currency_manager.h"
+#include "home/diorama_installer.h"
+#include "home/diorama_manager.h"
 #include "level/cameras/camera_manager.h"
+#include "home/diorama_tracking.h"
 #include "level/cannon/cannon_installer.h"
+#include "home/rewards_emitter.h"
+#include "home/rewards_manager.h"
+#include "home/stars_manager.h"
 #include "level/flow_difficulty.h"
 #include "level/game_events/game_events_dispatcher.h"
 #include "level/i_gameplay_rewards_manager.h"
@@ -148,6 +155,27 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
       });
   // 7./8. The other records and the inventory join as their features are built.
   c.Bind<platform::OneSignalFacade>();
+  // The coins and stars of the player record.
+  c.Bind<home::ICurrencyManager, home::CurrencyManager>().FromMethod([](Container& c) {
+    return std::make_unique<home::CurrencyManager>(c.Resolve<foundation::PlayerData>());
+  });
+  c.Bind<home::IStarsManager, home::ICHEATStarsManager, home::StarsManager>().FromMethod(
+      [](Container& c) {
+        return std::make_unique<home::StarsManager>(c.Resolve<foundation::PlayerData>(),
+                                                    &c.Resolve<foundation::IEconomyTracking>());
+      });
+  // The base record; its index backup lives in the preferences.
+  c.Bind<home::IErrorTracker, home::ErrorTracker>().FromMethod([](Container& c) {
+    return std::make_unique<home::ErrorTracker>(c.TryResolve<platform::ITrackingManager>());
+  });
+  c.Bind<home::DioramaProgressData, home::IDioramaProgressData>()
+      .FromMethod([](Container& c) {
+        auto record = std::make_unique<home::DioramaProgressData>(
+            &c.Resolve<engine::prefs::IPlayerPrefs>(), &c.Resolve<home::IErrorTracker>());
+        c.Resolve<foundation::DataManager>().AddDataToSystem(*record);
+        return record;
+      })
+      .NonLazy();
 }
 
 void ManagerInstallers::InstallBindings(Container& c) {
@@ -179,6 +207,26 @@ void ManagerInstallers::InstallBindings(Container& c) {
         {battle::RegisterOpponentComponents, battle::RegisterTriggerComponents}});
   });
   // The time scale of slow motion and the cannon's transport between chunks.
+  // The base building; a completed base makes the next level a bonus level.
+  c.Bind<home::IBonusLevelFlag>().FromMethod([](Container& c) {
+    struct BonusLevelFlag final : home::IBonusLevelFlag {
+      explicit BonusLevelFlag(level::IBonusLevelManager& m) : manager(m) {}
+      void SetBonusLevelFlag(bool value) override { manager.SetBonusLevelFlag(value); }
+      level::IBonusLevelManager& manager;
+    };
+    return std::make_unique<BonusLevelFlag>(c.Resolve<level::IBonusLevelManager>());
+  });
+  c.Install<home::DioramaInstaller>();
+  // Rewards: the particle hub, the dispatcher (its providers made at initialisation) and the
+  // stars that base building earns.
+  c.Bind<home::IRewardsEmitter, home::RewardsEmitter>().To<home::RewardsEmitter>();
+  c.Bind<home::IRewardsManager, home::RewardsManager>().FromMethod(
+      [](Container& c) { return std::make_unique<home::RewardsManager>(&c); });
+  c.Bind<home::DioramaStarsEventListener>().FromMethod([](Container& c) {
+    return std::make_unique<home::DioramaStarsEventListener>(
+        c.Resolve<home::IRewardsManager>(), c.TryResolve<home::IRewardsEmitter>(),
+        c.TryResolve<level::ICameraManager>());
+  });
   c.Install<level::TransitInstaller>();
   // The cannon configurations, the cannon manager and the factory of cannon visuals.
   c.Install<level::CannonInstaller>();
