@@ -66,6 +66,7 @@ std::optional<ui::KeyCode> KeyFromSdl(int key) {
 std::unique_ptr<Window> Window::Open(const char* title, Vector2 size) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::Error("Window: no display ({}): running headless", SDL_GetError());
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return nullptr;
   }
   if (size.x <= 0.0f || size.y <= 0.0f) {
@@ -91,6 +92,8 @@ Window::~Window() {
   m_Renderer.reset();
   if (m_Window) SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The last user of SDL lets it go whole: SDL_Quit also closes the session bus it opened.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 Vector2 Window::Size() const {

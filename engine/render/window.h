@@ -46,6 +46,8 @@ class Window {
   Renderer& GetRenderer() { return *m_Renderer; }
   // The drawable size in pixels.
   Vector2 Size() const;
+  // The SDL_Window*.
+  void* NativeHandle() const { return m_Window; }
 
  private:
   Window() = default;

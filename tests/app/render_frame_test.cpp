@@ -1,0 +1,230 @@
+// The game's frame as a person sees it, drawn offscreen from the running game: the lane where
+// the camera puts it, the allies' units in the allies' colour, a button's text inside the
+// button; the screenshot option writes that picture; texts are measured alike without window.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/game_flow_manager.h"
+#include "app/game_host.h"
+#include "app/world_renderer.h"
+#include "battle/bridge/game_controller_bridge.h"
+#include "engine/log/log.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/main_menu_screen.h"
+#include "home/main_menu_state.h"
+#include "level/cameras/camera_manager.h"
+#include "level/gameplay_state.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
+
+std::string Fresh(const std::string& name) {
+  auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_render_" + name);
+  std::filesystem::remove_all(dir);
+  return dir.string();
+}
+
+app::GameOptions Options(const std::string& name) {
+  app::GameOptions options;
+  options.dataDir = Fresh(name);
+  options.configFile = "no-such-remote-config.json";
+  options.seed = 1;
+  return options;
+}
+
+bool Near(Color a, Color b, float tolerance = 0.03f) {
+  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+         std::fabs(a.b - b.b) <= tolerance;
+}
+
+// A PNG's pixels, read with y up as the game's screen.
+class Png {
+ public:
+  explicit Png(const std::string& path) {
+    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+      m_Surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Png() {
+    if (m_Surface) SDL_FreeSurface(m_Surface);
+  }
+  bool Loaded() const { return m_Surface != nullptr; }
+  Vector2 Size() const { return {static_cast<float>(m_Surface->w), static_cast<float>(m_Surface->h)}; }
+  Color At(Vector2 p) const {
+    const int x = static_cast<int>(p.x);
+    const int y = m_Surface->h - 1 - static_cast<int>(p.y);
+    if (x < 0 || y < 0 || x >= m_Surface->w || y >= m_Surface->h) return Color::Clear();
+    const auto* px = static_cast<const Uint8*>(m_Surface->pixels) + y * m_Surface->pitch + x * 4;
+    return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, 1.0f};
+  }
+
+ private:
+  SDL_Surface* m_Surface = nullptr;
+};
+
+TEST(RenderFrame, ALevelInPlayShowsTheLaneWhereTheCameraPutsItAndTheAlliesInTheirColour) {
+  engine::log::SetConsoleEnabled(false);
+  app::GameOptions options = Options("level");
+  options.autoplay = true;
+  options.frames = 600;
+  options.screenshot = (std::filesystem::path(options.dataDir).parent_path() /
+                        "velmora_render_level.png").string();
+  std::filesystem::remove(options.screenshot);
+  app::GameHost host(options);
+  ASSERT_TRUE(host.Boot());
+  EXPECT_FALSE(host.HasWindow());
+  ASSERT_EQ(host.Run({}), 0);
+
+  // The game is still there after its last frame: what it shows is read from it.
+  Png png(options.screenshot);
+  ASSERT_TRUE(png.Loaded()) << options.screenshot;
+  auto& ui = host.Project().Resolve<engine::ui::UISystem>();
+  EXPECT_EQ(png.Size(), ui.ScreenSize());
+  ASSERT_NE(host.GameScene(), nullptr);
+  const auto* cameras = host.GameScene()->TryResolve<level::SceneCameras>();
+  ASSERT_TRUE(cameras && cameras->main);
+  const app::WorldSnapshot world = app::CollectWorld(
+      host.Loop().Scenes(), host.GameScene()->TryResolve<battle::GameControllerBridge>());
+  const level::RenderCamera camera = app::ViewCamera(*cameras->main, world);
+
+  ASSERT_FALSE(world.lanes.empty());
+  const app::WorldSnapshot::Lane& lane = world.lanes.front();
+  auto onLane = [&](float along, float side) {
+    const Vector3 p = lane.start + (lane.end - lane.start) * along + Vector3{side, 0.0f, 0.0f};
+    const Vector3 s = camera.WorldToScreenPoint(p);
+    return Vector2{s.x, s.y};
+  };
+  // The lane's edges, where nothing stands on it, and the ground beside it.
+  for (float along : {0.15f, 0.5f}) {
+    for (float side : {-0.45f, 0.45f}) {
+      const Vector2 at = onLane(along, side * lane.width);
+      EXPECT_TRUE(Near(png.At(at), app::kLaneColor)) << along << " " << side << " at " << at.x << "," << at.y;
+    }
+    const Vector2 beside = onLane(along, lane.width);
+    EXPECT_FALSE(Near(png.At(beside), app::kLaneColor)) << along;
+  }
+
+  // Every ally on the field is drawn; most show their centre (others may cover a few).
+  int allies = 0;
+  int shown = 0;
+  for (const app::WorldSnapshot::Unit& u : world.units) {
+    if (u.team != 0 || u.dead) continue;
+    ++allies;
+    const Vector3 s = camera.WorldToScreenPoint(u.position + Vector3{0.0f, u.radius, 0.0f});
+    const Color c = png.At({s.x, s.y});
+    shown += Near(c, app::UnitColor(0, u.type)) ? 1 : 0;
+  }
+  ASSERT_GT(allies, 0) << "the scripted player put no unit on the field";
+  EXPECT_GE(shown * 2, allies) << shown << " of " << allies;
+  // An enemy's colour is not an ally's.
+  EXPECT_FALSE(Near(app::UnitColor(1, battle::UnitType::NORMAL),
+                    app::UnitColor(0, battle::UnitType::NORMAL), 0.2f));
+}
+
+TEST(RenderFrame, TheMainMenuDrawsAButtonsTextInsideItsRectangle) {
+  engine::log::SetConsoleEnabled(false);
+  app::GameHost host(Options("menu"));
+  ASSERT_TRUE(host.Boot());
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) host.Loop().Frame(app::GameHost::kFixedFrameDt);
+  };
+  auto flow = [&] { return host.Loop().Scenes().FindObjectOfType<app::GameFlowManager>(); };
+  frames(120);
+  ASSERT_NE(flow(), nullptr);
+  flow()->GetGameplayState()->FinishGameplay();
+  frames(120);
+  ASSERT_EQ(flow()->CurrentState(), flow()->GetMainMenuState());
+
+  // The menu's screen holds no widget of its own yet: a button like the ones it will hold.
+  auto& frame = host.GameScene()->Resolve<foundation::UIFrame>();
+  auto* menu = frame.GetScreen<home::MainMenuScreen>();
+  ASSERT_NE(menu, nullptr);
+  engine::GameObject& button = menu->GetGameObject().CreateChild("PlayButton");
+  auto& rect = engine::ui::EnsureRectTransform(button);
+  rect.SetSizeDelta({600, 180});
+  auto& image = button.AddComponent<engine::ui::Image>();
+  image.SetColor({0.1f, 0.6f, 0.2f, 1.0f});
+  button.AddComponent<engine::ui::Button>();
+  engine::GameObject& label = button.CreateChild("Label");
+  engine::ui::EnsureRectTransform(label).Stretch();
+  auto& text = label.AddComponent<engine::ui::Text>();
+  text.SetText("PLAY");
+  text.SetFontSize(96);
+  text.SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+  frames(1);
+
+  auto& ui = host.Project().Resolve<engine::ui::UISystem>();
+  auto renderer = engine::render::Renderer::Offscreen(static_cast<int>(ui.ScreenSize().x),
+                                                      static_cast<int>(ui.ScreenSize().y));
+  ASSERT_NE(renderer, nullptr);
+  host.DrawFrame(*renderer);
+  const engine::Rect r = rect.WorldRect();
+  ASSERT_GT(r.width, 0.0f);
+  int white = 0;
+  int whiteOutside = 0;
+  for (float y = r.y - 40; y < r.y + r.height + 40; y += 1.0f) {
+    for (float x = r.x - 40; x < r.x + r.width + 40; x += 1.0f) {
+      const Color c = renderer->PixelAt(static_cast<int>(x), static_cast<int>(y));
+      if (!(c.r > 0.8f && c.g > 0.8f && c.b > 0.8f)) continue;
+      (r.Contains({x, y}) ? white : whiteOutside)++;
+    }
+  }
+  EXPECT_GT(white, 200) << "the label's text is not drawn";
+  EXPECT_EQ(whiteOutside, 0);
+  // The button's own image fills its corners.
+  EXPECT_TRUE(Near(renderer->PixelAt(static_cast<int>(r.x + 4), static_cast<int>(r.y + 4)),
+                   image.GetColor()));
+  // And it takes a click where it is drawn.
+  int clicks = 0;
+  button.GetComponent<engine::ui::Button>()->onClick.Add([&] { ++clicks; });
+  ui.Click(r.Center());
+  frames(1);
+  EXPECT_EQ(clicks, 1);
+
+  // Headless, the texts are measured with the font all the same (layouts match a window's).
+  EXPECT_NE(ui.TextMeasurer(), nullptr);
+  EXPECT_NE(text.PreferredSize(), text.EstimatedSize());
+}
+
+TEST(RenderFrame, AMissingFontIsOneErrorLineAndTheEstimate) {
+  engine::log::SetConsoleEnabled(false);
+  app::GameOptions options = Options("no_font");
+  options.fontFile = "/no-such-folder/font.ttf";
+  engine::log::Capture log;
+  app::GameHost host(options);
+  ASSERT_TRUE(host.Boot());
+  host.Loop().Frame(app::GameHost::kFixedFrameDt);
+  EXPECT_EQ(log.Count("font file '/no-such-folder/font.ttf' not found"), 1u);
+  EXPECT_EQ(host.Project().Resolve<engine::ui::UISystem>().TextMeasurer(), nullptr);
+}
+
+TEST(RenderFrame, AScreenshotThatCannotBeWrittenFailsTheRunWithAnError) {
+  engine::log::SetConsoleEnabled(false);
+  app::GameOptions options = Options("bad_shot");
+  options.frames = 2;
+  options.screenshot = "/no-such-folder/shot.png";
+  engine::log::Capture log;
+  app::GameHost host(options);
+  ASSERT_TRUE(host.Boot());
+  EXPECT_EQ(host.Run({}), 1);
+  EXPECT_EQ(log.Count("cannot write the screenshot '/no-such-folder/shot.png'"), 1u);
+}
+
+}  // namespace
