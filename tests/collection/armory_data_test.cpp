@@ -116,6 +116,23 @@ TEST(ArmoryDataPersist, WritesEveryCardAndDeckAndSaves) {
   EXPECT_EQ(record.GetDeck(CardType::Champion).FrontCardId, 20);
 }
 
+TEST(ArmoryDataPersist, NewPlayerWithOneCannonCardIsTheStoredExample) {
+  ArmoryCardsConfig catalogue;
+  catalogue.m_Cannons = {Card(0, CardType::Cannon, 0, 1500)};
+  SerializableArmory record;
+  record.InitFromDefaults();
+  ArmoryData data(record, catalogue, {}, false);
+  data.Persist();
+  const nlohmann::ordered_json json = record.ToJson();
+  EXPECT_EQ(json["Cards"].dump(),
+            R"([{"Id":0,"State":{"IsUnlocked":true,"RemainingCoinsToLevelUp":1500,"Level":1,)"
+            R"("RvsUsedToLevelUp":0}}])");
+  EXPECT_EQ(json["Decks"][0].dump(),
+            R"({"Key":0,"Value":{"FrontCardId":0,"AmountOfCardsPerId":[{"Key":0,"Value":0}]}})");
+  // The types without cards keep an empty deck.
+  EXPECT_EQ(json["Decks"][1].dump(), R"({"Key":1,"Value":{"FrontCardId":-1,"AmountOfCardsPerId":[]}})");
+}
+
 // The shipped catalogue with the built-in tuning string.
 TEST(ArmoryCatalogue, BuiltInTuningGivesSeventeenCards) {
   foundation::AssetLoader assets("assets");

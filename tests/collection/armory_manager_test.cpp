@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "collection/armory_cheats.h"
 #include "collection/armory_configuration_provider.h"
 #include "collection/armory_manager.h"
 #include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
+#include "foundation/utils/random_source.h"
 #include "tests/collection/collection_fixtures.h"
 
 namespace collection {
@@ -222,6 +224,25 @@ TEST(ArmoryManagerCheats, LevelAllToMaxReportsMaxOnce) {
   int maxEvents = 0;
   for (const auto& e : a.tracking.events) maxEvents += e.first == "max_unit_upgrade";
   EXPECT_EQ(maxEvents, 1);
+}
+
+TEST(ArmoryCheatsTest, RandomDuplicateOfAnUnlockedCardEvenWithChampionsOff) {
+  ArmoryCardsConfig c = BaseCatalogue();
+  c.m_Champions = {Card(20, CardType::Champion, 0), Card(21, CardType::Champion, 9)};
+  Armory a(std::move(c));
+  foundation::StdRandomSource random(2);
+  ArmoryCheats cheats(*a.manager, a.cheat, *a.manager, random);
+  EXPECT_TRUE(cheats.AddRandomChampion());
+  EXPECT_EQ(a.manager->GetNumberOfCards(a.CardById(20)), 1);
+  EXPECT_EQ(a.manager->GetNumberOfCards(a.CardById(21)), 0);
+  cheats.SetForceCheatConfig(false);
+  EXPECT_FALSE(a.cheat.ShouldOverrideQuorinTune());
+
+  ArmoryCardsConfig none;
+  none.m_Cannons = {Card(1, CardType::Cannon, 0)};
+  Armory b(std::move(none));
+  ArmoryCheats empty(*b.manager, b.cheat, *b.manager, random);
+  EXPECT_FALSE(empty.AddRandomMob());
 }
 
 }  // namespace
