@@ -7,7 +7,9 @@
 #include "battle/defence/i_player_defence.h"
 #include "battle/opponents/opponent_components.h"
 #include "battle/triggers/trigger_components.h"
+#include "collection/armory_installer.h"
 #include "collection/i_armory_manager.h"
+#include "collection/serializable_armory.h"
 #include "collection/tasks/armory_task_cards.h"
 #include "devtools/game_reload_manager.h"
 #include "devtools/i_cheats_manager.h"
@@ -153,8 +155,6 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
         return std::make_unique<level::FlowDifficulty>(c.Resolve<engine::prefs::IPlayerPrefs>(),
                                                        c.Resolve<foundation::IRemoteConfigReader>());
       });
-  // 7./8. The other records and the inventory join as their features are built.
-  c.Bind<platform::OneSignalFacade>();
   // The coins and stars of the player record.
   c.Bind<home::ICurrencyManager, home::CurrencyManager>().FromMethod([](Container& c) {
     return std::make_unique<home::CurrencyManager>(c.Resolve<foundation::PlayerData>());
@@ -176,6 +176,16 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
         return record;
       })
       .NonLazy();
+  // 7. The card collection's record.
+  c.Bind<collection::SerializableArmory>()
+      .FromMethod([](Container& c) {
+        auto record = std::make_unique<collection::SerializableArmory>();
+        c.Resolve<foundation::DataManager>().AddDataToSystem(*record);
+        return record;
+      })
+      .NonLazy();
+  // 8. The other records and the inventory join as their features are built.
+  c.Bind<platform::OneSignalFacade>();
 }
 
 void ManagerInstallers::InstallBindings(Container& c) {
@@ -230,6 +240,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<level::TransitInstaller>();
   // The cannon configurations, the cannon manager and the factory of cannon visuals.
   c.Install<level::CannonInstaller>();
+  // The card collection: the front cards the level plays with, duplicates, level-ups, packs.
+  c.Install<collection::ArmoryInstaller>();
   // The mob configurations and the mob manager that makes each match's two sides.
   c.Install<battle::MobsInstaller>();
   // The game-wide crossing event of the player's defence line, for the lines and the states.

@@ -44,6 +44,13 @@ void RoundManager::UpdateRoundAfterMatchmaking() {
 
   const collection::ICardData* card =
       m_Armory ? m_Armory->GetSelectedCard(collection::CardType::Cannon) : nullptr;
+  if (m_Armory) {
+    const collection::ICardData* mob = m_Armory->GetSelectedCard(collection::CardType::Mob);
+    engine::log::Info("Level cards: cannon card {} ({}) level {}, mob card {} ({}) level {}",
+                      card ? card->Id() : -1, card ? card->CardNameKey() : "none",
+                      card ? card->Level() : 0, mob ? mob->Id() : -1,
+                      mob ? mob->CardNameKey() : "none", mob ? mob->Level() : 0);
+  }
   round->PlayerCannonDifficultyFactor = 0.0f;
   if (m_Cannons && card) {
     if (card->MaxLevel() > 0) {
