@@ -162,22 +162,4 @@ DioramaBonusCoinsConfig DioramaBonusCoinsConfig::FromJson(const nlohmann::json& 
   return config;
 }
 
-float DioramaBonusCoinsConfig::GetMultiplier(int dioramaNumber) const {
-  if (m_ConfigTiers.empty()) return 1.0f;
-  if (dioramaNumber <= m_ConfigTiers.front().m_FirstDiorama) {
-    return m_ConfigTiers.front().m_FirstMultiplier;
-  }
-  for (std::size_t i = 0; i + 1 < m_ConfigTiers.size(); ++i) {
-    const ConfigTier& a = m_ConfigTiers[i];
-    const ConfigTier& b = m_ConfigTiers[i + 1];
-    if (dioramaNumber >= b.m_FirstDiorama) continue;
-    // The tiers' first bases strictly increase (checked at load), so the span is never 0.
-    const float t =
-        static_cast<float>(static_cast<std::int64_t>(dioramaNumber) - a.m_FirstDiorama) /
-        static_cast<float>(static_cast<std::int64_t>(b.m_FirstDiorama) - a.m_FirstDiorama);
-    return a.m_FirstMultiplier + (b.m_FirstMultiplier - a.m_FirstMultiplier) * t;
-  }
-  return m_ConfigTiers.back().m_FirstMultiplier;
-}
-
 }  // namespace home

@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "home/i_diorama_bonus_coins.h"
 #include "home/i_diorama_progress.h"
 
 namespace foundation {
@@ -96,35 +97,7 @@ class DioramaProgressionDescriptor {
   DioramaProgressionConfiguration GenerateConfiguration() const;
 };
 
-// The end-of-level coin multiplier by base number (index + 1): tiers in increasing first base,
-// interpolated linearly between two tiers, the first tier's value before it and the last one's
-// past it.
-//
-// Asset: {"m_ConfigTiers": [{"m_FirstDiorama": 1, "m_FirstMultiplier": 1.0}, ...]}. A tier whose
-// first base is not above the previous tier's would make the interpolation divide by zero: it is
-// dropped (logged) when the asset loads.
-struct DioramaBonusCoinsConfig {
-  static constexpr const char* kAssetName = "DioramaBonusCoinsConfig";
-  static constexpr const char* kOnePercentAssetName = "DioramaBonusCoinsConfig_OnePercent";
-
-  struct ConfigTier {
-    int m_FirstDiorama = 1;
-    float m_FirstMultiplier = 1.0f;
-  };
-  std::vector<ConfigTier> m_ConfigTiers;
-
-  static DioramaBonusCoinsConfig FromJson(const nlohmann::json& json, const std::string& assetName);
-  // No tiers: multiplier 1.
-  float GetMultiplier(int dioramaNumber) const;
-};
-
-// Remote-configuration items.
-struct DioramaBonusConfiguration {
-  static constexpr const char* kItemName = "DioramaBonusConfiguration";
-  bool OnePercentIncreasePerDiorama = false;
-  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(DioramaBonusConfiguration,
-                                              OnePercentIncreasePerDiorama)
-};
+// Remote-configuration item: the number-base sequence is switched on.
 
 struct DioramaNumberConfiguration {
   static constexpr const char* kItemName = "DioramaNumberConfiguration";

@@ -16,6 +16,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "home/i_rewards_list.h"
 
 namespace engine::ui {
 class Text;
@@ -31,14 +32,6 @@ struct MultiplierVisualConfig {
   std::vector<engine::Color> m_Colors;
   // White without entries.
   engine::Color GetVisualData(float multiplier) const;
-};
-
-struct RewardListParameters {
-  int BonusRewardMultiplier = 1;
-  int ResourcesAmount = 0;
-  int CoinsAmount = 0;
-  int ShieldsAmount = 0;
-  int BoosterPacksAmount = 0;
 };
 
 class RewardElement : public engine::Component {
@@ -80,7 +73,7 @@ class RewardElement : public engine::Component {
   float m_CountTime = 0.0f;
 };
 
-class RewardsList : public engine::Component {
+class RewardsList : public engine::Component, public IRewardsList {
  public:
   float m_DelayBetweenElements = 0.3f;
   engine::Handle<RewardElement> m_ResourcesElement;
@@ -88,18 +81,18 @@ class RewardsList : public engine::Component {
   engine::Handle<RewardElement> m_ShieldsElement;
   engine::Handle<RewardElement> m_BoosterPackElement;
 
-  void ResetRewards();
-  void SetupResourcesVisibility(bool visible);
-  void SetupShieldsVisibility(bool visible);
-  void SetupBoosterPacksVisibility(bool visible);
+  void ResetRewards() override;
+  void SetupResourcesVisibility(bool visible) override;
+  void SetupShieldsVisibility(bool visible) override;
+  void SetupBoosterPacksVisibility(bool visible) override;
   bool AreResourcesVisible() const { return m_AreResourcesVisible; }
   bool AreShieldsVisible() const { return m_AreShieldsVisible; }
   bool AreBoosterPacksVisible() const { return m_AreBoosterPacksVisible; }
 
   // Routines: run them with StartCoroutine. Each row shown waits m_DelayBetweenElements after it.
-  engine::Routine ShowWithAnimation(RewardListParameters parameters);
+  engine::Routine ShowWithAnimation(RewardListParameters parameters) override;
   // Resources (when shown) and coins only: shields and booster packs are never multiplied.
-  engine::Routine ApplyMultiplierWithAnimation(float multiplier);
+  engine::Routine ApplyMultiplierWithAnimation(float multiplier) override;
 
  private:
   static void SetRowActive(const engine::Handle<RewardElement>& row, bool active);
