@@ -8,6 +8,7 @@
 #include "collection/armory_configuration.h"
 #include "collection/armory_configuration_provider.h"
 #include "collection/armory_data.h"
+#include "collection/armory_home_links.h"
 #include "collection/armory_manager.h"
 #include "collection/armory_quorin_tune_override_loader.h"
 #include "collection/armory_raw_configurations.h"
@@ -20,6 +21,7 @@
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/utils/random_source.h"
 #include "home/i_currency_manager.h"
+#include "home/i_diorama_progress.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/i_flow_difficulty.h"
 #include "level/i_progression_manager.h"
@@ -142,6 +144,11 @@ void ArmoryInstaller::InstallBindings(engine::di::Container& container) {
         LoadCardOverrides(c.Resolve<ArmoryRawConfigurations>(), catalogue),
         provider.Config().IsChampionFeatureEnabled(), c.TryResolve<ICardEconomyTracking>());
   });
+  if (!container.HasBinding<IArmoryBaseProgress>()) {
+    container.Bind<IArmoryBaseProgress, DioramaArmoryBaseProgress>().FromMethod([](Container& c) {
+      return std::make_unique<DioramaArmoryBaseProgress>(c.TryResolve<home::IDioramaProgress>());
+    });
+  }
   container.Bind<IArmoryManager, ICHEATAmoryManager, ArmoryManager>().FromMethod([](Container& c) {
     ArmoryManager::Services s;
     s.DioramaProgress = c.TryResolve<IArmoryBaseProgress>();
@@ -154,6 +161,11 @@ void ArmoryInstaller::InstallBindings(engine::di::Container& container) {
     return std::make_unique<ArmoryManager>(c.Resolve<ArmoryConfigurationProvider>(),
                                            c.Resolve<ArmoryData>(), s);
   });
+  if (!container.HasBinding<home::ICardUnlockService>()) {
+    container.Bind<home::ICardUnlockService>().FromMethod([](Container& c) {
+      return std::make_unique<ArmoryCardUnlockService>(c.Resolve<IArmoryManager>());
+    });
+  }
   container.Bind<IArmoryBoosterPackController, ArmoryBoosterPackController>().FromMethod(
       [](Container& c) {
         // A provider of its own: the pack settings are read again from the remote item.

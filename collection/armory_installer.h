@@ -2,8 +2,10 @@
 // Wires the card collection into a game scene: the configuration in force and its tuning
 // string, the card catalogue, the live collection and its service (IArmoryManager,
 // ICHEATAmoryManager), the booster packs with their end-of-level drop rule, and the mob section
-// of the tuning string for the battle. The saved record SerializableArmory comes from the
-// record registry when it is bound there (else a record of this scene alone is used).
+// of the tuning string for the battle, and the links to the player's base (its progress unlocks
+// base cards; its card-unlock reward unlocks through the collection). The saved record
+// SerializableArmory comes from the record registry when it is bound there (else a record of
+// this scene alone is used).
 
 #include <map>
 

@@ -11,6 +11,8 @@
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/utils/random_source.h"
+#include "home/i_card_unlock_service.h"
+#include "home/i_diorama_progress.h"
 
 namespace collection {
 namespace {
@@ -43,6 +45,36 @@ TEST(ArmoryInstallerTest, SceneGetsTheShippedCollection) {
   EXPECT_EQ(saved.PendingBoosterPacks.size(), 1u);
   packs.OpenBoosterPacks();
   EXPECT_EQ(saved.Cards.size(), 17u);
+  c.Dispose();
+}
+
+struct Base : home::IDioramaProgress {
+  int TotalSegmentIndex() const override { return segment; }
+  int segment = 0;
+};
+
+TEST(ArmoryInstallerTest, BaseProgressUnlocksAndTheBaseRewardUnlocksThroughTheCollection) {
+  engine::di::Container c;
+  c.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
+  c.BindInstance<engine::prefs::IPlayerPrefs>(std::make_unique<engine::prefs::MemoryPlayerPrefs>());
+  c.BindInstance<foundation::IRandomSource>(std::make_unique<foundation::StdRandomSource>(3));
+  auto base = std::make_unique<Base>();
+  Base& progress = *base;
+  c.BindInstance<home::IDioramaProgress>(std::move(base));
+  ArmoryInstaller installer;
+  installer.InstallBindings(c);
+  c.Initialize();
+  auto& armory = c.Resolve<IArmoryManager>();
+  // Cannon card 2 unlocks at segment 3 with the built-in tuning.
+  EXPECT_FALSE(armory.IsCardUnlocked(2));
+  progress.segment = 2;
+  progress.OnSegmentCompleted.Invoke(nullptr);
+  EXPECT_TRUE(armory.IsCardUnlocked(2));
+
+  auto& unlocks = c.Resolve<home::ICardUnlockService>();
+  EXPECT_FALSE(unlocks.IsCardUnlocked(7));
+  unlocks.UnlockCard(7, home::ECardUnlockReason::Purchased);
+  EXPECT_TRUE(armory.IsCardUnlocked(7));
   c.Dispose();
 }
 

@@ -1,0 +1,43 @@
+#include "collection/armory_home_links.h"
+
+#include "collection/i_armory_manager.h"
+#include "home/i_diorama_progress.h"
+#include "home/i_diorama_progress_data.h"
+
+namespace collection {
+
+DioramaArmoryBaseProgress::DioramaArmoryBaseProgress(home::IDioramaProgress* progress)
+    : m_Progress(progress) {
+  if (m_Progress) {
+    m_Token = m_Progress->OnSegmentCompleted.Add(
+        [this](const home::IDioramaProgressData*) { OnSegmentCompleted.Invoke(); });
+  }
+}
+
+DioramaArmoryBaseProgress::~DioramaArmoryBaseProgress() {
+  if (m_Progress) m_Progress->OnSegmentCompleted.Remove(m_Token);
+}
+
+int DioramaArmoryBaseProgress::TotalSegmentIndex() const {
+  return m_Progress ? m_Progress->TotalSegmentIndex() : 0;
+}
+
+int DioramaArmoryBaseProgress::DioramaIndex() const {
+  const home::IDioramaProgressData* data = m_Progress ? m_Progress->Data() : nullptr;
+  return data ? data->DioramaIndex() : 0;
+}
+
+std::string DioramaArmoryBaseProgress::DioramaType() const {
+  const home::IDioramaProgressData* data = m_Progress ? m_Progress->Data() : nullptr;
+  return data ? data->DioramaType() : std::string();
+}
+
+bool ArmoryCardUnlockService::IsCardUnlocked(int cardId) const {
+  return m_Armory->IsCardUnlocked(cardId);
+}
+
+void ArmoryCardUnlockService::UnlockCard(int cardId, home::ECardUnlockReason reason) {
+  m_Armory->UnlockCard(cardId, static_cast<ECardUnlockReason>(static_cast<int>(reason)));
+}
+
+}  // namespace collection
