@@ -71,7 +71,7 @@ void SpendCurrencyDisplay::EmitSpending(engine::Vector3 startPosition,
                                         engine::Vector3 targetPosition, int amount, int coinFactor,
                                         bool shouldUpdateCurrencyDisplay,
                                         bool shouldConsumeCommittedCoins,
-                                        std::function<void()> onCoinReachTarget) {
+                                        Callback onCoinReachTarget) {
   int coins = SaturatingProduct(amount, coinFactor);
   if (shouldUpdateCurrencyDisplay) {
     const int available = shouldConsumeCommittedCoins ? m_CommittedCoins : RemainingCoins();

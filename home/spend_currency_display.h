@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_middleware.h"
+#include "home/i_spend_currency_display.h"
 #include "home/rewards_emitter.h"
 
 namespace home {
@@ -31,7 +32,7 @@ class CoinEarningSequence {
   float m_Timer = 0.0f;
 };
 
-class SpendCurrencyDisplay : public ParticlesRewardReceiver {
+class SpendCurrencyDisplay : public ParticlesRewardReceiver, public ISpendCurrencyDisplay {
  public:
   engine::Handle<foundation::TargetedParticleSpawner> m_ParticleSpawner;
   engine::Handle<CoinsDisplay> m_CoinsDisplay;
@@ -41,28 +42,27 @@ class SpendCurrencyDisplay : public ParticlesRewardReceiver {
   engine::audio::SoundEvent m_CoinSpawnSoundEvent;
   engine::audio::SoundEvent m_CoinCountSoundEvent;
   engine::audio::AudioMiddleware* m_Audio = nullptr;
-  // The coins still available on screen after a commit or a spend.
-  std::function<void(int)> OnCurrencyChanged;
+  using Callback = IRewardReceiver::Callback;
 
   void Inject(engine::di::Container& container) override;
   void Update() override;
 
-  int RemainingCoins() const;
-  engine::Vector3 CoinIconPosition() const;
+  int RemainingCoins() const override;
+  engine::Vector3 CoinIconPosition() const override;
   int CommittedCoins() const { return m_CommittedCoins; }
   int RunningEmissions() const { return m_RunningEmissions; }
 
-  void Init();
-  void CommitCoins(int currentPrice);
+  void Init() override;
+  void CommitCoins(int currentPrice) override;
   void EmitSpending(engine::Vector3 startPosition, engine::Vector3 targetPosition, int amount,
                     int coinFactor, bool shouldUpdateCurrencyDisplay,
-                    bool shouldConsumeCommittedCoins, std::function<void()> onCoinReachTarget);
+                    bool shouldConsumeCommittedCoins, Callback onCoinReachTarget) override;
   void EmitEarning(engine::Vector3 startPosition, int amount, float animationDuration,
                    int particlesPerSecond, Callback onIndividualParticleDone,
-                   Callback onAllParticlesDone);
+                   Callback onAllParticlesDone) override;
   void ReceiveParticles(engine::Vector3 origin, int amount, Callback onIndividualParticleDone,
                         Callback onAllParticlesDone) override;
-  void SetCoinsDisplayVisibility(bool visible);
+  void SetCoinsDisplayVisibility(bool visible) override;
 
  private:
   struct Earning {

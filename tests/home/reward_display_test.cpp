@@ -72,6 +72,32 @@ TEST(RewardsEmitterTest, AReceiverRemovedDuringAnEmissionIsSkippedAndTheWalkGoes
   EXPECT_TRUE(late.amounts.empty());  // joins at the next emission
 }
 
+class ParticlesRewardReceiverTest : public test_support::ParticleSpawnerFixture {};
+
+TEST_F(ParticlesRewardReceiverTest, ReceivesWhileEnabledOnlyAndOnceAfterReenabling) {
+  static RewardsEmitter emitter;  // outlives the scene built by the fixture
+  engine::GameObject& go = loop.Scenes().CreateGameObject("Counter");
+  go.SetActive(false);
+  auto& receiver = go.AddComponent<ParticlesRewardReceiver>();
+  receiver.m_Type = ERewardConfigType::Shields;
+  receiver.m_Emitter = engine::Handle<foundation::TargetedParticleSpawner>(spawner);
+  receiver.m_RewardsEmitter = &emitter;
+  int landed = 0, designerLanded = 0, all = 0;
+  receiver.OnIndividualParticleDone.Add([&] { ++designerLanded; });
+  go.SetActive(true);
+  go.SetActive(false);
+  go.SetActive(true);
+  EXPECT_EQ(emitter.ReceiverCount(ERewardConfigType::Shields), 1u);
+  emitter.EmitParticles(ERewardConfigType::Shields, 3, {}, [&] { ++landed; }, [&] { ++all; });
+  Frames(20);
+  EXPECT_EQ(landed, 3);
+  EXPECT_EQ(designerLanded, 3);
+  EXPECT_EQ(all, 1);
+  go.SetActive(false);
+  EXPECT_EQ(emitter.ReceiverCount(ERewardConfigType::Shields), 0u);
+  loop.Scenes().Destroy(&go);
+}
+
 // Frames of a fixed length until the sequence reports its end.
 struct Emitted {
   std::vector<int> particles;
