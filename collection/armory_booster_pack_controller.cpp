@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 
@@ -105,12 +106,16 @@ void ArmoryBoosterPackController::CreateBoosterPack(BoosterPackSource source) {
   foundation::Shuffle(&candidates, *m_Random);
   const IntRange kinds = m_BoosterPackConfig.AmountOfCardTypesRange;
   const IntRange amounts = m_BoosterPackConfig.AmountOfCardsRange;
-  const int drawn = m_Random->Range(kinds.x, kinds.y + 1);
+  // Inclusive ranges; an end at the largest int stays in range.
+  auto inclusive = [this](IntRange r) {
+    return m_Random->Range(r.x, r.y < std::numeric_limits<int>::max() ? r.y + 1 : r.y);
+  };
+  const int drawn = inclusive(kinds);
   const std::size_t keep =
       std::min(static_cast<std::size_t>(std::max(drawn, 0)), candidates.size());
   CollectedBoosterPack pack{{}, source};
   for (std::size_t i = 0; i < keep; ++i) {
-    pack.Cards.emplace_back(candidates[i], m_Random->Range(amounts.x, amounts.y + 1));
+    pack.Cards.emplace_back(candidates[i], inclusive(amounts));
   }
   m_CollectedBoosterPacks.push_back(std::move(pack));
   SaveHeldPacks();
