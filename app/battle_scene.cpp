@@ -169,6 +169,29 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
   return battleScene;
 }
 
+level::ScriptedPlayer::TargetFinder EnemiesFirstTargetFinder(
+    const BattleScene& battle, level::ScriptedPlayer::TargetFinder fallback, float range) {
+  const battle::GameController* controller = &battle.controller;
+  return [controller, fallback = std::move(fallback),
+          range](engine::Vector3 from) -> std::optional<engine::Vector3> {
+    const battle::UnitOpti* nearest = nullptr;
+    float best = range * range;
+    const auto& enemies = controller->EnemyUnits();
+    for (int i = 0; i < enemies.Count(); ++i) {
+      const battle::UnitOpti* unit = enemies[i];
+      const float dx = unit->Position.x - from.x;
+      const float dz = unit->Position.z - from.z;
+      const float d = dx * dx + dz * dz;
+      if (d < best) {
+        best = d;
+        nearest = unit;
+      }
+    }
+    if (nearest) return engine::Vector3{nearest->Position.x, nearest->Position.y, nearest->Position.z};
+    return fallback ? fallback(from) : std::nullopt;
+  };
+}
+
 void BuildPlayerDefence(engine::Scene& scene, engine::di::Container& c, BattleScene& battle,
                         const engine::Transform& player) {
   auto* events = c.TryResolve<battle::PlayerLineEvents>();

@@ -12,6 +12,7 @@
 #include "battle/core/game_controller.h"
 #include "battle/core/movement_controller.h"
 #include "engine/physics/physics_world.h"
+#include "level/cannon/scripted_player.h"
 
 namespace engine {
 class Scene;
@@ -52,5 +53,10 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
 // level has no line to lose by (logged).
 void BuildPlayerDefence(engine::Scene& scene, engine::di::Container& container,
                         BattleScene& battle, const engine::Transform& player);
+
+// What the scripted player aims at: the enemy unit nearest to the carrier while one is within
+// `range` of it (an enemy let through reaches the defence line), else what `fallback` names.
+level::ScriptedPlayer::TargetFinder EnemiesFirstTargetFinder(
+    const BattleScene& battle, level::ScriptedPlayer::TargetFinder fallback, float range = 20.0f);
 
 }  // namespace app

@@ -42,6 +42,7 @@
 #include "level/cameras/camera_manager.h"
 #include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_bridge.h"
+#include "battle/defence/i_player_defence.h"
 #include "level/cannon/cannon_scene.h"
 #include "level/cannon/character.h"
 #include "level/cannon/player_carrier_controls.h"
@@ -304,6 +305,9 @@ void GameHost::InstallProject() {
   c.Bind<online::IMatchMaker>().FromMethod([](Container& c) {
     return std::make_unique<online::MatchMaker>(c.TryResolve<foundation::IRandomSource>());
   });
+  // The crossing event of the player's defence line: the lines of each game scene raise it,
+  // the chunk parties below hear it.
+  c.Bind<battle::PlayerLineEvents>();
   // The parties of a played chunk, as the game scene has them.
   c.Bind<level::IChunkParticipants>().FromMethod([this](Container& c) {
     return std::make_unique<level::SceneChunkParticipants>(
@@ -545,6 +549,11 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   // The defence line behind the carrier: enemies walk against its facing and lose the level
   // when they reach it.
   if (cannon.player) BuildPlayerDefence(scene, c, *battle, cannon.player->GetTransform());
+  // The scripted player shoots down the enemies coming at the line before it aims further.
+  if (cannon.bot) {
+    cannon.bot->SetTargetFinder(
+        EnemiesFirstTargetFinder(*battle, level::NearestTargetFinder(&generator)));
+  }
   // Every enemy unit that leaves the simulation counts for the chunk being played. The parties
   // outlive the scene, whose crowd takes the subscription with it.
   if (level::IChunkParticipants* parties = c.TryResolve<level::IChunkParticipants>()) {

@@ -244,8 +244,10 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<collection::ArmoryInstaller>();
   // The mob configurations and the mob manager that makes each match's two sides.
   c.Install<battle::MobsInstaller>();
-  // The game-wide crossing event of the player's defence line, for the lines and the states.
-  c.Bind<battle::PlayerLineEvents>();
+  // The game-wide crossing event of the player's defence line, for the lines and the states
+  // (the program binds it once for the whole run, so the level states that outlive the scene
+  // hear the lines of every scene).
+  if (!c.HasBinding<battle::PlayerLineEvents>()) c.Bind<battle::PlayerLineEvents>();
   c.Bind<foundation::IAudioManager, foundation::AudioManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<foundation::AudioManager>(

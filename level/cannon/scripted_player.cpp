@@ -14,6 +14,7 @@
 #include "level/generation/level_design_chunk.h"
 #include "level/generation/level_design_elements.h"
 #include "level/generation/level_generator.h"
+#include "level/lane/gate.h"
 
 namespace level {
 
@@ -33,8 +34,20 @@ void ScriptedPlayer::Update() {
   if (!m_Pointer) return;
   GameInput* input = m_Input.Get();
   HumanPlayer* player = m_Player.Get();
-  if (m_Mode == Mode::Lose || !input || !player || input->IsDisabled) {
+  if (!input || !player || input->IsDisabled) {
     Lift();
+    m_TappedSinceEnabled = false;
+    return;
+  }
+  if (m_Mode == Mode::Lose) {
+    // One tap wakes the chunk's enemies; then the finger stays off and the cannon is silent.
+    if (!m_TappedSinceEnabled && !m_Pointer->IsDown()) {
+      m_Pointer->Press(m_RestPoint);
+      ++m_Touches;
+      m_TappedSinceEnabled = true;
+    } else {
+      Lift();
+    }
     return;
   }
   if (!m_Pointer->IsDown()) {
@@ -89,6 +102,20 @@ ScriptedPlayer::TargetFinder NearestTargetFinder(const LevelGenerator* generator
         best = p;
       }
     };
+    // The gate that multiplies most comes first (the nearer of equals): shots through it make
+    // the biggest crowd. Without gates, the nearest base or lane element.
+    const Gate* bestGate = nullptr;
+    for (const Effector* e : ld->m_Effectors) {
+      const auto* gate = dynamic_cast<const Gate*>(e);
+      if (!gate || !gate->IsActiveAndEnabled() || !gate->IsActive()) continue;
+      if (!bestGate || gate->CurrentMultiplier() > bestGate->CurrentMultiplier() ||
+          (gate->CurrentMultiplier() == bestGate->CurrentMultiplier() &&
+           engine::Vector3::Distance(gate->GetTransform().Position(), from) <
+               engine::Vector3::Distance(bestGate->GetTransform().Position(), from))) {
+        bestGate = gate;
+      }
+    }
+    if (bestGate) return bestGate->GetTransform().Position();
     for (const Opponent* o : ld->Opponents) consider(o);
     for (const Effector* e : ld->m_Effectors) consider(e);
     return best;

@@ -3,8 +3,9 @@
 // carrier sideways toward the nearest target of the current chunk (a live opponent or a lane
 // element) and holds to fire; it lifts the finger when the fever is full so that the fever shot
 // leaves, and whenever the drag would leave the screen (touching again at the rest point next
-// frame). It only plays while the level input is enabled. In the losing mode it never touches,
-// so the cannon never fires.
+// frame). It only plays while the level input is enabled. In the losing mode it taps once
+// each time the input is given back (the first touch of a chunk wakes its enemies) and then
+// keeps its finger off, so the cannon stops firing and the enemies walk to the defence line.
 //
 //   ScriptedPlayer& bot = go.AddComponent<ScriptedPlayer>();
 //   bot.SetDependencies(&pointer, &input, &humanPlayer, NearestTargetFinder(generator));
@@ -42,6 +43,7 @@ class ScriptedPlayer : public engine::Component {
 
   void SetDependencies(engine::PointerSource* pointer, GameInput* input, HumanPlayer* player,
                        TargetFinder finder);
+  void SetTargetFinder(TargetFinder finder) { m_Finder = std::move(finder); }
   void SetMode(Mode mode) { m_Mode = mode; }
   Mode GetMode() const { return m_Mode; }
 
@@ -58,9 +60,12 @@ class ScriptedPlayer : public engine::Component {
   TargetFinder m_Finder;
   Mode m_Mode = Mode::Win;
   int m_Touches = 0;
+  bool m_TappedSinceEnabled = false;
 };
 
 // The nearest active opponent or lane element of the generator's current chunk.
+// The current chunk's gate that multiplies most (the nearest of equals), else its nearest live
+// opponent or lane element.
 ScriptedPlayer::TargetFinder NearestTargetFinder(const LevelGenerator* generator);
 
 }  // namespace level

@@ -48,6 +48,8 @@ AutoplayRun Play(const std::string& name, bool lose, int frames) {
     app::GameHost host(options, {});
     EXPECT_TRUE(host.Boot());
     for (int i = 0; i < frames; ++i) {
+      // Once the level has its outcome, a second more and the run is over.
+      if (i % 60 == 0 && frames - i > 60 && log.Contains("Level outcome")) frames = i + 60;
       host.Loop().Frame(app::GameHost::kFixedFrameDt);
       for (battle::CrowdController* crowd :
            host.Loop().Scenes().FindObjectsOfType<battle::CrowdController>()) {
@@ -76,28 +78,30 @@ bool Has(const std::vector<std::string>& lines, const std::string& text) {
 
 TEST(AutoplayRun, PlaysTheFirstLevelWithoutErrorsAndTheSameSeedPlaysTheSameRun) {
   engine::log::SetConsoleEnabled(false);
-  const AutoplayRun first = Play("a", /*lose=*/false, 300);
+  const AutoplayRun first = Play("a", /*lose=*/false, 3600);
   EXPECT_TRUE(first.errors.empty()) << first.errors.front();
   EXPECT_TRUE(Has(first.levelLines, "Level 1 chunks: LD_Plain_01"));
   EXPECT_TRUE(Has(first.levelLines, "Phase GAME"));
   EXPECT_TRUE(Has(first.levelLines, "Sub-phase ROUND_PLAY"));
-  EXPECT_TRUE(Has(first.levelLines, "Level ended: "));
+  EXPECT_TRUE(Has(first.levelLines, "Chunk 1 won (last chunk)"));
+  EXPECT_TRUE(Has(first.levelLines, "Phase SUCCESS"));
+  EXPECT_TRUE(Has(first.levelLines, "Level ended: Success"));
   EXPECT_GT(first.maxUnits[0], 0) << "the player's shots put no unit on the field";
   EXPECT_GT(first.maxUnits[1], 0) << "the enemy bases put no unit on the field";
   EXPECT_FALSE(Has(first.levelLines, ", 0 kills")) << "the enemies that fell were not counted";
 
-  const AutoplayRun second = Play("b", /*lose=*/false, 300);
+  const AutoplayRun second = Play("b", /*lose=*/false, 3600);
   EXPECT_EQ(second.levelLines, first.levelLines);
 }
 
-TEST(AutoplayRun, ALosingPlayerReachesThePlayToo) {
+TEST(AutoplayRun, ALosingPlayerLosesTheLevelThroughTheDefenceLine) {
   engine::log::SetConsoleEnabled(false);
-  const AutoplayRun run = Play("lose", /*lose=*/true, 300);
+  const AutoplayRun run = Play("lose", /*lose=*/true, 1200);
   EXPECT_TRUE(run.errors.empty()) << run.errors.front();
   EXPECT_TRUE(Has(run.levelLines, "Sub-phase ROUND_PLAY"));
-  EXPECT_TRUE(Has(run.levelLines, "Level ended: "));
-  EXPECT_EQ(run.maxUnits[0], 0) << "a player who never fires puts no unit on the field";
-  EXPECT_TRUE(Has(run.levelLines, ", 0 kills")) << "nobody fought, yet kills were counted";
+  EXPECT_TRUE(Has(run.levelLines, "Phase FAILURE"));
+  EXPECT_TRUE(Has(run.levelLines, "Level ended: Fail"));
+  EXPECT_FALSE(Has(run.levelLines, "Phase SUCCESS"));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(ScriptedPlayerTest, ItDragsTheCarrierOntoTheTargetHoldsToFireAndLetsTheFe
   EXPECT_NEAR(X(), -1.0f, bot->m_Tolerance + 0.01f);
 }
 
-TEST_F(ScriptedPlayerTest, ItWaitsForControlAndNeverTouchesWhenLosing) {
+TEST_F(ScriptedPlayerTest, ItWaitsForControlAndOnlyTapsOnceWhenLosing) {
   input->Disable();
   Frames(8);
   EXPECT_EQ(bot->Touches(), 0);
@@ -72,10 +72,20 @@ TEST_F(ScriptedPlayerTest, ItWaitsForControlAndNeverTouchesWhenLosing) {
 
   input->Enable();
   bot->SetMode(ScriptedPlayer::Mode::Lose);
-  Frames(8);
-  EXPECT_EQ(bot->Touches(), 0);
-  EXPECT_TRUE(crowd.units.empty());
+  Frames(4);
+  EXPECT_EQ(bot->Touches(), 1) << "one tap wakes the chunk";
+  EXPECT_FALSE(pointer.IsDown());
+  const std::size_t afterTap = crowd.units.size();
+  Frames(60);
+  EXPECT_EQ(bot->Touches(), 1);
+  EXPECT_EQ(crowd.units.size(), afterTap) << "a losing player stops firing";
   EXPECT_EQ(X(), 0.0f);
+  // The input given back (the next chunk): one more tap.
+  input->Disable();
+  Frames(1);
+  input->Enable();
+  Frames(2);
+  EXPECT_EQ(bot->Touches(), 2);
 
   // Control taken away mid-drag: the finger is lifted, and the cannon stops.
   bot->SetMode(ScriptedPlayer::Mode::Win);

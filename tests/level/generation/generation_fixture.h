@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/opponents/opponent_components.h"
+#include "battle/triggers/trigger_components.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -117,7 +118,8 @@ class GenerationFixture : public ::testing::Test {
   ScriptedRandom random;
   ::test_support::FakeProgression progression{3};
   LevelGeneratorSettings settings;
-  LevelComponentRegistrars registrars{{battle::RegisterOpponentComponents}};
+  LevelComponentRegistrars registrars{
+      {battle::RegisterOpponentComponents, battle::RegisterTriggerComponents}};
 };
 
 }  // namespace level::test_support
