@@ -35,17 +35,17 @@
 #include "foundation/tasks/task_factory.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/utils/random_source.h"
-#include "home/diorama_progress_data.h"
-#include "home/i_diorama_progress.h"
 #include "home/currency_manager.h"
 #include "home/diorama_installer.h"
 #include "home/diorama_manager.h"
-#include "level/cameras/camera_manager.h"
+#include "home/diorama_progress_data.h"
 #include "home/diorama_tracking.h"
-#include "level/cannon/cannon_installer.h"
+#include "home/i_diorama_progress.h"
 #include "home/rewards_emitter.h"
 #include "home/rewards_manager.h"
 #include "home/stars_manager.h"
+#include "level/cameras/camera_manager.h"
+#include "level/cannon/cannon_installer.h"
 #include "level/flow_difficulty.h"
 #include "level/game_events/game_events_dispatcher.h"
 #include "level/i_gameplay_rewards_manager.h"
@@ -216,7 +216,6 @@ void ManagerInstallers::InstallBindings(Container& c) {
     return std::make_unique<level::LevelComponentRegistrars>(level::LevelComponentRegistrars{
         {battle::RegisterOpponentComponents, battle::RegisterTriggerComponents}});
   });
-  // The time scale of slow motion and the cannon's transport between chunks.
   // The base building; a completed base makes the next level a bonus level.
   c.Bind<home::IBonusLevelFlag>().FromMethod([](Container& c) {
     struct BonusLevelFlag final : home::IBonusLevelFlag {
@@ -237,6 +236,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
         c.Resolve<home::IRewardsManager>(), c.TryResolve<home::IRewardsEmitter>(),
         c.TryResolve<level::ICameraManager>());
   });
+  // The time scale of slow motion and the cannon's transport between chunks.
   c.Install<level::TransitInstaller>();
   // The cannon configurations, the cannon manager and the factory of cannon visuals.
   c.Install<level::CannonInstaller>();
