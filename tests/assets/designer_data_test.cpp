@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/bridge/mobs_configs.h"
+#include "collection/card_config.h"
 #include "engine/json/json.h"
 #include "engine/log/log.h"
 #include "foundation/config/asset_loader.h"
+#include "level/cannon/cannon.h"
 #include "level/level_datas.h"
 #include "level/level_manager_config.h"
 
@@ -93,3 +96,31 @@ TEST(DesignerData, LevelManagerConfigLoadsItsLevelDataWithoutErrors) {
 }
 
 }  // namespace
+
+// A card stands for a cannon or a mob by its configuration's id: a card whose id names no
+// configuration would play the first one instead (with an error at every level).
+TEST(DesignerData, EveryCannonAndMobCardNamesAConfiguration) {
+  foundation::AssetLoader assets(kAssets);
+  engine::log::Capture log;
+  const std::optional<nlohmann::json> cardsJson = assets.Load(collection::ArmoryCardsConfig::kAsset);
+  const std::optional<nlohmann::json> cannonsJson = assets.Load(level::CannonConfigs::kAsset);
+  const std::optional<nlohmann::json> mobsJson = assets.Load(battle::MobsConfigs::kAsset);
+  ASSERT_TRUE(cardsJson && cannonsJson && mobsJson);
+  const auto cards = collection::ArmoryCardsConfig::FromJson(*cardsJson);
+  const auto cannons = level::CannonConfigs::FromJson(*cannonsJson);
+  const auto mobs = battle::MobsConfigs::FromJson(*mobsJson);
+  ASSERT_TRUE(cards && cannons && mobs);
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 0u) << ::testing::PrintToString(log.Texts());
+  auto has = [](const auto& configs, int id) {
+    for (const auto& c : configs) {
+      if (c.Id == id) return true;
+    }
+    return false;
+  };
+  for (const collection::CardConfig& card : cards->CannonConfigs()) {
+    EXPECT_TRUE(has(cannons->Configs(), card.m_ReferenceId)) << "cannon card " << card.Id;
+  }
+  for (const collection::CardConfig& card : cards->MobConfigs()) {
+    EXPECT_TRUE(has(mobs->Configs(), card.m_ReferenceId)) << "mob card " << card.Id;
+  }
+}
