@@ -17,6 +17,9 @@ namespace engine::render {
 namespace {
 
 constexpr int kDiscTexture = 64;
+// Discs up to this diameter come from a sprite of their exact size and colour (a plain blit,
+// the fast path of the software renderer); larger ones are the scaled disc texture.
+constexpr int kMaxDiscSprite = 128;
 
 Uint8 Channel(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -42,6 +45,33 @@ struct CachedText {
   int height = 0;
   std::uint64_t lastUsed = 0;
 };
+struct DiscSprite {
+  SDL_Texture* texture = nullptr;
+  std::uint64_t lastUsed = 0;
+};
+
+// A smooth-edged disc of `diameter` pixels in one colour (straight alpha).
+SDL_Surface* MakeDiscSurface(int diameter, SDL_Color color) {
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, diameter, diameter, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  const float r = static_cast<float>(diameter) * 0.5f;
+  auto* px = static_cast<Uint8*>(s->pixels);
+  for (int y = 0; y < diameter; ++y) {
+    for (int x = 0; x < diameter; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - r;
+      const float dy = static_cast<float>(y) + 0.5f - r;
+      // One pixel of soft edge.
+      const float a = std::clamp(r - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      Uint8* p = px + y * s->pitch + x * 4;
+      p[0] = color.r;
+      p[1] = color.g;
+      p[2] = color.b;
+      p[3] = static_cast<Uint8>(std::lround(a * static_cast<float>(color.a)));
+    }
+  }
+  return s;
+}
 
 }  // namespace
 
@@ -50,13 +80,13 @@ struct Renderer::Impl {
   SDL_Surface* surface = nullptr;  // offscreen only
   SDL_Texture* disc = nullptr;
   std::unordered_map<TextKey, CachedText, TextKeyHash> texts;
+  std::unordered_map<std::uint64_t, DiscSprite> discSprites;
   std::uint64_t frame = 0;
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
   int height = 0;
 
   ~Impl() {
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
+    for (auto& [key, d] : discSprites) SDL_DestroyTexture(d.texture);
     if (disc) SDL_DestroyTexture(disc);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
@@ -107,24 +137,46 @@ struct Renderer::Impl {
     SDL_RenderSetClipRect(renderer, &r);
   }
 
+  SDL_Texture* Sprite(int diameter, SDL_Color col) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(diameter) << 32) |
+                              (static_cast<std::uint64_t>(col.r) << 24) |
+                              (static_cast<std::uint64_t>(col.g) << 16) |
+                              (static_cast<std::uint64_t>(col.b) << 8) | col.a;
+    auto it = discSprites.find(key);
+    if (it == discSprites.end()) {
+      DiscSprite made;
+      if (SDL_Surface* surface = MakeDiscSurface(diameter, col)) {
+        made.texture = SDL_CreateTextureFromSurface(renderer, surface);
+        SDL_FreeSurface(surface);
+        if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+      }
+      it = discSprites.emplace(key, made).first;
+    }
+    it->second.lastUsed = frame;
+    return it->second.texture;
+  }
+
   void DrawDiscs(const DrawList& list, const DrawCommand& c) {
-    vertices.clear();
-    indices.clear();
     const auto& discs = list.Discs();
     for (std::size_t i = c.firstDisc; i < c.firstDisc + c.discCount; ++i) {
       const Disc& d = discs[i];
       const SDL_FPoint p = Flip(d.center);
       const SDL_Color col = ToSdl(d.color);
-      const int base = static_cast<int>(vertices.size());
-      vertices.push_back({{p.x - d.radius, p.y - d.radius}, col, {0.0f, 0.0f}});
-      vertices.push_back({{p.x + d.radius, p.y - d.radius}, col, {1.0f, 0.0f}});
-      vertices.push_back({{p.x + d.radius, p.y + d.radius}, col, {1.0f, 1.0f}});
-      vertices.push_back({{p.x - d.radius, p.y + d.radius}, col, {0.0f, 1.0f}});
-      for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+      const int diameter = std::max(2, static_cast<int>(std::lround(d.radius * 2.0f)));
+      if (diameter <= kMaxDiscSprite) {
+        if (SDL_Texture* sprite = Sprite(diameter, col)) {
+          const SDL_Rect dst{static_cast<int>(std::lround(p.x - diameter * 0.5f)),
+                             static_cast<int>(std::lround(p.y - diameter * 0.5f)), diameter,
+                             diameter};
+          SDL_RenderCopy(renderer, sprite, nullptr, &dst);
+          continue;
+        }
+      }
+      const SDL_FRect dst{p.x - d.radius, p.y - d.radius, d.radius * 2.0f, d.radius * 2.0f};
+      SDL_SetTextureColorMod(disc, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(disc, col.a);
+      SDL_RenderCopyF(renderer, disc, nullptr, &dst);
     }
-    if (vertices.empty()) return;
-    SDL_RenderGeometry(renderer, disc, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
   }
 
   void DrawQuad(const DrawCommand& c) {
@@ -132,7 +184,10 @@ struct Renderer::Impl {
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {Flip(c.points[i]), col, {0.0f, 0.0f}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
+    // An opaque quad needs no blending (the software renderer fills it much faster).
+    if (col.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer, nullptr, v, 4, idx, 6);
+    if (col.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   }
 
   const CachedText* Line(const Font& font, int size, const std::string& line) {
@@ -193,6 +248,17 @@ struct Renderer::Impl {
     }
   }
 
+  void ForgetUnusedDiscs() {
+    for (auto it = discSprites.begin(); it != discSprites.end();) {
+      if (frame - it->second.lastUsed > static_cast<std::uint64_t>(kTextKeepFrames)) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = discSprites.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
   void ForgetUnusedTexts() {
     for (auto it = texts.begin(); it != texts.end();) {
       if (frame - it->second.lastUsed > static_cast<std::uint64_t>(kTextKeepFrames)) {
@@ -241,6 +307,10 @@ std::size_t Renderer::CachedTexts() const {
   return m_Impl->texts.size();
 }
 
+std::size_t Renderer::CachedDiscs() const {
+  return m_Impl->discSprites.size();
+}
+
 void Renderer::Draw(const DrawList& list, const Font* font) {
   Impl& m = *m_Impl;
   ++m.frame;
@@ -279,7 +349,10 @@ void Renderer::Draw(const DrawList& list, const Font* font) {
     }
   }
   if (clipped) SDL_RenderSetClipRect(m.renderer, nullptr);
-  if (m.frame % 60 == 0) m.ForgetUnusedTexts();
+  if (m.frame % 60 == 0) {
+    m.ForgetUnusedTexts();
+    m.ForgetUnusedDiscs();
+  }
 }
 
 void Renderer::Present() {

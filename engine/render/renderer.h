@@ -8,9 +8,9 @@
 //   Color c = r->PixelAt(10, 20);    // read back (y up, as the list)
 //   r->SavePng("frame.png");
 //
-// Discs come from one smooth-edged disc texture, a batch in one call; texts are rendered
-// once per line and size and kept while used (a text unused for a few seconds of frames is
-// let go). Failures (a renderer that cannot be made, a PNG that cannot be written) return
+// Discs are smooth-edged sprites made once per diameter and colour, texts are rendered once
+// per line and size; both are kept while used (one unused for a few seconds of frames is let
+// go), so a frame is mostly plain blits. Failures (a renderer that cannot be made, a PNG that cannot be written) return
 // null or false with the reason in Error().
 
 #include <cstdint>
@@ -45,7 +45,9 @@ class Renderer {
   Color PixelAt(int x, int y) const;
   bool SavePng(const std::string& path) const;
   const std::string& Error() const { return m_Error; }
+  // Rendered text lines and disc sprites kept for the next frames.
   std::size_t CachedTexts() const;
+  std::size_t CachedDiscs() const;
 
  private:
   struct Impl;

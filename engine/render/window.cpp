@@ -66,7 +66,6 @@ std::optional<ui::KeyCode> KeyFromSdl(int key) {
 std::unique_ptr<Window> Window::Open(const char* title, Vector2 size) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::Error("Window: no display ({}): running headless", SDL_GetError());
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return nullptr;
   }
   if (size.x <= 0.0f || size.y <= 0.0f) {
@@ -81,7 +80,7 @@ std::unique_ptr<Window> Window::Open(const char* title, Vector2 size) {
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window->m_Window) {
     log::Error("Window: cannot open a window ({}): running headless", SDL_GetError());
-    return nullptr;  // the destructor leaves the video subsystem
+    return nullptr;
   }
   window->m_Renderer = Renderer::ForWindow(window->m_Window);
   if (!window->m_Renderer) return nullptr;
@@ -91,9 +90,8 @@ std::unique_ptr<Window> Window::Open(const char* title, Vector2 size) {
 Window::~Window() {
   m_Renderer.reset();
   if (m_Window) SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  // The last user of SDL lets it go whole: SDL_Quit also closes the session bus it opened.
-  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  // SDL's video stays up to the end of the process (a later window reuses it): quitting it
+  // unloads the display libraries while they still hold buffers of their own.
 }
 
 Vector2 Window::Size() const {

@@ -7,6 +7,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -201,6 +203,54 @@ TEST(RenderFrame, TheMainMenuDrawsAButtonsTextInsideItsRectangle) {
   // Headless, the texts are measured with the font all the same (layouts match a window's).
   EXPECT_NE(ui.TextMeasurer(), nullptr);
   EXPECT_NE(text.PreferredSize(), text.EstimatedSize());
+}
+
+// Sets an environment variable for one scope (unset when `value` is null).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_Name(name) {
+    if (const char* old = std::getenv(name)) m_Old = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (m_Old) {
+      setenv(m_Name, m_Old->c_str(), 1);
+    } else {
+      unsetenv(m_Name);
+    }
+  }
+
+ private:
+  const char* m_Name;
+  std::optional<std::string> m_Old;
+};
+
+TEST(RenderFrame, AWindowWithoutADisplayIsOneErrorLineAndTheGameRunsHeadless) {
+  engine::log::SetConsoleEnabled(false);
+  ScopedEnv display("DISPLAY", nullptr);
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  app::GameOptions options = Options("no_display");
+  options.headless = false;
+  options.frames = 3;
+  engine::log::Capture log;
+  app::GameHost host(options);
+  ASSERT_TRUE(host.Boot());
+  EXPECT_FALSE(host.HasWindow());
+  EXPECT_EQ(host.Run({}), 0);
+  EXPECT_EQ(log.Count("no display"), 1u);
+  std::size_t errors = 0;  // the game server's clock is not running in tests: its error is expected
+  for (const auto& line : log.Lines()) {
+    if (line.level >= engine::log::Level::Error &&
+        line.text.find("Trusted Time") == std::string::npos) {
+      ++errors;
+    }
+  }
+  EXPECT_EQ(errors, 1u);
+  EXPECT_EQ(log.Count("starting headless"), 1u);
 }
 
 TEST(RenderFrame, AMissingFontIsOneErrorLineAndTheEstimate) {

@@ -131,19 +131,33 @@ TEST_F(RendererTest, TextIsDrawnInsideItsBoxAtEachAlignment) {
   EXPECT_TRUE(Near(renderer->PixelAt(1, 1), kRed));
 }
 
-TEST_F(RendererTest, TextsNoLongerShownAreLetGo) {
+TEST_F(RendererTest, TextsAndDiscSizesNoLongerShownAreLetGo) {
   ASSERT_NE(font, nullptr);
-  // A label that changes every frame (a timer) must not pile up rendered lines.
+  // A label that changes every frame (a timer) and a crowd coming closer (its discs growing)
+  // must not pile up what was rendered for them.
   for (int i = 0; i < 40; ++i) {
     list.Clear();
     list.AddText(std::to_string(i), 16, {0, 0, 200, 100}, engine::ui::TextAnchor::MiddleCenter,
                  Color::White());
+    list.AddDisc({50, 50}, 2.0f + static_cast<float>(i), kRed);
+    list.AddDisc({60, 50}, 2.0f + static_cast<float>(i), kRed);  // the same sprite
     renderer->Draw(list, font.get());
   }
   EXPECT_EQ(renderer->CachedTexts(), 40u);
+  EXPECT_EQ(renderer->CachedDiscs(), 40u);
   list.Clear();
+  list.AddDisc({50, 50}, 5.0f, kBlue);
   for (int i = 0; i < Renderer::kTextKeepFrames + 60; ++i) renderer->Draw(list, font.get());
   EXPECT_EQ(renderer->CachedTexts(), 0u);
+  EXPECT_EQ(renderer->CachedDiscs(), 1u);  // the one still drawn stays
+}
+
+TEST_F(RendererTest, DiscsTooLargeForASpriteAreStillDrawn) {
+  list.AddDisc({100, 50}, 150.0f, kBlue);
+  renderer->Draw(list, font.get());
+  EXPECT_TRUE(Near(renderer->PixelAt(100, 50), kBlue));
+  EXPECT_TRUE(Near(renderer->PixelAt(0, 0), kBlue));  // inside its radius
+  EXPECT_EQ(renderer->CachedDiscs(), 0u);
 }
 
 TEST_F(RendererTest, APngThatCannotBeWrittenIsAnErrorNotACrash) {
