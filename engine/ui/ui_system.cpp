@@ -136,18 +136,29 @@ std::vector<Canvas*> UISystem::CanvasesInDrawOrder() const {
   return out;
 }
 
-void UISystem::RefreshCanvases() const {
-  for (Canvas* c : m_Scenes.FindObjectsOfType<Canvas>(true)) {
-    if (!c->IsRootCanvas()) continue;
+namespace {
+
+// The root canvases of the loaded scenes, active or not. Walking the scenes casts every
+// component of every object (the unit pools hold thousands): it is done once per update.
+std::vector<Canvas*> RootCanvases(const SceneManager& scenes) {
+  std::vector<Canvas*> roots = scenes.FindObjectsOfType<Canvas>(true);
+  std::erase_if(roots, [](const Canvas* c) { return !c->IsRootCanvas(); });
+  return roots;
+}
+
+}  // namespace
+
+void UISystem::RefreshCanvases(const std::vector<Canvas*>& roots) const {
+  for (Canvas* c : roots) {
     c->SetScreenSize(m_DeviceScreen);
     c->SetTextMeasurer(m_TextMeasurer);
     c->Refresh();
   }
 }
 
-void UISystem::RebuildLayouts() const {
-  for (Canvas* c : m_Scenes.FindObjectsOfType<Canvas>()) {
-    if (!c->IsRootCanvas()) continue;
+void UISystem::RebuildLayouts(const std::vector<Canvas*>& roots) const {
+  for (Canvas* c : roots) {
+    if (!c->IsActiveAndEnabled()) continue;
     c->SetTextMeasurer(m_TextMeasurer);
     if (RectTransform* r = c->GetGameObject().GetComponent<RectTransform>()) {
       LayoutRebuilder::ForceRebuildLayoutImmediate(*r);
@@ -155,10 +166,15 @@ void UISystem::RebuildLayouts() const {
   }
 }
 
+void UISystem::RefreshCanvases() const { RefreshCanvases(RootCanvases(m_Scenes)); }
+
+void UISystem::RebuildLayouts() const { RebuildLayouts(RootCanvases(m_Scenes)); }
+
 void UISystem::ForceUpdateCanvases() const {
-  RefreshCanvases();
-  RebuildLayouts();
-  RefreshCanvases();
+  const std::vector<Canvas*> roots = RootCanvases(m_Scenes);
+  RefreshCanvases(roots);
+  RebuildLayouts(roots);
+  RefreshCanvases(roots);
 }
 
 // ---- Hit test ----

@@ -203,6 +203,8 @@ class UISystem {
   std::string Dump(bool includeInactive = false) const;
 
  private:
+  void RefreshCanvases(const std::vector<Canvas*>& roots) const;
+  void RebuildLayouts(const std::vector<Canvas*>& roots) const;
   struct PointerState {
     bool pressed = false;
     bool blocked = false;  // pressed while the gate was off: nothing is delivered
