@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -28,6 +30,7 @@
 #include "home/main_menu_screen.h"
 #include "home/main_menu_state.h"
 #include "level/cameras/camera_manager.h"
+#include "level/cannon/character.h"
 #include "level/gameplay_state.h"
 
 namespace {
@@ -251,6 +254,79 @@ TEST(RenderFrame, AWindowWithoutADisplayIsOneErrorLineAndTheGameRunsHeadless) {
   }
   EXPECT_EQ(errors, 1u);
   EXPECT_EQ(log.Count("starting headless"), 1u);
+}
+
+// A person's mouse in a window (SDL's dummy video driver stands in for the display): held down
+// on the lane and dragged right, the cannon carrier follows and fires; a resized window gives
+// the UI and the rendering camera the new screen.
+TEST(RenderFrame, APersonPlaysWithTheMouseInAWindow) {
+  engine::log::SetConsoleEnabled(false);
+  ScopedEnv display("DISPLAY", ":velmora-test");
+  ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+  // No session bus for SDL to start (its start-up leaves a buffer the leak check reports).
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+  app::GameOptions options = Options("mouse");
+  options.headless = false;
+  options.windowWidth = 360;
+  options.windowHeight = 640;
+  options.frames = 600;
+  app::GameHost host(options);
+  ASSERT_TRUE(host.Boot());
+  ASSERT_TRUE(host.HasWindow());
+  auto& ui = host.Project().Resolve<engine::ui::UISystem>();
+  EXPECT_EQ(ui.ScreenSize(), (Vector2{360, 640}));
+
+  auto push = [](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  };
+  level::HumanPlayer* player = nullptr;
+  float startX = 0.0f;
+  int mostAllies = 0;
+  int frame = 0;
+  // Called once before every frame: the person's hand.
+  auto hand = [&] {
+    ++frame;
+    if (!player) player = host.Loop().Scenes().FindObjectOfType<level::HumanPlayer>();
+    if (frame == 200 && player) {
+      startX = player->PhysicTransform().Position().x;
+      push(SDL_MOUSEBUTTONDOWN, 180, 500);
+    }
+    if (frame > 200 && frame <= 260) push(SDL_MOUSEMOTION, 180 + (frame - 200) * 2, 500);
+    if (frame == 450) {
+      SDL_Window* w = SDL_GetWindowFromID(1);
+      if (w) SDL_SetWindowSize(w, 400, 700);
+    }
+    if (frame == 500) push(SDL_MOUSEBUTTONUP, 300, 500);
+    if (host.GameScene()) {
+      if (auto* bridge = host.GameScene()->TryResolve<battle::GameControllerBridge>()) {
+        int allies = 0;
+        for (const auto& mob : bridge->Mobs()) {
+          if (mob.Get() && mob.Get()->Data() && mob.Get()->Data()->TeamId == 0) ++allies;
+        }
+        mostAllies = std::max(mostAllies, allies);
+      }
+    }
+    return false;
+  };
+  ASSERT_EQ(host.Run(hand), 0);
+  ASSERT_NE(player, nullptr);
+  EXPECT_GT(player->PhysicTransform().Position().x, startX + 0.5f) << "the carrier did not follow the drag";
+  EXPECT_GT(mostAllies, 0) << "holding the button fired nothing";
+  EXPECT_EQ(ui.ScreenSize(), (Vector2{400, 700}));
+  const auto* cameras = host.GameScene()->TryResolve<level::SceneCameras>();
+  ASSERT_TRUE(cameras && cameras->main);
+  EXPECT_EQ(cameras->main->PixelWidth, 400.0f);
+  EXPECT_EQ(cameras->main->PixelHeight, 700.0f);
 }
 
 TEST(RenderFrame, AMissingFontIsOneErrorLineAndTheEstimate) {

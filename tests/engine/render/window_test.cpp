@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
 #include "engine/input/pointer_source.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -55,6 +57,8 @@ class DummyWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // No session bus for SDL to start (its start-up leaves a buffer the leak check reports).
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     window = engine::render::Window::Open("test", {200, 400});
     ASSERT_NE(window, nullptr);
     ui.Attach(loop);
