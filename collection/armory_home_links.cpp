@@ -37,7 +37,7 @@ bool ArmoryCardUnlockService::IsCardUnlocked(int cardId) const {
 }
 
 void ArmoryCardUnlockService::UnlockCard(int cardId, home::ECardUnlockReason reason) {
-  m_Armory->UnlockCard(cardId, static_cast<ECardUnlockReason>(static_cast<int>(reason)));
+  m_Armory->UnlockCard(cardId, reason);
 }
 
 }  // namespace collection

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "collection/card_type.h"
+
 namespace home {
 
 enum class ERewardConfigType : int {
@@ -40,23 +42,10 @@ enum class EGameLocation : int {
   Armory = 10,
 };
 
-// Why a card was unlocked (travels with the collection's unlock event).
-enum class ECardUnlockReason : int {
-  Purchased = 0,
-  UnlockByDiorama = 1,
-  Cheat = 2,
-  DataMigration = 3,
-};
-
-// Where duplicate cards came from, for the economy analytics.
-enum class CardCollectionSource : int {
-  EndLevelSequence = 0,
-  ArmoryRv = 1,
-  SeedingFromMigratingFromRandomCardToStackableSystem = 2,
-  Iap = 3,
-  Cheating = 4,
-  Season = 5,
-};
+// Why a card was unlocked and where duplicates came from: the collection's own enums, so a
+// reward hands them on unchanged.
+using ECardUnlockReason = collection::ECardUnlockReason;
+using CardCollectionSource = collection::CardCollectionSource;
 
 class IRewardConfig {
  public:
