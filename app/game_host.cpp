@@ -612,10 +612,14 @@ bool GameHost::WriteScreenshot() {
   return true;
 }
 
-bool GameHost::LevelOver() const {
+std::optional<level::GamePhase> GameHost::CurrentPhase() const {
   const auto* events = m_GameScene ? m_GameScene->TryResolve<level::IGameEventsDispatcher>() : nullptr;
-  if (!events) return false;
-  const level::GamePhase phase = events->CurrentPhase();
+  if (!events) return std::nullopt;
+  return events->CurrentPhase();
+}
+
+bool GameHost::LevelOver() const {
+  const std::optional<level::GamePhase> phase = CurrentPhase();
   return phase == level::GamePhase::SUCCESS || phase == level::GamePhase::FAILURE;
 }
 
@@ -627,12 +631,20 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
   // A person moves the cannon with the mouse; in a scripted run the built-in player has it.
   engine::PointerSource* pointer =
       m_Options.autoplay ? nullptr : m_Project->TryResolve<engine::PointerSource>();
+  // The level's result in the window's title, while the game has no result screen to show it.
+  std::optional<level::GamePhase> shownPhase;
   auto frame = [&](float dt) {
     if (m_Window && !m_Window->PumpEvents(*m_UISystem, pointer)) windowClosed = true;
     m_Loop.Frame(dt);
     if (m_Window) {
       DrawFrame(m_Window->GetRenderer());
       m_Window->GetRenderer().Present();
+      if (const std::optional<level::GamePhase> phase = CurrentPhase(); phase != shownPhase) {
+        shownPhase = phase;
+        m_Window->SetTitle(phase == level::GamePhase::SUCCESS   ? "velmora - level won"
+                           : phase == level::GamePhase::FAILURE ? "velmora - level lost"
+                                                                : "velmora");
+      }
     }
   };
   std::int64_t ran = 0;

@@ -13,6 +13,7 @@
 #include "engine/di/container.h"
 #include "engine/time/frame_loop.h"
 #include "foundation/settings/performance_adapter.h"
+#include "level/game_phase.h"
 
 namespace engine::anim {
 class TweenManager;
@@ -117,6 +118,8 @@ class GameHost {
   std::string AssetPath(const std::string& relative) const;
   void OpenWindow();
   bool WriteScreenshot();
+  // The game scene's phase (none without a game scene).
+  std::optional<level::GamePhase> CurrentPhase() const;
   bool LevelOver() const;
 
   GameOptions m_Options;

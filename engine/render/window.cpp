@@ -94,6 +94,10 @@ Window::~Window() {
   // unloads the display libraries while they still hold buffers of their own.
 }
 
+void Window::SetTitle(const std::string& title) {
+  SDL_SetWindowTitle(static_cast<SDL_Window*>(m_Window), title.c_str());
+}
+
 Vector2 Window::Size() const {
   return m_Renderer ? m_Renderer->OutputSize() : Vector2{};
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/math/vector.h"
 #include "engine/ui/rect.h"
@@ -46,6 +47,7 @@ class Window {
   Renderer& GetRenderer() { return *m_Renderer; }
   // The drawable size in pixels.
   Vector2 Size() const;
+  void SetTitle(const std::string& title);
   // The SDL_Window*.
   void* NativeHandle() const { return m_Window; }
 
