@@ -9,8 +9,8 @@
 //   list.AddDisc({50, 40}, 6.0f, {0.2f, 0.5f, 1.0f});                           // a unit
 //   list.AddText("x2", 24, engine::Rect{30, 100, 40, 30}, ui::TextAnchor::MiddleCenter, Color::White());
 //
-// Discs added one after another form one batch (drawn with one call); a rectangle, quad or
-// text between them starts a new batch. A command may carry a clip rectangle (masks).
+// Discs added one after another form one command (a crowd is thousands of them); a rectangle,
+// quad or text between them starts a new one. A command may carry a clip rectangle (masks).
 
 #include <array>
 #include <cstddef>

@@ -275,7 +275,7 @@ std::unique_ptr<Renderer> Renderer::ForWindow(void* sdlWindow) {
   auto impl = std::make_unique<Impl>();
   impl->renderer = SDL_CreateRenderer(static_cast<SDL_Window*>(sdlWindow), -1, 0);
   if (!impl->renderer || !impl->MakeDiscTexture()) {
-    log::Error("Window: no renderer for the window ({})", SDL_GetError());
+    log::Error("Window: no renderer for the window ({}): running headless", SDL_GetError());
     return nullptr;
   }
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));

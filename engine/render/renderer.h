@@ -28,7 +28,8 @@ class Renderer {
   // Frames a cached text may go unused before it is let go.
   static constexpr int kTextKeepFrames = 300;
 
-  // `sdlWindow` is an SDL_Window*. Null when no renderer can be made for it (reason logged).
+  // `sdlWindow` is an SDL_Window*. Null when no renderer can be made for it (reason logged;
+  // the window is then given up and the game runs headless).
   static std::unique_ptr<Renderer> ForWindow(void* sdlWindow);
   static std::unique_ptr<Renderer> Offscreen(int width, int height);
   ~Renderer();
