@@ -18,6 +18,7 @@
 #include "level/cannon/character.h"
 #include "level/generation/level_design_elements.h"
 #include "level/generation/platform.h"
+#include "level/lane/gate.h"
 
 namespace app {
 
@@ -82,6 +83,17 @@ void CollectObject(const engine::GameObject& go, WorldSnapshot& out) {
     if (!c->Enabled()) continue;
     if (dynamic_cast<const battle::UnitBridgeBase*>(c)) {
       isUnit = true;  // drawn from the bridge's records
+    } else if (const auto* gate = dynamic_cast<const level::Gate*>(c)) {
+      // A live gate: its multiplier and look as they are now.
+      Element e;
+      e.kind = gate->IsPowerUpGate() ? Element::Kind::PowerUpGate
+               : gate->IsSuperGate() ? Element::Kind::SuperGate
+                                     : Element::Kind::Gate;
+      e.position = go.GetTransform().Position();
+      e.width = e.kind == Element::Kind::Gate ? 4.0f : 7.0f;
+      e.label = gate->MultiplierText();
+      e.dimmed = !gate->IsActive();
+      out.elements.push_back(std::move(e));
     } else if (const auto* platform = dynamic_cast<const level::Platform*>(c)) {
       if (platform->m_StartTr && platform->m_EndTr) {
         out.lanes.push_back({platform->m_StartTr->Position(), platform->m_EndTr->Position(),
@@ -195,6 +207,8 @@ Color ElementColor(const Element& e) {
       return {0.25f, 0.80f, 0.95f, 0.85f};
     case Element::Kind::SuperGate:
       return {0.98f, 0.78f, 0.20f, 0.90f};
+    case Element::Kind::PowerUpGate:
+      return {0.75f, 0.45f, 0.95f, 0.90f};
     case Element::Kind::LaneElement:
       return {0.55f, 0.50f, 0.45f, 1.0f};
     case Element::Kind::Base:
@@ -290,7 +304,8 @@ void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
   for (const Element* e : elements) {
     const Projected centre = project(e->position);
     if (!centre.visible) continue;
-    const Color color = ElementColor(*e);
+    Color color = ElementColor(*e);
+    if (e->dimmed) color.a *= 0.4f;
     const bool standing = e->kind == Element::Kind::Base || e->kind == Element::Kind::Structure;
     if (standing) {
       const Projected top = project(e->position + Vector3{0.0f, e->width, 0.0f});

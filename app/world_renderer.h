@@ -37,12 +37,13 @@ struct WorldSnapshot {
     float width = 0.0f;
   };
   struct Element {
-    enum class Kind { Gate, SuperGate, LaneElement, Base, Structure };
+    enum class Kind { Gate, SuperGate, PowerUpGate, LaneElement, Base, Structure };
     Kind kind = Kind::LaneElement;
     engine::Vector3 position;
     float width = 1.0f;
     int team = -1;
-    std::string label;  // a gate's operation, a base's life
+    std::string label;    // a gate's multiplier, a base's life
+    bool dimmed = false;  // a gate that does not multiply now
   };
   struct Unit {
     engine::Vector3 position;
