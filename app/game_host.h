@@ -106,6 +106,7 @@ class GameHost {
 
   // Whether the program draws into a window (asked for, and a display took it).
   bool HasWindow() const { return m_Window != nullptr; }
+  engine::render::Window* GetWindow() const { return m_Window.get(); }
   // Draws the current frame: the world from the rendering camera, then the UI. Reads only.
   void DrawFrame(engine::render::Renderer& renderer);
 

@@ -21,6 +21,7 @@
 #include "battle/bridge/game_controller_bridge.h"
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
+#include "engine/render/window.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -303,8 +304,7 @@ TEST(RenderFrame, APersonPlaysWithTheMouseInAWindow) {
     }
     if (frame > 200 && frame <= 260) push(SDL_MOUSEMOTION, 180 + (frame - 200) * 2, 500);
     if (frame == 450) {
-      SDL_Window* w = SDL_GetWindowFromID(1);
-      if (w) SDL_SetWindowSize(w, 400, 700);
+      SDL_SetWindowSize(static_cast<SDL_Window*>(host.GetWindow()->NativeHandle()), 400, 700);
     }
     if (frame == 500) push(SDL_MOUSEBUTTONUP, 300, 500);
     if (host.GameScene()) {
