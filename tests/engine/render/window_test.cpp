@@ -133,6 +133,29 @@ TEST_F(DummyWindow, MouseAndKeysBecomeTheEnginesInputAndTheScreenFollowsTheWindo
   EXPECT_FALSE(window->PumpEvents(ui, &pointer));
 }
 
+// A release outside the window never reaches it: losing the focus lets the pointer go, or the
+// cannon would stay held.
+TEST_F(DummyWindow, LosingTheFocusWhileHeldReleasesThePointer) {
+  int ups = 0;
+  pointer.OnPointerUp.Add([&](Vector2) { ++ups; });
+  Push(SDL_MOUSEBUTTONDOWN, 20, 100);
+  ASSERT_TRUE(window->PumpEvents(ui, &pointer));
+  ASSERT_TRUE(pointer.IsDown());
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&focus);
+  ASSERT_TRUE(window->PumpEvents(ui, &pointer));
+  loop.Frame(1.0f / 60.0f);
+  EXPECT_FALSE(pointer.IsDown());
+  EXPECT_EQ(ups, 1);
+  EXPECT_FALSE(ui.GetPointer());
+  // The release that follows when the mouse comes back is not a second one.
+  Push(SDL_MOUSEBUTTONUP, 20, 100);
+  ASSERT_TRUE(window->PumpEvents(ui, &pointer));
+  EXPECT_EQ(ups, 1);
+}
+
 TEST_F(DummyWindow, TheBackKeyReachesTheUI) {
   PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
   ASSERT_TRUE(window->PumpEvents(ui, &pointer));
