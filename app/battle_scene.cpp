@@ -3,6 +3,11 @@
 #include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_bridge.h"
 #include "battle/bridge/i_mobs_manager.h"
+#include "battle/champions/champion_bridge.h"
+#include "battle/champions/champion_templates.h"
+#include "battle/champions/champion_ultimate_bar.h"
+#include "battle/champions/champion_ultimates.h"
+#include "battle/champions/champions_manager.h"
 #include "battle/defence/player_alarm.h"
 #include "battle/defence/player_container.h"
 #include "battle/defence/player_line.h"
@@ -18,6 +23,10 @@
 #include "level/cameras/i_camera_manager.h"
 #include "level/cannon/i_shot_crowd.h"
 #include "level/game_events/i_game_events_dispatcher.h"
+#include "level/generation/level_chunk.h"
+#include "level/generation/level_generator.h"
+#include "level/generation/platform.h"
+#include "foundation/config/asset_loader.h"
 
 namespace app {
 
@@ -107,6 +116,75 @@ battle::MobParameters DefaultMobParameters(int health) {
 
 bool Playable(const battle::MobParameters& p) { return p.Health > 0; }
 
+// The current chunk's lane, for the ultimates (none while no level is generated).
+std::optional<battle::UltimatePlatform> CurrentPlatform(engine::SceneManager& scenes) {
+  auto* generator = scenes.FindObjectOfType<level::LevelGenerator>();
+  level::LevelChunk* chunk = generator ? generator->CurrentChunk() : nullptr;
+  level::Platform* platform = chunk ? chunk->GetPlatform() : nullptr;
+  if (!platform || !platform->m_StartTr || !platform->m_EndTr) return std::nullopt;
+  battle::UltimatePlatform p;
+  p.Root = &platform->GetTransform();
+  p.Position = platform->GetTransform().Position();
+  p.Up = platform->GetTransform().Up();
+  p.Start = platform->m_StartTr->Position();
+  p.End = platform->m_EndTr->Position();
+  if (level::StepBase* stepBase = platform->m_StepBase) {
+    p.HasStepBase = true;
+    p.StepBaseCentre = stepBase->GetCenterTr().Position();
+    p.StepBaseRadius = stepBase->m_Radius;
+  }
+  p.Width = platform->m_Width;
+  return p;
+}
+
+// The player's champion: its bodies from the champion templates asset, its kills filling the
+// ultimate, and the ultimates made on the current lane. The ultimate's button is pressed by
+// the scripted player when one plays; the level's HUD is not drawn yet.
+void BuildChampions(engine::Scene& scene, engine::di::Container& c, BattleScene& battle,
+                    battle::GameControllerBridge& bridge) {
+  battle::ChampionDefinition definition;
+  definition.m_SpeedConfigs = battle::UnitSpeedConfigurations(
+      battle::UnitSpeedConfig{"default", 3.0f, 10.0f, 0.5f}, {});
+  definition.m_ColliderScale = 0.6f;
+  bridge.m_ChampionDefinition = definition;
+
+  std::optional<nlohmann::json> json;
+  if (auto* assets = c.TryResolve<foundation::AssetLoader>()) {
+    json = assets->Load(battle::ChampionTemplates::kAsset);
+  }
+  std::optional<battle::ChampionTemplates> loaded =
+      json ? battle::ChampionTemplates::FromJson(*json) : std::nullopt;
+  if (!loaded) {
+    engine::log::Error("The ChampionTemplates asset is missing or unusable: no champion can be "
+                       "made");
+    loaded = battle::ChampionTemplates();
+  }
+  auto templates = std::make_shared<const battle::ChampionTemplates>(std::move(*loaded));
+  bridge.m_ChampionTemplate = [templates](const std::string& link, engine::Transform& parent) {
+    return templates->InstantiateChampion(link, parent);
+  };
+
+  auto* manager = c.TryResolve<battle::ChampionsManager>();
+  if (manager) {
+    bridge.OnUnitKilledByChampion.Add([manager] { manager->OnUnitKilledByChampion(); });
+  }
+  engine::GameObject& go = scene.CreateGameObject("ChampionUltimates");
+  auto& ultimates = go.AddComponent<battle::ChampionUltimates>(
+      battle.controller, templates,
+      [&go] { return CurrentPlatform(go.GetTransform().Scenes()); }, manager,
+      c.TryResolve<level::ICameraManager>());
+  if (!manager) return;
+  auto* camera = c.TryResolve<level::ICameraManager>();
+  const engine::Vector2 centre =
+      camera ? engine::Vector2{camera->MainCamera().PixelWidth * 0.5f,
+                               camera->MainCamera().PixelHeight * 0.5f}
+             : engine::Vector2{540.0f, 960.0f};
+  auto& scripted = go.AddComponent<battle::ScriptedUltimateHud>(*manager, centre);
+  ultimates.SetHudFinder([&scripted]() -> battle::IUltimateHud* {
+    return scripted.Scenes().FindObjectOfType<level::ScriptedPlayer>() ? &scripted : nullptr;
+  });
+}
+
 // The lane is this wide; the defence spans all of it.
 constexpr float kLaneWidth = 12.0f;
 // The line lies this far behind the player, the alarm area reaches this far in front of it.
@@ -152,6 +230,7 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
   }
   bridge.ApplyMobParameters(mobs);
   bridge.ApplyGiantParameters(DefaultMobParameters(400));
+  BuildChampions(scene, c, *battleScene, bridge);
   scene.CreateGameObject("BattleSceneDriver")
       .AddComponent<BattleSceneDriver>(battleScene->world, bridge);
   battleScene->bridge = &bridge;

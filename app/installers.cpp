@@ -4,6 +4,7 @@
 
 #include "app/task_registration.h"
 #include "battle/bridge/mobs_installer.h"
+#include "battle/champions/champions_installer.h"
 #include "battle/defence/i_player_defence.h"
 #include "battle/opponents/opponent_components.h"
 #include "battle/triggers/trigger_components.h"
@@ -244,6 +245,9 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<collection::ArmoryInstaller>();
   // The mob configurations and the mob manager that makes each match's two sides.
   c.Install<battle::MobsInstaller>();
+  // The champion configurations and the champions manager (the match's champion, the
+  // ultimate's progress).
+  c.Install<battle::ChampionsInstaller>();
   // The game-wide crossing event of the player's defence line, for the lines and the states
   // (the program binds it once for the whole run, so the level states that outlive the scene
   // hear the lines of every scene).

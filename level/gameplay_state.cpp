@@ -61,7 +61,7 @@ GameplayState::GameplayState(engine::di::Container& container)
     m_OwnRounds = std::make_unique<RoundManager>(
         m_Services.LevelManager, container.TryResolve<collection::IArmoryManager>(),
         container.TryResolve<ICannonManager>(), container.TryResolve<battle::IMobsManager>(),
-        m_Services.FlowDifficulty, matchMaker);
+        m_Services.FlowDifficulty, matchMaker, container.TryResolve<battle::IChampionsManager>());
     m_Services.Rounds = m_OwnRounds.get();
   }
   m_MatchmakingState = std::make_unique<MatchmakingState>(m_Services.Dispatcher, matchMaker);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "battle/bridge/crowd_controller.h"
+#include "battle/champions/champion_bridge.h"
 #include "battle/defence/i_player_defence.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -56,6 +57,7 @@ void GameControllerBridge::Awake() {
 void GameControllerBridge::OnDestroy() {
   if (m_GameEventsDispatcher) m_GameEventsDispatcher->OnStartChunk.Remove(m_StartChunkToken);
   if (m_MobBridgePool) m_MobBridgePool->Dispose();
+  if (m_ChampionPool) m_ChampionPool->Dispose();
   // The simulation must not reach a bridge that is gone.
   m_Controller->AssignBridge(nullptr);
 }
@@ -94,6 +96,11 @@ void GameControllerBridge::UpdateUnitBridgesDatas(float dt) {
   for (const engine::Handle<MobBridge>& h : m_Mobs) {
     if (MobBridge* mob = h.Get()) mob->UpdateComponentData(dt, mob->BodyWorldPosition());
   }
+  for (std::size_t i = 0; i < m_Champions.size(); ++i) {
+    if (ChampionBridge* champion = m_Champions[i].Get()) {
+      champion->UpdateComponentData(dt, champion->BodyWorldPosition());
+    }
+  }
 }
 
 engine::Quaternion GameControllerBridge::GetLookAt(engine::Vector3 forward) const {
@@ -121,6 +128,18 @@ void GameControllerBridge::UpdateUnits(float dt) {
     }
     mob->UpdateUnitFromComponentsData();
     mob->UpdateAnimationClip(look, cameraForward, m_AnimationTime);
+  }
+  for (std::size_t i = m_Champions.size(); i-- > 0;) {
+    ChampionBridge* champion = m_Champions[i].Get();
+    if (!champion) {
+      m_Champions.erase(m_Champions.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (champion->ShouldDisappear()) {
+      DespawnUnit(*champion);
+      continue;
+    }
+    champion->UpdateUnitFromComponentsData();
   }
 }
 
@@ -165,6 +184,28 @@ void GameControllerBridge::ApplyGiantParameters(const MobParameters& giantParame
   LoadAnimations(m_AllyGiantUnitData);
 }
 
+void GameControllerBridge::ApplyChampionsConfig(
+    const GameplayChampionsConfiguration& matchChampionsConfig) {
+  const ChampionParameters& ally = matchChampionsConfig.AllyChampionParameters;
+  try {
+    m_AllyChampionData = std::make_unique<ChampionData>(m_ChampionDefinition, ally,
+                                                        m_UnitSpeedConfigName);
+  } catch (const std::exception& e) {
+    engine::log::Exception("GameControllerBridge.ApplyChampionsConfig", e);
+    m_AllyChampionData.reset();
+  }
+  if (m_ChampionPool && m_ChampionPool->TemplateLink() == ally.TemplateLink) return;
+  if (m_ChampionPool) m_ChampionPool->Dispose();
+  ChampionPool::Instantiator make;
+  if (m_ChampionTemplate) {
+    make = [this, link = ally.TemplateLink](engine::Transform& parent) {
+      return m_ChampionTemplate(link, parent);
+    };
+  }
+  m_ChampionPool = std::make_unique<ChampionPool>(*this, Scenes(), std::move(make),
+                                                  ally.TemplateLink, m_CameraManager);
+}
+
 void GameControllerBridge::UnloadUnitAnimationsAndResetUnitDatas() {
   for (std::unique_ptr<MobData>* d :
        {&m_AllyNormalUnitData, &m_AllyGiantUnitData, &m_AllyStrongerUnitData,
@@ -172,15 +213,23 @@ void GameControllerBridge::UnloadUnitAnimationsAndResetUnitDatas() {
     if (*d) (*d)->UnloadAnimations();
     d->reset();
   }
+  m_AllyChampionData.reset();
 }
 
 void GameControllerBridge::ResetPool() {
-  if (!m_Mobs.empty()) engine::log::Error("Destroying a bridge that is still being used");
+  if (!m_Mobs.empty() || !m_Champions.empty()) {
+    engine::log::Error("Destroying a bridge that is still being used");
+  }
   for (const engine::Handle<MobBridge>& h : m_Mobs) {
     if (MobBridge* mob = h.Get()) Scenes().Destroy(&mob->GetGameObject());
   }
   m_Mobs.clear();
   if (m_MobBridgePool) m_MobBridgePool->Reset();
+  for (const engine::Handle<ChampionBridge>& h : m_Champions) {
+    if (ChampionBridge* champion = h.Get()) Scenes().Destroy(&champion->GetGameObject());
+  }
+  m_Champions.clear();
+  if (m_ChampionPool) m_ChampionPool->Reset();
 }
 
 void GameControllerBridge::Reset() {
@@ -198,8 +247,10 @@ const UnitData* GameControllerBridge::GetUnitData(int teamId, UnitType type) con
         return m_AllyGiantUnitData.get();
       case UnitType::STRONGER:
         return m_AllyStrongerUnitData.get();
+      case UnitType::CHAMPION:
+        return m_AllyChampionData.get();
       default:
-        return nullptr;  // champions: their own data, from the champion configuration
+        return nullptr;
     }
   }
   return type == UnitType::NORMAL ? m_EnemyNormalUnitData.get() : m_EnemyGiantUnitData.get();
@@ -216,6 +267,17 @@ BridgeHandle<IUnitBridge> GameControllerBridge::SpawnUnit(UnitType unitType) {
       m_Mobs.emplace_back(mob);
       return mob->Handle();
     }
+    case UnitType::CHAMPION: {
+      ChampionBridge* champion = m_ChampionPool ? m_ChampionPool->GetEntityFromPool() : nullptr;
+      if (!champion) {
+        engine::log::Error("No champion body can be made: {}",
+                           m_ChampionPool ? "its template made none"
+                                          : "no champion configuration was applied");
+        return {};
+      }
+      m_Champions.emplace_back(champion);
+      return champion->Handle();
+    }
     default:
       engine::log::Error(
           "Argument out of range: unitType ({}): Trying to spawn an unsupported unit type",
@@ -225,6 +287,19 @@ BridgeHandle<IUnitBridge> GameControllerBridge::SpawnUnit(UnitType unitType) {
 }
 
 void GameControllerBridge::DespawnUnit(UnitBridgeBase& unit) {
+  if (auto* champion = dynamic_cast<ChampionBridge*>(&unit)) {
+    auto it = std::find_if(m_Champions.rbegin(), m_Champions.rend(),
+                           [champion](const engine::Handle<ChampionBridge>& h) {
+                             return h.Get() == champion;
+                           });
+    if (it != m_Champions.rend()) m_Champions.erase(std::next(it).base());
+    if (m_ChampionPool) {
+      m_ChampionPool->PutEntityBackInPool(champion);
+    } else {
+      Scenes().Destroy(&champion->GetGameObject());
+    }
+    return;
+  }
   auto* mob = dynamic_cast<MobBridge*>(&unit);
   if (!mob) {
     engine::log::Error("Trying to despawn an unsupported unit type");

@@ -18,6 +18,7 @@
 #include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_pool.h"
 #include "battle/bridge/mob_bridge.h"
+#include "battle/champions/i_match_champions.h"
 #include "battle/core/game_controller.h"
 #include "battle/core/i_game_controller_bridge.h"
 #include "battle/core/unit_data.h"
@@ -33,6 +34,8 @@ class IGameEventsDispatcher;
 
 namespace battle {
 
+class ChampionBridge;
+class ChampionPool;
 class CrowdController;
 class GameControllerBridge;
 class IPlayerContainer;
@@ -51,7 +54,8 @@ class MobBridgePool : public GameControllerPool<MobBridge> {
 
 class GameControllerBridge : public engine::Component,
                              public IGameControllerBridge,
-                             public IMatchUnits {
+                             public IMatchUnits,
+                             public IMatchChampions {
  public:
   // With a dispatcher, every chunk start it raises runs OnChunkStarted.
   GameControllerBridge(GameController& controller, engine::physics::PhysicsWorld& world,
@@ -66,6 +70,11 @@ class GameControllerBridge : public engine::Component,
   // Makes one mob body (the mob template) under the pool's object; the default builds an
   // object with a MobBridge and its sprite visual.
   MobBridgePool::Instantiator m_MobTemplate;
+  ChampionDefinition m_ChampionDefinition;
+  // Makes one champion body of the named template under the champion pool's object (null
+  // when the template cannot be made).
+  std::function<ChampionBridge*(const std::string& templateLink, engine::Transform& parent)>
+      m_ChampionTemplate;
   const engine::physics::CollisionLayers* m_Layers = nullptr;
   MovementController::BoostCurve BoostDepleteCurve;
   // Name of the unit-speed configuration in force when unit kinds are resolved.
@@ -82,7 +91,10 @@ class GameControllerBridge : public engine::Component,
   // Pre-fills the mob pool (a level is generated).
   void Init();
   void ApplyMobParameters(const GameplayMobsConfiguration& unitConfigurations) override;
-  void ApplyGiantParameters(const MobParameters& giantParameters);
+  void ApplyGiantParameters(const MobParameters& giantParameters) override;
+  // The champion kind of the match; the champion pool is made again only when the template
+  // changes.
+  void ApplyChampionsConfig(const GameplayChampionsConfiguration& matchChampionsConfig) override;
   void UnloadUnitAnimationsAndResetUnitDatas();
   void ResetPool();
   void Reset();
@@ -113,6 +125,9 @@ class GameControllerBridge : public engine::Component,
   MobBridgePool& MobPool() const { return *m_MobBridgePool; }
   // Live mob bodies, in spawn order (swap-free: despawns keep the order).
   const std::vector<engine::Handle<MobBridge>>& Mobs() const { return m_Mobs; }
+  // Live champion bodies, in spawn order.
+  const std::vector<engine::Handle<ChampionBridge>>& Champions() const { return m_Champions; }
+  ChampionPool* GetChampionPool() const { return m_ChampionPool.get(); }
   float AnimationTime() const { return m_AnimationTime; }
   float AccumulatedDeltaTime() const { return m_AcummulatedDeltaTime; }
   bool MustRunUpdateLogic() const { return m_MustRunUpdateLogic; }
@@ -140,6 +155,9 @@ class GameControllerBridge : public engine::Component,
   std::vector<engine::Handle<MobBridge>> m_Mobs;
   std::unordered_map<int, engine::Handle<CrowdController>> m_CrowdControllers;
   std::unique_ptr<MobBridgePool> m_MobBridgePool;
+  std::vector<engine::Handle<ChampionBridge>> m_Champions;
+  std::unique_ptr<ChampionPool> m_ChampionPool;
+  std::unique_ptr<ChampionData> m_AllyChampionData;
   float m_AnimationTime = 0.0f;
   float m_AcummulatedDeltaTime = 0.0f;
   Vector3 m_EnemyUnitDirection{0.0f, 0.0f, -1.0f};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/champions/i_champion_ultimates.h"
+#include "battle/champions/i_champions_manager.h"
 #include "devtools/i_cheats_manager.h"
 #include "engine/log/log.h"
 #include "engine/routine/task.h"
@@ -20,6 +22,7 @@
 #include "level/states/i_level_screens.h"
 #include "level/states/i_round_manager.h"
 #include "level/states/i_subphase_manager.h"
+#include "level/transit/i_time_scale_manager.h"
 #include "level/transit/player_transporter.h"
 
 namespace level {
@@ -165,6 +168,15 @@ void ChunkPlayingState::OnEnter() {
     m_ShortcutsAdded = true;
   }
   StartChunk();
+  m_StateMachine.SetCurrentState(m_NormalState);
+}
+
+void ChunkPlayingState::TriggerUltimate() {
+  if (m_Active) m_StateMachine.SetCurrentState(m_UltimateState);
+}
+
+void ChunkPlayingState::NormalPlay() {
+  if (m_Active) m_StateMachine.SetCurrentState(m_NormalState);
 }
 
 void ChunkPlayingState::StartChunk() {
@@ -286,6 +298,7 @@ void ChunkPlayingState::StopBonusTimer() {
 }
 
 void ChunkPlayingState::OnExit() {
+  m_StateMachine.Stop();
   m_Active = false;
   if (m_Services.Screens) m_Services.Screens->ClosePowerUpsSelector();
   IChunkParticipants* parties = m_Services.Participants;
@@ -314,6 +327,106 @@ void ChunkPlayingState::Unsubscribe() {
   if (m_UnitDieToken) parties->OnEnemyUnitDie.Remove(m_UnitDieToken);
   if (m_InputDownToken) parties->OnInputDown.Remove(m_InputDownToken);
   m_LineCrossedToken = m_UnitDieToken = m_InputDownToken = 0;
+}
+
+// ---------------------------------------------------------------- champion ultimate
+
+namespace {
+
+battle::IChampionUltimates* UltimatesOf(const LevelStatesServices& services) {
+  return services.Participants ? services.Participants->Ultimates() : nullptr;
+}
+
+}  // namespace
+
+void ChunkPlayingNormalState::OnEnter() {
+  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ROUND_PLAY);
+  battle::IChampionUltimates* ultimates = UltimatesOf(m_Services);
+  battle::IUltimateHud* hud = ultimates ? ultimates->Hud() : nullptr;
+  if (!hud) return;
+  battle::IChampionsManager* champions = ultimates->ChampionsManager();
+  GameplayRoundConfig* round = m_Services.Rounds ? m_Services.Rounds->CurrentRound() : nullptr;
+  const bool unlocked = champions && champions->AreUltimatesEnabled() && round &&
+                        round->ChampionsConfig.AllyChampionParameters.HasUltimate;
+  hud->ShowNormalState(unlocked, [this] {
+    if (m_OnUltimateTriggered) m_OnUltimateTriggered();
+  });
+}
+
+void ChunkPlayingChampionUltimateState::AnimateTimeScale(float scale) {
+  if (m_Services.TimeScale) {
+    m_Services.TimeScale->AnimateToTimeScale(scale, UltimateBulletTimeTransitionDuration);
+  }
+}
+
+void ChunkPlayingChampionUltimateState::OnEnter() {
+  m_Executing = true;
+  const int entry = ++m_Entry;
+  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ULTIMATE);
+  AnimateTimeScale(BulletTimeGameTimeScaleFactor);
+  battle::IChampionUltimates* ultimates = UltimatesOf(m_Services);
+  GameplayRoundConfig* round = m_Services.Rounds ? m_Services.Rounds->CurrentRound() : nullptr;
+  if (ultimates && round) {
+    const battle::ChampionParameters& ally = round->ChampionsConfig.AllyChampionParameters;
+    m_Controller = ultimates->CreateAim(ally.UltimateTemplate, ally.Level);
+  }
+  battle::IUltimateHud* hud = ultimates ? ultimates->Hud() : nullptr;
+  if (!m_Controller || !hud) {
+    engine::log::Error("ChunkPlayingChampionUltimateState: the ultimate cannot be aimed; back to "
+                       "normal play");
+    OnUltimateCanceled();
+    return;
+  }
+  engine::log::Info("Ultimate: aiming {}", round->ChampionsConfig.AllyChampionParameters.UltimateTemplate);
+  hud->ShowUltimate([this, entry](engine::Vector2 p) { if (entry == m_Entry) OnScreenDragged(p); },
+                    [this, entry] { if (entry == m_Entry) OnUltimateActivated(); },
+                    [this, entry] { if (entry == m_Entry) OnUltimateCanceled(); });
+}
+
+void ChunkPlayingChampionUltimateState::OnScreenDragged(engine::Vector2 pixelPosition) {
+  if (m_Executing && m_Controller) m_Controller->UpdateSelectorPosition(pixelPosition);
+}
+
+void ChunkPlayingChampionUltimateState::HideSelector() {
+  battle::IChampionUltimates* ultimates = UltimatesOf(m_Services);
+  if (battle::IUltimateHud* hud = ultimates ? ultimates->Hud() : nullptr) hud->HideUltimateSelector();
+}
+
+void ChunkPlayingChampionUltimateState::OnUltimateActivated() {
+  if (!m_Executing || !m_Controller) return;
+  HideSelector();
+  battle::IChampionUltimates* ultimates = UltimatesOf(m_Services);
+  if (battle::IChampionsManager* champions = ultimates ? ultimates->ChampionsManager() : nullptr) {
+    champions->OnUltimateUsed();
+  }
+  std::shared_ptr<battle::IChampionUltimateAim> controller = std::move(m_Controller);
+  m_Controller.reset();
+  const int entry = m_Entry;
+  engine::log::Info("Ultimate: triggered");
+  controller->TriggerUltimate([this, entry] {
+    if (entry != m_Entry || !m_Executing) return;
+    engine::log::Info("Ultimate: finished");
+    if (m_OnUltimateFinished) m_OnUltimateFinished();
+  });
+  AnimateTimeScale(1.0f);
+}
+
+void ChunkPlayingChampionUltimateState::OnUltimateCanceled() {
+  if (!m_Executing) return;
+  HideSelector();
+  if (m_Controller) m_Controller->Cancel();
+  m_Controller.reset();
+  if (m_OnUltimateCanceled) m_OnUltimateCanceled();
+}
+
+void ChunkPlayingChampionUltimateState::OnExit() {
+  m_Executing = false;
+  ++m_Entry;
+  HideSelector();
+  if (m_Controller) m_Controller->Cancel();
+  m_Controller.reset();
+  AnimateTimeScale(1.0f);
+  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ROUND_PLAY);
 }
 
 }  // namespace level

@@ -5,16 +5,81 @@
 // crosses the player's line.
 
 #include <functional>
+#include <memory>
 
 #include "engine/event.h"
+#include "engine/math/vector.h"
 #include "engine/routine/cancellation.h"
+#include "foundation/flow/finite_state_machine.h"
 #include "foundation/flow/i_state.h"
 #include "level/states/level_states_services.h"
 
 namespace level {
 
+}  // namespace level
+namespace battle {
+class IChampionUltimateAim;
+class IChampionUltimates;
+}  // namespace battle
+namespace level {
+
 struct GamePlayData;
 class ISubphaseManager;
+
+// Normal play of a chunk: the HUD shows the ultimate bar when the round's champion has its
+// ultimate and ultimates are switched on; the bar's button starts aiming.
+class ChunkPlayingNormalState final : public foundation::IState {
+ public:
+  explicit ChunkPlayingNormalState(LevelStatesServices services) : m_Services(services) {}
+  void SetDependencies(ISubphaseManager& subphaseManager) { m_SubphaseManager = &subphaseManager; }
+  void SetTransitions(std::function<void()> onUltimateTriggered) {
+    m_OnUltimateTriggered = std::move(onUltimateTriggered);
+  }
+  void OnEnter() override;
+  void OnExit() override {}
+
+ private:
+  LevelStatesServices m_Services;
+  ISubphaseManager* m_SubphaseManager = nullptr;
+  std::function<void()> m_OnUltimateTriggered;
+};
+
+// Aiming the champion's ultimate in slow motion, then letting it act. A report that the
+// ultimate finished after the state was left is ignored.
+class ChunkPlayingChampionUltimateState final : public foundation::IState {
+ public:
+  static constexpr float BulletTimeGameTimeScaleFactor = 0.025f;
+  static constexpr float UltimateBulletTimeTransitionDuration = 0.2f;
+
+  explicit ChunkPlayingChampionUltimateState(LevelStatesServices services) : m_Services(services) {}
+  void SetDependencies(ISubphaseManager& subphaseManager) { m_SubphaseManager = &subphaseManager; }
+  void SetTransitions(std::function<void()> onUltimateFinished,
+                      std::function<void()> onUltimateCanceled) {
+    m_OnUltimateFinished = std::move(onUltimateFinished);
+    m_OnUltimateCanceled = std::move(onUltimateCanceled);
+  }
+  void OnEnter() override;
+  void OnExit() override;
+
+  bool IsExecuting() const { return m_Executing; }
+  bool HoldsController() const { return m_Controller != nullptr; }
+
+ private:
+  void OnScreenDragged(engine::Vector2 pixelPosition);
+  void OnUltimateActivated();
+  void OnUltimateCanceled();
+  void HideSelector();
+  void AnimateTimeScale(float scale);
+
+  LevelStatesServices m_Services;
+  ISubphaseManager* m_SubphaseManager = nullptr;
+  std::function<void()> m_OnUltimateFinished;
+  std::function<void()> m_OnUltimateCanceled;
+  bool m_Executing = false;
+  // Changes with every entry: a finish reported by an ultimate of an earlier entry is ignored.
+  int m_Entry = 0;
+  std::shared_ptr<battle::IChampionUltimateAim> m_Controller;
+};
 
 class ChunkTransitState final : public foundation::IState {
  public:
@@ -61,18 +126,23 @@ class ChunkPlayingState final : public foundation::IState {
   static constexpr int kLoseChunkKey = 'd';
   static constexpr int kBypassChunkKey = 'n';
 
-  explicit ChunkPlayingState(LevelStatesServices services) : m_Services(services) {}
+  explicit ChunkPlayingState(LevelStatesServices services)
+      : m_Services(services), m_NormalState(services), m_UltimateState(services) {}
   ~ChunkPlayingState() override;
 
   void SetDependencies(ISubphaseManager& subphaseManager, GamePlayData& gameplayData) {
     m_SubphaseManager = &subphaseManager;
     m_GameplayData = &gameplayData;
+    m_NormalState.SetDependencies(subphaseManager);
+    m_UltimateState.SetDependencies(subphaseManager);
   }
   void SetTransitions(std::function<void()> onWin, std::function<void()> onLose,
                       std::function<void()> onTransit) {
     m_OnWin = std::move(onWin);
     m_OnLose = std::move(onLose);
     m_OnTransit = std::move(onTransit);
+    m_NormalState.SetTransitions([this] { TriggerUltimate(); });
+    m_UltimateState.SetTransitions([this] { NormalPlay(); }, [this] { NormalPlay(); });
   }
   void SetGenerator(LevelGenerator* generator);
 
@@ -82,6 +152,12 @@ class ChunkPlayingState final : public foundation::IState {
   // The developer shortcuts: lose the chunk, or win it without playing.
   void OnLoseChunk();
   void BypassChunk() { WinChunk(); }
+
+  // The inner machine: normal play, or the aiming of the champion's ultimate.
+  void TriggerUltimate();
+  void NormalPlay();
+  foundation::IState* CurrentInnerState() const { return m_StateMachine.CurrentState(); }
+  const ChunkPlayingChampionUltimateState& UltimateState() const { return m_UltimateState; }
 
  private:
   void StartChunk();
@@ -97,6 +173,9 @@ class ChunkPlayingState final : public foundation::IState {
   LevelStatesServices m_Services;
   ISubphaseManager* m_SubphaseManager = nullptr;
   GamePlayData* m_GameplayData = nullptr;
+  foundation::FiniteStateMachine m_StateMachine;
+  ChunkPlayingNormalState m_NormalState;
+  ChunkPlayingChampionUltimateState m_UltimateState;
   std::function<void()> m_OnWin;
   std::function<void()> m_OnLose;
   std::function<void()> m_OnTransit;

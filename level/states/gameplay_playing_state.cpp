@@ -80,6 +80,7 @@ void GameplayPlayingState::OnEnter() {
   if (m_Services.Rounds) m_Services.Rounds->UpdateRoundAfterMatchmaking();
   SetUpCannon();
   SetUpMobs();
+  SetUpChampions();
   m_StateMachine.SetCurrentState(m_ChunkTransitState);
 }
 
@@ -118,6 +119,12 @@ void GameplayPlayingState::SetUpMobs() {
     return;
   }
   m_Services.Participants->SetUpMobs(mobs);
+}
+
+void GameplayPlayingState::SetUpChampions() {
+  GameplayRoundConfig* round = m_Services.Rounds ? m_Services.Rounds->CurrentRound() : nullptr;
+  if (!round || !m_Services.Participants) return;
+  m_Services.Participants->SetUpChampions(round->ChampionsConfig);
 }
 
 void GameplayPlayingState::Freeze() {

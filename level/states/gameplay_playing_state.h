@@ -60,6 +60,7 @@ class GameplayPlayingState final : public foundation::IState, public ISubphaseMa
   void LoseGame();
   void SetUpCannon();
   void SetUpMobs();
+  void SetUpChampions();
   void EndLevel();
   void IncreaseLevel();
   void Freeze();

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "battle/bridge/i_mobs_manager.h"
+#include "battle/champions/i_champion_ultimates.h"
+#include "battle/champions/i_champions_manager.h"
 #include "engine/event.h"
 
 namespace level {
@@ -34,6 +36,11 @@ class IChunkParticipants {
   virtual void SetDeathTheatrics(bool enabled) = 0;
   // The units both sides spawn from now on.
   virtual void SetUpMobs(const battle::GameplayMobsConfiguration& mobs) = 0;
+  // The player's champion: the fever fires it, or a giant with the given statistics when the
+  // parameters say a giant takes its place. Nothing where the scene has no champions.
+  virtual void SetUpChampions(const battle::GameplayChampionsConfiguration&) {}
+  // The scene's champion ultimates, or null when it has none.
+  virtual battle::IChampionUltimates* Ultimates() { return nullptr; }
 
   // Opponents of the whole level (main controller and every chunk's secondary ones).
   virtual void InitializeOpponents() = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "battle/bridge/i_mobs_manager.h"
+#include "battle/champions/i_champions_manager.h"
 #include "level/gameplay_level_config.h"
 
 namespace level {
@@ -18,6 +19,9 @@ struct GameplayRoundConfig {
   // Null until after matchmaking, and when no cannon can be built at all.
   std::shared_ptr<ICannon> CannonConfig;
   battle::GameplayMobsConfiguration MobsConfiguration;
+  // The player's champion; a giant takes its place until after matchmaking.
+  battle::GameplayChampionsConfiguration ChampionsConfig{
+      battle::ChampionParameters({}, {}, {}, /*isGiant=*/true, {}, /*hasUltimate=*/false)};
 };
 
 class IRoundManager {

@@ -12,13 +12,15 @@ namespace level {
 
 RoundManager::RoundManager(ILevelManager* levelManager, collection::IArmoryManager* armory,
                            ICannonManager* cannons, battle::IMobsManager* mobs,
-                           IFlowDifficulty* flowDifficulty, online::IMatchMaker* matchMaker)
+                           IFlowDifficulty* flowDifficulty, online::IMatchMaker* matchMaker,
+                           battle::IChampionsManager* champions)
     : m_LevelManager(levelManager),
       m_Armory(armory),
       m_Cannons(cannons),
       m_Mobs(mobs),
       m_FlowDifficulty(flowDifficulty),
-      m_MatchMaker(matchMaker) {}
+      m_MatchMaker(matchMaker),
+      m_Champions(champions) {}
 
 GameplayRoundConfig* RoundManager::CurrentRound() {
   return m_CheatRound ? m_CheatRound.get() : m_CurrentRound.get();
@@ -69,6 +71,15 @@ void RoundManager::UpdateRoundAfterMatchmaking() {
 
   if (m_Mobs && m_MatchMaker) {
     round->MobsConfiguration = m_Mobs->SetupMobConfigForMatch(m_MatchMaker->CurrentMatch());
+  }
+  if (m_Champions && m_MatchMaker) {
+    round->ChampionsConfig = m_Champions->SetupChampionsConfigForMatch(m_MatchMaker->CurrentMatch(),
+                                                                       round->MobsConfiguration);
+  } else {
+    // No champion feature in this build: the ally mob's giant takes the champion's place.
+    round->ChampionsConfig.AllyChampionParameters.IsGiant = true;
+    round->ChampionsConfig.AllyChampionParameters.GiantParameters =
+        round->MobsConfiguration.AllyMobParameters;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the round a level is played with: its chunks when the level starts, then, after
-// matchmaking, the flow-difficulty multiplier, the cannon and its difficulty factor, and the
-// mobs of the match.
+// matchmaking, the flow-difficulty multiplier, the cannon and its difficulty factor, the mobs
+// of the match and the player's champion.
 
 #include <memory>
 
@@ -24,7 +24,8 @@ class RoundManager final : public IRoundManager, public ICHEATRoundManager {
  public:
   RoundManager(ILevelManager* levelManager, collection::IArmoryManager* armory,
                ICannonManager* cannons, battle::IMobsManager* mobs, IFlowDifficulty* flowDifficulty,
-               online::IMatchMaker* matchMaker);
+               online::IMatchMaker* matchMaker,
+               battle::IChampionsManager* champions = nullptr);
 
   GameplayRoundConfig* CurrentRound() override;
   void CreateRound() override;
@@ -42,6 +43,7 @@ class RoundManager final : public IRoundManager, public ICHEATRoundManager {
   battle::IMobsManager* m_Mobs;
   IFlowDifficulty* m_FlowDifficulty;
   online::IMatchMaker* m_MatchMaker;
+  battle::IChampionsManager* m_Champions;
   std::unique_ptr<GameplayRoundConfig> m_CurrentRound;
 };
 

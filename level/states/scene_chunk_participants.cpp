@@ -1,6 +1,7 @@
 #include "level/states/scene_chunk_participants.h"
 
 #include "battle/bridge/i_match_units.h"
+#include "battle/champions/i_match_champions.h"
 #include "battle/opponents/i_opponent.h"
 #include "battle/opponents/i_opponent_controller.h"
 #include "engine/log/log.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/scene_manager.h"
 #include "level/cannon/game_input.h"
 #include "level/cannon/player_carrier_controls.h"
+#include "level/cannon/shoot_fever.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"
 #include "level/generation/level_generator.h"
@@ -70,6 +72,26 @@ void SceneChunkParticipants::SetPlayerInput(bool enabled) {
 void SceneChunkParticipants::SetUpMobs(const battle::GameplayMobsConfiguration& mobs) {
   battle::IMatchUnits* units = m_Scenes ? m_Scenes->FindObjectOfType<battle::IMatchUnits>() : nullptr;
   if (units) units->ApplyMobParameters(mobs);
+}
+
+void SceneChunkParticipants::SetUpChampions(const battle::GameplayChampionsConfiguration& champions) {
+  if (!m_Scenes) return;
+  const battle::ChampionParameters& ally = champions.AllyChampionParameters;
+  // Without a template there is no champion body to make: a giant plays instead.
+  const bool giant = ally.IsGiant || ally.TemplateLink.empty();
+  ShootFever* fever = m_Scenes->FindObjectOfType<ShootFever>();
+  if (fever) fever->FeverUnitType = giant ? battle::UnitType::GIANT : battle::UnitType::CHAMPION;
+  battle::IMatchChampions* units = m_Scenes->FindObjectOfType<battle::IMatchChampions>();
+  if (!units) return;
+  if (giant) {
+    if (ally.GiantParameters.Health > 0) units->ApplyGiantParameters(ally.GiantParameters);
+  } else {
+    units->ApplyChampionsConfig(champions);
+  }
+}
+
+battle::IChampionUltimates* SceneChunkParticipants::Ultimates() {
+  return m_Scenes ? m_Scenes->FindObjectOfType<battle::IChampionUltimates>() : nullptr;
 }
 
 void SceneChunkParticipants::InitializeOpponents() {

@@ -41,6 +41,9 @@ class SceneChunkParticipants final : public IChunkParticipants {
   void SetFreezeShot(bool freeze) override;
   void SetDeathTheatrics(bool) override {}
   void SetUpMobs(const battle::GameplayMobsConfiguration& mobs) override;
+  // The scene's fever and engine bridge; the scene's ultimate service.
+  void SetUpChampions(const battle::GameplayChampionsConfiguration& champions) override;
+  battle::IChampionUltimates* Ultimates() override;
 
   void InitializeOpponents() override;
   void DeInitializeOpponents() override;

@@ -316,8 +316,9 @@ TEST_F(BridgeTest, UnitKindsByTeamAndType) {
   EXPECT_EQ(bridge->GetUnitData(1, UnitType::ZOMBIE)->DefaultMaxLife(), 100);  // ally NORMAL
 
   engine::log::Capture log;
-  EXPECT_FALSE(bridge->SpawnUnit(UnitType::CHAMPION));
+  EXPECT_FALSE(bridge->SpawnUnit(static_cast<UnitType>(7)));
   EXPECT_TRUE(log.Contains("Trying to spawn an unsupported unit type"));
+  EXPECT_FALSE(bridge->SpawnUnit(UnitType::CHAMPION));  // no champion configuration applied
 
   bridge->Reset();
   EXPECT_EQ(bridge->GetUnitData(0, UnitType::NORMAL), nullptr);
