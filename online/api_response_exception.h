@@ -1,6 +1,7 @@
 #pragma once
 // An error answer of the game server: HTTP status, gRPC status code and message.
 
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -12,9 +13,27 @@ class ApiResponseException : public std::runtime_error {
       : std::runtime_error(message), StatusCode(statusCode), GrpcStatusCode(grpcStatusCode) {}
   long StatusCode;
   int GrpcStatusCode;
+  // The entries of the answer's "error" object, when it had one.
+  std::map<std::string, std::string> Data;
+
+  bool IsUnAuthenticated() const { return GrpcStatusCode == kUnauthenticated; }
 
   static constexpr int kInvalidArgument = 3;
+  static constexpr int kAlreadyExists = 6;
+  // What current releases of the real server answer for a stale storage version.
+  static constexpr int kFailedPrecondition = 9;
+  static constexpr int kInternal = 13;
+  static constexpr int kUnauthenticated = 16;
   static const char* GrpcCodeName(int code);
+};
+
+// A call that got no answer from the server: a time-out, a refused connection, no network, or an
+// answer that could not be read. Never asks the connection to sign in again.
+class RequestFailure : public std::runtime_error {
+ public:
+  RequestFailure(const std::string& message, bool timedOut)
+      : std::runtime_error(message), TimedOut(timedOut) {}
+  bool TimedOut;
 };
 
 inline const char* ApiResponseException::GrpcCodeName(int code) {

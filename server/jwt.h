@@ -1,0 +1,33 @@
+#pragma once
+// Session tokens of the local game server: JSON Web Tokens signed with HMAC-SHA256, carrying
+// the user id ("uid"), the user name ("usn") and the expiry ("exp", Unix seconds).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+struct TokenClaims {
+  std::string UserId;
+  std::string Username;
+  std::int64_t ExpiresAt = 0;
+};
+
+std::string SignToken(const TokenClaims& claims, std::string_view key);
+
+// The claims of a token whose signature matches the key and that has not expired at `now`;
+// nullopt for anything else (malformed, forged, expired).
+std::optional<TokenClaims> VerifyToken(std::string_view token, std::string_view key,
+                                       std::int64_t now);
+
+std::string Base64Url(std::string_view bytes);
+std::optional<std::string> FromBase64Url(std::string_view text);
+std::string Base64(std::string_view bytes);
+std::optional<std::string> FromBase64(std::string_view text);
+
+// Random bytes from OpenSSL, as lower-case hexadecimal text of 2 * bytes characters.
+std::string RandomHex(std::size_t bytes);
+
+}  // namespace server
