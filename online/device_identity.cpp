@@ -22,7 +22,7 @@ std::string ParseLoginState(const std::string& text) {
   const nlohmann::json state = nlohmann::json::parse(text);
   const std::string id = state.at("_deviceID").get<std::string>();
   if (!NakamaStorage::IsUsableDeviceId(id)) {
-    throw std::runtime_error("the device id \"" + id + "\" cannot name a record folder");
+    throw std::runtime_error("the device id " + NakamaLog::Redact(id) + " cannot name a record folder");
   }
   return id;
 }
@@ -50,13 +50,13 @@ DeviceIdentity::DeviceIdentity(engine::prefs::IPlayerPrefs& prefs,
     : m_Prefs(prefs), m_DataPath(dataPath), m_Files(files), m_Log(log) {
   m_DeviceId = FromStore();
   if (!m_DeviceId.empty()) {
-    m_Log.LogInfo("Loaded device id: " + m_DeviceId);
+    m_Log.LogInfo("Loaded device id: " + NakamaLog::Redact(m_DeviceId));
     KeepCopy();
     return;
   }
   m_DeviceId = FromCopy();
   if (!m_DeviceId.empty()) {
-    m_Log.LogWarning("Recovered device id " + m_DeviceId + " from " + CopyFileName +
+    m_Log.LogWarning("Recovered device id " + NakamaLog::Redact(m_DeviceId) + " from " + CopyFileName +
                      ": the preference store did not hold it");
     Keep();
     return;
@@ -64,14 +64,14 @@ DeviceIdentity::DeviceIdentity(engine::prefs::IPlayerPrefs& prefs,
   // A copy that could not be read may still name another id: no folder is guessed over it.
   if (!m_CopyUnreadable) m_DeviceId = FromSingleRecordFolder();
   if (!m_DeviceId.empty()) {
-    m_Log.LogWarning("Recovered device id " + m_DeviceId + " from its record folder " +
-                     NakamaStorage::LocalDataFolderPrefix + m_DeviceId);
+    m_Log.LogWarning("Recovered device id " + NakamaLog::Redact(m_DeviceId) +
+                     " from its record folder");
     Keep();
     return;
   }
   m_DeviceId = NewGuid();
   Keep();
-  m_Log.LogInfo("Created new device id: " + m_DeviceId);
+  m_Log.LogInfo("Created new device id: " + NakamaLog::Redact(m_DeviceId));
 }
 
 std::string DeviceIdentity::FromStore() {
@@ -168,7 +168,7 @@ const std::string& DeviceIdentity::Renew() {
       engine::io::RemoveFile(m_DataPath->Resolve(CopyFileName));
     }
   }
-  m_Log.LogInfo("Replaced device id " + old + " by " + m_DeviceId);
+  m_Log.LogInfo("Replaced device id " + NakamaLog::Redact(old) + " by " + NakamaLog::Redact(m_DeviceId));
   return m_DeviceId;
 }
 

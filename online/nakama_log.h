@@ -14,6 +14,20 @@ class NakamaLog {
  public:
   enum class LogLevel : std::int32_t { Info = 0, Warning = 1, Error = 2, None = 3 };
 
+  // A credential (the device id) as a log line may name it: a short hash that tells two ids
+  // apart without giving either away.
+  static std::string Redact(std::string_view secret) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (char c : secret) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 1099511628211ull;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "#";
+    for (int shift = 60; shift >= 32; shift -= 4) out.push_back(kHex[(hash >> shift) & 15]);
+    return out;
+  }
+
   void SetLevel(LogLevel level) { m_Level = level; }
   LogLevel GetLevel() const { return m_Level; }
 

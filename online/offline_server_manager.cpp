@@ -2,6 +2,7 @@
 
 #include "engine/log/log.h"
 #include "online/i_nakama_server.h"
+#include "online/nakama_log.h"
 
 namespace online {
 
@@ -18,8 +19,8 @@ std::string OfflineServerManager::UserId() const {
 void OfflineServerManager::Tick() {
   if (!m_Starting || m_Time.FrameCount() <= m_StartFrame) return;
   m_Starting = false;
-  engine::log::Info("[Nakama] No game server in this build: playing offline with device {}",
-                    m_Nakama.DeviceId());
+  engine::log::Info("[Nakama] No game server configured: playing offline with device {}",
+                    NakamaLog::Redact(m_Nakama.DeviceId()));
   if (auto callback = std::move(m_OnServerStarted)) callback();
 }
 

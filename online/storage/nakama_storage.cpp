@@ -7,7 +7,6 @@
 #include "engine/io/file_system.h"
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
-#include "foundation/clock/i_trusted_time.h"
 #include "online/api_response_exception.h"
 #include "online/i_nakama_server.h"
 #include "online/nakama_log.h"
@@ -17,11 +16,10 @@ namespace online {
 
 NakamaStorage::NakamaStorage(const engine::io::DataPath& dataPath,
                              engine::prefs::IPlayerPrefs& prefs,
-                             const foundation::ITrustedTime& trustedTime,
-                             engine::io::IFileSystem& files)
+                             const ICooldownClock& clock, engine::io::IFileSystem& files)
     : m_DataPath(dataPath),
       m_Prefs(prefs),
-      m_TrustedTime(trustedTime),
+      m_Clock(clock),
       m_Files(files),
       m_DefaultEncryption(std::make_unique<NakamaStorageBase64EncryptionHandler>()) {
   m_EncryptionHandler = m_DefaultEncryption.get();
@@ -50,6 +48,19 @@ std::filesystem::path NakamaStorage::LocalFilePath(const std::string& dataKey) c
   return LocalFolder() / (dataKey + ".data");
 }
 
+std::string NakamaStorage::ForLog(const std::filesystem::path& path) const {
+  // The folder is named after the device id, a credential: the log sees its hash.
+  std::string text = path.string();
+  const std::string id = DeviceId();
+  if (id.empty()) return text;
+  for (std::size_t at = text.find(id); at != std::string::npos; at = text.find(id, at)) {
+    const std::string redacted = NakamaLog::Redact(id);
+    text.replace(at, id.size(), redacted);
+    at += redacted.size();
+  }
+  return text;
+}
+
 bool NakamaStorage::IsOnline() const {
   return m_Nakama && m_Nakama->IsInternetReachable() && m_Nakama->IsUserAuthenticated();
 }
@@ -60,7 +71,7 @@ bool NakamaStorage::Allowed(const std::map<std::string, std::int64_t>& timestamp
   if (force) return true;
   auto it = timestamps.find(key);
   if (it == timestamps.end()) return true;
-  return m_TrustedTime.Timestamp() - it->second > 14;
+  return m_Clock.Seconds() - it->second > 14;
 }
 
 bool NakamaStorage::CanWriteToCloud(const std::string& dataKey, bool force) const {
@@ -93,13 +104,14 @@ bool NakamaStorage::IsUsableDeviceId(const std::string& deviceId) {
 bool NakamaStorage::LocalFolderIsSafe() const {
   // The device id comes from the connection's stored state: it names one folder, nothing more.
   if (!IsUsableDeviceId(DeviceId())) {
-    engine::log::Error("Refused to use a local folder for the device id \"{}\"", DeviceId());
+    engine::log::Error("Refused to use a local folder for the device id {}",
+                       NakamaLog::Redact(DeviceId()));
     return false;
   }
   // A folder that is a link would carry the copies, and every later write, elsewhere.
   if (!m_DataPath.Contains(LocalFolder())) {
     engine::log::Error("Refused to use the local folder {}: it leads out of the data folder {}",
-                       LocalFolder().string(), m_DataPath.Root().string());
+                       ForLog(LocalFolder()), m_DataPath.Root().string());
     return false;
   }
   return true;
@@ -118,11 +130,11 @@ void NakamaStorage::WriteToLocal(const std::string& dataKey, const std::string& 
   const std::filesystem::path path = LocalFilePath(dataKey);
   if (!engine::io::CreateDirectories(LocalFolder()) ||
       !m_Files.WriteAtomic(path, m_EncryptionHandler->Encrypt(data))) {
-    const std::string message = "Could not write the local copy " + path.string();
+    const std::string message = "Could not write the local copy " + ForLog(path);
     engine::log::Error("{}", message);
     throw std::runtime_error(message);
   }
-  if (m_Nakama) m_Nakama->Log().LogInfo("Saved to local: " + dataKey + " filepath " + path.string());
+  if (m_Nakama) m_Nakama->Log().LogInfo("Saved to local: " + dataKey + " filepath " + ForLog(path));
 }
 
 std::string NakamaStorage::ReadFromLocal(const std::string& dataKey) {
@@ -175,7 +187,7 @@ void NakamaStorage::KeepAside(const std::string& dataKey, const std::string& tex
       continue;
     }
     if (m_Files.WriteAtomic(path, text)) {
-      engine::log::Warning("Kept the unreadable stored copy of {} in {}", dataKey, path.string());
+      engine::log::Warning("Kept the unreadable stored copy of {} in {}", dataKey, ForLog(path));
     }
     return;
   }
@@ -190,15 +202,32 @@ void NakamaStorage::Write(const foundation::RecordType& dataType, const std::str
     if (onError) onError();
     return;
   }
-  m_LastCloudWriteTimestamps[key] = m_TrustedTime.Timestamp();
+  const std::string version = LastSeenVersion(key);
+  if (version.empty() && m_KnownOnServer.count(key)) {
+    // The server may hold a copy this device has not merged: read it first; the record's
+    // retry writes it again with the version that read leaves.
+    m_LastCloudWriteTimestamps[key] = m_Clock.Seconds();
+    m_Nakama->Log().LogWarning("Not writing " + key + " before its server copy is merged");
+    ReReadAfterConflict(dataType, {});
+    if (onError) onError();
+    return;
+  }
+  m_LastCloudWriteTimestamps[key] = m_Clock.Seconds();
   std::vector<WriteStorageObject> objects{
-      WriteStorageObject{CollectionName, key, dataToWrite, LastSeenVersion(key)}};
+      WriteStorageObject{CollectionName, key, dataToWrite, version}};
   const foundation::RecordType* type = &dataType;
   std::weak_ptr<bool> alive = m_Alive;
   m_Nakama->WriteStorageObjects(
       std::move(objects),
-      [this, alive, key, onComplete](std::vector<foundation::StorageObjectAck> acks) {
-        if (alive.expired() || acks.empty()) return;
+      [this, alive, key, onComplete, onError](std::vector<foundation::StorageObjectAck> acks) {
+        if (alive.expired()) return;
+        if (acks.empty()) {
+          // Nothing says the copy was stored: the record stays due for its retry.
+          m_Nakama->Log().LogWarning("Failed to write. The server acknowledged nothing for " + key);
+          if (onError) onError();
+          return;
+        }
+        m_KnownOnServer.insert(key);
         UpdateLastSeenVersion(key, acks.front().Version);
         m_Nakama->Log().LogInfo("Saved to cloud: " + key);
         if (onComplete) onComplete();
@@ -207,6 +236,18 @@ void NakamaStorage::Write(const foundation::RecordType& dataType, const std::str
         if (alive.expired()) return;
         OnWriteFailed(*type, error, onComplete, onError);
       });
+}
+
+void NakamaStorage::ReReadAfterConflict(const foundation::RecordType& dataType,
+                                        const std::function<void()>& onComplete) {
+  UpdateLastSeenVersion(dataType.name, "");
+  m_KnownOnServer.insert(dataType.name);
+  Read(
+      dataType,
+      [onComplete](const std::string&) {
+        if (onComplete) onComplete();
+      },
+      true);
 }
 
 void NakamaStorage::OnWriteFailed(const foundation::RecordType& dataType, std::exception_ptr error,
@@ -219,15 +260,12 @@ void NakamaStorage::OnWriteFailed(const foundation::RecordType& dataType, std::e
   } catch (const ApiResponseException& e) {
     message = e.what();
     m_Nakama->HandleException(e);
-    if (e.GrpcStatusCode == ApiResponseException::kInvalidArgument) {
-      // The server refused a stale version: read its copy again and merge it.
-      UpdateLastSeenVersion(key, "");
-      Read(
-          dataType,
-          [onComplete](const std::string&) {
-            if (onComplete) onComplete();
-          },
-          false);
+    if (e.GrpcStatusCode == ApiResponseException::kInvalidArgument ||
+        e.GrpcStatusCode == ApiResponseException::kFailedPrecondition) {
+      // The server refused a stale version (3 here, 9 from current releases of the clustered
+      // server): read its copy again and merge it, whatever the read cooldown says, or the
+      // record would be sent again with the same stale version.
+      ReReadAfterConflict(dataType, onComplete);
     }
   } catch (const std::exception& e) {
     message = e.what();
@@ -259,7 +297,7 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
   if (serverList.empty()) return;
 
   std::vector<foundation::StorageObjectId> ids;
-  const std::int64_t now = m_TrustedTime.Timestamp();
+  const std::int64_t now = m_Clock.Seconds();
   for (const foundation::RecordType* type : serverList) {
     m_LastCloudReadTimestamps[type->name] = now;
     ids.push_back(foundation::StorageObjectId{CollectionName, type->name, m_Nakama->UserId()});
@@ -280,6 +318,7 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
           }
           const foundation::RecordType& type = **it;
           unanswered.erase(it);
+          m_KnownOnServer.insert(object.Key);
           m_Nakama->Log().LogInfo("Received: " + object.Key);
           if (object.Version != LastSeenVersion(object.Key)) {
             m_Nakama->Log().LogWarning("Version Mismatch!: " + object.Key);

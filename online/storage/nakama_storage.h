@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/io/i_file_system.h"
+#include "online/storage/i_cooldown_clock.h"
 #include "online/storage/i_nakama_storage.h"
 
 namespace engine::io {
@@ -22,9 +23,6 @@ class DataPath;
 }
 namespace engine::prefs {
 class IPlayerPrefs;
-}
-namespace foundation {
-class ITrustedTime;
 }
 
 namespace online {
@@ -36,9 +34,9 @@ class NakamaStorage : public INakamaStorage {
   static constexpr const char* LastSeenDataVersionsPrefix = "NakamaLastSeenCloudVersions_";
 
   // The local copies are read and written through `files` (the disk unless a test says
-  // otherwise).
+  // otherwise). The cooldowns run on `clock`, which only goes forward.
   NakamaStorage(const engine::io::DataPath& dataPath, engine::prefs::IPlayerPrefs& prefs,
-                const foundation::ITrustedTime& trustedTime,
+                const ICooldownClock& clock,
                 engine::io::IFileSystem& files = engine::io::DiskFileSystem::Instance());
 
   // The one test of a device id, shared by the connection that makes and keeps it: an id is
@@ -82,13 +80,18 @@ class NakamaStorage : public INakamaStorage {
                bool force) const;
   std::string MergeWithLocalData(const foundation::RecordType& dataType,
                                  const std::string& serverText);
+  // The key's copy on the server is unknown or newer than the last seen: forget the last seen
+  // version and read the server's copy now (past the read cooldown), merging it.
+  void ReReadAfterConflict(const foundation::RecordType& dataType,
+                           const std::function<void()>& onComplete);
   void OnWriteFailed(const foundation::RecordType& dataType, std::exception_ptr error,
                      const std::function<void()>& onComplete, const std::function<void()>& onError);
   std::string DeviceId() const;
+  std::string ForLog(const std::filesystem::path& path) const;
 
   const engine::io::DataPath& m_DataPath;
   engine::prefs::IPlayerPrefs& m_Prefs;
-  const foundation::ITrustedTime& m_TrustedTime;
+  const ICooldownClock& m_Clock;
   engine::io::IFileSystem& m_Files;
   INakamaServer* m_Nakama = nullptr;
   INakamaStorageMergeHandler* m_MergeHandler = nullptr;
@@ -98,6 +101,10 @@ class NakamaStorage : public INakamaStorage {
   std::map<std::string, std::int64_t> m_LastCloudReadTimestamps;
   std::set<std::string> m_CloudHold;
   std::set<std::string> m_Unreadable;
+  // Keys this run has seen on the server (read, acknowledged or refused as stale). One of them
+  // without a last seen version is read and merged before it is written: an empty version is
+  // taken unconditionally, and would write over another device's copy blind.
+  std::set<std::string> m_KnownOnServer;
   // Cleared on destruction, so that answers arriving after it do nothing.
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

@@ -14,7 +14,7 @@
 #include "engine/io/file_system.h"
 #include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
-#include "foundation/clock/i_trusted_time.h"
+#include "online/storage/i_cooldown_clock.h"
 #include "online/nakama_log.h"
 #include "online/offline_nakama_server.h"
 #include "online/storage/nakama_storage.h"
@@ -87,8 +87,8 @@ TEST_F(Identity, AStoredIdTheStorageWouldRefuseIsKeptAsideAndReplaced) {
     }
     // The storage takes whatever the connection settled on.
     engine::prefs::MemoryPlayerPrefs storagePrefs;
-    struct Clock : foundation::ITrustedTime {
-      std::int64_t Timestamp() const override { return 0; }
+    struct Clock : online::ICooldownClock {
+      std::int64_t Seconds() const override { return 0; }
     } clock;
     online::NakamaStorage storage(data, storagePrefs, clock);
     storage.Init(server, nullptr, nullptr);
@@ -108,7 +108,10 @@ TEST_F(Identity, ALostStoreGetsTheIdBackFromTheDataFolder) {
   engine::prefs::MemoryPlayerPrefs fresh;
   engine::log::Capture capture;
   EXPECT_EQ(Open(fresh), id);
-  EXPECT_TRUE(capture.Contains("Recovered device id " + id + " from device_identity.json"));
+  // The id is a credential: the log names it by its hash only.
+  EXPECT_TRUE(capture.Contains("Recovered device id " + online::NakamaLog::Redact(id) +
+                               " from device_identity.json"));
+  EXPECT_FALSE(capture.Contains(id));
   EXPECT_EQ(fresh.GetString(DeviceIdentity::LoginStateKey), LoginState(id));
 
   // An older data folder without the copy: its one record folder names the id.
@@ -117,7 +120,8 @@ TEST_F(Identity, ALostStoreGetsTheIdBackFromTheDataFolder) {
   fs::create_symlink(m_Root, data.Resolve("NakamaLocal_link"));  // a link is no record folder
   engine::prefs::MemoryPlayerPrefs again;
   EXPECT_EQ(Open(again), "old-device");
-  EXPECT_TRUE(capture.Contains("Recovered device id old-device from its record folder"));
+  EXPECT_TRUE(capture.Contains("Recovered device id " + online::NakamaLog::Redact("old-device") +
+                               " from its record folder"));
   EXPECT_EQ(engine::io::ReadFile(Copy()), LoginState("old-device"));
 
   // With two record folders and nothing else, none is guessed.

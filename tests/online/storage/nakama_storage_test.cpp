@@ -8,7 +8,7 @@
 #include "engine/json/base64.h"
 #include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
-#include "foundation/clock/i_trusted_time.h"
+#include "online/storage/i_cooldown_clock.h"
 #include "foundation/save/player_data.h"
 #include "online/api_response_exception.h"
 #include "online/i_nakama_server.h"
@@ -24,9 +24,9 @@ const foundation::RecordType& Player() {
   return foundation::RecordTypeOf<foundation::PlayerData>();
 }
 
-struct Clock : foundation::ITrustedTime {
+struct Clock : online::ICooldownClock {
   std::int64_t now = 1000;
-  std::int64_t Timestamp() const override { return now; }
+  std::int64_t Seconds() const override { return now; }
 };
 
 // A signed-in connection whose storage calls wait until the test answers them.

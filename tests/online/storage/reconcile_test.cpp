@@ -11,7 +11,7 @@
 #include "engine/json/base64.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "engine/time/time.h"
-#include "foundation/clock/i_trusted_time.h"
+#include "online/storage/i_cooldown_clock.h"
 #include "foundation/log/game_log.h"
 #include "foundation/save/data_manager.h"
 #include "foundation/save/player_data.h"
@@ -23,9 +23,9 @@
 
 namespace {
 
-struct Clock : foundation::ITrustedTime {
+struct Clock : online::ICooldownClock {
   std::int64_t now = 5000;
-  std::int64_t Timestamp() const override { return now; }
+  std::int64_t Seconds() const override { return now; }
 };
 
 class Server : public online::INakamaServer {

@@ -17,7 +17,7 @@
 #include "engine/json/base64.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "engine/time/time.h"
-#include "foundation/clock/i_trusted_time.h"
+#include "online/storage/i_cooldown_clock.h"
 #include "foundation/log/game_log.h"
 #include "foundation/save/data_manager.h"
 #include "foundation/save/player_data.h"
@@ -47,9 +47,9 @@ class TempDir {
   std::filesystem::path m_Path;
 };
 
-struct FixedTrustedTime : foundation::ITrustedTime {
+struct FixedTrustedTime : online::ICooldownClock {
   std::int64_t now = 1'700'000'000;
-  std::int64_t Timestamp() const override { return now; }
+  std::int64_t Seconds() const override { return now; }
 };
 
 // Everything a boot of the save layer needs; Boot() can be called again to simulate a restart
