@@ -101,6 +101,7 @@ engine::Transform* AlienUltimateBattlefieldSelector::SelectorObject() const {
 }
 
 void AlienUltimateBattlefieldSelector::Init(int championLevel) {
+  Awake();  // Init comes before the first activation
   m_Radius = RadiusForLevel(m_BaseRadius, m_ExtraRadiusPerLevel, championLevel);
   if (engine::Transform* circle = SelectorObject()) {
     circle->SetLocalScale({2.0f * m_Radius, 1.0f, 2.0f * m_Radius});
@@ -133,6 +134,7 @@ engine::Transform* MechUltimateBattlefieldSelector::SelectorObject() const {
 }
 
 void MechUltimateBattlefieldSelector::Init(int) {
+  Awake();  // Init comes before the first activation
   const float length = m_Platform.Length();
   if (engine::Transform* strip = SelectorObject()) {
     strip->SetLocalScale({m_Width, 1.0f, length});
@@ -269,6 +271,7 @@ engine::Transform* MechaUltimate::MechaRoot() const {
 }
 
 void MechaUltimate::AnimateUltimate(int championLevel, const Vector3& areaSelectorLocalPosition) {
+  Awake();
   m_Level = championLevel;
   m_Running = true;
   m_FirstStep = true;

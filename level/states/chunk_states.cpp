@@ -340,7 +340,8 @@ battle::IChampionUltimates* UltimatesOf(const LevelStatesServices& services) {
 }  // namespace
 
 void ChunkPlayingNormalState::OnEnter() {
-  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ROUND_PLAY);
+  // ROUND_PLAY was announced already: by the chunk state entering, or by the ultimate's state
+  // as it was left.
   battle::IChampionUltimates* ultimates = UltimatesOf(m_Services);
   battle::IUltimateHud* hud = ultimates ? ultimates->Hud() : nullptr;
   if (!hud) return;

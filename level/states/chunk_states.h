@@ -27,7 +27,8 @@ struct GamePlayData;
 class ISubphaseManager;
 
 // Normal play of a chunk: the HUD shows the ultimate bar when the round's champion has its
-// ultimate and ultimates are switched on; the bar's button starts aiming.
+// ultimate and ultimates are switched on; the bar's button starts aiming. It announces no
+// sub-phase of its own: ROUND_PLAY is already current whenever it is entered.
 class ChunkPlayingNormalState final : public foundation::IState {
  public:
   explicit ChunkPlayingNormalState(LevelStatesServices services) : m_Services(services) {}

@@ -52,6 +52,11 @@ struct RecordingParticipants : IChunkParticipants {
     log.push_back(fmt::format("set up mobs {}/{}", mobs.AllyMobParameters.Health,
                               mobs.EnemyMobParameters.Health));
   }
+  // Kept apart from the call log: the champions come with the mobs in every level.
+  void SetUpChampions(const battle::GameplayChampionsConfiguration& c) override {
+    champions.push_back(c);
+  }
+  battle::IChampionUltimates* Ultimates() override { return ultimates; }
   void InitializeOpponents() override { log.push_back("init opponents"); }
   void DeInitializeOpponents() override { log.push_back("deinit opponents"); }
   void ActivateOpponents(const OpponentUnitMultipliers&, std::function<void()> onDefeatedAll,
@@ -71,6 +76,8 @@ struct RecordingParticipants : IChunkParticipants {
   CallLog& log;
   std::function<void()> defeatedAll;
   bool anyActive = false;
+  battle::IChampionUltimates* ultimates = nullptr;
+  std::vector<battle::GameplayChampionsConfiguration> champions;
 };
 
 // Every match: the player's units have 100 health, the rival's 90.
@@ -134,7 +141,12 @@ struct RecordingScreens : ILevelScreens {
 struct RecordingRewards : ILevelRewards {
   explicit RecordingRewards(CallLog& log) : log(log) {}
   void AddCoins(int coins) override { earned += coins; }
+  void AddCoinsWithFeedback(int coins) override { earned += coins; }
   int EarnedCoins() const override { return earned; }
+  float GetRewardMultiplier(int) const override { return 1.0f; }
+  void GiveMinigameReward(float multiplier) override {
+    log.push_back(fmt::format("minigame reward x{}", multiplier));
+  }
   void OnLevelEnd(bool isBonusLevel) override {
     log.push_back(fmt::format("rewards level end bonus={}", isBonusLevel));
   }
