@@ -1,6 +1,11 @@
 #include "level/states/end_states.h"
 
+#include "collection/i_armory_booster_pack_controller.h"
 #include "engine/log/log.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "home/i_diorama_progress.h"
+#include "online/i_player_shield_manager.h"
+#include "platform/i_advertising.h"
 #include "engine/routine/task.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/generation/level_chunk.h"
@@ -14,15 +19,6 @@
 #include "level/transit/i_time_scale_manager.h"
 
 namespace level {
-
-const char* ToString(ERewardMode mode) {
-  switch (mode) {
-    case ERewardMode::NoDiorama: return "NoDiorama";
-    case ERewardMode::Diorama: return "Diorama";
-    case ERewardMode::DioramaShield: return "DioramaShield";
-  }
-  return "?";
-}
 
 DioramaObstacle* FindRivalBase(const LevelChunk* chunk) {
   if (!chunk) return nullptr;
@@ -42,19 +38,38 @@ void SetTimeScale(ITimeScaleManager* timeScale, float value, float duration) {
   if (timeScale) timeScale->AnimateToTimeScale(value, duration);
 }
 
+struct PvpAttack {
+  TruePvpAttackType Type = TruePvpAttackType::None;
+  bool Running = false;
+};
+
+PvpAttack RunningAttack(const LevelStatesServices& services) {
+  const ITruePvpManager* pvp = services.Pvp;
+  const TruePvpGameplayAttackData* attack =
+      pvp && pvp->IsFeatureEnabled() ? pvp->GameplayAttackData() : nullptr;
+  return attack ? PvpAttack{attack->AttackType, true} : PvpAttack{};
+}
+
 LevelResultScreenProperties ResultProperties(const LevelStatesServices& services,
                                              std::function<void()> onHome) {
   LevelResultScreenProperties properties;
   properties.CoinsReward = services.Rewards ? services.Rewards->EarnedCoins() : 0;
+  properties.ResourcesReward = services.Resources ? services.Resources->CollectedResources() : 0;
   LevelGenerator* generator = services.Generator.Get();
   properties.LevelGameMode =
       generator && generator->LevelGameMode() ? *generator->LevelGameMode() : GameMode::Normal;
-  // No PvP attack runs in this build's levels: the attack type stays None, the multiplier 1.
+  const PvpAttack attack = RunningAttack(services);
+  properties.PvpAttackType = attack.Type;
+  properties.ShowOpponentCard = attack.Running;
   properties.OnHomeButtonPressed = std::move(onHome);
   properties.OnPresented = [handle = services.Generator] {
     if (LevelGenerator* level = handle.Get()) level->ResetState();
   };
   return properties;
+}
+
+void RequestInterstitial(const LevelStatesServices& services, const char* placement) {
+  if (services.Adverts) services.Adverts->ShowInterstitial(placement);
 }
 
 }  // namespace
@@ -117,6 +132,7 @@ void LevelEndSequenceState::OnEnter() {
   m_DioramaObstacle = FindRivalBase(chunk);
   m_RewardMode = RewardModeFor(m_DioramaObstacle);
   engine::log::Info("End-of-level sequence: reward mode {}", ToString(m_RewardMode));
+  if (m_Services.Collector) m_Services.Collector->InitRewards(m_RewardMode);
   const bool baseProtected = m_DioramaObstacle && m_DioramaObstacle->m_IsShielded;
   if (StepBase* stepBase = chunk ? chunk->GetStepBase() : nullptr) stepBase->EnableTargetCamera();
   if (m_Services.Screens) {
@@ -142,6 +158,7 @@ void LevelEndSequenceState::OnSequenceEnds() {
 void LevelEndSequenceState::OnExit() {
   m_Active = false;
   if (m_Services.Participants) m_Services.Participants->SetDeathTheatrics(false);
+  if (m_Services.Collector) m_Services.Collector->DeInitRewards();
   m_DioramaObstacle = nullptr;
 }
 
@@ -155,12 +172,27 @@ void GameplaySuccessState::OnEnter() {
   m_MultiplyApplied = false;
   if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(GamePhase::SUCCESS);
   engine::log::Info("Level outcome: success");
-  if (m_Services.Screens) {
-    m_Services.Screens->OpenSuccessScreen(ResultProperties(m_Services, m_OnHomeButtonPressed));
-  }
+  // The PvP reward multiplier stays 1 (resources unchanged) until the PvP manager reports the
+  // multiplier of a running attack.
+  LevelResultScreenProperties properties = ResultProperties(m_Services, m_OnHomeButtonPressed);
+  properties.BonusRewardMultiplier = 1;
+  properties.ShieldsReward = m_Services.Shields ? m_Services.Shields->ShieldsCollected() : 0;
+  properties.BoosterPacksReward =
+      m_Services.BoosterPacks ? m_Services.BoosterPacks->CollectedBoosterPacksAmount() : 0;
+  properties.CanCollectRewardsFromLevel =
+      !m_Services.Collector || m_Services.Collector->CanCollectRewardsFromLevel();
+  properties.OnWatchedMiniGameRv = [this](float multiplier) {
+    m_MultiplyApplied = true;
+    if (m_Services.Rewards) m_Services.Rewards->GiveMinigameReward(multiplier);
+  };
+  engine::log::Info("Success screen: {} coins, {} bricks", properties.CoinsReward,
+                    properties.ResourcesReward);
+  if (m_Services.Screens) m_Services.Screens->OpenSuccessScreen(std::move(properties));
 }
 
-void GameplaySuccessState::OnExit() {}
+void GameplaySuccessState::OnExit() {
+  if (!m_MultiplyApplied) RequestInterstitial(m_Services, "GoHome");
+}
 
 void GameplayFailureState::SetGenerator(LevelGenerator* generator) {
   m_Services.Generator = generator;
@@ -169,9 +201,15 @@ void GameplayFailureState::SetGenerator(LevelGenerator* generator) {
 void GameplayFailureState::OnEnter() {
   if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(GamePhase::FAILURE);
   engine::log::Info("Level outcome: failure");
-  if (m_Services.Screens) {
-    m_Services.Screens->OpenLoseScreen(ResultProperties(m_Services, m_OnHomeButtonPressed));
-  }
+  LevelResultScreenProperties properties = ResultProperties(m_Services, m_OnHomeButtonPressed);
+  engine::log::Info("Lose screen: {} coins, {} bricks", properties.CoinsReward,
+                    properties.ResourcesReward);
+  if (m_Services.Screens) m_Services.Screens->OpenLoseScreen(std::move(properties));
+}
+
+void GameplayFailureState::OnExit() {
+  const bool skip = m_Services.Remote && m_Services.Remote->GetItemOrDefault<SkipAdsOnLose>().Enabled;
+  if (!skip) RequestInterstitial(m_Services, "GoHome");
 }
 
 }  // namespace level

@@ -6,8 +6,11 @@
 
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/routine/cancellation.h"
 #include "foundation/flow/i_state.h"
+#include "level/rewards/i_end_level_sequence_rewards_collector.h"
 #include "level/states/level_states_services.h"
 
 namespace level {
@@ -16,9 +19,12 @@ class DioramaObstacle;
 class ISubphaseManager;
 class LevelChunk;
 
-enum class ERewardMode : int { NoDiorama = 0, Diorama = 1, DioramaShield = 2 };
-
-const char* ToString(ERewardMode mode);
+// Remote-configuration item: no interstitial on the way home after a lost level.
+struct SkipAdsOnLose {
+  static constexpr const char* kItemName = "SkipAdsOnLose";
+  bool Enabled = false;
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(SkipAdsOnLose, Enabled)
+};
 
 // The rival base on the chunk's step base: none when the chunk, its step base, the step base's
 // helper or the base itself is missing.
@@ -84,6 +90,7 @@ class GameplaySuccessState final : public foundation::IState {
   void SetGenerator(LevelGenerator* generator);
   void OnEnter() override;
   void OnExit() override;
+  bool MultiplyApplied() const { return m_MultiplyApplied; }
 
  private:
   LevelStatesServices m_Services;
@@ -99,7 +106,7 @@ class GameplayFailureState final : public foundation::IState {
   }
   void SetGenerator(LevelGenerator* generator);
   void OnEnter() override;
-  void OnExit() override {}
+  void OnExit() override;
 
  private:
   LevelStatesServices m_Services;

@@ -9,11 +9,23 @@
 
 namespace level {
 
+// What the success and lose screens show and what their buttons do. The lose screen shows no
+// shields or packs and offers no minigame.
 struct LevelResultScreenProperties {
+  int ResourcesReward = 0;
   int CoinsReward = 0;
+  int ShieldsReward = 0;
+  int BoosterPacksReward = 0;
+  // False in multi-faction and bonus levels: no shield or pack rows.
+  bool CanCollectRewardsFromLevel = true;
+  // The PvP reward multiplier, 1 without an attack.
+  int BonusRewardMultiplier = 1;
   GameMode LevelGameMode = GameMode::Normal;
   TruePvpAttackType PvpAttackType = TruePvpAttackType::None;
-  float BonusRewardMultiplier = 1.0f;
+  // An attack is being played with server PvP on: the opponent's card shows.
+  bool ShowOpponentCard = false;
+  // The minigame's rewarded video was watched: the multiplier it won.
+  std::function<void(float)> OnWatchedMiniGameRv;
   std::function<void()> OnHomeButtonPressed;
   // The screen is shown: the level may be deleted.
   std::function<void()> OnPresented;

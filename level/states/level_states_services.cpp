@@ -1,6 +1,12 @@
 #include "level/states/level_states_services.h"
 
+#include "collection/i_armory_booster_pack_controller.h"
 #include "devtools/i_cheats_manager.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "home/i_diorama_progress.h"
+#include "level/rewards/i_end_level_sequence_rewards_collector.h"
+#include "online/i_player_shield_manager.h"
+#include "platform/i_advertising.h"
 #include "engine/di/container.h"
 #include "engine/routine/task.h"
 #include "level/cameras/i_camera_manager.h"
@@ -36,6 +42,12 @@ LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
   s.Cameras = c.TryResolve<ICameraManager>();
   s.Tasks = c.TryResolve<engine::TaskScheduler>();
   s.Cheats = c.TryResolve<devtools::ICheatsManager>();
+  s.Collector = c.TryResolve<IEndLevelSequenceRewardsCollector>();
+  s.Resources = c.TryResolve<home::IDioramaResourceCollection>();
+  s.Shields = c.TryResolve<online::IPlayerShieldManager>();
+  s.BoosterPacks = c.TryResolve<collection::IArmoryBoosterPackController>();
+  s.Adverts = c.TryResolve<platform::IAdvertising>();
+  s.Remote = c.TryResolve<foundation::IRemoteConfigReader>();
   return s;
 }
 

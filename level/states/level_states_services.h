@@ -5,8 +5,23 @@
 
 #include "engine/scene/object.h"
 
+namespace collection {
+class IArmoryBoosterPackController;
+}
 namespace devtools {
 class ICheatsManager;
+}
+namespace foundation {
+class IRemoteConfigReader;
+}
+namespace home {
+class IDioramaResourceCollection;
+}
+namespace online {
+class IPlayerShieldManager;
+}
+namespace platform {
+class IAdvertising;
 }
 
 namespace engine {
@@ -21,6 +36,7 @@ namespace level {
 class IBonusLevelManager;
 class ICameraManager;
 class IChunkParticipants;
+class IEndLevelSequenceRewardsCollector;
 class IFlowDifficulty;
 class IGameEventsDispatcher;
 class IGameplayTracking;
@@ -49,6 +65,13 @@ struct LevelStatesServices {
   ICameraManager* Cameras = nullptr;
   engine::TaskScheduler* Tasks = nullptr;
   devtools::ICheatsManager* Cheats = nullptr;
+  // The end of the level: the bar's rewards, what the level collected, adverts.
+  IEndLevelSequenceRewardsCollector* Collector = nullptr;
+  home::IDioramaResourceCollection* Resources = nullptr;
+  online::IPlayerShieldManager* Shields = nullptr;
+  collection::IArmoryBoosterPackController* BoosterPacks = nullptr;
+  platform::IAdvertising* Adverts = nullptr;
+  const foundation::IRemoteConfigReader* Remote = nullptr;
   // The scene's generator of the level being played; set when the gameplay state is entered.
   // Held weakly: the scene may destroy it before the game flow leaves the level.
   engine::Handle<LevelGenerator> Generator;

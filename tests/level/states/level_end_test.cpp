@@ -103,6 +103,53 @@ TEST_F(LevelEndTest, EndSequenceWithoutARivalBaseRunsUnprotectedInTheNoDioramaMo
   gameplay.OnExit();
 }
 
+TEST_F(LevelEndTest, EndSequenceBarAndProtectionFollowTheRivalBase) {
+  struct Case {
+    bool shielded;
+    const char* init;
+    const char* open;
+  };
+  for (const Case c : {Case{false, "init bar rewards Diorama", "open end sequence protected=false"},
+                       Case{true, "init bar rewards DioramaShield",
+                            "open end sequence protected=true"}}) {
+    log.clear();
+    GameplayState& gameplay = MakeState({"Plain"});
+    gameplay.OnEnter();
+    DioramaObstacle* base = FindRivalBase(gameplay.GetLevelGenerator()->CurrentChunk());
+    ASSERT_NE(base, nullptr);
+    base->m_IsShielded = c.shielded;
+    participants.TouchAndDefeatAll();
+    EXPECT_TRUE(Logged(c.init)) << c.init;
+    EXPECT_TRUE(Logged(c.open)) << c.open;
+    ASSERT_TRUE(screens.sequenceEnds);
+    screens.sequenceEnds();  // the screen hides, the level is won
+    EXPECT_TRUE(Logged("deinit bar rewards"));
+    EXPECT_TRUE(Logged("open success screen coins=0"));
+    gameplay.OnExit();
+    levelManager.config.LevelChunks.clear();
+  }
+}
+
+TEST_F(LevelEndTest, TheMinigameMultipliesTheRewardsAndSparesTheWayHomeItsAdvert) {
+  for (bool watched : {false, true}) {
+    log.clear();
+    GameplayState& gameplay = MakeState({"Plain"});
+    gameplay.OnEnter();
+    participants.TouchAndDefeatAll();
+    ASSERT_TRUE(screens.sequenceEnds);
+    screens.sequenceEnds();
+    ASSERT_TRUE(screens.result.OnHomeButtonPressed);
+    if (watched) screens.result.OnWatchedMiniGameRv(2.0f);
+    screens.result.OnHomeButtonPressed();
+    adverts.interstitials.clear();
+    gameplay.OnExit();  // the game flow leaves the level
+    EXPECT_EQ(Logged("minigame reward x2"), watched);
+    EXPECT_EQ(adverts.interstitials,
+              watched ? std::vector<std::string>{} : std::vector<std::string>{"GoHome"});
+    levelManager.config.LevelChunks.clear();
+  }
+}
+
 TEST_F(LevelEndTest, RivalBaseLookupToleratesEveryMissingLink) {
   EXPECT_EQ(FindRivalBase(nullptr), nullptr);
   EXPECT_EQ(RewardModeFor(nullptr), ERewardMode::NoDiorama);

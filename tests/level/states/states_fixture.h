@@ -29,6 +29,7 @@
 #include "level/transit/i_time_scale_manager.h"
 #include "level/transit/player_transporter.h"
 #include "online/i_match_maker.h"
+#include "platform/i_advertising.h"
 #include "tests/level/generation/generation_fixture.h"
 
 namespace level::test_support {
@@ -155,6 +156,36 @@ struct RecordingRewards : ILevelRewards {
   void ResetRewards() override { log.push_back("reset rewards"); }
   CallLog& log;
   int earned = 0;
+};
+
+struct RecordingCollector : IEndLevelSequenceRewardsCollector {
+  explicit RecordingCollector(CallLog& log) : log(log) {}
+  bool CanCollectRewardsFromLevel() const override { return true; }
+  float Progress() const override { return 0.0f; }
+  const std::vector<CollectableReward>& Rewards() const override { return rewards; }
+  void InitRewards(ERewardMode mode) override {
+    log.push_back(fmt::format("init bar rewards {}", ToString(mode)));
+  }
+  void DeInitRewards() override { log.push_back("deinit bar rewards"); }
+  void AddRewardProvider(IEndLevelSequenceRewardProvider&) override {}
+  void RemoveRewardProvider(IEndLevelSequenceRewardProvider&) override {}
+  bool UpdateProgress(int) override { return false; }
+  CallLog& log;
+  std::vector<CollectableReward> rewards;
+};
+
+// Interstitials go to their own list: most tests leave a level without caring for them.
+struct RecordingAdverts : platform::IAdvertising {
+  bool IsRewardedVideoAvailable() const override { return false; }
+  void ShowRewardedVideo(const std::string&, std::function<void(bool)> onFinished) override {
+    if (onFinished) onFinished(false);
+  }
+  bool IsInterstitialAvailable() const override { return false; }
+  bool IsInterstitialCpmHigher() const override { return false; }
+  void ShowInterstitial(const std::string& placement) override {
+    interstitials.push_back(placement);
+  }
+  std::vector<std::string> interstitials;
 };
 
 struct RecordingTracking : IGameplayTracking {
@@ -285,6 +316,8 @@ class StatesFixture : public GenerationFixture {
     container.BindInstance<IGameplayTracking>(tracking);
     container.BindInstance<IChunkParticipants>(participants);
     container.BindInstance<ILevelScreens>(screens);
+    container.BindInstance<IEndLevelSequenceRewardsCollector>(collector);
+    container.BindInstance<platform::IAdvertising>(adverts);
     container.BindInstance<ITimeScaleManager>(timeScale);
     container.BindInstance<online::IMatchMaker>(matchMaker);
     container.BindInstance<engine::TaskScheduler>(loop.Tasks());
@@ -341,6 +374,8 @@ class StatesFixture : public GenerationFixture {
   RecordingTracking tracking{log};
   RecordingParticipants participants{log};
   RecordingScreens screens{log};
+  RecordingCollector collector{log};
+  RecordingAdverts adverts;
   RecordingTimeScale timeScale{log};
   RecordingMatchMaker matchMaker{log};
   RecordingCheats cheats;

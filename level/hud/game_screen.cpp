@@ -1,0 +1,60 @@
+#include "level/hud/game_screen.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "level/hud/hud_widgets.h"
+#include "level/hud/ui_build.h"
+
+namespace level {
+
+void GameScreen::OnCreated() {
+  engine::GameObject& root = GetGameObject();
+  engine::ui::Text& coins = ui_build::Label(root, "EarnedCoins", "0", {300, 860}, 56);
+  m_EarnedCoinsDisplay = &coins.GetGameObject().AddComponent<EarnedCoinsDisplay>();
+  m_EarnedCoinsDisplay->m_Text = engine::Handle<engine::ui::Text>(&coins);
+
+  engine::ui::Text& timer = ui_build::Label(root, "BonusLevelTimer", "", {0, 860}, 64);
+  m_BonusLevelTimer = &timer.GetGameObject().AddComponent<BonusLevelTimerDisplay>();
+  m_BonusLevelTimer->m_Timer = engine::Handle<engine::ui::Text>(&timer);
+
+  engine::GameObject& rounds = ui_build::Rect(root, "RoundDisplay", {900, 160}, {0, 700});
+  m_RoundDisplay = &rounds.AddComponent<RoundDisplay>();
+  m_RoundDisplay->m_RoundText =
+      engine::Handle<engine::ui::Text>(&ui_build::Label(rounds, "RoundText", "", {0, 50}, 44));
+  for (int i = 0; i < kRoundGauges; ++i) {
+    engine::ui::Image& fill =
+        ui_build::Panel(rounds, "Gauge", {90, 24}, {-350.0f + 100.0f * static_cast<float>(i), -20});
+    m_RoundDisplay->m_Gauges.push_back(
+        {engine::Handle<engine::GameObject>(&fill.GetGameObject()),
+         engine::Handle<engine::ui::Image>(&fill)});
+  }
+  m_RoundDisplay->Initialise();
+
+  m_HomeButton = &ui_build::LabelledButton(root, "HomeButton", "Home", {-380, 860});
+  m_HomeButton->onClick.Add([this] { OnHome(); });
+}
+
+void GameScreen::OnOpening() {
+  UpdateHudVisibility(true);
+}
+
+void GameScreen::UpdateHudVisibility(bool visible) {
+  const bool bonus = Properties && Properties->IsBonusLevel;
+  if (m_BonusLevelTimer) m_BonusLevelTimer->GetGameObject().SetActive(visible && bonus);
+  if (m_EarnedCoinsDisplay) m_EarnedCoinsDisplay->GetGameObject().SetActive(visible && !bonus);
+}
+
+bool GameScreen::CoinsShown() const {
+  return m_EarnedCoinsDisplay && m_EarnedCoinsDisplay->GetGameObject().ActiveSelf();
+}
+
+bool GameScreen::CountdownShown() const {
+  return m_BonusLevelTimer && m_BonusLevelTimer->GetGameObject().ActiveSelf();
+}
+
+void GameScreen::OnHome() {
+  if (Properties && Properties->OnHomeButtonPressed) Properties->OnHomeButtonPressed();
+}
+
+}  // namespace level

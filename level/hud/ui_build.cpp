@@ -1,0 +1,41 @@
+#include "level/hud/ui_build.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace level::ui_build {
+
+engine::GameObject& Rect(engine::GameObject& parent, const std::string& name,
+                         engine::Vector2 size, engine::Vector2 position) {
+  engine::GameObject& go = parent.CreateChild(name);
+  auto& rect = go.AddComponent<engine::ui::RectTransform>();
+  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect.SetSizeDelta(size);
+  rect.SetAnchoredPosition(position);
+  return go;
+}
+
+engine::ui::Text& Label(engine::GameObject& parent, const std::string& name,
+                        const std::string& text, engine::Vector2 position, int fontSize) {
+  auto& label = Rect(parent, name, {900, 90}, position).AddComponent<engine::ui::Text>();
+  label.SetText(text);
+  label.SetFontSize(fontSize);
+  return label;
+}
+
+engine::ui::Image& Panel(engine::GameObject& parent, const std::string& name,
+                         engine::Vector2 size, engine::Vector2 position) {
+  return Rect(parent, name, size, position).AddComponent<engine::ui::Image>();
+}
+
+engine::ui::Button& LabelledButton(engine::GameObject& parent, const std::string& name,
+                                   const std::string& label, engine::Vector2 position) {
+  engine::ui::Image& image = Panel(parent, name, {520, 140}, position);
+  image.SetColor({0.2f, 0.55f, 0.95f, 1.0f});
+  Label(image.GetGameObject(), "Label", label, {0, 0}, 52);
+  return image.GetGameObject().AddComponent<engine::ui::Button>();
+}
+
+}  // namespace level::ui_build

@@ -1,0 +1,29 @@
+#pragma once
+// Small builders for the level's screens, which make their widget trees in code: a centred
+// rectangle, a text and a button with a label, each a child of `parent`.
+
+#include <string>
+
+#include "engine/math/vector.h"
+
+namespace engine {
+class GameObject;
+}
+namespace engine::ui {
+class Button;
+class Image;
+class Text;
+}  // namespace engine::ui
+
+namespace level::ui_build {
+
+engine::GameObject& Rect(engine::GameObject& parent, const std::string& name,
+                         engine::Vector2 size, engine::Vector2 position);
+engine::ui::Text& Label(engine::GameObject& parent, const std::string& name,
+                        const std::string& text, engine::Vector2 position, int fontSize = 48);
+engine::ui::Image& Panel(engine::GameObject& parent, const std::string& name,
+                         engine::Vector2 size, engine::Vector2 position);
+engine::ui::Button& LabelledButton(engine::GameObject& parent, const std::string& name,
+                                   const std::string& label, engine::Vector2 position);
+
+}  // namespace level::ui_build

@@ -1,0 +1,65 @@
+#include "level/results/level_results_installer.h"
+
+#include "engine/scene/scene_manager.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/ui/ui_frame.h"
+#include "foundation/utils/random_source.h"
+#include "home/i_currency_manager.h"
+#include "home/i_diorama_bonus_coins.h"
+#include "home/i_diorama_progress.h"
+#include "home/i_rewards_manager.h"
+#include "level/generation/level_generator.h"
+#include "level/results/i_rewarded_video_limits.h"
+#include "level/results/level_screens.h"
+#include "level/rewards/end_level_sequence_rewards_collector.h"
+#include "level/rewards/gameplay_rewards_manager.h"
+#include "online/i_match_maker.h"
+
+namespace level {
+
+using engine::di::Container;
+
+void LevelResultsInstaller::InstallBindings(Container& c) {
+  if (!c.HasBinding<ILevelRewards>()) {
+    c.Bind<ILevelRewards, IGameplayRewardsManager, GameplayRewardsManager>().FromMethod(
+        [](Container& c) {
+          const auto* bonus = c.TryResolve<home::DioramaBonusCoinsConfig>();
+          return std::make_unique<GameplayRewardsManager>(
+              c.TryResolve<home::IDioramaResourceCollection>(), c.TryResolve<home::IDioramaProgress>(),
+              c.TryResolve<home::ICurrencyManager>(),
+              bonus ? *bonus : home::DioramaBonusCoinsConfig{});
+        });
+  }
+  if (!c.HasBinding<IEndLevelSequenceRewardsCollector>()) {
+    const int maxRewards = m_ProgressBarMaxRewards;
+    c.Bind<IEndLevelSequenceRewardsCollector, EndNewLevelSequenceRewardsCollector>().FromMethod(
+        [maxRewards](Container& c) {
+          const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
+          online::IMatchMaker* matches = c.TryResolve<online::IMatchMaker>();
+          auto collector = std::make_unique<EndNewLevelSequenceRewardsCollector>(
+              remote ? remote->GetItemOrDefault<EndLevelSequenceConfig>() : EndLevelSequenceConfig{},
+              c.TryResolve<home::IRewardsManager>(), c.TryResolve<ILevelRewards>(),
+              c.TryResolve<foundation::IRandomSource>(), [matches] {
+                if (!matches) return true;
+                const GameMode mode = matches->CurrentMatch().GameMode;
+                return mode != GameMode::Multifaction && mode != GameMode::Bonus;
+              });
+          collector->SetMaxRewards(maxRewards);
+          return collector;
+        });
+  }
+  if (!c.HasBinding<IDailyRvLimitManager>()) {
+    c.Bind<IDailyRvLimitManager>().To<NullDailyRvLimitManager>();
+  }
+  if (!c.HasBinding<ILevelScreens>()) {
+    c.Bind<ILevelScreens>().FromMethod([](Container& c) {
+      engine::SceneManager* scenes = c.TryResolve<engine::SceneManager>();
+      return std::make_unique<LevelScreens>(c.TryResolve<foundation::UIFrame>(), [scenes] {
+        const LevelGenerator* generator = scenes ? scenes->FindObjectOfType<LevelGenerator>() : nullptr;
+        return generator && generator->IsBonusLevel();
+      });
+    });
+  }
+}
+
+}  // namespace level

@@ -1,0 +1,185 @@
+#include "level/results/result_screens.h"
+
+#include <fmt/format.h>
+
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "home/i_rewards_list.h"
+#include "level/hud/ui_build.h"
+#include "level/results/rewarded_end_minigame_controller.h"
+#include "platform/i_advertising.h"
+
+namespace level {
+
+ResultScreenRows RowsFor(ResultScreenKind kind, const LevelResultScreenProperties& properties) {
+  ResultScreenRows rows;
+  rows.Resources = properties.LevelGameMode != GameMode::Bonus;
+  const bool packsAndShields =
+      kind == ResultScreenKind::Success && properties.CanCollectRewardsFromLevel;
+  rows.Shields = packsAndShields;
+  rows.BoosterPacks = packsAndShields;
+  rows.OpponentCard = properties.ShowOpponentCard;
+  switch (properties.PvpAttackType) {
+    case TruePvpAttackType::None:
+    case TruePvpAttackType::RandomBattle: rows.Title = "Standard"; break;
+    case TruePvpAttackType::Revenge: rows.Title = "Revenge"; break;
+    case TruePvpAttackType::CounterAttack: rows.Title = "CounterAttack"; break;
+    case TruePvpAttackType::DirectAttack: rows.Title = "DirectAttack"; break;
+  }
+  return rows;
+}
+
+// --- ResultScreenBase ------------------------------------------------------------------------
+
+void ResultScreenBase::OnCreated() {
+  engine::GameObject& root = GetGameObject();
+  ui_build::Panel(root, "Background", {1080, 1920}, {0, 0}).SetColor({0, 0, 0, 0.6f});
+  m_Title = &ui_build::Label(root, "Title", "", {0, 600}, 72);
+  m_Summary = &ui_build::Label(root, "Rewards", "", {0, 300}, 52);
+  m_HomeButton = &ui_build::LabelledButton(root, "HomeButton", "Home", {0, -650});
+  m_HomeButton->onClick.Add([this] { Close(); });
+  // The reward rows are designer widgets; a screen without them shows the summary text only.
+  m_Rewards = root.GetComponentInChildren<home::IRewardsList>(true);
+}
+
+const std::string& ResultScreenBase::TitleText() const {
+  static const std::string kNone;
+  return m_Title ? m_Title->GetText() : kNone;
+}
+
+void ResultScreenBase::SetupRows() {
+  const LevelResultScreenProperties& result = Properties->Result;
+  m_Rows = RowsFor(Kind(), result);
+  m_ShowDone = false;
+  m_Presented = false;
+  if (m_HomeButton) m_HomeButton->GetGameObject().SetActive(false);
+  if (m_Title) {
+    m_Title->SetText(fmt::format("{} - {}", Kind() == ResultScreenKind::Success ? "Victory" : "Defeat",
+                                 m_Rows.Title));
+  }
+  std::string summary = fmt::format("Coins {}", result.CoinsReward);
+  if (m_Rows.Resources) summary += fmt::format("  Bricks {}", result.ResourcesReward);
+  if (m_Rows.Shields) summary += fmt::format("  Shields {}", result.ShieldsReward);
+  if (m_Rows.BoosterPacks) summary += fmt::format("  Packs {}", result.BoosterPacksReward);
+  if (m_Summary) m_Summary->SetText(summary);
+  if (m_Rewards) {
+    m_Rewards->ResetRewards();
+    m_Rewards->SetupResourcesVisibility(m_Rows.Resources);
+    m_Rewards->SetupShieldsVisibility(m_Rows.Shields);
+    m_Rewards->SetupBoosterPacksVisibility(m_Rows.BoosterPacks);
+  }
+}
+
+engine::Routine ResultScreenBase::ShowRows() {
+  const LevelResultScreenProperties& result = Properties->Result;
+  co_await engine::WaitForSeconds{m_StepSeconds};  // "ShowRewards"
+  if (m_Rewards) {
+    home::RewardListParameters parameters;
+    parameters.BonusRewardMultiplier = result.BonusRewardMultiplier;
+    parameters.ResourcesAmount = result.ResourcesReward;
+    parameters.CoinsAmount = result.CoinsReward;
+    if (m_Rows.Shields) parameters.ShieldsAmount = result.ShieldsReward;
+    if (m_Rows.BoosterPacks) parameters.BoosterPacksAmount = result.BoosterPacksReward;
+    co_await m_Rewards->ShowWithAnimation(parameters);
+  }
+}
+
+void ResultScreenBase::Close() {
+  if (GetState() != foundation::ScreenState::Opened) return;
+  const std::function<void()> onHome = Properties ? Properties->Result.OnHomeButtonPressed : nullptr;
+  engine::Handle<ResultScreenBase> self(this);
+  if (onHome) onHome();
+  if (ResultScreenBase* screen = self.Get()) screen->UI_Close();
+}
+
+void ResultScreenBase::OnPresented() {
+  if (m_Presented) return;
+  m_Presented = true;
+  if (Properties && Properties->Result.OnPresented) Properties->Result.OnPresented();
+}
+
+// --- SuccessScreen ---------------------------------------------------------------------------
+
+void SuccessScreen::Inject(engine::di::Container& container) {
+  m_Adverts = container.TryResolve<platform::IAdvertising>();
+}
+
+void SuccessScreen::OnCreated() {
+  ResultScreenBase::OnCreated();
+  engine::GameObject& dial = ui_build::Rect(GetGameObject(), "Minigame", {900, 420}, {0, -150});
+  m_Minigame = &dial.AddComponent<RewardedEndMinigameController>();
+  m_Minigame->m_Type = "EndLevelMinigame";
+  // The dial: the arrow swings over ×2 to ×5, the largest in the middle.
+  m_Minigame->m_MinigameResultSegments = {
+      {-90.0f, -50.0f, 2.0f}, {-50.0f, -15.0f, 3.0f}, {-15.0f, 15.0f, 5.0f},
+      {15.0f, 50.0f, 3.0f},   {50.0f, 90.0f, 2.0f}};
+  m_Minigame->m_Button =
+      engine::Handle<engine::ui::Button>(&ui_build::LabelledButton(dial, "VideoButton", "Multiply", {0, -120}));
+  m_Minigame->m_OnWatched.Add([this](float multiplier) { OnWatchedMinigameRV(multiplier); });
+  dial.SetActive(false);
+}
+
+void SuccessScreen::OnOpening() {
+  SetupRows();
+  if (m_Minigame) m_Minigame->GetGameObject().SetActive(false);
+  StartCoroutine(ShowRoutine());
+}
+
+engine::Routine SuccessScreen::ShowRoutine() {
+  co_await ShowRows();
+  OnPresented();
+  co_await engine::WaitForSeconds{m_StepSeconds};  // "ShowMinigame"
+  if (Properties->Result.LevelGameMode == GameMode::Bonus) {
+    co_await engine::WaitForSeconds{m_NumbersDelay};
+  }
+  if (m_Minigame) m_Minigame->Show();
+  if (m_Adverts) m_Adverts->ShowInterstitial("Success");
+  co_await engine::WaitForSeconds{m_StepSeconds};  // "ShowContinueButton"
+  if (m_HomeButton) m_HomeButton->GetGameObject().SetActive(true);
+  m_ShowDone = true;
+}
+
+void SuccessScreen::OnWatchedMinigameRV(float multiplier) {
+  engine::log::Info("Minigame won: rewards x{}", multiplier);
+  if (Properties && Properties->Result.OnWatchedMiniGameRv) {
+    Properties->Result.OnWatchedMiniGameRv(multiplier);
+  }
+  if (m_Rewards) StartCoroutine(m_Rewards->ApplyMultiplierWithAnimation(multiplier));
+}
+
+// --- LoseScreen ------------------------------------------------------------------------------
+
+void LoseScreen::OnOpening() {
+  SetupRows();
+  StartCoroutine(ShowRoutine());
+}
+
+engine::Routine LoseScreen::ShowRoutine() {
+  co_await ShowRows();
+  OnPresented();
+  co_await engine::WaitForSeconds{m_StepSeconds};  // "ShowContinueButton"
+  if (m_HomeButton) m_HomeButton->GetGameObject().SetActive(true);
+  m_ShowDone = true;
+}
+
+// --- FailureScreen ---------------------------------------------------------------------------
+
+void FailureScreen::OnCreated() {
+  engine::GameObject& root = GetGameObject();
+  ui_build::Panel(root, "Background", {1080, 1920}, {0, 0}).SetColor({0.4f, 0, 0, 0.5f});
+  ui_build::Label(root, "Title", "Your line was crossed", {0, 400}, 72);
+  m_ContinueButton = &ui_build::LabelledButton(root, "ContinueButton", "Continue", {0, -500});
+  m_ContinueButton->onClick.Add([this] { OnContinue(); });
+}
+
+void FailureScreen::OnContinue() {
+  if (GetState() != foundation::ScreenState::Opened) return;
+  const std::function<void()> next = Properties ? Properties->Continue : nullptr;
+  UI_Close();
+  if (next) next();
+}
+
+}  // namespace level

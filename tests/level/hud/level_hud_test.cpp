@@ -1,0 +1,175 @@
+// The level HUD's widgets: the bonus-level countdown, the round gauges, the charge pips and the
+// earned-coins counter with its coin flight.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/frame_loop.h"
+#include "engine/ui/graphic.h"
+#include "level/game_events/game_events_dispatcher.h"
+#include "level/hud/hud_widgets.h"
+#include "level/rewards/gameplay_rewards_manager.h"
+
+namespace level {
+namespace {
+
+class HudTest : public ::testing::Test {
+ protected:
+  HudTest() { engine::log::SetConsoleEnabled(false); }
+  engine::ui::Text& MakeText(const char* name) {
+    return loop.Scenes().CreateGameObject(name).AddComponent<engine::ui::Text>();
+  }
+  void Frames(int n, float dt = 0.05f) {
+    for (int i = 0; i < n; ++i) loop.Frame(dt);
+  }
+  // Before the loop: the widgets leave it when the loop's scenes go.
+  GameEventsDispatcher events;
+  GameplayRewardsManager rewards{nullptr, nullptr, nullptr, {}};
+  engine::FrameLoop loop;
+};
+
+TEST(BonusLevelTimeTest, SecondsShowAsMinutesAndTwoDigitSeconds) {
+  const std::pair<int, const char*> cases[] = {
+      {61, "1:01"}, {5, "0:05"}, {30, "0:30"}, {0, "0:00"}, {600, "10:00"}, {-3, "0:00"}};
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(FormatBonusLevelTime(seconds), text) << seconds;
+}
+
+TEST_F(HudTest, TheCountdownShowsTheDurationThenEachSecondLeft) {
+  engine::ui::Text& text = MakeText("Timer");
+  auto& timer = text.GetGameObject().AddComponent<BonusLevelTimerDisplay>();
+  timer.m_Timer = engine::Handle<engine::ui::Text>(&text);
+  timer.m_Duration = 45;
+  timer.SetDispatcher(&events);
+  text.GetGameObject().SetActive(false);
+  text.GetGameObject().SetActive(true);
+  EXPECT_EQ(text.GetText(), "0:45");
+  events.OnBonusLevelTimerUpdated.Invoke(61);
+  EXPECT_EQ(text.GetText(), "1:01");
+}
+
+TEST_F(HudTest, RoundGaugesShowOnePerChunkAndFillTheRoundEntered) {
+  engine::GameObject& root = loop.Scenes().CreateGameObject("Rounds");
+  auto& rounds = root.AddComponent<RoundDisplay>();
+  rounds.m_RoundText = engine::Handle<engine::ui::Text>(&MakeText("RoundText"));
+  rounds.m_FillDelay = 0.1f;
+  rounds.m_FillDuration = 0.2f;
+  std::vector<engine::ui::Image*> fills;
+  for (int i = 0; i < 5; ++i) {
+    auto& fill = root.CreateChild("Gauge").AddComponent<engine::ui::Image>();
+    fills.push_back(&fill);
+    rounds.m_Gauges.push_back({engine::Handle<engine::GameObject>(&fill.GetGameObject()),
+                               engine::Handle<engine::ui::Image>(&fill)});
+  }
+  rounds.Initialise();
+  EXPECT_EQ(rounds.Text(), "Round 0/3");
+
+  rounds.EnterRound(2, 3);  // one chunk won: the second gauge fills
+  EXPECT_EQ(rounds.VisibleGauges(), 3);
+  EXPECT_EQ(rounds.Text(), "Round 1/3");
+  Frames(1);  // within the delay
+  EXPECT_FLOAT_EQ(fills[1]->FillAmount(), 0.0f);
+  Frames(10);
+  EXPECT_FLOAT_EQ(fills[1]->FillAmount(), 1.0f);
+  EXPECT_EQ(fills[1]->GetColor(), rounds.m_ValidatedColor);
+  EXPECT_EQ(fills[0]->GetColor(), rounds.m_FillColor);
+  EXPECT_EQ(rounds.Text(), "Round 2/3");
+
+  rounds.EnterRound(0, 1);  // a level of one chunk
+  EXPECT_EQ(rounds.VisibleGauges(), 1);
+}
+
+TEST_F(HudTest, ChargePipsFollowTheWholeChargeAndColourAFullMagazine) {
+  engine::GameObject& root = loop.Scenes().CreateGameObject("Charges");
+  auto& display = root.AddComponent<ChargeDisplay>();
+  display.m_Charge = engine::Handle<engine::ui::Image>(
+      &root.CreateChild("Pip").AddComponent<engine::ui::Image>());
+  struct Case {
+    float charge;
+    int visible;
+    bool full;
+  };
+  for (const Case c : {Case{2.0f, 2, false}, Case{3.0f, 3, true}, Case{2.9f, 2, false},
+                       Case{0.0f, 0, false}}) {
+    display.ShowCharges(c.charge, 3);
+    EXPECT_EQ(display.PipCount(), 3);
+    EXPECT_EQ(display.VisiblePips(), c.visible) << "charge " << c.charge;
+    EXPECT_TRUE(display.AllPipsColoured(c.full ? display.m_FullyChargedColor
+                                               : display.m_ChargingColor))
+        << "charge " << c.charge;
+  }
+  display.OnChargeUpdated(2.9f);
+  EXPECT_EQ(display.VisiblePips(), 2);
+  display.ShowCharges(1.0f, 0);  // no magazine: no pips at all
+  EXPECT_FALSE(root.ActiveSelf());
+}
+
+class EarnedCoinsTest : public HudTest {
+ protected:
+  EarnedCoinsTest() {
+    engine::ui::Text& text = MakeText("Coins");
+    coinsText = &text;
+    display = &text.GetGameObject().AddComponent<EarnedCoinsDisplay>();
+    display->m_Text = engine::Handle<engine::ui::Text>(&text);
+    display->SetRewards(&rewards);
+    // Awake ran at creation without the rewards: run it again now they are set.
+    display->Awake();
+    loop.Frame(0.05f);
+  }
+  engine::ui::Text* coinsText = nullptr;
+  EarnedCoinsDisplay* display = nullptr;
+};
+
+TEST_F(EarnedCoinsTest, TheTextFollowsTheEarnedCoinsOnceAFrame) {
+  rewards.AddCoins(12);
+  rewards.AddCoins(30);
+  EXPECT_EQ(coinsText->GetText(), "0");  // rewritten at the end of the frame
+  loop.Frame(0.05f);
+  EXPECT_EQ(coinsText->GetText(), "42");
+  rewards.ResetRewards();
+  loop.Frame(0.05f);
+  EXPECT_EQ(coinsText->GetText(), "0");
+}
+
+TEST_F(EarnedCoinsTest, FlyingCoinsLandOneByOneAndFinishOnce) {
+  int finished = 0;
+  display->AddCoins(250, {}, [&] { ++finished; });
+  loop.Frame(0.05f);
+  // 50 fly in 10 bursts; the other 200 show at once.
+  EXPECT_GE(display->ShownCoins(), 200);
+  EXPECT_LT(display->ShownCoins(), 250);
+  Frames(40);
+  EXPECT_EQ(display->ShownCoins(), 250);
+  EXPECT_EQ(coinsText->GetText(), "250");
+  EXPECT_EQ(finished, 1);
+}
+
+TEST_F(EarnedCoinsTest, FewerCoinsThanBurstsShowAndFinishAtOnce) {
+  for (int coins : {0, 1, 9}) {
+    int finished = 0;
+    const int before = display->ShownCoins();
+    display->AddCoins(coins, {}, [&] { ++finished; });
+    EXPECT_EQ(finished, 1) << coins << " coins";
+    EXPECT_EQ(display->ShownCoins(), before + coins);
+    EXPECT_EQ(display->CoinsFlying(), 0);
+  }
+}
+
+TEST_F(EarnedCoinsTest, ASecondFlightFinishesTheFirstAtOnce) {
+  int first = 0;
+  int second = 0;
+  display->AddCoins(100, {}, [&] { ++first; });
+  loop.Frame(0.05f);
+  display->AddCoins(20, {}, [&] { ++second; });
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(display->ShownCoins(), 100);
+  Frames(40);
+  EXPECT_EQ(display->ShownCoins(), 120);
+  EXPECT_EQ(second, 1);
+}
+
+}  // namespace
+}  // namespace level
