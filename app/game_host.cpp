@@ -52,6 +52,7 @@
 #include "level/states/scene_chunk_participants.h"
 #include "level/progression_ab_tests.h"
 #include "online/match_maker.h"
+#include "online/server_connection_installer.h"
 #include "platform/channel/traz_sdk.h"
 #include "platform/channel/u8_sdk.h"
 #include "platform/channel/yavix_sdk.h"
@@ -144,7 +145,9 @@ std::string Usage() {
          "  --screenshot FILE  write a PNG of the last frame before quitting\n"
          "  --window WxH     the window's size in pixels (default: a phone's portrait fitting\n"
          "                   the screen)\n"
-         "  --font FILE      the TrueType font of the texts (default: the system's DejaVu Sans)\n";
+         "  --font FILE      the TrueType font of the texts (default: the system's DejaVu Sans)\n"
+         "  --server URL     the game server, http(s)://host:port (default: the remote\n"
+         "                   configuration's, else the game plays offline)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -214,6 +217,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
       r.options.autoplay = true;
       r.options.autoplayLose = mode == "lose";
+    } else if (name == "--server") {
+      std::string v;
+      if (!value(v) || v.empty()) return fail("option --server needs an address");
+      r.options.serverUrl = v;
     } else if (name == "--screenshot") {
       std::string v;
       if (!value(v) || v.empty()) return fail("option --screenshot needs a file");
@@ -317,6 +324,11 @@ void GameHost::InstallProject() {
         });
   });
   c.Bind<foundation::GameLog>();
+  if (!m_Options.serverUrl.empty()) {
+    auto server = std::make_unique<online::NakamaEnvironmentConfig>();
+    server->url = m_Options.serverUrl;
+    c.BindInstance<online::NakamaEnvironmentConfig>(std::move(server));
+  }
   c.Bind<BootState>();
   // The publisher SDK stand-in: remote items from the configuration file.
   c.BindInstance<platform::RemoteConfigStore>(std::make_unique<platform::RemoteConfigStore>(

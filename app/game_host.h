@@ -51,6 +51,8 @@ struct GameOptions {
   int windowHeight = 0;
   // The font texts are measured and drawn with; empty: the system's DejaVu Sans.
   std::string fontFile;
+  // The game server ("http://host:port"); empty: the remote configuration's, else offline.
+  std::string serverUrl;
 };
 
 struct ParseResult {

@@ -59,8 +59,9 @@
 #include "level/progression/progression_manager.h"
 #include "level/transit/transit_installer.h"
 #include "online/i_player_shield_manager.h"
-#include "online/offline_nakama_server.h"
-#include "online/offline_server_manager.h"
+#include "online/i_nakama_server.h"
+#include "online/server_connection_installer.h"
+#include "online/storage/i_cooldown_clock.h"
 #include "online/storage/nakama_data_handler.h"
 #include "online/storage/nakama_storage.h"
 #include "foundation/localization/i_localization.h"
@@ -91,17 +92,9 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
             c.Resolve<engine::SceneManager>(), c.Resolve<devtools::ICheatsManager>());
       })
       .NonLazy();
-  // 4. The server connection (offline until a game server is configured).
-  c.Bind<online::INakamaServer, online::OfflineNakamaServer>()
-      .FromMethod([](Container& c) {
-        return std::make_unique<online::OfflineNakamaServer>(
-            c.Resolve<engine::prefs::IPlayerPrefs>(), c.Resolve<engine::io::DataPath>());
-      });
-  c.Bind<online::IServerManager, online::OfflineServerManager>()
-      .FromMethod([](Container& c) {
-        return std::make_unique<online::OfflineServerManager>(c.Resolve<online::INakamaServer>(),
-                                                              c.Resolve<engine::Time>());
-      });
+  // 4. The server connection: the game server named by --server or the remote configuration,
+  // else offline on the device.
+  c.Install<online::ServerConnectionInstaller>();
   c.Bind<foundation::ITrustedTime, foundation::TrustedTime>()
       .FromMethod([](Container& c) {
         // The time server's host: the environment, else the remote configuration.
@@ -116,7 +109,7 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
       .FromMethod([](Container& c) {
         return std::make_unique<online::NakamaStorage>(c.Resolve<engine::io::DataPath>(),
                                                        c.Resolve<engine::prefs::IPlayerPrefs>(),
-                                                       c.Resolve<foundation::ITrustedTime>());
+                                                       c.Resolve<online::ICooldownClock>());
       });
   // 5. The record registry and its storage handler.
   auto backup = [&c](int value) {

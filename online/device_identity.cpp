@@ -153,7 +153,13 @@ void DeviceIdentity::KeepCopy() {
   if (!engine::io::CreateDirectories(m_DataPath->Root()) ||
       !m_Files.WriteAtomic(file, LoginState(m_DeviceId))) {
     m_Log.LogError("Could not keep the device identity in " + file.string());
+    return;
   }
+  // The id is a credential: only the user may read it.
+  std::error_code ec;
+  std::filesystem::permissions(
+      file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+      std::filesystem::perm_options::replace, ec);
 }
 
 const std::string& DeviceIdentity::Renew() {
