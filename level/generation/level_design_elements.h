@@ -33,8 +33,28 @@ class AuthoredElement : public engine::Component {
   nlohmann::json m_Data = nlohmann::json::object();
 };
 
-// Base of the lane elements (gates, obstacles, pushables, guides, hazards).
-class Effector : public AuthoredElement {};
+// Base of the lane elements (gates, obstacles, pushables, guides, turbo pads, portals). Setting
+// IsActive to a new value runs the element's reaction first and stores the value after it;
+// Init stores a value without the reaction (a phase that lays out its elements at creation).
+class Effector : public AuthoredElement {
+ public:
+  bool IsActive() const { return m_IsActive; }
+  void SetIsActive(bool active) {
+    if (active == m_IsActive) return;
+    ChangeActiveState(active);
+    m_IsActive = active;
+  }
+  void Init(bool active) { m_IsActive = active; }
+  // Called at every chunk start: true for the elements of the started chunk, false for the
+  // others. Plain elements have nothing to register.
+  virtual void ActivateInChunk(bool /*activate*/) {}
+
+ protected:
+  virtual void ChangeActiveState(bool /*active*/) {}
+
+ private:
+  bool m_IsActive = true;
+};
 
 // A lane element moving along a spline; it stops when its chunk is won.
 class MoveOnSpline : public Effector {

@@ -7,6 +7,9 @@
 #include "level/generation/level_tutorial.h"
 #include "level/generation/platform.h"
 #include "level/lane/gate.h"
+#include "level/lane/gate_enhancement.h"
+#include "level/lane/gate_tools.h"
+#include "level/lane/spawn_multiplier_changer.h"
 
 namespace level {
 
@@ -45,6 +48,10 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
   r.Register<DioramaObstacle>("DioramaObstacle");
   r.Register<MoveOnSpline>("MoveOnSpline");
   r.Register<Gate>("Gate");
+  r.Register<GateEnhancer>("GateEnhancer");
+  r.Register<GateMultiplierShuffle>("GateMultiplierShuffle");
+  r.Register<GateMover>("GateMover");
+  r.Register<SpawnMultiplierChanger>("SpawnMultiplierChanger");
   // Lane elements: kept as their authored data until their behaviour is built.
   for (const char* effector : {"Obstacle", "Pushable", "UnitGuide", "MovingHazard"}) {
     r.Register(effector, [](engine::GameObject& go) -> engine::Component& {

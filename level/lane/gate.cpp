@@ -87,9 +87,7 @@ void Gate::SetMultiplier(std::uint32_t multiplier) {
 void Gate::SetSuperGate(bool on) { m_SuperVisual = on; }
 void Gate::SetPowerUpGate(bool on) { m_PowerUpVisual = on; }
 
-void Gate::SetActive(bool active) {
-  if (active == m_IsActive) return;
-  m_IsActive = active;
+void Gate::ChangeActiveState(bool active) {
   if (m_GateBridge) m_GateBridge->SetActive(active);
 }
 
@@ -102,7 +100,7 @@ void Gate::MakeCopy(const battle::UnitDuplicateParameters& parameters) {
 }
 
 void Gate::OnUnitTouch(const battle::UnitDuplicateParameters& parameters) {
-  if (!m_IsActive) return;
+  if (!IsActive()) return;
   const std::uint32_t m = m_CurrentMultiplier;
   MakeCopy(parameters);
   // The crossing unit, this copy and m - 2 queued ones make m; a gate of 2 or less adds one.
@@ -115,27 +113,34 @@ void Gate::OnUnitTouch(const battle::UnitDuplicateParameters& parameters) {
 }
 
 void Gate::CancelSpawning(int teamId) {
+  if (m_WalkingQueue) {
+    for (UnitSpawnParams& e : m_SpawnQueue) {
+      if (e.parameters.UnitTeam == teamId) e.counter = 0;
+    }
+    return;
+  }
   std::erase_if(m_SpawnQueue,
                 [teamId](const UnitSpawnParams& e) { return e.parameters.UnitTeam == teamId; });
 }
 
 void Gate::Update() {
   const float dt = GetTime().DeltaTime();
-  // From the last entry to the first, at most one copy per entry and frame. A copy may make
-  // the simulation call back into this gate (a cancel): entries are taken by index and the
-  // queue is checked again after every copy.
+  // From the last entry to the first, at most one copy per entry and frame. An entry is never
+  // erased during the walk (a copy may make the simulation cancel entries of this gate): the
+  // finished ones are dropped in one pass at the end, so a frame stays linear in the queue.
+  m_WalkingQueue = true;
   for (std::size_t i = m_SpawnQueue.size(); i-- > 0;) {
-    if (i >= m_SpawnQueue.size()) continue;
     UnitSpawnParams& entry = m_SpawnQueue[i];
+    if (entry.counter <= 0) continue;  // cancelled during this walk
     entry.cooldown -= dt;
     if (entry.cooldown > 0.0f) continue;
     entry.cooldown = m_SpawnDelai;
     --entry.counter;
     const battle::UnitDuplicateParameters parameters = entry.parameters;
-    const bool done = entry.counter <= 0;
-    if (done) m_SpawnQueue.erase(m_SpawnQueue.begin() + static_cast<std::ptrdiff_t>(i));
     MakeCopy(parameters);
   }
+  m_WalkingQueue = false;
+  std::erase_if(m_SpawnQueue, [](const UnitSpawnParams& e) { return e.counter <= 0; });
 }
 
 }  // namespace level

@@ -53,9 +53,8 @@ class Gate : public Effector, public battle::IGate {
   bool IsPowerUpGate() const { return m_PowerUpVisual; }
 
   // The gate stops multiplying while inactive; its trigger follows.
-  void SetActive(bool active);
-  bool IsActive() const { return m_IsActive; }
-  void ActivateInChunk(bool activate);
+  void SetActive(bool active) { SetIsActive(active); }
+  void ActivateInChunk(bool activate) override;
 
   // battle::IGate
   void OnUnitTouch(const battle::UnitDuplicateParameters& parameters) override;
@@ -67,6 +66,7 @@ class Gate : public Effector, public battle::IGate {
   engine::Event<void(GateSound)> OnCrossingSound;
 
  private:
+  void ChangeActiveState(bool active) override;
   void MakeCopy(const battle::UnitDuplicateParameters& parameters);
 
   std::uint32_t m_StartMultiplier = 5;
@@ -75,7 +75,9 @@ class Gate : public Effector, public battle::IGate {
   std::vector<UnitSpawnParams> m_SpawnQueue;
   battle::IGateLink* m_GateBridge = nullptr;
   bool m_CanSpawn = false;
-  bool m_IsActive = true;
+  // While the queue is walked, a cancel marks entries done instead of erasing them under the
+  // walk; the walk compacts the queue once at its end.
+  bool m_WalkingQueue = false;
   bool m_SuperVisual = false;
   bool m_PowerUpVisual = false;
   std::uint32_t m_CurrentMultiplier = 5;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct RecordingLink : engine::Component, battle::IGateLink {
   void SetActive(bool active) override { triggerActive = active; }
   int SpawnCopy(const battle::UnitDuplicateParameters& p) override {
     copies.push_back({*frame, p.UnitTeam, p.CurrentLife});
+    if (onCopy) onCopy();
     return static_cast<int>(copies.size());
   }
   struct Copy {
@@ -34,6 +36,7 @@ struct RecordingLink : engine::Component, battle::IGateLink {
   std::vector<Copy> copies;
   bool chunkActive = true;
   bool triggerActive = true;
+  std::function<void()> onCopy;
 };
 
 class GateTest : public ::testing::Test {
@@ -144,6 +147,25 @@ TEST_F(GateTest, CancellingATeamDropsOnlyItsQueuedCopies) {
   int enemyCopies = 0;
   for (const auto& c : link->copies) enemyCopies += c.team == 1;
   EXPECT_EQ(enemyCopies, 1);  // the one made at the crossing
+}
+
+TEST_F(GateTest, ACancelMadeByACopyDuringTheQueueWalkDropsThatTeamAndKeepsTheOthers) {
+  Gate& gate = MakeGate(6);
+  dispatcher.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_PLAY);
+  // Queue (first to last): ally, enemy, ally, enemy. The walk goes from the last entry, and the
+  // first queued copy (an enemy one) makes the simulation despawn the enemy team.
+  for (int team : {0, 1, 0, 1}) gate.OnUnitTouch(Unit(team));
+  link->copies.clear();
+  link->onCopy = [&] {
+    link->onCopy = nullptr;
+    gate.CancelSpawning(1);
+  };
+  Frames(40);
+  int enemy = 0, ally = 0;
+  for (const auto& c : link->copies) (c.team == 1 ? enemy : ally) += 1;
+  EXPECT_EQ(enemy, 1);      // the copy that cancelled, nothing after it
+  EXPECT_EQ(ally, 2 * 4);   // both ally entries ran out
+  EXPECT_TRUE(gate.SpawnQueue().empty());
 }
 
 TEST_F(GateTest, InactiveGateMultipliesNothingAndItsTriggerFollows) {
