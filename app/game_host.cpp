@@ -10,6 +10,8 @@
 #include <system_error>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "app/battle_scene.h"
 #include "app/game_flow_manager.h"
 #include "app/installers.h"
@@ -29,6 +31,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/ui_painter.h"
 #include "engine/render/window.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/flow/game_loading_screen.h"
@@ -36,8 +39,11 @@
 #include "foundation/local/save_manager.h"
 #include "foundation/log/game_log.h"
 #include "foundation/settings/general_settings.h"
+#include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_installer.h"
 #include "foundation/utils/random_source.h"
+#include "home/i_currency_manager.h"
+#include "home/i_diorama_progress_data.h"
 #include "home/main_menu_screen.h"
 #include "level/cameras/camera_manager.h"
 #include "battle/bridge/crowd_controller.h"
@@ -48,6 +54,10 @@
 #include "level/cannon/player_carrier_controls.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/generation/level_generator.h"
+#include "level/hud/game_screen.h"
+#include "level/i_progression_manager.h"
+#include "level/results/end_level_sequence_screen.h"
+#include "level/results/result_screens.h"
 #include "level/progression/exotic_level_manager.h"
 #include "level/states/scene_chunk_participants.h"
 #include "level/progression_ab_tests.h"
@@ -82,6 +92,121 @@ class SdkInitialization final : public level::IPublisherSdkInitialization {
 
  private:
   platform::QuorinZembaBehaviour& m_Sdk;
+};
+
+const char* PhaseText(level::GamePhase phase) {
+  switch (phase) {
+    case level::GamePhase::NONE: return "NONE";
+    case level::GamePhase::MAIN_MENU: return "MAIN_MENU";
+    case level::GamePhase::GAME: return "GAME";
+    case level::GamePhase::SUCCESS: return "SUCCESS";
+    case level::GamePhase::FAILURE: return "FAILURE";
+    case level::GamePhase::MATCHMAKING: return "MATCHMAKING";
+    case level::GamePhase::PRE_FAILURE: return "PRE_FAILURE";
+  }
+  return "?";
+}
+
+// The scripted flow of an autoplay run around the scripted player's level: it presses play in
+// the main menu once, the failure screen's continue and the result screen's home button, and
+// prints what the run did to the saved state (phases, level counter, coins, base progress).
+class AutoplayFlow final : public engine::Component {
+ public:
+  void Inject(engine::di::Container& c) override {
+    m_Events = c.TryResolve<level::IGameEventsDispatcher>();
+    m_Progression = c.TryResolve<level::IProgressionManager>();
+    m_Coins = c.TryResolve<home::ICurrencyManager>();
+    m_Base = c.TryResolve<home::IDioramaProgressData>();
+    m_Frame = c.TryResolve<foundation::UIFrame>();
+    if (m_Events) {
+      m_Phases.push_back(m_Events->CurrentPhase());
+      m_PhaseToken = m_Events->OnGamePhaseChanged.Add([this](level::GamePhase phase) {
+        if (m_Phases.empty()) Remember();
+        if (m_Phases.back() != phase) m_Phases.push_back(phase);
+        if (phase == level::GamePhase::MAIN_MENU && m_LevelPlayed) Report();
+        if (phase == level::GamePhase::GAME) m_LevelPlayed = true;
+      });
+    }
+  }
+  void OnDestroy() override {
+    if (m_Events) m_Events->OnGamePhaseChanged.Remove(m_PhaseToken);
+  }
+
+  void Update() override {
+    if (!m_Remembered) Remember();
+    foundation::UIFrame* frame = m_Frame.Get();
+    if (!frame || !frame->IsInitialized()) return;
+    // Play once from the main menu (a first-time player is taken straight into a level).
+    if (!m_LevelPlayed && !m_PlayPressed && frame->IsOpen<home::MainMenuScreen>()) {
+      if (auto* flow = GetGameObject().GetComponent<GameFlowManager>()) {
+        m_PlayPressed = true;
+        engine::log::Info("Autoplay: play pressed in the main menu");
+        flow->TransitionToGameplay();
+        return;
+      }
+    }
+    if (auto* failure = frame->GetScreen<level::FailureScreen>();
+        failure && failure->GetState() == foundation::ScreenState::Opened &&
+        failure->ContinueButton()) {
+      engine::log::Info("Autoplay: continue pressed on the failure screen");
+      failure->ContinueButton()->onClick.Invoke();
+      return;
+    }
+    Press(frame->GetScreen<level::SuccessScreen>(), "success");
+    Press(frame->GetScreen<level::LoseScreen>(), "lose");
+  }
+
+ private:
+  void Press(level::ResultScreenBase* screen, const char* name) {
+    if (!screen || screen->GetState() != foundation::ScreenState::Opened || !screen->IsShowDone()) {
+      return;
+    }
+    if (engine::ui::Button* home = screen->HomeButton()) {
+      engine::log::Info("Autoplay: home pressed on the {} screen", name);
+      home->onClick.Invoke();
+    }
+  }
+
+  std::string Saved() const {
+    return fmt::format("level {}, coins {}, base {} segment {} ({} bricks spent), {} bricks held",
+                       m_Progression ? m_Progression->Level() : -1, m_Coins ? m_Coins->Coins() : -1,
+                       m_Base ? m_Base->DioramaIndex() : -1, m_Base ? m_Base->DioramaSegmentIndex() : -1,
+                       m_Base ? m_Base->DioramaSegmentSpentResources() : -1,
+                       m_Base ? m_Base->Resources() : -1);
+  }
+
+  void Remember() {
+    m_Remembered = true;
+    m_StartLevel = m_Progression ? m_Progression->Level() : 0;
+    m_StartCoins = m_Coins ? m_Coins->Coins() : 0;
+    engine::log::Info("Autoplay: loaded {}", Saved());
+  }
+
+  void Report() {
+    std::string phases;
+    for (level::GamePhase phase : m_Phases) {
+      phases += (phases.empty() ? "" : "→") + std::string(PhaseText(phase));
+    }
+    const int level = m_Progression ? m_Progression->Level() : 0;
+    const int coins = m_Coins ? m_Coins->Coins() : 0;
+    engine::log::Info("Autoplay: phases {}", phases);
+    engine::log::Info("Autoplay: level counter {}→{}, coins {}→{} ({:+} this level)", m_StartLevel,
+                      level, m_StartCoins, coins, coins - m_StartCoins);
+    engine::log::Info("Autoplay: saved {}", Saved());
+  }
+
+  level::IGameEventsDispatcher* m_Events = nullptr;
+  level::IProgressionManager* m_Progression = nullptr;
+  home::ICurrencyManager* m_Coins = nullptr;
+  home::IDioramaProgressData* m_Base = nullptr;
+  engine::Handle<foundation::UIFrame> m_Frame;
+  engine::EventToken m_PhaseToken = 0;
+  std::vector<level::GamePhase> m_Phases;
+  int m_StartLevel = 0;
+  int m_StartCoins = 0;
+  bool m_Remembered = false;
+  bool m_LevelPlayed = false;
+  bool m_PlayPressed = false;
 };
 
 bool ParseCount(const std::string& text, std::int64_t& out) {
@@ -141,7 +266,8 @@ std::string Usage() {
          "  --config FILE    the remote-configuration file (default: assets/remote_config.json)\n"
          "  --seed N         seed every random draw of the run (0 to 4294967295)\n"
          "  --autoplay       a scripted player plays the levels ('lose': it never fires);\n"
-         "                   headless and without --frames, the run ends after the level\n"
+         "                   headless and without --frames, the run ends back home after the\n"
+         "                   level\n"
          "  --screenshot FILE  write a PNG of the last frame before quitting\n"
          "  --window WxH     the window's size in pixels (default: a phone's portrait fitting\n"
          "                   the screen)\n"
@@ -511,6 +637,12 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   foundation::ScreenRegistry screens;
   auto mainMenu = screens.Register<home::MainMenuScreen>("MainMenuScreen");
   auto loading = screens.Register<foundation::LoadingScreen>("LoadingScreen");
+  // The level's screens: its HUD, the end-of-level sequence and the result screens over them.
+  auto gameScreen = screens.Register<level::GameScreen>("GameScreen");
+  auto endSequence = screens.Register<level::EndLevelSequenceScreen>("EndLevelSequenceScreen");
+  auto failure = screens.Register<level::FailureScreen>("FailureScreen");
+  auto success = screens.Register<level::SuccessScreen>("SuccessScreen");
+  auto lose = screens.Register<level::LoseScreen>("LoseScreen");
   std::optional<foundation::UISettings> settings =
       foundation::UISettings::LoadFile(AssetPath("ui/ui_settings.json"), screens);
   if (!settings) {
@@ -526,7 +658,8 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   };
   foundation::LayerInfo screensLayer;
   screensLayer.LayerId = foundation::ELayerId::Screens;
-  screensLayer.Screens = {entry(mainMenu)};
+  screensLayer.Screens = {entry(mainMenu), entry(gameScreen), entry(endSequence),
+                          entry(failure),  entry(success),    entry(lose)};
   foundation::LayerInfo toastLayer;
   toastLayer.LayerId = foundation::ELayerId::Toast;
   toastLayer.Screens = {entry(loading)};
@@ -573,6 +706,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   }
   engine::GameObject& flow = scene.CreateGameObject("GameFlowManager");
   flow.AddComponent<GameFlowManager>();
+  if (m_Options.autoplay) flow.AddComponent<AutoplayFlow>();
   for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);
 }
 
@@ -668,17 +802,30 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
     }
   } else if (m_Options.autoplay && !m_Window) {
     // Nobody watches a headless scripted run: it plays at the fixed step as fast as it can and
-    // ends a little after the level does (the result screen opens), or after ten minutes of
-    // game time if the level never ends.
-    constexpr std::int64_t kAfterLevelFrames = 120;
+    // ends a little after the player is back home from the level's result screen (a minute of
+    // game time at most after the level ended), or after ten minutes of game time if the level
+    // never ends.
+    constexpr std::int64_t kAfterHomeFrames = 60;
+    constexpr std::int64_t kMaxHomeFrames = 3600;
     constexpr std::int64_t kMaxFrames = 36000;
     std::int64_t overAt = -1;
-    while (!stop() && ran < kMaxFrames && (overAt < 0 || ran < overAt + kAfterLevelFrames)) {
+    std::int64_t homeAt = -1;
+    auto running = [&] {
+      if (homeAt >= 0) return ran < homeAt + kAfterHomeFrames;
+      if (overAt >= 0) return ran < overAt + kMaxHomeFrames;
+      return ran < kMaxFrames;
+    };
+    while (!stop() && running()) {
       frame(kFixedFrameDt);
       ++ran;
       if (overAt < 0 && LevelOver()) overAt = ran;
+      if (overAt >= 0 && homeAt < 0 && CurrentPhase() == level::GamePhase::MAIN_MENU) homeAt = ran;
     }
     if (overAt < 0) engine::log::Warning("velmora: the level did not end in {} frames", ran);
+    if (overAt >= 0 && homeAt < 0) {
+      engine::log::Warning("velmora: the result screen did not lead home in {} frames",
+                           ran - overAt);
+    }
   } else {
     using Clock = std::chrono::steady_clock;
     const auto frameBudget = std::chrono::duration<double>(kFixedFrameDt);

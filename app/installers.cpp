@@ -8,6 +8,7 @@
 #include "battle/defence/i_player_defence.h"
 #include "battle/opponents/opponent_components.h"
 #include "battle/triggers/trigger_components.h"
+#include "collection/armory_booster_pack_controller.h"
 #include "collection/armory_installer.h"
 #include "collection/i_armory_manager.h"
 #include "collection/serializable_armory.h"
@@ -41,6 +42,7 @@
 #include "home/diorama_manager.h"
 #include "home/diorama_progress_data.h"
 #include "home/diorama_tracking.h"
+#include "home/i_reward_config.h"
 #include "home/i_diorama_progress.h"
 #include "home/rewards_emitter.h"
 #include "home/rewards_manager.h"
@@ -57,6 +59,8 @@
 #include "level/level_manager_installer.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/progression/progression_manager.h"
+#include "level/results/level_results_installer.h"
+#include "level/rewards/i_end_level_sequence_rewards_collector.h"
 #include "level/transit/transit_installer.h"
 #include "online/i_player_shield_manager.h"
 #include "online/i_nakama_server.h"
@@ -65,6 +69,7 @@
 #include "online/storage/nakama_data_handler.h"
 #include "online/storage/nakama_storage.h"
 #include "foundation/localization/i_localization.h"
+#include "platform/desktop_advertising.h"
 #include "platform/economy_tracking.h"
 #include "platform/i_tracking_manager.h"
 #include "platform/quorin_zemba.h"
@@ -75,12 +80,69 @@ namespace app {
 
 using engine::di::Container;
 
+namespace {
+
+// A pack paid on the end-of-level bar goes to the booster-pack controller.
+class BoosterPackRewardProvider final : public home::BaseRewardProvider<home::CardsPackRewardConfig> {
+ public:
+  explicit BoosterPackRewardProvider(collection::IArmoryBoosterPackController& packs) : m_Packs(packs) {}
+
+ protected:
+  void GiveReward(const home::CardsPackRewardConfig& config, home::EGameLocation,
+                  int rewardMultiplier) override {
+    for (int i = 0; i < config.Amount() * rewardMultiplier; ++i) {
+      m_Packs.GiftBoosterPack(collection::BoosterPackSource::EndLevelSequence);
+    }
+  }
+
+ private:
+  collection::IArmoryBoosterPackController& m_Packs;
+};
+
+// The collection's end-of-level pack drop, offered on the end-of-level bar.
+class BoosterPackBarRewards final : public level::IEndLevelSequenceRewardProvider {
+ public:
+  BoosterPackBarRewards(collection::EndLevelSequenceBoosterPackRewardProvider* drops,
+                        collection::IArmoryBoosterPackController* packs,
+                        level::IEndLevelSequenceRewardsCollector* collector,
+                        home::IRewardsManager* rewards)
+      : m_Drops(drops), m_Collector(collector) {
+    if (!m_Drops || !m_Collector) return;
+    m_Collector->AddRewardProvider(*this);
+    if (packs && rewards) rewards->AddProvider(std::make_unique<BoosterPackRewardProvider>(*packs));
+  }
+  ~BoosterPackBarRewards() override {
+    if (m_Drops && m_Collector) m_Collector->RemoveRewardProvider(*this);
+  }
+  BoosterPackBarRewards(const BoosterPackBarRewards&) = delete;
+  BoosterPackBarRewards& operator=(const BoosterPackBarRewards&) = delete;
+
+  void AddRewardsForLevel(std::vector<level::CollectableReward>& rewards) override {
+    std::vector<collection::CardsPackRewardConfig> packs;
+    m_Drops->AddRewardsForLevel(packs);
+    for (const collection::CardsPackRewardConfig& pack : packs) {
+      rewards.push_back({std::make_shared<home::CardsPackRewardConfig>(pack.Amount), 0.0f});
+    }
+  }
+
+ private:
+  collection::EndLevelSequenceBoosterPackRewardProvider* m_Drops;
+  level::IEndLevelSequenceRewardsCollector* m_Collector;
+};
+
+}  // namespace
+
 void ServerAndDataInstaller::InstallBindings(Container& c) {
   // 1. Crash log and tracking.
   c.Bind<platform::ICrashLogManager>().To<platform::NullCrashLogManager>();
   c.Bind<platform::ITrackingManager>().To<platform::NullTrackingManager>();
   c.Bind<foundation::IEconomyTracking, platform::EconomyTracking>()
       .To<platform::EconomyTracking>();
+  // Adverts: the desktop stand-in of the advert network, its answers set by a remote item.
+  c.Bind<platform::IAdvertising, platform::DesktopAdvertising>().FromMethod([](Container& c) {
+    return std::make_unique<platform::DesktopAdvertising>(
+        platform::DesktopAdvertising::FromConfig(c.Resolve<platform::QuorinZemba>()));
+  });
   // 2. Clock and reload.
   c.Bind<foundation::IDateTimeProvider, foundation::DateTimeProvider>()
       .To<foundation::DateTimeProvider>();
@@ -236,6 +298,18 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<level::CannonInstaller>();
   // The card collection: the front cards the level plays with, duplicates, level-ups, packs.
   c.Install<collection::ArmoryInstaller>();
+  // The end of a level: its reward account, the end-of-level bar, the level screens. The bar
+  // offers the collection's end-of-level booster pack, and a pack paid on the bar is gifted.
+  c.Install<level::LevelResultsInstaller>();
+  c.Bind<BoosterPackBarRewards>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<BoosterPackBarRewards>(
+            c.TryResolve<collection::EndLevelSequenceBoosterPackRewardProvider>(),
+            c.TryResolve<collection::IArmoryBoosterPackController>(),
+            c.TryResolve<level::IEndLevelSequenceRewardsCollector>(),
+            c.TryResolve<home::IRewardsManager>());
+      })
+      .NonLazy();
   // The mob configurations and the mob manager that makes each match's two sides.
   c.Install<battle::MobsInstaller>();
   // The champion configurations and the champions manager (the match's champion, the
