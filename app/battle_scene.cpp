@@ -165,6 +165,7 @@ void BuildChampions(engine::Scene& scene, engine::di::Container& c, BattleScene&
   };
 
   auto* manager = c.TryResolve<battle::ChampionsManager>();
+  // The manager outlives the scene: its handler goes with the bridge's event.
   if (manager) {
     bridge.OnUnitKilledByChampion.Add([manager] { manager->OnUnitKilledByChampion(); });
   }

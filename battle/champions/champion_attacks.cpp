@@ -63,8 +63,8 @@ void ProjectilePool::InitializeEntity(Projectile& entity) {
 }
 
 ChampionAttackAlien::~ChampionAttackAlien() {
-  // Projectiles in flight are scene objects: they land by themselves, and their pool's parent
-  // goes with the scene.
+  // The pool's object goes with the projectiles under it. A champion body (and with it this
+  // attack) is destroyed only when the level is released, when nothing is left to hit.
   if (m_ProjectilePool) m_ProjectilePool->Dispose();
 }
 
