@@ -1,0 +1,46 @@
+#include "home/settings_popup.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "foundation/settings/player_settings_manager.h"
+
+namespace home {
+
+void SettingsPopup::SetServices(foundation::IPlayerSettingsManager* settings, SettingsLinks links,
+                                std::function<void(const std::string&)> openUrl) {
+  m_SettingsManager = settings;
+  m_Links = std::move(links);
+  m_OpenUrl = std::move(openUrl);
+}
+
+void SettingsPopup::OnCreated() {
+  if (auto* text = m_AccountNumber.Get()) text->SetText(kContactPrefix + m_Links.contactAddress);
+  foundation::IPlayerSettingsManager* settings = m_SettingsManager;
+  if (!settings) return;
+  if (auto* slider = m_SoundSlider.Get()) {
+    slider->onValueChanged.Add([settings](float v) { settings->ChangeSoundVolume(v); });
+    slider->SetValueWithoutNotify(settings->SoundVolume());
+  }
+  if (auto* slider = m_MusicSlider.Get()) {
+    slider->onValueChanged.Add([settings](float v) { settings->ChangeMusicVolume(v); });
+    slider->SetValueWithoutNotify(settings->MusicVolume());
+  }
+  if (auto* toggle = m_VibrationsToggle.Get()) {
+    toggle->onValueChanged.Add([settings](bool on) { settings->SetIsHapticEnabled(on); });
+    toggle->SetIsOnWithoutNotify(settings->IsHapticEnabled());
+  }
+  if (auto* row = m_VibrationRow.Get()) row->SetActive(settings->IsVibrationAllowed());
+  if (auto* section = m_AudioSection.Get()) section->SetActive(settings->IsAudioEnabled());
+  auto link = [this](engine::ui::Button* button, std::string url) {
+    if (!button) return;
+    button->onClick.Add([this, url] {
+      if (m_OpenUrl) m_OpenUrl(url);
+    });
+  };
+  link(m_GDPRButton.Get(), m_Links.privacyUrl);
+  link(m_DiscrodButton.Get(), m_Links.discordChannelLink);
+  link(m_SupportButton.Get(), m_Links.supportLink);
+}
+
+}  // namespace home
