@@ -40,7 +40,13 @@ const char* kTemplates = R"({"Champions": {"Alien": {
                     "Death": {"m_Length": 0.2}},
     "m_Attack": {"type": "ChampionAttackAlien", "m_BaseProjectileDamageToUnits": 30,
                  "m_ProjectileVelocity": 2, "m_ProjectileOrigin": [0, 0, 0],
-                 "m_DetectionAreaOffset": [0, 5], "m_DetectionAreaSize": [10, 10]}}}})";
+                 "m_DetectionAreaOffset": [0, 5], "m_DetectionAreaSize": [10, 10]}},
+  "Mech": {
+    "m_AttackCooldown": 5,
+    "m_Detector": {"m_DetectionOffset": [0, 2.5], "m_DetectionSize": [4, 3]},
+    "m_Timelines": {"Attack": {"m_Length": 0.1, "m_Markers": [{"m_Time": 0.05, "m_Name": "ExecuteAttack"}]}},
+    "m_Attack": {"type": "ChampionAttackMech", "m_BaseAttackDamageToUnits": 200,
+                 "m_AttackBoostIntensity": 8, "m_AttackOffset": [0, 2.5], "m_AttackSize": [4, 3]}}}})";
 
 class ChampionBridgeTest : public ::testing::Test {
  protected:
@@ -49,6 +55,10 @@ class ChampionBridgeTest : public ::testing::Test {
     loop.GetTime().SetFixedDeltaTime(0.02f);
     stepToken = loop.OnFixedStep.Add([this] { world.Step(loop.GetTime().FixedDeltaTime()); });
     templates = *ChampionTemplates::FromJson(nlohmann::json::parse(kTemplates));
+    // The crowds' objects first: the scene is torn down in the order its objects were made,
+    // and a crowd clears its units through the bridge's bodies.
+    engine::GameObject& alliesObject = loop.Scenes().CreateGameObject("Allies");
+    engine::GameObject& enemiesObject = loop.Scenes().CreateGameObject("Enemies");
     engine::GameObject& go = loop.Scenes().CreateGameObject("GameControllerBridge");
     go.SetActive(false);
     bridge = &go.AddComponent<GameControllerBridge>(controller, world, nullptr, nullptr);
@@ -68,10 +78,8 @@ class ChampionBridgeTest : public ::testing::Test {
     ChampionParameters champion(UnitParameters(1, 1000, 9999, 0, 1, 0, 0, 1, 1, 1, 0, 0), "Alien",
                                 "", false, {}, false);
     bridge->ApplyChampionsConfig({champion});
-    allies = &loop.Scenes().CreateGameObject("Allies").AddComponent<CrowdController>(
-        *bridge, controller, 0, 0.2f);
-    enemies = &loop.Scenes().CreateGameObject("Enemies").AddComponent<CrowdController>(
-        *bridge, controller, 1, 0.2f);
+    allies = &alliesObject.AddComponent<CrowdController>(*bridge, controller, 0, 0.2f);
+    enemies = &enemiesObject.AddComponent<CrowdController>(*bridge, controller, 1, 0.2f);
     allies->OnGamePhaseChanged(level::GamePhase::GAME);
     enemies->OnGamePhaseChanged(level::GamePhase::GAME);
   }
@@ -155,6 +163,23 @@ TEST_F(ChampionBridgeTest, ADeadChampionGoesBackToItsPoolAfterItsDeathTimeline) 
   EXPECT_EQ(bridge->GetChampionPool(), pool);
   const int second = allies->AddUnit({0, 0, 0}, {0, 0, 1}, UnitType::CHAMPION);
   EXPECT_EQ(BodyOf(second), body);
+}
+
+TEST_F(ChampionBridgeTest, TheMechsKnockBackSlidesTheUnitItKills) {
+  ChampionParameters mech(UnitParameters(1, 1000, 9999, 0, 1, 0, 0, 1, 1, 1, 0, 0), "Mech", "",
+                          false, {}, false);
+  bridge->ApplyChampionsConfig({mech});
+  const int enemy = enemies->AddUnit({0, 0, 2.5f}, {0, 0, -1}, UnitType::NORMAL);
+  UnitBridgeBase* enemyBody = BodyOf(enemy);
+  ASSERT_NE(enemyBody, nullptr);
+  allies->AddUnit({0, 0, 0}, {0, 0, 1}, UnitType::CHAMPION);
+  for (int i = 0; i < 20 && controller.GetUnit(enemy); ++i) Frames(1);
+  ASSERT_EQ(controller.GetUnit(enemy), nullptr) << "the mech's hit did not kill";
+  const float hitAt = enemyBody->BodyWorldPosition().z;
+  Frames(5);
+  const float later = enemyBody->BodyWorldPosition().z;
+  EXPECT_GT(later, hitAt + 0.1f) << "the dead unit does not slide away from the mech";
+  EXPECT_FALSE(enemyBody->IsKinematic());
 }
 
 }  // namespace
