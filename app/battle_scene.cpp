@@ -26,6 +26,8 @@
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_generator.h"
 #include "level/generation/platform.h"
+#include "level/lane/chunk_elements_activator.h"
+#include "level/lane/gate_enhancement.h"
 #include "foundation/config/asset_loader.h"
 
 namespace app {
@@ -235,6 +237,15 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
   scene.CreateGameObject("BattleSceneDriver")
       .AddComponent<BattleSceneDriver>(battleScene->world, bridge);
   battleScene->bridge = &bridge;
+  // The level's side of a chunk start: only the started chunk's elements take part.
+  bridge.SetChunkActivation(&scene.CreateGameObject("ChunkElementsActivator")
+                                 .AddComponent<level::ChunkElementsActivator>());
+  // Super gates for the levels the generator builds.
+  engine::GameObject& enhancer = scene.CreateGameObject("GateEnhancer");
+  enhancer.SetActive(false);
+  enhancer.AddComponent<level::GateEnhancer>();
+  c.InjectGameObject(enhancer);
+  enhancer.SetActive(true);
   c.BindInstance<battle::GameControllerBridge>(bridge);
   c.BindInstance<battle::GameController>(battleScene->controller);
 

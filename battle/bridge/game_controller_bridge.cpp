@@ -7,6 +7,7 @@
 #include "battle/bridge/crowd_controller.h"
 #include "battle/champions/champion_bridge.h"
 #include "battle/defence/i_player_defence.h"
+#include "battle/triggers/i_chunk_activation.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
@@ -50,7 +51,7 @@ void GameControllerBridge::Awake() {
   m_Mobs.reserve(static_cast<std::size_t>(m_MaxUnitLimit) + 512);
   if (m_GameEventsDispatcher) {
     m_StartChunkToken =
-        m_GameEventsDispatcher->OnStartChunk.Add([this](level::LevelChunk*) { OnChunkStarted(); });
+        m_GameEventsDispatcher->OnStartChunk.Add([this](level::LevelChunk* c) { OnChunkStarted(c); });
   }
 }
 
@@ -320,7 +321,8 @@ CrowdController* GameControllerBridge::GetCrowdController(int teamId) const {
   return it == m_CrowdControllers.end() ? nullptr : it->second.Get();
 }
 
-void GameControllerBridge::OnChunkStarted() {
+void GameControllerBridge::OnChunkStarted(const level::LevelChunk* chunk) {
+  if (m_ChunkActivation) m_ChunkActivation->ActivateChunkElements(chunk);
   if (m_PlayerContainer) m_PlayerLine = m_PlayerContainer->PlayerLineTransform();
   if (m_PlayerLine) {
     m_EnemyUnitDirection = -m_PlayerLine->Forward();
@@ -334,6 +336,7 @@ void GameControllerBridge::OnChunkStarted() {
       engine::log::Error("GameControllerBridge: Failed to find the Player object");
     }
   }
+  if (m_ChunkActivation) m_ChunkActivation->ActivatePlatformEdges();
   m_Controller->DEBUG_LOG_ERROR_IF_EXIST_GARBAGE_UNITS();
 }
 

@@ -30,6 +30,7 @@
 namespace level {
 class ICameraManager;
 class IGameEventsDispatcher;
+class LevelChunk;
 }  // namespace level
 
 namespace battle {
@@ -39,6 +40,7 @@ class ChampionPool;
 class CrowdController;
 class GameControllerBridge;
 class IPlayerContainer;
+class IChunkActivation;
 
 class MobBridgePool : public GameControllerPool<MobBridge> {
  public:
@@ -111,9 +113,13 @@ class GameControllerBridge : public engine::Component,
   CrowdController* GetCrowdController(int teamId) const;
   bool ShouldLimitUnits() const { return m_ShouldLimitUnits; }
 
-  // A chunk starts: enemy units walk against the defence line's forward, and units left over
-  // from the previous chunk are logged and despawned.
-  void OnChunkStarted();
+  // A chunk starts: the level elements of that chunk are activated and those of the others
+  // deactivated (through the chunk activation, when set), enemy units walk against the defence
+  // line's forward, platform edges are activated, and units left over from the previous chunk
+  // are logged and despawned.
+  void OnChunkStarted(const level::LevelChunk* chunk = nullptr);
+  // The level's side of a chunk start; it must outlive the chunk starts it is used for.
+  void SetChunkActivation(IChunkActivation* activation) { m_ChunkActivation = activation; }
   // The player's defence line (null when the level has none).
   void SetPlayerLine(const engine::Transform* playerLine) { m_PlayerLine = playerLine; }
   // The scene's defence line and alarm: at every chunk start the line gives the enemy
@@ -148,6 +154,7 @@ class GameControllerBridge : public engine::Component,
   engine::EventToken m_StartChunkToken = 0;
   const engine::Transform* m_PlayerLine = nullptr;
   const IPlayerContainer* m_PlayerContainer = nullptr;
+  IChunkActivation* m_ChunkActivation = nullptr;
 
   std::unique_ptr<MobData> m_AllyNormalUnitData, m_AllyGiantUnitData, m_AllyStrongerUnitData,
       m_EnemyNormalUnitData, m_EnemyGiantUnitData, m_ZombieUnitData;

@@ -2,6 +2,7 @@
 
 #include "battle/triggers/gate_bridge.h"
 #include "battle/triggers/geo_triggers.h"
+#include "battle/triggers/touch_listener_bridge.h"
 #include "engine/scene/component_registry.h"
 
 namespace battle {
@@ -11,6 +12,7 @@ void RegisterTriggerComponents(engine::ComponentRegistry& registry) {
   registry.Register<GeoRectangleTrigger>("GeoRectangleTrigger");
   registry.Register<GeoCircleTrigger>("GeoCircleTrigger");
   registry.Register<GateBridge>("GateBridge");
+  registry.Register<TouchListenerBridge>("TouchListenerBridge");
 }
 
 }  // namespace battle

@@ -9,6 +9,7 @@
 #include "level/lane/gate.h"
 #include "level/lane/gate_enhancement.h"
 #include "level/lane/gate_tools.h"
+#include "level/lane/lane_effectors.h"
 #include "level/lane/spawn_multiplier_changer.h"
 
 namespace level {
@@ -52,6 +53,9 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
   r.Register<GateMultiplierShuffle>("GateMultiplierShuffle");
   r.Register<GateMover>("GateMover");
   r.Register<SpawnMultiplierChanger>("SpawnMultiplierChanger");
+  r.Register<Turbo>("Turbo");
+  r.Register<Portal>("Portal");
+  r.Register<PlatformEdge>("PlatformEdge");
   // Lane elements: kept as their authored data until their behaviour is built.
   for (const char* effector : {"Obstacle", "Pushable", "UnitGuide", "MovingHazard"}) {
     r.Register(effector, [](engine::GameObject& go) -> engine::Component& {

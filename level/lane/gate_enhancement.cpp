@@ -8,6 +8,7 @@
 
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/scene/scene_manager.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/utils/list_extensions.h"
 #include "foundation/utils/random_source.h"
@@ -145,7 +146,7 @@ void GateEnhancer::Load(const nlohmann::json& data) {
 void GateEnhancer::Inject(engine::di::Container& container) {
   m_Assets = container.TryResolve<foundation::AssetLoader>();
   m_Random = container.TryResolve<foundation::IRandomSource>();
-  m_Generator = container.TryResolve<LevelGenerator>();
+  if (auto* g = container.TryResolve<LevelGenerator>()) m_Generator = g;
 }
 
 void GateEnhancer::Awake() {
@@ -169,14 +170,17 @@ void GateEnhancer::Awake() {
   }
   m_EnhancedMultiplierController = std::make_unique<EnhancedMultiplierController>(*m_Random);
   m_EnhancedMultiplierController->Init(*data);
-  if (m_Generator) {
+  if (!m_Generator) m_Generator = Scenes().FindObjectOfType<LevelGenerator>();
+  if (LevelGenerator* generator = m_Generator.Get()) {
     m_GeneratedToken =
-        m_Generator->onLevelGenerated.Add([this](LevelGenerator& g) { OnLevelGenerated(g); });
+        generator->onLevelGenerated.Add([this](LevelGenerator& g) { OnLevelGenerated(g); });
   }
 }
 
 void GateEnhancer::OnDestroy() {
-  if (m_Generator && m_GeneratedToken) m_Generator->onLevelGenerated.Remove(m_GeneratedToken);
+  if (LevelGenerator* generator = m_Generator.Get(); generator && m_GeneratedToken) {
+    generator->onLevelGenerated.Remove(m_GeneratedToken);
+  }
   m_GeneratedToken = 0;
 }
 

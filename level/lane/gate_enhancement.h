@@ -18,6 +18,7 @@
 
 #include "engine/event.h"
 #include "engine/scene/component.h"
+#include "engine/scene/object.h"
 #include "level/lane/gate.h"
 
 namespace foundation {
@@ -90,7 +91,8 @@ class GateEnhancer : public engine::Component {
   std::string m_GateMultiplierDataAsset = GateMultiplierData::kDefaultAsset;
   const foundation::AssetLoader* m_Assets = nullptr;
   foundation::IRandomSource* m_Random = nullptr;
-  LevelGenerator* m_Generator = nullptr;
+  // Held by handle: the scene may destroy the generator first.
+  engine::Handle<LevelGenerator> m_Generator;
   std::unique_ptr<EnhancedMultiplierController> m_EnhancedMultiplierController;
   engine::EventToken m_GeneratedToken = 0;
   bool m_IsInitialized = false;

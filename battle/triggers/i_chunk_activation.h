@@ -1,0 +1,21 @@
+#pragma once
+// The first and fourth steps of a chunk start, which the engine bridge runs but which only the
+// level can do: it knows its chunks and which lane elements each one lists. The level's side
+// activates the opponents and effectors of the started chunk and deactivates those of every
+// other chunk, and activates every platform edge of the scene.
+
+namespace level {
+class LevelChunk;
+}
+
+namespace battle {
+
+class IChunkActivation {
+ public:
+  virtual ~IChunkActivation() = default;
+  // startedChunk may be null (no chunk known): every chunk's elements are then deactivated.
+  virtual void ActivateChunkElements(const level::LevelChunk* startedChunk) = 0;
+  virtual void ActivatePlatformEdges() = 0;
+};
+
+}  // namespace battle
