@@ -76,6 +76,15 @@ void NakamaServer::NoteAnswer(std::exception_ptr error) {
     m_LastCallAnswered = true;
   } catch (...) {
     m_LastCallAnswered = false;
+    // Lost the server: sign in again shortly, as at an offline start, so that the storage
+    // finds it again once it answers (until then it works on the local copy).
+    if (!m_SigningIn && m_Client) {
+      CancelReAuthenticate();
+      m_ReAuthenticate = m_Timer.DelayedCallback(InitialSecondsToWait, [this] {
+        m_ReAuthenticate = 0;
+        ReAuthenticate();
+      });
+    }
   }
 }
 

@@ -697,6 +697,8 @@ bool LocalServer::Start() {
     return false;
   }
   impl.Routes();
+  // A stop waits for open keep-alive connections; keep that wait short.
+  impl.http->set_keep_alive_timeout(1);
   if (impl.settings.port == 0) {
     m_Port = impl.http->bind_to_any_port(impl.settings.host);
   } else {

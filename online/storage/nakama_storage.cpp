@@ -355,6 +355,7 @@ void NakamaStorage::Read(const std::vector<const foundation::RecordType*>& dataT
         }
         for (const foundation::RecordType* type : unanswered) {
           m_CloudHold.erase(type->name);  // the server holds nothing to protect
+          m_KnownOnServer.erase(type->name);
           if (onComplete) onComplete(type->name, ReadFromLocal(type->name));
         }
       },
