@@ -1,9 +1,11 @@
 #include "level/hud/game_screen.h"
 
+#include "engine/di/container.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "level/hud/hud_widgets.h"
+#include "level/game_events/i_game_events_dispatcher.h"
 #include "level/hud/ui_build.h"
 
 namespace level {
@@ -35,8 +37,40 @@ void GameScreen::OnCreated() {
   m_HomeButton->onClick.Add([this] { OnHome(); });
 }
 
+void GameScreen::Inject(engine::di::Container& container) {
+  m_Events = container.TryResolve<IGameEventsDispatcher>();
+}
+
 void GameScreen::OnOpening() {
   UpdateHudVisibility(true);
+  if (m_RoundDisplay) {
+    m_RoundDisplay->Initialise();
+    m_RoundDisplay->GetGameObject().SetActive(false);
+  }
+  if (m_Events && !m_SubPhaseToken) {
+    m_SubPhaseToken = m_Events->OnGameSubPhaseChanged.Add(
+        [this](GameSubPhase subPhase) { OnSubPhase(static_cast<int>(subPhase)); });
+  }
+}
+
+void GameScreen::OnClosing() {
+  if (m_Events && m_SubPhaseToken) m_Events->OnGameSubPhaseChanged.Remove(m_SubPhaseToken);
+  m_SubPhaseToken = 0;
+}
+
+void GameScreen::OnDestroyed() { OnClosing(); }
+
+void GameScreen::OnSubPhase(int subPhase) {
+  if (!m_RoundDisplay) return;
+  engine::GameObject& widget = m_RoundDisplay->GetGameObject();
+  const GameScreenRounds rounds =
+      Properties && Properties->Rounds ? Properties->Rounds() : GameScreenRounds{0, 0, true};
+  if (static_cast<GameSubPhase>(subPhase) != GameSubPhase::ROUND_TRANSITION || rounds.Hidden) {
+    widget.SetActive(false);
+    return;
+  }
+  widget.SetActive(true);
+  m_RoundDisplay->EnterRound(rounds.Round, rounds.Total);
 }
 
 void GameScreen::UpdateHudVisibility(bool visible) {

@@ -16,19 +16,32 @@ namespace level {
 
 class BonusLevelTimerDisplay;
 class EarnedCoinsDisplay;
+class IGameEventsDispatcher;
 class RoundDisplay;
 
+// The level's rounds as the gauges show them: chunks won so far and the chunk count.
+struct GameScreenRounds {
+  int Round = 0;
+  int Total = 0;
+  // No gauges (a first-time player's level).
+  bool Hidden = false;
+};
+
 struct GameScreenProperties : public foundation::IScreenProperties {
-  GameScreenProperties(std::function<void()> onGoHome, bool isBonusLevel)
-      : OnHomeButtonPressed(std::move(onGoHome)), IsBonusLevel(isBonusLevel) {}
+  GameScreenProperties(std::function<void()> onGoHome, bool isBonusLevel,
+                       std::function<GameScreenRounds()> rounds = {})
+      : OnHomeButtonPressed(std::move(onGoHome)), IsBonusLevel(isBonusLevel),
+        Rounds(std::move(rounds)) {}
   std::function<void()> OnHomeButtonPressed;
   bool IsBonusLevel = false;
+  std::function<GameScreenRounds()> Rounds;
 };
 
 class GameScreen : public foundation::UIScreen<GameScreenProperties> {
  public:
   static constexpr int kRoundGauges = 8;
 
+  void Inject(engine::di::Container& container) override;
   void UpdateHudVisibility(bool visible);
   void OnHome();
 
@@ -41,8 +54,15 @@ class GameScreen : public foundation::UIScreen<GameScreenProperties> {
  protected:
   void OnCreated() override;
   void OnOpening() override;
+  void OnClosing() override;
+  void OnDestroyed() override;
 
  private:
+  // The gauges show while the carrier moves to the next chunk.
+  void OnSubPhase(int subPhase);
+
+  IGameEventsDispatcher* m_Events = nullptr;
+  engine::EventToken m_SubPhaseToken = 0;
   EarnedCoinsDisplay* m_EarnedCoinsDisplay = nullptr;
   BonusLevelTimerDisplay* m_BonusLevelTimer = nullptr;
   RoundDisplay* m_RoundDisplay = nullptr;

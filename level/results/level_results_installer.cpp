@@ -9,6 +9,7 @@
 #include "home/i_diorama_progress.h"
 #include "home/i_rewards_manager.h"
 #include "level/generation/level_generator.h"
+#include "level/i_progression_manager.h"
 #include "level/results/i_rewarded_video_limits.h"
 #include "level/results/level_screens.h"
 #include "level/rewards/end_level_sequence_rewards_collector.h"
@@ -54,10 +55,26 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
   if (!c.HasBinding<ILevelScreens>()) {
     c.Bind<ILevelScreens>().FromMethod([](Container& c) {
       engine::SceneManager* scenes = c.TryResolve<engine::SceneManager>();
-      return std::make_unique<LevelScreens>(c.TryResolve<foundation::UIFrame>(), [scenes] {
-        const LevelGenerator* generator = scenes ? scenes->FindObjectOfType<LevelGenerator>() : nullptr;
-        return generator && generator->IsBonusLevel();
-      });
+      const IProgressionManager* progression = c.TryResolve<IProgressionManager>();
+      auto generator = [scenes]() -> const LevelGenerator* {
+        return scenes ? scenes->FindObjectOfType<LevelGenerator>() : nullptr;
+      };
+      return std::make_unique<LevelScreens>(
+          c.TryResolve<foundation::UIFrame>(),
+          [generator] {
+            const LevelGenerator* level = generator();
+            return level && level->IsBonusLevel();
+          },
+          [generator, progression] {
+            const LevelGenerator* level = generator();
+            GameScreenRounds rounds;
+            rounds.Hidden = !level || (progression && progression->IsFTUE());
+            if (level) {
+              rounds.Round = level->Round();
+              rounds.Total = level->ChunkCount();
+            }
+            return rounds;
+          });
     });
   }
 }

@@ -16,8 +16,9 @@ void NotShown(const char* screen) {
 
 }  // namespace
 
-LevelScreens::LevelScreens(foundation::UIFrame* frame, std::function<bool()> isBonusLevel)
-    : m_Frame(frame), m_IsBonusLevel(std::move(isBonusLevel)) {}
+LevelScreens::LevelScreens(foundation::UIFrame* frame, std::function<bool()> isBonusLevel,
+                           std::function<GameScreenRounds()> rounds)
+    : m_Frame(frame), m_IsBonusLevel(std::move(isBonusLevel)), m_Rounds(std::move(rounds)) {}
 
 foundation::UIFrame* LevelScreens::Frame() const {
   foundation::UIFrame* frame = m_Frame.Get();
@@ -28,7 +29,8 @@ void LevelScreens::OpenGameScreen(std::function<void()> onHomeButtonPressed) {
   foundation::UIFrame* frame = Frame();
   const bool bonus = m_IsBonusLevel && m_IsBonusLevel();
   if (!frame || !frame->Open<GameScreen>(
-                    std::make_shared<GameScreenProperties>(std::move(onHomeButtonPressed), bonus))) {
+                    std::make_shared<GameScreenProperties>(std::move(onHomeButtonPressed), bonus,
+                                                           m_Rounds))) {
     NotShown("GameScreen");
   }
 }

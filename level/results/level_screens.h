@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/scene/object.h"
+#include "level/hud/game_screen.h"
 #include "level/states/i_level_screens.h"
 
 namespace engine {
@@ -21,8 +22,10 @@ class EndLevelSequenceScreen;
 
 class LevelScreens final : public ILevelScreens {
  public:
-  // `isBonusLevel` answers for the level being played (the HUD shows the countdown then).
-  LevelScreens(foundation::UIFrame* frame, std::function<bool()> isBonusLevel);
+  // `isBonusLevel` answers for the level being played (the HUD shows the countdown then),
+  // `rounds` for its round gauges.
+  LevelScreens(foundation::UIFrame* frame, std::function<bool()> isBonusLevel,
+               std::function<GameScreenRounds()> rounds = {});
 
   void OpenGameScreen(std::function<void()> onHomeButtonPressed) override;
   void CloseGameScreen() override;
@@ -41,6 +44,7 @@ class LevelScreens final : public ILevelScreens {
   // A scene object: it may go before the states that use this.
   engine::Handle<foundation::UIFrame> m_Frame;
   std::function<bool()> m_IsBonusLevel;
+  std::function<GameScreenRounds()> m_Rounds;
   engine::Handle<EndLevelSequenceScreen> m_EndSequence;
 };
 

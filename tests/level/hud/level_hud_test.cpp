@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
 #include "level/game_events/game_events_dispatcher.h"
+#include "level/hud/game_screen.h"
 #include "level/hud/hud_widgets.h"
 #include "level/rewards/gameplay_rewards_manager.h"
 
@@ -169,6 +171,44 @@ TEST_F(EarnedCoinsTest, ASecondFlightFinishesTheFirstAtOnce) {
   Frames(40);
   EXPECT_EQ(display->ShownCoins(), 120);
   EXPECT_EQ(second, 1);
+}
+
+TEST_F(HudTest, TheGameScreenShowsTheCountdownOnlyInABonusLevelAndGaugesBetweenChunks) {
+  engine::di::Container container;
+  container.BindInstance<IGameEventsDispatcher>(events);
+  engine::GameObject& go = loop.Scenes().CreateGameObject("GameScreen");
+  go.SetActive(false);
+  auto& screen = go.AddComponent<GameScreen>();
+  screen.Inject(container);
+  screen.InitScreen();
+  int home = 0;
+  GameScreenRounds rounds{1, 3, false};
+  for (bool bonus : {false, true}) {
+    screen.Open(std::make_shared<GameScreenProperties>([&] { ++home; }, bonus, [&] { return rounds; }),
+                nullptr);
+    EXPECT_EQ(screen.CountdownShown(), bonus);
+    EXPECT_EQ(screen.CoinsShown(), !bonus);
+    screen.UpdateHudVisibility(false);
+    EXPECT_FALSE(screen.CountdownShown());
+    EXPECT_FALSE(screen.CoinsShown());
+    screen.Close(nullptr);
+  }
+  screen.Open(std::make_shared<GameScreenProperties>([&] { ++home; }, false, [&] { return rounds; }),
+              nullptr);
+  RoundDisplay& gauges = *screen.GetRoundDisplay();
+  EXPECT_FALSE(gauges.GetGameObject().ActiveSelf());
+  events.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_TRANSITION);
+  EXPECT_TRUE(gauges.GetGameObject().ActiveSelf());
+  EXPECT_EQ(gauges.VisibleGauges(), 3);
+  EXPECT_EQ(gauges.Text(), "Round 0/3");
+  events.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_PLAY);
+  EXPECT_FALSE(gauges.GetGameObject().ActiveSelf());
+  rounds.Hidden = true;  // a first-time player's level
+  events.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_TRANSITION);
+  EXPECT_FALSE(gauges.GetGameObject().ActiveSelf());
+  screen.OnHome();
+  EXPECT_EQ(home, 1);
+  screen.Close(nullptr);
 }
 
 }  // namespace
