@@ -1,5 +1,6 @@
 #include "battle/triggers/trigger_components.h"
 
+#include "battle/structures/obstacle_bridge.h"
 #include "battle/triggers/gate_bridge.h"
 #include "battle/triggers/geo_triggers.h"
 #include "battle/triggers/touch_listener_bridge.h"
@@ -13,6 +14,7 @@ void RegisterTriggerComponents(engine::ComponentRegistry& registry) {
   registry.Register<GeoCircleTrigger>("GeoCircleTrigger");
   registry.Register<GateBridge>("GateBridge");
   registry.Register<TouchListenerBridge>("TouchListenerBridge");
+  registry.Register<ObstacleBridge>("ObstacleBridge");
 }
 
 }  // namespace battle

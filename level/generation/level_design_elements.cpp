@@ -9,6 +9,7 @@
 namespace level {
 
 void AuthoredElement::Load(const nlohmann::json& data) {
+  if (!data.is_object()) return;
   if (auto type = data.find("type"); type != data.end() && type->is_string()) {
     m_TypeName = type->get<std::string>();
   }

@@ -10,6 +10,7 @@
 #include "level/lane/gate_enhancement.h"
 #include "level/lane/gate_tools.h"
 #include "level/lane/lane_effectors.h"
+#include "level/lane/obstacles.h"
 #include "level/lane/spawn_multiplier_changer.h"
 
 namespace level {
@@ -56,8 +57,11 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
   r.Register<Turbo>("Turbo");
   r.Register<Portal>("Portal");
   r.Register<PlatformEdge>("PlatformEdge");
+  r.Register<Obstacle>("Obstacle");
+  r.Register<AttackableObstacle>("AttackableObstacle");
+  r.Register<TeamBasedAttackableObstacle>("TeamBasedAttackableObstacle");
   // Lane elements: kept as their authored data until their behaviour is built.
-  for (const char* effector : {"Obstacle", "Pushable", "UnitGuide", "MovingHazard"}) {
+  for (const char* effector : {"Pushable", "UnitGuide", "MovingHazard"}) {
     r.Register(effector, [](engine::GameObject& go) -> engine::Component& {
       return go.AddComponent<Effector>();
     });
