@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "battle/bridge/i_crowd_controls.h"
 #include "battle/core/battle_math.h"
 #include "battle/core/unit_types.h"
 #include "engine/event.h"
@@ -24,7 +25,7 @@ class GameController;
 class GameControllerBridge;
 class UnitBridgeBase;
 
-class CrowdController : public engine::Component {
+class CrowdController : public engine::Component, public ICrowdControls {
  public:
   static constexpr float kPreviewLifetime = 1.5f;
 
@@ -47,11 +48,14 @@ class CrowdController : public engine::Component {
 
   // The new unit's id, or 0 when nothing was spawned (refused during a round transition).
   int AddUnit(const Vector3& position, const Vector3& direction, UnitType type);
-  void ClearUnits();
+  void ClearUnits() override;
   int CurrentUnitCount() const;
-  void SetNormalGameMode() { CurrentTimeBeforeDeath = m_TimeBeforeDeath; }
-  void SetAIGameMode() { CurrentTimeBeforeDeath = 0.2f; }
-  void SetBonusLevelMode() { CurrentTimeBeforeDeath = 0.0f; }
+  // ICrowdControls
+  int CrowdTeamId() const override { return m_TeamID; }
+  void SetDeathTheatrics(bool enabled) override { DisableDeathTheatrics = !enabled; }
+  void SetNormalGameMode() override { CurrentTimeBeforeDeath = m_TimeBeforeDeath; }
+  void SetAIGameMode() override { CurrentTimeBeforeDeath = 0.2f; }
+  void SetBonusLevelMode() override { CurrentTimeBeforeDeath = 0.0f; }
 
   void OnUnitDeath(UnitBridgeBase& unit);
   void OnUnitMultiply(UnitBridgeBase& unit);

@@ -1,5 +1,6 @@
 #include "level/states/scene_chunk_participants.h"
 
+#include "battle/bridge/i_crowd_controls.h"
 #include "battle/bridge/i_match_units.h"
 #include "battle/champions/i_match_champions.h"
 #include "battle/opponents/i_opponent.h"
@@ -35,6 +36,42 @@ void SceneChunkParticipants::DetachInput() {
   }
   m_Input = nullptr;
   m_InputToken = 0;
+}
+
+namespace {
+
+// The player's team and the main opponent's.
+constexpr int kPlayerTeamId = 0;
+constexpr int kMainOpponentTeamId = 1;
+
+}  // namespace
+
+battle::ICrowdControls* SceneChunkParticipants::Crowd(int teamId) const {
+  if (!m_Scenes) return nullptr;
+  for (battle::ICrowdControls* crowd : m_Scenes->FindObjectsOfType<battle::ICrowdControls>()) {
+    if (crowd->CrowdTeamId() == teamId) return crowd;
+  }
+  return nullptr;
+}
+
+void SceneChunkParticipants::SetPlayerCrowdMode(PlayerCrowdMode mode) {
+  battle::ICrowdControls* crowd = Crowd(kPlayerTeamId);
+  if (!crowd) return;
+  switch (mode) {
+    case PlayerCrowdMode::Normal: crowd->SetNormalGameMode(); break;
+    case PlayerCrowdMode::AIGame: crowd->SetAIGameMode(); break;
+    case PlayerCrowdMode::BonusLevel: crowd->SetBonusLevelMode(); break;
+  }
+}
+
+void SceneChunkParticipants::ClearPlayerUnits() {
+  if (battle::ICrowdControls* crowd = Crowd(kPlayerTeamId)) crowd->ClearUnits();
+}
+
+void SceneChunkParticipants::SetDeathTheatrics(bool enabled) {
+  for (int team : {kPlayerTeamId, kMainOpponentTeamId}) {
+    if (battle::ICrowdControls* crowd = Crowd(team)) crowd->SetDeathTheatrics(enabled);
+  }
 }
 
 PlayerCarrierControls* SceneChunkParticipants::CarrierControls() const {

@@ -13,6 +13,9 @@
 #include "battle/defence/i_player_defence.h"
 #include "level/states/i_chunk_participants.h"
 
+namespace battle {
+class ICrowdControls;
+}
 namespace engine {
 class SceneManager;
 }
@@ -33,13 +36,14 @@ class SceneChunkParticipants final : public IChunkParticipants {
   SceneChunkParticipants(const SceneChunkParticipants&) = delete;
   SceneChunkParticipants& operator=(const SceneChunkParticipants&) = delete;
 
-  void SetPlayerCrowdMode(PlayerCrowdMode) override {}
-  void ClearPlayerUnits() override {}
+  void SetPlayerCrowdMode(PlayerCrowdMode mode) override;
+  void ClearPlayerUnits() override;
   void SetCarrierCenter(bool center) override;
   void ReInitializeCarrier() override;
   void SetPlayerInput(bool enabled) override;
   void SetFreezeShot(bool freeze) override;
-  void SetDeathTheatrics(bool) override {}
+  // The player's crowd and the main opponent's (the enemy team's).
+  void SetDeathTheatrics(bool enabled) override;
   void SetUpMobs(const battle::GameplayMobsConfiguration& mobs) override;
   // The scene's fever and engine bridge; the scene's ultimate service.
   void SetUpChampions(const battle::GameplayChampionsConfiguration& champions) override;
@@ -56,6 +60,8 @@ class SceneChunkParticipants final : public IChunkParticipants {
  private:
   void DetachInput();
   PlayerCarrierControls* CarrierControls() const;
+  // The scene's crowd of that team, or null.
+  battle::ICrowdControls* Crowd(int teamId) const;
 
   engine::SceneManager* m_Scenes;
   battle::PlayerLineEvents* m_LineEvents;

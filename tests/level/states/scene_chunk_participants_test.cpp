@@ -2,9 +2,11 @@
 // reach the chunk state, and a scene without opponents has nobody to fight.
 
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "battle/bridge/i_crowd_controls.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
@@ -97,6 +99,50 @@ TEST(SceneChunkParticipants, CarrierOperationsGoThroughTheCurrentCarrierControls
   EXPECT_FALSE(player.Center);
   parties.SetPlayerInput(false);
   EXPECT_TRUE(input.IsDisabled) << "the level input is still switched without the controls";
+}
+
+struct FakeCrowd : engine::Component, battle::ICrowdControls {
+  explicit FakeCrowd(int team) : team(team) {}
+  int CrowdTeamId() const override { return team; }
+  void ClearUnits() override { ++cleared; }
+  void SetDeathTheatrics(bool enabled) override { theatrics = enabled; }
+  void SetNormalGameMode() override { mode = "normal"; }
+  void SetAIGameMode() override { mode = "ai"; }
+  void SetBonusLevelMode() override { mode = "bonus"; }
+  int team;
+  int cleared = 0;
+  bool theatrics = true;
+  std::string mode;
+};
+
+TEST(SceneChunkParticipants, CrowdOperationsReachThePlayersCrowdAndDeathEffectsBothSides) {
+  engine::log::SetConsoleEnabled(false);
+  engine::FrameLoop loop;
+  SceneChunkParticipants parties(&loop.Scenes(), nullptr);
+  parties.ClearPlayerUnits();  // no crowd in the scene: nothing to reach
+  FakeCrowd& player = loop.Scenes().CreateGameObject("PlayerCrowd").AddComponent<FakeCrowd>(0);
+  FakeCrowd& enemy = loop.Scenes().CreateGameObject("EnemyCrowd").AddComponent<FakeCrowd>(1);
+  FakeCrowd& faction = loop.Scenes().CreateGameObject("Faction").AddComponent<FakeCrowd>(2);
+
+  parties.ClearPlayerUnits();
+  EXPECT_EQ(player.cleared, 1);
+  EXPECT_EQ(enemy.cleared + faction.cleared, 0);
+
+  struct Case {
+    PlayerCrowdMode mode;
+    const char* expected;
+  };
+  for (const Case& c : {Case{PlayerCrowdMode::BonusLevel, "bonus"},
+                        Case{PlayerCrowdMode::AIGame, "ai"}, Case{PlayerCrowdMode::Normal, "normal"}}) {
+    parties.SetPlayerCrowdMode(c.mode);
+    EXPECT_EQ(player.mode, c.expected);
+  }
+  EXPECT_TRUE(enemy.mode.empty());
+
+  parties.SetDeathTheatrics(false);
+  EXPECT_FALSE(player.theatrics);
+  EXPECT_FALSE(enemy.theatrics);
+  EXPECT_TRUE(faction.theatrics) << "only the main opponent's crowd follows the player's";
 }
 
 }  // namespace
