@@ -102,7 +102,7 @@ TEST_F(CloudTest, WritesCarryTheLastSeenVersionAndAConflictReReadsPastTheReadCoo
 
   // a read the server before b wrote, so its read cooldown still holds when its write meets
   // b's version.
-  ma.clock.now += 10;
+  ma.clock.now += 15;
   EXPECT_EQ(ReadNow(ma), R"({"Coins":1})");
   ReadNow(mb);
   ASSERT_EQ(WriteNow(mb, R"({"Coins":2})"), 1);

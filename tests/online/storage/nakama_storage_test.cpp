@@ -152,6 +152,19 @@ TEST_F(StorageTest, AStaleVersionClearsTheLastSeenVersionAndMergesTheServerCopy)
   EXPECT_TRUE(capture.Contains("Version Mismatch!: PlayerData"));
 }
 
+// A write the server answers without acknowledging anything did not reach it: the record's
+// retry must write it again, and the last seen version stays.
+TEST_F(StorageTest, AWriteAnsweredWithoutAcknowledgementIsAnError) {
+  storage.UpdateLastSeenVersion("PlayerData", "v1");
+  int complete = 0, errors = 0;
+  storage.Write(Player(), "local", [&] { ++complete; }, [&] { ++errors; }, false);
+  ASSERT_EQ(server.writes.size(), 1u);
+  server.writes[0].onSuccess({});
+  EXPECT_EQ(complete, 0);
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(storage.LastSeenVersion("PlayerData"), "v1");
+}
+
 TEST_F(StorageTest, ReadsMergeOnlyOnANewVersionAndFallBackToTheLocalCopy) {
   std::vector<std::pair<std::string, std::string>> got;
   auto collect = [&](const std::string& k, const std::string& t) { got.emplace_back(k, t); };
