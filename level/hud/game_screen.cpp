@@ -7,6 +7,8 @@
 #include "level/hud/hud_widgets.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/hud/ui_build.h"
+#include "level/progression/bonus_level_manager.h"
+#include "level/states/i_level_rewards.h"
 
 namespace level {
 
@@ -15,10 +17,14 @@ void GameScreen::OnCreated() {
   engine::ui::Text& coins = ui_build::Label(root, "EarnedCoins", "0", {300, 860}, 56);
   m_EarnedCoinsDisplay = &coins.GetGameObject().AddComponent<EarnedCoinsDisplay>();
   m_EarnedCoinsDisplay->m_Text = engine::Handle<engine::ui::Text>(&coins);
+  // The widgets are made here, after the screen was injected: they take its services.
+  m_EarnedCoinsDisplay->SetRewards(m_Rewards);
 
   engine::ui::Text& timer = ui_build::Label(root, "BonusLevelTimer", "", {0, 860}, 64);
   m_BonusLevelTimer = &timer.GetGameObject().AddComponent<BonusLevelTimerDisplay>();
   m_BonusLevelTimer->m_Timer = engine::Handle<engine::ui::Text>(&timer);
+  m_BonusLevelTimer->m_Duration = m_BonusLevelDuration;
+  m_BonusLevelTimer->SetDispatcher(m_Events);
 
   engine::GameObject& rounds = ui_build::Rect(root, "RoundDisplay", {900, 160}, {0, 700});
   m_RoundDisplay = &rounds.AddComponent<RoundDisplay>();
@@ -33,12 +39,16 @@ void GameScreen::OnCreated() {
   }
   m_RoundDisplay->Initialise();
 
-  m_HomeButton = &ui_build::LabelledButton(root, "HomeButton", "Home", {-380, 860});
+  m_HomeButton = &ui_build::LabelledButton(root, "HomeButton", "Home", {-380, 860}, {240, 110});
   m_HomeButton->onClick.Add([this] { OnHome(); });
 }
 
 void GameScreen::Inject(engine::di::Container& container) {
   m_Events = container.TryResolve<IGameEventsDispatcher>();
+  m_Rewards = container.TryResolve<ILevelRewards>();
+  if (const auto* bonus = container.TryResolve<IBonusLevelManager>()) {
+    m_BonusLevelDuration = bonus->BonusLevelDuration();
+  }
 }
 
 void GameScreen::OnOpening() {

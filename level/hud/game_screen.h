@@ -17,6 +17,7 @@ namespace level {
 class BonusLevelTimerDisplay;
 class EarnedCoinsDisplay;
 class IGameEventsDispatcher;
+class ILevelRewards;
 class RoundDisplay;
 
 // The level's rounds as the gauges show them: chunks won so far and the chunk count.
@@ -62,6 +63,8 @@ class GameScreen : public foundation::UIScreen<GameScreenProperties> {
   void OnSubPhase(int subPhase);
 
   IGameEventsDispatcher* m_Events = nullptr;
+  ILevelRewards* m_Rewards = nullptr;
+  int m_BonusLevelDuration = 30;
   engine::EventToken m_SubPhaseToken = 0;
   EarnedCoinsDisplay* m_EarnedCoinsDisplay = nullptr;
   BonusLevelTimerDisplay* m_BonusLevelTimer = nullptr;

@@ -24,13 +24,14 @@ std::string FormatBonusLevelTime(int seconds) {
 // --- EarnedCoinsDisplay ----------------------------------------------------------------------
 
 void EarnedCoinsDisplay::Inject(engine::di::Container& container) {
-  if (!m_Rewards) m_Rewards = container.TryResolve<ILevelRewards>();
+  if (!m_Rewards) SetRewards(container.TryResolve<ILevelRewards>());
 }
 
-void EarnedCoinsDisplay::SetRewards(ILevelRewards* rewards) { m_Rewards = rewards; }
-
-void EarnedCoinsDisplay::Awake() {
-  if (!m_Rewards || m_Subscribed) return;
+void EarnedCoinsDisplay::SetRewards(ILevelRewards* rewards) {
+  if (m_Rewards && m_Subscribed) m_Rewards->OnEarnedCoinsChanged.Remove(m_ChangedToken);
+  m_Subscribed = false;
+  m_Rewards = rewards;
+  if (!m_Rewards) return;
   m_Subscribed = true;
   m_ChangedToken = m_Rewards->OnEarnedCoinsChanged.Add([this](int coins) {
     m_EarnedCoins = coins;
@@ -38,10 +39,7 @@ void EarnedCoinsDisplay::Awake() {
   });
 }
 
-void EarnedCoinsDisplay::OnDestroy() {
-  if (m_Rewards && m_Subscribed) m_Rewards->OnEarnedCoinsChanged.Remove(m_ChangedToken);
-  m_Subscribed = false;
-}
+void EarnedCoinsDisplay::OnDestroy() { SetRewards(nullptr); }
 
 void EarnedCoinsDisplay::OnEnable() {
   if (m_Rewards) m_EarnedCoins = m_Rewards->EarnedCoins();

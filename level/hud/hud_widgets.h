@@ -43,8 +43,8 @@ class EarnedCoinsDisplay : public engine::Component {
   engine::Handle<engine::ui::Text> m_Text;
 
   void Inject(engine::di::Container& container) override;
+  // Follows these rewards' earned coins (none: the text stays).
   void SetRewards(ILevelRewards* rewards);
-  void Awake() override;
   void OnEnable() override;
   void Update() override;
   void LateUpdate() override;

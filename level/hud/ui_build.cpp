@@ -22,6 +22,7 @@ engine::ui::Text& Label(engine::GameObject& parent, const std::string& name,
   auto& label = Rect(parent, name, {900, 90}, position).AddComponent<engine::ui::Text>();
   label.SetText(text);
   label.SetFontSize(fontSize);
+  label.SetAlignment(engine::ui::TextAnchor::MiddleCenter);
   return label;
 }
 
@@ -31,8 +32,9 @@ engine::ui::Image& Panel(engine::GameObject& parent, const std::string& name,
 }
 
 engine::ui::Button& LabelledButton(engine::GameObject& parent, const std::string& name,
-                                   const std::string& label, engine::Vector2 position) {
-  engine::ui::Image& image = Panel(parent, name, {520, 140}, position);
+                                   const std::string& label, engine::Vector2 position,
+                                   engine::Vector2 size) {
+  engine::ui::Image& image = Panel(parent, name, size, position);
   image.SetColor({0.2f, 0.55f, 0.95f, 1.0f});
   Label(image.GetGameObject(), "Label", label, {0, 0}, 52);
   return image.GetGameObject().AddComponent<engine::ui::Button>();

@@ -24,6 +24,7 @@ engine::ui::Text& Label(engine::GameObject& parent, const std::string& name,
 engine::ui::Image& Panel(engine::GameObject& parent, const std::string& name,
                          engine::Vector2 size, engine::Vector2 position);
 engine::ui::Button& LabelledButton(engine::GameObject& parent, const std::string& name,
-                                   const std::string& label, engine::Vector2 position);
+                                   const std::string& label, engine::Vector2 position,
+                                   engine::Vector2 size = {520, 140});
 
 }  // namespace level::ui_build

@@ -38,7 +38,7 @@ void ResultScreenBase::OnCreated() {
   engine::GameObject& root = GetGameObject();
   ui_build::Panel(root, "Background", {1080, 1920}, {0, 0}).SetColor({0, 0, 0, 0.6f});
   m_Title = &ui_build::Label(root, "Title", "", {0, 600}, 72);
-  m_Summary = &ui_build::Label(root, "Rewards", "", {0, 300}, 52);
+  m_Summary = &ui_build::Label(root, "Rewards", "", {0, 300}, 40);
   m_HomeButton = &ui_build::LabelledButton(root, "HomeButton", "Home", {0, -650});
   m_HomeButton->onClick.Add([this] { Close(); });
   // The reward rows are designer widgets; a screen without them shows the summary text only.
@@ -105,6 +105,7 @@ void ResultScreenBase::OnPresented() {
 
 void SuccessScreen::Inject(engine::di::Container& container) {
   m_Adverts = container.TryResolve<platform::IAdvertising>();
+  m_DailyLimit = container.TryResolve<IDailyRvLimitManager>();
 }
 
 void SuccessScreen::OnCreated() {
@@ -112,6 +113,8 @@ void SuccessScreen::OnCreated() {
   engine::GameObject& dial = ui_build::Rect(GetGameObject(), "Minigame", {900, 420}, {0, -150});
   m_Minigame = &dial.AddComponent<RewardedEndMinigameController>();
   m_Minigame->m_Type = "EndLevelMinigame";
+  // Made after the screen was injected: the minigame takes the screen's services.
+  m_Minigame->SetServices(m_Adverts, m_DailyLimit, nullptr);
   // The dial: the arrow swings over ×2 to ×5, the largest in the middle.
   m_Minigame->m_MinigameResultSegments = {
       {-90.0f, -50.0f, 2.0f}, {-50.0f, -15.0f, 3.0f}, {-15.0f, 15.0f, 5.0f},

@@ -25,6 +25,7 @@ class IAdvertising;
 
 namespace level {
 
+class IDailyRvLimitManager;
 class RewardedEndMinigameController;
 
 enum class ResultScreenKind { Success, Lose };
@@ -99,6 +100,7 @@ class SuccessScreen final : public ResultScreenBase {
 
   RewardedEndMinigameController* m_Minigame = nullptr;
   platform::IAdvertising* m_Adverts = nullptr;
+  IDailyRvLimitManager* m_DailyLimit = nullptr;
 };
 
 class LoseScreen final : public ResultScreenBase {

@@ -117,8 +117,6 @@ class EarnedCoinsTest : public HudTest {
     display = &text.GetGameObject().AddComponent<EarnedCoinsDisplay>();
     display->m_Text = engine::Handle<engine::ui::Text>(&text);
     display->SetRewards(&rewards);
-    // Awake ran at creation without the rewards: run it again now they are set.
-    display->Awake();
     loop.Frame(0.05f);
   }
   engine::ui::Text* coinsText = nullptr;
