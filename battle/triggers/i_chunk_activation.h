@@ -10,6 +10,14 @@ class LevelChunk;
 
 namespace battle {
 
+// A battle-side lane element (pushable, unit guide) that registers with the simulation only
+// while its chunk is played; the level's side tells every such component below a chunk.
+class IChunkActivatable {
+ public:
+  virtual ~IChunkActivatable() = default;
+  virtual void ActivateInChunk(bool activate) = 0;
+};
+
 class IChunkActivation {
  public:
   virtual ~IChunkActivation() = default;

@@ -1,5 +1,7 @@
 #include "battle/triggers/trigger_components.h"
 
+#include "battle/pushables/pushable.h"
+#include "battle/pushables/pushable_bridge.h"
 #include "battle/structures/obstacle_bridge.h"
 #include "battle/triggers/gate_bridge.h"
 #include "battle/triggers/geo_triggers.h"
@@ -15,6 +17,8 @@ void RegisterTriggerComponents(engine::ComponentRegistry& registry) {
   registry.Register<GateBridge>("GateBridge");
   registry.Register<TouchListenerBridge>("TouchListenerBridge");
   registry.Register<ObstacleBridge>("ObstacleBridge");
+  registry.Register<PushableBridge>("PushableBridge");
+  registry.Register<PushableBlock>("PushableBlock");
 }
 
 }  // namespace battle

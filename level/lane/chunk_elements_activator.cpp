@@ -24,6 +24,11 @@ void ChunkElementsActivator::ActivateChunkElements(const LevelChunk* startedChun
         e->ActivateInChunk(activate);
       }
     }
+    // The battle's own lane elements (pushables, unit guides) anywhere in the chunk.
+    for (battle::IChunkActivatable* a :
+         ld->GetGameObject().GetComponentsInChildren<battle::IChunkActivatable>()) {
+      a->ActivateInChunk(activate);
+    }
   }
 }
 
