@@ -4,21 +4,23 @@
 // With --tls the certificate and key are FILE.crt and FILE.key beside the database (made at the
 // first start); a client trusts it only when its CA setting names FILE.crt.
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "server/local_server.h"
 
 namespace {
 
-server::LocalServer* g_Server = nullptr;
+// Set by the signal handler; the main thread stops the server (nothing else is safe there).
+std::atomic<bool> g_StopRequested{false};
 
-void OnSignal(int) {
-  if (g_Server) g_Server->Stop();
-}
+void OnSignal(int) { g_StopRequested = true; }
 
 int Usage() {
   std::fprintf(stderr,
@@ -81,13 +83,13 @@ int main(int argc, char** argv) {
   server::LocalServer local(settings);
   local.SetFaults(faults);
   if (!local.Start()) return 1;
-  g_Server = &local;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   std::printf("velmora_server listening on %s (database %s%s)\n", local.BaseUrl().c_str(),
               settings.dbPath.c_str(), settings.developer ? ", developer endpoints on" : "");
   std::fflush(stdout);
-  local.Wait();
-  g_Server = nullptr;
+  while (!g_StopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  local.Stop();
+  std::printf("velmora_server stopped\n");
   return 0;
 }
