@@ -6,6 +6,7 @@
 #include "battle/triggers/gate_bridge.h"
 #include "battle/triggers/geo_triggers.h"
 #include "battle/triggers/touch_listener_bridge.h"
+#include "battle/triggers/unit_guide.h"
 #include "engine/scene/component_registry.h"
 
 namespace battle {
@@ -19,6 +20,8 @@ void RegisterTriggerComponents(engine::ComponentRegistry& registry) {
   registry.Register<ObstacleBridge>("ObstacleBridge");
   registry.Register<PushableBridge>("PushableBridge");
   registry.Register<PushableBlock>("PushableBlock");
+  registry.Register<UnitGuideBridge>("UnitGuideBridge");
+  registry.Register<EnemyUnitGuide>("EnemyUnitGuide");
 }
 
 }  // namespace battle
