@@ -8,6 +8,7 @@
 #include "client_fixture.h"
 #include "engine/json/base64.h"
 #include "engine/log/log.h"
+#include "foundation/clock/trusted_time.h"
 #include "online/api_response_exception.h"
 #include "server/jwt.h"
 
@@ -155,6 +156,29 @@ TEST_F(ClientTest, InternalErrorsOnStorageSignInAgainAndOtherCodesDoNot) {
     ASSERT_TRUE(Pump([&] { return failed && transport.PendingCount() == 0; })) << c.code;
     EXPECT_EQ(transport.CountPath("/authenticate/device") - before + 1, c.signIns) << c.code;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using online::test_support::ClientTest;
+
+// The game's trusted clock reads the local server's time (over plain HTTP here; the program
+// serves it over HTTPS on 7350 with --tls).
+TEST_F(ClientTest, TheTrustedClockReadsTheServersTime) {
+  engine::Time time;
+  foundation::TrustedTimeSettings settings;
+  settings.scheme = "http";
+  settings.host = "127.0.0.1";
+  settings.port = local->Port();
+  local->SetClock([] { return std::int64_t{2'000'000'000}; });
+  foundation::TrustedTime clock(time, transport, settings,
+                                [] { return foundation::UtcDateTime{}; });
+  time.BeginFrame(1.0f / 60.0f);
+  clock.Tick();
+  ASSERT_TRUE(Pump([&] { return clock.Trusted(); }));
+  EXPECT_EQ(clock.Timestamp(), 2'000'000'000);
 }
 
 }  // namespace
