@@ -1,5 +1,6 @@
 #include "battle/triggers/trigger_components.h"
 
+#include "battle/hazards/moving_hazards.h"
 #include "battle/pushables/pushable.h"
 #include "battle/pushables/pushable_bridge.h"
 #include "battle/structures/obstacle_bridge.h"
@@ -22,6 +23,10 @@ void RegisterTriggerComponents(engine::ComponentRegistry& registry) {
   registry.Register<PushableBlock>("PushableBlock");
   registry.Register<UnitGuideBridge>("UnitGuideBridge");
   registry.Register<EnemyUnitGuide>("EnemyUnitGuide");
+  registry.Register<Sweeper>("Sweeper");
+  registry.Register<MultiOpenDoors>("MultiOpenDoors");
+  registry.Register<DrawBridge>("DrawBridge");
+  registry.Register<ChainVisual>("ChainVisual");
 }
 
 }  // namespace battle
