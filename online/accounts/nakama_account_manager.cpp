@@ -56,11 +56,12 @@ void NakamaAccountMergeHandler::MergeAccounts(
           if (o.Key == "PlayerData") playerText = o.Value;
         }
         // Without a stored player record the popup shows a new player's values.
-        std::unique_ptr<foundation::BaseData> record =
+        // Shared with the answer: the popup may show the record until the player chooses.
+        std::shared_ptr<foundation::BaseData> record =
             m_DataManager.CreateFromRawData(foundation::RecordTypeOf<foundation::PlayerData>(), playerText);
         auto* player = dynamic_cast<foundation::PlayerData*>(record.get());
         auto answered = std::make_shared<bool>(false);
-        auto finish = [decision, done, answered](AccountMergeOption option) {
+        auto finish = [decision, done, answered, record](AccountMergeOption option) {
           if (*answered) return;  // the answer counts once
           *answered = true;
           decision->option = option;

@@ -15,6 +15,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/save/player_data.h"
 #include "foundation/settings/player_settings_manager.h"
+#include "home/settings_account_popups.h"
 #include "home/settings_login_buttons.h"
 #include "home/settings_popup.h"
 #include "online/i_server_manager.h"
@@ -252,6 +253,63 @@ TEST_F(SettingsButtons, TheSettingsPopupShowsAndChangesTheSettings) {
   popup.m_SupportButton->Click();
   EXPECT_EQ(settings.changes, (std::vector<std::string>{"sound 0.500000", "haptic off"}));
   EXPECT_EQ(opened, (std::vector<std::string>{"https://support"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MergeAccountsPopup, ShowsBothAccountsAndAnswersOncePerOpening) {
+  engine::log::SetConsoleEnabled(false);
+  engine::FrameLoop loop;
+  engine::GameObject& go = loop.Scenes().CreateGameObject("MergeAccountsPopup");
+  auto& popup = go.AddComponent<home::MergeAccountsPopup>();
+  auto text = [&go](const char* name, const char* pattern) {
+    auto& t = go.CreateChild(name).AddComponent<engine::ui::Text>();
+    t.SetText(pattern);
+    return engine::Handle<engine::ui::Text>(&t);
+  };
+  popup.m_CurrentLevel = text("CurrentLevel", "Level {0}");
+  popup.m_CurrentCoins = text("CurrentCoins", "{0} coins");
+  popup.m_CurrentStars = text("CurrentStars", "{0}");
+  popup.m_OtherLevel = text("OtherLevel", "Level {0}");
+  popup.m_OtherCoins = text("OtherCoins", "{0} coins");
+  popup.m_OtherStars = text("OtherStars", "{0");  // a broken template shows the number
+  popup.m_OtherButton =
+      engine::Handle<engine::ui::Button>(&go.CreateChild("Other").AddComponent<engine::ui::Button>());
+  int closes = 0;
+  popup.RequestClose = [&] {
+    ++closes;
+    popup.OnClosing();
+  };
+  popup.OnCreated();
+
+  foundation::PlayerData current, other;
+  current.SetLevel(3);
+  current.SetCoins(40);
+  other.SetLevel(12);
+  other.SetStars(7);
+  std::vector<AccountMergeOption> answers;
+  auto open = [&] {
+    popup.OnOpening(current, {&other, [&](AccountMergeOption o) { answers.push_back(o); }});
+  };
+  open();
+  EXPECT_EQ(popup.m_CurrentLevel->GetText(), "Level 3");
+  EXPECT_EQ(popup.m_CurrentCoins->GetText(), "40 coins");
+  EXPECT_EQ(popup.m_OtherLevel->GetText(), "Level 12");
+  EXPECT_EQ(popup.m_OtherStars->GetText(), "7");
+  popup.OnClosing();  // the back key
+  popup.OnClosing();
+  EXPECT_EQ(answers, std::vector<AccountMergeOption>{AccountMergeOption::Cancel});
+
+  // A later opening starts from Cancel and the designer's templates again.
+  current.SetLevel(4);
+  open();
+  EXPECT_EQ(popup.m_CurrentLevel->GetText(), "Level 4");
+  popup.m_OtherButton->Click();
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(answers, (std::vector<AccountMergeOption>{AccountMergeOption::Cancel,
+                                                      AccountMergeOption::KeepOther}));
 }
 
 }  // namespace
