@@ -390,3 +390,39 @@ TEST_F(AccountTest, LogOutAndDeletionGiveANewDeviceId) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two devices, two accounts, one identity: after the second keeps its own progress, the first
+// device's account is merged into it; the first device signs in again into that account and the
+// two see each other's progress only through the records' merge (the higher level wins).
+TEST_F(AccountTest, TwoDevicesMeetThroughTheMergeRules) {
+  Game& a = NewGame();
+  SaveLevel(a, 12);
+  ASSERT_TRUE(LogIn(a, ELoginType::Google));
+  Game& b = NewGame();
+  SaveLevel(b, 3);
+  ASSERT_TRUE(LogIn(b, ELoginType::Google, AccountMergeOption::KeepCurrent));
+  EXPECT_EQ(b.player.Level(), 3);
+
+  // a's account is gone: its next call is refused, and its device id now opens b's account.
+  a.clock.now += 15;
+  std::string text;
+  a.storage.Read(Player(), [&](const std::string& t) { text = t; }, true);
+  ASSERT_TRUE(Pump([&] { return a.device.server->UserId() == b.device.server->UserId() &&
+                                transport.PendingCount() == 0; }));
+  bool read = false;
+  a.clock.now += 15;
+  a.storage.Read(Player(), [&](const std::string&) { read = true; }, true);
+  ASSERT_TRUE(Pump([&] { return read && transport.PendingCount() == 0; }));
+  EXPECT_EQ(a.player.Level(), 12);  // b's copy merged in: a keeps the higher level
+  SaveLevel(a, 13);
+
+  bool bRead = false;
+  b.clock.now += 15;
+  b.storage.Read(Player(), [&](const std::string&) { bRead = true; }, true);
+  ASSERT_TRUE(Pump([&] { return bRead && transport.PendingCount() == 0; }));
+  EXPECT_EQ(b.player.Level(), 13);
+}
+
+}  // namespace
