@@ -60,4 +60,15 @@ void MergeAccountsPopup::OnClosing() {
   if (m_Properties.SelectionCallback) m_Properties.SelectionCallback(m_Option);
 }
 
+void EmailLoginPopup::OnCreated() {
+  auto* button = loginButton.Get();
+  if (!button) return;
+  button->onClick.Add([this] {
+    const std::string email = emailTextField.Get() ? emailTextField->GetText() : "";
+    const std::string pass = passwordTextField.Get() ? passwordTextField->GetText() : "";
+    if (m_Properties.LoginButtonCallback) m_Properties.LoginButtonCallback(email, pass);
+    if (RequestClose) RequestClose();
+  });
+}
+
 }  // namespace home

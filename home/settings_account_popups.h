@@ -53,4 +53,23 @@ class MergeAccountsPopup : public engine::Component {
   bool m_Answered = true;
 };
 
+struct EmailLoginPopupProperties {
+  std::function<void(const std::string& email, const std::string& pass)> LoginButtonCallback;
+};
+
+class EmailLoginPopup : public engine::Component {
+ public:
+  // Binds the log-in button: the two field texts as they are (also empty), then close.
+  void OnCreated();
+  void OnOpening(EmailLoginPopupProperties properties) { m_Properties = std::move(properties); }
+
+  engine::Handle<engine::ui::InputField> emailTextField;
+  engine::Handle<engine::ui::InputField> passwordTextField;
+  engine::Handle<engine::ui::Button> loginButton;
+  std::function<void()> RequestClose;
+
+ private:
+  EmailLoginPopupProperties m_Properties;
+};
+
 }  // namespace home

@@ -313,3 +313,33 @@ TEST(MergeAccountsPopup, ShowsBothAccountsAndAnswersOncePerOpening) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmailLoginPopup, PassesTheTwoFieldTextsThenCloses) {
+  engine::log::SetConsoleEnabled(false);
+  engine::FrameLoop loop;
+  engine::GameObject& go = loop.Scenes().CreateGameObject("EmailLoginPopup");
+  auto& popup = go.AddComponent<home::EmailLoginPopup>();
+  auto field = [&go](const char* name) {
+    return engine::Handle<engine::ui::InputField>(
+        &go.CreateChild(name).AddComponent<engine::ui::InputField>());
+  };
+  popup.emailTextField = field("Email");
+  popup.passwordTextField = field("Password");
+  popup.loginButton =
+      engine::Handle<engine::ui::Button>(&go.CreateChild("Login").AddComponent<engine::ui::Button>());
+  int closes = 0;
+  popup.RequestClose = [&] { ++closes; };
+  popup.OnCreated();
+  std::vector<std::pair<std::string, std::string>> got;
+  popup.OnOpening({[&](const std::string& e, const std::string& p) { got.emplace_back(e, p); }});
+  popup.loginButton->Click();  // empty fields too
+  popup.emailTextField->SetText(" ana@example.com ");
+  popup.passwordTextField->SetText("pa ss");
+  popup.loginButton->Click();
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"", ""}, {" ana@example.com ", "pa ss"}}));
+  EXPECT_EQ(closes, 2);
+}
+
+}  // namespace
