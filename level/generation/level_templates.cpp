@@ -11,6 +11,7 @@
 #include "level/lane/gate_tools.h"
 #include "level/lane/lane_effectors.h"
 #include "level/lane/obstacles.h"
+#include "level/visual/visual_helpers.h"
 #include "level/lane/spawn_multiplier_changer.h"
 
 namespace level {
@@ -60,6 +61,10 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
   r.Register<Obstacle>("Obstacle");
   r.Register<AttackableObstacle>("AttackableObstacle");
   r.Register<TeamBasedAttackableObstacle>("TeamBasedAttackableObstacle");
+  r.Register<AppearDisappearTween>("AppearDisappearTween");
+  r.Register<MaterialRenderer>("MaterialRenderer");
+  r.Register<EarthSpinScript>("EarthSpinScript");
+  r.Register<VisualFeedbackGroup>("VisualFeedbackGroup");
   // Lane elements: kept as their authored data until their behaviour is built.
   for (const char* effector : {"Pushable", "UnitGuide", "MovingHazard"}) {
     r.Register(effector, [](engine::GameObject& go) -> engine::Component& {
