@@ -8,6 +8,7 @@
 #include "client_fixture.h"
 #include "engine/json/base64.h"
 #include "engine/log/log.h"
+#include "engine/net/fake_http_transport.h"
 #include "foundation/clock/trusted_time.h"
 #include "online/api_response_exception.h"
 #include "server/jwt.h"
@@ -179,6 +180,56 @@ TEST_F(ClientTest, TheTrustedClockReadsTheServersTime) {
   clock.Tick();
   ASSERT_TRUE(Pump([&] { return clock.Trusted(); }));
   EXPECT_EQ(clock.Timestamp(), 2'000'000'000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NakamaEnvironment, ChosenByThePreferenceInDebugAndProdInRelease) {
+  using online::NakamaEnvironmentType;
+  struct Case {
+    bool debugBuild;
+    std::optional<int> stored;
+    std::optional<NakamaEnvironmentType> forced;
+    std::string host;  // empty: none found
+  };
+  const Case cases[] = {
+      {true, std::nullopt, std::nullopt, "dev"},  // default Dev
+      {true, 2, std::nullopt, "staging"},
+      {false, 2, std::nullopt, "prod"},
+      {true, 0, std::nullopt, ""},  // no Local entry
+      {false, std::nullopt, NakamaEnvironmentType::Staging, "staging"},
+  };
+  for (const Case& c : cases) {
+    online::test_support::TempFolder folder;
+    engine::io::DataPath data(folder.Path());
+    engine::prefs::MemoryPlayerPrefs credentials, prefs;
+    engine::net::FakeHttpTransport http;
+    engine::Time time;
+    online::test_support::WallClock clock;
+    online::NakamaServerSettings settings;
+    settings.debugBuild = c.debugBuild;
+    for (auto [type, host] : {std::pair{NakamaEnvironmentType::Dev, "dev"},
+                              std::pair{NakamaEnvironmentType::Staging, "staging"},
+                              std::pair{NakamaEnvironmentType::Prod, "prod"}}) {
+      settings.environments.push_back({type, "http", host, 1, "k"});
+    }
+    if (c.stored) prefs.SetInt(online::NakamaServer::EnvironmentKey, *c.stored);
+    online::NakamaServer server(credentials, prefs, &data, http, time, clock, settings);
+    engine::log::Capture capture;
+    int finished = 0;
+    server.SubscribeOnInitFinishedEvent([&] { ++finished; });
+    server.StartServer("", {}, c.forced);
+    if (c.host.empty()) {
+      EXPECT_TRUE(capture.Contains("No environment found for the type of Local"));
+      EXPECT_EQ(finished, 1);  // start-up does not wait for a server that cannot exist
+      EXPECT_TRUE(http.Requests().empty());
+    } else {
+      ASSERT_FALSE(http.Requests().empty()) << c.host;
+      EXPECT_NE(http.Requests()[0].url.find("http://" + c.host + ":1/"), std::string::npos) << c.host;
+    }
+  }
 }
 
 }  // namespace
