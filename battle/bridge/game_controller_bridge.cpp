@@ -221,13 +221,21 @@ void GameControllerBridge::ResetPool() {
   if (!m_Mobs.empty() || !m_Champions.empty()) {
     engine::log::Error("Destroying a bridge that is still being used");
   }
+  // Each body is cleaned as if it went back to its pool before it is destroyed, so that what
+  // it holds (its records, its crowd, the flags a crowd keeps for it) does not outlive the level.
   for (const engine::Handle<MobBridge>& h : m_Mobs) {
-    if (MobBridge* mob = h.Get()) Scenes().Destroy(&mob->GetGameObject());
+    if (MobBridge* mob = h.Get()) {
+      mob->CleanBeforePooling();
+      Scenes().Destroy(&mob->GetGameObject());
+    }
   }
   m_Mobs.clear();
   if (m_MobBridgePool) m_MobBridgePool->Reset();
   for (const engine::Handle<ChampionBridge>& h : m_Champions) {
-    if (ChampionBridge* champion = h.Get()) Scenes().Destroy(&champion->GetGameObject());
+    if (ChampionBridge* champion = h.Get()) {
+      champion->CleanBeforePooling();
+      Scenes().Destroy(&champion->GetGameObject());
+    }
   }
   m_Champions.clear();
   if (m_ChampionPool) m_ChampionPool->Reset();

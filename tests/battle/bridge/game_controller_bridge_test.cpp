@@ -334,6 +334,17 @@ TEST_F(BridgeTest, ResetPoolLogsOnlyWhileBodiesAreStillInUse) {
   EXPECT_TRUE(bridge->Mobs().empty());
 }
 
+TEST_F(BridgeTest, ReleasingTheLevelCleansBodiesBeforeDestroyingThem) {
+  SpawnAlly();
+  ASSERT_EQ(bridge->Mobs().size(), 1u);
+  engine::Handle<MobBridge> mob = bridge->Mobs()[0];
+  ASSERT_TRUE(mob->Data());
+  bridge->ResetPool();
+  // Destroyed at the end of the frame; by then it holds nothing of the level it served.
+  ASSERT_TRUE(mob.Get());
+  EXPECT_EQ(mob->Data(), nullptr);
+}
+
 TEST_F(BridgeTest, CrowdRefusesRoundTransitionAndRemovesMenuPreviews) {
   allies->OnGameSubPhaseChanged(level::GameSubPhase::ROUND_TRANSITION);
   EXPECT_EQ(SpawnAlly(), 0);
