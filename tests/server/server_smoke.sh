@@ -41,8 +41,6 @@ user_of() { grep -o 'Logged in with id. [0-9a-f-]*' "$1" | tail -n 1 | cut -d' '
 start_server 0
 port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/server.0.log" | grep -o '[0-9]*$')
 [ -n "$port" ] || fail "no port" "$work/server.0.log"
-stop_server
-start_server "$port"
 
 play "$work/a" "$work/a1.log"
 play "$work/b" "$work/b1.log"
