@@ -162,6 +162,13 @@ struct LocalServer::Impl {
     if (sqlite3_open(settings.dbPath.c_str(), &db) != SQLITE_OK) {
       throw std::runtime_error("cannot open the database " + settings.dbPath);
     }
+    // Password hashes and the token signing key: the user's only.
+    if (settings.dbPath != ":memory:") {
+      std::error_code ec;
+      std::filesystem::permissions(settings.dbPath,
+                                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::replace, ec);
+    }
     Exec("PRAGMA journal_mode=WAL;");
     Exec(
         "CREATE TABLE IF NOT EXISTS meta (k TEXT PRIMARY KEY, v TEXT NOT NULL);"
