@@ -122,8 +122,7 @@ void NakamaServer::StartServer(const std::string& quorinId,
   m_AuthProviders = std::move(providers);
   m_IsUserAuthenticated = false;
   m_Log.SetLevel(m_Settings.logLevel);
-  // Read again: a log-out or a merge may have changed it since the last start.
-  m_LoginState = std::make_unique<DeviceIdentity>(m_Credentials, m_DataPath, m_Files, m_Log);
+  // The identity was opened with the connection; a log-out renews it in place.
   if (std::none_of(m_Settings.environments.begin(), m_Settings.environments.end(),
                    [](const NakamaEnvironmentDefinition& e) {
                      return e.type == NakamaEnvironmentType::Prod;
