@@ -122,7 +122,8 @@ void NakamaServer::StartServer(const std::string& quorinId,
   m_AuthProviders = std::move(providers);
   m_IsUserAuthenticated = false;
   m_Log.SetLevel(m_Settings.logLevel);
-  // The identity was opened with the connection; a log-out renews it in place.
+  // Read again at every start: the stored identity is what this start signs in with.
+  m_LoginState = std::make_unique<DeviceIdentity>(m_Credentials, m_DataPath, m_Files, m_Log);
   if (std::none_of(m_Settings.environments.begin(), m_Settings.environments.end(),
                    [](const NakamaEnvironmentDefinition& e) {
                      return e.type == NakamaEnvironmentType::Prod;
