@@ -426,7 +426,15 @@ void GameHost::InstallProject() {
       .FromMethod([](Container& c) {
         return engine::prefs::SqlitePlayerPrefs::InDataFolder(c.Resolve<engine::io::DataPath>());
       });
-  c.Bind<engine::net::IHttpTransport>().To<engine::net::CurlHttpTransport>();
+  c.Bind<engine::net::IHttpTransport>().FromMethod([](Container&) {
+    auto transport = std::make_unique<engine::net::CurlHttpTransport>();
+    // The local game server over TLS has a self-signed certificate: trusted only when named.
+    if (const char* ca = std::getenv(kServerCaFileVariable); ca && *ca) {
+      engine::log::Info("HTTPS peers are checked against the certificates of '{}'", ca);
+      transport->SetCaFile(ca);
+    }
+    return transport;
+  });
   c.Bind<engine::audio::AudioMiddleware>();
   c.Bind<engine::haptics::Haptics>();
   // The device pointer: a window's mouse or, in a scripted run, the built-in player.

@@ -80,6 +80,10 @@ struct StandInSettings {
   std::optional<foundation::DeviceInfo> device;
 };
 
+// The environment variable naming a PEM file whose certificates HTTPS peers are checked
+// against instead of the system's (the local game server's self-signed certificate).
+inline constexpr const char* kServerCaFileVariable = "VELMORA_SERVER_CA_FILE";
+
 // The product name that prefixes the preference keys of the local save stores.
 inline constexpr const char* kProductName = "velmora";
 

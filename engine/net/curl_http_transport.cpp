@@ -100,6 +100,7 @@ struct CurlHttpTransport::Impl {
   std::vector<Done> ready;
   RequestId lastId = 0;
   std::size_t maxBytes = kDefaultMaxResponseBytes;
+  std::string caFile;
 
   void Fail(RequestId id, HttpCallback callback, std::string error) {
     Done d;
@@ -163,6 +164,10 @@ void CurlHttpTransport::SetMaxResponseBytes(std::size_t bytes) {
   m_Impl->maxBytes = bytes;
 }
 
+void CurlHttpTransport::SetCaFile(std::string pemFile) {
+  m_Impl->caFile = std::move(pemFile);
+}
+
 RequestId CurlHttpTransport::Send(HttpRequest request, HttpCallback callback) {
   Impl& impl = *m_Impl;
   const RequestId id = ++impl.lastId;
@@ -208,6 +213,7 @@ RequestId CurlHttpTransport::Send(HttpRequest request, HttpCallback callback) {
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  if (!impl.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, impl.caFile.c_str());
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "engine/net/http.h"
 
@@ -27,6 +28,9 @@ class CurlHttpTransport : public IHttpTransport {
   std::size_t PendingCount() const override;
 
   void SetMaxResponseBytes(std::size_t bytes);
+  // Peers are verified against the certificates of this PEM file instead of the system's: the
+  // local game server's self-signed certificate, named by a setting. Empty: the system's.
+  void SetCaFile(std::string pemFile);
 
   // Blocks until a transfer has socket activity or curl's next time-out is due, at most `max`.
   // For tests and tools that have no frame loop; the game never calls it.
