@@ -785,7 +785,7 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
   // A person moves the cannon with the mouse; in a scripted run the built-in player has it.
   engine::PointerSource* pointer =
       m_Options.autoplay ? nullptr : m_Project->TryResolve<engine::PointerSource>();
-  // The level's result in the window's title, while the game has no result screen to show it.
+  // The level's result in the window's title too, so a glance at the taskbar tells it.
   std::optional<level::GamePhase> shownPhase;
   auto frame = [&](float dt) {
     if (m_Window && !m_Window->PumpEvents(*m_UISystem, pointer)) windowClosed = true;
