@@ -1,6 +1,6 @@
 #include "battle/bridge/mobs_configs.h"
 
-#include <set>
+#include <algorithm>
 
 #include "engine/log/log.h"
 #include "foundation/config/config_field.h"
@@ -65,48 +65,22 @@ void ReadNumbers(const nlohmann::json& e, MobConfig& c, std::size_t i) {
 }  // namespace
 
 std::optional<MobsConfigs> MobsConfigs::FromJson(const nlohmann::json& data) {
-  if (!data.is_object()) {
-    engine::log::Error("{}: the asset is not a JSON object", kAssetName);
-    return std::nullopt;
-  }
-  auto list = data.find("Configs");
-  if (list == data.end() || !list->is_array()) {
-    engine::log::Error("{}: the asset has no \"Configs\" list", kAssetName);
-    return std::nullopt;
-  }
-  std::vector<MobConfig> configs;
-  std::set<int> ids;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const nlohmann::json& entry = (*list)[i];
-    if (!entry.is_object()) {
-      engine::log::Error("{}: entry {} is not an object; left out", kAssetName, i);
-      continue;
-    }
-    MobConfig c;
-    ReadField(entry, "Id", c.Id, i);
-    ReadField(entry, "ClassName", c.ClassName, i);
-    ReadField(entry, "ClassType", c.ClassType, i);
-    ReadNumbers(entry, c, i);
-    if (c.Id < 0 || !ids.insert(c.Id).second) {
-      engine::log::Error("{}: entry {} has a missing or repeated id {}; left out", kAssetName, i,
-                         c.Id);
-      continue;
-    }
-    if (c.BaseHealth <= 0 || !FactorsPositive(c)) {
-      engine::log::Error(
-          "{}: mob {} needs a health above 0 and every modifier and multiplier above 0; left out",
-          kAssetName, c.Id);
-      continue;
-    }
-    configs.push_back(std::move(c));
-  }
-  if (configs.empty()) {
-    engine::log::Error("{}: no usable mob configuration", kAssetName);
-    return std::nullopt;
-  }
-  MobsConfigs result(std::move(configs));
+  auto configs = foundation::ReadConfigList<MobConfig>(
+      data, kAssetName, [](const nlohmann::json& entry, std::size_t i, MobConfig& c) {
+        ReadField(entry, "Id", c.Id, i);
+        ReadField(entry, "ClassName", c.ClassName, i);
+        ReadField(entry, "ClassType", c.ClassType, i);
+        ReadNumbers(entry, c, i);
+        if (c.BaseHealth > 0 && FactorsPositive(c)) return true;
+        engine::log::Error("{}: mob {} needs a health above 0 and every modifier and multiplier "
+                           "above 0; left out", kAssetName, c.Id);
+        return false;
+      });
+  if (!configs) return std::nullopt;
+  MobsConfigs result(std::move(*configs));
   ReadField(data, "m_DefaultMob", result.m_DefaultMob, 0);
-  if (!ids.count(result.m_DefaultMob)) {
+  if (std::none_of(result.Configs().begin(), result.Configs().end(),
+                   [&](const MobConfig& c) { return c.Id == result.m_DefaultMob; })) {
     engine::log::Error("{}: the default mob {} is not in the list; mob {} is the default",
                        kAssetName, result.m_DefaultMob, result.Configs().front().Id);
     result.m_DefaultMob = result.Configs().front().Id;

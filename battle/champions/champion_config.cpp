@@ -1,7 +1,6 @@
 #include "battle/champions/champion_config.h"
 
 #include <algorithm>
-#include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -89,78 +88,54 @@ ChampionParameters ChampionConfig::GetChampionParameters(int level) const {
 }
 
 std::optional<ChampionsConfigs> ChampionsConfigs::FromJson(const nlohmann::json& data) {
-  if (!data.is_object()) {
-    engine::log::Error("{}: the asset is not a JSON object", kAssetName);
-    return std::nullopt;
-  }
-  auto list = data.find("Configs");
-  if (list == data.end() || !list->is_array()) {
-    engine::log::Error("{}: the asset has no \"Configs\" list", kAssetName);
-    return std::nullopt;
-  }
-  std::vector<ChampionConfig> configs;
-  std::set<int> ids;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const nlohmann::json& e = (*list)[i];
-    if (!e.is_object()) {
-      engine::log::Error("{}: entry {} is not an object; left out", kAssetName, i);
-      continue;
-    }
-    ChampionConfig c;
-    ReadField(e, "Id", c.Id, i);
-    if (c.Id < 0 || !ids.insert(c.Id).second) {
-      engine::log::Error("{}: entry {} has no usable id, or one already taken; left out",
-                         kAssetName, i);
-      continue;
-    }
-    ReadField(e, "m_IsGiant", c.m_IsGiant, i);
-    ReadField(e, "m_TemplateLink", c.m_TemplateLink, i);
-    ReadField(e, "m_UltimateTemplate", c.m_UltimateTemplate, i);
-    ReadField(e, "BaseSpeedModifier", c.BaseSpeedModifier, i);
-    ReadField(e, "SpeedModifierMultiplier", c.SpeedModifierMultiplier, i);
-    ReadField(e, "BaseBoostDurationModifier", c.BaseBoostDurationModifier, i);
-    ReadField(e, "BoostDurationModifierMultiplier", c.BoostDurationModifierMultiplier, i);
-    ReadField(e, "BaseBoostSpeedModifier", c.BaseBoostSpeedModifier, i);
-    ReadField(e, "BoostSpeedModifierMultiplier", c.BoostSpeedModifierMultiplier, i);
-    ReadField(e, "BaseHealth", c.BaseHealth, i);
-    ReadField(e, "HealthMultiplier", c.HealthMultiplier, i);
-    ReadField(e, "BasePushPower", c.BasePushPower, i);
-    ReadField(e, "PushPowerMultiplier", c.PushPowerMultiplier, i);
-    if (auto skills = e.find("m_Skills"); skills != e.end() && skills->is_array()) {
-      for (const nlohmann::json& s : *skills) {
-        if (s.is_object()) c.m_Skills.push_back(ReadSkill(s, i));
-      }
-    }
-    if (c.m_IsGiant) {
-      auto mob = e.find("m_MobConfig");
-      std::optional<MobsConfigs> mobs;
-      if (mob != e.end() && mob->is_object()) {
-        nlohmann::json wrapped{{"Configs", nlohmann::json::array({*mob})}};
-        wrapped["Configs"][0]["Id"] = 0;
-        wrapped["m_DefaultMob"] = 0;
-        mobs = MobsConfigs::FromJson(wrapped);
-      }
-      if (!mobs) {
-        engine::log::Error("{}: giant entry {} has no usable m_MobConfig; left out", kAssetName, i);
-        continue;
-      }
-      c.m_MobConfig = mobs->Configs().front();
-    }
-    if (!Usable(c)) {
-      engine::log::Error("{}: entry {} (id {}) has a health of 0 or less or a multiplier that is "
-                         "not above 0; left out", kAssetName, i, c.Id);
-      continue;
-    }
-    configs.push_back(std::move(c));
-  }
-  if (configs.empty()) {
-    engine::log::Error("{}: no usable champion configuration", kAssetName);
-    return std::nullopt;
-  }
-  ChampionsConfigs result(std::move(configs));
+  auto configs = foundation::ReadConfigList<ChampionConfig>(
+      data, kAssetName, [](const nlohmann::json& e, std::size_t i, ChampionConfig& c) {
+        ReadField(e, "Id", c.Id, i);
+        ReadField(e, "m_IsGiant", c.m_IsGiant, i);
+        ReadField(e, "m_TemplateLink", c.m_TemplateLink, i);
+        ReadField(e, "m_UltimateTemplate", c.m_UltimateTemplate, i);
+        ReadField(e, "BaseSpeedModifier", c.BaseSpeedModifier, i);
+        ReadField(e, "SpeedModifierMultiplier", c.SpeedModifierMultiplier, i);
+        ReadField(e, "BaseBoostDurationModifier", c.BaseBoostDurationModifier, i);
+        ReadField(e, "BoostDurationModifierMultiplier", c.BoostDurationModifierMultiplier, i);
+        ReadField(e, "BaseBoostSpeedModifier", c.BaseBoostSpeedModifier, i);
+        ReadField(e, "BoostSpeedModifierMultiplier", c.BoostSpeedModifierMultiplier, i);
+        ReadField(e, "BaseHealth", c.BaseHealth, i);
+        ReadField(e, "HealthMultiplier", c.HealthMultiplier, i);
+        ReadField(e, "BasePushPower", c.BasePushPower, i);
+        ReadField(e, "PushPowerMultiplier", c.PushPowerMultiplier, i);
+        if (auto skills = e.find("m_Skills"); skills != e.end() && skills->is_array()) {
+          for (const nlohmann::json& s : *skills) {
+            if (s.is_object()) c.m_Skills.push_back(ReadSkill(s, i));
+          }
+        }
+        if (c.m_IsGiant) {
+          auto mob = e.find("m_MobConfig");
+          std::optional<MobsConfigs> mobs;
+          if (mob != e.end() && mob->is_object()) {
+            nlohmann::json wrapped{{"Configs", nlohmann::json::array({*mob})}};
+            wrapped["Configs"][0]["Id"] = 0;
+            wrapped["m_DefaultMob"] = 0;
+            mobs = MobsConfigs::FromJson(wrapped);
+          }
+          if (!mobs) {
+            engine::log::Error("{}: giant entry {} has no usable m_MobConfig; left out",
+                               kAssetName, i);
+            return false;
+          }
+          c.m_MobConfig = mobs->Configs().front();
+        }
+        if (!Usable(c)) {
+          engine::log::Error("{}: entry {} (id {}) has a health of 0 or less or a multiplier "
+                             "that is not above 0; left out", kAssetName, i, c.Id);
+          return false;
+        }
+        return true;
+      });
+  if (!configs) return std::nullopt;
+  ChampionsConfigs result(std::move(*configs));
   ReadField(data, "m_DefaultChampion", result.m_DefaultChampion, 0);
-  if (!ids.count(result.m_DefaultChampion) ||
-      std::none_of(result.Configs().begin(), result.Configs().end(),
+  if (std::none_of(result.Configs().begin(), result.Configs().end(),
                    [&](const ChampionConfig& c) { return c.Id == result.m_DefaultChampion; })) {
     engine::log::Error("{}: the default champion {} is not in the list; {} is used", kAssetName,
                        result.m_DefaultChampion, result.Configs().front().Id);

@@ -1,7 +1,6 @@
 #include "level/cannon/cannon.h"
 
 #include <cmath>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -47,48 +46,22 @@ float CannonConfig::ChargeSpeed(int level) const {
 }
 
 std::optional<CannonConfigs> CannonConfigs::FromJson(const nlohmann::json& data) {
-  if (!data.is_object()) {
-    engine::log::Error("CannonConfigs: the asset is not a JSON object");
-    return std::nullopt;
-  }
-  auto list = data.find("Configs");
-  if (list == data.end() || !list->is_array()) {
-    engine::log::Error("CannonConfigs: the asset has no \"Configs\" list");
-    return std::nullopt;
-  }
-  std::vector<CannonConfig> configs;
-  std::set<int> ids;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const nlohmann::json& entry = (*list)[i];
-    if (!entry.is_object()) {
-      engine::log::Error("CannonConfigs: entry {} is not an object; left out", i);
-      continue;
-    }
-    CannonConfig c;
-    ReadField(entry, "Id", c.Id, i);
-    ReadField(entry, "CannonTemplate", c.CannonTemplate, i);
-    ReadField(entry, "BaseFireRate", c.BaseFireRate, i);
-    ReadField(entry, "FireRateIncrementPerLevel", c.FireRateIncrementPerLevel, i);
-    ReadField(entry, "MagazineCapacity", c.MagazineCapacity, i);
-    ReadField(entry, "UniqueChargeSpeedMult", c.UniqueChargeSpeedMult, i);
-    if (c.Id < 0 || !ids.insert(c.Id).second) {
-      engine::log::Error("CannonConfigs: entry {} has a missing or repeated id {}; left out", i,
-                         c.Id);
-      continue;
-    }
-    if (c.CannonTemplate.empty() || !PositiveFinite(c.BaseFireRate)) {
-      engine::log::Error(
-          "CannonConfigs: cannon {} needs a template and a base fire rate above 0; left out",
-          c.Id);
-      continue;
-    }
-    configs.push_back(std::move(c));
-  }
-  if (configs.empty()) {
-    engine::log::Error("CannonConfigs: no usable cannon configuration");
-    return std::nullopt;
-  }
-  CannonConfigs result(std::move(configs));
+  auto configs = foundation::ReadConfigList<CannonConfig>(
+      data, "CannonConfigs", [](const nlohmann::json& entry, std::size_t i, CannonConfig& c) {
+        ReadField(entry, "Id", c.Id, i);
+        ReadField(entry, "CannonTemplate", c.CannonTemplate, i);
+        ReadField(entry, "BaseFireRate", c.BaseFireRate, i);
+        ReadField(entry, "FireRateIncrementPerLevel", c.FireRateIncrementPerLevel, i);
+        ReadField(entry, "MagazineCapacity", c.MagazineCapacity, i);
+        ReadField(entry, "UniqueChargeSpeedMult", c.UniqueChargeSpeedMult, i);
+        if (!c.CannonTemplate.empty() && PositiveFinite(c.BaseFireRate)) return true;
+        engine::log::Error(
+            "CannonConfigs: cannon {} needs a template and a base fire rate above 0; left out",
+            c.Id);
+        return false;
+      });
+  if (!configs) return std::nullopt;
+  CannonConfigs result(std::move(*configs));
   float addition = 0.0f;
   ReadField(data, "m_CannonDifficultyAdditionAtMaxCannonLevel", addition, 0);
   result.m_CannonDifficultyAdditionAtMaxCannonLevel = addition;
