@@ -138,6 +138,7 @@ void MultiOpenDoors::Awake() {
 }
 
 void MultiOpenDoors::OnDestroy() {
+  StopAll();
   if (m_GameEventsDispatcher && m_CompletedToken) {
     m_GameEventsDispatcher->OnCompletedChunk.Remove(m_CompletedToken);
   }
@@ -164,6 +165,10 @@ void MultiOpenDoors::CompleteChunk() {
 }
 
 void MultiOpenDoors::StopAll() {
+  if (m_Openings > 0) {
+    engine::log::Info("Lane: doors {} opened {} times", GetGameObject().Name(), m_Openings);
+    m_Openings = 0;
+  }
   for (auto& h : m_Routines) {
     if (h.IsRunning()) StopCoroutine(h);
     h = {};
@@ -200,6 +205,7 @@ engine::Routine MultiOpenDoors::DoorRoutine(int i) {
   SetXScale(i, m_MinMaxXScale.y);
   co_await engine::WaitForSeconds{d * static_cast<float>(i + 1)};
   while (Enabled()) {
+    ++m_Openings;
     OnDoorOpening(i);
     tween(m_MinMaxXScale.x, m_AnimOpenDuration);
     co_await engine::WaitForSeconds{d};
@@ -246,6 +252,7 @@ void DrawBridge::Awake() {
 }
 
 void DrawBridge::OnDestroy() {
+  Pushable::OnDestroy();
   if (m_GameEventsDispatcher && m_PhaseToken) {
     m_GameEventsDispatcher->OnGamePhaseChanged.Remove(m_PhaseToken);
   }
@@ -304,6 +311,7 @@ void DrawBridge::Update() {
 }
 
 void DrawBridge::Die() {
+  engine::log::Info("Lane: drawbridge {} fell", GetGameObject().Name());
   Pushable::Die();
   GetGameObject().SetActive(true);
   m_Fallen = true;

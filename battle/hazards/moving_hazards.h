@@ -97,6 +97,7 @@ class MultiOpenDoors : public engine::Component, public IChunkActivatable {
   std::vector<engine::RoutineHandle> m_Routines;
   std::vector<DoorTween> m_DoorsTweens;
   bool m_Running = false;
+  int m_Openings = 0;
   level::IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
   engine::EventToken m_CompletedToken = 0;
 };

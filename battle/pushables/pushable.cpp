@@ -53,7 +53,15 @@ void Pushable::Awake() {
 
 void Pushable::OnDisable() {}
 
+void Pushable::Report(const char* how) {
+  if (m_Pushes == 0) return;
+  engine::log::Info("Lane: pushable {} pushed {} times, {} at {:.0f}% of its travel",
+                    GetGameObject().Name(), m_Pushes, how, m_ElapsedPercent * 100.0f);
+  m_Pushes = 0;
+}
+
 void Pushable::ActivateInChunk(bool activate) {
+  if (!activate) Report("left");
   if (mPushableBridge) mPushableBridge->ActivateInChunk(activate);
 }
 
@@ -65,6 +73,7 @@ void Pushable::FixedUpdate() {
   m_RefreshTimer = now + m_RefreshRate;
   m_Diff = Difference(AllyPower, EnemyPower);
   m_ElapsedPercent = GetElapsedPercent();
+  if (m_Diff != 0) ++m_Pushes;
   OnEvaluated(m_Diff);
   if (m_ElapsedPercent < 0.0f || m_ElapsedPercent > 1.0f) {
     m_IsDying = true;
@@ -86,6 +95,7 @@ void Pushable::UpdateVisuals(int unitDiff) {
 void Pushable::StartDeathAnimation() { Die(); }
 
 void Pushable::Die() {
+  Report("pushed off");
   OnDied();
   // Deactivating the object unregisters its bridge.
   GetGameObject().SetActive(false);

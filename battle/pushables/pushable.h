@@ -38,6 +38,7 @@ class Pushable : public engine::Component, public IChunkActivatable {
   void Inject(engine::di::Container& container) override;
   void Awake() override;
   void OnDisable() override;
+  void OnDestroy() override { Report("left"); }
   void FixedUpdate() override;
 
   void ActivateInChunk(bool activate) override;
@@ -83,6 +84,9 @@ class Pushable : public engine::Component, public IChunkActivatable {
   double m_RefreshTimer = 0.0;
   int m_Diff = 0;
   float m_ElapsedPercent = 0.0f;
+  // Evaluations that moved it since its chunk started, reported when it is left or dies.
+  int m_Pushes = 0;
+  void Report(const char* how);
 };
 
 // A block that slides along its forward between two path ends and sinks when pushed past one.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
@@ -40,12 +41,21 @@ void Read(const nlohmann::json& data, const char* key, T& out, const engine::Com
   out = it->get<T>();
 }
 
-// The object a path names below the component's object; a path that names nothing is logged.
+// The object a path names below the component's object; each leading "../" starts one level
+// higher (a block names the ends of its track beside it). A path that names nothing is logged.
 inline engine::GameObject* Find(const engine::Component& owner, const std::string& path,
                                 const char* type, const char* field) {
   if (path.empty()) return nullptr;
   if (path == ".") return &owner.GetGameObject();
-  if (engine::Transform* t = owner.GetTransform().Find(path)) return &t->GetGameObject();
+  const engine::Transform* from = &owner.GetTransform();
+  std::string_view rest = path;
+  while (from && rest.starts_with("../")) {
+    from = from->Parent();
+    rest.remove_prefix(3);
+  }
+  if (engine::Transform* t = from && !rest.empty() ? from->Find(rest) : nullptr) {
+    return &t->GetGameObject();
+  }
   engine::log::Error("{} on '{}': {} '{}' names no object below it", type, owner.Name(), field,
                      path);
   return nullptr;

@@ -81,7 +81,14 @@ void EnemyUnitGuide::Start() {
   }
 }
 
+void EnemyUnitGuide::ReportGuided() {
+  if (m_Guided == 0) return;
+  engine::log::Info("Lane: guide {} turned {} units", GetGameObject().Name(), m_Guided);
+  m_Guided = 0;
+}
+
 void EnemyUnitGuide::ActivateInChunk(bool activate) {
+  if (!activate) ReportGuided();
   if (mUnitGuideBridge) mUnitGuideBridge->ActivateInChunk(activate);
 }
 
@@ -116,6 +123,7 @@ void EnemyUnitGuide::OnUnitTouched(int teamId, Vector3& direction, int& targetEn
   direction = Vector3::Zero();
   targetEntityId = 0;
   if (!d) return;
+  ++m_Guided;
   switch (d->m_Type) {
     case EDirectionType::VECTOR:
       direction = d->m_Vector;

@@ -48,6 +48,7 @@ class EnemyUnitGuide : public engine::Component, public IChunkActivatable {
   void Inject(engine::di::Container& container) override;
   void Awake() override;
   void Start() override;
+  void OnDestroy() override { ReportGuided(); }
 
   void ActivateInChunk(bool activate) override;
   void OnUnitTouched(int teamId, Vector3& direction, int& targetEntityId);
@@ -59,10 +60,12 @@ class EnemyUnitGuide : public engine::Component, public IChunkActivatable {
 
  private:
   int TargetIdOf(const engine::Transform* t) const;
+  void ReportGuided();
 
   UnitGuideBridge* mUnitGuideBridge = nullptr;
   foundation::IRandomSource* m_Random = nullptr;
   std::unordered_map<const engine::Transform*, int> mDirectionTargetObjects;
+  int m_Guided = 0;
 };
 
 class UnitGuideBridge : public engine::Component, public IUnitGuideBridge {

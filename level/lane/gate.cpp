@@ -69,6 +69,7 @@ void Gate::Awake() {
 }
 
 void Gate::OnDestroy() {
+  ReportCopies();
   if (m_GameEventsDispatcher) m_GameEventsDispatcher->OnGameSubPhaseChanged.Remove(m_SubPhaseToken);
   m_SubPhaseToken = 0;
 }
@@ -92,11 +93,19 @@ void Gate::ChangeActiveState(bool active) {
 }
 
 void Gate::ActivateInChunk(bool activate) {
+  if (!activate) ReportCopies();
   if (m_GateBridge) m_GateBridge->ActivateInChunk(activate);
 }
 
+void Gate::ReportCopies() {
+  if (m_CopiesMade == 0) return;
+  engine::log::Info("Lane: gate {} x{} made {} copies", GetGameObject().Name(), m_CurrentMultiplier,
+                    m_CopiesMade);
+  m_CopiesMade = 0;
+}
+
 void Gate::MakeCopy(const battle::UnitDuplicateParameters& parameters) {
-  if (m_CanSpawn && m_GateBridge) m_GateBridge->SpawnCopy(parameters);
+  if (m_CanSpawn && m_GateBridge && m_GateBridge->SpawnCopy(parameters) != 0) ++m_CopiesMade;
 }
 
 void Gate::OnUnitTouch(const battle::UnitDuplicateParameters& parameters) {

@@ -73,6 +73,9 @@ class Gate : public Effector, public battle::IGate {
   float m_SpawnDelai = 0.025f;
   GateVisualType m_DefaultGateType = GateVisualType::Regular;
   std::vector<UnitSpawnParams> m_SpawnQueue;
+  // Copies made since the gate's chunk started, reported when it is left.
+  int m_CopiesMade = 0;
+  void ReportCopies();
   battle::IGateLink* m_GateBridge = nullptr;
   bool m_CanSpawn = false;
   // While the queue is walked, a cancel marks entries done instead of erasing them under the

@@ -28,12 +28,20 @@ void Turbo::Load(const nlohmann::json& data) {
 void Turbo::Awake() { FindLink(*this, *this, true, "Turbo"); }
 
 void Turbo::ActivateInChunk(bool activate) {
+  if (!activate) Report();
   if (m_Link) m_Link->ActivateInChunk(activate);
+}
+
+void Turbo::Report() {
+  if (m_Boosts == 0) return;
+  engine::log::Info("Lane: turbo {} boosted {} units", GetGameObject().Name(), m_Boosts);
+  m_Boosts = 0;
 }
 
 void Turbo::OnUnitTouch(const battle::TouchedUnit& unit) {
   if (!m_Link) return;
   m_Link->BoostUnit(unit.EntityId, m_SpeedMultiplier, m_Duration, GetTransform().Forward());
+  ++m_Boosts;
   OnBoost(unit.EntityId);
 }
 
@@ -54,7 +62,14 @@ void Portal::Awake() {
 }
 
 void Portal::ActivateInChunk(bool activate) {
+  if (!activate) Report();
   if (m_Link) m_Link->ActivateInChunk(activate);
+}
+
+void Portal::Report() {
+  if (m_Hops == 0) return;
+  engine::log::Info("Lane: portal {} carried {} units to its exit", GetGameObject().Name(), m_Hops);
+  m_Hops = 0;
 }
 
 void Portal::OnUnitTouch(const battle::TouchedUnit& unit) {
@@ -77,7 +92,10 @@ void Portal::Update() {
     if (!(now - w.Time > m_TeleportDelay)) continue;
     const int id = w.EntityId;
     w.EntityId = 0;
-    if (m_Exit && m_Link->TeleportUnit(id, m_Exit->Position())) OnTeleported(id);
+    if (m_Exit && m_Link->TeleportUnit(id, m_Exit->Position())) {
+      ++m_Hops;
+      OnTeleported(id);
+    }
   }
   std::erase_if(m_WarpingUnits, [](const WarppingUnit& w) { return w.EntityId == 0; });
 }
@@ -91,7 +109,15 @@ void PlatformEdge::ActivateInChunk(bool activate) {
 void PlatformEdge::OnUnitTouch(const battle::TouchedUnit& unit) {
   if (!m_Link || !m_Link->ShouldLimitUnits()) return;
   m_Link->DespawnUnit(unit.EntityId);
+  ++m_Removed;
   OnUnitRemoved(unit.EntityId);
+}
+
+void PlatformEdge::OnDestroy() {
+  if (m_Removed > 0) {
+    engine::log::Info("Lane: platform edge {} removed {} units over the limit",
+                      GetGameObject().Name(), m_Removed);
+  }
 }
 
 }  // namespace level

@@ -34,10 +34,15 @@ class Turbo : public Effector, public battle::ILaneTouchListener, public TouchEf
   void ActivateInChunk(bool activate) override;
   void OnUnitTouch(const battle::TouchedUnit& unit) override;
 
+  void OnDestroy() override { Report(); }
   float m_SpeedMultiplier = 2.0f;
   float m_Duration = 1.0f;
   // Raised for every boost, with the unit's entity id (the boost sound is posted on it).
   engine::Event<void(int)> OnBoost;
+
+ private:
+  void Report();
+  int m_Boosts = 0;
 };
 
 class Portal : public Effector, public battle::ILaneTouchListener, public TouchEffectorLink {
@@ -53,6 +58,7 @@ class Portal : public Effector, public battle::ILaneTouchListener, public TouchE
   void ActivateInChunk(bool activate) override;
   void OnUnitTouch(const battle::TouchedUnit& unit) override;
 
+  void OnDestroy() override { Report(); }
   float m_TeleportDelay = 0.5f;
   engine::Transform* m_Exit = nullptr;
   const std::vector<WarppingUnit>& WarpingUnits() const { return m_WarpingUnits; }
@@ -60,8 +66,10 @@ class Portal : public Effector, public battle::ILaneTouchListener, public TouchE
   engine::Event<void(int)> OnTeleported;
 
  private:
+  void Report();
   std::string m_ExitPath;
   std::vector<WarppingUnit> m_WarpingUnits;
+  int m_Hops = 0;
 };
 
 class PlatformEdge : public engine::Component,
@@ -71,8 +79,12 @@ class PlatformEdge : public engine::Component,
   void Start() override;
   void ActivateInChunk(bool activate);
   void OnUnitTouch(const battle::TouchedUnit& unit) override;
+  void OnDestroy() override;
   // Raised for every unit removed.
   engine::Event<void(int)> OnUnitRemoved;
+
+ private:
+  int m_Removed = 0;
 };
 
 }  // namespace level

@@ -67,7 +67,14 @@ void AttackableObstacle::Awake() {
   if (FindBridge()) m_ObstacleBridge->Init(*this, m_CurrentHealth, true, true);
 }
 
+void AttackableObstacle::ReportHits() {
+  if (m_Hits == 0 || m_CurrentHealth <= 0) return;
+  engine::log::Info("Lane: obstacle {} took {} hits", GetGameObject().Name(), m_Hits);
+  m_Hits = 0;
+}
+
 void AttackableObstacle::ActivateInChunk(bool activate) {
+  if (!activate) ReportHits();
   // A destroyed obstacle never registers again.
   if (m_CurrentHealth > 0) Obstacle::ActivateInChunk(activate);
 }
@@ -78,6 +85,7 @@ void AttackableObstacle::TakeDamageFromGameController(std::int32_t damage) {
   const std::int64_t after = static_cast<std::int64_t>(m_CurrentHealth) - damage;
   m_CurrentHealth = static_cast<std::int32_t>(
       std::max<std::int64_t>(after, std::numeric_limits<std::int32_t>::min()));
+  ++m_Hits;
   m_OnHitEvent();
   onTakenDamage(damage);
   UpdateLabel();
@@ -85,6 +93,8 @@ void AttackableObstacle::TakeDamageFromGameController(std::int32_t damage) {
 }
 
 void AttackableObstacle::Die() {
+  engine::log::Info("Lane: obstacle {} destroyed after {} hits", GetGameObject().Name(), m_Hits);
+  m_Hits = 0;
   m_OnDeathEvent();
   // Deactivating the object unregisters its bridge.
   GetGameObject().SetActive(false);

@@ -47,6 +47,7 @@ class AttackableObstacle : public Obstacle {
   void Awake() override;
   void ActivateInChunk(bool activate) override;
   void TakeDamageFromGameController(std::int32_t damage) override;
+  void OnDestroy() override { ReportHits(); }
 
   // The stored health a shown health gives under a shoot multiplier: 100 x trunc(multiplier x
   // health) in single precision, at least 1 for a positive health.
@@ -64,10 +65,12 @@ class AttackableObstacle : public Obstacle {
   void ComputeHealth();
   void UpdateLabel();
   void Die();
+  void ReportHits();
 
   const foundation::GeneralSettings* m_Settings = nullptr;
   std::int32_t m_CurrentHealth = 0;
   std::string m_HealthText;
+  int m_Hits = 0;
 };
 
 class TeamBasedAttackableObstacle : public AttackableObstacle {

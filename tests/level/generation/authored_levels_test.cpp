@@ -29,6 +29,9 @@ constexpr AuthoredChunk kChunks[] = {
     {"LD_Boss_01", ELDChunkTags::BOSS_CHUNK},
     {"LD_AI_01", ELDChunkTags::AI_CHUNK},
     {"LD_NoSupergate_01", ELDChunkTags::NO_SUPERGATE_CHUNK},
+    {"LD_Lane_01", ELDChunkTags::NONE},
+    {"LD_Lane_02", ELDChunkTags::NONE},
+    {"LD_Lane_03", ELDChunkTags::NONE},
 };
 
 class AuthoredLevelsTest : public test_support::GenerationFixture {
