@@ -5,6 +5,9 @@
 // as the physics would move them (without collisions). Only Tick() is timed.
 //
 // BM_Tick/allies/enemies/triggers: allies against enemies.
+// BM_TickLane/lane: 1,500 allies against 300 enemies over the field of 10 triggers, with
+//   (lane = 1) or without (lane = 0) 20 gates across the allies' way and 5 portals that carry
+//   each unit they take a few units ahead after 0.2 s, as the level's lane elements do.
 // BM_MultiFaction/n/plain: two enemy factions of n units each (the factions' fight pass);
 //   plain = 1 turns the grids off, to compare with the loop over every pair.
 // Counters, averaged per tick (the simulation's own counts of each tick):
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,6 +119,44 @@ struct Gate : IGateBridge {
   void OnUnitTouch(const UnitDuplicateParameters&) override {}
   void CancelSpawning(int) override {}
 };
+// A gate as the simulation sees it: every request a crossing unit makes is counted.
+struct CountingGate : IGateBridge {
+  std::unique_ptr<Line> line;
+  long long requests = 0;
+  const IGeoLineTrigger* LineTrigger() const override { return line.get(); }
+  const IGeoRectangleTrigger* RectangleTrigger() const override { return nullptr; }
+  void OnUnitTouch(const UnitDuplicateParameters&) override { ++requests; }
+  void CancelSpawning(int) override {}
+};
+// A portal: units are kept by entity id and carried to the exit once their delay is over; the
+// list is compacted once a step, as the level's portal does.
+struct BenchPortal : IUnitTouchListener {
+  std::unique_ptr<Circle> circle;
+  GameController* gc = nullptr;
+  Vector3 exit;
+  struct Warp {
+    int id;
+    int tick;
+  };
+  std::vector<Warp> warping;
+  long long hops = 0;
+  void OnUnitTouch(UnitOpti& u) override { warping.push_back({u.EntityId, now}); }
+  const IGeoTriggerBridge* Trigger() const override { return circle.get(); }
+  void Step(int tick) {
+    now = tick;
+    for (Warp& w : warping) {
+      if (tick - w.tick < 12) continue;
+      if (auto u = gc->GetUnit(w.id)) {
+        u->Position = exit;
+        u->Movement->Position = exit;
+        ++hops;
+      }
+      w.id = 0;
+    }
+    std::erase_if(warping, [](const Warp& w) { return w.id == 0; });
+  }
+  int now = 0;
+};
 struct Pad : IUnitTouchListener {
   std::unique_ptr<IGeoTriggerBridge> trigger;
   void OnUnitTouch(UnitOpti&) override {}
@@ -163,6 +205,10 @@ struct Battle {
   std::vector<std::unique_ptr<Pushable>> pushables;
   Base base;
   Side sides[2];
+  std::vector<std::unique_ptr<CountingGate>> laneGates;
+  std::vector<std::unique_ptr<BenchPortal>> portals;
+  // Run after every tick, untimed (the lane elements' frame work).
+  std::function<void(int)> afterTick;
 
   Battle(int upTeam, int upCount, int downTeam, int downCount) {
     engine::log::SetConsoleEnabled(false);
@@ -240,6 +286,30 @@ struct Battle {
     }
   }
 
+  // 20 gates in rows across the allies' way and 5 portals between them.
+  void LaneElements() {
+    for (int i = 0; i < 20; ++i) {
+      const float x = -18.0f + static_cast<float>(i % 5) * 9.0f;
+      const float z = 4.0f + static_cast<float>(i / 5) * 8.0f;
+      auto& g = laneGates.emplace_back(std::make_unique<CountingGate>());
+      g->line = std::make_unique<Line>();
+      g->line->data.Refresh({x - 2, z}, {x + 2, z});
+      gc.RegisterGate(0, *g);
+    }
+    for (int i = 0; i < 5; ++i) {
+      auto& p = portals.emplace_back(std::make_unique<BenchPortal>());
+      p->gc = &gc;
+      p->circle = std::make_unique<Circle>();
+      const float x = -16.0f + static_cast<float>(i) * 8.0f;
+      p->circle->data.Refresh({x, 8.0f}, 1.0f);
+      p->exit = {x + 3.0f, 0.0f, 14.0f};
+      gc.RegisterUnitTouchListener(0, *p);
+    }
+    afterTick = [this](int tick) {
+      for (auto& p : portals) p->Step(tick);
+    };
+  }
+
   // The tick alone, timed and with its allocations counted.
   double Tick() {
     time.BeginFrame(kDt);
@@ -279,8 +349,10 @@ struct Battle {
   }
 
   void Run(benchmark::State& state, int warmup) {
+    int tickIndex = 0;
     for (int i = 0; i < warmup; ++i) {
       Tick();
+      if (afterTick) afterTick(++tickIndex);
       Advance();
     }
     tally = Tally{};
@@ -289,6 +361,7 @@ struct Battle {
     long long ticks = 0;
     for (auto _ : state) {
       state.SetIterationTime(Tick());
+      if (afterTick) afterTick(++tickIndex);
       Advance();
       ++ticks;
     }
@@ -311,6 +384,20 @@ BENCHMARK(BM_Tick)
     ->ArgsProduct({{50, 200, 500, 1000, 1500}, {50, 300}, {10, 50}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+void BM_TickLane(benchmark::State& state) {
+  Battle battle(0, 1500, 1, 300);
+  battle.Triggers(10);
+  if (state.range(0) != 0) battle.LaneElements();
+  battle.Blocks();
+  battle.Run(state, 300);
+  long long requests = 0, hops = 0;
+  for (const auto& g : battle.laneGates) requests += g->requests;
+  for (const auto& p : battle.portals) hops += p->hops;
+  state.counters["gate_requests"] = static_cast<double>(requests);
+  state.counters["portal_hops"] = static_cast<double>(hops);
+}
+BENCHMARK(BM_TickLane)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_MultiFaction(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
