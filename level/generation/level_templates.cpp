@@ -10,6 +10,7 @@
 #include "level/lane/gate_enhancement.h"
 #include "level/lane/gate_tools.h"
 #include "level/lane/lane_effectors.h"
+#include "level/lane/multiphase_effectors.h"
 #include "level/lane/obstacles.h"
 #include "level/visual/visual_helpers.h"
 #include "level/lane/spawn_multiplier_changer.h"
@@ -61,6 +62,8 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
   r.Register<Obstacle>("Obstacle");
   r.Register<AttackableObstacle>("AttackableObstacle");
   r.Register<TeamBasedAttackableObstacle>("TeamBasedAttackableObstacle");
+  r.Register<MultiphaseEffectors>("MultiphaseEffectors");
+  r.Register<PhaseController>("PhaseController");
   r.Register<AppearDisappearTween>("AppearDisappearTween");
   r.Register<MaterialRenderer>("MaterialRenderer");
   r.Register<EarthSpinScript>("EarthSpinScript");

@@ -1,0 +1,89 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/di/container.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/frame_loop.h"
+#include "level/game_events/game_events_dispatcher.h"
+#include "level/generation/level_chunk.h"
+#include "level/generation/level_design_chunk.h"
+#include "level/generation/level_design_elements.h"
+#include "level/generation/level_templates.h"
+#include "level/lane/multiphase_effectors.h"
+#include "level/visual/visual_helpers.h"
+
+namespace level {
+namespace {
+
+struct RecordingEffector : Effector {
+  std::vector<bool> changes;
+  void ChangeActiveState(bool a) override { changes.push_back(a); }
+};
+
+TEST(MultiphaseEffectorsTest, WarningsAndActivationsComeAtTheirTimes) {
+  GameEventsDispatcher dispatcher;
+  engine::di::Container container;
+  container.BindInstance<IGameEventsDispatcher>(dispatcher);
+  engine::FrameLoop loop;
+  LevelTemplates templates{[](const std::string&) { return std::nullopt; }};
+
+  engine::GameObject& root = loop.Scenes().CreateGameObject("LD");
+  root.SetActive(false);
+  auto& ld = root.AddComponent<LevelDesignChunk>();
+  engine::GameObject& phases = root.CreateChild("Phases");
+  std::vector<RecordingEffector*> effectors;
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject& phase = phases.CreateChild("P" + std::to_string(i));
+    effectors.push_back(&phase.CreateChild("Wall").AddComponent<RecordingEffector>());
+    phase.CreateChild("Lift").GetTransform().SetLocalPosition({0, 0, 0});
+    nlohmann::json fields = {{"m_PhaseTime", 5.0}, {"m_Effectors", {"Wall"}},
+                             {"m_Transforms", {"Lift"}}, {"m_MinMaxYPos", {-1.0, 0.5}},
+                             {"m_AnimTime", 0.2}};
+    if (i == 1) {
+      phase.CreateChild("Warning").AddComponent<VisualFeedbackGroup>();
+      fields["m_PreActiveFeedbackGroup"] = "Warning";
+    }
+    phase.AddComponent<PhaseController>().Load(fields);
+  }
+  auto& multi = phases.AddComponent<MultiphaseEffectors>();
+  multi.Load({{"m_Phases", {"P0", "P1", "P2"}}, {"m_CurrentPhaseID", 0}});
+  container.InjectGameObject(root);
+  root.SetActive(true);
+
+  // Laid out at creation without the reactions: phase 0 up, the others down.
+  EXPECT_TRUE(effectors[0]->IsActive());
+  EXPECT_FALSE(effectors[1]->IsActive());
+  EXPECT_TRUE(effectors[1]->changes.empty());
+  EXPECT_FLOAT_EQ(phases.GetTransform().Find("P1/Lift")->LocalPosition().y, -1.0f);
+
+  LevelChunk chunk(container, templates);
+  chunk.SetLDChunk(&ld);
+  loop.Frame(0.02f);  // the loop subscribes when it starts
+  std::vector<std::pair<int, double>> warnings, activations;
+  multi.OnPhaseWarning.Add([&](int p) { warnings.push_back({p, loop.GetTime().TimeSinceStart()}); });
+  multi.OnPhaseActivated.Add(
+      [&](int p) { activations.push_back({p, loop.GetTime().TimeSinceStart()}); });
+  const double start = loop.GetTime().TimeSinceStart();
+  dispatcher.TriggerOnStartChunk(&chunk);
+  for (int i = 0; i < 560; ++i) loop.Frame(0.02f);  // 11.2 s
+
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].first, 1);
+  EXPECT_NEAR(warnings[0].second - start, 3.0, 0.05);
+  ASSERT_EQ(activations.size(), 2u);
+  EXPECT_EQ(activations[0].first, 1);
+  EXPECT_NEAR(activations[0].second - start, 5.0, 0.05);
+  EXPECT_EQ(activations[1].first, 2);
+  EXPECT_NEAR(activations[1].second - start, 10.0, 0.1);
+  EXPECT_EQ(effectors[1]->changes, (std::vector<bool>{true, false}));
+  EXPECT_FLOAT_EQ(phases.GetTransform().Find("P2/Lift")->LocalPosition().y, 0.5f);
+  dispatcher.TriggerOnCompletedChunk(&chunk);
+  EXPECT_FALSE(multi.IsLoopRunning());
+  chunk.SetLDChunk(nullptr);
+}
+
+}  // namespace
+}  // namespace level
