@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/di/container.h"
+#include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "level/game_events/game_events_dispatcher.h"
@@ -82,6 +83,36 @@ TEST(MultiphaseEffectorsTest, WarningsAndActivationsComeAtTheirTimes) {
   EXPECT_FLOAT_EQ(phases.GetTransform().Find("P2/Lift")->LocalPosition().y, 0.5f);
   dispatcher.TriggerOnCompletedChunk(&chunk);
   EXPECT_FALSE(multi.IsLoopRunning());
+  chunk.SetLDChunk(nullptr);
+}
+
+}  // namespace
+}  // namespace level
+
+namespace level {
+namespace {
+
+TEST(MultiphaseEffectorsTest, WithoutPhasesItIsRefusedAndItsChunkStillPlays) {
+  GameEventsDispatcher dispatcher;
+  engine::di::Container container;
+  container.BindInstance<IGameEventsDispatcher>(dispatcher);
+  engine::FrameLoop loop;
+  LevelTemplates templates{[](const std::string&) { return std::nullopt; }};
+  engine::log::Capture log;
+  engine::GameObject& root = loop.Scenes().CreateGameObject("LD");
+  root.SetActive(false);
+  auto& ld = root.AddComponent<LevelDesignChunk>();
+  auto& multi = root.CreateChild("Phases").AddComponent<MultiphaseEffectors>();
+  multi.Load({{"m_Phases", nlohmann::json::array()}});
+  container.InjectGameObject(root);
+  root.SetActive(true);
+  EXPECT_TRUE(log.Contains("no phases; nothing changes"));
+  LevelChunk chunk(container, templates);
+  chunk.SetLDChunk(&ld);
+  loop.Frame(0.02f);
+  dispatcher.TriggerOnStartChunk(&chunk);
+  for (int i = 0; i < 10; ++i) loop.Frame(0.1f);
+  EXPECT_EQ(multi.CurrentPhase(), 0);
   chunk.SetLDChunk(nullptr);
 }
 
