@@ -73,6 +73,7 @@
 #include "platform/economy_tracking.h"
 #include "platform/i_tracking_manager.h"
 #include "platform/quorin_zemba.h"
+#include "season/daily_rv_limit_manager.h"
 #include "season/i_mission_manager.h"
 #include "season/i_seasons_events_communicator.h"
 
@@ -300,6 +301,18 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<collection::ArmoryInstaller>();
   // The end of a level: its reward account, the end-of-level bar, the level screens. The bar
   // offers the collection's end-of-level booster pack, and a pack paid on the bar is gifted.
+  // The daily cap on rewarded videos, when its remote switch is on; otherwise the level's
+  // installer binds the limit that is never reached.
+  if (c.Resolve<platform::QuorinZemba>()
+          .GetItemOrDefault<season::DailyRvLimitConfiguration>()
+          .m_IsFeatureEnabled) {
+    c.Bind<level::IDailyRvLimitManager, season::DailyRvLimitManager>().FromMethod([](Container& c) {
+      return std::make_unique<season::DailyRvLimitManager>(
+          c.Resolve<platform::QuorinZemba>().GetItemOrDefault<season::DailyRvLimitConfiguration>(),
+          c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
+          c.TryResolve<platform::ITrackingManager>());
+    });
+  }
   c.Install<level::LevelResultsInstaller>();
   c.Bind<BoosterPackBarRewards>()
       .FromMethod([](Container& c) {

@@ -1,0 +1,97 @@
+#pragma once
+// The cap on rewarded videos watched in one cycle. A cycle lasts ResetCycleInHours hours and the
+// first one starts at ResetHourOfDay o'clock of the day the count was first kept; later cycles
+// follow it back to back. The count and the running cycle's start live in the preference store.
+//
+// The cycle start is stored as round-trip text of the instant itself, so the stored value reads
+// back the same on any device culture, and a reset advances it by whole cycles: a remote cycle
+// shorter than a day still ends one cycle after it began, instead of restarting from a stored
+// day whose next reset may already lie in the past (which would zero the count at every query).
+
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/di/container.h"
+#include "foundation/clock/date_time.h"
+#include "level/results/i_rewarded_video_limits.h"
+
+namespace engine::prefs {
+class IPlayerPrefs;
+}
+namespace foundation {
+class IDateTimeProvider;
+}
+namespace platform {
+class ITrackingManager;
+}
+
+namespace season {
+
+// The remote item that switches the cap on (default off) and shapes its cycle.
+struct DailyRvLimitConfiguration {
+  static constexpr const char* kItemName = "DailyRvLimitConfiguration";
+  bool m_IsFeatureEnabled = false;
+  int m_DailyThreshold = 10;
+  int m_ResetCycleInHours = 24;
+  int m_ResetHourOfDay = 5;
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(DailyRvLimitConfiguration, m_IsFeatureEnabled,
+                                              m_DailyThreshold, m_ResetCycleInHours,
+                                              m_ResetHourOfDay)
+};
+
+class DailyRvLimitTracking {
+ public:
+  static constexpr const char* TrackingEventName = "Daily Rv Limit";
+  explicit DailyRvLimitTracking(platform::ITrackingManager* tracking) : m_Tracking(tracking) {}
+  void TrackPopup();
+
+ private:
+  platform::ITrackingManager* m_Tracking;
+};
+
+class DailyRvLimitManager final : public level::IDailyRvLimitManager,
+                                  public engine::di::IInitializable {
+ public:
+  static constexpr const char* DailyRvConsumptionPrefsKey = "DailyRvConsumptionPrefsKey";
+  static constexpr const char* DailyRvTimePrefsKey = "DailyRvTimePrefsKey";
+
+  DailyRvLimitManager(DailyRvLimitConfiguration configuration,
+                      foundation::IDateTimeProvider& dateTimeProvider,
+                      engine::prefs::IPlayerPrefs& prefs, platform::ITrackingManager* tracking);
+
+  // Reads (or starts) the running cycle; while the feature is off it stays uninitialised and
+  // the limit is never reached.
+  void Initialize() override;
+
+  // Crossing the cycle's end resets the count first, which is why it writes through a const
+  // query: the port asks for the limit as a read.
+  bool IsLimitReached() const override;
+  void IncreaseDailyConsumption() override;
+  void TrackPopup();
+  void PopupDismissed() { OnShopPopupDismissed.Invoke(); }
+
+  // Developer operations.
+  void CHEAT_IncreaseDailyConsumption() { IncreaseDailyConsumption(); }
+  void CHEAT_SetDailyConsumption(int currentDailyConsumption);
+  void CHEAT_ResetDailyConsumption();
+  std::string CHEAT_DebugState() const;
+
+  int DailyConsumption() const;
+  foundation::LocalDateTime NextReset() const { return m_nextReset; }
+
+ private:
+  void ResetDailyConsumption(foundation::LocalDateTime cycleStart) const;
+  void SetCycle(foundation::LocalDateTime cycleStart) const;
+
+  DailyRvLimitConfiguration m_Configuration;
+  foundation::IDateTimeProvider& m_DateTimeProvider;
+  engine::prefs::IPlayerPrefs& m_Prefs;
+  DailyRvLimitTracking m_Tracker;
+  mutable foundation::LocalDateTime m_LastReset{};
+  mutable foundation::LocalDateTime m_nextReset{};
+  bool m_IsInitialized = false;
+};
+
+}  // namespace season
