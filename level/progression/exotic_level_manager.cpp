@@ -35,6 +35,15 @@ bool ExoticLevelManager::IsExoticLevel() const {
 }
 
 bool ExoticLevelManager::IsExoticLevel(int level) const {
+  // Without a chunk to play, an exotic level would be a level without chunks: the level is a
+  // normal one instead.
+  if (m_ExoticLevelChunkLinks.empty()) {
+    if (!m_NoLinksLogged) {
+      engine::log::Warning("ExoticLevelManager has no exotic chunk links: no level is exotic");
+      m_NoLinksLogged = true;
+    }
+    return false;
+  }
   if (m_IsForced) return true;
   const int n = m_LevelsRequiredBeforeUnlock;
   if (n <= 0) return false;

@@ -32,7 +32,7 @@ class ExoticLevelManager : public engine::Component {
 
   // The current level (the record's Level) is exotic.
   bool IsExoticLevel() const;
-  // `level` is 0-based, as stored.
+  // `level` is 0-based, as stored. Never, without exotic chunk links.
   bool IsExoticLevel(int level) const;
   // One chunk: the rotation's entry for the exotic levels played so far. Empty without links.
   std::vector<ChunkLink> GetExoticLevelDesignChunks() const;
@@ -43,6 +43,7 @@ class ExoticLevelManager : public engine::Component {
 
  private:
   const IProgressionManager* m_ProgressionManager = nullptr;
+  mutable bool m_NoLinksLogged = false;
   ProgressionManager* m_Owner = nullptr;
   ProgressionManager* m_Registered = nullptr;
 };

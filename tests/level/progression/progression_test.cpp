@@ -43,6 +43,12 @@ TEST_F(Progression, ExoticLevelTable) {
   EXPECT_FALSE(exotic->IsExoticLevel(2));
   exotic->m_IsForced = true;
   EXPECT_TRUE(exotic->IsExoticLevel(0));
+  // With nothing to play an exotic level would have no chunks: every level is a normal one.
+  exotic->m_ExoticLevelChunkLinks.clear();
+  EXPECT_FALSE(exotic->IsExoticLevel(0));
+  exotic->m_IsForced = false;
+  exotic->m_LevelsRequiredBeforeUnlock = 3;
+  EXPECT_FALSE(exotic->IsExoticLevel(2));
 }
 
 TEST_F(Progression, ExoticChunksCycleThroughTheRotation) {
