@@ -11,10 +11,12 @@
 #include "battle/defence/player_alarm.h"
 #include "battle/defence/player_container.h"
 #include "battle/defence/player_line.h"
+#include "battle/defence/player_nickname.h"
 #include "battle/opponents/opponent.h"
 #include "battle/triggers/geo_triggers.h"
 #include "engine/scene/transform.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "foundation/utils/random_source.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -258,6 +260,15 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
   c.BindInstance<battle::IOpponentCrowd>(
       std::make_unique<SceneOpponentCrowd>(*battleScene->enemyCrowd));
   return battleScene;
+}
+
+void AddPlayerNameTag(engine::di::Container& c, engine::GameObject& carrier) {
+  auto& tag = carrier.CreateChild("NameTag").AddComponent<battle::PlayerNickname>();
+  tag.GetTransform().SetLocalPosition({0.0f, 2.0f, 0.0f});
+  tag.SetSettings(c.TryResolve<battle::NameTagSettings>());
+  tag.SetRandom(c.TryResolve<foundation::IRandomSource>());
+  tag.Init(battle::PlayerNickname::Carrier::Human);
+  engine::log::Info("Name tag over the player: \"{}\"", tag.Text());
 }
 
 level::ScriptedPlayer::TargetFinder EnemiesFirstTargetFinder(

@@ -15,6 +15,7 @@
 #include "level/cannon/scripted_player.h"
 
 namespace engine {
+class GameObject;
 class Scene;
 class Time;
 class Transform;
@@ -53,6 +54,10 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
 // level has no line to lose by (logged).
 void BuildPlayerDefence(engine::Scene& scene, engine::di::Container& container,
                         BattleScene& battle, const engine::Transform& player);
+
+// The name tag over the player's carrier (the player's name from the game's name settings,
+// bound in `container`), as a child of the carrier's object.
+void AddPlayerNameTag(engine::di::Container& container, engine::GameObject& carrier);
 
 // What the scripted player aims at: the enemy unit nearest to the carrier while one is within
 // `range` of it (an enemy let through reaches the defence line), else what `fallback` names.

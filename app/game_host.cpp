@@ -49,6 +49,7 @@
 #include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_bridge.h"
 #include "battle/defence/i_player_defence.h"
+#include "battle/defence/player_nickname.h"
 #include "level/cannon/cannon_scene.h"
 #include "level/cannon/character.h"
 #include "level/cannon/player_carrier_controls.h"
@@ -449,6 +450,8 @@ void GameHost::InstallProject() {
   // The crossing event of the player's defence line: the lines of each game scene raise it,
   // the chunk parties below hear it.
   c.Bind<battle::PlayerLineEvents>();
+  // The names over the carriers: one set for the whole game.
+  c.Bind<battle::NameTagSettings>();
   // The parties of a played chunk, as the game scene has them.
   c.Bind<level::IChunkParticipants>().FromMethod([this](Container& c) {
     return std::make_unique<level::SceneChunkParticipants>(
@@ -701,7 +704,10 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   const level::CannonSceneObjects cannon = level::BuildCannonScene(scene, c, &generator, autoplay);
   // The defence line behind the carrier: enemies walk against its facing and lose the level
   // when they reach it.
-  if (cannon.player) BuildPlayerDefence(scene, c, *battle, cannon.player->GetTransform());
+  if (cannon.player) {
+    BuildPlayerDefence(scene, c, *battle, cannon.player->GetTransform());
+    AddPlayerNameTag(c, cannon.player->GetGameObject());
+  }
   // The scripted player shoots down the enemies coming at the line before it aims further.
   if (cannon.bot) {
     cannon.bot->SetTargetFinder(
