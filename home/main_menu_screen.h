@@ -1,11 +1,66 @@
 #pragma once
-// The main-menu screen. Empty until the home screen work fills it; showing it is what the main
-// menu state does.
+// The root of the home interface. Show hands the play action down to the home screen's play
+// button, activates the screen and starts the entry sequence on it; Hide (or closing the screen)
+// stops whatever part of the sequence still runs, and the next Show starts it over.
+// While the current phase is not MAIN_MENU the screen does not stay active.
 
+#include <functional>
+#include <memory>
+
+#include "engine/scene/object.h"
 #include "foundation/ui/ui_screen.h"
+#include "home/i_sequence_trigger.h"
+
+namespace level {
+class IGameEventsDispatcher;
+}
+namespace platform {
+class IAdvertising;
+}
 
 namespace home {
 
-class MainMenuScreen : public foundation::UIScreen<> {};
+class HomeScreen;
+class IHomeDotEvents;
+class IPurchasesAvailability;
+class MainMenuSequenceManager;
+class NavBarScreensController;
+
+class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation {
+ public:
+  MainMenuScreen();
+  ~MainMenuScreen() override;
+
+  void Inject(engine::di::Container& container) override;
+  void OnCreated() override;
+  void OnEnable() override;
+  void OnClosing() override { Hide(); }
+
+  void Show(std::function<void()> onPlayButtonPressed);
+  void Hide();
+
+  void SetNavScreensVisibility(bool visible) override;
+  void HideEverything() override { SetNavScreensVisibility(false); }
+  void ReturnToNavBarScreens() { SetNavScreensVisibility(true); }
+  void ShowHomeScreen() override;
+  // Presses play from outside the interface (developer tools, the scripted player).
+  void OnPlayButton();
+
+  NavBarScreensController* NavBarScreens() const { return m_NavBarScreens.Get(); }
+  HomeScreen* GetHomeScreen() const;
+  IMainMenuSequenceManager& SequenceManager() const { return *m_MainMenuSequenceManager; }
+
+ private:
+  engine::Handle<NavBarScreensController> m_NavBarScreens;
+  level::IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
+  IMainMenuSequenceManager* m_MainMenuSequenceManager = nullptr;
+  // Used when the scene binds no sequence manager.
+  std::unique_ptr<MainMenuSequenceManager> m_OwnSequenceManager;
+  platform::IAdvertising* m_Advertising = nullptr;
+  IHomeDotEvents* m_DotEvents = nullptr;
+  IPurchasesAvailability* m_Purchases = nullptr;
+  bool m_IsInitialized = false;
+  bool m_Built = false;
+};
 
 }  // namespace home

@@ -20,7 +20,6 @@ void MainMenuState::OnEnter() {
   m_Active = true;
   m_GameReloadManager.SetIsSafeToReload(true);
   const bool firstEntry = m_GameEventsDispatcher.CurrentPhase() == level::GamePhase::NONE;
-  m_GameEventsDispatcher.SetPhase(level::GamePhase::MAIN_MENU);
   if (firstEntry || !m_CameraManager) {
     ShowMainMenu();
   } else {
@@ -39,11 +38,14 @@ void MainMenuState::OnExit() {
 
 void MainMenuState::ShowMainMenu() {
   ++m_Shown;
+  m_GameEventsDispatcher.SetPhase(level::GamePhase::MAIN_MENU);
   foundation::UIFrame* frame = m_UIFrame.Get();
   if (!frame || !frame->IsInitialized()) return;
   if (!frame->IsOpen<MainMenuScreen>() && !frame->Open<MainMenuScreen>()) {
     engine::log::Error("The main-menu screen is not registered with the UI frame");
+    return;
   }
+  if (MainMenuScreen* screen = frame->GetScreen<MainMenuScreen>()) screen->Show(m_OnPlayButtonPressed);
 }
 
 }  // namespace home

@@ -1,8 +1,10 @@
 #pragma once
-// The main-menu state of the game flow: marks the game safe to reload, sets the phase MAIN_MENU
-// and shows the main menu (at once on the first entry, when the phase is still NONE; after the
-// camera's transition to the base when returning from a level). Leaving it makes reloading
-// unsafe again. The flow sets m_OnPlayButtonPressed to its transition into gameplay.
+// The main-menu state of the game flow: marks the game safe to reload and shows the main menu
+// (at once on the first entry, when the phase is still NONE; after the camera's transition to
+// the base when returning from a level): the phase MAIN_MENU, then the main-menu screen shown
+// with the play action, which starts its entry sequence. Leaving it makes reloading unsafe
+// again and closes the screen. The flow sets m_OnPlayButtonPressed to its transition into
+// gameplay.
 
 #include <functional>
 
@@ -36,6 +38,10 @@ class MainMenuState final : public foundation::IState {
 
   void OnEnter() override;
   void OnExit() override;
+
+  void SetTransitions(std::function<void()> onPlayButtonPressed) {
+    m_OnPlayButtonPressed = std::move(onPlayButtonPressed);
+  }
 
   std::function<void()> m_OnPlayButtonPressed;
   int MainMenuShownCount() const { return m_Shown; }

@@ -1,0 +1,33 @@
+#pragma once
+// A full screen of the home side's navigation bar (home, armory, shop, missions, season).
+
+#include <string>
+
+namespace home {
+
+class INavBarScreen {
+ public:
+  virtual ~INavBarScreen() = default;
+  // Whether the screen may replace the previous one yet.
+  virtual bool IsReadyToBeShown() const = 0;
+  virtual void SetActive(bool isActive) = 0;
+  // The screen's name: the interstitial type of a switch to it.
+  virtual std::string NavBarScreenName() const = 0;
+};
+
+// The channel's dot events the home side sends ("Panel" / "scene", "Game" / "game_action").
+class IHomeDotEvents {
+ public:
+  virtual ~IHomeDotEvents() = default;
+  virtual void DoEvent(const std::string& eventName, const std::string& key,
+                       const std::string& value) = 0;
+};
+
+// Whether the store can sell now; the shop's button shows only then.
+class IPurchasesAvailability {
+ public:
+  virtual ~IPurchasesAvailability() = default;
+  virtual bool ArePurchasesAvailable() const = 0;
+};
+
+}  // namespace home

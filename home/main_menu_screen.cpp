@@ -1,0 +1,196 @@
+#include "home/main_menu_screen.h"
+
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "home/home_screen.h"
+#include "home/main_menu_sequence_manager.h"
+#include "home/nav_bar.h"
+#include "level/game_events/i_game_events_dispatcher.h"
+#include "platform/i_advertising.h"
+
+namespace home {
+namespace {
+
+engine::GameObject& Rect(engine::GameObject& parent, const std::string& name, engine::Vector2 size,
+                         engine::Vector2 position) {
+  engine::GameObject& go = parent.CreateChild(name);
+  auto& rect = go.AddComponent<engine::ui::RectTransform>();
+  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect.SetSizeDelta(size);
+  rect.SetAnchoredPosition(position);
+  return go;
+}
+
+engine::ui::Text& Label(engine::GameObject& parent, const std::string& name,
+                        const std::string& text, engine::Vector2 position, int fontSize,
+                        engine::Vector2 size = {900, 90}) {
+  auto& label = Rect(parent, name, size, position).AddComponent<engine::ui::Text>();
+  label.SetText(text);
+  label.SetFontSize(fontSize);
+  label.SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+  return label;
+}
+
+engine::ui::Image& Panel(engine::GameObject& parent, const std::string& name, engine::Vector2 size,
+                         engine::Vector2 position, engine::Color color) {
+  auto& image = Rect(parent, name, size, position).AddComponent<engine::ui::Image>();
+  image.SetColor(color);
+  return image;
+}
+
+engine::ui::Button& LabelledButton(engine::GameObject& parent, const std::string& name,
+                                   const std::string& label, engine::Vector2 position,
+                                   engine::Vector2 size, engine::Color color, int fontSize) {
+  engine::ui::Image& image = Panel(parent, name, size, position, color);
+  Label(image.GetGameObject(), "Label", label, {0, 0}, fontSize, size);
+  return image.GetGameObject().AddComponent<engine::ui::Button>();
+}
+
+template <class T>
+T& AddNavButton(engine::GameObject& bar, const std::string& name, const std::string& label,
+                float x, ENavBarButton type, NavBarScreensController& screens,
+                IHomeDotEvents* dotEvents) {
+  engine::ui::Button& button = LabelledButton(bar, name, label, {x, 0}, {340, 170},
+                                              {0.25f, 0.3f, 0.45f, 1.0f}, 44);
+  engine::GameObject& go = button.GetGameObject();
+  engine::GameObject& highlight = Panel(go, "Selected", {340, 12}, {0, 80}, {1, 0.85f, 0.2f, 1})
+                                      .GetGameObject();
+  engine::GameObject& badge = Panel(go, "Notification", {60, 60}, {140, 70}, {0.9f, 0.2f, 0.2f, 1})
+                                  .GetGameObject();
+  engine::ui::Text& badgeLabel = Label(badge, "Label", "", {0, 0}, 36, {60, 60});
+  badge.SetActive(false);
+  T& navButton = go.AddComponent<T>();
+  navButton.m_ButtonType = type;
+  navButton.m_NavBarSelectedState = engine::Handle<engine::GameObject>(&highlight);
+  navButton.m_NotificationRoot = engine::Handle<engine::GameObject>(&badge);
+  navButton.m_NotificationLabel = engine::Handle<engine::ui::Text>(&badgeLabel);
+  navButton.m_NavBarScreensController = &screens;
+  navButton.m_DotEvents = dotEvents;
+  button.onClick.Add([&navButton] { navButton.OnBeingClicked(); });
+  return navButton;
+}
+
+}  // namespace
+
+MainMenuScreen::MainMenuScreen() = default;
+MainMenuScreen::~MainMenuScreen() = default;
+
+void MainMenuScreen::Inject(engine::di::Container& c) {
+  m_GameEventsDispatcher = c.TryResolve<level::IGameEventsDispatcher>();
+  m_MainMenuSequenceManager = c.TryResolve<IMainMenuSequenceManager>();
+  m_Advertising = c.TryResolve<platform::IAdvertising>();
+  m_DotEvents = c.TryResolve<IHomeDotEvents>();
+  m_Purchases = c.TryResolve<IPurchasesAvailability>();
+}
+
+void MainMenuScreen::OnCreated() {
+  if (!m_MainMenuSequenceManager) {
+    m_OwnSequenceManager = std::make_unique<MainMenuSequenceManager>();
+    m_MainMenuSequenceManager = m_OwnSequenceManager.get();
+  }
+  if (m_Built) return;
+  m_Built = true;
+  engine::GameObject& root = GetGameObject();
+  if (!root.GetComponent<engine::ui::RectTransform>()) {
+    root.AddComponent<engine::ui::RectTransform>().SetSizeDelta({1080, 1920});
+  }
+  engine::GameObject& group = Rect(root, "NavBarScreens", {1080, 1920}, {0, 0});
+  auto& screens = group.AddComponent<NavBarScreensController>();
+  screens.m_Advertising = m_Advertising;
+
+  // The home screen: the base behind, the play button in front.
+  engine::GameObject& homeObject = Rect(group, "HomeScreen", {1080, 1920}, {0, 0});
+  Panel(homeObject, "Background", {1080, 1920}, {0, 0}, {0.35f, 0.6f, 0.4f, 1.0f});
+  Label(homeObject, "Title", "Home", {0, 700}, 80);
+  engine::GameObject& play = Rect(homeObject, "PlayButtonSelector", {620, 200}, {0, -520});
+  auto& selector = play.AddComponent<PlayButtonSelector>();
+  selector.m_DotEvents = m_DotEvents;
+  engine::ui::Button& normal = LabelledButton(play, "NormalPlayButton", "PLAY", {0, 0}, {620, 200},
+                                              {0.95f, 0.6f, 0.1f, 1.0f}, 80);
+  engine::ui::Button& bonus = LabelledButton(play, "BonusLevelPlayButton", "BONUS LEVEL", {0, 0},
+                                             {620, 200}, {0.75f, 0.3f, 0.9f, 1.0f}, 64);
+  selector.m_NormalPlayButton = engine::Handle<engine::GameObject>(&normal.GetGameObject());
+  selector.m_BonusLevelPlayButton = engine::Handle<engine::GameObject>(&bonus.GetGameObject());
+  normal.onClick.Add([&selector] { selector.OnPlayButtonPressed(); });
+  bonus.onClick.Add([&selector] { selector.OnPlayButtonPressed(); });
+  auto& home = homeObject.AddComponent<HomeScreen>();
+  home.m_PlayButtonSelector = engine::Handle<PlayButtonSelector>(&selector);
+  homeObject.SetActive(false);
+  screens.m_HomeScreenArmoryUpdate = engine::Handle<HomeScreen>(&home);
+
+  // The bar; the armory and shop buttons hide themselves while their feature is off.
+  engine::GameObject& bar = Panel(group, "NavBar", {1080, 190}, {0, -865}, {0.1f, 0.12f, 0.2f, 1})
+                                .GetGameObject();
+  auto& navBar = bar.AddComponent<NavBarController>();
+  auto& armory = AddNavButton<ArmoryNavBarButton>(bar, "ArmoryButton", "Armory", -360,
+                                                  ENavBarButton::Armory, screens, m_DotEvents);
+  auto& homeButton = AddNavButton<HomeScreenNavBarButton>(bar, "HomeButton", "Home", 0,
+                                                          ENavBarButton::HomeScreen, screens,
+                                                          m_DotEvents);
+  auto& shop = AddNavButton<ShopNavBarButton>(bar, "ShopButton", "Shop", 360, ENavBarButton::Shop,
+                                              screens, m_DotEvents);
+  shop.m_PurchaseManager = m_Purchases;
+  navBar.m_NavBarButtons = {engine::Handle<NavBarButton>(&armory),
+                            engine::Handle<NavBarButton>(&homeButton),
+                            engine::Handle<NavBarButton>(&shop)};
+  navBar.m_InitialButtonSelected = engine::Handle<NavBarButton>(&homeButton);
+  screens.m_NavBarController = engine::Handle<NavBarController>(&navBar);
+  m_NavBarScreens = engine::Handle<NavBarScreensController>(&screens);
+}
+
+void MainMenuScreen::OnEnable() {
+  if (m_GameEventsDispatcher && m_GameEventsDispatcher->CurrentPhase() != level::GamePhase::MAIN_MENU) {
+    GetGameObject().SetActive(false);
+  }
+}
+
+HomeScreen* MainMenuScreen::GetHomeScreen() const {
+  NavBarScreensController* screens = m_NavBarScreens.Get();
+  return screens ? screens->GetHomeScreen() : nullptr;
+}
+
+void MainMenuScreen::Show(std::function<void()> onPlayButtonPressed) {
+  if (!m_MainMenuSequenceManager) OnCreated();
+  if (NavBarScreensController* screens = m_NavBarScreens.Get()) {
+    screens->SetDependencies(std::move(onPlayButtonPressed));
+  }
+  if (!m_IsInitialized) {
+    m_IsInitialized = true;
+    HideEverything();
+  }
+  GetGameObject().SetActive(true);
+  if (!GetGameObject().ActiveInHierarchy()) return;
+  engine::log::Info("Home: main menu shown");
+  StopAllCoroutines();
+  StartCoroutine(m_MainMenuSequenceManager->RunEnterMainMenuSequence(*this));
+}
+
+void MainMenuScreen::Hide() {
+  StopAllCoroutines();
+  if (GetState() == foundation::ScreenState::Opened || GetState() == foundation::ScreenState::Opening) {
+    return;  // the frame's closing deactivates the object when it ends
+  }
+  GetGameObject().SetActive(false);
+}
+
+void MainMenuScreen::SetNavScreensVisibility(bool visible) {
+  NavBarScreensController* screens = m_NavBarScreens.Get();
+  if (!screens) return;
+  engine::GameObject& group = screens->GetGameObject();
+  if (group.ActiveSelf() != visible) group.SetActive(visible);
+}
+
+void MainMenuScreen::ShowHomeScreen() {
+  SetNavScreensVisibility(true);
+  if (NavBarScreensController* screens = m_NavBarScreens.Get()) screens->SelectHomeScreen(false);
+}
+
+void MainMenuScreen::OnPlayButton() {
+  if (HomeScreen* home = GetHomeScreen()) home->GoPlay();
+}
+
+}  // namespace home

@@ -1,0 +1,161 @@
+#pragma once
+// The navigation bar at the bottom of the home side and the screens it switches between.
+// NavBarScreensController owns the screens and switches them: the new screen is activated, the
+// switch waits (frame by frame) until it is ready, asks for an interstitial and only then hides
+// the previous one. A switch stopped while it waits (the navigation screens hidden, or another
+// switch asked for) deactivates the screen it had activated and keeps the previous one
+// selected, so two screens are never left active. NavBarController keeps the bar's selected
+// button in step; each NavBarButton can carry a notification badge of a priority: a lower
+// priority neither replaces nor clears a higher one.
+//
+// A screen whose feature is not built in this edition is null: selecting it does nothing.
+
+#include <climits>
+#include <functional>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "engine/event.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "home/i_nav_bar_screen.h"
+
+namespace engine {
+class GameObject;
+}
+namespace engine::ui {
+class Text;
+}
+namespace foundation {
+class UIFrame;
+}
+namespace platform {
+class IAdvertising;
+}
+
+namespace home {
+
+class HomeScreen;
+class NavBarScreensController;
+
+enum class ENavBarButton { Armory = 0, HomeScreen = 1, Shop = 2, Missions = 3, SeasonScreen = 4 };
+
+class NavBarButton : public engine::Component {
+ public:
+  static constexpr int kNoNotification = INT_MIN;
+
+  void OnEnable() override;
+
+  // Bound to the button's click.
+  void OnBeingClicked();
+  void Select();
+  void Deselect() { SetSelected(false); }
+  void SetSelected(bool selected);
+  void SetVisibility(bool isVisible);
+  void SetNotification(const std::string& notification, int notificationPriority);
+  void ClearNotification(int notificationPriority);
+
+  virtual bool IsVisible() const = 0;
+  virtual void ShowScreen() = 0;
+
+  ENavBarButton ButtonType() const { return m_ButtonType; }
+  bool IsSelected() const { return m_IsSelected; }
+  int CurrentNotificationPriority() const { return m_CurrentNotificationPriority; }
+
+  ENavBarButton m_ButtonType = ENavBarButton::HomeScreen;
+  engine::Handle<engine::GameObject> m_NavBarSelectedState;  // the selection highlight
+  engine::Handle<engine::GameObject> m_NotificationRoot;
+  engine::Handle<engine::ui::Text> m_NotificationLabel;
+  engine::Event<void(NavBarButton&)> OnButtonClicked;
+  NavBarScreensController* m_NavBarScreensController = nullptr;
+  IHomeDotEvents* m_DotEvents = nullptr;
+
+ private:
+  bool m_IsSelected = false;
+  int m_CurrentNotificationPriority = kNoNotification;
+};
+
+class HomeScreenNavBarButton final : public NavBarButton {
+ public:
+  bool IsVisible() const override { return true; }
+  void ShowScreen() override;
+};
+
+class ArmoryNavBarButton final : public NavBarButton {
+ public:
+  static constexpr const char* NotificationNewKey = "Notification_New";
+  static constexpr int CardUnlockNotificationPriority = 10;
+  static constexpr int CardUpgradeAvailableNotificationPriority = 0;
+
+  // Hidden while the edition has no armory screen.
+  bool IsVisible() const override;
+  void ShowScreen() override;
+  // The level-up badge "!" while a card can be levelled with the coins held.
+  void OnCurrencyChanged(bool existLevelableCard);
+  void OnNewCannonUnlocked(const std::string& newText);
+};
+
+class ShopNavBarButton final : public NavBarButton {
+ public:
+  bool IsVisible() const override {
+    return m_PurchaseManager && m_PurchaseManager->ArePurchasesAvailable();
+  }
+  void ShowScreen() override;
+  const IPurchasesAvailability* m_PurchaseManager = nullptr;
+};
+
+class NavBarController : public engine::Component {
+ public:
+  void Start() override;
+  void OnDestroy() override;
+  void OnNavBarButtonClicked(NavBarButton& button);
+  void SetButtonSelected(ENavBarButton type);
+
+  engine::Handle<NavBarButton> m_InitialButtonSelected;
+  std::vector<engine::Handle<NavBarButton>> m_NavBarButtons;
+  NavBarButton* CurrentButtonSelected() const { return m_CurrentButtonSelected.Get(); }
+
+ private:
+  engine::Handle<NavBarButton> m_CurrentButtonSelected;
+  std::vector<std::pair<engine::Handle<NavBarButton>, engine::EventToken>> m_Clicks;
+};
+
+class NavBarScreensController : public engine::Component {
+ public:
+  void OnDisable() override;
+
+  void SetDependencies(std::function<void()> onPlayButtonPressed);
+  void SelectHomeScreen(bool shouldCloseOpenedPopups);
+  void SelectArmory(bool shouldCloseOpenedPopups);
+  void SelectShop(bool shouldCloseOpenedPopups);
+  void SelectMission(bool shouldCloseOpenedPopups);
+  void SelectSeasonScreen(bool shouldCloseOpenedPopups);
+  void SelectScreen(INavBarScreen* screen, ENavBarButton buttonType, bool shouldCloseOpenedPopups);
+
+  HomeScreen* GetHomeScreen() const { return m_HomeScreenArmoryUpdate.Get(); }
+  INavBarScreen* SelectedScreen() const { return m_SelectedScreen; }
+  INavBarScreen* ArmoryScreen() const { return m_ArmoryScreen; }
+
+  engine::Handle<NavBarController> m_NavBarController;
+  engine::Handle<HomeScreen> m_HomeScreenArmoryUpdate;
+  INavBarScreen* m_ShopScreen = nullptr;
+  INavBarScreen* m_ArmoryScreen = nullptr;
+  INavBarScreen* m_MissionScreen = nullptr;
+  INavBarScreen* m_SeasonsScreenSelector = nullptr;
+  engine::Handle<foundation::UIFrame> m_UiFrame;
+  platform::IAdvertising* m_Advertising = nullptr;
+
+ private:
+  engine::Routine SelectScreenAndHideCurrentScreen(INavBarScreen* screen);
+  // Undoes a switch still waiting for its screen: that screen goes, the previous one stays.
+  void CancelPendingSwitch();
+
+  INavBarScreen* m_SelectedScreen = nullptr;
+  INavBarScreen* m_PendingScreen = nullptr;
+  INavBarScreen* m_PendingPrevious = nullptr;
+  engine::RoutineHandle m_Switch;
+};
+
+}  // namespace home
