@@ -44,7 +44,10 @@
 #include "foundation/utils/random_source.h"
 #include "home/i_currency_manager.h"
 #include "home/i_diorama_progress_data.h"
+#include "home/home_screen.h"
+#include "home/i_nav_bar_screen.h"
 #include "home/main_menu_screen.h"
+#include "home/main_menu_sequence_manager.h"
 #include "level/cameras/camera_manager.h"
 #include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_bridge.h"
@@ -108,6 +111,19 @@ const char* PhaseText(level::GamePhase phase) {
   return "?";
 }
 
+// The home side's dot events go to the channel SDK.
+class HomeDotEvents final : public home::IHomeDotEvents {
+ public:
+  explicit HomeDotEvents(platform::YavixSdk& sdk) : m_Sdk(sdk) {}
+  void DoEvent(const std::string& eventName, const std::string& key,
+               const std::string& value) override {
+    m_Sdk.DoEventMultiple(eventName, {key, value});
+  }
+
+ private:
+  platform::YavixSdk& m_Sdk;
+};
+
 // The scripted flow of an autoplay run around the scripted player's level: it presses play in
 // the main menu once, the failure screen's continue and the result screen's home button, and
 // prints what the run did to the saved state (phases, level counter, coins, base progress).
@@ -137,12 +153,16 @@ class AutoplayFlow final : public engine::Component {
     if (!m_Remembered) Remember();
     foundation::UIFrame* frame = m_Frame.Get();
     if (!frame || !frame->IsInitialized()) return;
-    // Play once from the main menu (a first-time player is taken straight into a level).
-    if (!m_LevelPlayed && !m_PlayPressed && frame->IsOpen<home::MainMenuScreen>()) {
-      if (auto* flow = GetGameObject().GetComponent<GameFlowManager>()) {
-        m_PlayPressed = true;
-        engine::log::Info("Autoplay: play pressed in the main menu");
-        flow->TransitionToGameplay();
+    // Play from the home screen once its entry sequence has shown it (a first-time player is
+    // taken straight into a level); the button takes one press per visit.
+    if (auto* menu = frame->GetScreen<home::MainMenuScreen>();
+        menu && frame->IsOpen<home::MainMenuScreen>() && menu->GetHomeScreen() &&
+        menu->GetHomeScreen()->m_PlayButtonSelector) {
+      home::PlayButtonSelector& selector = *menu->GetHomeScreen()->m_PlayButtonSelector.Get();
+      engine::ui::Button* play = selector.ActivePlayButton();
+      if (play && selector.IsButtonEnabled()) {
+        engine::log::Info("Autoplay: play pressed on the home screen");
+        play->Click();
         return;
       }
     }
@@ -207,7 +227,6 @@ class AutoplayFlow final : public engine::Component {
   int m_StartCoins = 0;
   bool m_Remembered = false;
   bool m_LevelPlayed = false;
-  bool m_PlayPressed = false;
 };
 
 bool ParseCount(const std::string& text, std::int64_t& out) {
@@ -677,6 +696,14 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   ui.Frame()->AddLayerInfos({screensLayer, toastLayer});
 
   c.Install<ManagerInstallers>();
+  // The home side's entry presentations: features append theirs when they initialise.
+  c.Bind<home::IMainMenuSequenceManager, home::MainMenuSequenceManager>().FromMethod(
+      [](engine::di::Container&) { return std::make_unique<home::MainMenuSequenceManager>(); });
+  if (c.HasBinding<platform::YavixSdk>()) {
+    c.Bind<home::IHomeDotEvents>().FromMethod([](engine::di::Container& c) {
+      return std::make_unique<HomeDotEvents>(c.Resolve<platform::YavixSdk>());
+    });
+  }
   c.Install<TasksInstaller>();
   c.Bind<level::IPublisherSdkInitialization>().FromMethod([](engine::di::Container& c) {
     return std::make_unique<SdkInitialization>(c.Resolve<platform::QuorinZembaBehaviour>());
@@ -816,16 +843,18 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
     }
   } else if (m_Options.autoplay && !m_Window) {
     // Nobody watches a headless scripted run: it plays at the fixed step as fast as it can and
-    // ends a little after the player is back home from the level's result screen (a minute of
-    // game time at most after the level ended), or after ten minutes of game time if the level
-    // never ends.
+    // ends a little after the player, back home from the level's result screen (a minute of
+    // game time at most after the level ended), has pressed play and the next level started
+    // (a minute at most back home), or after ten minutes of game time if the level never ends.
     constexpr std::int64_t kAfterHomeFrames = 60;
     constexpr std::int64_t kMaxHomeFrames = 3600;
     constexpr std::int64_t kMaxFrames = 36000;
     std::int64_t overAt = -1;
     std::int64_t homeAt = -1;
+    std::int64_t nextAt = -1;
     auto running = [&] {
-      if (homeAt >= 0) return ran < homeAt + kAfterHomeFrames;
+      if (nextAt >= 0) return ran < nextAt + kAfterHomeFrames;
+      if (homeAt >= 0) return ran < homeAt + kMaxHomeFrames;
       if (overAt >= 0) return ran < overAt + kMaxHomeFrames;
       return ran < kMaxFrames;
     };
@@ -834,11 +863,19 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       ++ran;
       if (overAt < 0 && LevelOver()) overAt = ran;
       if (overAt >= 0 && homeAt < 0 && CurrentPhase() == level::GamePhase::MAIN_MENU) homeAt = ran;
+      if (homeAt >= 0 && nextAt < 0 && CurrentPhase() != level::GamePhase::MAIN_MENU) {
+        nextAt = ran;
+        engine::log::Info("velmora: the next level started from the home screen");
+      }
     }
     if (overAt < 0) engine::log::Warning("velmora: the level did not end in {} frames", ran);
     if (overAt >= 0 && homeAt < 0) {
       engine::log::Warning("velmora: the result screen did not lead home in {} frames",
                            ran - overAt);
+    }
+    if (homeAt >= 0 && nextAt < 0) {
+      engine::log::Warning("velmora: play was not pressed on the home screen in {} frames",
+                           ran - homeAt);
     }
   } else {
     using Clock = std::chrono::steady_clock;

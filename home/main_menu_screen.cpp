@@ -104,7 +104,8 @@ void MainMenuScreen::OnCreated() {
 
   // The home screen: the base behind, the play button in front.
   engine::GameObject& homeObject = Rect(group, "HomeScreen", {1080, 1920}, {0, 0});
-  Panel(homeObject, "Background", {1080, 1920}, {0, 0}, {0.35f, 0.6f, 0.4f, 1.0f});
+  // See-through: the base world is drawn behind the home screen.
+  Panel(homeObject, "Background", {1080, 1920}, {0, 0}, {0.35f, 0.6f, 0.4f, 0.15f});
   Label(homeObject, "Title", "Home", {0, 700}, 80);
   engine::GameObject& play = Rect(homeObject, "PlayButtonSelector", {620, 200}, {0, -520});
   auto& selector = play.AddComponent<PlayButtonSelector>();
