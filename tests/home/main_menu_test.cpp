@@ -18,6 +18,9 @@
 #include "home/nav_bar.h"
 #include "level/cameras/i_camera_manager.h"
 #include "level/game_events/i_game_events_dispatcher.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_fixture.h"
 
 namespace home {
 namespace {
@@ -239,6 +242,28 @@ TEST(MainMenuScreen, HideStopsTheSequenceAndShowStartsItOver) {
   EXPECT_TRUE(screen.GetHomeScreen()->GetGameObject().ActiveInHierarchy());
   screen.OnPlayButton();
   EXPECT_EQ(played, 1);
+}
+
+class MainMenuClickTest : public test_support::UIFixture {};
+
+TEST_F(MainMenuClickTest, AClickOnPlayStartsOneLevel) {
+  engine::log::SetConsoleEnabled(false);
+  engine::GameObject& canvas = MakeCanvas("Canvas");
+  engine::GameObject& go = canvas.CreateChild("MainMenuScreen");
+  go.AddComponent<engine::ui::RectTransform>();
+  auto& screen = go.AddComponent<MainMenuScreen>();
+  screen.OnCreated();
+  int levels = 0;
+  screen.Show([&] { ++levels; });
+  loop.Frame(1.0f / 60.0f);
+  engine::ui::Button* play = screen.GetHomeScreen()->m_PlayButtonSelector->ActivePlayButton();
+  ASSERT_NE(play, nullptr);
+  const engine::Vector2 at =
+      play->GetGameObject().GetComponent<engine::ui::RectTransform>()->WorldRect().Center();
+  ui.Click(at);
+  ui.Click(at);
+  loop.Frame(1.0f / 60.0f);
+  EXPECT_EQ(levels, 1);
 }
 
 }  // namespace
