@@ -1,5 +1,7 @@
 #include "app/installers.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/task_registration.h"
@@ -25,6 +27,7 @@
 #include "events/i_piggy_race_manager.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/clock/trusted_time.h"
+#include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/flow/loading_screen.h"
 #include "foundation/log/game_log.h"
@@ -35,6 +38,7 @@
 #include "foundation/tasks/condition_factory.h"
 #include "foundation/tasks/counter_factory.h"
 #include "foundation/tasks/task_factory.h"
+#include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/utils/random_source.h"
 #include "home/currency_manager.h"
@@ -46,6 +50,7 @@
 #include "home/i_diorama_progress.h"
 #include "home/rewards_emitter.h"
 #include "home/rewards_manager.h"
+#include "home/rewards_config_factory.h"
 #include "home/stars_manager.h"
 #include "level/cameras/camera_manager.h"
 #include "level/cannon/cannon_installer.h"
@@ -75,6 +80,8 @@
 #include "platform/quorin_zemba.h"
 #include "season/daily_rv_limit_manager.h"
 #include "season/i_mission_manager.h"
+#include "season/mission_factory.h"
+#include "season/missions_config.h"
 #include "season/i_seasons_events_communicator.h"
 
 namespace app {
@@ -347,9 +354,42 @@ void ManagerInstallers::InstallBindings(Container& c) {
             c.Resolve<platform::QuorinZemba>(), c.Resolve<platform::QuorinZemba>(),
             /*isAndroid=*/false);
       });
-  // The daily missions until their feature installs the real manager.
+  // The stand-alone daily missions (the season pass, which would replace them, is not in this
+  // edition): the designer configuration chosen once, the timer of the 03:00 renewal, the manager.
   if (!c.HasBinding<season::IMissionManager>()) {
-    c.Bind<season::IMissionManager>().To<season::NullMissionManager>();
+    c.Bind<season::MissionFactory>().FromMethod([](Container& c) {
+      // Missions are drawn from a stream of their own, seeded by the date, so that the draw
+      // does not shift the level's random draws.
+      const auto day = std::chrono::floor<std::chrono::days>(
+          c.Resolve<foundation::IDateTimeProvider>().Today());
+      return std::make_unique<season::MissionFactory>(
+          c.Resolve<foundation::ITaskFactory>(),
+          std::make_unique<foundation::StdRandomSource>(
+              static_cast<std::uint32_t>(day.time_since_epoch().count())),
+          c.TryResolve<foundation::ILocalization>());
+    });
+    c.Bind<season::MissionTimer>().FromMethod([](Container& c) {
+      return std::make_unique<season::MissionTimer>(c.Resolve<foundation::IDateTimeProvider>());
+    });
+    c.Bind<season::IMissionManager>().FromMethod([](Container& c) {
+      season::MissionsConfigContainer configs;
+      if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {
+        if (auto json = assets->Load("MissionsConfigContainer")) {
+          configs = season::ReadMissionsConfigContainer(
+              *json, [](const nlohmann::json& reward) -> std::shared_ptr<home::IRewardConfig> {
+                return home::RewardsConfigFactory::FromJson(reward);
+              });
+        }
+      }
+      const auto remote =
+          c.Resolve<platform::QuorinZemba>().GetItemOrDefault<season::MissionsConfiguration>();
+      return std::make_unique<season::MissionManager>(
+          /*seasonPassEnabled=*/false, c.Resolve<season::MissionFactory>(),
+          c.Resolve<season::MissionTimer>(), season::GetMissionsConfig(configs, remote.ConfigID),
+          c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
+          c.Resolve<home::ICurrencyManager>(), c.TryResolve<platform::ITrackingManager>(),
+          c.TryResolve<foundation::IEconomyTracking>());
+    });
   }
 }
 

@@ -3,11 +3,17 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
+#include "foundation/localization/i_localization.h"
 #include "foundation/tasks/task_base.h"
 #include "foundation/tasks/task_factory.h"
 #include "foundation/utils/random_source.h"
 
 namespace season {
+
+std::string MissionFactory::DescriptionFormat(const MissionSetting& setting) const {
+  const std::string& key = setting.m_VisualSettings.m_MissionLocalizationKey;
+  return m_Localization ? m_Localization->GetTranslation(key) : key;
+}
 
 std::unique_ptr<IMission> MissionFactory::CreateMission(const MissionSetting& setting,
                                                         bool canSkipMission,
@@ -17,7 +23,7 @@ std::unique_ptr<IMission> MissionFactory::CreateMission(const MissionSetting& se
   if (!task) return nullptr;
   return std::make_unique<MissionBase>(setting.Id, setting.m_Reward, setting.m_VisualSettings,
                                        std::move(task), canSkipMission, false,
-                                       setting.m_VisualSettings.m_MissionLocalizationKey);
+                                       DescriptionFormat(setting));
 }
 
 std::optional<MissionList> MissionFactory::CreateMissions(
@@ -75,7 +81,7 @@ std::unique_ptr<IMission> MissionFactory::RecreateMissionFromStruct(
   return std::make_unique<MissionBase>(it->Id, it->m_Reward, it->m_VisualSettings, std::move(task),
                                        serializableMission.CanBeSkipped,
                                        serializableMission.IsClaimed,
-                                       it->m_VisualSettings.m_MissionLocalizationKey);
+                                       DescriptionFormat(*it));
 }
 
 }  // namespace season

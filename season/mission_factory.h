@@ -7,8 +7,10 @@
 
 #include "season/mission.h"
 
+#include "foundation/utils/random_source.h"
+
 namespace foundation {
-class IRandomSource;
+class ILocalization;
 class ITaskFactory;
 }  // namespace foundation
 
@@ -36,8 +38,18 @@ class IMissionFactory {
 
 class MissionFactory final : public IMissionFactory {
  public:
-  MissionFactory(foundation::ITaskFactory& taskFactory, foundation::IRandomSource& random)
-      : m_TaskFactory(taskFactory), m_Random(random) {}
+  // Without a localisation the description key itself is the format text.
+  MissionFactory(foundation::ITaskFactory& taskFactory, foundation::IRandomSource& random,
+                 foundation::ILocalization* localization = nullptr)
+      : m_TaskFactory(taskFactory), m_Random(random), m_Localization(localization) {}
+  // With a random stream of its own, so that drawing missions leaves the game's draws alone.
+  MissionFactory(foundation::ITaskFactory& taskFactory,
+                 std::unique_ptr<foundation::IRandomSource> random,
+                 foundation::ILocalization* localization = nullptr)
+      : m_TaskFactory(taskFactory),
+        m_OwnRandom(std::move(random)),
+        m_Random(*m_OwnRandom),
+        m_Localization(localization) {}
 
   std::optional<MissionList> CreateMissions(int missionsCount,
                                             const std::vector<MissionSetting>& missionConfigs,
@@ -54,7 +66,11 @@ class MissionFactory final : public IMissionFactory {
                                           float difficultyModifier);
 
   foundation::ITaskFactory& m_TaskFactory;
+  std::string DescriptionFormat(const MissionSetting& setting) const;
+
+  std::unique_ptr<foundation::IRandomSource> m_OwnRandom;
   foundation::IRandomSource& m_Random;
+  foundation::ILocalization* m_Localization;
 };
 
 }  // namespace season

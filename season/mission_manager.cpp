@@ -130,6 +130,12 @@ int MissionManager::DayOfMonth() {
 
 void MissionManager::Subscribe(IMission& mission) {
   m_SaveTokens.push_back(mission.OnMissionProgressed.Add([this] { SaveMissions(); }));
+  // The list owns its missions, so this handler never outlives the manager.
+  IMission* completed = &mission;
+  mission.OnMissionCompleted.Add([completed] {
+    engine::log::Info("Daily mission complete: {} ({})", completed->Description(),
+                      completed->SettingsId());
+  });
 }
 
 void MissionManager::UnsubscribeAll() {
@@ -192,8 +198,10 @@ void MissionManager::ReplaceMission(int missionIndex) {
   if (!replacement) return;
   m_DailyMissions[missionIndex]->OnMissionProgressed.Remove(m_SaveTokens[missionIndex]);
   m_DailyMissions[missionIndex] = std::move(replacement);
-  m_SaveTokens[missionIndex] =
-      m_DailyMissions[missionIndex]->OnMissionProgressed.Add([this] { SaveMissions(); });
+  // Subscribe appends; the new mission's token belongs at the index.
+  Subscribe(*m_DailyMissions[missionIndex]);
+  m_SaveTokens[missionIndex] = m_SaveTokens.back();
+  m_SaveTokens.pop_back();
   SaveMissions();
 }
 
