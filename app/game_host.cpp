@@ -153,14 +153,18 @@ class AutoplayFlow final : public engine::Component {
     if (!m_Remembered) Remember();
     foundation::UIFrame* frame = m_Frame.Get();
     if (!frame || !frame->IsInitialized()) return;
-    // Play from the home screen once its entry sequence has shown it (a first-time player is
-    // taken straight into a level); the button takes one press per visit.
+    // Play from the home screen once its entry sequence has shown it and the player has looked
+    // at it for a moment (a first-time player is taken straight into a level); the button takes
+    // one press per visit.
     if (auto* menu = frame->GetScreen<home::MainMenuScreen>();
-        menu && frame->IsOpen<home::MainMenuScreen>() && menu->GetHomeScreen() &&
-        menu->GetHomeScreen()->m_PlayButtonSelector) {
+        (!m_LevelPlayed || m_PlayAgainAfterLevel) && menu && frame->IsOpen<home::MainMenuScreen>() &&
+        menu->GetHomeScreen() && menu->GetHomeScreen()->m_PlayButtonSelector) {
       home::PlayButtonSelector& selector = *menu->GetHomeScreen()->m_PlayButtonSelector.Get();
       engine::ui::Button* play = selector.ActivePlayButton();
-      if (play && selector.IsButtonEnabled()) {
+      if (!play || !selector.IsButtonEnabled()) {
+        m_HomeShownFrames = 0;
+      } else if (++m_HomeShownFrames > kHomeLookFrames) {
+        m_HomeShownFrames = 0;
         engine::log::Info("Autoplay: play pressed on the home screen");
         play->Click();
         return;
@@ -227,6 +231,14 @@ class AutoplayFlow final : public engine::Component {
   int m_StartCoins = 0;
   bool m_Remembered = false;
   bool m_LevelPlayed = false;
+  int m_HomeShownFrames = 0;
+
+ public:
+  // Two seconds at the fixed step.
+  static constexpr int kHomeLookFrames = 120;
+  // Whether play is pressed again back home after a level (a run of a set number of frames
+  // plays one level only: it would end the next one before its outcome).
+  bool m_PlayAgainAfterLevel = true;
 };
 
 bool ParseCount(const std::string& text, std::int64_t& out) {
@@ -747,7 +759,9 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   }
   engine::GameObject& flow = scene.CreateGameObject("GameFlowManager");
   flow.AddComponent<GameFlowManager>();
-  if (m_Options.autoplay) flow.AddComponent<AutoplayFlow>();
+  if (m_Options.autoplay) {
+    flow.AddComponent<AutoplayFlow>().m_PlayAgainAfterLevel = !m_Options.frames.has_value();
+  }
   for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);
 }
 

@@ -1,10 +1,12 @@
 #include "home/home_screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/selectable.h"
+#include "level/i_true_pvp_manager.h"
 
 namespace home {
 
@@ -100,6 +102,22 @@ void PlayButtonSelector::OnPlayButtonPressed() {
   engine::log::Info("Home: play pressed");
   if (m_DotEvents) m_DotEvents->DoEvent("Game", "game_action", "fight");
   if (m_OnPlayButtonPressedAction) m_OnPlayButtonPressedAction();
+}
+
+void BattleTypeWidget::OnEnable() {
+  const level::ITruePvpManager* pvp = m_TruePvpManager;
+  if (!pvp || !pvp->IsFeatureEnabled()) return;
+  const level::TruePvpGameplayAttackData* attack = pvp->GameplayAttackData();
+  if (!attack) return;
+  using Type = level::TruePvpAttackType;
+  const std::pair<const engine::Handle<engine::GameObject>*, Type> roots[] = {
+      {&m_RevengeRoot, Type::Revenge},
+      {&m_CounterAttackRoot, Type::CounterAttack},
+      {&m_DirectAttackRoot, Type::DirectAttack},
+      {&m_NormalBattleRoot, Type::RandomBattle}};
+  for (const auto& [root, type] : roots) {
+    if (engine::GameObject* go = root->Get()) go->SetActive(attack->AttackType == type);
+  }
 }
 
 void HomeScreen::Awake() {

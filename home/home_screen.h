@@ -19,6 +19,9 @@ class GameObject;
 namespace engine::ui {
 class Button;
 }
+namespace level {
+class ITruePvpManager;
+}
 
 namespace home {
 
@@ -88,6 +91,19 @@ class PlayButtonSelector : public engine::Component {
  private:
   std::function<void()> m_OnPlayButtonPressedAction;
   bool m_IsButtonEnabled = true;
+};
+
+// Which kind of battle the next level is: one root per kind, shown while a PvP attack is
+// pending; with PvP off or no attack it keeps what it showed before.
+class BattleTypeWidget : public engine::Component {
+ public:
+  void OnEnable() override;
+
+  engine::Handle<engine::GameObject> m_RevengeRoot;
+  engine::Handle<engine::GameObject> m_CounterAttackRoot;
+  engine::Handle<engine::GameObject> m_DirectAttackRoot;
+  engine::Handle<engine::GameObject> m_NormalBattleRoot;
+  const level::ITruePvpManager* m_TruePvpManager = nullptr;
 };
 
 class HomeScreen : public engine::Component, public INavBarScreen {

@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "home/home_screen.h"
+#include "level/i_true_pvp_manager.h"
 
 namespace home {
 namespace {
@@ -97,6 +98,61 @@ TEST_F(ProgressWidgetsTest, ALaterRequestOfTheHigherWidgetTakesThePlaceBack) {
   EXPECT_FALSE(Shown(low));
   root->SetActive(false);
   EXPECT_FALSE(Shown(high));
+}
+
+}  // namespace
+}  // namespace home
+
+namespace home {
+namespace {
+
+struct Pvp : level::ITruePvpManager {
+  bool IsFeatureEnabled() const override { return enabled; }
+  const level::TruePvpGameplayAttackData* GameplayAttackData() const override {
+    return pending ? &attack : nullptr;
+  }
+  std::vector<level::ChunkLink> GetAttackChunks() override { return {}; }
+  bool enabled = true;
+  bool pending = true;
+  level::TruePvpGameplayAttackData attack;
+};
+
+TEST(BattleTypeWidget, ShowsTheRootOfThePendingAttackAndKeepsItWithoutOne) {
+  engine::log::SetConsoleEnabled(false);
+  engine::FrameLoop loop;
+  Pvp pvp;
+  engine::GameObject& go = loop.Scenes().CreateGameObject("BattleType");
+  go.SetActive(false);
+  auto& widget = go.AddComponent<BattleTypeWidget>();
+  widget.m_TruePvpManager = &pvp;
+  engine::GameObject* roots[4];
+  const char* names[4] = {"Revenge", "CounterAttack", "DirectAttack", "Normal"};
+  for (int i = 0; i < 4; ++i) roots[i] = &go.CreateChild(names[i]);
+  widget.m_RevengeRoot = engine::Handle<engine::GameObject>(roots[0]);
+  widget.m_CounterAttackRoot = engine::Handle<engine::GameObject>(roots[1]);
+  widget.m_DirectAttackRoot = engine::Handle<engine::GameObject>(roots[2]);
+  widget.m_NormalBattleRoot = engine::Handle<engine::GameObject>(roots[3]);
+  struct Case {
+    level::TruePvpAttackType type;
+    int shown;
+  };
+  using T = level::TruePvpAttackType;
+  for (const Case& c : {Case{T::Revenge, 0}, Case{T::CounterAttack, 1}, Case{T::DirectAttack, 2},
+                        Case{T::RandomBattle, 3}}) {
+    pvp.attack.AttackType = c.type;
+    go.SetActive(true);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(roots[i]->ActiveSelf(), i == c.shown) << names[i];
+    go.SetActive(false);
+  }
+  // No attack pending, or PvP off: the last look stays.
+  for (bool enabled : {true, false}) {
+    pvp.enabled = enabled;
+    pvp.pending = false;
+    go.SetActive(true);
+    EXPECT_TRUE(roots[3]->ActiveSelf());
+    EXPECT_FALSE(roots[0]->ActiveSelf());
+    go.SetActive(false);
+  }
 }
 
 }  // namespace
