@@ -6,6 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_build.h"
 #include "home/home_screen.h"
 #include "home/main_menu_sequence_manager.h"
 #include "home/nav_bar.h"
@@ -15,15 +16,7 @@
 namespace home {
 namespace {
 
-engine::GameObject& Rect(engine::GameObject& parent, const std::string& name, engine::Vector2 size,
-                         engine::Vector2 position) {
-  engine::GameObject& go = parent.CreateChild(name);
-  auto& rect = go.AddComponent<engine::ui::RectTransform>();
-  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(position);
-  return go;
-}
+using engine::ui::build::Rect;
 
 engine::ui::Text& Label(engine::GameObject& parent, const std::string& name,
                         const std::string& text, engine::Vector2 position, int fontSize,

@@ -4,9 +4,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "level/hud/hud_widgets.h"
+#include "engine/ui/ui_build.h"
 #include "level/game_events/i_game_events_dispatcher.h"
-#include "level/hud/ui_build.h"
+#include "level/hud/hud_widgets.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/states/i_level_rewards.h"
 
@@ -14,32 +14,32 @@ namespace level {
 
 void GameScreen::OnCreated() {
   engine::GameObject& root = GetGameObject();
-  engine::ui::Text& coins = ui_build::Label(root, "EarnedCoins", "0", {300, 860}, 56);
+  engine::ui::Text& coins = engine::ui::build::Label(root, "EarnedCoins", "0", {300, 860}, 56);
   m_EarnedCoinsDisplay = &coins.GetGameObject().AddComponent<EarnedCoinsDisplay>();
   m_EarnedCoinsDisplay->m_Text = engine::Handle<engine::ui::Text>(&coins);
   // The widgets are made here, after the screen was injected: they take its services.
   m_EarnedCoinsDisplay->SetRewards(m_Rewards);
 
-  engine::ui::Text& timer = ui_build::Label(root, "BonusLevelTimer", "", {0, 860}, 64);
+  engine::ui::Text& timer = engine::ui::build::Label(root, "BonusLevelTimer", "", {0, 860}, 64);
   m_BonusLevelTimer = &timer.GetGameObject().AddComponent<BonusLevelTimerDisplay>();
   m_BonusLevelTimer->m_Timer = engine::Handle<engine::ui::Text>(&timer);
   m_BonusLevelTimer->m_Duration = m_BonusLevelDuration;
   m_BonusLevelTimer->SetDispatcher(m_Events);
 
-  engine::GameObject& rounds = ui_build::Rect(root, "RoundDisplay", {900, 160}, {0, 700});
+  engine::GameObject& rounds = engine::ui::build::Rect(root, "RoundDisplay", {900, 160}, {0, 700});
   m_RoundDisplay = &rounds.AddComponent<RoundDisplay>();
   m_RoundDisplay->m_RoundText =
-      engine::Handle<engine::ui::Text>(&ui_build::Label(rounds, "RoundText", "", {0, 50}, 44));
+      engine::Handle<engine::ui::Text>(&engine::ui::build::Label(rounds, "RoundText", "", {0, 50}, 44));
   for (int i = 0; i < kRoundGauges; ++i) {
     engine::ui::Image& fill =
-        ui_build::Panel(rounds, "Gauge", {90, 24}, {-350.0f + 100.0f * static_cast<float>(i), -20});
+        engine::ui::build::Panel(rounds, "Gauge", {90, 24}, {-350.0f + 100.0f * static_cast<float>(i), -20});
     m_RoundDisplay->m_Gauges.push_back(
         {engine::Handle<engine::GameObject>(&fill.GetGameObject()),
          engine::Handle<engine::ui::Image>(&fill)});
   }
   m_RoundDisplay->Initialise();
 
-  m_HomeButton = &ui_build::LabelledButton(root, "HomeButton", "Home", {-380, 860}, {240, 110});
+  m_HomeButton = &engine::ui::build::LabelledButton(root, "HomeButton", "Home", {-380, 860}, {240, 110});
   m_HomeButton->onClick.Add([this] { OnHome(); });
 }
 

@@ -8,12 +8,12 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_build.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/i_diorama_progress.h"
 #include "home/i_reward_config.h"
 #include "level/hud/game_screen.h"
 #include "level/hud/hud_widgets.h"
-#include "level/hud/ui_build.h"
 #include "level/i_progression_manager.h"
 #include "level/rewards/i_end_level_sequence_rewards_collector.h"
 #include "level/states/i_level_rewards.h"
@@ -59,9 +59,9 @@ void EndLevelSequenceScreen::SetServices(IEndLevelSequenceRewardsCollector* coll
 
 void EndLevelSequenceScreen::OnCreated() {
   engine::GameObject& root = GetGameObject();
-  m_Caption = &ui_build::Label(root, "Caption", "", {0, 500}, 72);
-  ui_build::Panel(root, "BarBack", {kBarWidth, 40}, {0, 400}).SetColor({0.1f, 0.1f, 0.1f, 0.8f});
-  m_Bar = &ui_build::Panel(root, "BarFill", {kBarWidth, 40}, {0, 400});
+  m_Caption = &engine::ui::build::Label(root, "Caption", "", {0, 500}, 72);
+  engine::ui::build::Panel(root, "BarBack", {kBarWidth, 40}, {0, 400}).SetColor({0.1f, 0.1f, 0.1f, 0.8f});
+  m_Bar = &engine::ui::build::Panel(root, "BarFill", {kBarWidth, 40}, {0, 400});
   m_Bar->SetColor({0.95f, 0.7f, 0.2f, 1});
   m_Bar->SetFillAmount(0.0f);
 }
@@ -74,7 +74,7 @@ void EndLevelSequenceScreen::MakeMarkers() {
     if (!reward.RewardConfig) continue;
     const float x = -kBarWidth / 2 + kBarWidth * reward.CollectionProgress;
     m_Markers.push_back(
-        &ui_build::Label(GetGameObject(), "Reward", MarkerText(*reward.RewardConfig), {x, 340}, 32)
+        &engine::ui::build::Label(GetGameObject(), "Reward", MarkerText(*reward.RewardConfig), {x, 340}, 32)
              .GetGameObject());
   }
 }

@@ -7,8 +7,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_build.h"
 #include "home/i_rewards_list.h"
-#include "level/hud/ui_build.h"
 #include "level/results/rewarded_end_minigame_controller.h"
 #include "platform/i_advertising.h"
 
@@ -36,10 +36,10 @@ ResultScreenRows RowsFor(ResultScreenKind kind, const LevelResultScreenPropertie
 
 void ResultScreenBase::OnCreated() {
   engine::GameObject& root = GetGameObject();
-  ui_build::Panel(root, "Background", {1080, 1920}, {0, 0}).SetColor({0, 0, 0, 0.6f});
-  m_Title = &ui_build::Label(root, "Title", "", {0, 600}, 72);
-  m_Summary = &ui_build::Label(root, "Rewards", "", {0, 300}, 40);
-  m_HomeButton = &ui_build::LabelledButton(root, "HomeButton", "Home", {0, -650});
+  engine::ui::build::Panel(root, "Background", {1080, 1920}, {0, 0}).SetColor({0, 0, 0, 0.6f});
+  m_Title = &engine::ui::build::Label(root, "Title", "", {0, 600}, 72);
+  m_Summary = &engine::ui::build::Label(root, "Rewards", "", {0, 300}, 40);
+  m_HomeButton = &engine::ui::build::LabelledButton(root, "HomeButton", "Home", {0, -650});
   m_HomeButton->onClick.Add([this] { Close(); });
   // The reward rows are designer widgets; a screen without them shows the summary text only.
   m_Rewards = root.GetComponentInChildren<home::IRewardsList>(true);
@@ -110,7 +110,7 @@ void SuccessScreen::Inject(engine::di::Container& container) {
 
 void SuccessScreen::OnCreated() {
   ResultScreenBase::OnCreated();
-  engine::GameObject& dial = ui_build::Rect(GetGameObject(), "Minigame", {900, 420}, {0, -150});
+  engine::GameObject& dial = engine::ui::build::Rect(GetGameObject(), "Minigame", {900, 420}, {0, -150});
   m_Minigame = &dial.AddComponent<RewardedEndMinigameController>();
   m_Minigame->m_Type = "EndLevelMinigame";
   // Made after the screen was injected: the minigame takes the screen's services.
@@ -120,7 +120,7 @@ void SuccessScreen::OnCreated() {
       {-90.0f, -50.0f, 2.0f}, {-50.0f, -15.0f, 3.0f}, {-15.0f, 15.0f, 5.0f},
       {15.0f, 50.0f, 3.0f},   {50.0f, 90.0f, 2.0f}};
   m_Minigame->m_Button =
-      engine::Handle<engine::ui::Button>(&ui_build::LabelledButton(dial, "VideoButton", "Multiply", {0, -120}));
+      engine::Handle<engine::ui::Button>(&engine::ui::build::LabelledButton(dial, "VideoButton", "Multiply", {0, -120}));
   m_Minigame->m_OnWatched.Add([this](float multiplier) { OnWatchedMinigameRV(multiplier); });
   dial.SetActive(false);
 }
@@ -172,9 +172,9 @@ engine::Routine LoseScreen::ShowRoutine() {
 
 void FailureScreen::OnCreated() {
   engine::GameObject& root = GetGameObject();
-  ui_build::Panel(root, "Background", {1080, 1920}, {0, 0}).SetColor({0.4f, 0, 0, 0.5f});
-  ui_build::Label(root, "Title", "Your line was crossed", {0, 400}, 72);
-  m_ContinueButton = &ui_build::LabelledButton(root, "ContinueButton", "Continue", {0, -500});
+  engine::ui::build::Panel(root, "Background", {1080, 1920}, {0, 0}).SetColor({0.4f, 0, 0, 0.5f});
+  engine::ui::build::Label(root, "Title", "Your line was crossed", {0, 400}, 72);
+  m_ContinueButton = &engine::ui::build::LabelledButton(root, "ContinueButton", "Continue", {0, -500});
   m_ContinueButton->onClick.Add([this] { OnContinue(); });
 }
 

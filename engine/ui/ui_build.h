@@ -1,6 +1,6 @@
 #pragma once
-// Small builders for the level's screens, which make their widget trees in code: a centred
-// rectangle, a text and a button with a label, each a child of `parent`.
+// Small builders for screens that make their widget trees in code: a centred rectangle, a text,
+// a panel and a button with a label, each a child of `parent`.
 
 #include <string>
 
@@ -15,7 +15,7 @@ class Image;
 class Text;
 }  // namespace engine::ui
 
-namespace level::ui_build {
+namespace engine::ui::build {
 
 engine::GameObject& Rect(engine::GameObject& parent, const std::string& name,
                          engine::Vector2 size, engine::Vector2 position);
@@ -27,4 +27,4 @@ engine::ui::Button& LabelledButton(engine::GameObject& parent, const std::string
                                    const std::string& label, engine::Vector2 position,
                                    engine::Vector2 size = {520, 140});
 
-}  // namespace level::ui_build
+}  // namespace engine::ui::build

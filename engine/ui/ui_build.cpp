@@ -1,11 +1,11 @@
-#include "level/hud/ui_build.h"
+#include "engine/ui/ui_build.h"
 
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
-namespace level::ui_build {
+namespace engine::ui::build {
 
 engine::GameObject& Rect(engine::GameObject& parent, const std::string& name,
                          engine::Vector2 size, engine::Vector2 position) {
@@ -40,4 +40,4 @@ engine::ui::Button& LabelledButton(engine::GameObject& parent, const std::string
   return image.GetGameObject().AddComponent<engine::ui::Button>();
 }
 
-}  // namespace level::ui_build
+}  // namespace engine::ui::build
