@@ -10,6 +10,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "foundation/config/authored_fields.h"
 
 namespace level::detail {
 
@@ -18,36 +19,15 @@ namespace level::detail {
 template <class T>
 void ReadAuthored(const nlohmann::json& j, const char* key, T& out, const engine::Component& c,
                   const char* type) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return;
-  bool ok = false;
-  if constexpr (std::is_same_v<T, bool>) {
-    ok = it->is_boolean();
-  } else if constexpr (std::is_integral_v<T>) {
-    ok = it->is_number_integer();
-  } else if constexpr (std::is_floating_point_v<T>) {
-    ok = it->is_number();
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    ok = it->is_string();
-  }
-  if (!ok) {
-    engine::log::Error("{} on '{}': field '{}' has the wrong type; default kept", type, c.Name(),
-                       key);
-    return;
-  }
-  out = it->get<T>();
+  foundation::authored::Read(j, key, out, c, type);
 }
 
 // The object that a reference path names: "" is none, "." the owner's own object, anything
-// else a path below the owner ("Handles/Start"). A path that names nothing is a logged error.
+// else a path below the owner ("Handles/Start", "../Beside"). A path that names nothing is a
+// logged error.
 inline engine::GameObject* FindReferenced(const engine::Component& owner, const std::string& path,
                                           const char* type, const char* field) {
-  if (path.empty()) return nullptr;
-  if (path == ".") return &owner.GetGameObject();
-  if (engine::Transform* t = owner.GetTransform().Find(path)) return &t->GetGameObject();
-  engine::log::Error("{} on '{}': {} '{}' names no object below it", type, owner.Name(), field,
-                     path);
-  return nullptr;
+  return foundation::authored::Find(owner, path, type, field);
 }
 
 template <class T>
