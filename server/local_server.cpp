@@ -16,18 +16,14 @@
 
 #include "online/rpc/nakama_http_records.h"
 #include "server/jwt.h"
+#include "server/server_db.h"
+#include "server/server_module.h"
 
 namespace server {
 namespace {
 
 namespace rpc = online::rpc;
 using nlohmann::json;
-
-// A refusal with its gRPC code, turned into the protocol's error answer.
-struct ApiError {
-  int code;
-  std::string message;
-};
 
 int HttpStatusOf(int grpcCode) {
   switch (grpcCode) {
@@ -53,47 +49,6 @@ int HttpStatusOf(int grpcCode) {
   }
 }
 
-// One SQLite statement with bound text and integer values.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &m_Stmt, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(std::string("SQL: ") + sqlite3_errmsg(db));
-    }
-  }
-  ~Statement() { sqlite3_finalize(m_Stmt); }
-  Statement& Bind(const std::string& text) {
-    sqlite3_bind_text(m_Stmt, ++m_Index, text.c_str(), static_cast<int>(text.size()),
-                      SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement& Bind(std::int64_t n) {
-    sqlite3_bind_int64(m_Stmt, ++m_Index, n);
-    return *this;
-  }
-  Statement& BindNull() {
-    sqlite3_bind_null(m_Stmt, ++m_Index);
-    return *this;
-  }
-  bool Step() {
-    const int rc = sqlite3_step(m_Stmt);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    if (rc == SQLITE_CONSTRAINT) throw ApiError{6, "Already exists"};
-    throw std::runtime_error(std::string("SQL: ") + sqlite3_errmsg(sqlite3_db_handle(m_Stmt)));
-  }
-  std::string Text(int column) const {
-    const auto* p = sqlite3_column_text(m_Stmt, column);
-    return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
-  }
-  bool IsNull(int column) const { return sqlite3_column_type(m_Stmt, column) == SQLITE_NULL; }
-  std::int64_t Int(int column) const { return sqlite3_column_int64(m_Stmt, column); }
-
- private:
-  sqlite3_stmt* m_Stmt = nullptr;
-  int m_Index = 0;
-};
-
 std::string Sha256Hex(const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
@@ -107,15 +62,6 @@ std::string Sha256Hex(const std::string& text) {
   return out;
 }
 
-std::string IsoTime(std::int64_t unix) {
-  const std::time_t t = static_cast<std::time_t>(unix);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return buffer;
-}
-
 // The identity columns a sign-in provider may own, by the path's last segment.
 const char* IdentityColumn(const std::string& provider) {
   if (provider == "google") return "google_id";
@@ -126,7 +72,7 @@ const char* IdentityColumn(const std::string& provider) {
 
 }  // namespace
 
-struct LocalServer::Impl {
+struct LocalServer::Impl final : ServerContext {
   ServerSettings settings;
   std::unique_ptr<httplib::Server> http;
   std::thread thread;
@@ -140,8 +86,9 @@ struct LocalServer::Impl {
   bool stopping = false;
   Clock clock;
   std::atomic<int> requests{0};
+  std::vector<std::unique_ptr<ServerModule>> modules = MakeServerModules();
 
-  std::int64_t Now() {
+  std::int64_t Now() override {
     std::lock_guard lock(faultMutex);
     if (clock) return clock();
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -149,14 +96,13 @@ struct LocalServer::Impl {
         .count();
   }
 
-  void Exec(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-      const std::string message = error ? error : "unknown";
-      sqlite3_free(error);
-      throw std::runtime_error("SQL: " + message);
-    }
-  }
+  void Exec(const char* sql) { server::Exec(db, sql); }
+
+  // ---- what the feature modules see ----
+
+  sqlite3* Db() override { return db; }
+  std::string UserOf(const httplib::Request& req) override { return CheckBearer(req).UserId; }
+  const ServerSettings& Settings() const override { return settings; }
 
   void OpenDatabase() {
     if (sqlite3_open(settings.dbPath.c_str(), &db) != SQLITE_OK) {
@@ -180,6 +126,7 @@ struct LocalServer::Impl {
         "CREATE TABLE IF NOT EXISTS storage (user_id TEXT NOT NULL, collection TEXT NOT NULL,"
         " key TEXT NOT NULL, value TEXT NOT NULL, version TEXT NOT NULL, create_time INTEGER,"
         " update_time INTEGER, PRIMARY KEY (user_id, collection, key));");
+    for (const auto& module : modules) module->Open(*this);
     // The signing key lives with the data, so tokens outlive a restart of the program.
     Statement read(db, "SELECT v FROM meta WHERE k = 'signing_key'");
     if (read.Step()) {
@@ -229,12 +176,7 @@ struct LocalServer::Impl {
     return *claims;
   }
 
-  static json Body(const httplib::Request& req) {
-    if (req.body.empty()) return json::object();
-    json body = json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) throw ApiError{3, "Unable to parse request body"};
-    return body;
-  }
+  static json Body(const httplib::Request& req) { return RequestBody(req); }
 
   std::string NewUsername() {
     for (;;) {
@@ -575,8 +517,6 @@ struct LocalServer::Impl {
 
   // ---- routing ----
 
-  using Handler = std::function<json(const httplib::Request&)>;
-
   void Serve(const httplib::Request& req, httplib::Response& res, const Handler& handler) {
     ++requests;
     try {
@@ -601,7 +541,7 @@ struct LocalServer::Impl {
     }
   }
 
-  void Route(const char* method, const std::string& path, Handler handler) {
+  void Route(const char* method, const std::string& path, Handler handler) override {
     auto serve = [this, handler = std::move(handler)](const httplib::Request& req,
                                                       httplib::Response& res) {
       Serve(req, res, handler);
@@ -662,6 +602,7 @@ struct LocalServer::Impl {
         return json::object();
       });
     }
+    for (const auto& module : modules) module->Routes(*this);
     http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
       if (res.status == 404 && res.body.empty()) {
         res.set_content(rpc::ToWireText(json(rpc::ErrorBody{5, "Not Found"})), "application/json");
@@ -669,6 +610,13 @@ struct LocalServer::Impl {
     });
   }
 };
+
+json RequestBody(const httplib::Request& req) {
+  if (req.body.empty()) return json::object();
+  json body = json::parse(req.body, nullptr, false);
+  if (body.is_discarded() || !body.is_object()) throw ApiError{3, "Unable to parse request body"};
+  return body;
+}
 
 LocalServer::LocalServer(ServerSettings settings) : m_Impl(std::make_unique<Impl>()) {
   m_Impl->settings = std::move(settings);

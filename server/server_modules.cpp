@@ -1,0 +1,11 @@
+#include "server/server_module.h"
+
+namespace server {
+
+std::vector<std::unique_ptr<ServerModule>> MakeServerModules() {
+  std::vector<std::unique_ptr<ServerModule>> modules;
+  // Features add their module here: modules.push_back(std::make_unique<PvpModule>());
+  return modules;
+}
+
+}  // namespace server
