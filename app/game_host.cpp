@@ -33,6 +33,7 @@
 #include "engine/render/window.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "app/autoplay_home.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/flow/game_loading_screen.h"
 #include "foundation/flow/loading_screen.h"
@@ -135,6 +136,7 @@ class AutoplayFlow final : public engine::Component {
     m_Coins = c.TryResolve<home::ICurrencyManager>();
     m_Base = c.TryResolve<home::IDioramaProgressData>();
     m_Frame = c.TryResolve<foundation::UIFrame>();
+    for (const auto& step : m_Steps) step->Inject(c);
     if (m_Events) {
       m_Phases.push_back(m_Events->CurrentPhase());
       m_PhaseToken = m_Events->OnGamePhaseChanged.Add([this](level::GamePhase phase) {
@@ -142,6 +144,9 @@ class AutoplayFlow final : public engine::Component {
         if (m_Phases.back() != phase) m_Phases.push_back(phase);
         if (phase == level::GamePhase::MAIN_MENU && m_LevelPlayed) Report();
         if (phase == level::GamePhase::GAME) m_LevelPlayed = true;
+        if (phase == level::GamePhase::SUCCESS || phase == level::GamePhase::FAILURE) {
+          ++m_LevelsPlayed;
+        }
       });
     }
   }
@@ -153,12 +158,21 @@ class AutoplayFlow final : public engine::Component {
     if (!m_Remembered) Remember();
     foundation::UIFrame* frame = m_Frame.Get();
     if (!frame || !frame->IsInitialized()) return;
+    auto* menu = frame->GetScreen<home::MainMenuScreen>();
+    const bool atHome = menu && frame->IsOpen<home::MainMenuScreen>() && menu->GetHomeScreen() &&
+                        menu->GetHomeScreen()->m_PlayButtonSelector;
+    // Every feature's step sees every frame; any busy one holds the presses below.
+    const AutoplayContext run{*frame, m_LevelsPlayed, atHome};
+    bool held = false;
+    for (const auto& step : m_Steps) held = step->Update(run) || held;
+    if (held) {
+      m_HomeShownFrames = 0;
+      return;
+    }
     // Play from the home screen once its entry sequence has shown it and the player has looked
     // at it for a moment (a first-time player is taken straight into a level); the button takes
     // one press per visit.
-    if (auto* menu = frame->GetScreen<home::MainMenuScreen>();
-        (!m_LevelPlayed || m_PlayAgainAfterLevel) && menu && frame->IsOpen<home::MainMenuScreen>() &&
-        menu->GetHomeScreen() && menu->GetHomeScreen()->m_PlayButtonSelector) {
+    if (atHome && (!m_LevelPlayed || m_PlayAgainAfterLevel)) {
       home::PlayButtonSelector& selector = *menu->GetHomeScreen()->m_PlayButtonSelector.Get();
       engine::ui::Button* play = selector.ActivePlayButton();
       if (!play || !selector.IsButtonEnabled()) {
@@ -226,7 +240,9 @@ class AutoplayFlow final : public engine::Component {
   home::IDioramaProgressData* m_Base = nullptr;
   engine::Handle<foundation::UIFrame> m_Frame;
   engine::EventToken m_PhaseToken = 0;
+  std::vector<std::unique_ptr<AutoplayStep>> m_Steps = MakeAutoplaySteps();
   std::vector<level::GamePhase> m_Phases;
+  int m_LevelsPlayed = 0;
   int m_StartLevel = 0;
   int m_StartCoins = 0;
   bool m_Remembered = false;
@@ -291,7 +307,8 @@ std::string ReadOptionalText(const std::string& path) {
 
 std::string Usage() {
   return "usage: velmora [--headless] [--frames N] [--data-dir DIR] [--config FILE] [--seed N]\n"
-         "               [--autoplay [lose]] [--screenshot FILE] [--window WxH] [--font FILE]\n"
+         "               [--autoplay [lose]] [--levels N] [--screenshot FILE] [--window WxH]\n"
+         "               [--font FILE] [--server URL]\n"
          "  --headless       run without a window (without a display the game runs headless)\n"
          "  --frames N       run N frames at a fixed 60 Hz, then quit\n"
          "  --data-dir DIR   the persistent data folder (default: data)\n"
@@ -299,7 +316,8 @@ std::string Usage() {
          "  --seed N         seed every random draw of the run (0 to 4294967295)\n"
          "  --autoplay       a scripted player plays the levels ('lose': it never fires);\n"
          "                   headless and without --frames, the run ends back home after the\n"
-         "                   level\n"
+         "                   last level, once the next one has started\n"
+         "  --levels N       the number of levels a headless scripted run plays (default 1)\n"
          "  --screenshot FILE  write a PNG of the last frame before quitting\n"
          "  --window WxH     the window's size in pixels (default: a phone's portrait fitting\n"
          "                   the screen)\n"
@@ -375,6 +393,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
       r.options.autoplay = true;
       r.options.autoplayLose = mode == "lose";
+    } else if (name == "--levels") {
+      std::string v;
+      if (!value(v)) return fail("option --levels needs a number of levels");
+      std::int64_t n = 0;
+      if (!ParseCount(v, n) || n < 1 || n > 1000) {
+        return fail("option --levels: '" + v + "' is not a number of levels (1 to 1000)");
+      }
+      r.options.levels = static_cast<int>(n);
     } else if (name == "--server") {
       std::string v;
       if (!value(v) || v.empty()) return fail("option --server needs an address");
@@ -857,12 +883,14 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
     }
   } else if (m_Options.autoplay && !m_Window) {
     // Nobody watches a headless scripted run: it plays at the fixed step as fast as it can and
-    // ends a little after the player, back home from the level's result screen (a minute of
-    // game time at most after the level ended), has pressed play and the next level started
-    // (a minute at most back home), or after ten minutes of game time if the level never ends.
+    // ends a little after the player, back home from the last level's result screen (a minute
+    // of game time at most after the level ended), has pressed play and the next level started
+    // (a minute at most back home), or after ten minutes of game time if a level never ends.
     constexpr std::int64_t kAfterHomeFrames = 60;
     constexpr std::int64_t kMaxHomeFrames = 3600;
     constexpr std::int64_t kMaxFrames = 36000;
+    int levelsOver = 0;
+    std::int64_t startAt = 0;
     std::int64_t overAt = -1;
     std::int64_t homeAt = -1;
     std::int64_t nextAt = -1;
@@ -870,19 +898,27 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       if (nextAt >= 0) return ran < nextAt + kAfterHomeFrames;
       if (homeAt >= 0) return ran < homeAt + kMaxHomeFrames;
       if (overAt >= 0) return ran < overAt + kMaxHomeFrames;
-      return ran < kMaxFrames;
+      return ran < startAt + kMaxFrames;
     };
     while (!stop() && running()) {
       frame(kFixedFrameDt);
       ++ran;
-      if (overAt < 0 && LevelOver()) overAt = ran;
+      if (overAt < 0 && LevelOver()) {
+        overAt = ran;
+        ++levelsOver;
+      }
       if (overAt >= 0 && homeAt < 0 && CurrentPhase() == level::GamePhase::MAIN_MENU) homeAt = ran;
       if (homeAt >= 0 && nextAt < 0 && CurrentPhase() != level::GamePhase::MAIN_MENU) {
-        nextAt = ran;
         engine::log::Info("velmora: the next level started from the home screen");
+        if (levelsOver >= m_Options.levels) {
+          nextAt = ran;
+        } else {
+          startAt = ran;
+          overAt = homeAt = -1;
+        }
       }
     }
-    if (overAt < 0) engine::log::Warning("velmora: the level did not end in {} frames", ran);
+    if (overAt < 0) engine::log::Warning("velmora: the level did not end in {} frames", ran - startAt);
     if (overAt >= 0 && homeAt < 0) {
       engine::log::Warning("velmora: the result screen did not lead home in {} frames",
                            ran - overAt);
@@ -891,6 +927,7 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       engine::log::Warning("velmora: play was not pressed on the home screen in {} frames",
                            ran - homeAt);
     }
+    if (levelsOver > 1) engine::log::Info("velmora: {} levels played", levelsOver);
   } else {
     using Clock = std::chrono::steady_clock;
     const auto frameBudget = std::chrono::duration<double>(kFixedFrameDt);

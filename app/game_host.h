@@ -43,6 +43,8 @@ struct GameOptions {
   // The built-in scripted player plays the levels; in the losing mode it never fires.
   bool autoplay = false;
   bool autoplayLose = false;
+  // A headless scripted run without --frames plays this many levels, going home between them.
+  int levels = 1;
   bool showHelp = false;
   // Write a PNG of the last frame before quitting (drawn offscreen when there is no window).
   std::string screenshot;

@@ -4,12 +4,13 @@
 //   --data-dir DIR    the persistent data folder
 //   --config FILE     the remote-configuration file
 //   --autoplay [lose] a scripted player plays the levels ("lose": it never fires)
+//   --levels N        the number of levels a headless scripted run plays
 //   --seed N          seed every random draw of the run (same seed, same run)
 //   --screenshot FILE write a PNG of the last frame before quitting
 //   --window WxH      the window's size (default: a phone's portrait that fits the screen)
 //   --font FILE       the font of the texts (default: the system's DejaVu Sans)
 // Without --frames it runs until SIGINT/SIGTERM, a quit request or the window's closing; a
-// headless scripted run ends after its level.
+// headless scripted run ends after its levels.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

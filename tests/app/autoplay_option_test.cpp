@@ -34,4 +34,16 @@ TEST(AutoplayOptionTest, TheModeIsOptionalAndOnlyWinOrLose) {
   EXPECT_EQ(app::ParseOptions({"--autoplay", "--frames", "5"}).options.frames, 5);
 }
 
+TEST(AutoplayOptionTest, LevelsCountsFromOneAndDefaultsToOne) {
+  EXPECT_EQ(app::ParseOptions({"--autoplay"}).options.levels, 1);
+  EXPECT_EQ(app::ParseOptions({"--autoplay", "--levels", "4"}).options.levels, 4);
+  EXPECT_EQ(app::ParseOptions({"--levels=1000"}).options.levels, 1000);
+  for (const char* bad : {"0", "-2", "1001", "many", ""}) {
+    SCOPED_TRACE(bad);
+    const app::ParseResult r = app::ParseOptions({"--levels", bad});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("--levels"), std::string::npos) << r.error;
+  }
+}
+
 }  // namespace

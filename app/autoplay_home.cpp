@@ -1,0 +1,12 @@
+#include "app/autoplay_home.h"
+
+namespace app {
+
+// Each feature's step is defined in its own app/autoplay_<feature>.cpp.
+
+std::vector<std::unique_ptr<AutoplayStep>> MakeAutoplaySteps() {
+  std::vector<std::unique_ptr<AutoplayStep>> steps;
+  return steps;
+}
+
+}  // namespace app
