@@ -40,6 +40,8 @@ class IMainMenuSequenceManager {
  public:
   virtual ~IMainMenuSequenceManager() = default;
   virtual void AddPreMainMenuSequence(IPreMainMenuSequenceTrigger* sequence) = 0;
+  // The breakable list, played after the pre-menu list (a feature offer that may end the pass).
+  virtual void AddBreakablePreMainMenuSequence(IBreakablePreMainMenuSequenceTrigger* sequence) = 0;
   virtual void AddMainMenuUpdateSequence(ISequenceTrigger* sequence) = 0;
   virtual engine::Routine RunEnterMainMenuSequence(IMainMenuNavigation& screen) = 0;
 };

@@ -41,7 +41,7 @@ class MainMenuSequenceManager final : public IMainMenuSequenceManager {
       : m_CheckCompletedAchievements(std::move(checkCompletedAchievements)) {}
 
   void AddPreMainMenuSequence(IPreMainMenuSequenceTrigger* sequence) override;
-  void AddBreakablePreMainMenuSequence(IBreakablePreMainMenuSequenceTrigger* sequence);
+  void AddBreakablePreMainMenuSequence(IBreakablePreMainMenuSequenceTrigger* sequence) override;
   void AddMainMenuUpdateSequence(ISequenceTrigger* sequence) override;
   engine::Routine RunEnterMainMenuSequence(IMainMenuNavigation& screen) override;
 

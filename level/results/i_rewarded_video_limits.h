@@ -7,6 +7,10 @@
 
 #include "engine/event.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace level {
 
 class IDailyRvLimitManager {
@@ -37,6 +41,14 @@ class ISkipetOverlay {
   virtual bool UseSkipets() = 0;
   virtual bool SkipetsAvailable() const = 0;
   virtual void CheckAvailability() = 0;
+};
+
+// Gives each offer button a skip-ticket part of its own (its spending and delay are per button).
+// The part lives on or under the button's object and goes with it.
+class ISkipetOverlayFactory {
+ public:
+  virtual ~ISkipetOverlayFactory() = default;
+  virtual ISkipetOverlay* CreateOverlay(engine::GameObject& button) = 0;
 };
 
 class NoSkipetOverlay final : public ISkipetOverlay {

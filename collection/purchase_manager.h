@@ -1,0 +1,120 @@
+#pragma once
+// The purchase flow over the store (platform/store/i_store.h). One purchase at a time: the
+// product in progress is remembered from PurchaseProduct to the store's first answer.
+//
+// A completion is granted at most once per transaction id: granted ids are kept in the saved
+// record PurchaseTransactionsData, so a store that delivers a transaction again (after a
+// restart, say) grants nothing the second time. Completions are matched by lower-cased id; a
+// completion of a product the catalogue does not hold grants nothing, and when a purchase is in
+// progress it ends it with the failure popup, so nothing is left waiting.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "collection/i_purchase_manager.h"
+#include "engine/di/container.h"
+#include "engine/scene/object.h"
+#include "foundation/save/base_data.h"
+#include "platform/store/i_store.h"
+
+namespace foundation {
+class IEconomyTracking;
+class UIFrame;
+}  // namespace foundation
+namespace home {
+class ICurrencyManager;
+class IRewardConfig;
+class IRewardsManager;
+}  // namespace home
+
+namespace collection {
+
+class IProductsManager;
+class PurchaseFlowPopup;
+class SkipetsManager;
+
+// Stored under "PurchaseTransactionsData" as {"TransactionIds":["id1","id2"]}.
+class PurchaseTransactionsData final : public foundation::Record<PurchaseTransactionsData> {
+ public:
+  static constexpr const char* kTypeName = "PurchaseTransactionsData";
+  static constexpr const char* kFullTypeName = "Shop.PurchaseTransactionsData";
+
+  std::vector<std::string> TransactionIds;
+
+  bool Contains(const std::string& id) const;
+  // Adds and saves.
+  void Add(const std::string& id);
+  // The union of both copies.
+  void MergeWith(foundation::BaseData& other) override;
+  void InitFromDefaults() override { TransactionIds.clear(); }
+  nlohmann::ordered_json ToJson() const override;
+  void PopulateFromJson(const nlohmann::ordered_json& json) override;
+};
+
+// Economy events of purchased coins and tickets, with the unit price of the pack.
+class PurchaseTracker {
+ public:
+  PurchaseTracker(SkipetsManager* skipets, home::ICurrencyManager* currency,
+                  foundation::IEconomyTracking* economy)
+      : m_SkipetsManager(skipets), m_CurrencyManager(currency), m_Economy(economy) {}
+
+  // After the grant: the balances reported are the new ones.
+  void TrackReward(const home::IRewardConfig* rewardConfig, const std::string& isoCurrencyCode,
+                   double localizedPrice, const std::string& transactionId);
+
+ private:
+  SkipetsManager* m_SkipetsManager;
+  home::ICurrencyManager* m_CurrencyManager;
+  foundation::IEconomyTracking* m_Economy;
+};
+
+class PurchaseManager final : public IPurchaseManager,
+                              public platform::IPurchaseDelegateWithInfo,
+                              public engine::di::IDisposable {
+ public:
+  static constexpr const char* Tag = "PurchaseButton";
+
+  PurchaseManager(home::IRewardsManager& rewardsManager, IProductsManager& productsManager,
+                  foundation::UIFrame* uiFrame, PurchaseTracker purchaseTracker,
+                  platform::IStore& store, PurchaseTransactionsData& transactions);
+  ~PurchaseManager() override;
+  PurchaseManager(const PurchaseManager&) = delete;
+  PurchaseManager& operator=(const PurchaseManager&) = delete;
+
+  bool ArePurchasesAvailable() const override { return m_Store.IsIAPEnabled(); }
+  void PurchaseProduct(const ProductConfig& product,
+                       std::function<void()> onProductPurchasedSuccessfully) override;
+  bool IsPurchaseInProgress() const override { return m_InProgress; }
+
+  void OnPurchaseComplete(const platform::ProductReceivedInfo& info) override;
+  void OnPurchaseFailure(platform::QuorinPurchaseFailureReason reason,
+                         const platform::ProductReceivedInfo* info) override;
+  void OnInitializeSuccess() override {}
+  void OnInitializeFailure(platform::QuorinInitializationFailureReason reason) override;
+
+  // Stops listening to the store.
+  void Dispose() override;
+
+  // Raised after the rewards of a completion were granted, with the product id.
+  engine::Event<void(const std::string&)> OnProductGranted;
+
+ private:
+  // Ends the purchase in progress with the failure popup (nothing when none runs).
+  void FailInProgress(platform::QuorinPurchaseFailureReason reason);
+
+  home::IRewardsManager& m_RewardsManager;
+  IProductsManager& m_ProductsManager;
+  engine::Handle<foundation::UIFrame> m_UIFrame;
+  PurchaseTracker m_PurchaseTracker;
+  platform::IStore& m_Store;
+  PurchaseTransactionsData& m_Transactions;
+  engine::Handle<PurchaseFlowPopup> m_PurchaseFlowPopup;
+  std::string m_ShopProductBeingProcessed;
+  std::function<void()> m_OnProductPurchasedSuccessfully;
+  bool m_InProgress = false;
+  bool m_Registered = false;
+};
+
+}  // namespace collection

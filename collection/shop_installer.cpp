@@ -1,0 +1,164 @@
+#include "collection/shop_installer.h"
+
+#include "collection/i_power_up_player.h"
+#include "collection/inventory_manager.h"
+#include "collection/power_up_selector_screen.h"
+#include "collection/power_ups_manager.h"
+#include "collection/purchase_flow_popup.h"
+#include "collection/purchase_manager.h"
+#include "collection/skipets_manager.h"
+#include "collection/skipets_screens.h"
+#include "collection/special_offer.h"
+#include "engine/log/log.h"
+#include "foundation/config/asset_loader.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/save/data_manager.h"
+#include "foundation/tracking/i_economy_tracking.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/i_currency_manager.h"
+#include "home/i_rewards_manager.h"
+#include "home/i_sequence_trigger.h"
+#include "level/cameras/i_camera_manager.h"
+#include "level/i_progression_manager.h"
+#include "platform/store/i_store.h"
+
+namespace collection {
+
+using engine::di::Container;
+
+namespace {
+
+template <class T>
+std::unique_ptr<T> RegisteredRecord(Container& c) {
+  auto record = std::make_unique<T>();
+  if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
+  return record;
+}
+
+// The skip tickets' main-menu presentations, added to the entry sequence once it exists.
+class SkipetsSequences final : public engine::di::IInitializable {
+ public:
+  SkipetsSequences(Container& c, SkipetsManager& skipets)
+      : m_Container(c),
+        m_Introduction(c.TryResolve<foundation::UIFrame>(), c.TryResolve<level::IProgressionManager>(), skipets),
+        m_Packs(c.TryResolve<foundation::UIFrame>(), skipets) {}
+  void Initialize() override {
+    if (auto* sequences = m_Container.TryResolve<home::IMainMenuSequenceManager>()) {
+      sequences->AddPreMainMenuSequence(&m_Introduction);
+      sequences->AddBreakablePreMainMenuSequence(&m_Packs);
+    }
+  }
+
+ private:
+  Container& m_Container;
+  SkipetIntroductionSequenceTrigger m_Introduction;
+  SkipetPacksSequenceTrigger m_Packs;
+};
+
+}  // namespace
+
+void ShopDataInstaller::InstallBindings(Container& c) {
+  c.Bind<IInventoryManager, InventoryManager>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<InventoryManager>(c.TryResolve<foundation::DataManager>());
+      })
+      .NonLazy();
+  c.Bind<SkipetsData>().FromMethod([](Container& c) { return RegisteredRecord<SkipetsData>(c); }).NonLazy();
+  c.Bind<PurchaseTransactionsData>()
+      .FromMethod([](Container& c) { return RegisteredRecord<PurchaseTransactionsData>(c); })
+      .NonLazy();
+}
+
+void ShopInstaller::InstallBindings(Container& c) {
+  const RewardConfigReader readReward = m_ReadReward;
+  auto loadAsset = [](Container& c, const char* name) -> std::optional<nlohmann::json> {
+    const auto* assets = c.TryResolve<foundation::AssetLoader>();
+    return assets ? assets->Load(name) : std::nullopt;
+  };
+  // The catalogue, from its asset; the ticket packs join through the skip tickets' settings.
+  c.Bind<IProductsManager, ProductsManager>().FromMethod([readReward, loadAsset](Container& c) {
+    ShopProductsConfiguration config;
+    if (std::optional<nlohmann::json> asset = loadAsset(c, "ShopProductsConfiguration")) {
+      config = ReadShopProductsConfiguration(*asset, readReward);
+    }
+    return std::make_unique<ProductsManager>(std::move(config), c.TryResolve<home::IRewardsManager>(),
+                                             c.TryResolve<platform::IStore>());
+  });
+  c.Bind<SkipetsSettings>().FromMethod([readReward, loadAsset](Container& c) {
+    ShopProductModifier modifier;
+    if (std::optional<nlohmann::json> asset = loadAsset(c, "SkipetsSettings")) {
+      if (auto it = asset->find("m_ShopModifier"); it != asset->end()) {
+        modifier = ReadShopProductModifier(*it, readReward);
+      }
+    }
+    return std::make_unique<SkipetsSettings>(std::move(modifier), c.TryResolve<foundation::IRemoteConfigReader>());
+  });
+  // Built before the catalogue initialises, so its packs come first within their section.
+  c.Bind<SkipetsManager>()
+      .FromMethod([](Container& c) {
+        auto skipets = std::make_unique<SkipetsManager>(c.Resolve<SkipetsSettings>(), c.Resolve<SkipetsData>(),
+                                                        &c.Resolve<IProductsManager>());
+        if (auto* rewards = c.TryResolve<home::IRewardsManager>()) {
+          rewards->AddProvider(std::make_unique<SkipetsRewardProvider>(*skipets));
+        }
+        return skipets;
+      })
+      .NonLazy();
+  // Listening to the store from the start: a transaction the store delivers again is heard even
+  // before the shop is opened.
+  if (c.HasBinding<platform::IStore>()) {
+    c.Bind<IPurchaseManager, home::IPurchasesAvailability, PurchaseManager>()
+        .FromMethod([](Container& c) {
+          return std::make_unique<PurchaseManager>(
+              c.Resolve<home::IRewardsManager>(), c.Resolve<IProductsManager>(), c.TryResolve<foundation::UIFrame>(),
+              PurchaseTracker(&c.Resolve<SkipetsManager>(), c.TryResolve<home::ICurrencyManager>(),
+                              c.TryResolve<foundation::IEconomyTracking>()),
+              c.Resolve<platform::IStore>(), c.Resolve<PurchaseTransactionsData>());
+        })
+        .NonLazy();
+  } else {
+    engine::log::Error("Shop: no store is bound; nothing can be bought");
+  }
+  c.Bind<IPowerUpsManager, PowerUpsManager>()
+      .FromMethod([](Container& c) {
+        auto powerUps = std::make_unique<PowerUpsManager>(PowerUpsManagerSettings::Default(),
+                                                          c.TryResolve<IPowerUpPlayerSource>(),
+                                                          c.Resolve<IInventoryManager>());
+        if (auto* rewards = c.TryResolve<home::IRewardsManager>()) {
+          rewards->AddProvider(std::make_unique<PowerUpsRewardProvider>(*powerUps));
+        }
+        return powerUps;
+      })
+      .NonLazy();
+  c.Bind<level::ISkipetOverlayFactory>().FromMethod(
+      [](Container& c) { return std::make_unique<SkipetOverlayFactory>(c); });
+  c.Bind<SpecialOfferPresenter>().FromMethod([](Container& c) {
+    return std::make_unique<SpecialOfferPresenter>(c.TryResolve<foundation::UIFrame>(),
+                                                   c.TryResolve<level::ICameraManager>());
+  });
+  c.Bind<SkipetsSequences>()
+      .FromMethod([](Container& c) { return std::make_unique<SkipetsSequences>(c, c.Resolve<SkipetsManager>()); })
+      .NonLazy();
+}
+
+std::vector<foundation::LayerInfo> ShopScreenLayers(foundation::ScreenRegistry& registry) {
+  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> templ) {
+    auto info = std::make_shared<foundation::ScreenInfo>();
+    info->Template = std::move(templ);
+    return info;
+  };
+  foundation::LayerInfo screens;
+  screens.LayerId = foundation::ELayerId::Screens;
+  screens.Screens = {entry(registry.Register<SpecialOfferScreen>("SpecialOfferScreen"))};
+  foundation::LayerInfo popups;
+  popups.LayerId = foundation::ELayerId::Popups;
+  popups.LayerType = foundation::LayerType::Popup;
+  popups.Screens = {entry(registry.Register<PowerUpsSelectorScreen>("PowerUpsSelectorScreen")),
+                    entry(registry.Register<SkipetsIntroPopup>("SkipetsIntroPopup")),
+                    entry(registry.Register<SkipetsPacksPopup>("SkipetsPacksPopup")),
+                    entry(registry.Register<SkipetsShopPopup>("SkipetsShopPopup")),
+                    entry(registry.Register<PurchaseFlowPopup>("PurchaseFlowPopup"))};
+  return {screens, popups};
+}
+
+}  // namespace collection

@@ -1,0 +1,30 @@
+#include "platform/store/store_installer.h"
+
+#include "engine/io/data_path.h"
+#include "engine/log/log.h"
+#include "foundation/config/asset_loader.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "platform/store/desktop_store.h"
+
+namespace platform {
+
+void StoreInstaller::InstallBindings(engine::di::Container& c) {
+  c.Bind<IStore, DesktopStore>().FromMethod([](engine::di::Container& c) {
+    DesktopStoreConfig config;
+    if (const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>()) {
+      config = remote->GetItemOrDefault<DesktopStoreConfig>();
+    }
+    std::vector<StoreProduct> products;
+    if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {
+      if (std::optional<nlohmann::json> asset = assets->Load(config.ProductsAsset)) {
+        products = ReadStoreProducts(*asset);
+      }
+    }
+    if (products.empty()) engine::log::Error("Desktop store: no products to sell");
+    std::filesystem::path ledger;
+    if (const auto* data = c.TryResolve<engine::io::DataPath>()) ledger = data->Resolve(kLedgerFile);
+    return std::make_unique<DesktopStore>(std::move(products), std::move(config), std::move(ledger));
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+// The purchase flow: its order from the popup to the close, failures, one purchase at a time,
+// completions under other spellings or unknown ids, and each transaction granted once, across a
+// restart of a store that delivers it again.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "collection/purchase_flow_popup.h"
+#include "collection/purchase_manager.h"
+#include "collection/shop_catalogue.h"
+#include "collection/skipets_manager.h"
+#include "engine/ui/selectable.h"
+#include "foundation/localization/i_localization.h"
+#include "home/rewards_manager.h"
+#include "platform/store/desktop_store.h"
+#include "shop_fixtures.h"
+
+namespace collection {
+namespace {
+
+using namespace test_support;
+
+// The real dispatcher, noting each grant.
+class JournalRewards final : public home::IRewardsManager {
+ public:
+  using home::IRewardsManager::GiveReward;
+  void GiveReward(const home::IRewardConfig& c, home::EGameLocation location, int m) override {
+    locations.push_back(location);
+    if (journal) journal->push_back("reward " + c.TypeName());
+    inner.GiveReward(c, location, m);
+  }
+  bool IsOwned(const home::IRewardConfig& c) const override { return inner.IsOwned(c); }
+  bool AddProvider(std::unique_ptr<home::IRewardProvider> p) override { return inner.AddProvider(std::move(p)); }
+  home::RewardsManager inner;
+  Journal* journal = nullptr;
+  std::vector<home::EGameLocation> locations;
+};
+
+struct PurchaseFixture : ScreensFixture {
+  explicit PurchaseFixture(platform::IStore* storeOverride = nullptr,
+                           PurchaseTransactionsData* transactionsOverride = nullptr) {
+    container.BindInstance<foundation::ILocalization>(localization);
+    localization.Set(PurchaseFlowPopup::PurchaseFailedPopupTittle, "Purchase failed");
+    localization.Set(PurchaseFlowPopup::PurchaseFailedPopupContent, "Something went wrong");
+    localization.Set(PurchaseFlowPopup::PurchaseCanceledPopupTittle, "Purchase cancelled");
+    localization.Set(PurchaseFlowPopup::PurchaseCanceledPopupContent, "Nothing was charged");
+    AddPopup<PurchaseFlowPopup>("PurchaseFlowPopup");
+    Build();
+    rewards.inner.AddProvider(std::make_unique<home::CoinsRewardProvider>(currency));
+    rewards.inner.AddProvider(std::make_unique<SkipetsRewardProvider>(skipets));
+    ShopProductsConfiguration config;
+    config.m_ShopProducts = {Entry(CoinsPack("com.v.coins", 2500), EShopSection::Coins),
+                             Entry(TicketsPack("com.v.tickets", 5), EShopSection::Skipets)};
+    products = std::make_unique<ProductsManager>(config, &rewards, nullptr);
+    products->Initialize();
+    platform::IStore& s = storeOverride ? *storeOverride : store;
+    manager = std::make_unique<PurchaseManager>(rewards, *products, frame,
+                                                PurchaseTracker(&skipets, &currency, &economy), s,
+                                                transactionsOverride ? *transactionsOverride : transactions);
+    frame->AddEventForScreen<PurchaseFlowPopup>(foundation::OnScreenEvent::Opened, [this] {
+      if (auto* popup = frame->GetScreen<PurchaseFlowPopup>(); popup && !hooked) {
+        hooked = true;
+        popup->OnTrigger.Add([this](const std::string& t) { journal.push_back("trigger " + t); });
+      }
+    });
+    frame->AddEventForScreen<PurchaseFlowPopup>(foundation::OnScreenEvent::Closed,
+                                                [this] { journal.push_back("closed"); });
+  }
+  const ProductConfig& Coins() { return *products->GetProductConfigById("com.v.coins"); }
+  const ProductConfig& Tickets() { return *products->GetProductConfigById("com.v.tickets"); }
+  PurchaseFlowPopup* Popup() { return frame->GetScreen<PurchaseFlowPopup>(); }
+
+  Journal journal;
+  foundation::InMemoryLocalization localization;
+  FakeStore store;
+  FakeEconomy economy;
+  FakeCurrency currency;
+  JournalRewards rewards;
+  SkipetsSettings skipetsSettings{{}, nullptr};
+  SkipetsData skipetsData;
+  SkipetsManager skipets{skipetsSettings, skipetsData, nullptr};
+  PurchaseTransactionsData transactions;
+  std::unique_ptr<ProductsManager> products;
+  std::unique_ptr<PurchaseManager> manager;
+  bool hooked = false;
+};
+
+TEST(PurchaseFlow, RunsFromTheWaitingAnimationToTheCloseInOrder) {
+  PurchaseFixture f;
+  f.store.journal = &f.journal;
+  f.rewards.journal = &f.journal;
+  f.economy.journal = &f.journal;
+  f.manager->PurchaseProduct(f.Tickets(), [&] { f.journal.push_back("callback"); });
+  f.Step();
+  f.store.Complete("com.v.tickets", "t-1", 0.99);
+  f.Step(40);
+  EXPECT_EQ(f.journal, (Journal{"trigger StartPurchaseFlow", "store com.v.tickets", "reward Rewards.SkipetsRewardConfig",
+                                "economy skipets 5", "trigger ClosePurchaseFlowWithSuccess",
+                                "callback", "closed"}));
+  EXPECT_EQ(f.rewards.locations, (std::vector<home::EGameLocation>{home::EGameLocation::Shop}));
+  ASSERT_EQ(f.economy.events.size(), 1u);
+  EXPECT_EQ(f.economy.events[0].placement, "iap");
+  EXPECT_EQ(f.economy.events[0].amount, 5);
+  EXPECT_FALSE(f.manager->IsPurchaseInProgress());
+}
+
+TEST(PurchaseFlow, ACoinPackReportsOneCoinTransactionWithThePostGrantBalance) {
+  PurchaseFixture f;
+  f.currency.coins = 100;
+  engine::log::Capture log;
+  f.manager->PurchaseProduct(f.Coins(), {});
+  f.store.Complete("com.v.coins", "t-2", 5.0);
+  ASSERT_EQ(f.economy.events.size(), 1u);
+  EXPECT_EQ(f.economy.events[0].item, "coins");
+  EXPECT_EQ(f.economy.events[0].balance, 2600);
+  EXPECT_TRUE(log.Contains("unit cost 0.002 USD, transaction t-2"));
+}
+
+TEST(PurchaseFlow, CancelAndFailureShowTheirTextsAndGrantNothing) {
+  struct Case {
+    platform::QuorinPurchaseFailureReason reason;
+    const char* title;
+    const char* content;
+  };
+  for (const Case& c : {Case{platform::QuorinPurchaseFailureReason::UserCancelled, "Purchase cancelled",
+                             "Nothing was charged"},
+                        Case{platform::QuorinPurchaseFailureReason::PaymentDeclined, "Purchase failed",
+                             "Something went wrong"}}) {
+    PurchaseFixture f;
+    bool succeeded = false;
+    f.manager->PurchaseProduct(f.Coins(), [&] { succeeded = true; });
+    f.Step();
+    f.store.Fail(c.reason, "com.v.coins");
+    f.Step(40);
+    ASSERT_NE(f.Popup(), nullptr);
+    EXPECT_EQ(f.Popup()->TitleText(), c.title);
+    EXPECT_EQ(f.Popup()->ContentText(), c.content);
+    EXPECT_TRUE(f.frame->IsOpen<PurchaseFlowPopup>()) << "waits for the accept press";
+    EXPECT_FALSE(f.manager->IsPurchaseInProgress());
+    f.Popup()->AcceptButton()->onClick.Invoke();
+    f.Step(40);
+    EXPECT_FALSE(f.frame->IsOpen<PurchaseFlowPopup>());
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(f.currency.coins, 0);
+    EXPECT_EQ(f.Popup()->Triggers().back(), PurchaseFlowPopup::HideFailPopup);
+  }
+}
+
+TEST(PurchaseFlow, ASecondPurchaseWhileOneRunsIsRefused) {
+  PurchaseFixture f;
+  int callbacks = 0;
+  engine::log::Capture log;
+  f.manager->PurchaseProduct(f.Coins(), [&] { ++callbacks; });
+  f.manager->PurchaseProduct(f.Tickets(), [&] { callbacks += 10; });
+  EXPECT_TRUE(log.Contains("Trying process multiple purchases at the same time"));
+  EXPECT_EQ(f.store.purchases, (std::vector<std::string>{"com.v.coins"}));
+  f.store.Complete("com.v.coins", "t-3");
+  f.Step(40);
+  EXPECT_EQ(callbacks, 1);
+}
+
+TEST(PurchaseFlow, ACompletionSpelledWithCapitalsGrantsTheProduct) {
+  PurchaseFixture f;
+  bool succeeded = false;
+  f.manager->PurchaseProduct(f.Coins(), [&] { succeeded = true; });
+  f.store.Complete("COM.V.Coins", "t-4");
+  f.Step(40);
+  EXPECT_EQ(f.currency.coins, 2500);
+  EXPECT_TRUE(succeeded);
+  EXPECT_FALSE(f.manager->IsPurchaseInProgress());
+}
+
+TEST(PurchaseFlow, ACompletionOfAnUnknownProductEndsThePurchaseWithTheFailurePopup) {
+  PurchaseFixture f;
+  bool succeeded = false;
+  engine::log::Capture log;
+  f.manager->PurchaseProduct(f.Coins(), [&] { succeeded = true; });
+  f.Step();
+  f.store.Complete("com.v.retired", "t-5");
+  EXPECT_FALSE(f.manager->IsPurchaseInProgress());
+  EXPECT_TRUE(log.Contains("t-5"));
+  f.Step(40);
+  EXPECT_EQ(f.Popup()->TitleText(), "Purchase failed");
+  f.Popup()->AcceptButton()->onClick.Invoke();
+  f.Step(40);
+  EXPECT_FALSE(f.frame->IsOpen<PurchaseFlowPopup>());
+  EXPECT_FALSE(succeeded);
+  EXPECT_EQ(f.currency.coins, 0);
+  // The next purchase may start.
+  f.manager->PurchaseProduct(f.Tickets(), {});
+  EXPECT_EQ(f.store.purchases.size(), 2u);
+}
+
+TEST(PurchaseFlow, ATransactionDeliveredAgainGrantsNothing) {
+  PurchaseFixture f;
+  f.manager->PurchaseProduct(f.Coins(), {});
+  f.store.Complete("com.v.coins", "t-6");
+  f.store.Complete("com.v.coins", "t-6");
+  EXPECT_EQ(f.currency.coins, 2500);
+  EXPECT_EQ(f.transactions.TransactionIds, (std::vector<std::string>{"t-6"}));
+}
+
+// Two runs over one data folder: the first buys from the desktop store, the second starts
+// with the saved record and a store told to deliver its last transaction again.
+TEST(PurchaseFlow, AStoreRedeliveringAfterARestartGrantsNothingTheSecondTime) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("shop_restart_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  const std::filesystem::path ledger = folder / "desktop_store.json";
+  const std::vector<platform::StoreProduct> sold = {{"com.v.coins", "$4.99", 4.99, "USD"}};
+  platform::DesktopStoreConfig config;
+  config.ReadyAfterFrames = 1;
+  config.AnswerFrames = 1;
+
+  std::string savedRecord;
+  {
+    platform::DesktopStore store(sold, config, ledger);
+    PurchaseFixture run(&store);
+    for (int i = 0; i < 3; ++i) store.Tick();
+    run.manager->PurchaseProduct(run.Coins(), {});
+    for (int i = 0; i < 3; ++i) store.Tick();
+    ASSERT_EQ(run.currency.coins, 2500);
+    savedRecord = run.transactions.ToJson().dump();
+  }
+  config.RedeliverLastTransaction = true;
+  for (const bool withSavedRecord : {true, false}) {
+    platform::DesktopStore store(sold, config, ledger);
+    PurchaseTransactionsData record;
+    if (withSavedRecord) record.PopulateFromJson(nlohmann::ordered_json::parse(savedRecord));
+    PurchaseFixture run(&store, &record);
+    for (int i = 0; i < 4; ++i) store.Tick();
+    // Without the record of the first run the same transaction would pay out again.
+    EXPECT_EQ(run.currency.coins, withSavedRecord ? 0 : 2500);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace collection
