@@ -34,6 +34,10 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "app/autoplay_home.h"
+#include "app/cheats_installer.h"
+#include "engine/debug/build_kind.h"
+#include "engine/debug/debug_console.h"
+#include "engine/render/debug_console_view.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/flow/game_loading_screen.h"
 #include "foundation/flow/loading_screen.h"
@@ -308,7 +312,7 @@ std::string ReadOptionalText(const std::string& path) {
 std::string Usage() {
   return "usage: velmora [--headless] [--frames N] [--data-dir DIR] [--config FILE] [--seed N]\n"
          "               [--autoplay [lose]] [--levels N] [--screenshot FILE] [--window WxH]\n"
-         "               [--font FILE] [--server URL]\n"
+         "               [--font FILE] [--server URL] [--console CMD] [--console-file FILE]\n"
          "  --headless       run without a window (without a display the game runs headless)\n"
          "  --frames N       run N frames at a fixed 60 Hz, then quit\n"
          "  --data-dir DIR   the persistent data folder (default: data)\n"
@@ -323,7 +327,10 @@ std::string Usage() {
          "                   the screen)\n"
          "  --font FILE      the TrueType font of the texts (default: the system's DejaVu Sans)\n"
          "  --server URL     the game server, http(s)://host:port (default: the remote\n"
-         "                   configuration's, else the game plays offline)\n";
+         "                   configuration's, else the game plays offline)\n"
+         "  --console CMD    a debug-console command, 'Container.Button' or\n"
+         "                   'Container.Value=text' (repeatable; developer builds)\n"
+         "  --console-file FILE  debug-console commands, one per line\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -405,6 +412,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       std::string v;
       if (!value(v) || v.empty()) return fail("option --server needs an address");
       r.options.serverUrl = v;
+    } else if (name == "--console") {
+      std::string v;
+      if (!value(v) || v.empty()) return fail("option --console needs a command");
+      r.options.consoleCommands.push_back(v);
+    } else if (name == "--console-file") {
+      std::string v;
+      if (!value(v) || v.empty()) return fail("option --console-file needs a file");
+      r.options.consoleFile = v;
     } else if (name == "--screenshot") {
       std::string v;
       if (!value(v) || v.empty()) return fail("option --screenshot needs a file");
@@ -459,12 +474,36 @@ bool GameHost::Boot() {
   }
   m_Loop.GetTime().SetFixedDeltaTime(kFixedFrameDt);
   if (!m_Options.headless) OpenWindow();
+  PrepareConsoleScript();
   InstallProject();
   RegisterScenes();
   m_Loop.Scenes().LoadScene(kBootSceneIndex);
   engine::log::Info("velmora: starting{} with data folder '{}'",
                     m_Options.headless ? " headless" : "", m_Options.dataDir);
   return true;
+}
+
+void GameHost::PrepareConsoleScript() {
+  std::vector<std::string> commands = m_Options.consoleCommands;
+  if (!m_Options.consoleFile.empty()) {
+    if (auto lines = engine::debug::ConsoleScript::ReadFile(m_Options.consoleFile)) {
+      commands.insert(commands.end(), lines->begin(), lines->end());
+    } else {
+      engine::log::Error("velmora: cannot read the console commands of '{}'", m_Options.consoleFile);
+    }
+  }
+  // The console's own options: a script can open the panel (a screenshot then shows it).
+  auto panel = std::make_shared<engine::debug::OptionContainer>("Console");
+  panel->Button("Open", [this] { m_Console.OpenPanel(); })
+      .Button("Close", [this] { m_Console.ClosePanel(); });
+  m_Console.AddOptionContainer(std::move(panel));
+  if (commands.empty()) return;
+  if (!engine::debug::IsDeveloperBuild()) {
+    engine::log::Error("velmora: the debug console exists only in developer builds; {} command(s) "
+                       "not run", commands.size());
+    return;
+  }
+  m_ConsoleScript = std::make_unique<engine::debug::ConsoleScript>(std::move(commands));
 }
 
 std::string GameHost::AssetPath(const std::string& relative) const {
@@ -478,6 +517,7 @@ void GameHost::InstallProject() {
   Container& c = *m_Project;
   // What the engine gives every feature.
   c.BindInstance<engine::SceneManager>(m_Loop.Scenes());
+  c.BindInstance<engine::debug::DebugConsole>(m_Console);
   c.BindInstance<engine::Time>(m_Loop.GetTime());
   c.BindInstance<engine::io::DataPath>(std::make_unique<engine::io::DataPath>(m_Options.dataDir));
   c.Bind<engine::prefs::IPlayerPrefs>()
@@ -626,6 +666,11 @@ void GameHost::InstallProject() {
         std::make_unique<foundation::AssetLoader>(AssetPath("")));
   }
   c.Install<ServerAndDataInstaller>();
+  InstallCheats(c, [this] {
+    engine::log::Info("velmora: the save is reset when the game has shut down");
+    m_ResetSaveRequested = true;
+    m_Loop.RequestQuit();
+  });
   c.Initialize();
 
   engine::di::Container* project = m_Project.get();
@@ -802,6 +847,10 @@ void GameHost::OpenWindow() {
                     static_cast<float>(m_Options.windowHeight)});
   }
   m_Options.headless = m_Window == nullptr;
+  // Developers open the debug console over the game with F1.
+  if (m_Window && engine::debug::IsDeveloperBuild()) {
+    m_ConsoleView = engine::render::DebugConsoleView::Create(*m_Window, m_Console);
+  }
 }
 
 void GameHost::DrawFrame(engine::render::Renderer& renderer) {
@@ -863,8 +912,10 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
   auto frame = [&](float dt) {
     if (m_Window && !m_Window->PumpEvents(*m_UISystem, pointer)) windowClosed = true;
     m_Loop.Frame(dt);
+    if (m_ConsoleScript && !m_ConsoleScript->Finished()) m_ConsoleScript->Update(m_Console);
     if (m_Window) {
       DrawFrame(m_Window->GetRenderer());
+      if (m_ConsoleView) m_ConsoleView->Draw();
       m_Window->GetRenderer().Present();
       if (const std::optional<level::GamePhase> phase = CurrentPhase(); phase != shownPhase) {
         shownPhase = phase;

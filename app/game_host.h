@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "engine/debug/debug_console.h"
 #include "engine/di/container.h"
 #include "engine/time/frame_loop.h"
 #include "foundation/settings/performance_adapter.h"
@@ -25,6 +26,7 @@ namespace engine::render {
 class Font;
 class Renderer;
 class Window;
+class DebugConsoleView;
 }  // namespace engine::render
 
 namespace app {
@@ -55,6 +57,10 @@ struct GameOptions {
   std::string fontFile;
   // The game server ("http://host:port"); empty: the remote configuration's, else offline.
   std::string serverUrl;
+  // Debug-console commands ("Container.Button", "Container.Value=text") run in order once the
+  // game is up, from --console and then from --console-file; developer builds only.
+  std::vector<std::string> consoleCommands;
+  std::string consoleFile;
 };
 
 struct ParseResult {
@@ -106,6 +112,9 @@ class GameHost {
   // Runs until a quit request, stopRequested() (a signal) or the frame budget of the options.
   // Returns the process exit code (0 on a clean quit).
   int Run(const std::function<bool()>& stopRequested);
+  // A developer's save reset asked for the records to go once the game has shut down (they
+  // would be written again by the shutdown otherwise).
+  bool ResetSaveRequested() const { return m_ResetSaveRequested; }
 
   // The process-wide container (services that live across reloads).
   engine::di::Container& Project() { return *m_Project; }
@@ -127,15 +136,22 @@ class GameHost {
   std::string AssetPath(const std::string& relative) const;
   void OpenWindow();
   bool WriteScreenshot();
+  // The commands of --console and --console-file, when this build has a console.
+  void PrepareConsoleScript();
   // The game scene's phase (none without a game scene).
   std::optional<level::GamePhase> CurrentPhase() const;
   bool LevelOver() const;
 
   GameOptions m_Options;
   StandInSettings m_StandIns;
+  // The debug console outlives the containers whose cheats register with it.
+  engine::debug::DebugConsole m_Console;
+  std::unique_ptr<engine::debug::ConsoleScript> m_ConsoleScript;
+  bool m_ResetSaveRequested = false;
   // The font outlives everything that measures with it (canvases keep a pointer to it).
   std::unique_ptr<engine::render::Font> m_Font;
   std::unique_ptr<engine::render::Window> m_Window;
+  std::unique_ptr<engine::render::DebugConsoleView> m_ConsoleView;
   // Declared before the loop: scene objects, destroyed with the loop, still reach the services.
   std::unique_ptr<engine::di::Container> m_Project;
   std::unique_ptr<engine::di::Container> m_GameScene;

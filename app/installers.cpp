@@ -16,7 +16,10 @@
 #include "collection/serializable_armory.h"
 #include "collection/tasks/armory_task_cards.h"
 #include "devtools/game_reload_manager.h"
-#include "devtools/i_cheats_manager.h"
+#include "app/cheats_installer.h"
+#include "devtools/cheats_manager.h"
+#include "engine/debug/build_kind.h"
+#include "engine/debug/debug_console.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/haptics/haptics.h"
 #include "engine/io/data_path.h"
@@ -154,8 +157,11 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
   // 2. Clock and reload.
   c.Bind<foundation::IDateTimeProvider, foundation::DateTimeProvider>()
       .To<foundation::DateTimeProvider>();
-  // 3. Cheats: none in this build.
-  c.Bind<devtools::ICheatsManager>().To<devtools::NullCheatsManager>();
+  // 3. Cheats: they act in developer builds only (the manager itself checks).
+  c.Bind<devtools::ICheatsManager, devtools::CheatsManager>().FromMethod([](Container& c) {
+    return std::make_unique<devtools::CheatsManager>(c.Resolve<engine::debug::DebugConsole>(),
+                                                     engine::debug::IsDeveloperBuild());
+  });
   c.Bind<foundation::IGameReloadManager, devtools::GameReloadManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<devtools::GameReloadManager>(
@@ -321,6 +327,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
     });
   }
   c.Install<level::LevelResultsInstaller>();
+  InstallSceneCheats(c);
   c.Bind<BoosterPackBarRewards>()
       .FromMethod([](Container& c) {
         return std::make_unique<BoosterPackBarRewards>(

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "devtools/reset_save.h"
 #include "engine/io/file_system.h"
 #include "engine/log/log.h"
 
@@ -46,7 +47,22 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  app::GameHost host(parsed.options);
-  if (!host.Boot()) return EXIT_FAILURE;
-  return host.Run([] { return g_StopSignal != 0; });
+  int code = EXIT_SUCCESS;
+  bool resetSave = false;
+  {
+    app::GameHost host(parsed.options);
+    if (!host.Boot()) return EXIT_FAILURE;
+    code = host.Run([] { return g_StopSignal != 0; });
+    resetSave = host.ResetSaveRequested();
+  }
+  if (resetSave) {
+    const devtools::ResetSaveResult reset = devtools::ResetSaveFolder(parsed.options.dataDir);
+    if (!reset.ok) {
+      engine::log::Error("velmora: the save was not reset: {}", reset.error);
+      return EXIT_FAILURE;
+    }
+    engine::log::Info("velmora: save reset ({} entries removed from '{}')", reset.removed,
+                      parsed.options.dataDir);
+  }
+  return code;
 }

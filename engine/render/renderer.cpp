@@ -303,6 +303,8 @@ Vector2 Renderer::OutputSize() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+void* Renderer::NativeHandle() const { return m_Impl->renderer; }
+
 std::size_t Renderer::CachedTexts() const {
   return m_Impl->texts.size();
 }

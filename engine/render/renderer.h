@@ -46,6 +46,8 @@ class Renderer {
   Color PixelAt(int x, int y) const;
   bool SavePng(const std::string& path) const;
   const std::string& Error() const { return m_Error; }
+  // The SDL_Renderer*, for overlays that draw with SDL themselves.
+  void* NativeHandle() const;
   // Rendered text lines and disc sprites kept for the next frames.
   std::size_t CachedTexts() const;
   std::size_t CachedDiscs() const;

@@ -58,6 +58,12 @@ std::optional<ui::KeyCode> KeyFromSdl(int key) {
       return KeyCode::LeftShift;
     case SDLK_LCTRL:
       return KeyCode::LeftControl;
+    case SDLK_KP_PLUS:
+      return KeyCode::KeypadPlus;
+    case SDLK_KP_MINUS:
+      return KeyCode::KeypadMinus;
+    case SDLK_KP_PERIOD:
+      return KeyCode::KeypadPeriod;
     default:
       return std::nullopt;
   }
@@ -116,6 +122,7 @@ bool Window::PumpEvents(ui::UISystem& ui, PointerSource* pointer) {
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (m_Filter && e.type != SDL_QUIT && m_Filter(&e)) continue;
     switch (e.type) {
       case SDL_QUIT:
         open = false;

@@ -11,6 +11,7 @@
 // Opening fails with one logged error line (no display, no video driver, no renderer); the
 // caller then goes on without a window.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,12 +51,16 @@ class Window {
   void SetTitle(const std::string& title);
   // The SDL_Window*.
   void* NativeHandle() const { return m_Window; }
+  // Sees every event (an SDL_Event*) before the game; true keeps it from the game (an overlay
+  // that has the mouse or the keyboard).
+  void SetEventFilter(std::function<bool(const void* sdlEvent)> filter) { m_Filter = std::move(filter); }
 
  private:
   Window() = default;
   void* m_Window = nullptr;
   std::unique_ptr<Renderer> m_Renderer;
   bool m_MouseHeld = false;
+  std::function<bool(const void*)> m_Filter;
 };
 
 }  // namespace engine::render

@@ -95,6 +95,9 @@ enum class KeyCode {
   F10,
   F11,
   F12,
+  KeypadPlus,
+  KeypadMinus,
+  KeypadPeriod,
   Count,
 };
 

@@ -39,9 +39,13 @@ record=$(ls "$data"/menu/NakamaLocal_*/PlayerData.data 2>/dev/null | head -n 1)
 base64 -d "$record" | sed 's/"IsFTUE":true/"IsFTUE":false/' | base64 -w 0 >"$record.new"
 mv "$record.new" "$record"
 
+# The debug console's panel is open over the menu (a developer build's), driven by commands.
 "$velmora" --frames 240 --window 360x640 --data-dir "$data/menu" --screenshot "$data.menu.png" \
+  --console Console.Open --console Gameplay.AddCurrency \
   >"$data.menu.log" 2>&1 || fail "main menu run failed" "$data.menu.log"
 expect "$data.menu.log" "Game flow enters MainMenuState"
+expect "$data.menu.log" "Console: Console.Open pressed"
+expect "$data.menu.log" "Console: Gameplay.AddCurrency pressed"
 expect "$data.menu.log" "velmora: screenshot written to '$data.menu.png'"
 expect_none "$data.menu.log" "running headless"
 expect_no_errors "$data.menu.log"

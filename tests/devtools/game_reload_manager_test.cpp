@@ -18,6 +18,10 @@ struct ShortcutRecorder : ICheatsManager {
     return static_cast<ShortcutId>(keys.size());
   }
   void RemoveShortcut(int, ShortcutId) override { ++removed; }
+  void AddSrDebugOption(std::shared_ptr<engine::debug::OptionContainer>) override {}
+  void RemoveSrDebugOption(const engine::debug::OptionContainer*) override {}
+  ShortcutId AddShortcut(std::vector<int>, Action) override { return 0; }
+  void DoShortcut(const std::vector<int>&) override {}
   std::vector<int> keys;
   std::vector<Action> actions;
   int removed = 0;

@@ -293,6 +293,10 @@ struct RecordingCheats : devtools::ICheatsManager {
     return ++lastId;
   }
   void RemoveShortcut(int key, ShortcutId) override { shortcuts.erase(key); }
+  void AddSrDebugOption(std::shared_ptr<engine::debug::OptionContainer>) override {}
+  void RemoveSrDebugOption(const engine::debug::OptionContainer*) override {}
+  ShortcutId AddShortcut(std::vector<int>, Action) override { return 0; }
+  void DoShortcut(const std::vector<int>&) override {}
   bool Press(int key) {
     auto it = shortcuts.find(key);
     if (it == shortcuts.end()) return false;

@@ -1,0 +1,67 @@
+#include "app/cheats_installer.h"
+
+#include "devtools/cheats_manager.h"
+#include "devtools/daily_rv_cheats.h"
+#include "devtools/gameplay_cheats.h"
+#include "engine/di/container.h"
+#include "foundation/settings/performance_adapter.h"
+#include "home/i_currency_manager.h"
+#include "level/progression/progression_manager.h"
+#include "platform/localization.h"
+#include "season/daily_rv_limit_manager.h"
+
+namespace app {
+
+void InstallCheats(engine::di::Container& c, std::function<void()> resetSave) {
+  using engine::di::Container;
+  c.Bind<devtools::QualityCheats>()
+      .FromMethod([](Container& c) {
+        auto cheat = std::make_unique<devtools::QualityCheats>(
+            c.Resolve<foundation::PerformanceAdapter>(),
+            c.Resolve<foundation::EngineQualitySettings>());
+        cheat->Init(c.Resolve<devtools::ICheatsManager>());
+        return cheat;
+      })
+      .NonLazy();
+  c.Bind<devtools::GameplayCheats>()
+      .FromMethod([resetSave = std::move(resetSave)](Container& c) {
+        devtools::GameplayCheats::Hooks hooks;
+        if (auto* progression =
+                dynamic_cast<level::ProgressionManager*>(c.TryResolve<level::IProgressionManager>())) {
+          hooks.getLevel = [progression] { return progression->Debug_Level(); };
+          hooks.setLevel = [progression](int level) { progression->SetDebug_Level(level); };
+        }
+        hooks.resetSave = resetSave;
+        if (auto* localization = c.TryResolve<platform::Localization>()) {
+          hooks.currentLanguage = [localization] { return localization->LanguageCode(); };
+          hooks.setLanguage = [localization](const std::string& code) {
+            localization->SetLanguage(code);
+          };
+        }
+        return std::make_unique<devtools::GameplayCheats>(c.Resolve<home::ICurrencyManager>(),
+                                                          std::move(hooks),
+                                                          c.Resolve<devtools::ICheatsManager>());
+      })
+      .NonLazy();
+}
+
+void InstallSceneCheats(engine::di::Container& c) {
+  using engine::di::Container;
+  c.Bind<devtools::DailyRvCheats>()
+      .FromMethod([](Container& c) {
+        devtools::DailyRvCheats::Hooks hooks;
+        // With the do-nothing limit bound the hooks stay empty: the console reports that.
+        if (auto* limit = dynamic_cast<season::DailyRvLimitManager*>(
+                c.TryResolve<level::IDailyRvLimitManager>())) {
+          hooks.increaseDailyConsumption = [limit] { limit->CHEAT_IncreaseDailyConsumption(); };
+          hooks.setDailyConsumption = [limit](int n) { limit->CHEAT_SetDailyConsumption(n); };
+          hooks.resetDailyConsumption = [limit] { limit->CHEAT_ResetDailyConsumption(); };
+          hooks.debugState = [limit] { return limit->CHEAT_DebugState(); };
+        }
+        return std::make_unique<devtools::DailyRvCheats>(std::move(hooks),
+                                                         c.Resolve<devtools::ICheatsManager>());
+      })
+      .NonLazy();
+}
+
+}  // namespace app
