@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ class INakamaServer {
   virtual void ReadStorageObjects(std::vector<foundation::StorageObjectId> ids,
                                   std::function<void(std::vector<foundation::StorageObject>)> onSuccess,
                                   OnError onError) = 0;
+  // Any other bearer call of the RPC client: POST path with a JSON body, the JSON answer's text
+  // to onSuccess. Exactly one callback runs; without a connection the call fails at once.
+  virtual void CallRpc(const std::string& path, const std::string& jsonBody,
+                       std::function<void(const std::string&)> onSuccess, OnError onError) {
+    (void)path;
+    (void)jsonBody;
+    (void)onSuccess;
+    if (onError) onError(std::make_exception_ptr(std::runtime_error("No connection to the game server")));
+  }
 };
 
 }  // namespace online

@@ -369,4 +369,43 @@ void NakamaServer::ReadStorageObjects(
       });
 }
 
+namespace {
+
+// A body and an answer passed through as JSON, for calls whose records the caller owns.
+struct PassThroughJson {
+  nlohmann::json value;
+};
+void to_json(nlohmann::json& j, const PassThroughJson& r) { j = r.value; }
+void from_json(const nlohmann::json& j, PassThroughJson& r) { r.value = j; }
+
+}  // namespace
+
+void NakamaServer::CallRpc(const std::string& path, const std::string& jsonBody,
+                           std::function<void(const std::string&)> onSuccess, OnError onError) {
+  if (!m_Client) {
+    if (onError) onError(std::make_exception_ptr(RequestFailure("No connection", false)));
+    return;
+  }
+  PassThroughJson body;
+  try {
+    body.value = nlohmann::json::parse(jsonBody.empty() ? "{}" : jsonBody);
+  } catch (const std::exception&) {
+    if (onError) onError(std::current_exception());
+    return;
+  }
+  std::weak_ptr<bool> alive = m_Alive;
+  m_Client->Call<PassThroughJson, PassThroughJson>(
+      engine::net::HttpMethod::Post, path, body,
+      [this, alive, onSuccess](const PassThroughJson& answer) {
+        if (alive.expired()) return;
+        m_LastCallAnswered = true;
+        if (onSuccess) onSuccess(answer.value.dump());
+      },
+      [this, alive, onError](std::exception_ptr error) {
+        if (alive.expired()) return;
+        NoteAnswer(error);
+        if (onError) onError(error);
+      });
+}
+
 }  // namespace online

@@ -127,6 +127,8 @@ class NakamaServer : public INakamaServer, public rpc::INakamaCallbacks, public 
   void ReadStorageObjects(std::vector<foundation::StorageObjectId> ids,
                           std::function<void(std::vector<foundation::StorageObject>)> onSuccess,
                           OnError onError) override;
+  void CallRpc(const std::string& path, const std::string& jsonBody,
+               std::function<void(const std::string&)> onSuccess, OnError onError) override;
 
   void Tick() override { m_Timer.Update(); }
 
