@@ -131,7 +131,8 @@ void PowerUpsSelectorScreen::OnCreated() {
   }
 }
 
-void PowerUpsSelectorScreen::OnEnable() {
+void PowerUpsSelectorScreen::OnOpening() {
+  // Once per opening (the frame also wakes the screen once when it builds it).
   if (m_Adverts) m_Adverts->ShowInterstitial("PowerUpsSelectorScreen");
 }
 

@@ -84,7 +84,7 @@ class PowerUpsSelectorScreen : public foundation::UIScreen<> {
   void Inject(engine::di::Container& container) override;
   void OnCreated() override;
   void OnOpened() override;
-  void OnEnable() override;
+  void OnOpening() override;
 
   void ActivateButtons();
   void Dismiss();

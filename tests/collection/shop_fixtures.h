@@ -151,6 +151,7 @@ struct ScreensFixture {
       return container.InstantiatePrefab(t, &parent);
     });
     frame->Initialize();
+    container.BindInstance<foundation::UIFrame>(*frame);
     return *frame;
   }
 
