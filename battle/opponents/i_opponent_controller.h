@@ -17,6 +17,7 @@ namespace battle {
 
 class IOpponent;
 class IAIPlayer;
+class IOpponentBrain;
 
 // The round's scaling of the enemy's shots, filled by the chunk state.
 struct UnitMultipliers {
@@ -53,6 +54,9 @@ class IOpponentController : public engine::Component {
   virtual void DisableOpponents() = 0;
   virtual bool IsActive() const = 0;
   virtual int TeamId() const = 0;
+  // The brain that fires this team's shots, for lane elements that force waves; null before
+  // the first initialisation.
+  virtual IOpponentBrain* Brain() const { return nullptr; }
 };
 
 }  // namespace battle

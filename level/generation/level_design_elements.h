@@ -12,6 +12,8 @@
 #include "battle/opponents/i_opponent_controller.h"
 #include "engine/scene/component.h"
 #include "level/cameras/virtual_camera.h"
+// The lane part moving along a path, stopped by the generator when its chunk is hidden.
+#include "level/lane/move_on_spline.h"
 
 namespace engine::di {
 class Container;
@@ -54,16 +56,6 @@ class Effector : public AuthoredElement {
 
  private:
   bool m_IsActive = true;
-};
-
-// A lane element moving along a spline; it stops when its chunk is won.
-class MoveOnSpline : public Effector {
- public:
-  void Stop() { m_Stopped = true; }
-  bool IsStopped() const { return m_Stopped; }
-
- private:
-  bool m_Stopped = false;
 };
 
 // The battle's components a chunk lists, seen through their interfaces: an enemy base, the

@@ -4,12 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/opponents/i_opponent_controller.h"
 #include "engine/log/log.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
 #include "level/generation/authored_fields.h"
 #include "level/generation/level_design_elements.h"
+#include "level/lane/move_on_spline.h"
 #include "level/visual/visual_helpers.h"
 
 namespace level {
@@ -23,6 +26,63 @@ std::vector<std::string> Paths(const nlohmann::json& data, const char* key) {
     if (p.is_string()) out.push_back(p.get<std::string>());
   }
   return out;
+}
+
+bool ReadPair(const nlohmann::json& wave, const char* key, std::pair<float, float>& out) {
+  auto it = wave.find(key);
+  if (it == wave.end()) return true;
+  if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
+    return false;
+  }
+  out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+  return true;
+}
+
+bool ReadPair(const nlohmann::json& wave, const char* key, std::pair<int, int>& out) {
+  auto it = wave.find(key);
+  if (it == wave.end()) return true;
+  if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
+      !(*it)[1].is_number_integer()) {
+    return false;
+  }
+  out = {(*it)[0].get<int>(), (*it)[1].get<int>()};
+  return true;
+}
+
+// One authored wave; false (with the field named) when a field cannot be used, so the wave is
+// left out rather than fired with half its values.
+bool ReadWave(const nlohmann::json& j, battle::UnitWaveData& wave, std::string& bad) {
+  if (!j.is_object()) {
+    bad = "the entry";
+    return false;
+  }
+  if (!ReadPair(j, "m_MinMaxWaveSizeMultiplier", wave.m_MinMaxWaveSizeMultiplier)) {
+    bad = "m_MinMaxWaveSizeMultiplier";
+    return false;
+  }
+  if (!ReadPair(j, "m_MinMaxWaitTime", wave.m_MinMaxWaitTime)) {
+    bad = "m_MinMaxWaitTime";
+    return false;
+  }
+  if (!ReadPair(j, "m_MinMaxGiants", wave.m_MinMaxGiants)) {
+    bad = "m_MinMaxGiants";
+    return false;
+  }
+  if (auto it = j.find("m_ShotSpeed"); it != j.end()) {
+    if (!it->is_number() || it->get<float>() < 0.0f) {
+      bad = "m_ShotSpeed";
+      return false;
+    }
+    wave.m_ShotSpeed = it->get<float>();
+  }
+  if (auto it = j.find("m_ShotsNumber"); it != j.end()) {
+    if (!it->is_number_integer() || it->get<int>() < 0) {
+      bad = "m_ShotsNumber";
+      return false;
+    }
+    wave.m_ShotsNumber = it->get<int>();
+  }
+  return true;
 }
 
 }  // namespace
@@ -46,6 +106,23 @@ void PhaseController::Load(const nlohmann::json& data) {
   detail::ReadAuthored(data, "m_ActiveFeedbackGroup", m_ActivePath, *this, "PhaseController");
   detail::ReadAuthored(data, "m_PreActiveFeedbackGroup", m_PreActivePath, *this,
                        "PhaseController");
+  m_UnitWaveData.clear();
+  if (auto it = data.find("m_UnitWaveData"); it != data.end()) {
+    if (!it->is_array()) {
+      engine::log::Error("PhaseController on '{}': m_UnitWaveData is not a list; no waves", Name());
+    } else {
+      for (std::size_t i = 0; i < it->size(); ++i) {
+        battle::UnitWaveData wave;
+        std::string bad;
+        if (ReadWave((*it)[i], wave, bad)) {
+          m_UnitWaveData.push_back(wave);
+        } else {
+          engine::log::Error("PhaseController on '{}': wave {} has an unusable {}; left out",
+                             Name(), i, bad);
+        }
+      }
+    }
+  }
   if (m_PhaseTime < 0.0f || m_PreActiveTime < 0.0f) {
     engine::log::Error("PhaseController on '{}': negative times are refused; 5 and 2 kept", Name());
     m_PhaseTime = 5.0f;
@@ -81,6 +158,7 @@ void PhaseController::Awake() { Resolve(); }
 
 void PhaseController::InitPhase(bool active) {
   Resolve();
+  m_Splines = GetGameObject().GetComponentsInChildren<MoveOnSpline>(true);
   m_IsActivePhase = active;
   const float target = active ? m_MinMaxYPos.y : m_MinMaxYPos.x;
   for (std::size_t i = 0; i < m_Transforms.size(); ++i) {
@@ -109,7 +187,21 @@ void PhaseController::SetActivePhase(bool active, float animTime) {
     }
   }
   if (m_PreActiveFeedbackGroup) m_PreActiveFeedbackGroup->Hide();
-  if (active) m_OnPhaseLaunch();
+  if (!active) return;
+  for (MoveOnSpline* spline : m_Splines) {
+    if (!spline->Enabled()) continue;
+    spline->Restart(animTime);
+    spline->Stop();
+  }
+  m_OnPhaseLaunch();
+}
+
+const battle::UnitWaveData& PhaseController::GetAndIncrementUnitWave() {
+  const int n = static_cast<int>(m_UnitWaveData.size());
+  if (m_CurrentUnitWave < 0 || m_CurrentUnitWave >= n) m_CurrentUnitWave = 0;
+  const battle::UnitWaveData& wave = m_UnitWaveData[static_cast<std::size_t>(m_CurrentUnitWave)];
+  m_CurrentUnitWave = (m_CurrentUnitWave + 1) % n;
+  return wave;
 }
 
 void PhaseController::Update() {
@@ -129,6 +221,54 @@ void PhaseController::Update() {
 void MultiphaseEffectors::Load(const nlohmann::json& data) {
   detail::ReadAuthored(data, "m_CurrentPhaseID", m_CurrentPhaseID, *this, "MultiphaseEffectors");
   m_PhasePaths = Paths(data, "m_Phases");
+  detail::ReadAuthored(data, "m_OpponentController", m_OpponentControllerPath, *this,
+                       "MultiphaseEffectors");
+}
+
+battle::IOpponentBrain* MultiphaseEffectors::Brain() {
+  if (!m_OpponentController && !m_ControllerResolved) {
+    m_ControllerResolved = true;
+    if (!m_OpponentControllerPath.empty()) {
+      m_OpponentController = detail::FindReferencedComponent<battle::IOpponentController>(
+          *this, m_OpponentControllerPath, "MultiphaseEffectors", "m_OpponentController");
+    } else {
+      m_OpponentController = Scenes().FindObjectOfType<battle::IOpponentController>();
+    }
+  }
+  return m_OpponentController ? m_OpponentController->Brain() : nullptr;
+}
+
+void MultiphaseEffectors::OnDestroy() {
+  Report();
+  ChunkTimedEvent::OnDestroy();
+}
+
+void MultiphaseEffectors::Report() {
+  if (m_PhaseChanges == 0) return;
+  engine::log::Info("Lane: phases {} changed {} times and fired {} enemy waves",
+                    GetGameObject().Name(), m_PhaseChanges, m_WavesFired);
+  m_PhaseChanges = 0;
+  m_WavesFired = 0;
+}
+
+void MultiphaseEffectors::Advance() {
+  m_CurrentPhaseID = (m_CurrentPhaseID + 1) % static_cast<int>(m_Phases.size());
+  RefreshPhases();
+  ++m_PhaseChanges;
+  PhaseController& current = *m_Phases[static_cast<std::size_t>(CurrentPhase())];
+  // The shots of the phase being left stop with it, whether or not the new one fires.
+  battle::IOpponentBrain* brain = Brain();
+  if (brain) brain->Clear();
+  if (current.HasUnitWaves()) {
+    if (brain) {
+      brain->ForceShoot(current.GetAndIncrementUnitWave());
+      ++m_WavesFired;
+    } else {
+      engine::log::Warning("MultiphaseEffectors on '{}': no enemy brain to fire phase {}'s wave",
+                           Name(), CurrentPhase());
+    }
+  }
+  OnPhaseActivated(m_CurrentPhaseID);
 }
 
 void MultiphaseEffectors::Awake() {
@@ -180,9 +320,7 @@ engine::Routine MultiphaseEffectors::ChunkLoop() {
     } else {
       co_await engine::WaitForSeconds{current.m_PhaseTime};
     }
-    m_CurrentPhaseID = nextIndex;
-    RefreshPhases();
-    OnPhaseActivated(m_CurrentPhaseID);
+    Advance();
   }
 }
 

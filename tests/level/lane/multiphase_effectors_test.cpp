@@ -118,3 +118,83 @@ TEST(MultiphaseEffectorsTest, WithoutPhasesItIsRefusedAndItsChunkStillPlays) {
 
 }  // namespace
 }  // namespace level
+
+#include "battle/opponents/i_opponent_brain.h"
+#include "battle/opponents/i_opponent_controller.h"
+
+namespace level {
+namespace {
+
+struct RecordingBrain : battle::IOpponentBrain {
+  std::vector<std::pair<int, double>> shots;  // {m_ShotsNumber, time}
+  std::vector<double> clears;
+  const engine::Time* time = nullptr;
+  void ForceShoot(const battle::UnitWaveData& wave) override {
+    shots.push_back({wave.m_ShotsNumber, time->TimeSinceStart()});
+  }
+  void Clear() override { clears.push_back(time->TimeSinceStart()); }
+};
+
+struct FakeController : battle::IOpponentController {
+  RecordingBrain brain;
+  void Initialize(CurrentChunkSource) override {}
+  void DeInitialize() override {}
+  void ActivateOpponents(const battle::UnitMultipliers&, std::function<void()>, bool) override {}
+  void DisableOpponents() override {}
+  bool IsActive() const override { return true; }
+  int TeamId() const override { return 1; }
+  battle::IOpponentBrain* Brain() const override { return const_cast<RecordingBrain*>(&brain); }
+};
+
+// Phase 1 has two waves, fired in turn each time it becomes current; every change clears the
+// shots under way first, and nothing is fired before the first change.
+TEST(MultiphaseEffectorsTest, EachChangeClearsTheShotsAndAPhaseFiresItsWavesInTurn) {
+  GameEventsDispatcher dispatcher;
+  engine::di::Container container;
+  container.BindInstance<IGameEventsDispatcher>(dispatcher);
+  engine::FrameLoop loop;
+  LevelTemplates templates{[](const std::string&) { return std::nullopt; }};
+  engine::log::Capture log;
+  auto& controller = loop.Scenes().CreateGameObject("Enemy").AddComponent<FakeController>();
+  controller.brain.time = &loop.GetTime();
+
+  engine::GameObject& root = loop.Scenes().CreateGameObject("LD");
+  root.SetActive(false);
+  auto& ld = root.AddComponent<LevelDesignChunk>();
+  engine::GameObject& phases = root.CreateChild("Phases");
+  phases.CreateChild("P0").AddComponent<PhaseController>().Load({{"m_PhaseTime", 1.0}});
+  auto& waving = phases.CreateChild("P1").AddComponent<PhaseController>();
+  waving.Load({{"m_PhaseTime", 1.0},
+               {"m_UnitWaveData",
+                {{{"m_ShotsNumber", 2}, {"m_MinMaxGiants", {0, 1}}},
+                 {{"m_ShotsNumber", 3}},
+                 {{"m_ShotSpeed", -1.0}}}}});
+  auto& multi = phases.AddComponent<MultiphaseEffectors>();
+  multi.Load({{"m_Phases", {"P0", "P1"}}});
+  container.InjectGameObject(root);
+  root.SetActive(true);
+  EXPECT_TRUE(log.Contains("wave 2 has an unusable m_ShotSpeed; left out"));
+  ASSERT_EQ(waving.m_UnitWaveData.size(), 2u);
+
+  LevelChunk chunk(container, templates);
+  chunk.SetLDChunk(&ld);
+  loop.Frame(0.02f);
+  const double start = loop.GetTime().TimeSinceStart();
+  dispatcher.TriggerOnStartChunk(&chunk);
+  for (int i = 0; i < 210; ++i) loop.Frame(0.02f);  // 4.2 s: changes at 1, 2, 3 and 4 s
+
+  ASSERT_EQ(controller.brain.clears.size(), 4u);
+  ASSERT_EQ(controller.brain.shots.size(), 2u);
+  EXPECT_EQ(controller.brain.shots[0].first, 2);
+  EXPECT_NEAR(controller.brain.shots[0].second - start, 1.0, 0.05);
+  EXPECT_EQ(controller.brain.shots[1].first, 3);
+  EXPECT_NEAR(controller.brain.shots[1].second - start, 3.0, 0.05);
+  EXPECT_EQ(multi.WavesFired(), 2);
+  dispatcher.TriggerOnCompletedChunk(&chunk);
+  root.SetActive(false);
+  EXPECT_TRUE(log.Contains("Lane: phases Phases changed 4 times and fired 2 enemy waves"));
+  chunk.SetLDChunk(nullptr);
+}
+
+}  // namespace
+}  // namespace level
