@@ -30,6 +30,8 @@
 #include "level/generation/platform.h"
 #include "level/lane/chunk_elements_activator.h"
 #include "level/lane/gate_enhancement.h"
+#include "level/zoning/zoning_scene.h"
+#include "online/i_match_maker.h"
 #include "foundation/config/asset_loader.h"
 
 namespace app {
@@ -235,6 +237,8 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
   }
   bridge.ApplyMobParameters(mobs);
   bridge.ApplyGiantParameters(DefaultMobParameters(400));
+  // The rivals whose avatars the enemy giants' flags show.
+  bridge.m_MatchMaker = c.TryResolve<online::IMatchMaker>();
   BuildChampions(scene, c, *battleScene, bridge);
   scene.CreateGameObject("BattleSceneDriver")
       .AddComponent<BattleSceneDriver>(battleScene->world, bridge);
@@ -250,6 +254,8 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
   enhancer.SetActive(true);
   c.BindInstance<battle::GameControllerBridge>(bridge);
   c.BindInstance<battle::GameController>(battleScene->controller);
+  // The look of the level, loaded by the playing state when a level starts.
+  level::BuildZoning(scene, c);
 
   battleScene->playerCrowd = &playerCrowd.AddComponent<battle::CrowdController>(
       bridge, battleScene->controller, kPlayerTeamId, 0.2f, dispatcher);

@@ -22,6 +22,7 @@
 #include "battle/core/game_controller.h"
 #include "battle/core/i_game_controller_bridge.h"
 #include "battle/core/unit_data.h"
+#include "battle/defence/giant_flag_controller.h"
 #include "engine/event.h"
 #include "engine/physics/collision_layers.h"
 #include "engine/physics/physics_world.h"
@@ -126,6 +127,11 @@ class GameControllerBridge : public engine::Component,
   // direction and the alarm is activated.
   void SetPlayerContainer(const IPlayerContainer* container) { m_PlayerContainer = container; }
 
+  // The rival flags over enemy giants, one per team at a time; each goes back when its
+  // giant's body is cleaned. The match maker names the rivals (none: flags show no avatar).
+  GiantFlags& Flags() { return m_GiantFlags; }
+  const online::IMatchMaker* m_MatchMaker = nullptr;
+
   GameController& Controller() const { return *m_Controller; }
   engine::physics::PhysicsWorld& World() const { return *m_World; }
   MobBridgePool& MobPool() const { return *m_MobBridgePool; }
@@ -170,6 +176,7 @@ class GameControllerBridge : public engine::Component,
   Vector3 m_EnemyUnitDirection{0.0f, 0.0f, -1.0f};
   bool m_MustRunUpdateLogic = false;
   int m_TickCount = 0;
+  GiantFlags m_GiantFlags;
 };
 
 }  // namespace battle

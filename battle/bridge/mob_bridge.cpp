@@ -2,6 +2,9 @@
 
 #include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_bridge.h"
+#include "battle/defence/giant_flag_controller.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/transform.h"
 #include "engine/scene/game_object.h"
 
 namespace battle {
@@ -26,6 +29,19 @@ void MobBridge::SetComponentsInternal(const UnitData& unitData) {
                 : nullptr;
     m2d->SetData(m_Unit->TeamId, m_Unit->Type, std::move(visual), m_Movement);
   }
+  // The first enemy giant of a team that shows no flag carries its rival's.
+  GameControllerBridge* bridge = EngineBridge();
+  if (bridge && m_Unit && m_Unit->Type == UnitType::GIANT && !m_CachedFlag.Get() &&
+      bridge->Flags().TryTake(m_Unit->TeamId)) {
+    engine::Transform* parent = m2d ? m2d->SetFlag() : nullptr;
+    engine::GameObject& holder = parent ? parent->GetGameObject() : GetGameObject();
+    engine::GameObject& flagObject = holder.CreateChild("GiantFlag");
+    auto& flag = flagObject.AddComponent<GiantFlagController>();
+    flag.TeamId = m_Unit->TeamId;
+    flag.SetMatchMaker(bridge->m_MatchMaker);
+    m_CachedFlag = engine::Handle<GiantFlagController>(&flag);
+    m_FlagTeam = m_Unit->TeamId;
+  }
 }
 
 void MobBridge::DieInternal() {
@@ -49,6 +65,12 @@ void MobBridge::UpdateUnitFromComponentsDataInternal() {
 }
 
 void MobBridge::CleanBeforePoolingInternal() {
+  if (m_FlagTeam != 0) {
+    if (GameControllerBridge* bridge = EngineBridge()) bridge->Flags().GiveBack(m_FlagTeam);
+    if (GiantFlagController* flag = m_CachedFlag.Get()) engine::Destroy(&flag->GetGameObject());
+    m_CachedFlag.Reset();
+    m_FlagTeam = 0;
+  }
   m_CrowdController.Reset();
   m_NeedToPlayMultiplyFX = false;
   m_IsWaitingToDisappear = false;

@@ -9,6 +9,7 @@
 namespace battle {
 
 class CrowdController;
+class GiantFlagController;
 
 class MobBridge : public UnitBridgeBase {
  public:
@@ -33,6 +34,8 @@ class MobBridge : public UnitBridgeBase {
   bool IsWaitingToDisappear() const { return m_IsWaitingToDisappear; }
   float TimeOfDeath() const { return m_TimeOfDeath; }
   CrowdController* Crowd() const { return m_CrowdController.Get(); }
+  // The rival flag this body carries (null when none).
+  GiantFlagController* Flag() const { return m_CachedFlag.Get(); }
 
  protected:
   void SetComponentsInternal(const UnitData& unitData) override;
@@ -45,6 +48,9 @@ class MobBridge : public UnitBridgeBase {
   bool m_IsWaitingToDisappear = false;
   float m_TimeOfDeath = -1.0f;
   bool m_NeedToPlayMultiplyFX = false;
+  engine::Handle<GiantFlagController> m_CachedFlag;
+  // The team whose flag count this body holds, 0 when none.
+  int m_FlagTeam = 0;
 };
 
 }  // namespace battle

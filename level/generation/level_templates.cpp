@@ -14,6 +14,7 @@
 #include "level/lane/obstacles.h"
 #include "level/visual/visual_helpers.h"
 #include "level/lane/spawn_multiplier_changer.h"
+#include "level/zoning/zoning.h"
 
 namespace level {
 
@@ -68,6 +69,8 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
   r.Register<MaterialRenderer>("MaterialRenderer");
   r.Register<EarthSpinScript>("EarthSpinScript");
   r.Register<VisualFeedbackGroup>("VisualFeedbackGroup");
+  r.Register<ZoningElement_MaterialChange>("ZoningElement_MaterialChange");
+  r.Register<ZoningElement_Unit>("ZoningElement_Unit");
   // Lane elements: kept as their authored data until their behaviour is built.
   for (const char* effector : {"Pushable", "UnitGuide", "MovingHazard"}) {
     r.Register(effector, [](engine::GameObject& go) -> engine::Component& {

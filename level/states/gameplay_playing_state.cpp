@@ -21,6 +21,7 @@
 #include "level/states/i_level_screens.h"
 #include "level/states/i_round_manager.h"
 #include "level/transit/player_transporter.h"
+#include "level/zoning/zoning.h"
 
 namespace level {
 
@@ -76,6 +77,7 @@ void GameplayPlayingState::OnEnter() {
     m_GameScreenOpen = true;
   }
   if (m_Services.Cameras) m_Services.Cameras->SelectGameplayCamera();
+  if (m_Services.Zoning) m_Services.Zoning->Load(false);
   if (m_Services.Participants) m_Services.Participants->InitializeOpponents();
   if (m_Services.Rounds) m_Services.Rounds->UpdateRoundAfterMatchmaking();
   SetUpCannon();

@@ -22,6 +22,7 @@
 #include "level/states/i_level_screens.h"
 #include "level/states/i_round_manager.h"
 #include "level/transit/i_time_scale_manager.h"
+#include "level/zoning/zoning.h"
 
 namespace level {
 
@@ -40,6 +41,7 @@ LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
   s.Screens = c.TryResolve<ILevelScreens>();
   s.TimeScale = c.TryResolve<ITimeScaleManager>();
   s.Cameras = c.TryResolve<ICameraManager>();
+  s.Zoning = c.TryResolve<ZoningManager>();
   s.Tasks = c.TryResolve<engine::TaskScheduler>();
   s.Cheats = c.TryResolve<devtools::ICheatsManager>();
   s.Collector = c.TryResolve<IEndLevelSequenceRewardsCollector>();

@@ -48,6 +48,7 @@ class IRoundManager;
 class ITimeScaleManager;
 class ITruePvpManager;
 class LevelGenerator;
+class ZoningManager;
 
 struct LevelStatesServices {
   IGameEventsDispatcher* Dispatcher = nullptr;
@@ -63,6 +64,8 @@ struct LevelStatesServices {
   ILevelScreens* Screens = nullptr;
   ITimeScaleManager* TimeScale = nullptr;
   ICameraManager* Cameras = nullptr;
+  // The game scene's zoning, loaded when a level starts.
+  ZoningManager* Zoning = nullptr;
   engine::TaskScheduler* Tasks = nullptr;
   devtools::ICheatsManager* Cheats = nullptr;
   // The end of the level: the bar's rewards, what the level collected, adverts.

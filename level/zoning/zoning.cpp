@@ -20,6 +20,18 @@ int Mod(int a, int n) { return ((a % n) + n) % n; }
 
 }  // namespace
 
+const char* EnvironmentName(EnvironmentType type) {
+  switch (type) {
+    case EnvironmentType::Water: return "Water";
+    case EnvironmentType::City: return "City";
+    case EnvironmentType::Desert: return "Desert";
+    case EnvironmentType::Forest: return "Forest";
+    case EnvironmentType::Space: return "Space";
+    case EnvironmentType::Volcano: return "Volcano";
+  }
+  return "?";
+}
+
 std::optional<std::string> ZoningData::GetMaterialFromZoningType(ZoningType type) const {
   switch (type) {
     case ZoningType::SEPARATOR: return m_SeparatorMaterial;
@@ -254,7 +266,18 @@ void ZoningManager::SetZoning(ZoningData& zoning) {
 void ZoningManager::Load(bool /*resetAnimationInstancing*/) {
   if (m_UseDebugZoning && m_DebugZoning) SetZoning(*m_DebugZoning);
   if (!m_CurrentZoning) return;
-  if (m_EnvironmentManager) m_EnvironmentManager->SetBackground(m_CurrentZoning->m_EnvironmentType);
+  if (m_EnvironmentManager) {
+    const EnvironmentType wanted = m_CurrentZoning->m_EnvironmentType;
+    m_EnvironmentManager->SetBackground(wanted);
+    const EnvironmentType shown = m_EnvironmentManager->CurrentType();
+    if (shown == wanted) {
+      engine::log::Info("Zoning '{}' loaded over the {} background", m_CurrentZoning->m_Name,
+                        EnvironmentName(shown));
+    } else {
+      engine::log::Info("Zoning '{}' loaded; the {} background is kept (zoning is off)",
+                        m_CurrentZoning->m_Name, EnvironmentName(shown));
+    }
+  }
   // By index: an element may register or leave while the zoning is applied.
   for (std::size_t i = 0; i < m_ZoningElements.size(); ++i) {
     m_ZoningElements[i]->ApplyZoning(*m_CurrentZoning);

@@ -31,6 +31,9 @@ class MaterialRenderer;
 
 enum class EnvironmentType : int { Water = 0, City = 1, Desert = 2, Forest = 3, Space = 4, Volcano = 5 };
 
+// "Water", "City", ...; "?" for a value outside the list.
+const char* EnvironmentName(EnvironmentType type);
+
 enum class ZoningType : int {
   DEFAULT = 0, SEPARATOR = 1, GROUND = 2, ENEMY = 3, RING = 4, BACKGROUND = 5, BUILDING = 6,
   ENEMY_GIANT = 7, ENEMY_FALLBACK = 8, SECONDARY_ENEMY = 9, SECONDARY_ENEMY_GIANT = 10,
@@ -106,7 +109,8 @@ class ZoningElement : public engine::Component {
   ZoningType m_ZoningType = ZoningType::DEFAULT;
 
  protected:
-  ZoningManager* m_ZoningManager = nullptr;
+  // Held weakly: the manager may go before the elements when the scene is unloaded.
+  engine::Handle<ZoningManager> m_ZoningManager;
 };
 
 class ZoningElement_MaterialChange : public ZoningElement {

@@ -489,3 +489,83 @@ TEST_F(BridgeTest, ZombieKeepsItsDefinitionLookAndWearsTheZombieColour) {
 
 }  // namespace
 }  // namespace battle
+
+#include "battle/defence/giant_flag_controller.h"
+#include "online/i_match_maker.h"
+#include "online/match.h"
+
+namespace battle {
+namespace {
+
+struct OneMatchMaker : online::IMatchMaker {
+  online::Match match;
+  const online::Match& CreateMatch(level::GameMode, int) override { return match; }
+  const online::Match& CurrentMatch() const override { return match; }
+};
+
+// The first enemy giant of a team carries the flag while the team has none; the flag goes back
+// with its giant's body, and the player's giants never carry one.
+TEST_F(BridgeTest, OneGiantFlagPerEnemyTeamAtATime) {
+  const int first = enemies->AddUnit({0, 0, 0}, {0, 0, -1}, UnitType::GIANT);
+  const int second = enemies->AddUnit({2, 0, 0}, {0, 0, -1}, UnitType::GIANT);
+  const int ally = allies->AddUnit({0, 0, 4}, {0, 0, 1}, UnitType::GIANT);
+  ASSERT_TRUE(BodyOf(first) && BodyOf(second) && BodyOf(ally));
+  EXPECT_NE(BodyOf(first)->Flag(), nullptr);
+  EXPECT_EQ(BodyOf(first)->Flag()->TeamId, 1);
+  EXPECT_EQ(BodyOf(second)->Flag(), nullptr);
+  EXPECT_EQ(BodyOf(ally)->Flag(), nullptr);
+  EXPECT_EQ(bridge->Flags().Alive(1), 1);
+  EXPECT_EQ(bridge->Flags().Alive(0), 0);
+
+  bridge->DespawnUnit(*BodyOf(first));
+  EXPECT_EQ(bridge->Flags().Alive(1), 0);
+  const int third = enemies->AddUnit({4, 0, 0}, {0, 0, -1}, UnitType::GIANT);
+  ASSERT_TRUE(BodyOf(third));
+  EXPECT_NE(BodyOf(third)->Flag(), nullptr);
+  EXPECT_EQ(BodyOf(second)->Flag(), nullptr) << "a giant already out does not take it later";
+}
+
+// Releasing the level cleans each body before it goes: no flag is still counted for the next
+// level, whose first enemy giant carries one again.
+TEST_F(BridgeTest, ReleasingTheLevelGivesTheGiantFlagsBack) {
+  enemies->AddUnit({0, 0, 0}, {0, 0, -1}, UnitType::GIANT);
+  ASSERT_EQ(bridge->Flags().Alive(1), 1);
+  bridge->ResetPool();
+  loop.Frame(0.02f);
+  EXPECT_EQ(bridge->Flags().Alive(1), 0);
+  bridge->Init();
+  const int next = enemies->AddUnit({0, 0, 0}, {0, 0, -1}, UnitType::GIANT);
+  ASSERT_TRUE(BodyOf(next));
+  EXPECT_NE(BodyOf(next)->Flag(), nullptr);
+}
+
+TEST(GiantFlagControllerTest, ShowsTheTeamsRivalAvatarAndHidesInABossMatch) {
+  engine::FrameLoop loop;
+  OneMatchMaker matchMaker;
+  for (const char* avatar : {"avatar_first", "avatar_second"}) {
+    online::StarRankDioramaProgressPlayerProfile rival;
+    rival.UserProfile.Avatar = avatar;
+    matchMaker.match.Rivals.push_back(rival);
+  }
+  auto make = [&](int team) -> GiantFlagController& {
+    auto& flag = loop.Scenes().CreateGameObject("Flag").AddComponent<GiantFlagController>();
+    flag.TeamId = team;
+    flag.SetMatchMaker(&matchMaker);
+    return flag;
+  };
+  GiantFlagController& first = make(1);
+  GiantFlagController& second = make(2);
+  loop.Frame(0.02f);
+  EXPECT_EQ(first.PlayerProfileFlag(), "avatar_first");
+  EXPECT_EQ(second.PlayerProfileFlag(), "avatar_second");
+  EXPECT_TRUE(first.GetGameObject().ActiveSelf());
+
+  matchMaker.match.GameMode = level::GameMode::Boss;
+  GiantFlagController& boss = make(1);
+  loop.Frame(0.02f);
+  EXPECT_FALSE(boss.GetGameObject().ActiveSelf());
+  EXPECT_EQ(boss.PlayerProfileFlag(), "");
+}
+
+}  // namespace
+}  // namespace battle

@@ -1,0 +1,50 @@
+#include "battle/defence/giant_flag_controller.h"
+
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "level/game_mode.h"
+#include "online/i_match_maker.h"
+#include "online/match.h"
+
+namespace battle {
+
+bool GiantFlags::TryTake(int teamId) {
+  if (teamId <= 0 || teamId >= kTeams) return false;
+  int& alive = m_FlagsAmount[static_cast<std::size_t>(teamId)];
+  if (alive > 0) return false;
+  ++alive;
+  return true;
+}
+
+void GiantFlags::GiveBack(int teamId) {
+  if (teamId <= 0 || teamId >= kTeams) return;
+  int& alive = m_FlagsAmount[static_cast<std::size_t>(teamId)];
+  if (alive > 0) --alive;
+}
+
+int GiantFlags::Alive(int teamId) const {
+  return teamId >= 0 && teamId < kTeams ? m_FlagsAmount[static_cast<std::size_t>(teamId)] : 0;
+}
+
+void GiantFlagController::Inject(engine::di::Container& container) {
+  if (!m_MatchMaker) m_MatchMaker = container.TryResolve<online::IMatchMaker>();
+}
+
+void GiantFlagController::Start() {
+  if (!m_MatchMaker) return;
+  const online::Match& match = m_MatchMaker->CurrentMatch();
+  if (match.GameMode == level::GameMode::Boss) {
+    GetGameObject().SetActive(false);
+    return;
+  }
+  const int rival = TeamId - 1;
+  if (rival < 0 || rival >= static_cast<int>(match.Rivals.size())) {
+    engine::log::Warning("Giant flag of team {}: the match has no rival {}; no avatar", TeamId,
+                         rival);
+    return;
+  }
+  m_PlayerProfileFlag = match.Rivals[static_cast<std::size_t>(rival)].UserProfile.Avatar;
+}
+
+}  // namespace battle
