@@ -1,0 +1,65 @@
+#pragma once
+// The home screen's coin repair of a robbed base: shown while the base is damaged and server
+// PvP is off, with the repair price; pressable exactly when the coins cover the price last shown.
+// The payment is the manager's (it refuses, logged, a base that is not damaged or a price that
+// is not covered); the home world then plays the repair presentation.
+//
+//   price 1500 with "$ {0:0,0}"  →  "$ 1,500"
+
+#include <string>
+
+#include "engine/event.h"
+#include "engine/scene/component.h"
+
+namespace level {
+class ITruePvpManager;
+}
+
+namespace home {
+
+class ICurrencyManager;
+class IDioramaManager;
+class IDioramaProgress;
+class IDioramaProgressData;
+
+// `format` with "{0:0,0}" as the number with comma thousands separators and at least two
+// digits, and "{0}" as the plain number.
+std::string FormatRepairPrice(const std::string& format, int price);
+
+class RepairButton : public engine::Component {
+ public:
+  std::string m_TextFormat = "$ {0:0,0}";
+  std::string m_FireStop = "Diorama_FireStop";
+  IDioramaManager* m_DioramaManager = nullptr;
+  IDioramaProgress* m_DioramaProgress = nullptr;
+  ICurrencyManager* m_CurrencyManager = nullptr;
+  const level::ITruePvpManager* m_TruePvpManager = nullptr;
+
+  void Inject(engine::di::Container& container) override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void RefreshVisibility();
+  void RefreshPrice();
+  void OnRepairButtonPressed();
+  void OnCurrencyChanged();
+  void OnDioramaDamaged(const IDioramaProgressData* data);
+
+  // The canvas group and the button as shown.
+  float Alpha() const { return m_Alpha; }
+  bool BlocksRaycasts() const { return m_BlocksRaycasts; }
+  bool Interactable() const { return m_Interactable; }
+  const std::string& PriceText() const { return m_PriceText; }
+  int RepairPrice() const { return m_RepairPrice; }
+
+ private:
+  int m_RepairPrice = -1;
+  float m_Alpha = 0.0f;
+  bool m_BlocksRaycasts = false;
+  bool m_Interactable = false;
+  std::string m_PriceText;
+  engine::EventToken m_CoinsToken = 0;
+  engine::EventToken m_DamagedToken = 0;
+};
+
+}  // namespace home

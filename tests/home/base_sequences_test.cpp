@@ -1,0 +1,474 @@
+// The base's sequences: the construction run (its pacing, per-particle amounts, the remainder,
+// hold mode, the surplus, its events and one spend a frame), the construction road of the main
+// menu with its celebration, the build trigger, the coin repair and its road, and the viewer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/transform.h"
+#include "home/diorama_tracking.h"
+#include "home/diorama_viewer_screen.h"
+#include "home/i_diorama_bonus_coins.h"
+#include "home/repair_button.h"
+#include "platform/i_tracking_manager.h"
+#include "tests/home/base_world_fixture.h"
+#include "tests/support/fake_progression.h"
+
+namespace home {
+namespace {
+
+using test_support::BaseWorld;
+
+// ---- tuning ----
+
+TEST(SpendingTuning, RunTimeAndPerParticleAmountByAmount) {
+  const DioramaSpendingTuning t;
+  struct Case {
+    int r;
+    float seconds;
+    int perParticle;
+  };
+  for (const Case& k : {Case{0, 1.0f, 1}, Case{100, 1.0f, 1}, Case{550, 1.5f, 4}, Case{1000, 2.0f, 5},
+                        Case{5000, 2.0f, 21}}) {
+    SCOPED_TRACE(k.r);
+    EXPECT_FLOAT_EQ(t.SpendingTime(k.r), k.seconds);
+    EXPECT_EQ(t.ResourcesPerParticle(k.r), k.perParticle);
+  }
+}
+
+TEST(SpendingTuning, ValuesThatWouldDivideByZeroAreMendedWhenTheAssetLoads) {
+  engine::log::SetConsoleEnabled(false);
+  const DioramaSpendingTuning equalEnds = DioramaSpendingTuning::FromJson(
+      nlohmann::json{{"m_MinMaxSpendingResources", {300, 300}}}, "test");
+  EXPECT_FLOAT_EQ(equalEnds.m_MinMaxSpendingResources.y - equalEnds.m_MinMaxSpendingResources.x, 900.0f);
+  EXPECT_TRUE(std::isfinite(equalEnds.SpendingTime(300)));
+
+  const DioramaSpendingTuning noTime =
+      DioramaSpendingTuning::FromJson(nlohmann::json{{"m_MinMaxSpendingTime", {0, 0}}}, "test");
+  EXPECT_GT(noTime.m_MinMaxSpendingTime.x, 0.0f);
+  EXPECT_GE(noTime.ResourcesPerParticle(100000), 1);
+  EXPECT_LT(noTime.ResourcesPerParticle(100000), 1000);
+
+  const DioramaSpendingTuning kept = DioramaSpendingTuning::FromJson(
+      nlohmann::json{{"m_MinMaxSpendingTime", {0.5, 3}}, {"m_NextSegmentDelay", 0.7}}, "test");
+  EXPECT_FLOAT_EQ(kept.m_MinMaxSpendingTime.x, 0.5f);
+  EXPECT_FLOAT_EQ(kept.m_NextSegmentDelay, 0.7f);
+}
+
+TEST(ComingSoonPool, AnEmptyPoolGetsOneSetSoIndicesStillCycle) {
+  engine::log::SetConsoleEnabled(false);
+  const ComingSoonMaterialPool empty =
+      ComingSoonMaterialPool::FromJson(nlohmann::json{{"m_DioramasMaterials", nlohmann::json::array()}}, "test");
+  ASSERT_EQ(empty.m_DioramasMaterials.size(), 1u);
+  EXPECT_EQ(&empty.GetMaterial(37), &empty.m_DioramasMaterials[0]);
+  const ComingSoonMaterialPool two = ComingSoonMaterialPool::FromJson(
+      nlohmann::json{{"m_DioramasMaterials",
+                      {{{"m_ActiveMaterial", "A"}}, {{"m_ActiveMaterial", "B"}}}}},
+      "test");
+  EXPECT_EQ(two.GetMaterial(4).m_ActiveMaterial, "A");
+  EXPECT_EQ(two.GetMaterial(5).m_ActiveMaterial, "B");
+}
+
+// ---- the construction run ----
+
+class ConstructionRun : public BaseWorld {
+ protected:
+  ConstructionRun() : BaseWorld({{1003, 200}, {400, 400}}) {}
+  void SetUp() override {
+    Build(0, 0, 0);
+    spentToken = manager->OnResourcesSpent.Add([this](int amount) {
+      spends.push_back({loop.GetTime().FrameCount(), amount});
+    });
+  }
+  void TearDown() override { manager->OnResourcesSpent.Remove(spentToken); }
+  DioramaAnimationSequenceController& Sequence() {
+    return *world->CurrentDiorama().m_DioramaAnimationSequenceController.Get();
+  }
+  float RunWith(int balance) {
+    manager->CHEAT_AddResources(balance);
+    return Run(world->CurrentDiorama().TriggerConstructionSequenceCoroutine(balance));
+  }
+
+  struct Spend {
+    std::int64_t frame;
+    int amount;
+  };
+  std::vector<Spend> spends;
+  engine::EventToken spentToken = 0;
+};
+
+TEST_F(ConstructionRun, AnAmountBelowOneOnlyShowsThePanel) {
+  const float took = RunWith(0);
+  EXPECT_NEAR(took, DioramaConstructionSequence::kEntryDuration, 2 * kDt);
+  EXPECT_TRUE(spends.empty());
+  EXPECT_FALSE(panel->GetGameObject().ActiveSelf());
+  EXPECT_EQ(dots.Count("Panel scene build_panel"), 1);
+}
+
+TEST_F(ConstructionRun, TheRemainderIsSpentInOneStepWithAnEmptyParticle) {
+  // 1003 on a segment of 1003: 5 a particle (1003 / (2 s × 120) rounded up), 3 left over.
+  RunWith(1003);
+  EXPECT_EQ(Sequence().m_ResourcesPerParticle, 5);
+  EXPECT_EQ(Sequence().ParticleHits(), 200);
+  int total = 0;
+  for (const Spend& s : spends) total += s.amount;
+  EXPECT_EQ(total, 1003);
+  EXPECT_EQ(data.DioramaSegmentIndex(), 1);
+  EXPECT_EQ(data.DioramaSegmentSpentResources(), 0);
+  EXPECT_EQ(manager->Resources(), 0);
+}
+
+TEST_F(ConstructionRun, LandingsAreSpentOncePerFrame) {
+  RunWith(600);
+  ASSERT_GT(spends.size(), 10u);
+  std::map<std::int64_t, int> perFrame;
+  for (const Spend& s : spends) ++perFrame[s.frame];
+  for (const auto& [frame, count] : perFrame) EXPECT_EQ(count, 1) << "frame " << frame;
+  // At 60 frames a second, two particles land together in most frames.
+  EXPECT_LT(spends.size(), static_cast<std::size_t>(Sequence().ParticleHits()));
+}
+
+TEST_F(ConstructionRun, EmissionTakesTheRunTimeOfItsAmount) {
+  // 1000 of the 1003: the longest time (2 s) sets 5 a particle; its 200 particles leave at
+  // 120 a second. The run then waits for the fill to catch up.
+  manager->CHEAT_AddResources(1000);
+  engine::RoutineHandle h = world->StartCoroutine(world->CurrentDiorama().TriggerConstructionSequenceCoroutine(1000));
+  Seconds(DioramaConstructionSequence::kEntryDuration);
+  int framesEmitting = 0;
+  int lastCalls = panel->EmitCalls();
+  for (int i = 0; i < 600 && h.IsRunning(); ++i) {
+    loop.Frame(kDt);
+    if (panel->EmitCalls() != lastCalls) ++framesEmitting;
+    lastCalls = panel->EmitCalls();
+  }
+  EXPECT_EQ(Sequence().m_ResourcesPerParticle, 5);
+  EXPECT_NEAR(framesEmitting * kDt, 200.0f / 120.0f, 2 * kDt);
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_EQ(data.DioramaSegmentSpentResources(), 1000);
+  EXPECT_FALSE(Segment(0, 0).IsHudShown() && Segment(0, 0).CompletionEffectsPlayed() > 0);
+  EXPECT_EQ(Segment(0, 0).CompletionEffectsPlayed(), 0);
+}
+
+TEST_F(ConstructionRun, TheSurplusStaysInTheBalanceAndEverySegmentFills) {
+  DioramaAnimationSequenceController& sequence = Sequence();
+  RunWith(1500);
+  EXPECT_EQ(data.DioramaIndex(), 1);
+  EXPECT_EQ(manager->Resources(), 1500 - 1203);
+  EXPECT_TRUE(sequence.DiaoramaCompleteParticlesPlayed());
+  EXPECT_EQ(Segment(0, 0).CompletionEffectsPlayed(), 1);
+  EXPECT_EQ(Segment(0, 1).CompletionEffectsPlayed(), 1);
+  EXPECT_EQ(dots.Count("Game levelPro"), 2);
+  EXPECT_EQ(dots.Count("Panel scene build_panel"), 1);
+}
+
+TEST_F(ConstructionRun, HoldModeWaitsWhileTheButtonIsReleased) {
+  Sequence().m_Tuning.m_ShouldHoldToSpend = true;
+  manager->CHEAT_AddResources(100);
+  engine::RoutineHandle h = world->StartCoroutine(world->CurrentDiorama().TriggerConstructionSequenceCoroutine(100));
+  Seconds(3.0f);
+  EXPECT_TRUE(panel->IsBuildButtonShown());
+  EXPECT_EQ(panel->EmitCalls(), 0);
+  panel->HoldButtonDown();
+  Seconds(0.25f);
+  panel->HoldButtonUp();
+  const int calls = panel->EmitCalls();
+  EXPECT_GT(calls, 0);
+  Seconds(1.0f);
+  EXPECT_EQ(panel->EmitCalls(), calls);
+  EXPECT_TRUE(h.IsRunning());
+  panel->HoldButtonDown();
+  Seconds(10.0f);
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_EQ(manager->Resources(), 0);
+}
+
+TEST_F(ConstructionRun, WithServerPvpTheFirstSpendingFrameRepairs) {
+  data.SetIsDamaged(true);
+  pvp.enabled = true;
+  RunWith(50);
+  EXPECT_FALSE(data.IsDamaged());
+  EXPECT_EQ(data.DioramaSegmentSpentResources(), 50);
+}
+
+// ---- the construction road ----
+
+class Road : public BaseWorld {
+ protected:
+  Road() : BaseWorld({{400, 400}, {300, 300}, {500}}) {}
+};
+
+TEST_F(Road, BalanceZeroDoesNothing) {
+  Build(0, 0, 0);
+  const engine::Vector3 cam = camera->m_camTransform.Get()->LocalPosition();
+  EXPECT_EQ(Run(world->TriggerMainMenuSequenceCoroutine()), 0.0f);
+  Frames(40);
+  EXPECT_EQ(camera->m_camTransform.Get()->LocalPosition(), cam);
+  EXPECT_TRUE(road.log.empty());
+}
+
+TEST_F(Road, PartOfTheCostBuildsWithoutCelebration) {
+  Build(0, 0, 0);
+  road.tierMoved = true;
+  manager->CHEAT_AddResources(500);
+  Run(world->TriggerMainMenuSequenceCoroutine());
+  EXPECT_EQ(data.DioramaIndex(), 0);
+  EXPECT_EQ(data.DioramaSegmentIndex(), 1);
+  EXPECT_EQ(data.DioramaSegmentSpentResources(), 100);
+  EXPECT_EQ(world->m_Celebration.Get()->LastTrigger(), "");
+  EXPECT_EQ(road.log, (std::vector<std::string>{"piggy race", "league"}));
+  EXPECT_EQ(world->FindDiorama(1), nullptr);
+  Seconds(0.6f);
+  EXPECT_EQ(camera->m_camTransform.Get()->LocalPosition(), camera->m_zoomedOutCamPosition);
+}
+
+TEST_F(Road, AWholeCostCelebratesWithTheTutorialThenPresentsTheNextBase) {
+  Build(0, 0, 0);
+  manager->CHEAT_AddResources(800);
+  DioramaCompletedCelebrationSequence& celebration = *world->m_Celebration.Get();
+  engine::RoutineHandle h = world->StartCoroutine(world->TriggerMainMenuSequenceCoroutine());
+  for (int i = 0; i < 60 * 30 && !celebration.IsPopupWaiting(); ++i) loop.Frame(kDt);
+  ASSERT_TRUE(celebration.IsPopupWaiting());
+  Seconds(5.0f);
+  EXPECT_TRUE(celebration.IsPopupWaiting());
+  EXPECT_TRUE(h.IsRunning());
+  celebration.OnAcceptButtonPressed();
+  Seconds(5.0f);
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_EQ(data.DioramaIndex(), 1);
+  ASSERT_NE(world->FindDiorama(1), nullptr);
+  EXPECT_EQ(celebration.LastTrigger(), "ShowNextDioramaPresentation");
+  EXPECT_EQ(celebration.NumberLabel(), "2");
+  EXPECT_EQ(celebration.NameLabel(), "Diorama_Name_1");
+  EXPECT_NEAR(camera->m_CameraHolderTransform.Get()->Position().x,
+              world->GetDioramaWorldCameraPosition(1).x, 1e-3f);
+  EXPECT_EQ(road.log, (std::vector<std::string>{"league"}));
+}
+
+TEST_F(Road, ALaterBaseCelebratesWithoutThePopup) {
+  Build(1, 1, 0);
+  manager->CHEAT_AddResources(300);
+  Run(world->TriggerMainMenuSequenceCoroutine());
+  EXPECT_EQ(data.DioramaIndex(), 2);
+  EXPECT_EQ(world->m_Celebration.Get()->LastTrigger(), "ShowNextDioramaPresentation");
+  EXPECT_FALSE(world->m_Celebration.Get()->IsPopupWaiting());
+}
+
+TEST_F(Road, TheContactPopupFollowsTheLastAuthoredBaseOnly) {
+  Build(2, 0, 0);
+  manager->CHEAT_AddResources(500);
+  Run(world->TriggerMainMenuSequenceCoroutine());
+  EXPECT_EQ(data.DioramaIndex(), 3);
+  EXPECT_EQ(std::count(road.log.begin(), road.log.end(), "contact"), 1);
+  // The coming-soon base (three segments of 100) completes without it.
+  road.log.clear();
+  manager->CHEAT_AddResources(300);
+  Run(world->TriggerMainMenuSequenceCoroutine());
+  EXPECT_EQ(data.DioramaIndex(), 4);
+  EXPECT_EQ(std::count(road.log.begin(), road.log.end(), "contact"), 0);
+}
+
+TEST_F(Road, AnEarlierBaseIsShownFullyBuilt) {
+  Build(2, 0, 0);
+  world->TransitionCameraToDiorama(0);
+  EXPECT_FLOAT_EQ(Segment(0, 0).FillAmount(), 1.0f);
+  EXPECT_FLOAT_EQ(Segment(0, 1).FillAmount(), 1.0f);
+  world->TransitionCameraToDiorama(3);
+  EXPECT_TRUE(Segment(3, 0).IsFlat());
+}
+
+// ---- placement ----
+
+TEST_F(Road, BasesArePlacedByTheOffsetFromTheFirstOne) {
+  Build(4, 0, 0);
+  EXPECT_EQ(world->OriginDioramaId(), 4);
+  EXPECT_EQ(world->FindDiorama(4)->GetTransform().Position(), engine::Vector3::Zero());
+  world->TransitionCameraToDiorama(2);
+  EXPECT_EQ(world->FindDiorama(2)->GetTransform().Position(), (engine::Vector3{-120.0f, 0.0f, 0.0f}));
+  world->TransitionCameraToDiorama(5);
+  EXPECT_EQ(world->FindDiorama(5)->GetTransform().Position(), (engine::Vector3{60.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(Road, BasesFarFromTheCameraAreDisabledButTheCurrentOneStays) {
+  Build(0, 0, 0);
+  for (int i = 1; i <= 6; ++i) world->TransitionCameraToDiorama(i);
+  Seconds(3.0f);
+  // The camera looks at base 6: bases 5 and 6 are near; 0 is the player's.
+  for (int i = 0; i <= 6; ++i) {
+    EXPECT_EQ(world->FindDiorama(i)->GetGameObject().ActiveSelf(), i == 0 || i >= 5) << i;
+  }
+  world->TransitionCameraToDiorama(0);
+  Seconds(3.0f);
+  EXPECT_TRUE(world->FindDiorama(1)->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(world->FindDiorama(6)->GetGameObject().ActiveSelf());
+}
+
+// ---- build trigger ----
+
+TEST_F(Road, TheTriggerIsDueWithResourcesUnlessTheBaseIsDamagedWithoutServerPvp) {
+  Build(0, 0, 10);
+  BuildDioramaSequenceTrigger trigger(*manager, *world, &pvp);
+  EXPECT_FALSE(trigger.ShouldTriggerSequence());
+  EXPECT_FALSE(trigger.ShouldShowHomeScreen());
+  manager->CHEAT_AddResources(5);
+  EXPECT_TRUE(trigger.ShouldTriggerSequence());
+  data.SetIsDamaged(true);
+  EXPECT_FALSE(trigger.ShouldTriggerSequence());
+  pvp.enabled = true;
+  EXPECT_TRUE(trigger.ShouldTriggerSequence());
+}
+
+// ---- repair ----
+
+TEST_F(Road, RepairButtonShowsThePriceAndFollowsTheCoins) {
+  Build(5, 0, 0);
+  data.SetIsDamaged(true);
+  engine::GameObject& go = loop.Scenes().CreateGameObject("Repair");
+  go.SetActive(false);
+  auto& button = go.AddComponent<RepairButton>();
+  c.Bind<ICurrencyManager>().FromInstance(static_cast<ICurrencyManager&>(coins));
+  c.InjectGameObject(go);
+  coins.coins = 1499;
+  go.SetActive(true);
+  EXPECT_EQ(button.Alpha(), 1.0f);
+  EXPECT_EQ(button.PriceText(), "$ 1,500");
+  EXPECT_FALSE(button.Interactable());
+  coins.AddCoins(1);
+  EXPECT_TRUE(button.Interactable());
+  button.OnRepairButtonPressed();
+  EXPECT_FALSE(data.IsDamaged());
+  EXPECT_EQ(coins.coins, 0);
+  EXPECT_EQ(button.Alpha(), 0.0f);
+}
+
+TEST_F(Road, RepairButtonStaysHiddenWithServerPvp) {
+  Build(0, 0, 0);
+  pvp.enabled = true;
+  data.SetIsDamaged(true);
+  engine::GameObject& go = loop.Scenes().CreateGameObject("Repair");
+  auto& button = go.AddComponent<RepairButton>();
+  button.m_DioramaManager = manager.get();
+  button.m_TruePvpManager = &pvp;
+  button.RefreshVisibility();
+  EXPECT_EQ(button.Alpha(), 0.0f);
+  EXPECT_FALSE(button.Interactable());
+}
+
+TEST(RepairPrice, FormatGroupsThousandsWithAtLeastTwoDigits) {
+  EXPECT_EQ(FormatRepairPrice("$ {0:0,0}", 1500), "$ 1,500");
+  EXPECT_EQ(FormatRepairPrice("$ {0:0,0}", 7), "$ 07");
+  EXPECT_EQ(FormatRepairPrice("$ {0:0,0}", 1234567), "$ 1,234,567");
+}
+
+TEST_F(Road, ARepairPlaysBeforeTheWaitingConstruction) {
+  Build(0, 0, 100);
+  data.SetIsDamaged(true);
+  manager->CHEAT_AddResources(50);
+  coins.coins = 5000;
+  manager->RepairDiorama();
+  ASSERT_FALSE(data.IsDamaged());
+  Seconds(2.0f);
+  // The repair animation still plays: nothing spent yet.
+  EXPECT_EQ(manager->Resources(), 50);
+  EXPECT_TRUE(Segment(0, 0).IsShowingDamage() == false);
+  Seconds(20.0f);
+  EXPECT_EQ(manager->Resources(), 0);
+  EXPECT_EQ(data.DioramaSegmentSpentResources(), 150);
+}
+
+// ---- viewer ----
+
+struct Tracking final : platform::ITrackingManager {
+  void TrackCustomEvent(const std::string& name, const std::map<std::string, std::string>& p) override {
+    events.push_back(name + " " + p.at("diorama_index") + " " + p.at("diorama_type"));
+  }
+  std::vector<std::string> events;
+};
+
+class Viewer : public Road {
+ protected:
+  void Open(int current) {
+    Build(current, 0, 0);
+    bonus.m_ConfigTiers = {{1, 1.0f}, {2, 1.25f}, {3, 1.5f}};
+    tracking = std::make_unique<DioramaTracking>(data, *progress, levels, trackingEvents);
+    engine::GameObject& go = loop.Scenes().CreateGameObject("Viewer");
+    viewer = &go.AddComponent<DioramaViewerScreen>();
+    viewer->m_DioramaProgress = progress.get();
+    viewer->m_DioramaProgressionDescriptor = &descriptor;
+    viewer->m_DioramaWorldController = world;
+    viewer->m_GameplayRewardsManager = &bonus;
+    viewer->m_DioramaTracking = tracking.get();
+    viewer->Open({[this] { closed = true; }});
+  }
+  DioramaBonusCoinsConfig bonus;
+  ::test_support::FakeProgression levels;
+  Tracking trackingEvents;
+  std::unique_ptr<DioramaTracking> tracking;
+  DioramaViewerScreen* viewer = nullptr;
+  bool closed = false;
+};
+
+TEST_F(Viewer, ArrowsTitleLockAndBonusFollowTheShownBase) {
+  Open(1);
+  EXPECT_EQ(trackingEvents.events, (std::vector<std::string>{"diorama_viewed 1 normal"}));
+  EXPECT_EQ(viewer->Title(), "2. Diorama_Name_1");
+  EXPECT_EQ(viewer->RewardBonusText(), "25%");
+  EXPECT_FALSE(viewer->IsLocked());
+  viewer->SelectPrevDiorama();
+  EXPECT_EQ(viewer->SelectedDiorama(), 0);
+  EXPECT_FALSE(viewer->LeftArrowShown());
+  EXPECT_TRUE(viewer->RightArrowShown());
+  EXPECT_FLOAT_EQ(viewer->ProgressBar(), 1.0f);
+  viewer->SelectNextDiorama();
+  viewer->SelectNextDiorama();
+  EXPECT_EQ(viewer->SelectedDiorama(), 2);
+  EXPECT_TRUE(viewer->IsLocked());
+  EXPECT_FLOAT_EQ(viewer->ProgressBar(), 0.0f);
+  viewer->SelectNextDiorama();
+  // The coming-soon base: no further while the player is before it.
+  EXPECT_EQ(viewer->SelectedDiorama(), 3);
+  EXPECT_FALSE(viewer->RightArrowShown());
+}
+
+TEST_F(Viewer, TheComingSoonBaseLeadsOnWhenThePlayerIsPastIt) {
+  Open(5);
+  viewer->ChangeToDiorama(3);
+  EXPECT_TRUE(viewer->RightArrowShown());
+  EXPECT_EQ(trackingEvents.events, (std::vector<std::string>{"diorama_viewed 5 coming soon"}));
+}
+
+TEST_F(Viewer, DraggingTurnsTheShownBaseWithinItsLimit) {
+  Open(0);
+  viewer->OnDrag(-0.25f * viewer->m_ScreenWidth);
+  EXPECT_FLOAT_EQ(viewer->TargetRotation(), 15.0f);
+  Seconds(2.0f);
+  EXPECT_NEAR(viewer->CurrentRotation(), 15.0f, 0.01f);
+  EXPECT_NEAR(world->FindDiorama(0)->m_SegmentsHolder.Get()->LocalEulerAngles().y, 15.0f, 0.05f);
+  viewer->OnDrag(-2.0f * viewer->m_ScreenWidth);
+  EXPECT_FLOAT_EQ(viewer->TargetRotation(), 30.0f);
+  // Another base: the turned one goes back to rest over half a second.
+  viewer->SelectNextDiorama();
+  EXPECT_FLOAT_EQ(viewer->TargetRotation(), 0.0f);
+  Seconds(0.6f);
+  EXPECT_NEAR(world->FindDiorama(0)->m_SegmentsHolder.Get()->LocalEulerAngles().y, 0.0f, 0.05f);
+}
+
+TEST_F(Viewer, ClosingReturnsToThePlayersBaseAndReopeningStartsThere) {
+  Open(1);
+  viewer->SelectNextDiorama();
+  viewer->OnCloseButtonPressed();
+  EXPECT_TRUE(closed);
+  Seconds(3.0f);
+  EXPECT_NEAR(camera->m_CameraHolderTransform.Get()->Position().x,
+              world->GetDioramaWorldCameraPosition(1).x, 1e-3f);
+  EXPECT_EQ(camera->m_camTransform.Get()->LocalPosition(), camera->m_zoomedOutCamPosition);
+  viewer->Open({});
+  EXPECT_EQ(viewer->SelectedDiorama(), 1);
+}
+
+}  // namespace
+}  // namespace home
