@@ -3,7 +3,12 @@
 #include <array>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "battle/opponents/i_opponent.h"
 #include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "foundation/config/authored_fields.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
@@ -24,6 +29,21 @@ std::string PlayerNickname::WithFlag(const std::string& name, EFlag flag) {
   return name + " <sprite=\"Flags\" name=" + std::string(FlagName(flag)) + ">";
 }
 
+void PlayerNickname::Load(const nlohmann::json& data) {
+  foundation::authored::Read(data, "m_Player", m_PlayerPath, *this, "PlayerNickname");
+  if (auto it = data.find("m_NicknamePool"); it != data.end()) {
+    if (!it->is_array()) {
+      engine::log::Error("PlayerNickname on '{}': m_NicknamePool is not a list; none kept",
+                         Name());
+      return;
+    }
+    m_NicknamePool.m_Strings.clear();
+    for (const auto& name : *it) {
+      if (name.is_string()) m_NicknamePool.m_Strings.push_back(name.get<std::string>());
+    }
+  }
+}
+
 void PlayerNickname::Inject(engine::di::Container& container) {
   if (!m_Settings) m_Settings = container.TryResolve<NameTagSettings>();
   if (!m_Random) m_Random = container.TryResolve<foundation::IRandomSource>();
@@ -36,6 +56,23 @@ void PlayerNickname::Awake() {
       if (m_HasCarrier) RefreshName();
     });
   }
+  if (m_PlayerPath.empty()) return;
+  engine::GameObject* player = nullptr;
+  if (m_PlayerPath == "..") {
+    engine::Transform* parent = GetTransform().Parent();
+    player = parent ? &parent->GetGameObject() : nullptr;
+  } else {
+    player = foundation::authored::Find(*this, m_PlayerPath, "PlayerNickname", "m_Player");
+  }
+  if (!player) {
+    engine::log::Error("PlayerNickname on '{}': no carrier at '{}'; the tag stays empty", Name(),
+                       m_PlayerPath);
+    return;
+  }
+  const bool ai = player->GetComponent<IAIPlayer>() != nullptr;
+  Init(ai ? Carrier::AI : Carrier::Human);
+  engine::log::Info("Name tag over {} carrier {}: \"{}\"", ai ? "the AI" : "the human",
+                    player->Name(), m_Text);
 }
 
 void PlayerNickname::OnDestroy() {

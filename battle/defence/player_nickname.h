@@ -6,9 +6,15 @@
 //
 //   tag.Init(PlayerNickname::Carrier::Human);   // "YOU " (no flag by default)
 //   tag.Init(PlayerNickname::Carrier::AI);      // e.g. "Tobrin <sprite="Flags" name=FR>"
+//
+// In a template the tag names its carrier ("m_Player": ".." for the object above it) and is
+// shown for it when it wakes: a computer-played carrier is one with an AI player component.
+// "m_NicknamePool" lists the fragments the random names are drawn from.
 
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/event.h"
 #include "engine/scene/component.h"
@@ -41,11 +47,13 @@ class PlayerNickname : public engine::Component {
   // What carries the tag: the human player, a computer-played carrier, or nothing.
   enum class Carrier { None, Human, AI };
 
+  void Load(const nlohmann::json& data) override;
   void Inject(engine::di::Container& container) override;
   void Awake() override;
   void OnDestroy() override;
 
   void Init(Carrier carrier);
+  Carrier GetCarrier() const { return m_Carrier; }
   void RefreshName();
   const std::string& Text() const { return m_Text; }
   // The name followed by a blank and the flag's inline sprite (nothing after the blank for
@@ -62,6 +70,7 @@ class PlayerNickname : public engine::Component {
   const level::ICameraManager* m_CameraManager = nullptr;
   Carrier m_Carrier = Carrier::None;
   bool m_HasCarrier = false;
+  std::string m_PlayerPath;
   std::string m_Text;
   engine::EventToken m_Token = 0;
 };

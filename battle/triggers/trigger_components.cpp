@@ -1,5 +1,6 @@
 #include "battle/triggers/trigger_components.h"
 
+#include "battle/defence/player_nickname.h"
 #include "battle/hazards/moving_hazards.h"
 #include "battle/pushables/pushable.h"
 #include "battle/pushables/pushable_bridge.h"
@@ -16,6 +17,8 @@ void RegisterTriggerComponents(engine::ComponentRegistry& registry) {
   registry.Register<GeoLineTrigger>("GeoLineTrigger");
   registry.Register<GeoRectangleTrigger>("GeoRectangleTrigger");
   registry.Register<GeoCircleTrigger>("GeoCircleTrigger");
+  // A name tag placed over a carrier of a chunk (the AI chunks' rival carriers).
+  registry.Register<PlayerNickname>("PlayerNickname");
   registry.Register<GateBridge>("GateBridge");
   registry.Register<TouchListenerBridge>("TouchListenerBridge");
   registry.Register<ObstacleBridge>("ObstacleBridge");

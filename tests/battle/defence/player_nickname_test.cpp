@@ -58,3 +58,50 @@ TEST_F(NameTagTest, AnAIGetsANewNameAndAFlagAtEveryRefreshNeverNone) {
 
 }  // namespace
 }  // namespace battle
+
+#include <nlohmann/json.hpp>
+
+#include "battle/opponents/ai_player.h"
+#include "engine/log/log.h"
+#include "engine/scene/transform.h"
+
+namespace battle {
+namespace {
+
+// A tag authored under its carrier shows itself for it when it wakes: a random name with a
+// flag over a computer-played carrier, the player's own name over any other.
+TEST_F(NameTagTest, AnAuthoredTagShowsForTheCarrierAboveIt) {
+  auto tagUnder = [&](engine::GameObject& carrier) -> PlayerNickname& {
+    engine::GameObject& go = carrier.CreateChild("NameTag");
+    go.SetActive(false);
+    auto& tag = go.AddComponent<PlayerNickname>();
+    tag.Load({{"m_Player", ".."}, {"m_NicknamePool", {"Kessa", "Marnik"}}});
+    tag.SetSettings(&settings);
+    tag.SetRandom(&random);
+    go.SetActive(true);
+    return tag;
+  };
+  engine::GameObject& rival = loop.Scenes().CreateGameObject("RivalCarrier");
+  rival.AddComponent<AIPlayer>();
+  PlayerNickname& ai = tagUnder(rival);
+  EXPECT_EQ(ai.GetCarrier(), PlayerNickname::Carrier::AI);
+  EXPECT_TRUE(ai.Text().starts_with("Kessa <sprite=\"Flags\" name=") ||
+              ai.Text().starts_with("Marnik <sprite=\"Flags\" name="))
+      << ai.Text();
+  EXPECT_EQ(ai.Text().find("name=NONE"), std::string::npos);
+
+  PlayerNickname& human = tagUnder(loop.Scenes().CreateGameObject("Carrier"));
+  EXPECT_EQ(human.Text(), "YOU ");
+
+  engine::log::Capture log;
+  engine::GameObject& lost = loop.Scenes().CreateGameObject("Lost");
+  lost.SetActive(false);
+  auto& orphan = lost.AddComponent<PlayerNickname>();
+  orphan.Load({{"m_Player", "Nowhere"}});
+  lost.SetActive(true);
+  EXPECT_EQ(orphan.GetCarrier(), PlayerNickname::Carrier::None);
+  EXPECT_TRUE(log.Contains("no carrier at 'Nowhere'"));
+}
+
+}  // namespace
+}  // namespace battle
