@@ -1,7 +1,8 @@
 #pragma once
-// What level selection reads of server PvP: whether an attack is being played and the chunks
-// it is played on. The PvP feature implements it; until it is built the game binds
-// NullTruePvpManager, under which no attack ever runs.
+// What the level reads of server PvP: whether an attack is being played and the chunks it is
+// played on, and the hooks through which the level reports the attack's course. The PvP
+// feature implements it; without it the game binds NullTruePvpManager, under which no attack
+// ever runs.
 
 #include <vector>
 
@@ -24,6 +25,13 @@ class ITruePvpManager {
   virtual const TruePvpGameplayAttackData* GameplayAttackData() const = 0;
   // A new list with one chunk of the PvP attack category.
   virtual std::vector<ChunkLink> GetAttackChunks() = 0;
+  // The level's hooks, called while the feature is on: a PvP level starts playing, it ended
+  // (endGameReason: Success 0, Fail 1, GoHome 2), the player is back home with the rewards
+  // committed, the rival's shield broke.
+  virtual void OnGameplayStart() {}
+  virtual void OnGameplayEnd(int endGameReason) { (void)endGameReason; }
+  virtual void OnReturnToHome() {}
+  virtual void OnOpponentShieldBroken() {}
 };
 
 class NullTruePvpManager final : public ITruePvpManager {

@@ -1,12 +1,14 @@
 #pragma once
 // The match of the level being played, as the match maker builds it: its game mode and its
-// rivals, rival number 1 first (empty when the level has no rival).
+// rivals, rival number 1 first (empty when the level has no rival). Also the records of one
+// player as the online screens show it.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "collection/i_card_data.h"
+#include "home/i_diorama_progress_data.h"
 #include "level/game_mode.h"
 
 namespace online {
@@ -14,16 +16,30 @@ namespace online {
 struct GameplayArmoryData {
   // The rival's mob card (reference id and level), used for the enemy units of the match.
   std::shared_ptr<const collection::ICardData> MobCardData;
+  std::shared_ptr<const collection::ICardData> CannonCardData;
 };
 
+// One player as the online screens show it (the local player, rivals, attackers). Avatar and
+// Flag name the pictures; names are shown as plain text, never as markup.
 struct UserProfile {
+  std::string UserId;
   std::string Name;
+  std::string AvatarId;
+  std::string CountryCode;
+  bool IsPlayer = false;
   std::string Avatar;
+  std::string Flag;
 };
 
+// A rival as matchmaking and PvP need it. An empty profile (no user id, no base) stands for
+// "no opponent".
 struct StarRankDioramaProgressPlayerProfile {
   online::GameplayArmoryData GameplayArmoryData;
   online::UserProfile UserProfile;
+  int LeagueId = 0;
+  // The rival's base; none for an empty profile.
+  std::shared_ptr<const home::DioramaProgressRivalData> ProgressData;
+  bool HasShield = false;
 };
 
 struct Match {

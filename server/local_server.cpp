@@ -589,10 +589,6 @@ struct LocalServer::Impl final : ServerContext {
       return json(rpc::ServerTime{Now()});
     });
     if (settings.developer) {
-      Route("POST", "/v2/zyr/pvp/reset", [this](const httplib::Request& r) {
-        CheckBearer(r);
-        return json::object();
-      });
       Route("POST", "/v2/quorintuneconfig", [this](const httplib::Request& r) {
         CheckBearer(r);
         const json body = Body(r);

@@ -424,7 +424,80 @@ inline void from_json(const nlohmann::json& j, UpdatePlayerProfileResp& r) {
   Get(j, "result", r.Result);
 }
 
-// ---- PvP results (the shape of a battle report; the PvP sync builds on it) ----
+// ---- other players (PvP, leagues) ----
+
+// A ranked or opposing player as the server shows it.
+struct PlayerData {
+  std::string UserId;
+  std::string DisplayName;
+  std::string AvatarUrl;
+  std::string AvatarId;
+  std::int32_t Points = 0;
+  std::int32_t PositionInRanking = 0;
+  bool IsBot = false;
+  std::string CountryCode;
+};
+inline void to_json(nlohmann::json& j, const PlayerData& r) {
+  j = nlohmann::json::object();
+  Put(j, "user_id", r.UserId);
+  Put(j, "display_name", r.DisplayName);
+  Put(j, "avatar_url", r.AvatarUrl);
+  Put(j, "avatar_id", r.AvatarId);
+  Put(j, "points", r.Points);
+  Put(j, "position_in_ranking", r.PositionInRanking);
+  Put(j, "is_bot", r.IsBot);
+  Put(j, "country_code", r.CountryCode);
+}
+inline void from_json(const nlohmann::json& j, PlayerData& r) {
+  Get(j, "user_id", r.UserId);
+  Get(j, "display_name", r.DisplayName);
+  Get(j, "avatar_url", r.AvatarUrl);
+  Get(j, "avatar_id", r.AvatarId);
+  Get(j, "points", r.Points);
+  Get(j, "position_in_ranking", r.PositionInRanking);
+  Get(j, "is_bot", r.IsBot);
+  Get(j, "country_code", r.CountryCode);
+}
+
+// ---- PvP troops and results (the PvP sync, zyr_pvp_records.h, builds on them) ----
+
+// One unit type of the player's troops: the card in use and the best of the unlocked cards.
+struct ZyrPvpUnit {
+  std::int32_t Id = 0;
+  std::int32_t Level = 0;
+  std::int32_t OverallMaxUnlockedId = 0;
+  std::int32_t OverallMaxAvailableLevel = 0;
+};
+inline void to_json(nlohmann::json& j, const ZyrPvpUnit& r) {
+  j = nlohmann::json::object();
+  Put(j, "id", r.Id);
+  Put(j, "level", r.Level);
+  Put(j, "overall_max_unlocked_id", r.OverallMaxUnlockedId);
+  Put(j, "overall_max_available_level", r.OverallMaxAvailableLevel);
+}
+inline void from_json(const nlohmann::json& j, ZyrPvpUnit& r) {
+  Get(j, "id", r.Id);
+  Get(j, "level", r.Level);
+  Get(j, "overall_max_unlocked_id", r.OverallMaxUnlockedId);
+  Get(j, "overall_max_available_level", r.OverallMaxAvailableLevel);
+}
+
+struct ZyrPvpTroopData {
+  ZyrPvpUnit Cannon;
+  ZyrPvpUnit Mob;
+  ZyrPvpUnit Champion;
+};
+inline void to_json(nlohmann::json& j, const ZyrPvpTroopData& r) {
+  j = nlohmann::json::object();
+  Put(j, "cannon", r.Cannon);
+  Put(j, "mob", r.Mob);
+  Put(j, "champion", r.Champion);
+}
+inline void from_json(const nlohmann::json& j, ZyrPvpTroopData& r) {
+  Get(j, "cannon", r.Cannon);
+  Get(j, "mob", r.Mob);
+  Get(j, "champion", r.Champion);
+}
 
 enum class ZyrPvpAttackResult : std::int32_t {
   SUCCESSFUL = 0,
@@ -439,6 +512,7 @@ struct EnumNames<ZyrPvpAttackResult> {
 };
 
 struct ZyrPvpBattleResult {
+  std::optional<ZyrPvpTroopData> Troops;
   std::optional<std::string> AttackId;
   std::optional<std::string> OpponentId;
   bool FallbackFlow = false;
@@ -449,6 +523,7 @@ struct ZyrPvpBattleResult {
 };
 inline void to_json(nlohmann::json& j, const ZyrPvpBattleResult& r) {
   j = nlohmann::json::object();
+  Put(j, "troops", r.Troops);
   Put(j, "attack_id", r.AttackId);
   Put(j, "opponent_id", r.OpponentId);
   Put(j, "fallback_flow", r.FallbackFlow);
@@ -458,6 +533,7 @@ inline void to_json(nlohmann::json& j, const ZyrPvpBattleResult& r) {
   Put(j, "emoji", r.Emoji);
 }
 inline void from_json(const nlohmann::json& j, ZyrPvpBattleResult& r) {
+  Get(j, "troops", r.Troops);
   Get(j, "attack_id", r.AttackId);
   Get(j, "opponent_id", r.OpponentId);
   Get(j, "fallback_flow", r.FallbackFlow);

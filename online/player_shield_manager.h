@@ -1,0 +1,46 @@
+#pragma once
+// The shield count kept on the device (preference "CurrentShieldCount", written after every
+// change) and the per-match counters the shield widgets animate. Each match set-up restarts the
+// counters. A fourth shield is never kept: collecting at the cap raises only the full-shields
+// event and OnShieldCollected.
+
+#include "engine/event.h"
+#include "online/i_player_shield_manager.h"
+#include "online/match.h"
+
+namespace engine::prefs {
+class IPlayerPrefs;
+}
+
+namespace online {
+
+class IMatchMaker;
+
+class PlayerShieldManager final : public IPlayerShieldManager {
+ public:
+  static constexpr const char* PrefsCurrentShieldCount = "CurrentShieldCount";
+
+  // Without a match maker the counters restart only through ResetShieldStates.
+  PlayerShieldManager(engine::prefs::IPlayerPrefs& prefs, IMatchMaker* matchMaker);
+
+  int ShieldsCollected() const override { return m_ShieldsCollected; }
+  void CollectShield() override;
+  int SavedShieldsCount() const override { return m_SavedShieldsCount; }
+  int ShieldsCountBeforeMatch() const override { return m_ShieldsCountBeforeMatch; }
+  void SetShieldsCountBeforeMatch(int value) override { m_ShieldsCountBeforeMatch = value; }
+  int ShieldsRemoved() const override { return m_ShieldsRemoved; }
+  void RemoveShields(int shieldsAmount, ShieldDestructionSource source) override;
+  void ResetShieldStates();
+
+ private:
+  void Save();
+
+  engine::prefs::IPlayerPrefs& m_Prefs;
+  int m_SavedShieldsCount = 0;
+  int m_ShieldsCountBeforeMatch = 0;
+  int m_ShieldsCollected = 0;
+  int m_ShieldsRemoved = 0;
+  engine::ScopedSubscription<void(const Match&)> m_MatchSubscription;
+};
+
+}  // namespace online

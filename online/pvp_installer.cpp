@@ -1,0 +1,177 @@
+#include "online/pvp_installer.h"
+
+#include <chrono>
+
+#include "collection/i_armory_manager.h"
+#include "engine/log/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/time/time.h"
+#include "foundation/clock/i_trusted_time.h"
+#include "foundation/config/asset_loader.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/utils/random_source.h"
+#include "home/i_diorama_manager.h"
+#include "home/i_diorama_progress.h"
+#include "home/i_stars_manager.h"
+#include "online/match_maker.h"
+#include "online/nakama_server.h"
+#include "online/player_shield_manager.h"
+#include "online/pvp_update_manager.h"
+#include "online/rivals_generator.h"
+#include "online/true_pvp_manager.h"
+
+namespace online {
+
+namespace {
+
+using engine::di::Container;
+
+// The PvP calls over the connection, and the sign-in that releases a sync asked for before it.
+class ConnectedPvpServerApi final : public IPvpServerApi {
+ public:
+  explicit ConnectedPvpServerApi(NakamaServer& server)
+      : m_Server(server), m_Api(server, [&server] { return server.Client(); }) {}
+  std::string DeviceId() const override { return m_Api.DeviceId(); }
+  bool IsInternetReachable() const override { return m_Api.IsInternetReachable(); }
+  bool IsUserAuthenticated() const override { return m_Api.IsUserAuthenticated(); }
+  void Sync(const rpc::ZyrPvpSyncReq& request, std::function<void(const rpc::ZyrPvpSyncResp&)> onSuccess,
+            OnFail onFail) override {
+    m_Api.Sync(request, std::move(onSuccess), std::move(onFail));
+  }
+  void GetPlayersData(const rpc::ZyrGetPlayersDataReq& request,
+                      std::function<void(const rpc::ZyrGetPlayersDataResp&)> onSuccess, OnFail onFail) override {
+    m_Api.GetPlayersData(request, std::move(onSuccess), std::move(onFail));
+  }
+  // The handler runs after each sign-in while this object lives.
+  void OnSignedIn(std::function<void()> handler) {
+    m_SignedIn = engine::ScopedSubscription<void()>(m_Server.OnUserAuthenticated, std::move(handler));
+  }
+
+ private:
+  NakamaServer& m_Server;
+  NakamaPvpServerApi m_Api;
+  engine::ScopedSubscription<void()> m_SignedIn;
+};
+
+// Gives the match maker the scene's PvP manager and rivals while the scene lives.
+class MatchMakerPvpLink final {
+ public:
+  MatchMakerPvpLink(MatchMaker* matchMaker, ITruePvpManager& pvp, RivalsGenerator& rivals)
+      : m_MatchMaker(matchMaker) {
+    if (m_MatchMaker) m_MatchMaker->Attach(&rivals, &pvp);
+  }
+  ~MatchMakerPvpLink() {
+    if (m_MatchMaker) m_MatchMaker->Attach(nullptr, nullptr);
+  }
+  MatchMakerPvpLink(const MatchMakerPvpLink&) = delete;
+  MatchMakerPvpLink& operator=(const MatchMakerPvpLink&) = delete;
+
+ private:
+  MatchMaker* m_MatchMaker;
+};
+
+std::vector<level::ChunkLink> ReadAttackChunks(const foundation::AssetLoader* assets) {
+  std::vector<level::ChunkLink> links;
+  const auto json = assets ? assets->Load("PvpAttackChunksCategory") : std::nullopt;
+  if (!json || !json->contains("m_ChunkLinks") || !(*json)["m_ChunkLinks"].is_array()) {
+    engine::log::Error("PvP: the attack chunk category has no chunk links; attack levels get no chunk");
+    return links;
+  }
+  for (const auto& link : (*json)["m_ChunkLinks"]) {
+    if (link.is_object() && link.contains("m_Name") && link["m_Name"].is_string()) {
+      links.push_back({link["m_Name"].get<std::string>()});
+    }
+  }
+  return links;
+}
+
+std::optional<int> NoLeague() { return std::nullopt; }
+
+}  // namespace
+
+void PvpInstaller::InstallBindings(Container& c) {
+  const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
+  c.BindInstance<PvpUpdateCheatConfig>(std::make_unique<PvpUpdateCheatConfig>());
+  c.Bind<IPvpUpdateManager, PvpUpdateManager>().FromMethod([](Container& c) {
+    const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
+    return std::make_unique<PvpUpdateManager>(remote ? remote->GetItemOrDefault<PvpUpdateConfig>() : PvpUpdateConfig{},
+                                              c.Resolve<PvpUpdateCheatConfig>());
+  });
+  c.Bind<IPlayerShieldManager, PlayerShieldManager>().FromMethod([](Container& c) {
+    return std::make_unique<PlayerShieldManager>(c.Resolve<engine::prefs::IPlayerPrefs>(),
+                                                 c.TryResolve<IMatchMaker>());
+  });
+  c.Bind<RivalsGenerator>().FromMethod([](Container& c) {
+    const auto* assets = c.TryResolve<foundation::AssetLoader>();
+    const auto asset = assets ? assets->Load("RivalsGenerator") : std::nullopt;
+    RivalsGenerator::Dependencies deps;
+    deps.DioramaProgress = c.TryResolve<home::IDioramaProgress>();
+    deps.PvpUpdateManager = &c.Resolve<IPvpUpdateManager>();
+    deps.Shields = &c.Resolve<IPlayerShieldManager>();
+    deps.Armory = c.TryResolve<collection::IArmoryManager>();
+    deps.LeagueId = NoLeague;
+    return std::make_unique<RivalsGenerator>(asset ? RivalsGenerator::ReadPool(*asset)
+                                                   : std::vector<RivalsGenerator::RivalsPoolData>{},
+                                             std::move(deps), c.Resolve<foundation::IRandomSource>(),
+                                             c.Resolve<engine::prefs::IPlayerPrefs>());
+  });
+
+  // The mode holds for the whole run of this scene: a later change of the item waits for the
+  // next installation.
+  const TruePvpConfig config = remote ? remote->GetItemOrDefault<TruePvpConfig>() : TruePvpConfig{};
+  if (config.Enabled) {
+    c.Bind<ConnectedPvpServerApi>().FromMethod([](Container& c) -> std::unique_ptr<ConnectedPvpServerApi> {
+      auto* server = dynamic_cast<NakamaServer*>(c.TryResolve<INakamaServer>());
+      if (!server) return nullptr;
+      return std::make_unique<ConnectedPvpServerApi>(*server);
+    });
+    const std::string configurationId = m_ConfigurationId;
+    c.Bind<ITruePvpManager, level::ITruePvpManager, TruePvpManager>()
+        .FromMethod([config, configurationId](Container& c) {
+          auto* assets = c.TryResolve<foundation::AssetLoader>();
+          TruePvpManager::Dependencies deps;
+          auto* api = dynamic_cast<NakamaServer*>(c.TryResolve<INakamaServer>()) ? &c.Resolve<ConnectedPvpServerApi>()
+                                                                                 : nullptr;
+          deps.Server = api;
+          deps.Prefs = &c.Resolve<engine::prefs::IPlayerPrefs>();
+          deps.Shields = &c.Resolve<IPlayerShieldManager>();
+          deps.Stars = c.TryResolve<home::IStarsManager>();
+          deps.Diorama = c.TryResolve<home::IDioramaManager>();
+          deps.Resources = c.TryResolve<home::IDioramaResourceCollection>();
+          deps.Progress = c.TryResolve<home::IDioramaProgress>();
+          deps.Armory = c.TryResolve<collection::IArmoryManager>();
+          deps.Rivals = &c.Resolve<RivalsGenerator>();
+          deps.Random = c.TryResolve<foundation::IRandomSource>();
+          deps.Config = [config] { return config; };
+          deps.ConfigurationId = [configurationId] { return configurationId; };
+          deps.LeagueId = NoLeague;
+          const auto* trusted = c.TryResolve<foundation::ITrustedTime>();
+          deps.NowUnix = [trusted] {
+            if (trusted) return trusted->Timestamp();
+            return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                 std::chrono::system_clock::now().time_since_epoch())
+                                                 .count());
+          };
+          const auto* time = c.TryResolve<engine::Time>();
+          deps.Seconds = [time] { return time ? time->UnscaledTime() : 0.0; };
+          auto manager = std::make_unique<TruePvpManager>(ReadAttackChunks(assets), std::move(deps));
+          if (api) {
+            TruePvpManager* raw = manager.get();
+            api->OnSignedIn([raw] { raw->NotifySignedIn(); });
+          }
+          return manager;
+        })
+        .NonLazy();
+    engine::log::Info("PvP: server mode");
+  } else {
+    c.Bind<ITruePvpManager, level::ITruePvpManager, NullTruePvpManager>().To<NullTruePvpManager>();
+  }
+  c.Bind<MatchMakerPvpLink>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<MatchMakerPvpLink>(dynamic_cast<MatchMaker*>(c.TryResolve<IMatchMaker>()),
+                                                   c.Resolve<ITruePvpManager>(), c.Resolve<RivalsGenerator>());
+      })
+      .NonLazy();
+}
+
+}  // namespace online

@@ -1,0 +1,53 @@
+#pragma once
+// One player shown in a list of players (a rival, an attacker, or the player): name, avatar,
+// flag (hidden for the player), base level and shield. Every view may be left empty; the widget
+// then skips that part. Names come from other players, so they are always shown as plain text:
+// markup inside a name is never interpreted.
+
+#include <memory>
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "online/match.h"
+
+namespace engine {
+class GameObject;
+}
+namespace engine::ui {
+class Image;
+class Text;
+}
+
+namespace online {
+
+// Shows a player's name on a text view as plain text.
+void SetPlayerName(engine::ui::Text& text, const std::string& name);
+
+class RivalUI : public engine::Component {
+ public:
+
+  // progressData may be null (the level text is then empty).
+  void Refresh(const UserProfile& userProfile, int leagueId, const home::IDioramaProgressData* progressData,
+               bool hasShield);
+  void RefreshUI(const StarRankDioramaProgressPlayerProfile& rival) {
+    Refresh(rival.UserProfile, rival.LeagueId, rival.ProgressData.get(), rival.HasShield);
+  }
+  void RefreshUI(const UserProfile& userProfile, int leagueId) { Refresh(userProfile, leagueId, nullptr, false); }
+  const UserProfile& Profile() const { return m_UserProfile; }
+  int LeagueId() const { return m_LeagueId; }
+
+  engine::Handle<engine::ui::Text> m_RivalName;
+  engine::Handle<engine::ui::Image> m_RivalAvatar;
+  engine::Handle<engine::ui::Image> m_RivalFlag;
+  engine::Handle<engine::GameObject> m_FlagContainer;
+  engine::Handle<engine::ui::Text> m_RivalLevel;
+  engine::Handle<engine::GameObject> m_RivalShieldContainer;
+  bool m_ForceHideShield = true;
+
+ private:
+  UserProfile m_UserProfile;
+  int m_LeagueId = -1;
+};
+
+}  // namespace online

@@ -1,0 +1,32 @@
+#pragma once
+// The local server's PvP calls. The sync stores the caller's PvP data and each battle result
+// once (its attack id acknowledged every time it is sent); unless the result's opponent was a
+// generated rival (fallback_flow), it lands on the opponent as a received attack (RECEIVED, with
+// its creation time and expiry). Acknowledged ids turn the caller's received attacks ACKED; a
+// result that names an associated attack turns that attack, in the caller's own data, REVENGED,
+// and itself lands on the original attacker as a new RECEIVED attack. Future opponents are drawn
+// from the other players, leaving out those attacked in the last cooldown. With the switch off
+// the sync answers enabled false and changes nothing.
+//
+// Developer calls (with ServerSettings::developer only): reset the caller's PvP data, add a
+// received attack, turn the switch on or off.
+
+#include <cstdint>
+
+#include "server/server_module.h"
+
+namespace server {
+
+class PvpModule final : public ServerModule {
+ public:
+  // A received attack is listed this long after its creation.
+  static constexpr std::int64_t kSecondsUntilExpiry = 7 * 24 * 3600;
+  // A player attacked is not proposed again as an opponent for this long.
+  static constexpr std::int64_t kAttackCooldownSeconds = 300;
+  static constexpr int kMaxFutureOpponents = 3;
+
+  void Open(ServerContext& context) override;
+  void Routes(ServerContext& context) override;
+};
+
+}  // namespace server
