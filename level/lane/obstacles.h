@@ -5,8 +5,11 @@
 // hurt by one side only. Each needs an ObstacleBridge (battle) on its object, beside its one
 // trigger shape. Healths are stored x 100 and shown divided by 100.
 //
-// Authored fields: AttackableObstacle "m_Health" (shown units; 0 or less: never damaged);
-// TeamBasedAttackableObstacle "m_TeamAffected" (0 NEUTRAL, 1 ALLY, 2 ENEMY).
+// Authored fields: AttackableObstacle "m_Health" (shown units; 0 or less: never damaged),
+// "m_HealthText" (path of the label object; its text, when it has one, shows the health, and
+// it is shown at scale 1 whatever the obstacle's scale), "m_DeathEffect" (the template of the
+// effect left where it is destroyed); TeamBasedAttackableObstacle "m_TeamAffected" (0 NEUTRAL,
+// 1 ALLY, 2 ENEMY).
 
 #include <cstdint>
 #include <string>
@@ -18,8 +21,13 @@
 namespace foundation {
 struct GeneralSettings;
 }
+namespace engine {
+class Transform;
+}
 
 namespace level {
+
+class LevelTemplates;
 
 class Obstacle : public Effector, public battle::IObstacle {
  public:
@@ -45,9 +53,13 @@ class AttackableObstacle : public Obstacle {
   void Load(const nlohmann::json& data) override;
   void Inject(engine::di::Container& container) override;
   void Awake() override;
+  void Start() override;
   void ActivateInChunk(bool activate) override;
   void TakeDamageFromGameController(std::int32_t damage) override;
   void OnDestroy() override { ReportHits(); }
+  // The effect left by the last death (null before one, or without an effect template).
+  engine::GameObject* DeathEffect() const { return m_DeathEffectInstance; }
+  engine::Transform* Label() const { return m_Label; }
 
   // The stored health a shown health gives under a shoot multiplier: 100 x trunc(multiplier x
   // health) in single precision, at least 1 for a positive health.
@@ -67,7 +79,15 @@ class AttackableObstacle : public Obstacle {
   void Die();
   void ReportHits();
 
+  void ResolveLabel();
+
   const foundation::GeneralSettings* m_Settings = nullptr;
+  engine::di::Container* m_Instantiator = nullptr;
+  LevelTemplates* m_Templates = nullptr;
+  std::string m_LabelPath, m_DeathEffectTemplate;
+  engine::Transform* m_Label = nullptr;
+  bool m_LabelResolved = false;
+  engine::GameObject* m_DeathEffectInstance = nullptr;
   std::int32_t m_CurrentHealth = 0;
   std::string m_HealthText;
   int m_Hits = 0;

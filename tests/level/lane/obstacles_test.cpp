@@ -125,3 +125,62 @@ TEST_F(ObstacleTest, ActiveStateReachesTheTriggerAndTheSceneEvents) {
 
 }  // namespace
 }  // namespace level
+
+#include "engine/scene/transform.h"
+#include "level/generation/level_templates.h"
+
+namespace level {
+namespace {
+
+// The label shows at scale 1 on a scaled obstacle, and the destroyed obstacle leaves its
+// effect upright where it stood, beside it (its own object goes inactive).
+TEST_F(ObstacleTest, LabelKeepsScaleOneAndTheDeathLeavesItsEffectWhereItStood) {
+  LevelTemplates templates{[](const std::string& name) -> std::optional<nlohmann::json> {
+    if (name != "RockDust") return std::nullopt;
+    return nlohmann::json{{"name", "RockDust"}};
+  }};
+  container.BindInstance(templates);
+  engine::GameObject& chunk = loop.Scenes().CreateGameObject("Chunk");
+  chunk.GetTransform().SetPosition({0.0f, 0.0f, 40.0f});
+  engine::GameObject& go = chunk.CreateChild("Rock");
+  go.SetActive(false);
+  go.GetTransform().SetLocalPosition({2.0f, 0.0f, 5.0f});
+  go.GetTransform().SetLocalScale({2.0f, 4.0f, 0.5f});
+  go.GetTransform().SetRotation(engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+  go.CreateChild("Label");
+  link = &go.AddComponent<FakeObstacleLink>();
+  auto& rock = go.AddComponent<AttackableObstacle>();
+  rock.Load({{"m_Health", 1}, {"m_HealthText", "Label"}, {"m_DeathEffect", "RockDust"}});
+  container.InjectGameObject(go);
+  go.SetActive(true);
+  loop.Frame(0.02f);
+
+  ASSERT_NE(rock.Label(), nullptr);
+  const engine::Vector3 shown = rock.Label()->LossyScale();
+  EXPECT_NEAR(shown.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(shown.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(shown.z, 1.0f, 1e-5f);
+
+  link->obstacle->TakeDamageFromGameController(100);
+  EXPECT_FALSE(go.ActiveSelf());
+  engine::GameObject* dust = rock.DeathEffect();
+  ASSERT_NE(dust, nullptr);
+  EXPECT_TRUE(dust->ActiveInHierarchy());
+  EXPECT_EQ(dust->GetTransform().Parent(), &chunk.GetTransform());
+  const engine::Vector3 at = dust->GetTransform().Position();
+  EXPECT_NEAR(at.x, 2.0f, 1e-4f);
+  EXPECT_NEAR(at.z, 45.0f, 1e-4f);
+  EXPECT_EQ(dust->GetTransform().Rotation(), engine::Quaternion::Identity());
+}
+
+TEST_F(ObstacleTest, AMissingDeathEffectIsLoggedAndTheObstacleStillGoes) {
+  engine::log::Capture log;
+  auto& rock = Make<AttackableObstacle>({{"m_Health", 1}, {"m_DeathEffect", "Nothing"}});
+  link->obstacle->TakeDamageFromGameController(100);
+  EXPECT_TRUE(log.Contains("death effect 'Nothing' is not available"));
+  EXPECT_EQ(rock.DeathEffect(), nullptr);
+  EXPECT_FALSE(rock.GetGameObject().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace level
