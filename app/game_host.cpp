@@ -18,6 +18,7 @@
 #include "app/preload.h"
 #include "app/scene_context.h"
 #include "app/world_renderer.h"
+#include "collection/shop_installer.h"
 #include "engine/anim/tween_manager.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/haptics/haptics.h"
@@ -777,6 +778,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   toastLayer.LayerId = foundation::ELayerId::Toast;
   toastLayer.Screens = {entry(loading)};
   ui.Frame()->AddLayerInfos({screensLayer, toastLayer});
+  ui.Frame()->AddLayerInfos(collection::ShopScreenLayers(screens));
 
   c.Install<ManagerInstallers>();
   // The home side's entry presentations: features append theirs when they initialise.

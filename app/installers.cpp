@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/shop_level_bridge.h"
 #include "app/task_registration.h"
 #include "battle/bridge/mobs_installer.h"
 #include "battle/champions/champions_installer.h"
@@ -14,6 +15,7 @@
 #include "collection/armory_installer.h"
 #include "collection/i_armory_manager.h"
 #include "collection/serializable_armory.h"
+#include "collection/shop_installer.h"
 #include "collection/tasks/armory_task_cards.h"
 #include "devtools/game_reload_manager.h"
 #include "app/cheats_installer.h"
@@ -81,6 +83,7 @@
 #include "platform/economy_tracking.h"
 #include "platform/i_tracking_manager.h"
 #include "platform/quorin_zemba.h"
+#include "platform/store/store_installer.h"
 #include "season/daily_rv_limit_manager.h"
 #include "season/i_mission_manager.h"
 #include "season/mission_factory.h"
@@ -254,6 +257,9 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
         return record;
       })
       .NonLazy();
+  // The shop's records (inventory, skip tickets, granted transactions) and the store.
+  c.Install<collection::ShopDataInstaller>();
+  c.Install<platform::StoreInstaller>();
   // 8. The other records and the inventory join as their features are built.
   c.Bind<platform::OneSignalFacade>();
 }
@@ -312,6 +318,12 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<level::CannonInstaller>();
   // The card collection: the front cards the level plays with, duplicates, level-ups, packs.
   c.Install<collection::ArmoryInstaller>();
+  // The shop: catalogue, skip tickets, purchases, power-ups and their link to the level.
+  c.Install<collection::ShopInstaller>(
+      [](const nlohmann::json& reward) -> std::shared_ptr<home::IRewardConfig> {
+        return home::RewardsConfigFactory::FromJson(reward);
+      });
+  InstallShopLevelBridge(c);
   // The end of a level: its reward account, the end-of-level bar, the level screens. The bar
   // offers the collection's end-of-level booster pack, and a pack paid on the bar is gifted.
   // The daily cap on rewarded videos, when its remote switch is on; otherwise the level's

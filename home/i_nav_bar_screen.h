@@ -5,6 +5,8 @@
 
 namespace home {
 
+enum class ENavBarButton { Armory = 0, HomeScreen = 1, Shop = 2, Missions = 3, SeasonScreen = 4 };
+
 class INavBarScreen {
  public:
   virtual ~INavBarScreen() = default;

@@ -78,6 +78,7 @@ void MainMenuScreen::Inject(engine::di::Container& c) {
   m_Advertising = c.TryResolve<platform::IAdvertising>();
   m_DotEvents = c.TryResolve<IHomeDotEvents>();
   m_Purchases = c.TryResolve<IPurchasesAvailability>();
+  m_NavBarFeatures = c.TryResolve<INavBarFeatures>();
 }
 
 void MainMenuScreen::OnCreated() {
@@ -131,6 +132,33 @@ void MainMenuScreen::OnCreated() {
   navBar.m_NavBarButtons = {engine::Handle<NavBarButton>(&armory),
                             engine::Handle<NavBarButton>(&homeButton),
                             engine::Handle<NavBarButton>(&shop)};
+  // The features' own buttons and screens (missions, season pass), each in its slot.
+  if (m_NavBarFeatures) {
+    for (INavBarFeature* feature : m_NavBarFeatures->NavBarFeatures()) {
+      if (!feature) continue;
+      auto& button = AddNavButton<FeatureNavBarButton>(bar, "FeatureButton", feature->ButtonLabel(),
+                                                       0, feature->ButtonType(), screens,
+                                                       m_DotEvents);
+      button.m_Feature = feature;
+      INavBarScreen* screen = feature->CreateScreen(group);
+      if (feature->ButtonType() == ENavBarButton::SeasonScreen) {
+        screens.m_SeasonsScreenSelector = screen;
+      } else {
+        screens.m_MissionScreen = screen;
+      }
+      feature->AttachButton(button.GetGameObject(), button);
+      navBar.m_NavBarButtons.push_back(engine::Handle<NavBarButton>(&button));
+    }
+    // Slots side by side, in bar order: armory, home, shop, then the features' buttons.
+    const float width = 1080.0f / static_cast<float>(navBar.m_NavBarButtons.size());
+    for (std::size_t i = 0; i < navBar.m_NavBarButtons.size(); ++i) {
+      if (NavBarButton* b = navBar.m_NavBarButtons[i].Get()) {
+        if (auto* rect = b->GetGameObject().GetComponent<engine::ui::RectTransform>()) {
+          rect->SetAnchoredPosition({-540.0f + width * (static_cast<float>(i) + 0.5f), 0.0f});
+        }
+      }
+    }
+  }
   navBar.m_InitialButtonSelected = engine::Handle<NavBarButton>(&homeButton);
   screens.m_NavBarController = engine::Handle<NavBarController>(&navBar);
   m_NavBarScreens = engine::Handle<NavBarScreensController>(&screens);

@@ -22,6 +22,7 @@ namespace home {
 
 class HomeScreen;
 class IHomeDotEvents;
+class INavBarFeatures;
 class IPurchasesAvailability;
 class MainMenuSequenceManager;
 class NavBarScreensController;
@@ -59,6 +60,7 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   platform::IAdvertising* m_Advertising = nullptr;
   IHomeDotEvents* m_DotEvents = nullptr;
   IPurchasesAvailability* m_Purchases = nullptr;
+  INavBarFeatures* m_NavBarFeatures = nullptr;
   bool m_IsInitialized = false;
   bool m_Built = false;
 };

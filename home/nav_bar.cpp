@@ -81,6 +81,18 @@ void ShopNavBarButton::ShowScreen() {
   if (m_NavBarScreensController) m_NavBarScreensController->SelectShop(false);
 }
 
+void FeatureNavBarButton::ShowScreen() {
+  if (!m_Feature) return;
+  if (m_NavBarScreensController) {
+    if (m_ButtonType == ENavBarButton::SeasonScreen) {
+      m_NavBarScreensController->SelectSeasonScreen(false);
+    } else {
+      m_NavBarScreensController->SelectMission(false);
+    }
+  }
+  m_Feature->OnScreenShown();
+}
+
 void NavBarController::Start() {
   for (const engine::Handle<NavBarButton>& handle : m_NavBarButtons) {
     if (NavBarButton* button = handle.Get()) {

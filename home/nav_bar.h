@@ -20,6 +20,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "home/i_nav_bar_feature.h"
 #include "home/i_nav_bar_screen.h"
 
 namespace engine {
@@ -39,8 +40,6 @@ namespace home {
 
 class HomeScreen;
 class NavBarScreensController;
-
-enum class ENavBarButton { Armory = 0, HomeScreen = 1, Shop = 2, Missions = 3, SeasonScreen = 4 };
 
 class NavBarButton : public engine::Component {
  public:
@@ -104,6 +103,32 @@ class ShopNavBarButton final : public NavBarButton {
   }
   void ShowScreen() override;
   const IPurchasesAvailability* m_PurchaseManager = nullptr;
+};
+
+// The button of a feature that hosts itself in the bar (INavBarFeature): the feature decides
+// its visibility and listens for its badges; the bar selects the feature's screen.
+class FeatureNavBarButton final : public NavBarButton, public INavBarButtonView {
+ public:
+  bool IsVisible() const override { return m_Feature && m_Feature->IsVisible(); }
+  void ShowScreen() override;
+
+  void SetNotification(const std::string& notification, int notificationPriority) override {
+    NavBarButton::SetNotification(notification, notificationPriority);
+  }
+  void ClearNotification(int notificationPriority) override {
+    NavBarButton::ClearNotification(notificationPriority);
+  }
+  int CurrentNotificationPriority() const override {
+    return NavBarButton::CurrentNotificationPriority();
+  }
+  bool IsSelected() const override { return NavBarButton::IsSelected(); }
+  void SetIcon(const std::string& sprite) override { m_Icon = sprite; }
+  const std::string& Icon() const override { return m_Icon; }
+
+  INavBarFeature* m_Feature = nullptr;
+
+ private:
+  std::string m_Icon;
 };
 
 class NavBarController : public engine::Component {

@@ -86,6 +86,7 @@ class Achievement {
 
   std::int32_t Id() const { return m_Id; }
   foundation::TaskBase& Task() { return *m_Task; }
+  const foundation::TaskBase& Task() const { return *m_Task; }
   const AchievementConfig& Config() const { return m_Config; }
   bool IsPresented = false;
   bool IsNotified = false;

@@ -3,6 +3,7 @@
 // reward once all are done. The missions screen, its navigation-bar button and the game flow
 // reach them through this interface.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ class IMissionManager {
   virtual void SetGlobalRewardTaken() = 0;
   // The list's claimed ids, reported to analytics.
   virtual void OnMissionsClaimed(const std::string& claimedIds) = 0;
+  // Time left until the next day's missions.
+  virtual std::chrono::seconds TimeUntilNextMissions() const = 0;
 
   engine::Event<void()> OnMissionsClaimAvailable;
   engine::Event<void()> OnNewMissionsAvailable;
@@ -56,6 +59,9 @@ class NullMissionManager final : public IMissionManager {
   bool IsGlobalRewardTaken() const override { return true; }
   void SetGlobalRewardTaken() override {}
   void OnMissionsClaimed(const std::string&) override {}
+  std::chrono::seconds TimeUntilNextMissions() const override {
+    return std::chrono::seconds::max();
+  }
 
  private:
   std::vector<std::unique_ptr<IMission>> m_None;

@@ -88,6 +88,12 @@ void MissionTimer::InitNextDay() {
   m_ShouldCount = true;
 }
 
+std::chrono::seconds MissionTimer::RemainingTime() const {
+  if (!m_ShouldCount) return std::chrono::seconds::zero();
+  const auto left = std::chrono::floor<std::chrono::seconds>(m_NextDay - m_DateTimeProvider.Now());
+  return left < std::chrono::seconds::zero() ? std::chrono::seconds::zero() : left;
+}
+
 void MissionTimer::Tick() {
   if (!m_ShouldCount) return;
   if (m_NextDay - m_DateTimeProvider.Now() <= foundation::LocalDateTime::duration::zero()) {

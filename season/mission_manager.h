@@ -7,6 +7,7 @@
 //   missions.InitMissions();                 // loads or draws today's three, arms the timer
 //   ClaimDailyMissions(missions, rewards, 1, false);   // what the missions screen's claim runs
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,6 +70,8 @@ class MissionTimer final : public engine::di::ITickable {
   void InitNextDay();
   void Tick() override;
   bool ShouldCount() const { return m_ShouldCount; }
+  // Time left until the next missions; zero once the day is over or before arming.
+  std::chrono::seconds RemainingTime() const;
 
   engine::Event<void()> OnDayOver;
 
@@ -104,6 +107,9 @@ class MissionManager final : public IMissionManager {
   bool IsGlobalRewardTaken() const override;
   void SetGlobalRewardTaken() override;
   void OnMissionsClaimed(const std::string& claimedIds) override;
+  std::chrono::seconds TimeUntilNextMissions() const override {
+    return m_MissionTimer.RemainingTime();
+  }
 
  private:
   int DayOfMonth();

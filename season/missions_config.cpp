@@ -18,19 +18,28 @@ MissionSetting ReadSetting(const nlohmann::json& json, const RewardReader& readR
   }
   s.m_Reward = readReward(json.at("m_Reward"));
   if (!s.m_Reward) throw std::runtime_error("the reward does not read");
-  const nlohmann::json& task = json.at("m_TaskSetting");
-  const auto counter = static_cast<foundation::CounterType>(task.at("m_CounterType").get<int>());
-  if (!foundation::IsDefined(counter)) throw std::runtime_error("unknown counter type");
-  s.m_TaskSetting.m_CounterType = counter;
-  const nlohmann::json& amount = task.at("m_TargetAmount");
-  s.m_TaskSetting.m_TargetAmount =
-      amount.is_array() ? foundation::TwoConstantsAmount(amount.at(0).get<float>(), amount.at(1).get<float>())
-                        : foundation::ConstantAmount(amount.get<float>());
-  s.m_TaskSetting.m_AmountRounder = task.value("m_AmountRounder", 0);
+  s.m_TaskSetting = ReadTaskSetting(json.at("m_TaskSetting"));
   return s;
 }
 
 }  // namespace
+
+foundation::TaskSetting ReadTaskSetting(const nlohmann::json& task) {
+  foundation::TaskSetting setting;
+  const auto counter = static_cast<foundation::CounterType>(task.at("m_CounterType").get<int>());
+  if (!foundation::IsDefined(counter)) throw std::runtime_error("unknown counter type");
+  setting.m_CounterType = counter;
+  const nlohmann::json& amount = task.at("m_TargetAmount");
+  setting.m_TargetAmount =
+      amount.is_array() ? foundation::TwoConstantsAmount(amount.at(0).get<float>(), amount.at(1).get<float>())
+                        : foundation::ConstantAmount(amount.get<float>());
+  setting.m_AmountRounder = task.value("m_AmountRounder", 0);
+  if (const auto season = task.find("m_SeasonData"); season != task.end()) {
+    setting.m_SeasonData.Month = season->value("Month", 0);
+    setting.m_SeasonData.Year = season->value("Year", 0);
+  }
+  return setting;
+}
 
 MissionsConfigContainer ReadMissionsConfigContainer(const nlohmann::json& json,
                                                     const RewardReader& readReward) {

@@ -28,6 +28,10 @@ struct MissionsConfigContainer {
 // Reads a reward of any kind from its designer JSON; none when it does not read.
 using RewardReader = std::function<std::shared_ptr<home::IRewardConfig>(const nlohmann::json&)>;
 
+// A task's designer description: counter type, target amount (a number or a [min, max] pair),
+// rounder and, for a won season, its month. Throws on a missing or unknown counter type.
+foundation::TaskSetting ReadTaskSetting(const nlohmann::json& task);
+
 // A setting that does not read (bad counter, bad amount, no reward) is logged and left out.
 MissionsConfigContainer ReadMissionsConfigContainer(const nlohmann::json& json,
                                                     const RewardReader& readReward);

@@ -1,0 +1,183 @@
+#pragma once
+// The daily missions screen of the navigation bar: one row per mission of the day, a row of
+// markers that fill as missions are claimed, the global coin reward for claiming all of them, a
+// claim button, a claim doubled by a rewarded video, and the time left until the next missions.
+// The screen is set up on its first showing and again after every renewal of the missions; later
+// showings only refresh it. Claims run as a routine with half-second beats; each mission is
+// claimed and stored before its reward is granted.
+//
+//   MissionScreen& screen = MissionScreen::Build(parent, {missions, rewards, ...});
+//   screen.SetActive(true);      // set up (first time) or refreshed
+//   screen.ClaimRewards();       // the claim button; ClaimRewardsRv after a watched video
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/event.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "home/i_nav_bar_screen.h"
+
+namespace engine::ui {
+class Button;
+class Image;
+class Text;
+}  // namespace engine::ui
+namespace foundation {
+class IDateTimeProvider;
+}
+namespace home {
+class IRewardsEmitter;
+class IRewardsManager;
+class ISpendCurrencyDisplay;
+}  // namespace home
+namespace platform {
+class IAdvertising;
+}
+
+namespace season {
+
+class IMission;
+class IMissionManager;
+
+// The row of one mission: its description, progress, reward and skip button. The trigger last
+// played stands for the row's animator state.
+class MissionWidget final : public engine::Component {
+ public:
+  static constexpr const char* Idle = "Idle";
+  static constexpr const char* RewardAvailable = "RewardAvailable";
+  static constexpr const char* ClaimRewardTrigger = "ClaimReward";
+  static constexpr const char* ClaimRewardRV = "ClaimRewardRV";
+  static constexpr const char* RewardClaimed = "RewardClaimed";
+  static constexpr const char* SkipIn = "SkipIn";
+  static constexpr const char* SkipOut = "SkipOut";
+
+  static MissionWidget& Build(engine::GameObject& parent, const std::string& name, float y);
+
+  void Init(IMission& mission, int missionIndex, const std::string& rewardIcon);
+  void RefreshProgress(IMission& mission);
+  void ClaimReward(bool isRv);
+  void OpenSkipMission() { m_Trigger = SkipIn; }
+  void KeepMission() { m_Trigger = SkipOut; }
+  void SkipMission();
+
+  int MissionIndex() const { return m_MissionIndex; }
+  const std::string& Trigger() const { return m_Trigger; }
+  const std::string& RewardIcon() const { return m_RewardIcon; }
+  engine::ui::Text* Title() const { return m_Title.Get(); }
+  engine::ui::Image* ProgressFill() const { return m_ProgressFill.Get(); }
+  engine::ui::Button* SkipButton() const { return m_SkipButton.Get(); }
+
+  engine::Event<void(int)> OnSkipMission;
+
+ private:
+  engine::Handle<engine::ui::Text> m_Title;
+  engine::Handle<engine::ui::Button> m_SkipButton;
+  engine::Handle<engine::ui::Text> m_RewardAmountText;
+  engine::Handle<engine::ui::Image> m_ProgressFill;
+  engine::Handle<engine::ui::Text> m_ProgressAmountText;
+  std::string m_RewardIcon;
+  std::string m_Trigger = Idle;
+  int m_MissionIndex = 0;
+};
+
+// One marker of the row of claimed missions.
+class MissionGlobal final : public engine::Component {
+ public:
+  void Init() { m_Trigger = "Idle"; }
+  void Complete() { m_Trigger = "Complete"; }
+  const std::string& Trigger() const { return m_Trigger; }
+
+ private:
+  std::string m_Trigger = "Idle";
+};
+
+// The global reward: a bar of the share of claimed missions and the coins it grants.
+class MissionGlobalReward final : public engine::Component {
+ public:
+  void Init(std::int32_t globalReward);
+  void SetGlobalProgress(float progress);
+  void ClaimReward();
+
+  bool IsClaimed = false;
+  float Progress() const { return m_Progress; }
+  const std::string& Trigger() const { return m_Trigger; }
+  engine::ui::Text* RewardText() const { return m_GlobalRewardText.Get(); }
+
+  engine::Handle<engine::ui::Image> m_GlobalProgressBar;
+  engine::Handle<engine::ui::Text> m_GlobalRewardText;
+
+ private:
+  float m_Progress = 0.0f;
+  std::string m_Trigger = "Idle";
+};
+
+class MissionScreen final : public engine::Component, public home::INavBarScreen {
+ public:
+  struct Dependencies {
+    IMissionManager* missionManager = nullptr;
+    home::IRewardsManager* rewardsManager = nullptr;
+    home::IRewardsEmitter* rewardsEmitter = nullptr;
+    home::ISpendCurrencyDisplay* currencyDisplay = nullptr;
+    foundation::IDateTimeProvider* dateTimeProvider = nullptr;
+    platform::IAdvertising* advertising = nullptr;
+  };
+  // Seconds between the beats of a claim.
+  static constexpr float kClaimStepSeconds = 0.5f;
+
+  // The screen's tree under `parent`, inactive, with three rows and markers.
+  static MissionScreen& Build(engine::GameObject& parent, const Dependencies& dependencies);
+
+  bool IsReadyToBeShown() const override { return true; }
+  void SetActive(bool isActive) override;
+  std::string NavBarScreenName() const override { return "MissionScreen"; }
+
+  void Start() override;
+  void OnEnable() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void ClaimRewards();
+  void ClaimRewardsRv();
+  // The rewarded-video claim: a watched video claims with everything doubled.
+  void OnClaimRvPressed();
+  bool IsClaimRunning() const { return m_ClaimRunning; }
+
+  const std::vector<engine::Handle<MissionWidget>>& Widgets() const { return m_MissionWidgets; }
+  const std::vector<engine::Handle<MissionGlobal>>& Markers() const { return m_MissionGlobals; }
+  MissionGlobalReward* GlobalReward() const { return m_MissionGlobalReward.Get(); }
+  engine::ui::Button* ClaimButton() const { return m_ClaimButton.Get(); }
+  engine::GameObject* ClaimRvButton() const { return m_ClaimRvButton.Get(); }
+  engine::ui::Text* RemainingTimeText() const { return m_RemainingTimeText.Get(); }
+  engine::ui::Text* DateText() const { return m_DateText.Get(); }
+  // The claimed ids the last claim reported ("12,7,").
+  const std::string& LastClaimedIds() const { return m_LastClaimedIds; }
+
+ private:
+  void SetUp();
+  void Refresh();
+  void RefreshClaimButtons();
+  void OnSkip(int index);
+  engine::Routine SetUpAtEndOfFrame();
+  engine::Routine ClaimSequence(int multiplier, bool rvUsed);
+  int ClaimedCount() const;
+
+  engine::Handle<engine::ui::Text> m_DateText;
+  engine::Handle<engine::ui::Text> m_RemainingTimeText;
+  std::vector<engine::Handle<MissionWidget>> m_MissionWidgets;
+  std::vector<engine::Handle<MissionGlobal>> m_MissionGlobals;
+  engine::Handle<MissionGlobalReward> m_MissionGlobalReward;
+  engine::Handle<engine::ui::Button> m_ClaimButton;
+  engine::Handle<engine::GameObject> m_ClaimRvButton;
+  Dependencies m_Dependencies;
+  std::vector<bool> m_HasSkipHandler;
+  engine::EventToken m_ResetToken = 0;
+  bool m_Subscribed = false;
+  bool m_IsScreenInitialized = false;
+  bool m_ClaimRunning = false;
+  std::string m_LastClaimedIds;
+};
+
+}  // namespace season

@@ -1,0 +1,111 @@
+#include "season/season_installer.h"
+
+#include <memory>
+
+#include "engine/log/log.h"
+#include "foundation/config/asset_loader.h"
+#include "foundation/clock/date_time_provider.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/localization/i_localization.h"
+#include "foundation/save/data_manager.h"
+#include "foundation/tasks/task_factory.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/i_nav_bar_screen.h"
+#include "home/i_rewards_emitter.h"
+#include "home/i_rewards_manager.h"
+#include "level/i_progression_manager.h"
+#include "platform/i_advertising.h"
+#include "platform/i_tracking_manager.h"
+#include "season/achievement_screens.h"
+#include "season/achievements_record.h"
+#include "season/goals_nav_bar_buttons.h"
+#include "season/i_mission_manager.h"
+#include "season/i_seasons_manager.h"
+#include "season/mission.h"
+#include "season/mission_screen.h"
+
+namespace season {
+
+using engine::di::Container;
+
+namespace {
+
+// The manager is a container service: it loads at initialisation, after the record.
+class AchievementsService final : public engine::di::IInitializable {
+ public:
+  explicit AchievementsService(AchievementsManager& manager) : m_Manager(manager) {}
+  void Initialize() override { m_Manager.Initialize(); }
+
+ private:
+  AchievementsManager& m_Manager;
+};
+
+}  // namespace
+
+void SeasonInstaller::InstallBindings(Container& c) {
+  if (!c.HasBinding<ISeasonsManager>()) c.Bind<ISeasonsManager>().To<NullSeasonsManager>();
+  if (!c.HasBinding<IMissionManager>()) c.Bind<IMissionManager>().To<NullMissionManager>();
+
+  c.Bind<home::INavBarFeatures>().FromMethod([](Container& c) {
+    MissionScreen::Dependencies deps;
+    deps.missionManager = &c.Resolve<IMissionManager>();
+    deps.rewardsManager = c.TryResolve<home::IRewardsManager>();
+    deps.rewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
+    deps.dateTimeProvider = c.TryResolve<foundation::IDateTimeProvider>();
+    deps.advertising = c.TryResolve<platform::IAdvertising>();
+    return std::make_unique<GoalsNavBarFeatures>(
+        c.Resolve<IMissionManager>(), c.Resolve<ISeasonsManager>(),
+        c.TryResolve<foundation::ILocalization>(), c.TryResolve<home::IHomeDotEvents>(),
+        [deps](engine::GameObject& parent) -> home::INavBarScreen* {
+          return &MissionScreen::Build(parent, deps);
+        },
+        nullptr);
+  });
+
+  // Achievements: the record joins the save whether or not the feature is on; only the manager
+  // reads and writes it, and only while it is on.
+  c.Bind<AchievementsRecord>()
+      .FromMethod([](Container& c) {
+        auto record = std::make_unique<AchievementsRecord>();
+        if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
+        return record;
+      })
+      .NonLazy();
+  c.Bind<AchievementsManager>().FromMethod([](Container& c) {
+    const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
+    const bool enabled =
+        remote && remote->GetItemOrDefault<AchievementsConfiguration>().m_IsFeatureEnabled;
+    std::vector<AchievementSectionConfig> sections;
+    if (enabled) {
+      if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {
+        if (auto json = assets->Load("AchievementsConfigContainer")) {
+          sections = ReadAchievementsConfigContainer(*json);
+        }
+      }
+    }
+    AchievementsRecord& record = c.Resolve<AchievementsRecord>();
+    level::IProgressionManager* progression = c.TryResolve<level::IProgressionManager>();
+    foundation::UIFrame* frame = c.TryResolve<foundation::UIFrame>();
+    return std::make_unique<AchievementsManager>(
+        enabled, std::move(sections), record.Data(),
+        [&record](const AchievementsData&) { record.Save(); },
+        c.Resolve<foundation::ITaskFactory>(), c.Resolve<foundation::IDateTimeProvider>(),
+        c.TryResolve<foundation::ILocalization>(), c.TryResolve<platform::ITrackingManager>(),
+        [progression] { return progression ? progression->Level() : 0; },
+        [frame](const Achievement& achievement, const std::string& name) {
+          if (!frame) return;
+          auto toast = std::make_shared<AchievementToastNotificationProperties>();
+          toast->BadgeIcon = achievement.Config().m_AchievementVisualSettings.m_BadgeSprite;
+          toast->AchievementTitle = name;
+          toast->DetailScreenProperties = MakeDetailProperties(achievement, name);
+          frame->Open<AchievementToastNotification>(toast);
+        });
+  });
+  c.Bind<AchievementsService>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<AchievementsService>(c.Resolve<AchievementsManager>());
+      })
+      .NonLazy();
+}
+
+}  // namespace season

@@ -1,0 +1,176 @@
+// The daily missions screen: set-up and refresh, the claim buttons, the claim sequence (its
+// order of claim, save and grant, its beats, the doubled claim), skips and the renewal.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/frame_loop.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "season/mission_screen.h"
+#include "tests/season/goals_test_fakes.h"
+
+namespace season {
+namespace {
+
+using test_support::FakeMissionManager;
+using test_support::FakeRewards;
+using test_support::Journal;
+
+class MissionScreenTest : public ::testing::Test {
+ protected:
+  MissionScreenTest() {
+    engine::log::SetConsoleEnabled(false);
+    root = &loop.Scenes().CreateGameObject("Screens");
+    missions.Add(1, 5);
+    missions.Add(2, 5);
+    missions.Add(3, 5);
+  }
+  MissionScreen& Open() {
+    MissionScreen::Dependencies deps;
+    deps.missionManager = &missions;
+    deps.rewardsManager = &rewards;
+    screen = &MissionScreen::Build(*root, deps);
+    screen->SetActive(true);
+    loop.Frame(kDt);
+    return *screen;
+  }
+  int FramesUntil(const std::string& entry, int limit = 400) {
+    for (int i = 1; i <= limit; ++i) {
+      loop.Frame(kDt);
+      if (std::find(journal.begin(), journal.end(), entry) != journal.end()) return i;
+    }
+    return -1;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) loop.Frame(kDt);
+  }
+  bool ClaimOn() const { return screen->ClaimButton()->IsInteractable(); }
+  bool RvOn() const { return screen->ClaimRvButton()->ActiveSelf(); }
+
+  static constexpr float kDt = 1.0f / 60.0f;
+  Journal journal;
+  FakeMissionManager missions{journal};
+  FakeRewards rewards{journal};
+  engine::FrameLoop loop;
+  engine::GameObject* root = nullptr;
+  MissionScreen* screen = nullptr;
+};
+
+TEST_F(MissionScreenTest, SetUpShowsTheRowsTheGlobalRewardAndTheTimeLeft) {
+  missions.At(0).amount = 2;
+  Open();
+  EXPECT_EQ(screen->Widgets()[0].Get()->Title()->GetText(), "Defeat enemies");
+  EXPECT_FLOAT_EQ(screen->Widgets()[0].Get()->ProgressFill()->FillAmount(), 0.4f);
+  EXPECT_EQ(screen->GlobalReward()->RewardText()->GetText(), "2,000");
+  EXPECT_EQ(screen->RemainingTimeText()->GetText(), "03:25:07");
+  EXPECT_FALSE(ClaimOn());
+  EXPECT_FALSE(RvOn());
+}
+
+TEST_F(MissionScreenTest, ClaimButtonsFollowWhatCanBeClaimed) {
+  Open();
+  EXPECT_FALSE(ClaimOn());
+  missions.At(1).amount = 5;
+  screen->SetActive(false);
+  screen->SetActive(true);
+  EXPECT_TRUE(ClaimOn());
+  EXPECT_TRUE(RvOn());
+  EXPECT_EQ(screen->Widgets()[1].Get()->Trigger(), MissionWidget::RewardAvailable);
+}
+
+TEST_F(MissionScreenTest, EachMissionIsClaimedAndStoredBeforeItsRewardAndTakesThreeBeats) {
+  missions.At(0).amount = 5;
+  missions.At(2).amount = 5;
+  Open();
+  screen->ClaimRewards();
+  ASSERT_GE(journal.size(), 3u);
+  EXPECT_EQ((std::vector<std::string>(journal.begin(), journal.begin() + 3)),
+            (std::vector<std::string>{"claim 1", "save", "grant 100 x1"}));
+  EXPECT_FALSE(ClaimOn());
+  const int frames = FramesUntil("claim 3");
+  // Three half-second beats at 60 frames a second.
+  EXPECT_GE(frames, 89);
+  EXPECT_LE(frames, 92);
+  EXPECT_EQ(screen->Markers()[0].Get()->Trigger(), "Complete");
+  EXPECT_EQ(screen->Markers()[1].Get()->Trigger(), "Idle");
+  FramesUntil("tracked 1,3,");
+  EXPECT_FLOAT_EQ(screen->GlobalReward()->Progress(), 2.0f / 3.0f);
+  EXPECT_EQ(screen->Markers()[1].Get()->Trigger(), "Complete");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "global taken"), 0);
+  Frames(2);
+  EXPECT_FALSE(ClaimOn());
+}
+
+TEST_F(MissionScreenTest, TheLastMissionThroughAVideoDoublesItAndTheGlobalReward) {
+  missions.At(0).amount = 5;
+  missions.At(0).claimed = true;
+  missions.At(1).amount = 5;
+  missions.At(1).claimed = true;
+  missions.At(2).amount = 5;
+  Open();
+  EXPECT_TRUE(ClaimOn());
+  screen->ClaimRewardsRv();
+  ASSERT_GT(FramesUntil("global 4000 rv"), 0);
+  // Marked taken before the coins go: never granted twice.
+  const auto taken = std::find(journal.begin(), journal.end(), "global taken");
+  const auto coins = std::find(journal.begin(), journal.end(), "global 4000 rv");
+  EXPECT_LT(taken, coins);
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "grant 300 x2"), journal.end());
+  EXPECT_EQ(screen->Widgets()[2].Get()->Trigger(), MissionWidget::ClaimRewardRV);
+  Frames(40);
+  EXPECT_TRUE(screen->GlobalReward()->IsClaimed);
+  EXPECT_EQ(screen->GlobalReward()->Trigger(), "Claimed");
+  EXPECT_FALSE(ClaimOn());
+}
+
+TEST_F(MissionScreenTest, EverythingClaimedShowsTheGlobalRewardClaimedAndNoClaim) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    missions.At(i).amount = 5;
+    missions.At(i).claimed = true;
+  }
+  missions.globalTaken = true;
+  Open();
+  EXPECT_TRUE(screen->GlobalReward()->IsClaimed);
+  EXPECT_EQ(screen->GlobalReward()->Trigger(), "Claimed");
+  EXPECT_FALSE(ClaimOn());
+  EXPECT_FALSE(RvOn());
+}
+
+TEST_F(MissionScreenTest, ASkipReplacesOnlyThatRow) {
+  Open();
+  screen->Widgets()[1].Get()->SkipButton()->Click();
+  EXPECT_EQ(journal, (std::vector<std::string>{"replace 1"}));
+  EXPECT_EQ(missions.DailyMissions()[1]->SettingsId(), 91);
+  EXPECT_EQ(screen->Widgets()[1].Get()->MissionIndex(), 1);
+  EXPECT_EQ(missions.DailyMissions()[0]->SettingsId(), 1);
+}
+
+TEST_F(MissionScreenTest, ARenewalSetsTheScreenUpAgainAtTheEndOfTheFrame) {
+  missions.At(0).amount = 5;
+  missions.At(0).claimed = true;
+  Open();
+  EXPECT_EQ(screen->Markers()[0].Get()->Trigger(), "Complete");
+  missions.missions.clear();
+  missions.Add(4, 5);
+  missions.Add(5, 5);
+  missions.Add(6, 5);
+  missions.OnMissionsReset.Invoke();
+  loop.Frame(kDt);
+  EXPECT_EQ(screen->Markers()[0].Get()->Trigger(), "Idle");
+  EXPECT_FLOAT_EQ(screen->GlobalReward()->Progress(), 0.0f);
+}
+
+TEST_F(MissionScreenTest, NoMissionsIsLoggedAndShowsNothingNew) {
+  missions.missions.clear();
+  engine::log::Capture log;
+  Open();
+  EXPECT_TRUE(log.Contains("No missions available"));
+  EXPECT_FALSE(ClaimOn());
+}
+
+}  // namespace
+}  // namespace season
