@@ -12,6 +12,7 @@
 #include "level/lane/lane_effectors.h"
 #include "level/lane/multiphase_effectors.h"
 #include "level/lane/obstacles.h"
+#include "level/visual/shader_track.h"
 #include "level/visual/visual_helpers.h"
 #include "level/lane/spawn_multiplier_changer.h"
 #include "level/zoning/zoning.h"
@@ -69,6 +70,9 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
   r.Register<MaterialRenderer>("MaterialRenderer");
   r.Register<EarthSpinScript>("EarthSpinScript");
   r.Register<VisualFeedbackGroup>("VisualFeedbackGroup");
+  r.Register<ForcePropertyBlock>("ForcePropertyBlock");
+  r.Register<SingleHaptic>("SingleHaptic");
+  r.Register<ShaderTrackPlayer>("ShaderTrackPlayer");
   r.Register<ZoningElement_MaterialChange>("ZoningElement_MaterialChange");
   r.Register<ZoningElement_Unit>("ZoningElement_Unit");
   // Lane elements: kept as their authored data until their behaviour is built.

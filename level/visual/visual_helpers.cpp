@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/di/container.h"
+#include "engine/haptics/haptics.h"
 #include "engine/log/log.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
@@ -103,6 +104,50 @@ void TransformShuffle::Shuffle() {
 
 void MaterialRenderer::Load(const nlohmann::json& data) {
   detail::ReadAuthored(data, "m_Material", m_Material, *this, "MaterialRenderer");
+}
+
+std::optional<float> MaterialPropertyBlock::GetFloat(const std::string& name) const {
+  auto it = m_Floats.find(name);
+  return it == m_Floats.end() ? std::nullopt : std::optional<float>(it->second);
+}
+
+std::optional<MaterialPropertyBlock::Vector4> MaterialPropertyBlock::GetVector(
+    const std::string& name) const {
+  auto it = m_Vectors.find(name);
+  return it == m_Vectors.end() ? std::nullopt : std::optional<Vector4>(it->second);
+}
+
+std::optional<engine::Color> MaterialPropertyBlock::GetColor(const std::string& name) const {
+  auto it = m_Colors.find(name);
+  return it == m_Colors.end() ? std::nullopt : std::optional<engine::Color>(it->second);
+}
+
+void ForcePropertyBlock::Load(const nlohmann::json& data) {
+  detail::ReadAuthored(data, "m_PropertyName", m_PropertyName, *this, "ForcePropertyBlock");
+  detail::ReadAuthored(data, "m_PropertyValue", m_PropertyValue, *this, "ForcePropertyBlock");
+}
+
+void ForcePropertyBlock::Awake() {
+  const engine::Transform& t = GetTransform();
+  if (t.ChildCount() == 0) return;
+  MaterialRenderer* renderer = t.GetChild(0)->GetGameObject().GetComponent<MaterialRenderer>();
+  if (!renderer) return;
+  MaterialPropertyBlock block;
+  renderer->GetPropertyBlock(block);
+  block.SetFloat(m_PropertyName, m_PropertyValue);
+  renderer->SetPropertyBlock(block);
+}
+
+void SingleHaptic::Load(const nlohmann::json& data) {
+  detail::ReadAuthored(data, "m_HapticType", m_HapticType, *this, "SingleHaptic");
+}
+
+void SingleHaptic::Inject(engine::di::Container& container) {
+  if (!m_Haptics) m_Haptics = container.TryResolve<engine::haptics::Haptics>();
+}
+
+void SingleHaptic::PlayHaptic() {
+  if (m_Haptics && !m_HapticType.empty()) m_Haptics->PlayPattern(m_HapticType);
 }
 
 void MaterialSwitcher::Awake() {

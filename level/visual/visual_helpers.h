@@ -11,7 +11,12 @@
 //   VisualFeedbackGroup   a group of effects shown and hidden together (the phases use it).
 //   MultiplierVisualConfig the look of a multiplier: x1 the first entry, x2 the second, and
 //                         every multiplier beyond the list the last one.
+//   ForcePropertyBlock    once, when created, sets a float property of its first child's
+//                         renderer through the renderer's property block.
+//   SingleHaptic          plays one haptic pattern when asked (from events and animations).
 
+#include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -27,6 +32,9 @@
 
 namespace foundation {
 class IRandomSource;
+}
+namespace engine::haptics {
+class Haptics;
 }
 
 namespace level {
@@ -72,10 +80,58 @@ class TransformShuffle : public engine::Component {
   foundation::IRandomSource* m_Random = nullptr;
 };
 
+// The per-renderer values of material properties, kept apart from the shared material: read
+// whole, changed, and written back whole.
+struct MaterialPropertyBlock {
+  using Vector4 = std::array<float, 4>;
+  std::map<std::string, float> m_Floats;
+  std::map<std::string, Vector4> m_Vectors;
+  std::map<std::string, engine::Color> m_Colors;
+  void SetFloat(const std::string& name, float value) { m_Floats[name] = value; }
+  void SetVector(const std::string& name, const Vector4& value) { m_Vectors[name] = value; }
+  void SetColor(const std::string& name, engine::Color value) { m_Colors[name] = value; }
+  std::optional<float> GetFloat(const std::string& name) const;
+  std::optional<Vector4> GetVector(const std::string& name) const;
+  std::optional<engine::Color> GetColor(const std::string& name) const;
+};
+
 class MaterialRenderer : public engine::Component {
  public:
   void Load(const nlohmann::json& data) override;
+  void GetPropertyBlock(MaterialPropertyBlock& out) const { out = m_Block; }
+  void SetPropertyBlock(const MaterialPropertyBlock& block) {
+    m_Block = block;
+    ++m_BlockWrites;
+  }
+  const MaterialPropertyBlock& PropertyBlock() const { return m_Block; }
+  int BlockWrites() const { return m_BlockWrites; }
   std::string m_Material;
+
+ private:
+  MaterialPropertyBlock m_Block;
+  int m_BlockWrites = 0;
+};
+
+class ForcePropertyBlock : public engine::Component {
+ public:
+  void Load(const nlohmann::json& data) override;
+  void Awake() override;
+  std::string m_PropertyName = "_PB_FillAmount";
+  float m_PropertyValue = 10.0f;
+};
+
+class SingleHaptic : public engine::Component {
+ public:
+  void Load(const nlohmann::json& data) override;
+  void Inject(engine::di::Container& container) override;
+  // Plays m_HapticType through the haptics facility; nothing without one (or while haptics
+  // are off there).
+  void PlayHaptic();
+  void SetHaptics(engine::haptics::Haptics* haptics) { m_Haptics = haptics; }
+  std::string m_HapticType;
+
+ private:
+  engine::haptics::Haptics* m_Haptics = nullptr;
 };
 
 class MaterialSwitcher : public engine::Component {
