@@ -13,6 +13,7 @@
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
 #include "home/i_stars_manager.h"
+#include "level/game_events/i_game_events_dispatcher.h"
 #include "online/match_maker.h"
 #include "online/nakama_server.h"
 #include "online/player_shield_manager.h"
@@ -68,6 +69,24 @@ class MatchMakerPvpLink final {
 
  private:
   MatchMaker* m_MatchMaker;
+};
+
+// The player is back home from a level (its rewards committed) when the main menu follows it.
+class PvpReturnHome final {
+ public:
+  PvpReturnHome(level::IGameEventsDispatcher* dispatcher, level::ITruePvpManager& pvp) {
+    if (!dispatcher) return;
+    m_Phases = engine::ScopedSubscription<void(level::GamePhase)>(
+        dispatcher->OnGamePhaseChanged, [this, &pvp](level::GamePhase phase) {
+          const bool home = phase == level::GamePhase::MAIN_MENU;
+          if (home && m_InLevel && pvp.IsFeatureEnabled()) pvp.OnReturnToHome();
+          m_InLevel = !home;
+        });
+  }
+
+ private:
+  bool m_InLevel = false;
+  engine::ScopedSubscription<void(level::GamePhase)> m_Phases;
 };
 
 std::vector<level::ChunkLink> ReadAttackChunks(const foundation::AssetLoader* assets) {
@@ -166,6 +185,12 @@ void PvpInstaller::InstallBindings(Container& c) {
   } else {
     c.Bind<ITruePvpManager, level::ITruePvpManager, NullTruePvpManager>().To<NullTruePvpManager>();
   }
+  c.Bind<PvpReturnHome>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<PvpReturnHome>(c.TryResolve<level::IGameEventsDispatcher>(),
+                                               c.Resolve<level::ITruePvpManager>());
+      })
+      .NonLazy();
   c.Bind<MatchMakerPvpLink>()
       .FromMethod([](Container& c) {
         return std::make_unique<MatchMakerPvpLink>(dynamic_cast<MatchMaker*>(c.TryResolve<IMatchMaker>()),

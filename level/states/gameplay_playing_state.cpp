@@ -84,6 +84,7 @@ void GameplayPlayingState::OnEnter() {
   SetUpMobs();
   SetUpChampions();
   m_StateMachine.SetCurrentState(m_ChunkTransitState);
+  if (m_Services.Pvp && m_Services.Pvp->IsFeatureEnabled()) m_Services.Pvp->OnGameplayStart();
 }
 
 void GameplayPlayingState::SetUpCannon() {
@@ -146,6 +147,9 @@ void GameplayPlayingState::OnExit() {
     m_Services.Participants->DeInitializeOpponents();
   }
   EndLevel();
+  if (m_Services.Pvp && m_Services.Pvp->IsFeatureEnabled() && m_GameplayData) {
+    m_Services.Pvp->OnGameplayEnd(static_cast<int>(m_GameplayData->EndGameReason));
+  }
 }
 
 void GameplayPlayingState::StartToPlay() { m_StateMachine.SetCurrentState(m_ChunkPlayingState); }

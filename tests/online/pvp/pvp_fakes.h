@@ -186,7 +186,7 @@ struct PvpWorld {
 
   TruePvpManager& Make() {
     TruePvpManager::Dependencies deps;
-    deps.Server = &server;
+    deps.Server = serverApi ? serverApi : &server;
     deps.Prefs = &prefs;
     deps.Shields = &shields;
     deps.Stars = &stars;
@@ -208,6 +208,8 @@ struct PvpWorld {
 
   engine::prefs::MemoryPlayerPrefs prefs;
   FakePvpServer server;
+  // A real server's calls instead of the hand-answered ones, when set.
+  IPvpServerApi* serverApi = nullptr;
   PlayerShieldManager shields;
   FakeStars stars;
   FakeDiorama diorama;
