@@ -4,6 +4,7 @@
 #include "devtools/daily_rv_cheats.h"
 #include "devtools/gameplay_cheats.h"
 #include "engine/di/container.h"
+#include "foundation/localization/i_localization.h"
 #include "foundation/settings/performance_adapter.h"
 #include "home/i_currency_manager.h"
 #include "level/progression/progression_manager.h"
@@ -32,7 +33,8 @@ void InstallCheats(engine::di::Container& c, std::function<void()> resetSave) {
           hooks.setLevel = [progression](int level) { progression->SetDebug_Level(level); };
         }
         hooks.resetSave = resetSave;
-        if (auto* localization = c.TryResolve<platform::Localization>()) {
+        if (auto* localization =
+                dynamic_cast<platform::Localization*>(c.TryResolve<foundation::ILocalization>())) {
           hooks.currentLanguage = [localization] { return localization->LanguageCode(); };
           hooks.setLanguage = [localization](const std::string& code) {
             localization->SetLanguage(code);

@@ -881,6 +881,7 @@ bool GameHost::WriteScreenshot() {
   if (!target) return false;  // logged by the renderer
   // Drawn again, not read back after presenting: a shown window's buffer is not kept.
   DrawFrame(*target);
+  if (m_ConsoleView && target == &m_Window->GetRenderer()) m_ConsoleView->Draw();
   if (!target->SavePng(m_Options.screenshot)) {
     engine::log::Error("velmora: cannot write the screenshot '{}': {}", m_Options.screenshot,
                        target->Error());
@@ -914,7 +915,10 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
   auto frame = [&](float dt) {
     if (m_Window && !m_Window->PumpEvents(*m_UISystem, pointer)) windowClosed = true;
     m_Loop.Frame(dt);
-    if (m_ConsoleScript && !m_ConsoleScript->Finished()) m_ConsoleScript->Update(m_Console);
+    // Commands wait for the game scene, so that they act on loaded records.
+    if (m_ConsoleScript && m_GameScene && !m_ConsoleScript->Finished()) {
+      m_ConsoleScript->Update(m_Console);
+    }
     if (m_Window) {
       DrawFrame(m_Window->GetRenderer());
       if (m_ConsoleView) m_ConsoleView->Draw();
@@ -996,6 +1000,7 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
     }
   }
+  if (m_ConsoleScript) m_ConsoleScript->Abandon();
   int code = 0;
   if (!m_Options.screenshot.empty() && !WriteScreenshot()) code = 1;
   engine::log::Info("velmora: quit after {} frames", ran);

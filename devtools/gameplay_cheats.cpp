@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "engine/debug/debug_console.h"
+#include "engine/log/log.h"
 #include "home/i_currency_manager.h"
 
 namespace devtools {
@@ -41,11 +42,15 @@ GameplayCheats::GameplayCheats(home::ICurrencyManager& currency, Hooks hooks,
   cheats.AddSrDebugOption(m_Options);
 }
 
-void GameplayCheats::AddCurrency() { m_CurrencyManager.AddCoins(1000); }
+void GameplayCheats::AddCurrency() {
+  m_CurrencyManager.AddCoins(1000);
+  engine::log::Info("Cheat: 1000 coins added, balance {}", m_CurrencyManager.Coins());
+}
 
 void GameplayCheats::ClearCurrency() {
   const std::int32_t coins = m_CurrencyManager.Coins();
   if (coins > 0) m_CurrencyManager.RemoveCoins(coins);
+  engine::log::Info("Cheat: coins cleared, balance {}", m_CurrencyManager.Coins());
 }
 
 void GameplayCheats::SetLanguage(int language) {

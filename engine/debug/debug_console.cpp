@@ -224,6 +224,12 @@ void ConsoleScript::Update(DebugConsole& console) {
   }
 }
 
+void ConsoleScript::Abandon() {
+  for (; m_Next < m_Commands.size(); ++m_Next) {
+    log::Error("Console: '{}' not run: the run ended first", m_Commands[m_Next]);
+  }
+}
+
 std::optional<std::vector<std::string>> ConsoleScript::ReadFile(const std::string& path) {
   std::ifstream in(path);
   if (!in) return std::nullopt;

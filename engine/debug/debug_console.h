@@ -123,6 +123,8 @@ class ConsoleScript {
   // to wait. Each outcome is logged.
   void Update(DebugConsole& console);
   bool Finished() const { return m_Next >= m_Commands.size(); }
+  // The run ends: the commands still waiting are logged as not run.
+  void Abandon();
 
   // The commands of a file: one per line; blank lines and lines starting with '#' are skipped.
   static std::optional<std::vector<std::string>> ReadFile(const std::string& path);

@@ -93,7 +93,7 @@ struct DebugConsoleView::Impl {
     bool open = true;
     if (ImGui::Begin("Debug console (F1)", &open)) {
       for (const auto& container : console->Containers()) {
-        if (!ImGui::CollapsingHeader(container->Name().c_str())) continue;
+        if (!ImGui::CollapsingHeader(container->Name().c_str(), ImGuiTreeNodeFlags_DefaultOpen)) continue;
         ImGui::PushID(container->Name().c_str());
         for (const debug::OptionValue& v : container->Values()) DrawValue(container->Name(), v);
         for (const debug::OptionButton& b : container->Buttons()) {
