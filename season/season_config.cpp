@@ -45,6 +45,7 @@ SeasonsConfigMissionsContainer ReadPool(const nlohmann::json& json, const std::s
   nlohmann::json wrapper = {{"m_MissionsConfig", {{{"m_MissionConfigs", json.value("m_Missions", nlohmann::json::array())}}}}};
   MissionsConfigContainer read = ReadMissionsConfigContainer(wrapper, readReward);
   if (!read.m_MissionsConfig.empty()) pool.m_Missions = std::move(read.m_MissionsConfig[0].m_MissionConfigs);
+  pool.ApplyRewardAmount();
   return pool;
 }
 
@@ -88,11 +89,20 @@ const SeasonsConfigMissionsContainer& SeasonConfigMissions::GetConfigForType(
   return const_cast<SeasonConfigMissions*>(this)->GetConfigForType(containerType);
 }
 
+void SeasonsConfigMissionsContainer::ApplyRewardAmount() {
+  for (MissionSetting& setting : m_Missions) {
+    if (setting.m_Reward) setting.m_Reward->OverrideAmount(m_RewardAmount);
+  }
+}
+
 void SeasonConfigMissions::OverrideRewards(std::int32_t dailyReward, std::int32_t weeklyReward,
                                            std::int32_t seasonalReward) {
   m_DailyMissionsPool.m_RewardAmount = dailyReward;
   m_WeeklyMissionsPool.m_RewardAmount = weeklyReward;
   m_SeasonalMissionsPool.m_RewardAmount = seasonalReward;
+  m_DailyMissionsPool.ApplyRewardAmount();
+  m_WeeklyMissionsPool.ApplyRewardAmount();
+  m_SeasonalMissionsPool.ApplyRewardAmount();
 }
 
 bool SeasonRewardConfig::Equals(const SeasonRewardConfig& other) const {

@@ -82,6 +82,10 @@ struct SeasonsConfigMissionsContainer {
   bool m_ShouldMissionsRotate = false;
   float m_RotationInDays = 1.0f;
   std::vector<MissionSetting> m_Missions;
+
+  // Every mission of the pool pays the pool's amount: the pool's settings hold rewards of
+  // their own (read for this pool), so another pool's amounts stay as they are.
+  void ApplyRewardAmount();
 };
 
 struct SeasonConfigMissions {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/tasks/condition_factory.h"
@@ -311,6 +312,47 @@ TEST_F(DailyMissions, TooSmallPoolGivesNoMissionsAndMissingSettingIsDropped) {
   config.m_MissionConfigs.erase(config.m_MissionConfigs.begin() + 1);
   Start();
   EXPECT_EQ(manager->DailyMissions().size(), 2u);
+}
+
+
+std::vector<int> IdsOf(const MissionList& list) {
+  std::vector<int> ids;
+  for (const auto& m : list) ids.push_back(m->SettingsId());
+  return ids;
+}
+
+TEST_F(DailyMissions, FactoryDrawsDistinctSettingsAndRefusesTooSmallAPool) {
+  random.ranges = {4, 0, 1};  // from 1..5: 5, then 1, then 3
+  std::optional<MissionList> three = factory.CreateMissions(3, config.m_MissionConfigs, true, 1.0f);
+  ASSERT_TRUE(three);
+  EXPECT_EQ(IdsOf(*three), (std::vector<int>{5, 1, 3}));
+
+  const std::vector<MissionSetting> pool{Setting(1, 2), Setting(2, 2), Setting(3, 2)};
+  random.ranges = {2, 1, 0};
+  std::optional<MissionList> all = factory.CreateMissions(3, pool, true, 1.0f);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(IdsOf(*all), (std::vector<int>{3, 2, 1}));
+
+  engine::log::Capture log;
+  EXPECT_FALSE(factory.CreateMissions(4, pool, true, 1.0f));
+  EXPECT_TRUE(log.Contains(" 4 is higher than Available missions count 3"));
+}
+
+TEST_F(DailyMissions, ASingleDrawSkipsTheCurrentSettingsAndIsRefusedWhenNoneIsLeft) {
+  const std::vector<MissionSetting> pool{Setting(1, 2), Setting(2, 2), Setting(3, 2), Setting(4, 2)};
+  random.ranges = {0, 1, 2};
+  std::optional<MissionList> current = factory.CreateMissions(3, pool, true, 1.0f);
+  ASSERT_TRUE(current);
+  for (int i = 0; i < 4; ++i) {
+    random.ranges = {i};
+    std::unique_ptr<IMission> single = factory.GetSingleMission(*current, pool, true);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->SettingsId(), 4);
+  }
+  current->push_back(factory.GetSingleMission(*current, pool, true));
+  engine::log::Capture log;
+  EXPECT_EQ(factory.GetSingleMission(*current, pool, true), nullptr);
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 1u);
 }
 
 }  // namespace
