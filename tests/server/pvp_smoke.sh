@@ -1,0 +1,60 @@
+#!/bin/sh
+# PvP between two devices through the local game server program: device A attacks B (B is the
+# server's proposed opponent of A's level); B's next sync shows the attack RECEIVED, its base
+# loses the stolen bricks once and its acknowledgement makes it ACKED; B's revenge marks that
+# attack REVENGED in B's data and reaches A as a new RECEIVED attack.
+set -eu
+velmora="$1"
+server="$2"
+work="$3"
+config="$(dirname "$0")/../../assets/config/pvp_on.json"
+rm -rf "$work"
+mkdir -p "$work"
+pid=""
+fail() {
+  echo "pvp smoke: $1"
+  [ -n "${2:-}" ] && tail -n 40 "$2"
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+"$server" --host 127.0.0.1 --port 0 --db "$work/server.db" >"$work/server.log" 2>&1 &
+pid=$!
+i=0
+until grep -q "listening on" "$work/server.log"; do
+  i=$((i + 1))
+  [ $i -lt 100 ] || fail "the server did not start" "$work/server.log"
+  kill -0 "$pid" 2>/dev/null || fail "the server exited" "$work/server.log"
+  sleep 0.05
+done
+port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/server.log" | grep -o '[0-9]*$')
+play() {  # data folder, log[, levels]
+  "$velmora" --headless --autoplay --levels "${3:-1}" --seed 1 --data-dir "$1" --server "http://127.0.0.1:$port" \
+    --config "$config" >"$2" 2>&1 || fail "the game failed" "$2"
+}
+user_of() { grep -o 'Logged in with id. [0-9a-f-]*' "$1" | tail -n 1 | cut -d' ' -f5; }
+
+play "$work/b" "$work/b1.log"  # B joins, so that the server can propose B to A
+play "$work/a" "$work/a1.log" 2  # its first level is the first-time player's, without matchmaking
+a=$(user_of "$work/a1.log")
+b=$(user_of "$work/b1.log")
+[ -n "$a" ] && [ -n "$b" ] && [ "$a" != "$b" ] || fail "two devices, two accounts" "$work/a1.log"
+grep -q "PvP: the server's opponent" "$work/a1.log" || fail "A met no server opponent" "$work/a1.log"
+attack=$(grep -o "PvP: attack [0-9a-f-]* on $b ended [A-Z_]*" "$work/a1.log" | head -n 1 | cut -d' ' -f3)
+[ -n "$attack" ] || fail "A's attack on B did not end" "$work/a1.log"
+grep -q "result(s) acknowledged" "$work/a1.log" || fail "no sync answered" "$work/a1.log"
+
+play "$work/b" "$work/b2.log"
+grep -q "PvP sync: 1 received attack(s) \[$attack RECEIVED" "$work/b2.log" || fail "B did not see the attack RECEIVED" "$work/b2.log"
+[ "$(grep -c "PvP: received attack $attack .* applied to the base" "$work/b2.log")" = 1 ] ||
+  fail "B's base did not take the attack exactly once" "$work/b2.log"
+grep -q "\[$attack ACKED" "$work/b2.log" || fail "B's acknowledgement did not make it ACKED" "$work/b2.log"
+grep -q "Autoplay: attacking back .* for attack $attack" "$work/b2.log" || fail "B did not attack back" "$work/b2.log"
+grep -q "\[$attack REVENGED" "$work/b2.log" || fail "B's revenge did not mark the attack REVENGED" "$work/b2.log"
+revenge=$(grep -o "PvP: attack [0-9a-f-]* on $a ended [A-Z_]*" "$work/b2.log" | head -n 1 | cut -d' ' -f3)
+[ -n "$revenge" ] || fail "B's revenge on A did not end" "$work/b2.log"
+
+play "$work/a" "$work/a2.log"
+grep -q "\[$revenge RECEIVED" "$work/a2.log" || fail "the revenge did not reach A as RECEIVED" "$work/a2.log"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+echo "pvp smoke: ok"
