@@ -1,0 +1,177 @@
+// The scripted run's shop visit: back home after the first level, it buys a coin pack and a
+// skip-ticket pack from the store (through the shop screen when the home side shows one), then
+// in the next level it picks a power-up on the selector with a skip ticket in place of the
+// video. A player who bought tickets before (a later run on the same data) buys nothing.
+
+#include "app/autoplay_home.h"
+
+#include <string>
+
+#include "collection/i_power_up_player.h"
+#include "collection/i_power_ups_manager.h"
+#include "collection/i_products_manager.h"
+#include "collection/i_purchase_manager.h"
+#include "collection/power_up_selector_screen.h"
+#include "collection/purchase_flow_popup.h"
+#include "collection/purchase_manager.h"
+#include "collection/shop_screen.h"
+#include "collection/skipets_manager.h"
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/selectable.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/i_currency_manager.h"
+#include "level/game_events/i_game_events_dispatcher.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kCoinPack = "com.dremholt.velmora.coins_s";
+constexpr const char* kTicketPack = "com.dremholt.velmora.skipetss";
+// Frames of play before the selector is offered (the cannon's way to its first chunk).
+constexpr int kFramesBeforeSelector = 30;
+
+class ShopAutoplay final : public AutoplayStep {
+ public:
+  void Inject(engine::di::Container& c) override {
+    m_Products = c.TryResolve<collection::IProductsManager>();
+    m_Purchases = c.TryResolve<collection::IPurchaseManager>();
+    m_Skipets = c.TryResolve<collection::SkipetsManager>();
+    m_Coins = c.TryResolve<home::ICurrencyManager>();
+    m_PowerUps = c.TryResolve<collection::IPowerUpsManager>();
+    m_Players = c.TryResolve<collection::IPowerUpPlayerSource>();
+    m_Events = c.TryResolve<level::IGameEventsDispatcher>();
+    m_Scenes = c.TryResolve<engine::SceneManager>();
+    if (m_Skipets) m_BoughtBefore = m_Skipets->WereSkipetsPurchased();
+    // The grant is what the run waits for, whichever screen bought.
+    if (auto* flow = c.TryResolve<collection::PurchaseManager>()) {
+      flow->OnProductGranted.Add([this](const std::string& id) {
+        if (id != m_WatchedId || !m_Granted) return;
+        std::function<void()> granted = std::move(m_Granted);
+        m_Granted = nullptr;
+        granted();
+      });
+    }
+  }
+
+  bool Update(const AutoplayContext& run) override {
+    if (!m_Products || !m_Purchases || !m_Skipets || m_BoughtBefore) return false;
+    if (run.atHome && run.levelsPlayed == 1 && m_Stage < Stage::Bought) return Shop(run);
+    if (!run.atHome && m_Stage == Stage::Bought && m_Events &&
+        m_Events->CurrentPhase() == level::GamePhase::GAME) {
+      PickPowerUp(run);
+    }
+    return false;
+  }
+
+ private:
+  enum class Stage { Waiting, BuyingCoins, BuyingTickets, Bought, SelectorOpen, Done };
+
+  bool Shop(const AutoplayContext& run) {
+    if (m_Purchases->IsPurchaseInProgress() || m_Pending ||
+        run.frame.IsOpen<collection::PurchaseFlowPopup>()) {
+      return true;
+    }
+    const collection::ProductConfig* coins = m_Products->GetProductConfigById(kCoinPack);
+    const collection::ProductConfig* tickets = m_Products->GetProductConfigById(kTicketPack);
+    if (!coins || !tickets) {
+      engine::log::Error("Autoplay: the shop sells no coin or ticket pack; nothing bought");
+      m_Stage = Stage::Done;
+      return false;
+    }
+    // The store is ready once it gives prices.
+    if (coins->LocalizedPrice().empty() || tickets->LocalizedPrice().empty()) return true;
+    if (m_Stage == Stage::Waiting) {
+      m_Stage = Stage::BuyingCoins;
+      Buy(*coins, "coin pack", [this] {
+        engine::log::Info("Autoplay: coin pack granted, coins {}", m_Coins ? m_Coins->Coins() : -1);
+      });
+      return true;
+    }
+    if (m_Stage == Stage::BuyingCoins) {
+      m_Stage = Stage::BuyingTickets;
+      Buy(*tickets, "skip-ticket pack", [this] {
+        engine::log::Info("Autoplay: skip-ticket pack granted, tickets {}", m_Skipets->NbSkipetsOwned());
+      });
+      return true;
+    }
+    m_Stage = Stage::Bought;
+    return false;
+  }
+
+  // Through the shop screen's view of the product when there is one (its confirmation popup
+  // confirmed), else through the purchase flow directly.
+  void Buy(const collection::ProductConfig& product, const char* what, std::function<void()> granted) {
+    m_Pending = true;
+    engine::log::Info("Autoplay: buying the {} '{}' for {}", what, product.Id(), product.LocalizedPrice());
+    auto done = [this, granted] {
+      m_Pending = false;
+      granted();
+    };
+    m_Granted = done;
+    m_WatchedId = product.Id();
+    collection::ShopScreen* shop = m_Scenes ? m_Scenes->FindObjectOfType<collection::ShopScreen>(true) : nullptr;
+    if (shop) {
+      for (const auto& handle : shop->Products()) {
+        collection::ShopProductViewBase* view = handle.Get();
+        if (!view || !view->Product() || view->Product()->Id() != product.Id()) continue;
+        shop->OnPurchaseButtonPressed(*view);
+        if (collection::ShopProductPopup* popup = shop->Popup(*view->Product());
+            popup && popup->GetGameObject().ActiveSelf()) {
+          popup->OnConfirmButtonPressed();
+        }
+        return;
+      }
+    }
+    m_Purchases->PurchaseProduct(product, {});
+  }
+
+  void PickPowerUp(const AutoplayContext& run) {
+    if (m_Stage == Stage::Bought) {
+      if (!m_Players || !m_Players->CurrentPlayer() || ++m_PlayFrames < kFramesBeforeSelector) return;
+      auto* selector = run.frame.Open<collection::PowerUpsSelectorScreen>();
+      if (!selector) {
+        m_Stage = Stage::Done;
+        return;
+      }
+      m_Stage = Stage::SelectorOpen;
+      selector->ActivateButtons();
+      if (collection::PowerUpCard* card = selector->Card(collection::EPowerUpType::FireRate)) {
+        engine::log::Info("Autoplay: fire-rate power-up picked on the selector ({} owned, {} tickets)",
+                          m_PowerUps ? m_PowerUps->GetPowerUpAmount(collection::EPowerUpType::FireRate) : 0,
+                          m_Skipets->NbSkipetsOwned());
+        card->m_Button->onClick.Invoke();
+      }
+      return;
+    }
+    if (m_Stage == Stage::SelectorOpen && !run.frame.IsOpen<collection::PowerUpsSelectorScreen>()) {
+      m_Stage = Stage::Done;
+      const bool using_ = m_PowerUps && m_PowerUps->CurrentState() == collection::IPowerUpsManager::State::Using;
+      engine::log::Info("Autoplay: power-up {} in this level, tickets {}",
+                        using_ ? "in use" : "not used", m_Skipets->NbSkipetsOwned());
+    }
+  }
+
+  collection::IProductsManager* m_Products = nullptr;
+  collection::IPurchaseManager* m_Purchases = nullptr;
+  collection::SkipetsManager* m_Skipets = nullptr;
+  home::ICurrencyManager* m_Coins = nullptr;
+  collection::IPowerUpsManager* m_PowerUps = nullptr;
+  collection::IPowerUpPlayerSource* m_Players = nullptr;
+  level::IGameEventsDispatcher* m_Events = nullptr;
+  engine::SceneManager* m_Scenes = nullptr;
+  std::function<void()> m_Granted;
+  std::string m_WatchedId;
+  Stage m_Stage = Stage::Waiting;
+  int m_PlayFrames = 0;
+  bool m_Pending = false;
+  bool m_BoughtBefore = false;
+};
+
+}  // namespace
+
+std::unique_ptr<AutoplayStep> MakeShopAutoplay() { return std::make_unique<ShopAutoplay>(); }
+
+}  // namespace app
