@@ -73,10 +73,12 @@
 #include "level/progression_ab_tests.h"
 #include "online/match_maker.h"
 #include "online/server_connection_installer.h"
+#include "platform/channel/channel_installer.h"
 #include "platform/channel/traz_sdk.h"
 #include "platform/channel/u8_sdk.h"
 #include "platform/channel/yavix_sdk.h"
 #include "platform/localization.h"
+#include "platform/platform_installer.h"
 #include "platform/quorin_zemba.h"
 #include "platform/quorin_zemba_behaviour.h"
 #include "platform/remote_config_store.h"
@@ -581,33 +583,16 @@ void GameHost::InstallProject() {
   const std::string localization = AssetPath("localization.json");
   c.Bind<foundation::ILocalization>()
       .FromMethod([localization](Container&) {
-        return std::make_unique<platform::Localization>(
+        auto sheet = std::make_unique<platform::Localization>(
             platform::Localization::FromFile(localization));
+        sheet->SetSystemLanguage(platform::LocalizationLanguageCode::FromLocale(
+            std::getenv(platform::LocalizationLanguageCode::kLocaleVariable)));
+        return sheet;
       });
   // The distribution channel: the facade, the bridge and its desktop stand-in.
-  c.Bind<platform::U8SDKInterface>();
-  c.Bind<platform::U8SDKCallback>()
-      .FromMethod([](Container& c) {
-        return std::make_unique<platform::U8SDKCallback>(c.Resolve<platform::U8SDKInterface>());
-      });
-  platform::DesktopBridgeSettings bridge;
-  bridge.failLogins = m_StandIns.failChannelLogins;
-  c.Bind<platform::INativeBridge, platform::DesktopNativeBridge>()
-      .FromMethod([bridge](Container& c) {
-        return std::make_unique<platform::DesktopNativeBridge>(c.Resolve<platform::U8SDKCallback>(),
-                                                               c.Resolve<engine::Time>(), bridge);
-      });
-  c.Bind<platform::SDKManager>()
-      .FromMethod([](Container& c) {
-        return std::make_unique<platform::SDKManager>(c.Resolve<platform::INativeBridge>(),
-                                                      c.Resolve<platform::U8SDKCallback>());
-      });
-  c.Bind<platform::YavixSdk>()
-      .FromMethod([](Container& c) {
-        return std::make_unique<platform::YavixSdk>(c.Resolve<platform::U8SDKInterface>(),
-                                                    c.Resolve<platform::U8SDKCallback>(),
-                                                    c.Resolve<platform::SDKManager>());
-      });
+  platform::ChannelSettings channel;
+  channel.bridge.failLogins = m_StandIns.failChannelLogins;
+  platform::InstallChannel(c, channel);
 
   // The UI's link to the device and input, and the tweens of screen transitions: one each for
   // the engine, stepped by the loop.
@@ -790,6 +775,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
     });
   }
   c.Install<TasksInstaller>();
+  platform::InstallGameSceneServices(c);
   c.Bind<level::IPublisherSdkInitialization>().FromMethod([](engine::di::Container& c) {
     return std::make_unique<SdkInitialization>(c.Resolve<platform::QuorinZembaBehaviour>());
   });

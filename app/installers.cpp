@@ -82,6 +82,7 @@
 #include "platform/desktop_advertising.h"
 #include "platform/economy_tracking.h"
 #include "platform/i_tracking_manager.h"
+#include "platform/platform_installer.h"
 #include "platform/quorin_zemba.h"
 #include "platform/store/store_installer.h"
 #include "season/daily_rv_limit_manager.h"
@@ -147,16 +148,8 @@ class BoosterPackBarRewards final : public level::IEndLevelSequenceRewardProvide
 }  // namespace
 
 void ServerAndDataInstaller::InstallBindings(Container& c) {
-  // 1. Crash log and tracking.
-  c.Bind<platform::ICrashLogManager>().To<platform::NullCrashLogManager>();
-  c.Bind<platform::ITrackingManager>().To<platform::NullTrackingManager>();
-  c.Bind<foundation::IEconomyTracking, platform::EconomyTracking>()
-      .To<platform::EconomyTracking>();
-  // Adverts: the desktop stand-in of the advert network, its answers set by a remote item.
-  c.Bind<platform::IAdvertising, platform::DesktopAdvertising>().FromMethod([](Container& c) {
-    return std::make_unique<platform::DesktopAdvertising>(
-        platform::DesktopAdvertising::FromConfig(c.Resolve<platform::QuorinZemba>()));
-  });
+  // 1. Crash log, tracking, economy tracking and adverts.
+  platform::InstallPlatformServices(c);
   // 2. Clock and reload.
   c.Bind<foundation::IDateTimeProvider, foundation::DateTimeProvider>()
       .To<foundation::DateTimeProvider>();

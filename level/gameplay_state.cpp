@@ -124,6 +124,11 @@ void GameplayState::OnEnter() {
   if (IGameplayTracking* tracking = m_Services.Tracking) {
     LevelGenerator* generator = m_LevelGenerator.Get();
     tracking->LevelStart(m_ProgressionEventLevel);
+    std::vector<std::string> chunkNames;
+    if (GameplayRoundConfig* round = m_Services.Rounds->CurrentRound()) {
+      for (const ChunkLink& link : round->LevelConfig.LevelChunks) chunkNames.push_back(link.m_Name);
+    }
+    tracking->OnLevelChunks(chunkNames);
     tracking->OnGameStart(m_ProgressionEventLevel,
                           generator ? generator->LevelGameMode() : std::nullopt,
                           generator ? generator->ChunkCount() : 0);

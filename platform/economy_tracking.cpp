@@ -1,23 +1,268 @@
 #include "platform/economy_tracking.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+
 #include "engine/log/log.h"
+#include "home/i_diorama_progress_data.h"
+#include "level/i_progression_manager.h"
+#include "platform/quorin_zemba.h"
 
 namespace platform {
 
+namespace {
+
+using Placement = EconomyTracking::Placement;
+using Item = EconomyTracking::Item;
+
+struct Named {
+  int value;
+  const char* name;
+};
+
+constexpr Named kPlacements[] = {
+    {0, "not_supported_placement"}, {1, "seeding"}, {2, "level_end"}, {3, "level_end_rv"},
+    {4, "level_start_pvp"}, {5, "building_complete"}, {6, "diorama_repair"},
+    {7, "diorama_defence"}, {8, "diorama_chest"}, {9, "diorama_chest_rv"}, {10, "unit_upgrade"},
+    {11, "card_rv"}, {12, "rv_button"}, {13, "iap"}, {14, "incremental"}, {15, "mission"},
+    {16, "mission_rv"}, {17, "piggy_race_prize"}, {18, "season"}, {19, "cheating"},
+};
+
+constexpr Named kItems[] = {
+    {0, "not_supported_item"}, {1, "bricks"}, {2, "coins"}, {3, "shields"}, {4, "stars"},
+    {5, "skipets"}, {100, "card_cannon_regular"}, {101, "card_cannon_rapid_fire"},
+    {102, "card_cannon_shotgun"}, {103, "card_cannon_lucky_shot"},
+    {104, "card_cannon_big_bertha"}, {105, "card_cannon_double"}, {106, "card_cannon_triple"},
+    {200, "card_mob_normie"}, {201, "card_mob_ninja"}, {202, "card_mob_bear"},
+    {203, "card_mob_soldier"}, {204, "card_mob_chicken"}, {205, "card_mob_alien"},
+    {206, "card_mob_paper_bag"}, {300, "card_champion_great_normie"}, {301, "card_champion_mech"},
+    {302, "card_champion_alien"},
+};
+
+ItemType TypeOf(Item item) {
+  switch (item) {
+    case Item::not_supported_item: return ItemType::unknown;
+    case Item::bricks: return ItemType::consumable;
+    case Item::coins: return ItemType::soft_currency;
+    case Item::shields: return ItemType::consumable;
+    case Item::stars: return ItemType::other;
+    case Item::skipets: return ItemType::soft_currency;
+    default: break;
+  }
+  const int value = static_cast<int>(item);
+  // Every card is a consumable.
+  if (value >= 100 && value < 400) return ItemType::consumable;
+  return ItemType::unknown;
+}
+
+}  // namespace
+
+const char* EconomyTracking::Name(Placement placement) {
+  for (const Named& n : kPlacements) {
+    if (n.value == static_cast<int>(placement)) return n.name;
+  }
+  return "not_supported_placement";
+}
+
+const char* EconomyTracking::Name(Item item) {
+  for (const Named& n : kItems) {
+    if (n.value == static_cast<int>(item)) return n.name;
+  }
+  return "not_supported_item";
+}
+
+Placement EconomyTracking::PlacementOf(const std::string& name) {
+  for (const Named& n : kPlacements) {
+    if (name == n.name) return static_cast<Placement>(n.value);
+  }
+  return Placement::not_supported_placement;
+}
+
+Item EconomyTracking::ItemOf(const std::string& name) {
+  for (const Named& n : kItems) {
+    if (name == n.name) return static_cast<Item>(n.value);
+  }
+  return Item::not_supported_item;
+}
+
+Placement EconomyTracking::StarsPlacement(EStarsSource source, bool rvUsed) {
+  switch (source) {
+    case EStarsSource::Diorama: return Placement::building_complete;
+    case EStarsSource::Cards: return Placement::unit_upgrade;
+    case EStarsSource::Missions: return rvUsed ? Placement::mission_rv : Placement::mission;
+    case EStarsSource::PiggyRace: return Placement::piggy_race_prize;
+    case EStarsSource::Season: return Placement::season;
+    default: return Placement::not_supported_placement;
+  }
+}
+
+Placement EconomyTracking::CardPlacement(CardCollectionSource source) {
+  switch (source) {
+    case CardCollectionSource::EndLevelSequence: return Placement::level_end;
+    case CardCollectionSource::ArmoryRv: return Placement::card_rv;
+    case CardCollectionSource::SeedingFromMigratingFromRandomCardToStackableSystem:
+      return Placement::seeding;
+    case CardCollectionSource::Iap: return Placement::iap;
+    case CardCollectionSource::Cheating: return Placement::cheating;
+    case CardCollectionSource::Season: return Placement::season;
+  }
+  return Placement::not_supported_placement;
+}
+
 void EconomyTracking::TrackCoinsSeeding(int amount) {
-  Send(ItemTransaction{"seeding", "coins", amount, amount});
+  TrackTransaction(Placement::seeding, std::nullopt, Item::coins, amount, amount);
 }
 
 void EconomyTracking::TrackItemTransaction(const std::string& placement, const std::string& item,
                                            int amount, int finalBalance) {
-  Send(ItemTransaction{placement, item, amount, finalBalance});
+  TrackTransaction(PlacementOf(placement), std::nullopt, ItemOf(item), amount, finalBalance);
 }
 
-void EconomyTracking::Send(ItemTransaction transaction) {
-  engine::log::Info("Item transaction: placement {} item {} amount {} balance {}",
-                    transaction.placement, transaction.item, transaction.amount,
-                    transaction.balance);
-  m_Transactions.push_back(std::move(transaction));
+void EconomyTracking::TrackEndLevelRewards(bool isBonusLevel, std::int64_t addedCoins,
+                                           std::int64_t finalCoins) {
+  TrackTransaction(isBonusLevel ? Placement::diorama_chest : Placement::level_end, std::nullopt,
+                   Item::coins, addedCoins, finalCoins);
+}
+
+void EconomyTracking::TrackMultiplierRewards(bool isBonusLevel, std::int64_t addedCoins,
+                                             std::int64_t finalCoins) {
+  TrackTransaction(isBonusLevel ? Placement::diorama_chest_rv : Placement::level_end_rv,
+                   std::nullopt, Item::coins, addedCoins, finalCoins);
+}
+
+void EconomyTracking::TrackPiggyRacePrize(std::int64_t addedCoins, std::int64_t currentCoins) {
+  TrackTransaction(Placement::piggy_race_prize, std::nullopt, Item::coins, addedCoins,
+                   currentCoins);
+}
+
+void EconomyTracking::TrackDioramaRepair(std::int64_t price, std::int64_t finalCoins) {
+  TrackTransaction(Placement::diorama_repair, std::nullopt, Item::coins, -price, finalCoins);
+}
+
+void EconomyTracking::TrackPvpAttack(const std::string& attackType, std::int64_t price,
+                                     std::int64_t finalCoins) {
+  TrackTransaction(Placement::level_start_pvp, attackType, Item::coins, -price, finalCoins);
+}
+
+void EconomyTracking::TrackCardUpgrade(const std::string& cardName, std::int64_t upgradePrice,
+                                       std::int64_t finalCoins) {
+  TrackTransaction(Placement::unit_upgrade, cardName, Item::coins, -upgradePrice, finalCoins);
+}
+
+void EconomyTracking::TrackIncrementalUpgrade(const std::string& attributeName,
+                                              std::int64_t paidPrice, std::int64_t finalCurrency) {
+  TrackTransaction(Placement::incremental, attributeName, Item::coins, -paidPrice, finalCurrency);
+}
+
+void EconomyTracking::TrackStarsCollected(EStarsSource source, std::int64_t amount, bool rvUsed,
+                                          std::int64_t finalBalance) {
+  TrackTransaction(StarsPlacement(source, rvUsed), std::nullopt, Item::stars, amount,
+                   finalBalance);
+}
+
+void EconomyTracking::TrackCoinsPurchasedReward(std::int64_t purchasedCoins,
+                                                std::int64_t finalCoins, double unitCost,
+                                                const std::string& productIsoCurrency,
+                                                const std::string& transactionId) {
+  TrackTransaction(Placement::iap, std::nullopt, Item::coins, purchasedCoins, finalCoins,
+                   TransactionCost{ItemCost::IAP, unitCost, productIsoCurrency, transactionId});
+}
+
+void EconomyTracking::TrackSkipetsPurchasedReward(std::int64_t purchasedSkipets,
+                                                  std::int64_t finalSkipets, double unitCost,
+                                                  const std::string& productIsoCurrency,
+                                                  const std::string& transactionId) {
+  TrackTransaction(Placement::iap, std::nullopt, Item::skipets, purchasedSkipets, finalSkipets,
+                   TransactionCost{ItemCost::IAP, unitCost, productIsoCurrency, transactionId});
+}
+
+void EconomyTracking::TrackSkipetsConsumption(std::int64_t consumedSkipets,
+                                              std::int64_t finalSkipets,
+                                              const std::string& buttonType) {
+  TrackTransaction(Placement::rv_button, buttonType, Item::skipets, -consumedSkipets,
+                   finalSkipets);
+}
+
+void EconomyTracking::TrackMissionsRewards(std::int64_t addedCoins, std::int64_t finalCoins,
+                                           bool rvUsed) {
+  TrackTransaction(rvUsed ? Placement::mission_rv : Placement::mission, std::nullopt, Item::coins,
+                   addedCoins, finalCoins);
+}
+
+void EconomyTracking::TrackShieldCollection(std::int64_t amount, std::int64_t finalBalance) {
+  TrackTransaction(Placement::level_end, std::nullopt, Item::shields, amount, finalBalance);
+}
+
+void EconomyTracking::TrackShieldDestruction(std::int64_t amount, std::int64_t finalBalance) {
+  TrackTransaction(Placement::diorama_defence, std::nullopt, Item::shields, -amount,
+                   finalBalance);
+}
+
+void EconomyTracking::TrackCardCollection(Item card, std::int64_t amount,
+                                          std::int64_t finalBalance, CardCollectionSource source) {
+  TrackTransaction(CardPlacement(source), std::nullopt, card, amount, finalBalance);
+}
+
+void EconomyTracking::TrackCardConsumption(Item card, std::int64_t requiredCardsToLevelUp,
+                                           std::int64_t totalCards) {
+  TrackTransaction(Placement::unit_upgrade, std::nullopt, card, -requiredCardsToLevelUp,
+                   totalCards);
+}
+
+void EconomyTracking::TrackTransaction(Placement placement,
+                                       const std::optional<std::string>& subPlacement, Item item,
+                                       std::int64_t amount, std::int64_t finalBalance,
+                                       const std::optional<TransactionCost>& cost) {
+  if (placement == Placement::not_supported_placement) {
+    engine::log::Error(
+        "Failed to assert the correct economy tracking placement. Check the stacktrace to see "
+        "where this is coming from\nitem: {}",
+        Name(item));
+  } else if (item == Item::not_supported_item) {
+    engine::log::Error(
+        "Tracking item not set for placement {}. Check the stacktrace to see where this is "
+        "coming from",
+        Name(placement));
+  }
+  const home::IDioramaProgressData* diorama = m_Diorama ? m_Diorama() : nullptr;
+  const level::IProgressionManager* progression = m_Progression ? m_Progression() : nullptr;
+  if (placement != Placement::not_supported_placement && item != Item::not_supported_item &&
+      !diorama) {
+    engine::log::Error(
+        "EconomyTracking DioramaProgress is null. Set the DioramaProgress before using it");
+  }
+  if (amount == 0) return;
+
+  ItemTransactionParameters p;
+  p.level = std::to_string(progression ? progression->Level() : 0);
+  p.item = Name(item);
+  p.itemValue = static_cast<int>(item);
+  p.itemType = TypeOf(item);
+  p.transactionType = amount >= 0 ? TransactionType::In : TransactionType::Out;
+  p.nbUnits = amount < 0 ? -amount : amount;
+  p.balance = finalBalance;
+  p.placement = Name(placement);
+  p.placementValue = static_cast<int>(placement);
+  p.subPlacement = subPlacement;
+  if (cost) {
+    p.unitCost = cost->UnitCost;
+    p.currencyUsed = "IAP";
+    p.iapLocalCurrency = cost->IapLocalCurrency;
+    p.placementId = cost->TransactionId;
+  }
+  if (diorama) {
+    p.eventContextProperties["diorama_index"] = diorama->DioramaIndex();
+    p.eventContextProperties["diorama_type"] = diorama->DioramaType();
+  } else {
+    p.eventContextProperties["diorama_index"] = nullptr;
+    p.eventContextProperties["diorama_type"] = nullptr;
+  }
+
+  engine::log::Info("Item transaction: placement {} item {} amount {} balance {}", p.placement,
+                    p.item, amount, finalBalance);
+  m_Transactions.push_back({p.placement, p.item, amount, finalBalance, subPlacement});
+  if (m_Quorin) m_Quorin->OnItemTransaction(p);
 }
 
 }  // namespace platform

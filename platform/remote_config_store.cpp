@@ -43,4 +43,10 @@ const nlohmann::json* RemoteConfigStore::Find(std::string_view itemName) const {
   return it == m_Items.end() ? nullptr : &it->second;
 }
 
+std::string RemoteConfigStore::CanonicalText() const {
+  nlohmann::json all = nlohmann::json::object();
+  for (const auto& [name, item] : m_Items) all[name] = item;
+  return all.dump();
+}
+
 }  // namespace platform

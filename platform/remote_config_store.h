@@ -28,6 +28,8 @@ class RemoteConfigStore {
   }
   void RemoveItem(const std::string& itemName) { m_Items.erase(itemName); }
   std::size_t Count() const { return m_Items.size(); }
+  // Every item as one JSON text, keys sorted: the same items give the same text.
+  std::string CanonicalText() const;
 
  private:
   std::map<std::string, nlohmann::json, std::less<>> m_Items;

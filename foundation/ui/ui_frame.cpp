@@ -334,8 +334,9 @@ void UIFrame::Update() {
   for (auto it = m_CreatedLayers.rbegin(); it != m_CreatedLayers.rend(); ++it) {
     UILayer* layer = it->layer.Get();
     if (!layer || layer->GetLayerInfo().LayerType != LayerType::Popup) continue;
-    if (layer->HandleBackKey()) break;
+    if (layer->HandleBackKey()) return;
   }
+  OnBackKeyNotHandled.Invoke();
 }
 
 }  // namespace foundation

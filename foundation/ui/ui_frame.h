@@ -166,6 +166,9 @@ class UIFrame : public engine::Component {
 
   // Presses the back key for this frame's Update (besides the UISystem's key input).
   void PressBackKey() { m_BackKeyPressed = true; }
+  // A back press that no popup layer took (none shows a popup): the frame is the back key's
+  // one owner, so whoever acts on such a press (the channel's exit) listens here.
+  engine::Event<void()> OnBackKeyNotHandled;
   void Update() override;
 
   // Used by layers: builds a template's tree under `parent`.

@@ -2,6 +2,7 @@
 
 #include "engine/scene/scene_manager.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/utils/random_source.h"
 #include "home/i_currency_manager.h"
@@ -25,10 +26,12 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
     c.Bind<ILevelRewards, IGameplayRewardsManager, GameplayRewardsManager>().FromMethod(
         [](Container& c) {
           const auto* bonus = c.TryResolve<home::DioramaBonusCoinsConfig>();
-          return std::make_unique<GameplayRewardsManager>(
+          auto rewards = std::make_unique<GameplayRewardsManager>(
               c.TryResolve<home::IDioramaResourceCollection>(), c.TryResolve<home::IDioramaProgress>(),
               c.TryResolve<home::ICurrencyManager>(),
               bonus ? *bonus : home::DioramaBonusCoinsConfig{});
+          rewards->SetEconomyTracking(c.TryResolve<foundation::IEconomyTracking>());
+          return rewards;
         });
   }
   if (!c.HasBinding<IEndLevelSequenceRewardsCollector>()) {

@@ -73,8 +73,12 @@ void RewardedVideoButton::OnButtonPressed() {
   if (!m_Adverts || !m_Adverts->IsRewardedVideoAvailable()) return;
   m_IsRequestingVideo = true;
   engine::Handle<RewardedVideoButton> self(this);
-  m_Adverts->ShowRewardedVideo(m_Type, [self](bool watched) {
-    if (RewardedVideoButton* button = self.Get()) button->OnWatchedVideo(watched);
+  const int request = ++m_VideoRequest;
+  // One answer per request: a duplicate or late answer grants nothing.
+  m_Adverts->ShowRewardedVideo(m_Type, [self, request](bool watched) {
+    RewardedVideoButton* button = self.Get();
+    if (!button || !button->m_IsRequestingVideo || button->m_VideoRequest != request) return;
+    button->OnWatchedVideo(watched);
   });
 }
 

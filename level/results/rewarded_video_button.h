@@ -80,6 +80,8 @@ class RewardedVideoButton : public engine::Component {
   engine::EventToken m_ClickToken = 0;
   float m_CheckTimeBuffer = kCheckInterval;
   bool m_IsRequestingVideo = false;
+  // The number of the last video asked for: only its first answer counts.
+  int m_VideoRequest = 0;
   bool m_IsAvailable = false;
   bool m_Interactable = false;
   bool m_ServicesSet = false;

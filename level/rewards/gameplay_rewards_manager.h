@@ -19,6 +19,10 @@ class IDioramaProgress;
 class IDioramaResourceCollection;
 }  // namespace home
 
+namespace foundation {
+class IEconomyTracking;
+}
+
 namespace level {
 
 class GameplayRewardsManager final : public ILevelRewards, public IGameplayRewardsManager {
@@ -27,6 +31,9 @@ class GameplayRewardsManager final : public ILevelRewards, public IGameplayRewar
   GameplayRewardsManager(home::IDioramaResourceCollection* resources,
                          const home::IDioramaProgress* progress, home::ICurrencyManager* coins,
                          home::DioramaBonusCoinsConfig bonusCoins);
+
+  // Where the committed coins are reported as item transactions.
+  void SetEconomyTracking(foundation::IEconomyTracking* tracking) { m_EconomyTracking = tracking; }
 
   void AddCoins(int coins) override;
   void AddCoinsWithFeedback(int coins) override;
@@ -49,6 +56,7 @@ class GameplayRewardsManager final : public ILevelRewards, public IGameplayRewar
   home::IDioramaResourceCollection* m_Resources;
   const home::IDioramaProgress* m_Progress;
   home::ICurrencyManager* m_Coins;
+  foundation::IEconomyTracking* m_EconomyTracking = nullptr;
   home::DioramaBonusCoinsConfig m_BonusCoins;
   int m_CollectedCoins = 0;
   int m_EarnedCoins = 0;

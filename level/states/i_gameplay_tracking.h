@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "level/game_mode.h"
 #include "level/states/game_play_data.h"
@@ -16,6 +17,8 @@ class IGameplayTracking {
   virtual void LevelStart(const std::string& levelText) = 0;
   virtual void LevelComplete(int score, const std::string& levelText) = 0;
   virtual void LevelFailed(int score, const std::string& levelText) = 0;
+  // The names of the level's chunk templates, in level order; given just before OnGameStart.
+  virtual void OnLevelChunks(const std::vector<std::string>& /*chunkNames*/) {}
   virtual void OnGameStart(const std::string& levelText, std::optional<GameMode> mode,
                            int chunkCount) = 0;
   virtual void OnGameFinished(EndGameReason reason, int score, bool isPlayerReceivingRewards) = 0;

@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
+#include "foundation/ui/ui_frame.h"
 #include "platform/channel/u8_sdk.h"
 #include "platform/channel/yavix_sdk.h"
 
@@ -14,14 +15,16 @@ namespace platform {
 
 void TrazSDK::Inject(engine::di::Container& container) {
   m_Yavix = container.TryResolve<YavixSdk>();
+  m_Instance = container.TryResolve<TrazSDKInstance>();
 }
 
 void TrazSDK::Awake() {
+  if (m_Instance) m_Instance->instance = engine::Handle<TrazSDK>(this);
   if (!m_Yavix) {
     engine::log::Error("TrazSDK on {} has no channel SDK facade", Name());
     return;
   }
-  m_Yavix->DoEventMultiple("FirstFrame", {std::string("frame"), std::string("1")});
+  m_Yavix->DoEventMultiple("FirstFrame", {"frame", "1"});
 }
 
 void TrazSDK::Start() {
@@ -50,8 +53,7 @@ void TrazSDK::Login() {
         TrazSDK* sdk = self.Get();
         if (!sdk) return;
         engine::log::Info("登录失败,重试!");
-        // The channel's toast, shown for 1 s without blocking input.
-        engine::log::Info("Toast: 登录失败,3秒后重试！");
+        if (sdk->m_Yavix) sdk->m_Yavix->ShowToast(kLoginFailedToast, false, 1.0f);
         if (sdk->GetGameObject().ActiveInHierarchy()) {
           sdk->StartCoroutine(sdk->WaitToLogin(kLoginRetrySeconds));
         }
@@ -71,17 +73,121 @@ void TrazSDK::StopLoad() {
   LoadStart = false;
   const float time = Floor2(loadTime);
   engine::log::Info("SDK： {}", time);
-  if (m_Yavix) m_Yavix->DoEventMultiple("Load", {std::string("time"), time});
+  if (m_Yavix) m_Yavix->DoEventMultiple("Load", {"time", time});
 }
 
 void TrazSDK::StopGame(const std::string& actionName) {
   const float time = Floor2(gameTime);
   if (m_Yavix) {
     m_Yavix->DoEventMultiple(
-        "Game", {std::string("end_time"), time, std::string("game_action"), actionName});
+        "Game", {"end_time", time, "game_action", actionName});
   }
   GameStart = false;
   gameTime = 0.0f;
+}
+
+void TrazSDK::ShowBanner() {
+  engine::log::Info("SDK：ShowBanner");
+  if (m_Yavix) m_Yavix->ShowBanner(BannerType::Bottom);
+}
+
+void TrazSDK::HideBanner() {
+  if (m_Yavix) m_Yavix->HideBanner();
+}
+
+void TrazSDK::ShowInters(const std::string& sceneName) {
+  InterSceneName = sceneName;
+  Inter();
+}
+
+void TrazSDK::InvokeInters(const std::string& sceneName, float time) {
+  InterSceneName = sceneName;
+  if (GetGameObject().ActiveInHierarchy()) StartCoroutine(WaitToInter(time));
+}
+
+engine::Routine TrazSDK::WaitToInter(float seconds) {
+  co_await engine::WaitForSeconds{seconds};
+  Inter();
+}
+
+void TrazSDK::Inter() {
+  engine::log::Info("SDK：Inter  {}", InterSceneName);
+  if (m_Yavix && m_Yavix->HasInters()) m_Yavix->ShowInters(InterSceneName, {});
+}
+
+bool TrazSDK::HasInters() { return m_Yavix && m_Yavix->HasInters(); }
+
+void TrazSDK::ShowNative() {
+  if (m_Yavix && m_Yavix->HasBigNative()) m_Yavix->ShowBigNative();
+}
+
+void TrazSDK::HideNative() {
+  if (m_Yavix) m_Yavix->HideBigNative();
+}
+
+bool TrazSDK::HasVideo() { return m_Yavix && m_Yavix->HasVideo(); }
+
+void TrazSDK::ShowRewardedVideo(std::function<void(bool)> onComplete, const std::string& tag) {
+  engine::log::Info("SDK：ShowRewardedVideo");
+  if (!tag.empty() && m_Yavix) {
+    m_Yavix->DoEventMultiple("rewardAd", {"scene", tag, "action", "clickBtn"});
+  }
+  if (m_Yavix && m_Yavix->HasVideo()) {
+    YavixSdk* yavix = m_Yavix;
+    m_Yavix->ShowVideo(
+        "tag",
+        [yavix, tag, onComplete] {
+          if (!tag.empty()) yavix->DoEventMultiple("rewardAd", {"scene", tag, "action", "success"});
+          if (onComplete) onComplete(true);
+        },
+        [onComplete] {
+          if (onComplete) onComplete(false);
+        });
+    return;
+  }
+  if (onComplete) onComplete(false);
+  if (m_Yavix) m_Yavix->ShowToast(kNoVideoToast, false, 1.0f);
+}
+
+const std::vector<std::string>& TrazSDK::NameArray() {
+  static const std::vector<std::string> kNames = {
+      "阿明", "小丽", "大伟", "婷婷", "浩然", "思琪", "子轩", "欣怡", "宇航", "雨涵",
+      "俊杰", "梦瑶", "天佑", "佳琪", "博文", "诗涵", "志强", "晓雪", "嘉豪", "静怡",
+      "鹏飞", "可欣", "建华", "美琳", "文博", "紫萱", "国栋", "海燕", "晨阳", "若曦",
+      "立新", "慧敏", "泽宇", "雅婷", "家乐", "晓彤", "明辉", "丹丹", "凯文", "心怡",
+      "振宇", "秋月", "少华", "玉洁", "永康", "佩玲", "一鸣", "春花", "安然", "思远",
+      "梓涵", "景行", "乐乐", "墨白", "清风", "星辰", "云舒"};
+  return kNames;
+}
+
+std::string TrazSDK::EquipName(const std::string& name) {
+  auto [it, added] = m_ServicesName.try_emplace(name, m_ServicesName.size());
+  (void)added;
+  return NameArray()[it->second % NameArray().size()];
+}
+
+void TrazSDK::OnApplicationFocus(bool hasFocus) {
+  if (hasFocus) {
+    engine::log::Info("回到游戏");
+    return;
+  }
+  engine::log::Info("切入后台");
+  if (m_Yavix) m_Yavix->DoEventMultiple("EventHide", {"num", "1"});
+}
+
+void TrazSDK::OnApplicationPause(bool paused) { OnApplicationFocus(!paused); }
+
+ExitBtnChecker::ExitBtnChecker(foundation::UIFrame& frame, YavixSdk& sdk)
+    : m_Frame(frame), m_Sdk(sdk) {
+  m_Token = frame.OnBackKeyNotHandled.Add([this] {
+    if (!m_Sdk.HasExit()) return;
+    ++m_ExitRequests;
+    m_Sdk.Exit();
+  });
+}
+
+ExitBtnChecker::~ExitBtnChecker() {
+  if (foundation::UIFrame* frame = m_Frame.Get()) frame->OnBackKeyNotHandled.Remove(m_Token);
 }
 
 void FirstIn::Inject(engine::di::Container& container) {

@@ -1,0 +1,116 @@
+#include "platform/platform_installer.h"
+
+#include "engine/di/container.h"
+#include "engine/io/data_path.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/time/time.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/i_diorama_progress_data.h"
+#include "level/i_flow_difficulty.h"
+#include "level/i_progression_manager.h"
+#include "level/states/i_level_rewards.h"
+#include "platform/analytics/analytics_records.h"
+#include "platform/analytics/gameplay_tracking.h"
+#include "platform/channel/traz_sdk.h"
+#include "platform/channel/yavix_sdk.h"
+#include "platform/desktop_advertising.h"
+#include "platform/economy_tracking.h"
+#include "platform/i_tracking_manager.h"
+#include "platform/notifications/notification_facades.h"
+#include "platform/quorin_zemba.h"
+#include "platform/tarvik_zemba.h"
+
+namespace platform {
+
+using engine::di::Container;
+
+void InstallPlatformServices(Container& c) {
+  c.Bind<AnalyticsRecorder>().FromMethod([](Container& c) {
+    const auto* data = c.TryResolve<engine::io::DataPath>();
+    auto recorder = data ? std::make_unique<AnalyticsRecorder>(data->Resolve(kEventLogFile))
+                         : std::make_unique<AnalyticsRecorder>();
+    // The publisher facade is bound before this installer runs; it reports here from now on.
+    auto& quorin = c.Resolve<QuorinZemba>();
+    quorin.SetAnalytics(recorder.get());
+    quorin.SetPreferences(c.TryResolve<engine::prefs::IPlayerPrefs>());
+    quorin.SetChannelGlue(c.TryResolve<TrazSDKInstance>());
+    return recorder;
+  });
+  c.Bind<ICrashLogManager>().To<NullCrashLogManager>();
+  c.Bind<FireBaseCrashLogManager>();
+  c.Bind<ITrackingManager, TrackingManager>().FromMethod([](Container& c) {
+    c.Resolve<AnalyticsRecorder>();
+    return std::make_unique<TrackingManager>(c.Resolve<QuorinZemba>());
+  });
+  c.Bind<foundation::IEconomyTracking, EconomyTracking>().FromMethod([](Container& c) {
+    c.Resolve<AnalyticsRecorder>();
+    auto tracking = std::make_unique<EconomyTracking>(&c.Resolve<QuorinZemba>());
+    Container* container = &c;
+    tracking->SetDioramaProgressData(
+        [container] { return container->TryResolve<home::IDioramaProgressData>(); });
+    tracking->SetProgressionManager(
+        [container] { return container->TryResolve<level::IProgressionManager>(); });
+    return tracking;
+  });
+  c.Bind<TarvikEventHandler>().FromMethod([](Container& c) {
+    c.Resolve<AnalyticsRecorder>();
+    return std::make_unique<TarvikEventHandler>(c.Resolve<QuorinZemba>(),
+                                                c.Resolve<engine::prefs::IPlayerPrefs>());
+  });
+  // Adverts: game code -> publisher facade -> channel glue -> channel SDK. The desktop stand-in
+  // of the channel answers videos as its remote item says.
+  c.Bind<TarvikZemba>().FromMethod([](Container& c) {
+    return std::make_unique<TarvikZemba>(c.Resolve<QuorinZemba>(), c.Resolve<engine::Time>(),
+                                         c.Resolve<foundation::IRemoteConfigReader>());
+  });
+  c.Bind<IAdvertising, ChannelAdvertising>().FromMethod([](Container& c) {
+    c.Resolve<AnalyticsRecorder>();
+    return std::make_unique<ChannelAdvertising>(c.Resolve<QuorinZemba>(), c.Resolve<TarvikZemba>());
+  });
+  c.Bind<ILocalNotifications, GameNotificationsManager>().FromMethod([](Container&) {
+    auto manager = std::make_unique<GameNotificationsManager>();
+    manager->Initialize({});
+    return manager;
+  });
+}
+
+void InstallGameSceneServices(Container& c) {
+  c.Bind<level::IGameplayTracking, GameplayTracking>().FromMethod([](Container& c) {
+    Container* scene = &c;
+    GameplayTrackingSources s;
+    s.dioramaIndex = [scene] {
+      const auto* data = scene->TryResolve<home::IDioramaProgressData>();
+      return data ? data->DioramaIndex() : 0;
+    };
+    s.dioramaType = [scene] {
+      const auto* data = scene->TryResolve<home::IDioramaProgressData>();
+      return data ? data->DioramaType() : std::string();
+    };
+    s.flowMultiplier = [scene] {
+      const auto* flow = scene->TryResolve<level::IFlowDifficulty>();
+      return flow ? flow->GetMultiplier() : 0.0f;
+    };
+    s.chargeSpeedLevel = [scene] {
+      const auto* progression = scene->TryResolve<level::IProgressionManager>();
+      return progression ? progression->ChargeSpeedPercentageLevel() : 0;
+    };
+    s.rewardCoins = [scene] {
+      const auto* rewards = scene->TryResolve<level::ILevelRewards>();
+      return rewards ? rewards->EarnedCoins() : 0;
+    };
+    return std::make_unique<GameplayTracking>(c.Resolve<TrackingManager>(),
+                                              c.Resolve<TarvikEventHandler>(), std::move(s));
+  });
+  // The back key's one owner is the UI frame: a press no popup took asks the channel's exit.
+  if (c.HasBinding<foundation::UIFrame>() && c.HasBinding<YavixSdk>()) {
+    c.Bind<ExitBtnChecker>()
+        .FromMethod([](Container& c) {
+          return std::make_unique<ExitBtnChecker>(c.Resolve<foundation::UIFrame>(),
+                                                  c.Resolve<YavixSdk>());
+        })
+        .NonLazy();
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+// The translation sheet: the system-language map, English for what a language lacks, missing
+// keys, right-to-left Hebrew, the longest-string mode, duplicate columns, and the game's own
+// sheet (English complete, every language the game knows).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/log/log.h"
+#include "platform/localization.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kSheet = R"({
+  "languageCodes": ["EN", "fr", "HE", "FR", "ZH-TW"],
+  "translationRows": [
+    {"key": "Play", "translations": ["Play", "Jouer", "שחק", "Ignored", "開始"]},
+    {"key": "Wide", "translations": ["Mm", "illi", "", "", ""]},
+    {"key": "Only", "translations": ["English only", "", "", "", ""]},
+    {"key": "Play", "translations": ["Again", "Encore", "", "", ""]}
+  ]})";
+
+TEST(LocalizationLanguages, SystemLanguagesMapToTheirCodesAndTheRestToEnglish) {
+  using L = SystemLanguage;
+  const std::pair<L, const char*> table[] = {
+      {L::Arabic, "AR"},  {L::Chinese, "ZH-CN"},    {L::French, "FR"},   {L::German, "DE"},
+      {L::Hebrew, "HE"},  {L::Indonesian, "ID"},    {L::Italian, "IT"},  {L::Japanese, "JA"},
+      {L::Korean, "KO"},  {L::Portuguese, "PT"},    {L::Russian, "RU"},  {L::Spanish, "ES"},
+      {L::Thai, "TH"},    {L::ChineseSimplified, "ZH-CN"}, {L::ChineseTraditional, "ZH-TW"},
+      {L::English, "EN"}, {L::Dutch, "EN"},         {L::Unknown, "EN"},
+  };
+  for (const auto& [language, code] : table) {
+    EXPECT_EQ(LocalizationLanguageCode::SystemLanguageToLanguageCode(language), code);
+  }
+  EXPECT_EQ(LocalizationLanguageCode::FromLocale("fr_FR.UTF-8"), L::French);
+  EXPECT_EQ(LocalizationLanguageCode::FromLocale("zh_TW.UTF-8"), L::ChineseTraditional);
+  EXPECT_EQ(LocalizationLanguageCode::FromLocale("zh_CN"), L::ChineseSimplified);
+  EXPECT_EQ(LocalizationLanguageCode::FromLocale("C.UTF-8"), L::Unknown);
+  EXPECT_EQ(LocalizationLanguageCode::FromLocale(nullptr), L::English);
+}
+
+TEST(LocalizationSheet, LookupsFallBackToEnglishAndMissingKeysGiveEmptyText) {
+  engine::log::SetConsoleEnabled(false);
+  engine::log::Capture log;
+  Localization l = Localization::FromText(kSheet);
+  ASSERT_TRUE(l.IsValid());
+  // The second "FR" column and the second "Play" row are dropped, each with an error.
+  EXPECT_EQ(log.Count("You already have a language called [FR]"), 1u);
+  EXPECT_EQ(log.Count("Play is repeated"), 1u);
+  EXPECT_EQ(l.TranslationKeys(), (std::vector<std::string>{"Play", "Wide", "Only"}));
+  EXPECT_EQ(l.LanguageCodes().size(), 5u);
+
+  struct Case {
+    const char* language;
+    const char* key;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"FR", "Play", "Jouer"}, {"fr", "Play", "Jouer"}, {"ZH-TW", "Play", "開始"},
+      {"FR", "Only", "English only"},  // a column without the key's text reads English
+      {"EN", "Missing", ""},           // never the key itself
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(l.GetTranslation(c.key, std::string(c.language), true), c.text)
+        << c.language << " " << c.key;
+  }
+  EXPECT_EQ(log.Count("Key: <color=cyan>Missing</color> doesn't exist."), 1u);
+  // Logged whatever logError says.
+  EXPECT_EQ(l.GetTranslation("Missing", std::nullopt, false), "");
+  EXPECT_EQ(log.Count("doesn't exist"), 2u);
+  EXPECT_FALSE(l.KeyExist("Missing"));
+  EXPECT_TRUE(l.KeyExist("Wide"));
+}
+
+TEST(LocalizationSheet, AnUnknownCodeFallsBackToEnglishAndOnlyHebrewReadsRightToLeft) {
+  engine::log::SetConsoleEnabled(false);
+  engine::log::Capture log;
+  Localization l = Localization::FromText(kSheet);
+  l.SetLanguage("KLINGON");
+  EXPECT_EQ(l.LanguageCode(), "EN");
+  EXPECT_EQ(log.Count("KLINGON is not defined in the localization registry"), 1u);
+  EXPECT_EQ(l.GetTranslation("Play"), "Play");
+  l.SetSystemLanguage(SystemLanguage::ChineseTraditional);
+  EXPECT_EQ(l.GetTranslation("Play"), "開始");
+  for (const char* code : {"EN", "fr", "ZH-TW"}) {
+    l.SetLanguage(code);
+    EXPECT_FALSE(l.IsRightToLeftLanguage()) << code;
+  }
+  l.SetLanguage("he");
+  EXPECT_EQ(l.LanguageCode(), "HE");
+  EXPECT_TRUE(l.IsRightToLeftLanguage());
+  // The debugger's language wins while it is set.
+  l.SetForcedLanguage("FR");
+  EXPECT_EQ(l.GetTranslation("Play"), "Jouer");
+  EXPECT_FALSE(l.IsRightToLeftLanguage());
+  l.SetForcedLanguage(std::nullopt);
+  EXPECT_TRUE(l.IsRightToLeftLanguage());
+}
+
+TEST(LocalizationSheet, LongestStringModeShowsTheWidestTranslationEverywhere) {
+  engine::log::SetConsoleEnabled(false);
+  Localization l = Localization::FromText(kSheet);
+  EXPECT_EQ(Localization::RoughLength("Mm"), 8);
+  EXPECT_EQ(Localization::RoughLength("illi"), 4);
+  EXPECT_EQ(Localization::RoughLength("開始"), 4);
+  int changes = 0;
+  l.languageChanged.Add([&] { ++changes; });
+  l.SetLongestStringMode(true);
+  EXPECT_EQ(changes, 1);
+  for (const char* code : {"EN", "FR", "HE"}) {
+    EXPECT_EQ(l.GetTranslation("Wide", std::string(code), true), "Mm") << code;
+  }
+  // The widest of all languages, whatever the language asked.
+  EXPECT_EQ(l.GetTranslation("Play"), "Jouer");
+}
+
+TEST(LocalizationAsset, TheGameSheetHasEveryLanguageAndEnglishIsComplete) {
+  engine::log::SetConsoleEnabled(false);
+  engine::log::Capture log;
+  Localization l = Localization::FromFile("assets/localization.json");
+  ASSERT_TRUE(l.IsValid());
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
+  for (const char* code : {"EN", "AR", "ZH-CN", "FR", "DE", "HE", "ID", "IT", "JA", "KO", "PT",
+                           "RU", "ES", "TH", "ZH-TW"}) {
+    EXPECT_TRUE(l.HasLanguage(code)) << code;
+  }
+  ASSERT_FALSE(l.TranslationKeys().empty());
+  for (const std::string& key : l.TranslationKeys()) {
+    EXPECT_FALSE(l.GetTranslation(key, std::string("EN"), true).empty()) << key;
+  }
+}
+
+}  // namespace
+}  // namespace platform
