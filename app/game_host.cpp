@@ -54,6 +54,7 @@
 #include "home/i_nav_bar_screen.h"
 #include "home/main_menu_screen.h"
 #include "home/main_menu_sequence_manager.h"
+#include "home/diorama_world_installer.h"
 #include "level/cameras/camera_manager.h"
 #include "battle/bridge/crowd_controller.h"
 #include "battle/bridge/game_controller_bridge.h"
@@ -821,6 +822,18 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   if (m_Options.autoplay) {
     flow.AddComponent<AutoplayFlow>().m_PlayAgainAfterLevel = !m_Options.frames.has_value();
   }
+  // The home world of bases, far below the lanes; its camera is the diorama view.
+  home::BuildDioramaWorld(
+      scene, c,
+      [cameras](engine::Vector3 position, engine::Quaternion rotation) {
+        cameras->diorama.Position = position;
+        cameras->diorama.Rotation = rotation;
+        if (cameras->diorama.IsEnabled()) {
+          cameras->main.Position = position;
+          cameras->main.Rotation = rotation;
+        }
+      },
+      {0.0f, -3000.0f, 0.0f});
   for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);
 }
 
@@ -849,6 +862,7 @@ void GameHost::DrawFrame(engine::render::Renderer& renderer) {
       const WorldSnapshot world =
           CollectWorld(m_Loop.Scenes(), m_GameScene->TryResolve<battle::GameControllerBridge>());
       DrawWorld(world, ViewCamera(*cameras->main, world), list);
+      DrawBases(CollectBases(m_Loop.Scenes()), *cameras->main, list);
     }
   }
   if (m_UISystem) engine::render::PaintUI(*m_UISystem, list);

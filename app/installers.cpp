@@ -51,6 +51,7 @@
 #include "home/diorama_manager.h"
 #include "home/diorama_progress_data.h"
 #include "home/diorama_tracking.h"
+#include "home/diorama_world_installer.h"
 #include "home/i_reward_config.h"
 #include "home/i_diorama_progress.h"
 #include "home/rewards_emitter.h"
@@ -295,6 +296,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
     return std::make_unique<BonusLevelFlag>(c.Resolve<level::IBonusLevelManager>());
   });
   c.Install<home::DioramaInstaller>();
+  c.Install<home::DioramaWorldInstaller>();
   // Rewards: the particle hub, the dispatcher (its providers made at initialisation) and the
   // stars that base building earns.
   c.Bind<home::IRewardsEmitter, home::RewardsEmitter>().To<home::RewardsEmitter>();

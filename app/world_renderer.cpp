@@ -13,6 +13,11 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "home/building_progress_controller.h"
+#include "home/diorama_controller.h"
+#include "home/diorama_pvp_flag.h"
+#include "home/diorama_world_controller.h"
+#include "home/number_diorama_controller.h"
 #include "level/cameras/gameplay_camera_settings.h"
 #include "level/cameras/render_camera.h"
 #include "level/cannon/character.h"
@@ -350,6 +355,151 @@ void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
       out.AddRect({base.at.x - half, base.at.y - half * 0.5f, half * 2.0f, half}, {0.85f, 0.88f, 0.92f});
       out.AddRect({base.at.x - half * 0.25f, base.at.y, half * 0.5f, half * 1.6f}, {0.30f, 0.33f, 0.38f});
     }
+  }
+}
+
+}  // namespace app
+
+// ---- the home world's bases ------------------------------------------------------------------
+
+namespace app {
+
+namespace {
+
+// A steady colour for a material name.
+Color MaterialColor(const std::string& material) {
+  std::uint32_t h = 2166136261u;
+  for (char ch : material) h = (h ^ static_cast<std::uint8_t>(ch)) * 16777619u;
+  const float hue = static_cast<float>(h % 360u) / 60.0f;
+  const float x = 1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f);
+  Color c{0.0f, 0.0f, 0.0f, 1.0f};
+  switch (static_cast<int>(hue)) {
+    case 0: c = {1.0f, x, 0.0f}; break;
+    case 1: c = {x, 1.0f, 0.0f}; break;
+    case 2: c = {0.0f, 1.0f, x}; break;
+    case 3: c = {0.0f, x, 1.0f}; break;
+    case 4: c = {x, 0.0f, 1.0f}; break;
+    default: c = {1.0f, 0.0f, x}; break;
+  }
+  return Mix(c, Color{0.55f, 0.55f, 0.55f}, 0.35f);
+}
+
+void CollectBase(const home::DioramaController& base, BaseWorldSnapshot& out) {
+  out.grounds.push_back(base.GetTransform().Position());
+  const auto* number = dynamic_cast<const home::NumberDioramaController*>(&base);
+  std::string groundMaterial;
+  for (int s = 0; s < base.SegmentCount(); ++s) {
+    const home::DioramaSegmentController* segment = base.m_SegmentControllers[static_cast<std::size_t>(s)].Get();
+    if (!segment || !segment->GetGameObject().ActiveInHierarchy()) continue;
+    const home::DioramaVisualSegment& view = *segment->m_View.Get();
+    const home::BuildingProgressController* fill = view.m_BuildingFillProgress.Get();
+    const engine::Transform* building = view.BuildingTransform();
+    const engine::Transform* mesh = view.BuildingMeshTransform();
+    BaseWorldSnapshot::Segment seg;
+    seg.position = mesh ? mesh->Position() : segment->GetTransform().Position();
+    seg.fill = view.FillAmount() * (mesh ? mesh->LocalScale().y : 1.0f);
+    seg.height = (fill ? fill->maxValue - fill->minValue : 4.0f) * (building ? building->LocalScale().y : 1.0f);
+    seg.flat = view.IsFlat();
+    seg.damaged = view.IsShowingDamage() && view.m_DamageParticles.Get() &&
+                  view.m_DamageParticles.Get()->ActiveSelf();
+    seg.color = MaterialColor(seg.flat ? view.m_MatLocked : view.m_MatActive);
+    if (number && static_cast<std::size_t>(s) < number->Pieces().size()) {
+      if (const auto* piece = number->Pieces()[static_cast<std::size_t>(s)].Get()) {
+        seg.label = std::to_string(piece->m_Digit);
+        seg.position = piece->GetTransform().Position();
+      }
+    }
+    if (groundMaterial.empty()) groundMaterial = view.m_MatActive;
+    out.segments.push_back(seg);
+    if (view.IsHudShown() && view.HudScale() > 0.0f) {
+      out.counters.push_back({{view.HudScreenPosition().x, view.HudScreenPosition().y},
+                              view.ProgressText(), view.HudScale()});
+    }
+  }
+  out.groundColors.push_back(Mix(MaterialColor(groundMaterial), Color{0.30f, 0.45f, 0.25f}, 0.6f));
+  auto flag = [&](const home::DioramaPvpFlag* f, bool ground) {
+    if (f && f->IsShown() && f->GetGameObject().ActiveInHierarchy()) {
+      out.flags.push_back({f->GetTransform().Position(), f->AvatarSprite(), ground});
+    }
+  };
+  for (const home::DioramaPvpFlag* f : base.GetSegmentFlags()) flag(f, false);
+  for (const home::DioramaPvpFlag* f : base.GetGroundFlags()) flag(f, true);
+}
+
+}  // namespace
+
+BaseWorldSnapshot CollectBases(const engine::SceneManager& scenes) {
+  BaseWorldSnapshot out;
+  for (const engine::Scene* scene : scenes.LoadedScenes()) {
+    for (const engine::GameObject* root : scene->GetRootGameObjects()) {
+      if (!root->ActiveInHierarchy()) continue;
+      const auto* world = root->GetComponentInChildren<home::DioramaWorldController>();
+      if (!world) continue;
+      for (const auto& handle : world->Dioramas()) {
+        const home::DioramaController* base = handle.Get();
+        if (base && base->GetGameObject().ActiveInHierarchy()) CollectBase(*base, out);
+      }
+    }
+  }
+  return out;
+}
+
+void DrawBases(const BaseWorldSnapshot& bases, const level::RenderCamera& camera,
+               engine::render::DrawList& out) {
+  const Projector project(camera);
+  const Vector3 x{1.0f, 0.0f, 0.0f};
+  const Vector3 z{0.0f, 0.0f, 1.0f};
+  for (std::size_t i = 0; i < bases.grounds.size(); ++i) {
+    GroundRect(project, bases.grounds[i], x, z, 15.0f, 15.0f, bases.groundColors[i], out);
+  }
+  // Buildings farthest first.
+  std::vector<const BaseWorldSnapshot::Segment*> segments;
+  for (const auto& s : bases.segments) segments.push_back(&s);
+  std::sort(segments.begin(), segments.end(), [&](const auto* a, const auto* b) {
+    return project(a->position).depth > project(b->position).depth;
+  });
+  for (const BaseWorldSnapshot::Segment* s : segments) {
+    GroundRect(project, s->position, x, z, 2.5f, 2.5f, Mix(s->color, Color::Black(), 0.3f), out);
+    const Projected foot = project(s->position);
+    if (!foot.visible) continue;
+    const float half = 1.5f * foot.pixelsPerUnit;
+    const float rise = s->flat ? 0.3f : std::max(0.15f, s->height * s->fill);
+    const Projected top = project(s->position + Vector3{0.0f, rise, 0.0f});
+    const float height = std::max(1.0f, top.visible ? top.at.y - foot.at.y : half);
+    out.AddRect({foot.at.x - half, foot.at.y, half * 2.0f, height}, s->flat ? Color{0.55f, 0.55f, 0.58f} : s->color);
+    if (!s->flat && s->fill < 1.0f) {
+      // The part still to build, faint above the risen part.
+      const Projected full = project(s->position + Vector3{0.0f, s->height, 0.0f});
+      if (full.visible) {
+        out.AddRect({foot.at.x - half, foot.at.y + height, half * 2.0f, std::max(0.0f, full.at.y - foot.at.y - height)},
+                    {s->color.r, s->color.g, s->color.b, 0.25f});
+      }
+    }
+    if (s->damaged) out.AddDisc({foot.at.x, foot.at.y + height}, half * 0.6f, {0.95f, 0.45f, 0.10f, 0.9f});
+    if (!s->label.empty()) {
+      const int pixels = std::clamp(static_cast<int>(half * 1.6f), 10, 120);
+      out.AddText(s->label, pixels, {foot.at.x - half, foot.at.y, half * 2.0f, height},
+                  engine::ui::TextAnchor::MiddleCenter, Color::White());
+    }
+  }
+  for (const BaseWorldSnapshot::Flag& f : bases.flags) {
+    const Projected foot = project(f.position);
+    const Projected top = project(f.position + Vector3{0.0f, 3.0f, 0.0f});
+    if (!foot.visible || !top.visible) continue;
+    const float w = std::max(1.0f, 0.15f * foot.pixelsPerUnit);
+    out.AddRect({foot.at.x - w * 0.5f, foot.at.y, w, top.at.y - foot.at.y}, {0.25f, 0.2f, 0.15f});
+    const float cloth = 1.2f * foot.pixelsPerUnit;
+    out.AddRect({foot.at.x, top.at.y - cloth * 0.7f, cloth, cloth * 0.7f},
+                f.onGround ? Color{0.30f, 0.55f, 0.95f} : Color{0.90f, 0.20f, 0.20f});
+    if (f.onGround) GroundRect(project, f.position, x, z, 0.8f, 0.3f, {0.0f, 0.0f, 0.0f, 0.35f}, out);
+  }
+  for (const BaseWorldSnapshot::Counter& c : bases.counters) {
+    const int pixels = std::clamp(static_cast<int>(48.0f * c.scale), 10, 96);
+    const float w = static_cast<float>(pixels) * 4.0f;
+    out.AddRect({c.screen.x - w * 0.3f, c.screen.y, w * 0.6f, static_cast<float>(pixels) * 1.3f},
+                {0.1f, 0.1f, 0.12f, 0.75f});
+    out.AddText(c.text, pixels, {c.screen.x - w * 0.5f, c.screen.y, w, static_cast<float>(pixels) * 1.3f},
+                engine::ui::TextAnchor::MiddleCenter, Color::White());
   }
 }
 

@@ -75,4 +75,38 @@ WorldSnapshot CollectWorld(const engine::SceneManager& scenes,
 void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
                engine::render::DrawList& out);
 
+// The home world's bases as the base camera sees them: each active base's ground, its segments'
+// buildings risen to their fill (flat ones low and grey), the damage of a robbed segment, the
+// attack flags with their avatar, and the floating counter of the segment being built.
+struct BaseWorldSnapshot {
+  struct Segment {
+    engine::Vector3 position;
+    float fill = 0.0f;
+    float height = 4.0f;
+    bool flat = true;
+    bool damaged = false;
+    engine::Color color;
+    std::string label;  // a number base's digit
+  };
+  struct Flag {
+    engine::Vector3 position;
+    std::string avatar;
+    bool onGround = false;
+  };
+  struct Counter {
+    engine::Vector2 screen;  // pixels
+    std::string text;
+    float scale = 1.0f;
+  };
+  std::vector<engine::Vector3> grounds;
+  std::vector<engine::Color> groundColors;
+  std::vector<Segment> segments;
+  std::vector<Flag> flags;
+  std::vector<Counter> counters;
+};
+
+BaseWorldSnapshot CollectBases(const engine::SceneManager& scenes);
+void DrawBases(const BaseWorldSnapshot& bases, const level::RenderCamera& camera,
+               engine::render::DrawList& out);
+
 }  // namespace app
