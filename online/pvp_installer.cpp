@@ -71,15 +71,21 @@ class MatchMakerPvpLink final {
   MatchMaker* m_MatchMaker;
 };
 
-// The player is back home from a level (its rewards committed) when the main menu follows it.
+// The player is back home from a level (its rewards committed) when the main menu follows it:
+// the level's result goes out, and the attack it played is done with.
 class PvpReturnHome final {
  public:
-  PvpReturnHome(level::IGameEventsDispatcher* dispatcher, level::ITruePvpManager& pvp) {
+  PvpReturnHome(level::IGameEventsDispatcher* dispatcher, ITruePvpManager& pvp) {
     if (!dispatcher) return;
     m_Phases = engine::ScopedSubscription<void(level::GamePhase)>(
         dispatcher->OnGamePhaseChanged, [this, &pvp](level::GamePhase phase) {
           const bool home = phase == level::GamePhase::MAIN_MENU;
-          if (home && m_InLevel && pvp.IsFeatureEnabled()) pvp.OnReturnToHome();
+          if (home && m_InLevel && pvp.IsFeatureEnabled()) {
+            pvp.OnReturnToHome();
+            // Its result is reported: the next level is matched afresh, never as this attack
+            // again.
+            pvp.ClearGameplayAttackData();
+          }
           m_InLevel = !home;
         });
   }
@@ -188,7 +194,7 @@ void PvpInstaller::InstallBindings(Container& c) {
   c.Bind<PvpReturnHome>()
       .FromMethod([](Container& c) {
         return std::make_unique<PvpReturnHome>(c.TryResolve<level::IGameEventsDispatcher>(),
-                                               c.Resolve<level::ITruePvpManager>());
+                                               c.Resolve<ITruePvpManager>());
       })
       .NonLazy();
   c.Bind<MatchMakerPvpLink>()

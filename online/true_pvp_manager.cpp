@@ -556,6 +556,14 @@ void TruePvpManager::OnGameplayStart() {
   TruePvpGameplayAttackData* data = m_GameplayAttackData.get();
   if (!data) return;
   TruePvpCachedData& cache = Cache();
+  m_RunningAttackId = data->AttackId;
+  const bool known = std::any_of(cache.m_BattleResults.begin(), cache.m_BattleResults.end(),
+                                 [&](const rpc::ZyrPvpBattleResult& r) { return r.AttackId == data->AttackId; });
+  if (known) {
+    // One attack, one result: a level played again on the same attack data finalises it.
+    engine::log::Warning("PvP: attack {} is played again; it keeps its one result", data->AttackId);
+    return;
+  }
   rpc::ZyrPvpBattleResult provisional;
   provisional.Troops = TroopData();
   provisional.AttackId = data->AttackId;
@@ -566,7 +574,6 @@ void TruePvpManager::OnGameplayStart() {
   provisional.AssociatedAttackId = data->AssociatedAttackId;
   provisional.Emoji = -1;
   cache.m_BattleResults.push_back(std::move(provisional));
-  m_RunningAttackId = data->AttackId;
   if (data->AssociatedAttackId) {
     for (auto& attack : cache.ZyrPvpData.ReceivedAttacks) {
       if (attack.Id == *data->AssociatedAttackId) attack.Status = ZyrPvpReceivedAttackStatus::REVENGED;

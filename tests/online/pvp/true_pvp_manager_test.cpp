@@ -308,6 +308,11 @@ TEST_F(TruePvpManagerTest, TheRunningLevelsResultWaitsForItsEndAndIsFinalisedByI
   EXPECT_EQ(sent.StolenBricks, 25);
   EXPECT_EQ(sent.Emoji, 0);
   EXPECT_FALSE(sent.FallbackFlow);
+
+  // The same attack played again keeps its one result.
+  pvp.OnGameplayStart();
+  pvp.OnGameplayEnd(kGoHome);
+  EXPECT_EQ(pvp.CachedData().m_BattleResults.size(), 1u);
 }
 
 TEST_F(TruePvpManagerTest, LeavingHomeKeepsTheProvisionalResultAndALostLevelReportsFailed) {
