@@ -146,8 +146,9 @@ engine::Task<void> ChampionsLeagueManager::SyncResults() {
   SaveCache();
   m_SyncRequired = false;
   if (const LeaguePlayerData* user = GetPlayerData()) {
-    engine::log::Info("Champions league: league {} position {} with {} stars ({})",
-                      m_CachedData->LeagueData.LeagueId, user->PositionInRanking, user->Points,
+    engine::log::Info("Champions league: league {} position {} of {} with {} stars ({})",
+                      m_CachedData->LeagueData.LeagueId, user->PositionInRanking,
+                      m_CachedData->LeagueData.NumParticipants, user->Points,
                       ChampionsLeagueUserStateName(m_CachedData->State));
   }
   OnCacheUpdated.Invoke();

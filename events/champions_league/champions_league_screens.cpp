@@ -16,6 +16,8 @@
 #include "engine/ui/ui_build.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
+#include "foundation/ui/ui_layer.h"
+#include "foundation/ui/ui_settings.h"
 
 namespace events {
 
@@ -497,7 +499,39 @@ void ChampionsLeagueRankUpScreen::OnOpened() {
 
 void ChampionsLeagueRankUpScreen::OnClosed() { m_ListView.ClearItems(); }
 
-// ---- presenter ----
+// ---- registration and presenter ----
+
+void RegisterChampionsLeagueScreens(foundation::UIFrame& frame) {
+  foundation::ScreenRegistry screens;
+  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> t) {
+    auto info = std::make_shared<foundation::ScreenInfo>();
+    info->Template = std::move(t);
+    return info;
+  };
+  foundation::LayerInfo popups;
+  popups.LayerId = foundation::ELayerId::Popups;
+  popups.Screens = {entry(screens.Register<ChampionsLeaguePopup>("ChampionsLeaguePopup")),
+                    entry(screens.Register<ChampionsLeagueRankUpScreen>("ChampionsLeagueRankUpScreen")),
+                    entry(screens.Register<ChampionsLeagueOverviewScreen>("ChampionsLeagueOverviewScreen")),
+                    entry(screens.Register<InternetRequiredPopup>("InternetRequiredPopup")),
+                    entry(screens.Register<ErrorPopup>("ErrorPopup"))};
+  foundation::LayerInfo toast;
+  toast.LayerId = foundation::ELayerId::Toast;
+  toast.Screens = {entry(screens.Register<LoadingUI>("LoadingUI"))};
+  if (!frame.IsInitialized()) {
+    frame.AddLayerInfos({popups, toast});
+    return;
+  }
+  // The layers exist already: the screens join them directly.
+  for (const foundation::LayerInfo* info : {&popups, &toast}) {
+    foundation::UILayer* layer = frame.GetLayerById(info->LayerId);
+    if (!layer) {
+      engine::log::Error("Champions league: the screen layer {} is missing", foundation::LayerIdName(info->LayerId));
+      continue;
+    }
+    for (const auto& screen : info->Screens) frame.AddScreenInfo(layer, screen);
+  }
+}
 
 engine::Task<void> ChampionsLeaguePopupPresenter::ShowLeaderboardUpdate() {
   auto* popup = m_Frame.Open<ChampionsLeaguePopup>();

@@ -212,6 +212,10 @@ class ChampionsLeagueRankUpScreen : public foundation::UIScreen<> {
   ChampionsLeagueListView m_ListView;
 };
 
+// Adds the league's screens to the frame: the popups to its popup layer, the loading screen
+// to its toast layer (to the descriptions before the frame initialises, else to the layers).
+void RegisterChampionsLeagueScreens(foundation::UIFrame& frame);
+
 // Opens the league popup through the screen framework and plays its update.
 class ChampionsLeaguePopupPresenter final : public IChampionsLeaguePopupPresenter {
  public:

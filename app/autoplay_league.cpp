@@ -1,0 +1,52 @@
+// The scripted player and the champions league: the league's popups are closed once their
+// close or confirm button shows, so a climb or a promotion plays to its end before play.
+
+#include <memory>
+
+#include "app/autoplay_home.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/selectable.h"
+#include "events/champions_league/champions_league_screens.h"
+#include "foundation/ui/ui_frame.h"
+
+namespace app {
+
+namespace {
+
+class LeagueAutoplay final : public AutoplayStep {
+ public:
+  bool Update(const AutoplayContext& run) override {
+    foundation::UIFrame& frame = run.frame;
+    bool busy = false;
+    if (auto* rankUp = OpenScreen<events::ChampionsLeagueRankUpScreen>(frame)) {
+      busy = true;
+      Press(rankUp->CloseButton(), "the league's rank-up screen");
+    } else if (auto* internet = OpenScreen<events::InternetRequiredPopup>(frame)) {
+      busy = true;
+      Press(internet->ConfirmButton(), "the internet-required popup");
+    } else if (auto* popup = OpenScreen<events::ChampionsLeaguePopup>(frame)) {
+      busy = true;
+      if (!popup->IsUpdating()) Press(popup->CloseButton(), "the league popup");
+    }
+    return busy;
+  }
+
+ private:
+  template <class T>
+  static T* OpenScreen(foundation::UIFrame& frame) {
+    T* screen = frame.GetScreen<T>();
+    return screen && screen->GetState() == foundation::ScreenState::Opened ? screen : nullptr;
+  }
+  static void Press(engine::ui::Button* button, const char* what) {
+    if (!button || !button->GetGameObject().ActiveInHierarchy() || !button->IsInteractable()) return;
+    engine::log::Info("Autoplay: closed {}", what);
+    button->onClick.Invoke();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<AutoplayStep> MakeLeagueAutoplay() { return std::make_unique<LeagueAutoplay>(); }
+
+}  // namespace app

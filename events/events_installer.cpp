@@ -1,0 +1,86 @@
+#include "events/events_installer.h"
+
+#include <memory>
+
+#include "engine/log/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/routine/task.h"
+#include "events/champions_league/champions_league_definitions.h"
+#include "events/champions_league/champions_league_manager.h"
+#include "events/champions_league/champions_league_remote_config.h"
+#include "events/champions_league/champions_league_screens.h"
+#include "events/champions_league/champions_league_sequence_trigger.h"
+#include "events/champions_league/nakama_champions_league_backend.h"
+#include "foundation/config/asset_loader.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/i_sequence_trigger.h"
+#include "home/i_stars_manager.h"
+#include "online/i_nakama_server.h"
+
+namespace events {
+
+namespace {
+
+using engine::di::Container;
+
+// Gives the league client its popup and adds its presentation to the main-menu entry, once the
+// container initialises (after the sequence manager exists).
+class ChampionsLeagueUi final : public engine::di::IInitializable {
+ public:
+  explicit ChampionsLeagueUi(Container& c) : m_Container(c) {}
+
+  void Initialize() override {
+    auto& manager = m_Container.Resolve<ChampionsLeagueManager>();
+    if (auto* frame = m_Container.TryResolve<foundation::UIFrame>()) {
+      m_Presenter = std::make_unique<ChampionsLeaguePopupPresenter>(*frame, m_Container.Resolve<engine::TaskScheduler>());
+      manager.SetPresenter(m_Presenter.get());
+    }
+    if (auto* sequences = m_Container.TryResolve<home::IMainMenuSequenceManager>()) {
+      m_Trigger = std::make_unique<ChampionsLeagueSequenceTrigger>(manager);
+      sequences->AddPreMainMenuSequence(m_Trigger.get());
+    }
+  }
+
+ private:
+  Container& m_Container;
+  std::unique_ptr<ChampionsLeaguePopupPresenter> m_Presenter;
+  std::unique_ptr<ChampionsLeagueSequenceTrigger> m_Trigger;
+};
+
+void InstallChampionsLeague(Container& c) {
+  const std::string configurationId =
+      c.Resolve<foundation::IRemoteConfigReader>().GetItemOrDefault<QuorinTuneConfiguration>().ConfigurationId;
+  c.Bind<ChampionsLeagueDefinitions>().FromMethod([](Container& c) {
+    auto definitions = std::make_unique<ChampionsLeagueDefinitions>();
+    if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {
+      if (auto json = assets->Load("ChampionsLeagueDefinitions")) {
+        *definitions = ChampionsLeagueDefinitions::FromJson(*json);
+      } else {
+        engine::log::Warning("Champions league: the asset ChampionsLeagueDefinitions is missing; leagues show no icons");
+      }
+    }
+    return definitions;
+  });
+  c.Bind<IChampionsLeagueBackend>().FromMethod([](Container& c) {
+    return std::make_unique<NakamaChampionsLeagueBackend>(c.Resolve<online::INakamaServer>());
+  });
+  c.Bind<IChampionsLeagueManager, engine::di::IInitializable, engine::di::IDisposable, ChampionsLeagueManager>()
+      .FromMethod([configurationId](Container& c) {
+        return std::make_unique<ChampionsLeagueManager>(ChampionsLeagueManager::Dependencies{
+            c.Resolve<ChampionsLeagueDefinitions>(), c.Resolve<IChampionsLeagueBackend>(),
+            c.Resolve<home::IStarsManager>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
+            c.Resolve<engine::TaskScheduler>(), configurationId, {}});
+      });
+  // The screens join the frame's layer descriptions before the frame builds its layers.
+  if (auto* frame = c.TryResolve<foundation::UIFrame>()) RegisterChampionsLeagueScreens(*frame);
+  c.Bind<ChampionsLeagueUi>().NonLazy();
+}
+
+}  // namespace
+
+void EventsInstaller::InstallBindings(Container& c) {
+  InstallChampionsLeague(c);
+}
+
+}  // namespace events
