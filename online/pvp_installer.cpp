@@ -19,6 +19,7 @@
 #include "online/player_shield_manager.h"
 #include "online/pvp_update_manager.h"
 #include "online/rivals_generator.h"
+#include "online/shield_reward_provider.h"
 #include "online/true_pvp_manager.h"
 
 namespace online {
@@ -126,6 +127,13 @@ void PvpInstaller::InstallBindings(Container& c) {
     return std::make_unique<PlayerShieldManager>(c.Resolve<engine::prefs::IPlayerPrefs>(),
                                                  c.TryResolve<IMatchMaker>());
   });
+  c.Bind<ShieldRewardProvider>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<ShieldRewardProvider>(c.Resolve<IPvpUpdateManager>(),
+                                                      c.Resolve<foundation::IRandomSource>(),
+                                                      c.TryResolve<level::IEndLevelSequenceRewardsCollector>());
+      })
+      .NonLazy();
   c.Bind<RivalsGenerator>().FromMethod([](Container& c) {
     const auto* assets = c.TryResolve<foundation::AssetLoader>();
     const auto asset = assets ? assets->Load("RivalsGenerator") : std::nullopt;

@@ -8,6 +8,8 @@
 #include "engine/log/log.h"
 #include "online/match_maker.h"
 #include "online/pvp/pvp_fakes.h"
+#include "home/i_reward_config.h"
+#include "online/shield_reward_provider.h"
 
 namespace online {
 namespace {
@@ -51,6 +53,43 @@ TEST(PlayerShieldManager, EachMatchRestartsThePerMatchCountersAndADamagedStoreIs
   EXPECT_EQ(shields.ShieldsCollected(), 0);
   EXPECT_EQ(shields.ShieldsRemoved(), 0);
   EXPECT_EQ(shields.ShieldsCountBeforeMatch(), 2);
+}
+
+struct ScriptedRandom final : foundation::IRandomSource {
+  int Range(int min, int) override { return min; }
+  double NextDouble() override { return draws.at(next++); }
+  std::vector<double> draws;
+  std::size_t next = 0;
+};
+
+struct Collector final : level::IEndLevelSequenceRewardsCollector {
+  bool CanCollectRewardsFromLevel() const override { return true; }
+  float Progress() const override { return 0.0f; }
+  const std::vector<level::CollectableReward>& Rewards() const override { return rewards; }
+  void InitRewards(level::ERewardMode) override {}
+  void DeInitRewards() override {}
+  void AddRewardProvider(level::IEndLevelSequenceRewardProvider& p) override { providers.push_back(&p); }
+  void RemoveRewardProvider(level::IEndLevelSequenceRewardProvider& p) override { std::erase(providers, &p); }
+  bool UpdateProgress(int) override { return false; }
+  std::vector<level::CollectableReward> rewards;
+  std::vector<level::IEndLevelSequenceRewardProvider*> providers;
+};
+
+TEST(ShieldRewardProvider, OneShieldPerDrawBelowTheChanceUntilTheFirstThatIsNot) {
+  DefaultPvpUpdateManager tuning;  // chance 0.4
+  ScriptedRandom random;
+  random.draws = {0.1, 0.39, 0.4, 0.0};
+  Collector collector;
+  {
+    ShieldRewardProvider provider(tuning, random, &collector);
+    ASSERT_EQ(collector.providers.size(), 1u);
+    std::vector<level::CollectableReward> rewards;
+    collector.providers[0]->AddRewardsForLevel(rewards);
+    ASSERT_EQ(rewards.size(), 2u);
+    EXPECT_EQ(rewards[0].RewardConfig->Amount(), 1);
+    EXPECT_EQ(random.next, 3u);
+  }
+  EXPECT_TRUE(collector.providers.empty());
 }
 
 class RivalsTest : public ::testing::Test {
