@@ -12,6 +12,7 @@
 #include "home/nav_bar.h"
 #include "season/i_mission_manager.h"
 #include "season/mission_screen.h"
+#include "season/seasons_manager.h"
 
 namespace app {
 
@@ -67,8 +68,46 @@ class MissionsAutoplay final : public AutoplayStep {
   int m_VisitedAtLevel = -1;
 };
 
+// Back home during a season: claims the finished season missions, then every tier reward they
+// made claimable. The claims need no screen, so the step never holds the flow.
+class SeasonAutoplay final : public AutoplayStep {
+ public:
+  void Inject(engine::di::Container& container) override {
+    m_Pass = container.TryResolve<season::SeasonPass>();
+  }
+
+  bool Update(const AutoplayContext& run) override {
+    if (!run.atHome || !m_Pass || !m_Pass->IsPlayerInSeason() || m_DoneAt == run.levelsPlayed) {
+      return false;
+    }
+    m_DoneAt = run.levelsPlayed;
+    for (auto type : {season::SeasonMissionsContainerType::Daily, season::SeasonMissionsContainerType::Weekly,
+                      season::SeasonMissionsContainerType::Seasonal}) {
+      season::SeasonMissions* missions = m_Pass->GetMissions(type);
+      if (!missions) continue;
+      std::vector<season::IMission*> done;
+      for (const auto& m : missions->Missions()) {
+        if (m->IsComplete() && !m->IsClaimed()) done.push_back(m.get());
+      }
+      for (season::IMission* m : done) m_Pass->ClaimMission(*m, 1, type);
+    }
+    engine::log::Info("Autoplay: season tier {} with {} points", m_Pass->CurrentRewardTier(),
+                      m_Pass->PlayerSeasonPoints());
+    for (const season::SeasonStepConfig& step : m_Pass->RewardListConfig().m_SeasonSteps) {
+      m_Pass->ClaimReward(step.m_Tier, step.m_RewardConfig);
+      m_Pass->ClaimReward(step.m_Tier, step.m_PremiumRewardConfig);
+    }
+    return false;
+  }
+
+ private:
+  season::SeasonPass* m_Pass = nullptr;
+  int m_DoneAt = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<AutoplayStep> MakeMissionsAutoplay() { return std::make_unique<MissionsAutoplay>(); }
+std::unique_ptr<AutoplayStep> MakeSeasonAutoplay() { return std::make_unique<SeasonAutoplay>(); }
 
 }  // namespace app

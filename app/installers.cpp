@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/shop_level_bridge.h"
+#include "app/season_event_manager.h"
 #include "app/task_registration.h"
 #include "battle/bridge/mobs_installer.h"
 #include "battle/champions/champions_installer.h"
@@ -368,8 +369,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
             c.Resolve<platform::QuorinZemba>(), c.Resolve<platform::QuorinZemba>(),
             /*isAndroid=*/false);
       });
-  // The stand-alone daily missions (the season pass, which would replace them, is not in this
-  // edition): the designer configuration chosen once, the timer of the 03:00 renewal, the manager.
+  // The stand-alone daily missions (they stand still while the season pass is on): the designer
+  // configuration chosen once, the timer of the 03:00 renewal, the manager.
   if (!c.HasBinding<season::IMissionManager>()) {
     c.Bind<season::MissionFactory>().FromMethod([](Container& c) {
       // Missions are drawn from a stream of their own, seeded by the date, so that the draw
@@ -398,7 +399,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
       const auto remote =
           c.Resolve<platform::QuorinZemba>().GetItemOrDefault<season::MissionsConfiguration>();
       return std::make_unique<season::MissionManager>(
-          /*seasonPassEnabled=*/false, c.Resolve<season::MissionFactory>(),
+          c.Resolve<season::ISeasonsManager>().IsFeatureEnabled(), c.Resolve<season::MissionFactory>(),
           c.Resolve<season::MissionTimer>(), season::GetMissionsConfig(configs, remote.ConfigID),
           c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
           c.Resolve<home::ICurrencyManager>(), c.TryResolve<platform::ITrackingManager>(),

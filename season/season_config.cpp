@@ -23,8 +23,8 @@ SeasonRewardConfig ReadReward(const nlohmann::json& json, bool premium,
   const nlohmann::json& reward = json.at("m_Reward");
   config.m_Reward = readReward(reward);
   if (!config.m_Reward) throw std::runtime_error("the reward does not read");
-  if (reward.contains("m_CardConfig")) config.m_Identity = reward["m_CardConfig"].dump();
-  if (reward.contains("m_PowerUpType")) config.m_Identity = reward["m_PowerUpType"].dump();
+  if (reward.contains("m_CardId")) config.m_Identity = reward["m_CardId"].dump();
+  if (reward.contains("m_Type")) config.m_Identity = reward["m_Type"].dump();
   return config;
 }
 

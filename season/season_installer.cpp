@@ -20,6 +20,7 @@
 #include "season/achievements_record.h"
 #include "season/goals_nav_bar_buttons.h"
 #include "season/i_mission_manager.h"
+#include "season/i_seasons_events_communicator.h"
 #include "season/i_seasons_manager.h"
 #include "season/mission.h"
 #include "season/mission_screen.h"
@@ -40,9 +41,15 @@ class AchievementsService final : public engine::di::IInitializable {
   AchievementsManager& m_Manager;
 };
 
+class SeasonsEventsCommunicator final : public ISeasonsEventsCommunicator {};
+
 }  // namespace
 
 void SeasonInstaller::InstallBindings(Container& c) {
+  // Whether or not the season pass is on, so the won-season counter always has its source.
+  if (!c.HasBinding<ISeasonsEventsCommunicator>()) {
+    c.Bind<ISeasonsEventsCommunicator>().To<SeasonsEventsCommunicator>();
+  }
   if (!c.HasBinding<ISeasonsManager>()) c.Bind<ISeasonsManager>().To<NullSeasonsManager>();
   if (!c.HasBinding<IMissionManager>()) c.Bind<IMissionManager>().To<NullMissionManager>();
 

@@ -49,14 +49,6 @@ class SeasonsTracker {
   platform::ITrackingManager* m_TrackingManager;
 };
 
-// A reward carrying season points.
-class SeasonPointsRewardConfig final
-    : public home::SimpleRewardConfig<home::ERewardConfigType::SeasonPoints> {
- public:
-  explicit SeasonPointsRewardConfig(std::int32_t amount)
-      : SimpleRewardConfig("Seasons.SeasonPointsRewardConfig, Seasons", amount) {}
-};
-
 class SeasonTiersManager {
  public:
   SeasonTiersManager(SeasonsData& data, SeasonsTracker* tracker,

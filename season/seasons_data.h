@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/clock/date_time.h"
+#include "events/framework/i_event_data.h"
 #include "foundation/save/base_data.h"
 #include "season/mission.h"
 
@@ -34,21 +35,21 @@ struct SerializedSeasonMissions {
 // The smallest date-time the record writes: the start of a record never set.
 foundation::LocalDateTime MinDateTime();
 
-class SeasonsData final : public foundation::Record<SeasonsData> {
+class SeasonsData final : public foundation::Record<SeasonsData>, public events::IEventData {
  public:
   static constexpr const char* kTypeName = "SeasonsData";
   static constexpr const char* kFullTypeName = "Seasons.SeasonsData";
 
   SeasonsData() { m_StartingTime = MinDateTime(); }
 
-  std::int64_t EventId() const { return m_EventId; }
-  void SetEventId(std::int64_t v) { m_EventId = v; Save(); }
-  std::int32_t State() const { return m_State; }
-  void SetState(std::int32_t v) { m_State = v; Save(); }
-  foundation::LocalDateTime StartingTime() const { return m_StartingTime; }
-  void SetStartingTime(foundation::LocalDateTime v) { m_StartingTime = v; Save(); }
-  float EventDurationInHours() const { return m_EventDurationInHours; }
-  void SetEventDurationInHours(float v) { m_EventDurationInHours = v; Save(); }
+  std::int64_t EventId() const override { return m_EventId; }
+  void SetEventId(std::int64_t v) override { m_EventId = v; Save(); }
+  events::EventState State() const override { return static_cast<events::EventState>(m_State); }
+  void SetState(events::EventState v) override { m_State = static_cast<std::int32_t>(v); Save(); }
+  foundation::LocalDateTime StartingTime() const override { return m_StartingTime; }
+  void SetStartingTime(foundation::LocalDateTime v) override { m_StartingTime = v; Save(); }
+  float EventDurationInHours() const override { return m_EventDurationInHours; }
+  void SetEventDurationInHours(float v) override { m_EventDurationInHours = v; Save(); }
   std::int32_t SeasonPoints() const { return m_SeasonPoints; }
   void SetSeasonPoints(std::int32_t v) { m_SeasonPoints = v; Save(); }
   std::int32_t CurrentTier() const { return m_CurrentTier; }

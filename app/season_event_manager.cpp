@@ -1,0 +1,143 @@
+#include "app/season_event_manager.h"
+
+#include <chrono>
+#include <memory>
+
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "events/framework/calendar_schedulers.h"
+#include "events/framework/event_manager_base.h"
+#include "foundation/clock/date_time_provider.h"
+#include "foundation/config/asset_loader.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/save/data_manager.h"
+#include "home/rewards_config_factory.h"
+#include "home/i_rewards_manager.h"
+#include "platform/i_tracking_manager.h"
+#include "season/i_seasons_events_communicator.h"
+#include "season/mission_factory.h"
+#include "season/seasons_data.h"
+#include "season/seasons_manager.h"
+
+namespace app {
+
+namespace {
+
+using engine::di::Container;
+
+std::chrono::weekday Weekday(season::DayOfWeek day) {
+  return std::chrono::weekday{static_cast<unsigned>(day)};
+}
+
+// The remote item as the monthly scheduler reads it.
+class SeasonCalendar final : public events::IEventConfigurationWithEndDay {
+ public:
+  explicit SeasonCalendar(season::SeasonsConfiguration config) : m_Config(std::move(config)) {}
+  bool IsEventEnabled() const override { return m_Config.IsEventEnabled(); }
+  std::chrono::weekday EventStartDayOfWeek() const override {
+    return Weekday(m_Config.EventStartDayOfWeek());
+  }
+  float EventStartHour() const override { return m_Config.m_EventStartHour; }
+  float AnticipationTimeInHours() const override { return m_Config.m_AnticipationTimeInHours; }
+  std::chrono::weekday EventEndDayOfWeek() const override {
+    return Weekday(m_Config.EventEndDayOfWeek());
+  }
+  std::int32_t EventStartMonthDay() const override { return m_Config.m_EventStartMonthDay; }
+
+ private:
+  season::SeasonsConfiguration m_Config;
+};
+
+class SeasonEventManager final
+    : public events::EventManagerBase<season::SeasonsData, events::IEventConfigurationWithEndDay>,
+      public season::ISeasonLifecycle {
+ public:
+  SeasonEventManager(season::SeasonsData& data, foundation::IDateTimeProvider& clock,
+                     season::SeasonsConfiguration config, season::SeasonPass& pass)
+      : EventManagerBase(data, clock),
+        m_Calendar(std::move(config)),
+        m_Scheduler(data, m_Calendar, clock),
+        m_Pass(pass) {
+    m_Pass.SetLifecycle(this);
+  }
+  ~SeasonEventManager() override { m_Pass.SetLifecycle(nullptr); }
+
+  bool IsPlayerOnEvent() const override { return EventManagerBase::IsPlayerOnEvent(); }
+  bool ExistNonClaimedReward() const override { return EventManagerBase::ExistNonClaimedReward(); }
+
+  void JoinEvent() override {
+    m_Pass.OnJoin();
+    EventManagerBase::JoinEvent();
+  }
+  void ClaimEvent() override {
+    m_Pass.OnClaim();
+    EventManagerBase::ClaimEvent();
+  }
+
+ protected:
+  const events::IEventConfigurationWithEndDay& Config() const override { return m_Calendar; }
+  events::IEventManagerScheduler& Scheduler() override { return m_Scheduler; }
+  bool AutoJoinEvent() const override { return true; }
+  bool AutoAnticipationTime() const override { return true; }
+  void TickPlayerInEvent() override { m_Pass.OnTickInSeason(); }
+  void FinishEvent() override {
+    engine::log::Info("Season over at tier {}", m_Pass.CurrentRewardTier());
+    EventManagerBase::FinishEvent();
+  }
+  void ResetEvent() override {
+    m_Pass.OnReset();
+    EventManagerBase::ResetEvent();
+  }
+
+ private:
+  SeasonCalendar m_Calendar;
+  events::MonthlyEventManagerBase m_Scheduler;
+  season::SeasonPass& m_Pass;
+};
+
+}  // namespace
+
+void InstallSeasonPass(Container& c) {
+  const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
+  const season::SeasonsConfiguration config =
+      remote ? remote->GetItemOrDefault<season::SeasonsConfiguration>() : season::SeasonsConfiguration{};
+  if (!config.IsEventEnabled()) return;
+  c.Bind<season::SeasonsData>()
+      .FromMethod([](Container& c) {
+        auto record = std::make_unique<season::SeasonsData>();
+        if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
+        return record;
+      })
+      .NonLazy();
+  c.Bind<season::ISeasonsManager, season::SeasonPass>().FromMethod([config](Container& c) {
+    season::SeasonsManagerSettings settings;
+    if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {
+      if (auto json = assets->Load("SeasonsManagerSettings")) {
+        settings = season::ReadSeasonsManagerSettings(
+            *json, [](const nlohmann::json& reward) -> std::shared_ptr<home::IRewardConfig> {
+              return home::RewardsConfigFactory::FromJson(reward);
+            });
+      }
+    }
+    const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
+    auto pass = std::make_unique<season::SeasonPass>(
+        true, c.Resolve<season::SeasonsData>(), std::move(settings),
+        remote ? remote->GetItemOrDefault<season::SeasonRemoteConfig>() : season::SeasonRemoteConfig{},
+        c.Resolve<home::IRewardsManager>(), c.Resolve<season::MissionFactory>(),
+        c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
+        c.TryResolve<platform::ITrackingManager>(), c.TryResolve<season::ISeasonsEventsCommunicator>());
+    c.Resolve<home::IRewardsManager>().AddProvider(
+        std::make_unique<season::SeasonPointsRewardProvider>(*pass));
+    return pass;
+  });
+  c.Bind<SeasonEventManager>()
+      .FromMethod([config](Container& c) {
+        return std::make_unique<SeasonEventManager>(
+            c.Resolve<season::SeasonsData>(), c.Resolve<foundation::IDateTimeProvider>(), config,
+            c.Resolve<season::SeasonPass>());
+      })
+      .NonLazy();
+}
+
+}  // namespace app

@@ -1,0 +1,144 @@
+#pragma once
+// The season pass: a monthly timed occurrence (a season) that the player joins by himself. The
+// life cycle itself (announce, join, finish, claim, reset) runs on the timed-event framework;
+// this class is what a season holds and does: it resolves the month's configuration, owns the
+// ladder of tiers, the tier rewards, the season missions and the analytics, and answers the
+// screens and the home side through ISeasonsManager.
+//
+//   SeasonPass pass(data, settings, remote, rewards, factory, clock, prefs, tracking, won);
+//   pass.OnJoin();             // by the life cycle: missions drawn, "seasonShow" set to 0
+//   pass.OnTickInSeason();     // every frame of the season: rotations
+//   pass.OnClaim();            // the summary taken: the rest of the rewards granted
+//   pass.OnReset();            // the record back to its defaults
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "home/i_rewards_manager.h"
+#include "season/i_seasons_manager.h"
+#include "season/season_config.h"
+#include "season/season_missions.h"
+#include "season/season_tiers.h"
+
+namespace engine::prefs {
+class IPlayerPrefs;
+}
+namespace foundation {
+class IDateTimeProvider;
+}
+namespace platform {
+class ITrackingManager;
+}
+
+namespace season {
+
+class ISeasonsEventsCommunicator;
+class SeasonsData;
+
+// What the season pass reads of its life cycle.
+class ISeasonLifecycle {
+ public:
+  virtual ~ISeasonLifecycle() = default;
+  virtual bool IsPlayerOnEvent() const = 0;
+  virtual bool ExistNonClaimedReward() const = 0;
+  // The player takes the finished season's summary.
+  virtual void ClaimEvent() = 0;
+};
+
+class SeasonPass final : public ISeasonsManager {
+ public:
+  static constexpr const char* SeasonShownKey = "seasonShow";
+
+  SeasonPass(bool isFeatureEnabled, SeasonsData& data, SeasonsManagerSettings settings,
+             SeasonRemoteConfig remote, home::IRewardsManager& rewardsManager,
+             IMissionFactory& missionFactory, foundation::IDateTimeProvider& dateTimeProvider,
+             engine::prefs::IPlayerPrefs& prefs, platform::ITrackingManager* tracking,
+             ISeasonsEventsCommunicator* seasonsEventsCommunicator);
+  ~SeasonPass() override;
+  SeasonPass(const SeasonPass&) = delete;
+  SeasonPass& operator=(const SeasonPass&) = delete;
+
+  // The life cycle it runs on (set once by whoever runs it).
+  void SetLifecycle(ISeasonLifecycle* lifecycle);
+
+  // ---- Hooks of the life cycle ----
+  void OnJoin();
+  void OnTickInSeason();
+  void OnClaim();
+  void OnReset();
+
+  // ---- ISeasonsManager ----
+  bool IsFeatureEnabled() const override { return m_IsFeatureEnabled; }
+  std::string CurrentSeasonSmallIcon() const override;
+
+  std::int32_t CurrentRewardTier() const { return m_Tiers.CurrentRewardTier(); }
+  std::int32_t MaxRewardTier() const { return m_Tiers.MaxRewardTier(); }
+  std::int32_t PlayerSeasonPoints() const { return m_Tiers.SeasonPoints(); }
+  std::int32_t NextTierSeasonPoints() const { return m_Tiers.NextTierSeasonPoints(); }
+  std::int32_t CurrentReachedTier() const { return m_Tiers.CurrentReachedTier(); }
+  const SeasonRewardListConfig& RewardListConfig() const;
+  const SeasonVisualConfig& VisualConfig() const;
+  bool ShouldShowInfoPopup() const;
+  void SeasonShown();
+  bool IsEarlyAccess() const;
+  bool IsPlayerInSeason() const { return m_Lifecycle && m_Lifecycle->IsPlayerOnEvent(); }
+  bool ExistNonClaimedReward() const { return m_Lifecycle && m_Lifecycle->ExistNonClaimedReward(); }
+  void ClaimSeason();
+
+  void AddSeasonPoints(std::int32_t amount) { m_Tiers.AddSeasonPoints(amount); }
+  bool IncreaseStarsTier() { return m_Tiers.IncreaseStarsTier(); }
+  bool IsRewardClaimed(std::int32_t tier, bool premium) const { return m_Rewards.IsRewardClaimed(tier, premium); }
+  bool CanBeClaimed(std::int32_t tier, const SeasonRewardConfig& config) const {
+    return m_Rewards.CanBeClaimed(tier, config);
+  }
+  void ClaimReward(std::int32_t tier, const SeasonRewardConfig& config) { m_Rewards.ClaimReward(tier, config); }
+  std::int32_t GetPendingRewards() const { return m_Rewards.GetPendingRewards(); }
+  std::vector<RewardSummary> GetUnclaimedRewards() const { return m_Rewards.GetUnclaimedRewards(); }
+
+  SeasonMissions* GetMissions(SeasonMissionsContainerType type) const { return m_Missions.GetMissions(type); }
+  void SkipMission(SeasonMissionsContainerType type, int index) { m_Missions.SkipMission(type, index); }
+  void ClaimMission(IMission& mission, int multiplier, SeasonMissionsContainerType type) {
+    m_Missions.ClaimMission(mission, multiplier, type);
+  }
+  void RequestBonusMissions(SeasonMissionsContainerType type) { m_Missions.RequestBonusMissions(type); }
+  int BonusIteration() const { return m_Missions.BonusIteration(); }
+
+  void TrackImpression() { m_Tracker.TrackEventImpression(EventIdOrZero()); }
+  const SeasonConfig* CurrentSeason() const { return m_CurrentSeasonConfig; }
+
+ private:
+  void UseSeason(SeasonConfig* season);
+  std::int64_t EventIdOrZero() const;
+
+  bool m_IsFeatureEnabled;
+  SeasonsData& m_Data;
+  SeasonsManagerSettings m_Settings;
+  SeasonRemoteConfig m_Remote;
+  foundation::IDateTimeProvider& m_DateTimeProvider;
+  engine::prefs::IPlayerPrefs& m_Prefs;
+  SeasonsTracker m_Tracker;
+  SeasonConfig* m_CurrentSeasonConfig = nullptr;
+  SeasonTiersManager m_Tiers;
+  SeasonRewardsManager m_Rewards;
+  SeasonMissionsManager m_Missions;
+  ISeasonLifecycle* m_Lifecycle = nullptr;
+};
+
+// Season-point rewards add points to the season pass.
+class SeasonPointsRewardProvider final
+    : public home::BaseRewardProvider<home::SeasonPointsRewardConfig> {
+ public:
+  explicit SeasonPointsRewardProvider(SeasonPass& seasonManager) : m_SeasonManager(seasonManager) {}
+
+ protected:
+  void GiveReward(const home::SeasonPointsRewardConfig& config, home::EGameLocation,
+                  int rewardMultiplier) override {
+    m_SeasonManager.AddSeasonPoints(rewardMultiplier * config.Amount());
+  }
+
+ private:
+  SeasonPass& m_SeasonManager;
+};
+
+}  // namespace season
