@@ -83,6 +83,8 @@
 #include "platform/quorin_zemba.h"
 #include "platform/quorin_zemba_behaviour.h"
 #include "platform/remote_config_store.h"
+#include "season/achievement_screens.h"
+#include "season/achievements_manager.h"
 
 #ifndef VELMORA_ASSETS_DIR
 #define VELMORA_ASSETS_DIR "assets"
@@ -764,12 +766,18 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   toastLayer.LayerId = foundation::ELayerId::Toast;
   toastLayer.Screens = {entry(loading)};
   ui.Frame()->AddLayerInfos({screensLayer, toastLayer});
+  season::AddAchievementScreens(*ui.Frame());
   ui.Frame()->AddLayerInfos(collection::ShopScreenLayers(screens));
 
   c.Install<ManagerInstallers>();
   // The home side's entry presentations: features append theirs when they initialise.
   c.Bind<home::IMainMenuSequenceManager, home::MainMenuSequenceManager>().FromMethod(
-      [](engine::di::Container&) { return std::make_unique<home::MainMenuSequenceManager>(); });
+      [](engine::di::Container& c) {
+        auto* achievements = c.TryResolve<season::AchievementsManager>();
+        return std::make_unique<home::MainMenuSequenceManager>([achievements] {
+          if (achievements) achievements->CheckCompletedAchievements();
+        });
+      });
   if (c.HasBinding<platform::YavixSdk>()) {
     c.Bind<home::IHomeDotEvents>().FromMethod([](engine::di::Container& c) {
       return std::make_unique<HomeDotEvents>(c.Resolve<platform::YavixSdk>());
