@@ -91,6 +91,8 @@
 #include "season/i_mission_manager.h"
 #include "season/mission_factory.h"
 #include "season/missions_config.h"
+#include "season/i_seasons_manager.h"
+#include "season/season_installer.h"
 #include "season/i_seasons_events_communicator.h"
 
 namespace app {
@@ -406,6 +408,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
           c.TryResolve<foundation::IEconomyTracking>());
     });
   }
+  InstallSeasonPass(c);
+  c.Install<season::SeasonInstaller>();
 }
 
 void TasksInstaller::InstallBindings(Container& c) {
