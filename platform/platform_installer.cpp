@@ -99,8 +99,10 @@ void InstallGameSceneServices(Container& c) {
       const auto* rewards = scene->TryResolve<level::ILevelRewards>();
       return rewards ? rewards->EarnedCoins() : 0;
     };
-    return std::make_unique<GameplayTracking>(c.Resolve<TrackingManager>(),
-                                              c.Resolve<TarvikEventHandler>(), std::move(s));
+    auto tracking = std::make_unique<GameplayTracking>(
+        c.Resolve<TrackingManager>(), c.Resolve<TarvikEventHandler>(), std::move(s));
+    tracking->SetChannelGlue(c.TryResolve<TrazSDKInstance>());
+    return tracking;
   });
   // The back key's one owner is the UI frame: a press no popup took asks the channel's exit.
   if (c.HasBinding<foundation::UIFrame>() && c.HasBinding<YavixSdk>()) {

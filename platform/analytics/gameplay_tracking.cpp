@@ -5,6 +5,7 @@
 #include "engine/json/json.h"
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
+#include "platform/channel/traz_sdk.h"
 #include "platform/quorin_zemba.h"
 
 namespace platform {
@@ -195,6 +196,11 @@ void GameplayTracking::ChunkEvent(const char* eventName) {
   m_Tracking.TrackCustomEvent(eventName, p);
 }
 
+void GameplayTracking::OnChunkStarted() {
+  ChunkEvent("chunk_started");
+  if (TrazSDK* glue = m_Glue ? m_Glue->instance.Get() : nullptr) glue->GameStart = true;
+}
+
 void GameplayTracking::OnChunkFinished() {
   ChunkEvent("chunk_finished");
   if (m_Data) ++m_Data->FinishedChunks;
@@ -256,6 +262,11 @@ void GameplayTracking::OnGameFinished(level::EndGameReason reason, int score,
                     : std::nullopt;
   m_Tracking.OnGameFinished(p);
   m_Data.reset();
+  if (TrazSDK* glue = m_Glue ? m_Glue->instance.Get() : nullptr) {
+    glue->StopGame(reason == level::EndGameReason::Success  ? "SuccessPanel"
+                   : reason == level::EndGameReason::Fail ? "LosePanel"
+                                                          : "ReturnHome");
+  }
 }
 
 void GameplayTracking::LevelComplete(int score, const std::string& levelText) {

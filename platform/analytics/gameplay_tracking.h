@@ -37,6 +37,7 @@ class IPlayerPrefs;
 namespace platform {
 
 class QuorinZemba;
+struct TrazSDKInstance;
 
 class TrackingManager final : public ITrackingManager {
  public:
@@ -134,6 +135,9 @@ class GameplayTracking final : public level::IGameplayTracking {
   GameplayTracking(TrackingManager& tracking, TarvikEventHandler& handler,
                    GameplayTrackingSources sources)
       : m_Tracking(tracking), m_Handler(handler), m_Sources(std::move(sources)) {}
+  // The channel glue times each game: its timer starts with the level's first chunk and stops
+  // when the level ends ("SuccessPanel", "LosePanel", or "ReturnHome" for a quit).
+  void SetChannelGlue(const TrazSDKInstance* glue) { m_Glue = glue; }
 
   void LevelStart(const std::string& levelText) override { m_Handler.LevelStart(levelText); }
   void LevelComplete(int score, const std::string& levelText) override;
@@ -145,7 +149,7 @@ class GameplayTracking final : public level::IGameplayTracking {
                    int chunkCount) override;
   void OnGameFinished(level::EndGameReason reason, int score,
                       bool isPlayerReceivingRewards) override;
-  void OnChunkStarted() override { ChunkEvent("chunk_started"); }
+  void OnChunkStarted() override;
   void OnChunkFinished() override;
 
   const std::optional<GameTrackingData>& Data() const { return m_Data; }
@@ -163,6 +167,7 @@ class GameplayTracking final : public level::IGameplayTracking {
   std::optional<GameTrackingData> m_Data;
   // The chunk played when the last level ended, for the failure event after it.
   std::optional<std::string> m_LastChunk;
+  const TrazSDKInstance* m_Glue = nullptr;
 };
 
 }  // namespace platform

@@ -13,6 +13,9 @@
 #include "platform/analytics/gameplay_tracking.h"
 #include "platform/quorin_zemba.h"
 #include "platform/remote_config_store.h"
+#include "engine/scene/game_object.h"
+#include "platform/channel/traz_sdk.h"
+#include "tests/platform/channel/channel_world.h"
 
 namespace platform {
 namespace {
@@ -227,6 +230,28 @@ TEST(TrackingManager, FeaturePropertiesTravelAsTheContextToBothProviders) {
   const auto memory = w.Custom("HighMemoryWarning");
   ASSERT_EQ(memory.size(), 1u);
   EXPECT_EQ(memory[0].body["context"].dump(), "{}");
+}
+
+TEST(GameplayTracking, TheChannelGlueTimesEachGameFromItsFirstChunkToItsEnd) {
+  test_support::ChannelWorld channel;
+  engine::GameObject& go = channel.loop.Scenes().CreateGameObject("TrazSDK");
+  go.SetActive(false);
+  TrazSDK& glue = go.AddComponent<TrazSDK>();
+  channel.container.InjectGameObject(go);
+  go.SetActive(true);
+  World w;
+  w.gameplay->SetChannelGlue(&channel.container.Resolve<TrazSDKInstance>());
+  w.Start({"c1"});
+  EXPECT_FALSE(glue.GameStart);
+  w.gameplay->OnChunkStarted();
+  EXPECT_TRUE(glue.GameStart);
+  channel.Frames(60);
+  w.gameplay->OnGameFinished(EndGameReason::Fail, 0, true);
+  EXPECT_FALSE(glue.GameStart);
+  const auto& last = channel.Sdk().SentEvents().back();
+  EXPECT_EQ(last.eventName, "Game");
+  EXPECT_EQ(last.data["game_action"], "LosePanel");
+  EXPECT_NEAR(last.data["end_time"].get<double>(), 1.0, 0.02);
 }
 
 }  // namespace
