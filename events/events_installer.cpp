@@ -11,6 +11,11 @@
 #include "events/champions_league/champions_league_screens.h"
 #include "events/champions_league/champions_league_sequence_trigger.h"
 #include "events/champions_league/nakama_champions_league_backend.h"
+#include "events/duel/mob_wars_data.h"
+#include "events/duel/mob_wars_manager.h"
+#include "foundation/clock/date_time_provider.h"
+#include "foundation/save/data_manager.h"
+#include "foundation/ui/ui_layer.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/ui/ui_frame.h"
@@ -65,7 +70,7 @@ void InstallChampionsLeague(Container& c) {
   c.Bind<IChampionsLeagueBackend>().FromMethod([](Container& c) {
     return std::make_unique<NakamaChampionsLeagueBackend>(c.Resolve<online::INakamaServer>());
   });
-  c.Bind<IChampionsLeagueManager, engine::di::IInitializable, engine::di::IDisposable, ChampionsLeagueManager>()
+  c.Bind<IChampionsLeagueManager, ChampionsLeagueManager>()
       .FromMethod([configurationId](Container& c) {
         return std::make_unique<ChampionsLeagueManager>(ChampionsLeagueManager::Dependencies{
             c.Resolve<ChampionsLeagueDefinitions>(), c.Resolve<IChampionsLeagueBackend>(),
@@ -77,10 +82,35 @@ void InstallChampionsLeague(Container& c) {
   c.Bind<ChampionsLeagueUi>().NonLazy();
 }
 
+// The record joins the save whether or not the duel is on, so a stored war survives a start
+// with the feature off.
+void InstallDuel(Container& c) {
+  const bool enabled = c.Resolve<foundation::IRemoteConfigReader>().GetItemOrDefault<MobWarsRemoteConfig>().FeatureEnabled;
+  c.Bind<MobWarsData>()
+      .FromMethod([](Container& c) {
+        auto record = std::make_unique<MobWarsData>();
+        if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
+        return record;
+      })
+      .NonLazy();
+  c.Bind<MobWarsManager>().FromMethod([enabled](Container& c) {
+    foundation::UIFrame* frame = c.TryResolve<foundation::UIFrame>();
+    // The main menu screen's object, found by its template's name in the screens layer.
+    auto mainMenu = [frame]() -> engine::GameObject* {
+      foundation::UILayer* layer = frame ? frame->GetLayerById(foundation::ELayerId::Screens) : nullptr;
+      return layer ? layer->GetGameObject().FindInChildren("MainMenuScreen") : nullptr;
+    };
+    return std::make_unique<MobWarsManager>(enabled, c.Resolve<MobWarsData>(),
+                                            c.Resolve<foundation::IDateTimeProvider>(), frame,
+                                            c.TryResolve<home::IMainMenuSequenceManager>(), mainMenu);
+  });
+}
+
 }  // namespace
 
 void EventsInstaller::InstallBindings(Container& c) {
   InstallChampionsLeague(c);
+  InstallDuel(c);
 }
 
 }  // namespace events
