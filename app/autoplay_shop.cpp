@@ -19,10 +19,12 @@
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/scene_manager.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/i_currency_manager.h"
+#include "home/home_screen.h"
+#include "home/main_menu_screen.h"
+#include "home/nav_bar.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 
 namespace app {
@@ -43,7 +45,6 @@ class ShopAutoplay final : public AutoplayStep {
     m_PowerUps = c.TryResolve<collection::IPowerUpsManager>();
     m_Players = c.TryResolve<collection::IPowerUpPlayerSource>();
     m_Events = c.TryResolve<level::IGameEventsDispatcher>();
-    m_Scenes = c.TryResolve<engine::SceneManager>();
     if (m_Skipets) m_BoughtBefore = m_Skipets->WereSkipetsPurchased();
     // The grant is what the run waits for, whichever screen bought.
     if (auto* flow = c.TryResolve<collection::PurchaseManager>()) {
@@ -59,7 +60,7 @@ class ShopAutoplay final : public AutoplayStep {
   bool Update(const AutoplayContext& run) override {
     if (!m_Products || !m_Purchases || !m_Skipets || m_BoughtBefore) return false;
     if (run.atHome && run.levelsPlayed == 1 && m_Stage < Stage::Bought) return Shop(run);
-    if (!run.atHome && m_Stage == Stage::Bought && m_Events &&
+    if (!run.atHome && (m_Stage == Stage::Bought || m_Stage == Stage::SelectorOpen) && m_Events &&
         m_Events->CurrentPhase() == level::GamePhase::GAME) {
       PickPowerUp(run);
     }
@@ -67,7 +68,7 @@ class ShopAutoplay final : public AutoplayStep {
   }
 
  private:
-  enum class Stage { Waiting, BuyingCoins, BuyingTickets, Bought, SelectorOpen, Done };
+  enum class Stage { Waiting, OpeningShop, BuyingCoins, BuyingTickets, Bought, SelectorOpen, Done };
 
   bool Shop(const AutoplayContext& run) {
     if (m_Purchases->IsPurchaseInProgress() || m_Pending ||
@@ -83,27 +84,50 @@ class ShopAutoplay final : public AutoplayStep {
     }
     // The store is ready once it gives prices.
     if (coins->LocalizedPrice().empty() || tickets->LocalizedPrice().empty()) return true;
+    home::NavBarScreensController* screens = NavBarScreens(run);
+    collection::ShopScreen* shop = screens ? dynamic_cast<collection::ShopScreen*>(screens->m_ShopScreen) : nullptr;
     if (m_Stage == Stage::Waiting) {
+      // Another step's visit to a screen of the bar goes first.
+      if (screens && screens->SelectedScreen() != static_cast<home::INavBarScreen*>(screens->GetHomeScreen())) {
+        return true;
+      }
+      m_Stage = Stage::OpeningShop;
+      if (shop) {
+        engine::log::Info("Autoplay: shop opened from the navigation bar");
+        screens->SelectShop(false);
+      }
+      return true;
+    }
+    // The shop's views are built when it first shows.
+    if (shop && !shop->GetGameObject().ActiveInHierarchy()) return true;
+    if (m_Stage == Stage::OpeningShop) {
       m_Stage = Stage::BuyingCoins;
-      Buy(*coins, "coin pack", [this] {
+      Buy(shop, *coins, "coin pack", [this] {
         engine::log::Info("Autoplay: coin pack granted, coins {}", m_Coins ? m_Coins->Coins() : -1);
       });
       return true;
     }
     if (m_Stage == Stage::BuyingCoins) {
       m_Stage = Stage::BuyingTickets;
-      Buy(*tickets, "skip-ticket pack", [this] {
+      Buy(shop, *tickets, "skip-ticket pack", [this] {
         engine::log::Info("Autoplay: skip-ticket pack granted, tickets {}", m_Skipets->NbSkipetsOwned());
       });
       return true;
     }
+    if (screens) screens->SelectHomeScreen(false);
     m_Stage = Stage::Bought;
     return false;
   }
 
   // Through the shop screen's view of the product when there is one (its confirmation popup
   // confirmed), else through the purchase flow directly.
-  void Buy(const collection::ProductConfig& product, const char* what, std::function<void()> granted) {
+  static home::NavBarScreensController* NavBarScreens(const AutoplayContext& run) {
+    auto* menu = run.frame.GetScreen<home::MainMenuScreen>();
+    return menu ? menu->NavBarScreens() : nullptr;
+  }
+
+  void Buy(collection::ShopScreen* shop, const collection::ProductConfig& product, const char* what,
+           std::function<void()> granted) {
     m_Pending = true;
     engine::log::Info("Autoplay: buying the {} '{}' for {}", what, product.Id(), product.LocalizedPrice());
     auto done = [this, granted] {
@@ -112,15 +136,17 @@ class ShopAutoplay final : public AutoplayStep {
     };
     m_Granted = done;
     m_WatchedId = product.Id();
-    collection::ShopScreen* shop = m_Scenes ? m_Scenes->FindObjectOfType<collection::ShopScreen>(true) : nullptr;
     if (shop) {
       for (const auto& handle : shop->Products()) {
         collection::ShopProductViewBase* view = handle.Get();
-        if (!view || !view->Product() || view->Product()->Id() != product.Id()) continue;
-        shop->OnPurchaseButtonPressed(*view);
+        if (!view || !view->Product() || view->Product()->Id() != product.Id() || !view->m_Button.Get()) {
+          continue;
+        }
+        view->m_Button->onClick.Invoke();
         if (collection::ShopProductPopup* popup = shop->Popup(*view->Product());
-            popup && popup->GetGameObject().ActiveSelf()) {
-          popup->OnConfirmButtonPressed();
+            popup && popup->GetGameObject().ActiveSelf() && popup->m_ConfirmButton.Get()) {
+          engine::log::Info("Autoplay: first ticket purchase confirmed");
+          popup->m_ConfirmButton->onClick.Invoke();
         }
         return;
       }
@@ -161,7 +187,6 @@ class ShopAutoplay final : public AutoplayStep {
   collection::IPowerUpsManager* m_PowerUps = nullptr;
   collection::IPowerUpPlayerSource* m_Players = nullptr;
   level::IGameEventsDispatcher* m_Events = nullptr;
-  engine::SceneManager* m_Scenes = nullptr;
   std::function<void()> m_Granted;
   std::string m_WatchedId;
   Stage m_Stage = Stage::Waiting;

@@ -6,16 +6,20 @@
 #include "collection/power_ups_manager.h"
 #include "collection/purchase_flow_popup.h"
 #include "collection/purchase_manager.h"
+#include "collection/shop_screen.h"
 #include "collection/skipets_manager.h"
 #include "collection/skipets_screens.h"
 #include "collection/special_offer.h"
 #include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/ui_build.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/save/data_manager.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/i_currency_manager.h"
+#include "home/i_nav_bar_screen.h"
 #include "home/i_rewards_manager.h"
 #include "home/i_sequence_trigger.h"
 #include "level/cameras/i_camera_manager.h"
@@ -53,6 +57,28 @@ class SkipetsSequences final : public engine::di::IInitializable {
   Container& m_Container;
   SkipetIntroductionSequenceTrigger m_Introduction;
   SkipetPacksSequenceTrigger m_Packs;
+};
+
+// The shop's screen among the navigation screens; its cannon offers open the special offer.
+class ShopScreenFactory final : public home::IShopScreenFactory {
+ public:
+  explicit ShopScreenFactory(Container& c) : m_Container(c) {}
+  home::INavBarScreen* CreateShopScreen(engine::GameObject& parent) override {
+    engine::GameObject& object = engine::ui::build::Rect(parent, "ShopScreen", {1080, 1920}, {0, 0});
+    object.SetActive(false);
+    auto& shop = object.AddComponent<ShopScreen>();
+    shop.m_PopupsRoot = engine::Handle<engine::GameObject>(&parent);
+    if (auto* offers = m_Container.TryResolve<SpecialOfferPresenter>()) {
+      shop.m_ShowSpecialOffer = [offers](std::shared_ptr<IShopProduct> product) {
+        offers->ShowArmorySpecialOffer(std::move(product));
+      };
+    }
+    m_Container.InjectGameObject(object);
+    return &shop;
+  }
+
+ private:
+  Container& m_Container;
 };
 
 }  // namespace
@@ -136,6 +162,7 @@ void ShopInstaller::InstallBindings(Container& c) {
     return std::make_unique<SpecialOfferPresenter>(c.TryResolve<foundation::UIFrame>(),
                                                    c.TryResolve<level::ICameraManager>());
   });
+  c.Bind<home::IShopScreenFactory>().FromMethod([](Container& c) { return std::make_unique<ShopScreenFactory>(c); });
   c.Bind<SkipetsSequences>()
       .FromMethod([](Container& c) { return std::make_unique<SkipetsSequences>(c, c.Resolve<SkipetsManager>()); })
       .NonLazy();

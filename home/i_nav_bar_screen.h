@@ -3,6 +3,10 @@
 
 #include <string>
 
+namespace engine {
+class GameObject;
+}
+
 namespace home {
 
 enum class ENavBarButton { Armory = 0, HomeScreen = 1, Shop = 2, Missions = 3, SeasonScreen = 4 };
@@ -23,6 +27,13 @@ class IHomeDotEvents {
   virtual ~IHomeDotEvents() = default;
   virtual void DoEvent(const std::string& eventName, const std::string& key,
                        const std::string& value) = 0;
+};
+
+// The shop builds its screen under the navigation screens (inactive until selected).
+class IShopScreenFactory {
+ public:
+  virtual ~IShopScreenFactory() = default;
+  virtual INavBarScreen* CreateShopScreen(engine::GameObject& parent) = 0;
 };
 
 // Whether the store can sell now; the shop's button shows only then.

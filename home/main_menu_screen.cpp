@@ -78,6 +78,7 @@ void MainMenuScreen::Inject(engine::di::Container& c) {
   m_Advertising = c.TryResolve<platform::IAdvertising>();
   m_DotEvents = c.TryResolve<IHomeDotEvents>();
   m_Purchases = c.TryResolve<IPurchasesAvailability>();
+  m_ShopScreens = c.TryResolve<IShopScreenFactory>();
   m_NavBarFeatures = c.TryResolve<INavBarFeatures>();
 }
 
@@ -116,6 +117,7 @@ void MainMenuScreen::OnCreated() {
   home.m_PlayButtonSelector = engine::Handle<PlayButtonSelector>(&selector);
   homeObject.SetActive(false);
   screens.m_HomeScreenArmoryUpdate = engine::Handle<HomeScreen>(&home);
+  if (m_ShopScreens) screens.m_ShopScreen = m_ShopScreens->CreateShopScreen(group);
 
   // The bar; the armory and shop buttons hide themselves while their feature is off.
   engine::GameObject& bar = Panel(group, "NavBar", {1080, 190}, {0, -865}, {0.1f, 0.12f, 0.2f, 1})

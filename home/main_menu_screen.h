@@ -24,6 +24,7 @@ class HomeScreen;
 class IHomeDotEvents;
 class INavBarFeatures;
 class IPurchasesAvailability;
+class IShopScreenFactory;
 class MainMenuSequenceManager;
 class NavBarScreensController;
 
@@ -60,6 +61,7 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   platform::IAdvertising* m_Advertising = nullptr;
   IHomeDotEvents* m_DotEvents = nullptr;
   IPurchasesAvailability* m_Purchases = nullptr;
+  IShopScreenFactory* m_ShopScreens = nullptr;
   INavBarFeatures* m_NavBarFeatures = nullptr;
   bool m_IsInitialized = false;
   bool m_Built = false;
