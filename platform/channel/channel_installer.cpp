@@ -7,6 +7,7 @@
 #include "engine/net/http.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/time/time.h"
+#include "platform/channel/client_events.h"
 #include "platform/channel/cloud_archive.h"
 #include "platform/channel/custom_toast.h"
 #include "platform/channel/traz_sdk.h"
@@ -44,9 +45,12 @@ void InstallChannel(Container& c, ChannelSettings settings) {
   c.Bind<SDKInterfaceAndroid>().FromMethod([](Container& c) {
     return std::make_unique<SDKInterfaceAndroid>(c.Resolve<INativeBridge>());
   });
+  c.Bind<ClientEventManager>();
   c.Bind<SDKManager>().FromMethod([](Container& c) {
-    return std::make_unique<SDKManager>(c.Resolve<SDKInterfaceAndroid>(),
-                                        c.Resolve<U8SDKCallback>());
+    auto manager = std::make_unique<SDKManager>(c.Resolve<SDKInterfaceAndroid>(),
+                                                c.Resolve<U8SDKCallback>());
+    manager->SetClientEvents(&c.Resolve<ClientEventManager>());
+    return manager;
   });
   c.Bind<CustomToast>().FromMethod(
       [](Container& c) { return std::make_unique<CustomToast>(&c.Resolve<engine::Time>()); });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/object.h"
+#include "platform/channel/client_events.h"
 
 namespace engine {
 class GameObject;
@@ -18,27 +19,6 @@ namespace platform {
 
 class SDKManager;
 struct U8SDKInterface;
-
-// The client-event bus of the channel layer.
-enum class ClientEventType : int { ReturnGame = 0, ShowBanner = 1, HideBanner = 2, ShowInter = 3, ShowVideo = 4, ShowBigNative = 5 };
-
-class IClientEventListener {
- public:
-  virtual ~IClientEventListener() = default;
-  virtual void OnClientEventHandler(ClientEventType type, const std::vector<std::string>& param) = 0;
-};
-
-class ClientEventManager {
- public:
-  // A listener registered twice for one event is kept once (logged).
-  void RegisterClientEventListener(ClientEventType type, IClientEventListener& listener);
-  void UnRegisterClientEventListener(ClientEventType type, IClientEventListener& listener);
-  // From the last listener to the first, so a listener may unregister itself.
-  void DispatchClientEvent(ClientEventType type, const std::vector<std::string>& param = {});
-
- private:
-  std::map<ClientEventType, std::vector<IClientEventListener*>> m_Listeners;
-};
 
 class AdsPanel {
  public:

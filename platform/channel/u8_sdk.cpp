@@ -9,6 +9,7 @@
 #include "engine/json/json.h"
 #include "engine/json/utf8.h"
 #include "engine/log/log.h"
+#include "platform/channel/client_events.h"
 
 namespace platform {
 
@@ -205,12 +206,14 @@ void SDKManager::ShowInters() {
 
 bool SDKManager::ShowReward() {
   if (!m_Bridge.getVideoFlag()) return false;
+  if (m_Events) m_Events->DispatchClientEvent(ClientEventType::ReturnGame);
   m_Bridge.ShowReward();
   return true;
 }
 
 bool SDKManager::ShowHiddenVideo() {
   if (!m_Bridge.getHiddenVideoFlag()) return false;
+  if (m_Events) m_Events->DispatchClientEvent(ClientEventType::ReturnGame);
   m_Bridge.ShowHiddenVideo();
   return true;
 }

@@ -21,6 +21,8 @@
 
 namespace platform {
 
+class ClientEventManager;
+
 namespace U8SDK {
 // Commands to the Java side.
 enum class SendAndroid : int {
@@ -258,10 +260,13 @@ class SDKManager {
 
   const std::string& GetUid() const { return m_Receiver.GetUid; }
   SDKInterfaceAndroid& Bridge() { return m_Bridge; }
+  // The client-event bus told that the game returns (ReturnGame) before a video is shown.
+  void SetClientEvents(ClientEventManager* events) { m_Events = events; }
 
  private:
   SDKInterfaceAndroid& m_Bridge;
   U8SDKCallback& m_Receiver;
+  ClientEventManager* m_Events = nullptr;
 };
 
 }  // namespace platform

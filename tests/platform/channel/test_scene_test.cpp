@@ -103,5 +103,27 @@ TEST(ChannelTestScene, PlaceholdersFollowTheBusAndListenersRegisterOnce) {
   EXPECT_FALSE(banner.ActiveSelf());
 }
 
+// A video asked for through the manager tells the bus that the game returns first.
+struct ReturnListener final : IClientEventListener {
+  void OnClientEventHandler(ClientEventType type, const std::vector<std::string>&) override {
+    heard.push_back(static_cast<int>(type));
+  }
+  std::vector<int> heard;
+};
+
+TEST(ChannelTestScene, AVideoShownThroughTheManagerAnnouncesTheReturnToTheGame) {
+  ChannelWorld world;
+  ReturnListener listener;
+  auto& bus = world.container.Resolve<ClientEventManager>();
+  bus.RegisterClientEventListener(ClientEventType::ReturnGame, listener);
+  world.Bridge().Settings().videoFlag = false;
+  world.Manager().ShowReward();
+  EXPECT_TRUE(listener.heard.empty());
+  world.Bridge().Settings().videoFlag = true;
+  world.Manager().ShowReward();
+  EXPECT_EQ(listener.heard, std::vector<int>{0});
+  bus.UnRegisterClientEventListener(ClientEventType::ReturnGame, listener);
+}
+
 }  // namespace
 }  // namespace platform
