@@ -14,6 +14,7 @@
 #include "home/diorama_tracking.h"
 #include "home/diorama_viewer_screen.h"
 #include "home/i_diorama_bonus_coins.h"
+#include "home/main_menu_sequence_manager.h"
 #include "home/repair_button.h"
 #include "platform/i_tracking_manager.h"
 #include "tests/home/base_world_fixture.h"
@@ -279,6 +280,33 @@ TEST_F(Road, AnEarlierBaseIsShownFullyBuilt) {
   EXPECT_FLOAT_EQ(Segment(0, 1).FillAmount(), 1.0f);
   world->TransitionCameraToDiorama(3);
   EXPECT_TRUE(Segment(3, 0).IsFlat());
+}
+
+struct Navigation final : IMainMenuNavigation {
+  void SetNavScreensVisibility(bool visible) override { log.push_back(visible ? "nav on" : "nav off"); }
+  void HideEverything() override { log.push_back("hide"); }
+  void ShowHomeScreen() override { log.push_back("home"); }
+  std::vector<std::string> log;
+};
+
+TEST_F(Road, ComingHomeWithBricksRunsTheConstructionBeforeTheHomeScreen) {
+  MainMenuSequenceManager sequences;
+  c.Bind<IMainMenuSequenceManager>().FromInstance(static_cast<IMainMenuSequenceManager&>(sequences));
+  Build(1, 0, 0);
+  ASSERT_EQ(sequences.PreMainMenuSequenceCount(), 1u);
+  manager->CHEAT_AddResources(250);
+  Navigation navigation;
+  Run(sequences.RunEnterMainMenuSequence(navigation));
+  EXPECT_EQ(data.DioramaSegmentIndex(), 0);
+  EXPECT_EQ(data.DioramaSegmentSpentResources(), 250);
+  EXPECT_EQ(manager->Resources(), 0);
+  // The presentation plays with everything hidden, and the home screen comes after it.
+  ASSERT_FALSE(navigation.log.empty());
+  EXPECT_EQ(navigation.log.front(), "hide");
+  EXPECT_EQ(navigation.log.back(), "home");
+  // No bricks: the next entry plays nothing.
+  navigation.log.clear();
+  EXPECT_LT(Run(sequences.RunEnterMainMenuSequence(navigation)), 0.5f);
 }
 
 // ---- placement ----
