@@ -10,8 +10,15 @@ namespace level {
 
 void RewardedVideoButton::Inject(engine::di::Container& container) {
   if (m_ServicesSet) return;
+  // Each button gets a ticket part of its own when the shop makes them.
+  ISkipetOverlay* tickets = container.TryResolve<ISkipetOverlay>();
+  if (!tickets) {
+    if (auto* factory = container.TryResolve<ISkipetOverlayFactory>()) {
+      tickets = factory->CreateOverlay(GetGameObject());
+    }
+  }
   SetServices(container.TryResolve<platform::IAdvertising>(),
-              container.TryResolve<IDailyRvLimitManager>(), container.TryResolve<ISkipetOverlay>());
+              container.TryResolve<IDailyRvLimitManager>(), tickets);
 }
 
 void RewardedVideoButton::SetServices(platform::IAdvertising* adverts, IDailyRvLimitManager* limit,

@@ -243,6 +243,36 @@ TEST(SkipetOverlay, APressSpendsOneTicketAndTheRewardFollowsLaterWithSecondPress
   EXPECT_EQ(offer.overlay->UsedTriggers(), 1);
 }
 
+TEST(SkipetOverlay, EveryButtonTheContainerInjectsGetsATicketPartOfItsOwn) {
+  ShopFixture f;
+  f.Build();
+  f.container.BindInstance<level::ISkipetOverlayFactory>(std::make_unique<SkipetOverlayFactory>(f.container));
+  f.skipets.Increment(1);
+  std::vector<level::RewardedVideoButton*> buttons;
+  std::vector<int> rewards(2, 0);
+  for (int i = 0; i < 2; ++i) {
+    // As a template is built: injected before it wakes.
+    engine::GameObject& object = f.loop.Scenes().CreateGameObject("RvButton");
+    object.SetActive(false);
+    auto& button = object.AddComponent<level::RewardedVideoButton>();
+    button.m_DisableAfterWatch = false;
+    button.m_OnWatchedVideo.Add([&rewards, i] { ++rewards[static_cast<std::size_t>(i)]; });
+    f.container.InjectGameObject(object);
+    object.SetActive(true);
+    buttons.push_back(&button);
+  }
+  auto* first = buttons[0]->GetGameObject().GetComponentInChildren<SkipetOverlay>(true);
+  auto* second = buttons[1]->GetGameObject().GetComponentInChildren<SkipetOverlay>(true);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  f.Step();
+  buttons[1]->SimulateClick();
+  f.Step(30, 0.025f);
+  EXPECT_EQ(rewards, (std::vector<int>{0, 1}));
+  EXPECT_EQ(f.skipets.NbSkipetsOwned(), 0);
+}
+
 TEST(SkipetOverlay, WithoutTicketsItHidesAndAtTheLimitItOpensTheTicketShop) {
   ShopFixture f;
   f.Build();
