@@ -86,6 +86,7 @@ class YavixNetwork {
                std::function<void(const std::string&)> fail);
 
   bool HasIp() const { return m_HasIp; }
+  YHttpClient& Http() { return m_Http; }
 
  private:
   bool IsSea() const { return m_ChannelName && m_ChannelName() == ChannelName::HuaWei_Sea; }

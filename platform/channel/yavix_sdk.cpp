@@ -11,6 +11,7 @@
 #include "platform/channel/cloud_archive.h"
 #include "platform/channel/custom_toast.h"
 #include "platform/channel/u8_sdk.h"
+#include "platform/channel/yavix_network.h"
 
 namespace platform {
 
@@ -449,6 +450,82 @@ int YavixSdk::ShowToast(const std::string& text, bool blocksRaycasts, float dura
     return 0;
   }
   return m_Toast->Toast(text, blocksRaycasts, duration);
+}
+
+namespace {
+
+void Missing(const char* what) {
+  engine::log::Error("##yavix sdk:{} asked for with no service behind the facade", what);
+}
+
+}  // namespace
+
+void YavixSdk::HttpGet(const std::string& url,
+                       std::function<void(const HttpGetSuccessResult&)> success,
+                       std::function<void(const std::string&)> fail,
+                       const std::vector<std::pair<std::string, std::string>>& header,
+                       int timeOut) {
+  if (!m_Network) return Missing("HttpGet");
+  m_Network->Http().Get(url, std::move(success), std::move(fail), header, timeOut);
+}
+
+void YavixSdk::HttpPost(const std::string& url, const std::string& data,
+                        std::function<void(const HttpPostSuccessResult&)> success,
+                        std::function<void(const std::string&)> fail,
+                        const std::vector<std::pair<std::string, std::string>>& header,
+                        int timeOut) {
+  if (!m_Network) return Missing("HttpPost");
+  m_Network->Http().Post(url, data, std::move(success), std::move(fail), header, timeOut);
+}
+
+std::string YavixSdk::GetUrl(const std::string& url) { return YavixNetwork::GetUrl(url); }
+std::int64_t YavixSdk::TimeStampNow() { return YavixNetwork::TimeStampNow(); }
+
+void YavixSdk::CloudArchive_SetData(const std::string& key, std::int64_t version,
+                                    const std::string& content) {
+  Init();
+  if (!m_Archive) return Missing("CloudArchive_SetData");
+  m_Archive->SetData(key, version, content);
+}
+
+void YavixSdk::CloudArchive_GetData(
+    const std::string& key, const std::function<void(const CloudArchiveGetDateResult&)>& success,
+    const std::function<void(const std::string&)>&) {
+  Init();
+  if (!m_Archive) return Missing("CloudArchive_GetData");
+  m_Archive->GetData(key, success);
+}
+
+void YavixSdk::CloudArchive_GetKeys(
+    const std::function<void(const CloudArchiveGetKeysResult&)>& success,
+    const std::function<void(const std::string&)>&) {
+  Init();
+  if (!m_Archive) return Missing("CloudArchive_GetKeys");
+  m_Archive->GetKeys(success);
+}
+
+void YavixSdk::CloudArchive_UploadSync() {
+  Init();
+  if (!m_Archive) return Missing("CloudArchive_UploadSync");
+  m_Archive->UploadSync();
+}
+
+void YavixSdk::GetNTP(std::function<void(std::int64_t)> success,
+                      std::function<void(const std::string&)> fail) {
+  if (!m_Network) return Missing("GetNTP");
+  m_Network->GetNTP(std::move(success), std::move(fail));
+}
+
+void YavixSdk::GetIp(std::function<void(const std::string&)> success,
+                     std::function<void(const std::string&)> fail) {
+  if (!m_Network) return Missing("GetIp");
+  m_Network->GetIp(std::move(success), std::move(fail));
+}
+
+void YavixSdk::GetArea(std::function<void(const AreaData&)> success,
+                       std::function<void(const std::string&)> fail) {
+  if (!m_Network) return Missing("GetArea");
+  m_Network->GetArea(std::move(success), std::move(fail));
 }
 
 }  // namespace platform

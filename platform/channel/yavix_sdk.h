@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -200,7 +201,35 @@ class YavixSdk {
   // Toasts: the toast's instance number.
   int ShowToast(const std::string& text, bool blocksRaycasts, float duration);
 
-  // The services of the channel layer that do not go through the channel SDK.
+  // The services of the channel layer that do not go through the channel SDK: HTTP, the
+  // device-side cloud archive, network time and place. Without their service (a tool or test
+  // that built the facade alone) the calls log and answer nothing.
+  void HttpGet(const std::string& url, std::function<void(const HttpGetSuccessResult&)> success,
+               std::function<void(const std::string&)> fail,
+               const std::vector<std::pair<std::string, std::string>>& header = {},
+               int timeOut = 0);
+  void HttpPost(const std::string& url, const std::string& data,
+                std::function<void(const HttpPostSuccessResult&)> success,
+                std::function<void(const std::string&)> fail,
+                const std::vector<std::pair<std::string, std::string>>& header = {},
+                int timeOut = 0);
+  static std::string GetUrl(const std::string& url);
+  static std::int64_t TimeStampNow();
+  // Throws std::invalid_argument for a version below 1 or content over 64512 UTF-16 bytes.
+  void CloudArchive_SetData(const std::string& key, std::int64_t version,
+                            const std::string& content);
+  void CloudArchive_GetData(const std::string& key,
+                            const std::function<void(const CloudArchiveGetDateResult&)>& success,
+                            const std::function<void(const std::string&)>& fail);
+  void CloudArchive_GetKeys(const std::function<void(const CloudArchiveGetKeysResult&)>& success,
+                            const std::function<void(const std::string&)>& fail);
+  void CloudArchive_UploadSync();
+  void GetNTP(std::function<void(std::int64_t)> success,
+              std::function<void(const std::string&)> fail);
+  void GetIp(std::function<void(const std::string&)> success,
+             std::function<void(const std::string&)> fail);
+  void GetArea(std::function<void(const AreaData&)> success,
+               std::function<void(const std::string&)> fail);
   bool UseLocalHostCloudArchiveServer() const { return true; }
   LocalHostCloudArchiveServer* CloudArchive() const { return m_Archive; }
   YavixNetwork* Network() const { return m_Network; }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "platform/channel/cloud_archive.h"
 #include "platform/channel/u8_sdk.h"
 #include "tests/platform/channel/channel_world.h"
 
@@ -246,6 +248,35 @@ TEST(ChannelFacade, FixedAnswersAndChannelInformation) {
   EXPECT_EQ(world.Bridge().Commands().back().msg, R"({"a":"x","r":0.5})");
   EXPECT_THROW(world.Sdk().ShowCustomAdPos("x", 9, 0, 0), std::invalid_argument);
   EXPECT_NO_THROW(world.Sdk().ShowCustomAdPos("x", 8, 0, 0));
+}
+
+TEST(ChannelFacade, HttpAndTheArchiveGoThroughTheFacadesServices) {
+  ChannelWorld world;
+  std::vector<std::string> heard;
+  world.http.EnqueueOk("hello");
+  world.http.EnqueueFailure("connection refused");
+  world.Sdk().HttpGet("https://cdn.invalid/a", [&](const HttpGetSuccessResult& r) {
+    heard.push_back(r.Data + " " + std::to_string(r.StatusCode));
+  }, [&](const std::string& e) { heard.push_back("failed: " + e); }, {{"X-Key", "v"}}, 5);
+  world.Sdk().HttpPost("https://cdn.invalid/b", "body", [&](const HttpPostSuccessResult&) {
+    heard.push_back("posted");
+  }, [&](const std::string& e) { heard.push_back("failed: " + e); });
+  EXPECT_TRUE(heard.empty());  // callbacks come from the transport's poll
+  world.Frames(2);
+  EXPECT_EQ(heard, (std::vector<std::string>{"hello 200", "failed: connection refused"}));
+  ASSERT_EQ(world.http.Requests().size(), 2u);
+  EXPECT_EQ(world.http.Requests()[0].timeout, std::chrono::seconds(5));
+  EXPECT_EQ(world.http.Requests()[1].body, "body");
+
+  world.Sdk().CloudArchive_SetData("save", 3, "data");
+  EXPECT_THROW(world.Sdk().CloudArchive_SetData("save", 0, "data"), std::invalid_argument);
+  std::string stored = world.prefs.GetString(LocalHostCloudArchiveServer::kPrefsKey);
+  EXPECT_EQ(stored, R"({"save":{"Key":"save","Version":3,"Content":"data"}})");
+  std::int64_t version = -1;
+  world.Sdk().CloudArchive_GetData("save", [&](const CloudArchiveGetDateResult& r) {
+    version = r.Version;
+  }, {});
+  EXPECT_EQ(version, 3);
 }
 
 }  // namespace
