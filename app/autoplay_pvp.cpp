@@ -34,14 +34,16 @@ class PvpAutoplay final : public AutoplayStep {
     auto* pvp = m_MatchMaker ? dynamic_cast<online::TruePvpManager*>(m_MatchMaker->AttachedTruePvpManager())
                              : nullptr;
     if (!pvp || !pvp->IsFeatureEnabled()) return false;
-    if (!m_Visit) m_Visit = Visit{Clock::now()};
-    // Waiting on the server has a limit, so a run without it still ends.
-    if (Clock::now() - m_Visit->since > std::chrono::seconds(10)) {
+    if (!m_Visit) m_Visit = Visit{};
+    if (pvp->IsSyncInFlight() || pvp->SyncAnswers() == 0) {
+      // Waiting on the server has a limit, so a run without it still ends.
+      if (!m_Visit->waitingSince) m_Visit->waitingSince = Clock::now();
+      if (Clock::now() - *m_Visit->waitingSince < std::chrono::seconds(10)) return true;
       if (!m_Visit->gaveUp) engine::log::Warning("Autoplay: the PvP sync did not answer; playing on");
       m_Visit->gaveUp = true;
       return false;
     }
-    if (pvp->IsSyncInFlight() || pvp->SyncAnswers() == 0) return true;
+    m_Visit->waitingSince.reset();
     if (!m_Visit->processed) {
       m_Visit->processed = true;
       const auto fresh = pvp->GetNonProcessedAttacks();
@@ -68,7 +70,7 @@ class PvpAutoplay final : public AutoplayStep {
  private:
   using Clock = std::chrono::steady_clock;
   struct Visit {
-    Clock::time_point since;
+    std::optional<Clock::time_point> waitingSince;
     bool processed = false;
     bool gaveUp = false;
   };

@@ -9,6 +9,7 @@
 #include "foundation/clock/i_trusted_time.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "foundation/localization/i_localization.h"
 #include "foundation/utils/random_source.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
@@ -16,6 +17,7 @@
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "online/match_maker.h"
 #include "online/nakama_server.h"
+#include "online/player_profile_manager.h"
 #include "online/player_shield_manager.h"
 #include "online/pvp_update_manager.h"
 #include "online/rivals_generator.h"
@@ -53,6 +55,32 @@ class ConnectedPvpServerApi final : public IPvpServerApi {
   NakamaServer& m_Server;
   NakamaPvpServerApi m_Api;
   engine::ScopedSubscription<void()> m_SignedIn;
+};
+
+// The profile calls over the connection.
+class ConnectedProfileServerApi final : public IProfileServerApi {
+ public:
+  explicit ConnectedProfileServerApi(NakamaServer& server) : m_Server(server) {}
+  bool IsInternetReachable() const override { return m_Server.IsInternetReachable(); }
+  void GetPlayerProfile(std::function<void(const rpc::GetPlayerProfileResp&)> onSuccess, OnFail onFail) override {
+    if (rpc::NakamaHttpClient* client = m_Server.Client()) {
+      client->GetPlayerProfile(std::move(onSuccess), std::move(onFail));
+    } else {
+      onFail(std::make_exception_ptr(std::runtime_error("no game-server connection")));
+    }
+  }
+  void UpdatePlayerProfile(const rpc::UpdatePlayerProfileReq& request,
+                           std::function<void(const rpc::UpdatePlayerProfileResp&)> onSuccess,
+                           OnFail onFail) override {
+    if (rpc::NakamaHttpClient* client = m_Server.Client()) {
+      client->UpdatePlayerProfile(request, std::move(onSuccess), std::move(onFail));
+    } else {
+      onFail(std::make_exception_ptr(std::runtime_error("no game-server connection")));
+    }
+  }
+
+ private:
+  NakamaServer& m_Server;
 };
 
 // Gives the match maker the scene's PvP manager and rivals while the scene lives.
@@ -117,6 +145,22 @@ std::optional<int> NoLeague() { return std::nullopt; }
 
 void PvpInstaller::InstallBindings(Container& c) {
   const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
+  c.Bind<AvatarSpriteService>();
+  c.Bind<ConnectedProfileServerApi>().FromMethod([](Container& c) -> std::unique_ptr<ConnectedProfileServerApi> {
+    auto* server = dynamic_cast<NakamaServer*>(c.TryResolve<INakamaServer>());
+    return server ? std::make_unique<ConnectedProfileServerApi>(*server) : nullptr;
+  });
+  const std::string userId = m_AnalyticsUserId;
+  c.Bind<IPlayerProfileManager, PlayerProfileManager>()
+      .FromMethod([userId](Container& c) {
+        const bool connected = dynamic_cast<NakamaServer*>(c.TryResolve<INakamaServer>()) != nullptr;
+        const auto* time = c.TryResolve<engine::Time>();
+        return std::make_unique<PlayerProfileManager>(
+            connected ? &c.Resolve<ConnectedProfileServerApi>() : nullptr, c.Resolve<engine::prefs::IPlayerPrefs>(),
+            c.TryResolve<foundation::ILocalization>(), c.Resolve<AvatarSpriteService>(), userId,
+            [time] { return time ? time->UnscaledTime() : 0.0; });
+      })
+      .NonLazy();
   c.BindInstance<PvpUpdateCheatConfig>(std::make_unique<PvpUpdateCheatConfig>());
   c.Bind<IPvpUpdateManager, PvpUpdateManager>().FromMethod([](Container& c) {
     const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();

@@ -14,8 +14,11 @@ ShieldRewardProvider::ShieldRewardProvider(const IPvpUpdateManager& tuning, foun
   if (m_Collector) m_Collector->AddRewardProvider(*this);
 }
 
-ShieldRewardProvider::~ShieldRewardProvider() {
+ShieldRewardProvider::~ShieldRewardProvider() { Dispose(); }
+
+void ShieldRewardProvider::Dispose() {
   if (m_Collector) m_Collector->RemoveRewardProvider(*this);
+  m_Collector = nullptr;
 }
 
 void ShieldRewardProvider::AddRewardsForLevel(std::vector<level::CollectableReward>& rewards) {

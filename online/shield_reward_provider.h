@@ -1,10 +1,12 @@
 #pragma once
 // The end-of-level bar's shields: one shield reward for each successive draw below the tuned
 // CollectShieldChance, stopping at the first draw that is not below it. Registered with the
-// bar's collector for as long as it lives.
+// bar's collector until it is disposed (the container disposes every service before it destroys
+// any, whichever was bound first).
 
 #include <vector>
 
+#include "engine/di/container.h"
 #include "level/rewards/i_end_level_sequence_rewards_collector.h"
 
 namespace foundation {
@@ -15,7 +17,8 @@ namespace online {
 
 class IPvpUpdateManager;
 
-class ShieldRewardProvider final : public level::IEndLevelSequenceRewardProvider {
+class ShieldRewardProvider final : public level::IEndLevelSequenceRewardProvider,
+                                   public engine::di::IDisposable {
  public:
   // Without a collector nothing is registered.
   ShieldRewardProvider(const IPvpUpdateManager& tuning, foundation::IRandomSource& random,
@@ -25,6 +28,7 @@ class ShieldRewardProvider final : public level::IEndLevelSequenceRewardProvider
   ShieldRewardProvider& operator=(const ShieldRewardProvider&) = delete;
 
   void AddRewardsForLevel(std::vector<level::CollectableReward>& rewards) override;
+  void Dispose() override;
 
  private:
   const IPvpUpdateManager& m_Tuning;

@@ -310,7 +310,14 @@ void TruePvpManager::Sync() {
 }
 
 void TruePvpManager::NotifySignedIn() {
-  if (m_SyncDue && !m_SyncInFlight) Sync();
+  // A new sign-in replaces the connection's client, whose calls in flight never answer: the
+  // sync in flight is given up (a late answer to it is dropped) and sent again.
+  if (m_SyncInFlight) {
+    ++m_SyncGeneration;
+    m_SyncInFlight = false;
+    m_SyncDue = true;
+  }
+  if (m_SyncDue) Sync();
 }
 
 void TruePvpManager::SendSync() {
@@ -319,15 +326,16 @@ void TruePvpManager::SendSync() {
   m_SyncInFlight = true;
   m_SyncDue = false;
   std::weak_ptr<bool> alive = m_Alive;
+  const int generation = ++m_SyncGeneration;
   m_Deps.Server->Sync(
       request,
-      [this, alive, deviceId](const rpc::ZyrPvpSyncResp& response) {
-        if (alive.expired()) return;
+      [this, alive, deviceId, generation](const rpc::ZyrPvpSyncResp& response) {
+        if (alive.expired() || generation != m_SyncGeneration) return;
         OnSyncAnswered(deviceId, response);
         OnSyncFinished();
       },
-      [this, alive](std::exception_ptr error) {
-        if (alive.expired()) return;
+      [this, alive, generation](std::exception_ptr error) {
+        if (alive.expired() || generation != m_SyncGeneration) return;
         engine::log::Error("PvP: the PvP sync failed: {}", ErrorText(error));
         OnSyncFinished();
       });

@@ -201,6 +201,8 @@ class TruePvpManager final : public ITruePvpManager,
   bool m_SyncInFlight = false;
   bool m_SyncDue = false;
   int m_SyncAnswers = 0;
+  // Numbers each sync sent; an answer to any but the latest is dropped.
+  int m_SyncGeneration = 0;
   // The attack id of the level being played, whose result waits for the level's end.
   std::optional<std::string> m_RunningAttackId;
   bool m_Initialized = false;

@@ -31,13 +31,9 @@ play() {  # data folder, log[, levels]
   "$velmora" --headless --autoplay --levels "${3:-1}" --seed 1 --data-dir "$1" --server "http://127.0.0.1:$port" \
     --config "$config" >"$2" 2>&1 || fail "the game failed" "$2"
 }
-peek() {  # data folder, log: a short run that syncs once at home
-  "$velmora" --headless --autoplay --frames 900 --seed 1 --data-dir "$1" --server "http://127.0.0.1:$port" \
-    --config "$config" >"$2" 2>&1 || fail "the game failed" "$2"
-}
 user_of() { grep -o 'Logged in with id. [0-9a-f-]*' "$1" | tail -n 1 | cut -d' ' -f5; }
 
-peek "$work/b" "$work/b1.log"  # B joins, so that the server can propose B to A
+play "$work/b" "$work/b1.log"  # B joins, so that the server can propose B to A
 play "$work/a" "$work/a1.log" 2  # its first level is the first-time player's, without matchmaking
 a=$(user_of "$work/a1.log")
 b=$(user_of "$work/b1.log")
@@ -57,7 +53,7 @@ grep -q "\[$attack REVENGED" "$work/b2.log" || fail "B's revenge did not mark th
 revenge=$(grep -o "PvP: attack [0-9a-f-]* on $a ended [A-Z_]*" "$work/b2.log" | head -n 1 | cut -d' ' -f3)
 [ -n "$revenge" ] || fail "B's revenge on A did not end" "$work/b2.log"
 
-peek "$work/a" "$work/a2.log"
+play "$work/a" "$work/a2.log"
 grep -q "\[$revenge RECEIVED" "$work/a2.log" || fail "the revenge did not reach A as RECEIVED" "$work/a2.log"
 kill "$pid"
 wait "$pid" 2>/dev/null || true

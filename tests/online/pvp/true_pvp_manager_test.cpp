@@ -366,6 +366,20 @@ TEST_F(TruePvpManagerTest, AnAnswerForAnEarlierAccountIsDropped) {
   EXPECT_FALSE(world.prefs.HasKey("TruePvpCache_device-2"));
 }
 
+TEST_F(TruePvpManagerTest, ASignInDuringASyncSendsItAgainAndDropsTheLateAnswer) {
+  TruePvpManager& pvp = world.Make();
+  pvp.Initialize();
+  pvp.NotifySignedIn();  // the client that carried the first sync is gone
+  ASSERT_EQ(world.server.sent.size(), 2u);
+  world.server.Answer(Reply({ReceivedAttack("late", ZyrPvpAttackResult::SUCCESSFUL, 9)}));
+  EXPECT_TRUE(pvp.IsSyncInFlight());
+  EXPECT_EQ(pvp.SyncAnswers(), 0);
+  world.server.Answer(Reply({}));
+  EXPECT_FALSE(pvp.IsSyncInFlight());
+  EXPECT_EQ(pvp.SyncAnswers(), 1);
+  EXPECT_TRUE(pvp.GetNonProcessedAttacks().empty());
+}
+
 TEST_F(TruePvpManagerTest, ASyncAskedForBeforeTheSignInGoesOutAfterIt) {
   world.server.signedIn = false;
   TruePvpManager& pvp = world.Make();
