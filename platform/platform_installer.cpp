@@ -1,9 +1,11 @@
 #include "platform/platform_installer.h"
 
+#include "engine/debug/build_kind.h"
 #include "engine/di/container.h"
 #include "engine/io/data_path.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/time/time.h"
+#include "engine/ui/ui_system.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/i_diorama_progress_data.h"
@@ -17,6 +19,8 @@
 #include "platform/desktop_advertising.h"
 #include "platform/economy_tracking.h"
 #include "platform/i_tracking_manager.h"
+#include "platform/localization.h"
+#include "platform/localization_debugger.h"
 #include "platform/notifications/notification_facades.h"
 #include "platform/quorin_zemba.h"
 #include "platform/tarvik_zemba.h"
@@ -68,6 +72,13 @@ void InstallPlatformServices(Container& c) {
     c.Resolve<AnalyticsRecorder>();
     return std::make_unique<ChannelAdvertising>(c.Resolve<QuorinZemba>(), c.Resolve<TarvikZemba>());
   });
+  // The sheet's keyboard debugger, in developer builds only.
+  if (engine::debug::IsDeveloperBuild() && c.HasBinding<engine::ui::UISystem>()) {
+    if (auto* sheet = dynamic_cast<Localization*>(c.TryResolve<foundation::ILocalization>())) {
+      c.BindInstance<LocalizationDebugger>(
+          std::make_unique<LocalizationDebugger>(*sheet, c.Resolve<engine::ui::UISystem>()));
+    }
+  }
   c.Bind<ILocalNotifications, GameNotificationsManager>().FromMethod([](Container&) {
     auto manager = std::make_unique<GameNotificationsManager>();
     manager->Initialize({});

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "engine/log/log.h"
+#include "engine/time/frame_loop.h"
+#include "engine/ui/ui_system.h"
 #include "platform/localization.h"
+#include "platform/localization_debugger.h"
 
 namespace platform {
 namespace {
@@ -129,6 +132,32 @@ TEST(LocalizationAsset, TheGameSheetHasEveryLanguageAndEnglishIsComplete) {
   for (const std::string& key : l.TranslationKeys()) {
     EXPECT_FALSE(l.GetTranslation(key, std::string("EN"), true).empty()) << key;
   }
+}
+
+TEST(LocalizationDebugger, LCyclesTheSheetsLanguagesAndOShowsTheLongestTexts) {
+  engine::log::SetConsoleEnabled(false);
+  engine::FrameLoop loop;
+  engine::ui::UISystem ui(loop.Scenes());
+  ui.Attach(loop);
+  Localization l = Localization::FromText(kSheet);
+  LocalizationDebugger debugger(l, ui);
+  loop.OnTick.Add([&] { debugger.Tick(); });
+  auto press = [&](engine::ui::KeyCode key) {
+    ui.KeyDown(key);
+    loop.Frame(1.0f / 60.0f);
+    ui.KeyUp(key);
+    loop.Frame(1.0f / 60.0f);
+  };
+  press(engine::ui::KeyCode::L);
+  EXPECT_EQ(l.LanguageCode(), "EN");  // the first code of the sheet
+  press(engine::ui::KeyCode::L);
+  EXPECT_EQ(l.LanguageCode(), "FR");
+  EXPECT_EQ(l.GetTranslation("Play"), "Jouer");
+  press(engine::ui::KeyCode::O);
+  EXPECT_EQ(l.GetTranslation("Wide"), "Mm");
+  press(engine::ui::KeyCode::L);  // leaves the longest-string mode
+  EXPECT_EQ(l.LanguageCode(), "HE");
+  EXPECT_EQ(l.GetTranslation("Play"), "שחק");
 }
 
 }  // namespace
