@@ -30,6 +30,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
+#include "events/events_installer.h"
 #include "events/i_piggy_race_manager.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/clock/trusted_time.h"
@@ -410,6 +411,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
   }
   InstallSeasonPass(c);
   c.Install<season::SeasonInstaller>();
+  // The competitive events: the champions league and the duel event.
+  c.Install<events::EventsInstaller>();
 }
 
 void TasksInstaller::InstallBindings(Container& c) {

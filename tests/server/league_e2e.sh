@@ -1,0 +1,78 @@
+#!/bin/sh
+# The champions league end to end: three data folders (three devices) play levels against the
+# local game server; their stars place them in one league; the leader is promoted, and its next
+# start shows the promotion (climb, acknowledgement, rank-up screen) once, never again after.
+# The server's league rules beside its database let any leader of a full league be promoted.
+set -eu
+velmora="$1"
+server="$2"
+work="$3"
+config="$(pwd)/assets/config/league_e2e_remote_config.json"
+rm -rf "$work"
+mkdir -p "$work"
+pid=""
+fail() {
+  echo "league e2e: $1"
+  [ -n "${2:-}" ] && tail -n 40 "$2"
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+echo '{"leagues": 3, "promotion_points": 0, "min_participants": 3}' >"$work/server.db.league.json"
+"$server" --host 127.0.0.1 --port 0 --db "$work/server.db" >"$work/server.log" 2>&1 &
+pid=$!
+i=0
+until grep -q "listening on" "$work/server.log"; do
+  i=$((i + 1))
+  [ $i -lt 100 ] || fail "the server did not start" "$work/server.log"
+  kill -0 "$pid" 2>/dev/null || fail "the server exited" "$work/server.log"
+  sleep 0.05
+done
+port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/server.log" | grep -o '[0-9]*$')
+
+play() {  # device, run
+  "$velmora" --headless --autoplay --seed 1 --levels 1 --data-dir "$work/$1" --config "$config" \
+    --server "http://127.0.0.1:$port" >"$work/$1$2.log" 2>&1 || fail "the game failed" "$work/$1$2.log"
+}
+# The devices play side by side; each run waits for its own game only.
+round() {  # run, devices...
+  run="$1"
+  shift
+  games=""
+  for d in "$@"; do
+    play "$d" "$run" &
+    games="$games $!"
+  done
+  for g in $games; do wait "$g" || exit 1; done
+}
+synced() { grep -c "Champions league: league" "$1" || true; }
+promotions() { cat "$@" | grep -c "Champions league: promoted from league 0 to league 1" || true; }
+
+# First starts: every device is placed in league 0.
+round 1 a b c
+for d in a b c; do
+  [ "$(synced "$work/${d}1.log")" -ge 1 ] || fail "device $d got no league data" "$work/${d}1.log"
+  grep -q "Champions league: league 0 " "$work/${d}1.log" || fail "device $d is not in league 0" "$work/${d}1.log"
+done
+grep -q "Champions league: league 0 position [0-9]* of 3 " "$work/a1.log" "$work/b1.log" "$work/c1.log" ||
+  fail "the three devices are not in one league" "$work/c1.log"
+
+# Second starts: the league is full, so its leader is promoted and shown the promotion.
+round 2 a b c
+[ "$(promotions "$work"/a2.log "$work"/b2.log "$work"/c2.log)" -eq 1 ] ||
+  fail "not exactly one promotion" "$work/a2.log"
+leader=$(grep -l "Champions league: promoted from league 0 to league 1" "$work"/a2.log "$work"/b2.log "$work"/c2.log |
+  head -n 1 | sed 's|.*/\(.\)2.log|\1|')
+grep -q "Champions league: the popup shows the climb" "$work/${leader}2.log" || fail "no climb shown" "$work/${leader}2.log"
+grep -q "Champions league: the rank-up screen shows league 1" "$work/${leader}2.log" ||
+  fail "no rank-up screen" "$work/${leader}2.log"
+grep -q "Autoplay: closed the league's rank-up screen" "$work/${leader}2.log" ||
+  fail "the rank-up screen was not closed" "$work/${leader}2.log"
+
+# The leader's next start: in league 1, and the promotion is not shown again.
+play "$leader" 3
+grep -q "Champions league: league 1 " "$work/${leader}3.log" || fail "the leader is not in league 1" "$work/${leader}3.log"
+[ "$(promotions "$work/${leader}3.log")" -eq 0 ] || fail "the promotion was shown twice" "$work/${leader}3.log"
+! grep -q "the rank-up screen shows" "$work/${leader}3.log" || fail "the rank-up screen came back" "$work/${leader}3.log"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+echo "league e2e: ok (leader $leader)"
