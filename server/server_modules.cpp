@@ -1,8 +1,6 @@
 #include "server/server_module.h"
 
 #include "server/league_module.h"
-
-#include "server/league_module.h"
 #include "server/pvp_module.h"
 
 namespace server {
@@ -11,7 +9,6 @@ std::vector<std::unique_ptr<ServerModule>> MakeServerModules() {
   std::vector<std::unique_ptr<ServerModule>> modules;
   // Features add their module here: modules.push_back(std::make_unique<PvpModule>());
   modules.push_back(std::make_unique<PvpModule>());
-  modules.push_back(std::make_unique<LeagueModule>());
   modules.push_back(std::make_unique<LeagueModule>());
   return modules;
 }
