@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "app/armory_screens.h"
 #include "app/battle_scene.h"
 #include "app/game_flow_manager.h"
 #include "app/installers.h"
@@ -768,6 +769,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   ui.Frame()->AddLayerInfos({screensLayer, toastLayer});
   season::AddAchievementScreens(*ui.Frame());
   ui.Frame()->AddLayerInfos(collection::ShopScreenLayers(screens));
+  AddArmoryScreens(*ui.Frame(), screens, c);
 
   c.Install<ManagerInstallers>();
   // The home side's entry presentations: features append theirs when they initialise.

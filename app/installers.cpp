@@ -14,6 +14,7 @@
 #include "battle/triggers/trigger_components.h"
 #include "collection/armory_booster_pack_controller.h"
 #include "collection/armory_installer.h"
+#include "collection/armory_screens_installer.h"
 #include "collection/i_armory_manager.h"
 #include "collection/serializable_armory.h"
 #include "collection/shop_installer.h"
@@ -317,6 +318,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<level::CannonInstaller>();
   // The card collection: the front cards the level plays with, duplicates, level-ups, packs.
   c.Install<collection::ArmoryInstaller>();
+  c.Install<collection::ArmoryScreensInstaller>();
   // The shop: catalogue, skip tickets, purchases, power-ups and their link to the level.
   c.Install<collection::ShopInstaller>(
       [](const nlohmann::json& reward) -> std::shared_ptr<home::IRewardConfig> {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "collection/armory_widgets.h"
+#include "collection/booster_pack_opening.h"
 #include "collection/card_detail_popup.h"
 #include "collection/i_armory_booster_pack_controller.h"
 #include "collection/i_armory_manager.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/int_pattern.h"
@@ -268,6 +270,13 @@ ArmoryScreen& BuildArmoryScreen(engine::GameObject& parent, foundation::ILocaliz
   contentRect.SetSizeDelta({1080, 0});
   scroll.SetContent(&contentRect);
   scroll.SetViewport(view.GetComponent<engine::ui::RectTransform>());
+
+  // The rewarded-video pack: a watched video grants a pack, whose particles reach the receiver
+  // that opens and presents every pack then waiting.
+  engine::ui::Button& pack = CollectionButton(root, "BoosterPackRvButton", "FREE PACK", {-330, 760}, {360, 100});
+  pack.GetGameObject().GetComponent<engine::ui::Image>()->SetColor({0.75f, 0.35f, 0.9f, 1.0f});
+  pack.GetGameObject().AddComponent<ArmoryBoosterPackRv>().m_Button = &pack;
+  root.AddComponent<CardsPackReceiver>();
 
   auto& screen = root.AddComponent<ArmoryScreen>();
   screen.m_ScrollRect = &scroll;

@@ -416,6 +416,14 @@ void ArmoryCardDetailPopup::OnUpdateLevelRequested() {
 }
 
 void ArmoryCardDetailPopup::PopulateCardStats(const ICardData& card, int level, bool isMaxLevel) {
+  if (!m_CardStatistics) {
+    // Without the battle's numbers the popup shows no statistics rather than zeros.
+    for (auto* container : {&m_MobStatsContainer, &m_CannonStatsContainer, &m_ChampionStatsContainer,
+                            &m_GiantStatsContainer, &m_ChampionSkillsContainer}) {
+      Show(*container, false);
+    }
+    return;
+  }
   const bool canBeUpgraded = m_ArmoryManager && m_ArmoryManager->IsCardUpgradeable(card);
   bool giant = false;
   switch (card.Type()) {

@@ -154,7 +154,7 @@ class CardUpgraderBase : public engine::Component {
   static constexpr const char* LevelUpName = "LevelUp";
   static constexpr const char* SpendName = "Spend";
   // After the last coin left, how long the presentation waits for particles still in flight.
-  static constexpr float kArrivalTimeout = 3.0f;
+  static constexpr float kArrivalTimeout = 1.0f;
   static const int LevelUp;
   static const int Spend;
 

@@ -253,19 +253,21 @@ TEST_F(Upgraders, PaymentEndsWhenParticlesNeverLand) {
 TEST_F(Upgraders, PaymentEndsThroughARefreshAndAZeroPrice) {
   display.shown = 5000;
   armory.currency.AddCoins(5000);
-  armory.Give(1, 6);
+  armory.Give(1, 30);
   ArmoryCardUpgrader& cell = Cell(1);
   InitAll();
   PressPay(cell);
   scene.Frames(10);
-  // The screen refreshes its grid mid-payment (a pack opened, the detail popup closed).
+  // The screen refreshes its grid mid-payment (a pack opened, the detail popup closed): the
+  // next level is affordable, yet its button stays off until this payment has been shown.
   cell.Refresh();
+  EXPECT_FALSE(Button(cell).m_UpgradeButton->Interactable());
+  EXPECT_TRUE(Shown(Button(cell).m_DisableUpgradeOverlay));
   scene.FramesUntil([&] { return !cell.IsAnimatingLevelUpSpending(); });
   EXPECT_FALSE(cell.IsAnimatingLevelUpSpending());
   EXPECT_EQ(levelUps.size(), 1u);
 
   // Nothing owed on a card with its duplicates: the level completes at once.
-  armory.Give(1, 10);
   const int levelBefore = armory.CardById(1).Level();
   armory.CardById(1).State()->RemainingCoinsToLevelUp = 0;
   cell.Refresh();

@@ -1,0 +1,67 @@
+#include "app/armory_screens.h"
+
+#include "collection/armory_screen.h"
+#include "collection/armory_screens_installer.h"
+#include "collection/armory_widgets.h"
+#include "collection/card_type.h"
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "foundation/localization/i_localization.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/coins_display.h"
+#include "home/main_menu_screen.h"
+#include "home/nav_bar.h"
+#include "home/spend_currency_display.h"
+
+namespace app {
+
+namespace {
+
+// The armory screen with its coin counter, inactive until the navigation bar selects it.
+void AttachArmoryScreen(home::NavBarScreensController& nav, engine::di::Container& c) {
+  engine::GameObject& holder = nav.GetGameObject().CreateChild("ArmoryScreenHolder");
+  holder.AddComponent<engine::ui::RectTransform>().SetSizeDelta({1080, 1920});
+  holder.SetActive(false);
+  auto* localization = c.TryResolve<foundation::ILocalization>();
+  collection::ArmoryScreen& screen = collection::BuildArmoryScreen(holder, localization);
+  engine::GameObject& root = screen.GetGameObject();
+  engine::GameObject& coins = collection::CollectionPanel(root, "Coins", {360, 90}, {330, 760}, 0.1f,
+                                                         0.1f, 0.15f)
+                                  .GetGameObject();
+  auto& coinsDisplay = coins.AddComponent<home::CoinsDisplay>();
+  coinsDisplay.m_AmountDisplay = &collection::CollectionLabel(coins, "Amount", "", {0, 0}, 48, {360, 90});
+  coinsDisplay.m_IconTransform = &coins.GetTransform();
+  auto& spend = coins.AddComponent<home::SpendCurrencyDisplay>();
+  spend.m_CoinsDisplay = &coinsDisplay;
+  screen.m_SpendCurrencyDisplay = &spend;
+  root.SetActive(false);
+  holder.SetActive(true);
+  c.InjectGameObject(holder);
+  nav.m_ArmoryScreen = &screen;
+  // The armory button hid itself while there was no screen behind it.
+  if (home::NavBarController* bar = nav.m_NavBarController.Get()) {
+    for (const auto& button : bar->m_NavBarButtons) {
+      if (button && button->ButtonType() == home::ENavBarButton::Armory) button->SetVisibility(true);
+    }
+  }
+  engine::log::Info("Armory: screen attached to the navigation bar");
+}
+
+}  // namespace
+
+void AddArmoryScreens(foundation::UIFrame& frame, foundation::ScreenRegistry& registry,
+                      engine::di::Container& container) {
+  frame.AddLayerInfos(collection::ArmoryScreenLayers(registry));
+  foundation::UIFrame* ui = &frame;
+  engine::di::Container* c = &container;
+  frame.AddEventForScreen<home::MainMenuScreen>(foundation::OnScreenEvent::Opening, [ui, c] {
+    auto* menu = ui->GetScreen<home::MainMenuScreen>();
+    home::NavBarScreensController* nav = menu ? menu->NavBarScreens() : nullptr;
+    if (nav && !nav->m_ArmoryScreen) AttachArmoryScreen(*nav, *c);
+  });
+}
+
+}  // namespace app

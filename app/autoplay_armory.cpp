@@ -1,0 +1,196 @@
+// The scripted run's armory visit: booster packs and new cards presented on screen are tapped
+// through; back home after a level it opens the armory from the navigation bar, takes the
+// rewarded-video booster pack (its opening is tapped through), levels up the first card the
+// coins can pay, waits for the presentation and goes home again. A visit that found nothing to
+// pay is tried again after the next level. Each step is printed.
+
+#include <string>
+
+#include "app/autoplay_home.h"
+#include "collection/armory_screen.h"
+#include "collection/booster_pack_opening.h"
+#include "collection/card_unlock_presentation.h"
+#include "collection/card_upgraders.h"
+#include "collection/i_armory_manager.h"
+#include "collection/i_card_data.h"
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/selectable.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/i_currency_manager.h"
+#include "home/main_menu_screen.h"
+#include "home/nav_bar.h"
+
+namespace app {
+namespace {
+
+// Frames given to the armory to offer a card the coins can pay (the coins counter settles,
+// another step may still be buying coins) before the visit ends without a level-up.
+constexpr int kFramesToFindACard = 240;
+// Frames a presentation is looked at before each tap.
+constexpr int kFramesPerTap = 20;
+
+class ArmoryAutoplay final : public AutoplayStep {
+ public:
+  void Inject(engine::di::Container& c) override {
+    m_Armory = c.TryResolve<collection::IArmoryManager>();
+    m_Coins = c.TryResolve<home::ICurrencyManager>();
+  }
+
+  bool Update(const AutoplayContext& run) override {
+    if (TapPresentations(run.frame)) return true;
+    if (m_State == State::Done && !m_LevelledUp && run.levelsPlayed > m_VisitLevel) {
+      m_State = State::Open;
+    }
+    if (!run.atHome || run.levelsPlayed < 1 || m_State == State::Done) return false;
+    auto* menu = run.frame.GetScreen<home::MainMenuScreen>();
+    home::NavBarScreensController* nav = menu ? menu->NavBarScreens() : nullptr;
+    auto* screen = nav ? dynamic_cast<collection::ArmoryScreen*>(nav->ArmoryScreen()) : nullptr;
+    if (!screen) {
+      engine::log::Info("Autoplay: the home side has no armory screen");
+      m_State = State::Done;
+      return false;
+    }
+    switch (m_State) {
+      case State::Open:
+        engine::log::Info("Autoplay: armory opened from the navigation bar");
+        m_VisitLevel = run.levelsPlayed;
+        nav->SelectArmory(false);
+        m_State = m_PackTaken ? State::Pick : State::Pack;
+        m_Frames = 0;
+        return true;
+      case State::Pack: return TakePack(*screen, run.frame);
+      case State::WaitPack:
+        if (run.frame.IsOpen<collection::BoosterPackOpeningSequence>()) m_PackShown = true;
+        if ((m_PackShown && !run.frame.IsOpen<collection::BoosterPackOpeningSequence>()) ||
+            ++m_Frames > kFramesToFindACard) {
+          m_State = State::Pick;
+          m_Frames = 0;
+        }
+        return true;
+      case State::Pick: return Pick(*screen, *nav);
+      case State::Paying: return WaitForPayment(*nav);
+      case State::Done: return false;
+    }
+    return false;
+  }
+
+ private:
+  enum class State { Open, Pack, WaitPack, Pick, Paying, Done };
+
+  bool TakePack(collection::ArmoryScreen& screen, foundation::UIFrame&) {
+    if (!screen.IsReadyToBeShown()) return true;
+    m_PackTaken = true;
+    auto* pack = screen.GetGameObject().GetComponentInChildren<collection::ArmoryBoosterPackRv>();
+    engine::ui::Button* button = pack ? pack->m_Button.Get() : nullptr;
+    if (!button || !button->IsInteractable()) {
+      engine::log::Info("Autoplay: the armory offers no booster pack");
+      m_State = State::Pick;
+      return true;
+    }
+    engine::log::Info("Autoplay: booster pack taken for a rewarded video in the armory");
+    button->Click();
+    m_State = State::WaitPack;
+    m_Frames = 0;
+    return true;
+  }
+
+  // Taps through a booster-pack opening or a card unlock on screen; true while one shows.
+  bool TapPresentations(foundation::UIFrame& frame) {
+    if (auto* packs = frame.GetScreen<collection::BoosterPackOpeningSequence>();
+        packs && frame.IsOpen<collection::BoosterPackOpeningSequence>()) {
+      if (packs->IsWaitingForClick() && ++m_TapFrames > kFramesPerTap) {
+        m_TapFrames = 0;
+        std::size_t shown = 0;
+        bool counting = false;
+        for (const collection::BoosterPackCardController* card : packs->CachedCards()) {
+          if (!card->GetGameObject().ActiveSelf()) continue;
+          ++shown;
+          counting = counting || !card->IsComplete();
+        }
+        if (shown == 0) {
+          engine::log::Info("Autoplay: booster pack tapped open");
+        } else if (counting) {
+          engine::log::Info("Autoplay: booster pack tapped while its {} cards count up: final counts shown", shown);
+        } else {
+          engine::log::Info("Autoplay: booster pack of {} cards tapped to close", shown);
+        }
+        packs->OnOpenPackButtonPressed();
+      }
+      return true;
+    }
+    if (auto* unlock = frame.GetScreen<collection::CardUnlockedSequenceScreen>();
+        unlock && frame.IsOpen<collection::CardUnlockedSequenceScreen>()) {
+      if (++m_TapFrames > kFramesPerTap) {
+        m_TapFrames = 0;
+        const collection::ICardData* card = unlock->ShownCard();
+        engine::log::Info("Autoplay: new card {} presented, tapped", card ? card->CardNameKey() : "?");
+        unlock->OnScreenTouched();
+      }
+      return true;
+    }
+    m_TapFrames = 0;
+    return false;
+  }
+
+  bool Pick(collection::ArmoryScreen& screen, home::NavBarScreensController& nav) {
+    if (!screen.IsReadyToBeShown()) return true;
+    for (collection::CardType type : {collection::CardType::Cannon, collection::CardType::Mob,
+                                      collection::CardType::Champion}) {
+      collection::ArmorySection* section = screen.Section(type);
+      if (!section) continue;
+      for (auto [id, cell] : section->Cells()) {
+        collection::CardUpgradeButton* button = cell->m_CardUpgradeButton.Get();
+        engine::ui::Button* pay = button ? button->m_UpgradeButton.Get() : nullptr;
+        if (!pay || !pay->GetGameObject().ActiveInHierarchy() || !pay->IsInteractable()) continue;
+        const collection::ICardData* card = cell->CardData();
+        engine::log::Info("Autoplay: card {} levelled up for {} coins (level {}, coins {})",
+                          card ? card->CardNameKey() : std::to_string(id), cell->CurrentPrice(),
+                          card ? card->Level() : 0, m_Coins ? m_Coins->Coins() : -1);
+        pay->Click();
+        m_LevelledUp = true;
+        m_Paying = cell;
+        m_State = State::Paying;
+        return true;
+      }
+    }
+    if (++m_Frames < kFramesToFindACard) return true;
+    engine::log::Info("Autoplay: no card can be levelled up with {} coins", m_Coins ? m_Coins->Coins() : -1);
+    GoHome(nav);
+    return false;
+  }
+
+  bool WaitForPayment(home::NavBarScreensController& nav) {
+    if (m_Paying && m_Paying->IsAnimatingLevelUpSpending()) return true;
+    const collection::ICardData* card = m_Paying ? m_Paying->CardData() : nullptr;
+    engine::log::Info("Autoplay: level-up presented, card {} now level {}, coins {}",
+                      card ? card->CardNameKey() : "?", card ? card->Level() : 0,
+                      m_Coins ? m_Coins->Coins() : -1);
+    GoHome(nav);
+    return false;
+  }
+
+  void GoHome(home::NavBarScreensController& nav) {
+    engine::log::Info("Autoplay: back to the home screen from the armory");
+    nav.SelectHomeScreen(false);
+    m_State = State::Done;
+  }
+
+  collection::IArmoryManager* m_Armory = nullptr;
+  home::ICurrencyManager* m_Coins = nullptr;
+  collection::ArmoryCardUpgrader* m_Paying = nullptr;
+  State m_State = State::Open;
+  int m_Frames = 0;
+  int m_TapFrames = 0;
+  bool m_PackTaken = false;
+  bool m_PackShown = false;
+  bool m_LevelledUp = false;
+  int m_VisitLevel = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<AutoplayStep> MakeArmoryAutoplay() { return std::make_unique<ArmoryAutoplay>(); }
+
+}  // namespace app

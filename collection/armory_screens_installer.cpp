@@ -1,0 +1,67 @@
+#include "collection/armory_screens_installer.h"
+
+#include <memory>
+
+#include "collection/booster_pack_opening.h"
+#include "collection/card_detail_popup.h"
+#include "collection/card_unlock_presentation.h"
+#include "collection/decks.h"
+#include "collection/i_armory_booster_pack_controller.h"
+#include "collection/i_armory_manager.h"
+#include "engine/log/log.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/i_sequence_trigger.h"
+
+namespace collection {
+
+std::vector<foundation::LayerInfo> ArmoryScreenLayers(foundation::ScreenRegistry& registry) {
+  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> templ) {
+    auto info = std::make_shared<foundation::ScreenInfo>();
+    info->Template = std::move(templ);
+    return info;
+  };
+  foundation::LayerInfo popups;
+  popups.LayerId = foundation::ELayerId::Popups;
+  popups.LayerType = foundation::LayerType::Popup;
+  popups.Screens = {
+      entry(registry.Register<ArmoryCardDetailPopup>("ArmoryCardDetailPopup")),
+      entry(registry.Register<CardSelectorPopup>("CardSelectorPopup")),
+      entry(registry.Register<BoosterPackOpeningSequence>("BoosterPackOpeningSequence")),
+      entry(registry.Register<CardUnlockedSequenceScreen>("CardUnlockedSequenceScreen"))};
+  return {popups};
+}
+
+namespace {
+
+// Both presentations, appended to the entry sequence when it exists.
+struct ArmoryMainMenuSequences {
+  ArmoryMainMenuSequences(IArmoryManager* armory, IArmoryBoosterPackController* packs,
+                          foundation::UIFrame* frame, home::IMainMenuSequenceManager* sequences) {
+    if (!armory || !frame) {
+      engine::log::Error("No collection or UI frame: new cards and booster packs are not presented");
+      return;
+    }
+    unlocked = std::make_unique<UnlockedCardPresentationSequence>(*armory, *frame);
+    if (packs) boosterPacks = std::make_unique<GiveBoosterPackFullScreenPreMainMenuSequenceTrigger>(*packs, *frame);
+    if (!sequences) return;
+    sequences->AddPreMainMenuSequence(unlocked.get());
+    if (boosterPacks) sequences->AddPreMainMenuSequence(boosterPacks.get());
+  }
+  std::unique_ptr<UnlockedCardPresentationSequence> unlocked;
+  std::unique_ptr<GiveBoosterPackFullScreenPreMainMenuSequenceTrigger> boosterPacks;
+};
+
+}  // namespace
+
+void ArmoryScreensInstaller::InstallBindings(engine::di::Container& container) {
+  using engine::di::Container;
+  container.Bind<ArmoryMainMenuSequences>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<ArmoryMainMenuSequences>(
+            c.TryResolve<IArmoryManager>(), c.TryResolve<IArmoryBoosterPackController>(),
+            c.TryResolve<foundation::UIFrame>(), c.TryResolve<home::IMainMenuSequenceManager>());
+      })
+      .NonLazy();
+}
+
+}  // namespace collection
