@@ -1,6 +1,7 @@
 #pragma once
-// Analytics and crash reporting as the installers bind them. Until the analytics work binds the
-// real services, the do-nothing ones stand behind the same interfaces.
+// Analytics and crash reporting as features reach them. The game binds TrackingManager
+// (platform/analytics/gameplay_tracking.h) over the publisher facade; the do-nothing ones serve
+// tools and tests that need no analytics.
 
 #include <map>
 #include <string>
