@@ -37,11 +37,9 @@ inline std::chrono::microseconds HoursSpan(float hours) {
       static_cast<std::int64_t>(static_cast<double>(hours) * 3600.0 * 1e6 + (hours < 0 ? -0.5 : 0.5)));
 }
 
-// A new occurrence id: two non-negative 31-bit draws of a time-seeded generator, the first as
-// the upper half; never negative, never 0.
-inline std::int64_t DrawEventId() {
-  static thread_local std::mt19937 random(static_cast<std::uint32_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count()));
+// A new occurrence id: two non-negative 31-bit draws, the first as the upper half; never
+// negative, never 0.
+inline std::int64_t DrawEventId(std::mt19937& random) {
   std::uniform_int_distribution<std::int32_t> draw(0, std::numeric_limits<std::int32_t>::max());
   std::int64_t id = 0;
   while (id == 0) {
@@ -178,7 +176,7 @@ class EventManagerBase : public virtual IEventManager {
       co_await placed;
       if (!m_Data) co_return;  // disposed while the scheduler waited
       if (m_Data->State() == EventState::AnticipationTime) {
-        if (m_Data->EventId() == 0) m_Data->SetEventId(DrawEventId());
+        if (m_Data->EventId() == 0) m_Data->SetEventId(DrawEventId(m_Random));
         InitializeNewEventData(eventNotShown, isAnticipationTime);
       }
     }
@@ -196,6 +194,8 @@ class EventManagerBase : public virtual IEventManager {
   foundation::IDateTimeProvider* m_DateTimeProvider;
   TData* m_Data;
   bool m_Initializing = false;
+  // Time-seeded, so that ids differ between devices and starts.
+  std::mt19937 m_Random{static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
 };
 
 }  // namespace events

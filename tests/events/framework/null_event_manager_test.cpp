@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "event_fixtures.h"
+#include "events/framework/event_installer.h"
 #include "events/framework/null_event_manager.h"
 
 namespace events {
@@ -26,6 +28,51 @@ TEST(NullEventManager, AnswersNothingAndRefusesToJoinOrClaim) {
   EXPECT_EQ(manager.OnPlayerJoinedEvent.Count(), 1u);
   manager.OnPlayerJoinedEvent.Remove(token);
   EXPECT_EQ(manager.OnPlayerJoinedEvent.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace events
+
+
+namespace events {
+namespace {
+
+class ITestEvent : public virtual IEventManager {};
+class RealTestEvent final : public ITestEvent, public EventManagerBase<test_support::MemoryEventData, test_support::EventConfig> {
+ public:
+  RealTestEvent(test_support::MemoryEventData& data, test_support::EventConfig& config, test_support::FakeClock& clock)
+      : EventManagerBase(data, clock.provider), m_Config(config), m_Scheduler(data, config, clock.provider) {}
+
+ protected:
+  const test_support::EventConfig& Config() const override { return m_Config; }
+  IEventManagerScheduler& Scheduler() override { return m_Scheduler; }
+  bool AutoJoinEvent() const override { return false; }
+  bool AutoAnticipationTime() const override { return false; }
+
+ private:
+  test_support::EventConfig& m_Config;
+  WeeklyEventManagerBase m_Scheduler;
+};
+class NullTestEvent final : public ITestEvent, public NullEventManager {};
+
+TEST(EventInstaller, TheRemoteSwitchChoosesTheManagerOnce) {
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    test_support::FakeClock clock;
+    clock.Set(test_support::At(2024, 1, 5, 8));
+    test_support::MemoryEventData data;
+    test_support::EventConfig config;
+    engine::di::Container c;
+    InstallEventManager<ITestEvent, RealTestEvent, NullTestEvent>(c, enabled, [&](engine::di::Container&) {
+      return std::make_unique<RealTestEvent>(data, config, clock);
+    });
+    c.Initialize();
+    ITestEvent& event = c.Resolve<ITestEvent>();
+    EXPECT_EQ(&c.Resolve<IEventManager>(), static_cast<IEventManager*>(&event)) << "one instance for every role";
+    EXPECT_EQ(dynamic_cast<RealTestEvent*>(&event) != nullptr, enabled);
+    EXPECT_EQ(event.IsAnticipationPeriod(), enabled) << "initialised by the container";
+    EXPECT_EQ(data.state, enabled ? EventState::AnticipationTime : EventState::NoEvent);
+  }
 }
 
 }  // namespace
