@@ -14,7 +14,7 @@
 // acknowledge; the acknowledgement moves them one league up as NEW. Ties rank the player who
 // reached the score first higher. The rules come from "<database>.league.json" when it exists
 // ({"leagues": 5, "promotion_points": 100, "min_participants": 2, "enabled": true}); league n
-// needs promotion_points × (n + 1).
+// needs promotion_points × (n + 1). A reply lists at most 100 players in each list.
 
 #include <cstdint>
 
