@@ -150,6 +150,9 @@ void SpecialOfferScreen::Hide() {
   }
 }
 
+SpecialOfferPresenter::SpecialOfferPresenter(foundation::UIFrame* frame, level::ICameraManager* cameras)
+    : m_Frame(frame), m_CameraManager(cameras) {}
+
 void SpecialOfferPresenter::SetNavScreensVisibility(bool visible) {
   foundation::UIFrame* frame = m_Frame.Get();
   if (!frame) return;

@@ -88,8 +88,7 @@ class SpecialOfferScreen : public foundation::UIScreen<SpecialOfferScreenPropert
 // screens hidden while it shows and shown again when it closes.
 class SpecialOfferPresenter {
  public:
-  SpecialOfferPresenter(foundation::UIFrame* frame, level::ICameraManager* cameras)
-      : m_Frame(frame), m_CameraManager(cameras) {}
+  SpecialOfferPresenter(foundation::UIFrame* frame, level::ICameraManager* cameras);
   void ShowArmorySpecialOffer(std::shared_ptr<IShopProduct> product);
 
  private:
