@@ -9,6 +9,7 @@
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/main_menu_screen.h"
+#include "home/home_screen.h"
 #include "home/nav_bar.h"
 #include "season/i_mission_manager.h"
 #include "season/mission_screen.h"
@@ -34,11 +35,21 @@ class MissionsAutoplay final : public AutoplayStep {
       case State::Idle:
         if (!m_Missions || !m_Missions->IsClaimableMissionsAvailable()) return false;
         if (m_VisitedAtLevel == run.levelsPlayed || !missions->ClaimButton()) return false;
+        // Only from the home screen: another visit may have the bar elsewhere.
+        if (screens->SelectedScreen() != static_cast<home::INavBarScreen*>(screens->GetHomeScreen())) return false;
         screens->SelectMission(false);
         m_State = State::Opening;
+        m_Waited = 0;
         return true;
       case State::Opening:
-        if (screens->SelectedScreen() != missions) return true;
+        if (screens->SelectedScreen() != missions) {
+          // Another visit took the bar first: this one is given up until the next level.
+          if (++m_Waited < kMaxOpeningFrames) return true;
+          engine::log::Info("Autoplay: the missions screen did not open; no claim this visit");
+          m_VisitedAtLevel = run.levelsPlayed;
+          m_State = State::Idle;
+          return false;
+        }
         m_VisitedAtLevel = run.levelsPlayed;
         if (!missions->ClaimButton()->IsInteractable()) {
           m_State = State::Leaving;
@@ -63,8 +74,10 @@ class MissionsAutoplay final : public AutoplayStep {
 
  private:
   enum class State { Idle, Opening, Claiming, Leaving };
+  static constexpr int kMaxOpeningFrames = 120;
   season::IMissionManager* m_Missions = nullptr;
   State m_State = State::Idle;
+  int m_Waited = 0;
   int m_VisitedAtLevel = -1;
 };
 

@@ -18,7 +18,11 @@
 #include "season/i_seasons_events_communicator.h"
 #include "season/mission_factory.h"
 #include "season/seasons_data.h"
+#include "season/season_presentations.h"
 #include "season/seasons_manager.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/i_sequence_trigger.h"
+#include "level/i_progression_manager.h"
 
 namespace app {
 
@@ -131,6 +135,15 @@ void InstallSeasonPass(Container& c) {
         std::make_unique<season::SeasonPointsRewardProvider>(*pass));
     return pass;
   });
+  // Its two presentations of the main-menu entry, and their screens.
+  if (auto* frame = c.TryResolve<foundation::UIFrame>()) season::AddSeasonScreens(*frame);
+  c.Bind<season::SeasonPresentations>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<season::SeasonPresentations>(
+            c.TryResolve<home::IMainMenuSequenceManager>(), c.TryResolve<foundation::UIFrame>(),
+            c.Resolve<season::SeasonPass>(), c.TryResolve<level::IProgressionManager>());
+      })
+      .NonLazy();
   c.Bind<SeasonEventManager>()
       .FromMethod([config](Container& c) {
         return std::make_unique<SeasonEventManager>(

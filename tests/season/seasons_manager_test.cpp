@@ -11,7 +11,9 @@
 #include "foundation/clock/date_time_provider.h"
 #include "platform/i_tracking_manager.h"
 #include "season/seasons_data.h"
+#include "season/season_presentations.h"
 #include "season/seasons_manager.h"
+#include "level/i_progression_manager.h"
 #include "tests/season/goals_test_fakes.h"
 
 namespace season {
@@ -164,6 +166,36 @@ TEST_F(SeasonPassTest, SeasonPointRewardsAddTheirAmountTimesTheMultiplier) {
   asProvider.GiveReward(home::SeasonPointsRewardConfig(15), home::EGameLocation::Mission, 2);
   EXPECT_EQ(data.TotalPoints(), 30);
   EXPECT_EQ(pass->CurrentRewardTier(), 3);
+}
+
+
+struct Progression final : level::IProgressionManager {
+  int Level() const override { return level; }
+  int ProgressionIndex() const override { return 0; }
+  int BonusLevel() const override { return 0; }
+  int ExoticLevel() const override { return 0; }
+  bool IsFTUE() const override { return false; }
+  int ChargeSpeedPercentageLevel() const override { return 0; }
+  void IncreaseLevel(bool, bool) override {}
+  int level = 9;
+};
+
+TEST_F(SeasonPassTest, TheNewSeasonPopupWaitsForLevelTenAndTheSummaryForAFinishedSeason) {
+  Make();
+  Progression progression;
+  SeasonPresentations presentations(nullptr, nullptr, *pass, &progression);
+  Join(At(2027, 6, 18, 20));
+  EXPECT_FALSE(presentations.NewSeason().ShouldTriggerSequence());
+  progression.level = 10;
+  EXPECT_TRUE(presentations.NewSeason().ShouldTriggerSequence());
+  EXPECT_TRUE(presentations.NewSeason().ShouldShowHomeScreen());
+  pass->SeasonShown();
+  EXPECT_FALSE(presentations.NewSeason().ShouldTriggerSequence());
+
+  EXPECT_FALSE(presentations.Summary().ShouldTriggerSequence());
+  lifecycle.over = true;
+  EXPECT_TRUE(presentations.Summary().ShouldTriggerSequence());
+  EXPECT_FALSE(presentations.Summary().ShouldShowHomeScreen());
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "season/season_presentations.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_build.h"
+#include "foundation/ui/ui_frame.h"
+#include "level/i_progression_manager.h"
+#include "season/seasons_manager.h"
+
+namespace season {
+
+namespace build = engine::ui::build;
+
+bool SeasonsShowSummaryMainMenuSequenceTrigger::ShouldTriggerSequence() const {
+  return m_SeasonsManager.ExistNonClaimedReward();
+}
+
+engine::Routine SeasonsShowSummaryMainMenuSequenceTrigger::TriggerSequence() {
+  if (!m_UiFrame) co_return;
+  auto open = std::make_shared<bool>(true);
+  const engine::EventToken token = m_UiFrame->AddEventForScreen<PostSeasonsScreen>(
+      foundation::OnScreenEvent::Closed, [open] { *open = false; });
+  if (!m_UiFrame->Open<PostSeasonsScreen>()) *open = false;
+  while (*open) co_yield nullptr;
+  m_UiFrame->RemoveEventForScreen<PostSeasonsScreen>(foundation::OnScreenEvent::Closed, token);
+}
+
+bool ShowNewSeasonPopupSequenceTrigger::ShouldTriggerSequence() const {
+  const int level = m_ProgressionManager ? m_ProgressionManager->Level() : 0;
+  return m_SeasonsManager.ShouldShowInfoPopup() && level > MinPlayerLevelToShow - 1;
+}
+
+engine::Routine ShowNewSeasonPopupSequenceTrigger::TriggerSequence() {
+  if (m_UiFrame) m_UiFrame->Open<SeasonInfoPopup>();
+  co_yield nullptr;
+}
+
+void PostSeasonsScreen::Inject(engine::di::Container& c) {
+  m_SeasonsManager = c.TryResolve<SeasonPass>();
+}
+
+void PostSeasonsScreen::OnCreated() {
+  engine::GameObject& root = GetGameObject();
+  if (!root.GetComponent<engine::ui::RectTransform>()) {
+    root.AddComponent<engine::ui::RectTransform>().SetSizeDelta({1000, 1400});
+  }
+  build::Panel(root, "Background", {1000, 1400}, {0, 0}).SetColor({0.1f, 0.1f, 0.22f, 1});
+  build::Label(root, "Title", "Season over", {0, 600}, 64);
+  m_Summary = engine::Handle<engine::ui::Text>(&build::Label(root, "Summary", "", {0, 100}, 40));
+  engine::ui::Button& claim = build::LabelledButton(root, "ClaimButton", "CLAIM", {0, -550});
+  claim.onClick.Add([this] { Claim(); });
+  m_ClaimButton = engine::Handle<engine::ui::Button>(&claim);
+}
+
+void PostSeasonsScreen::OnOpening() {
+  std::string text;
+  if (m_SeasonsManager) {
+    text = "Tier " + std::to_string(m_SeasonsManager->CurrentRewardTier());
+    for (const RewardSummary& r : m_SeasonsManager->GetUnclaimedRewards()) {
+      text += "\n" + (r.Config->m_Reward ? r.Config->m_Reward->TypeName() : std::string("?")) +
+              " x" + std::to_string(r.Amount);
+    }
+  }
+  if (engine::ui::Text* summary = m_Summary.Get()) summary->SetText(text);
+}
+
+void PostSeasonsScreen::Claim() {
+  if (m_SeasonsManager) m_SeasonsManager->ClaimSeason();
+  UI_Close();
+}
+
+void SeasonInfoPopup::Inject(engine::di::Container& c) { m_SeasonsManager = c.TryResolve<SeasonPass>(); }
+
+void SeasonInfoPopup::OnCreated() {
+  engine::GameObject& root = GetGameObject();
+  if (!root.GetComponent<engine::ui::RectTransform>()) {
+    root.AddComponent<engine::ui::RectTransform>().SetSizeDelta({900, 900});
+  }
+  build::Panel(root, "Background", {900, 900}, {0, 0}).SetColor({0.12f, 0.2f, 0.3f, 1});
+  m_Title = engine::Handle<engine::ui::Text>(&build::Label(root, "Title", "A new season", {0, 300}, 60));
+  engine::ui::Button& close = build::LabelledButton(root, "CloseButton", "OK", {0, -300}, {300, 120});
+  close.onClick.Add([this] { UI_Close(); });
+}
+
+void SeasonInfoPopup::OnOpening() {
+  if (m_SeasonsManager) m_SeasonsManager->SeasonShown();
+}
+
+SeasonPresentations::SeasonPresentations(home::IMainMenuSequenceManager* sequences,
+                                         foundation::UIFrame* uiFrame, SeasonPass& seasonsManager,
+                                         const level::IProgressionManager* progression)
+    : m_Summary(uiFrame, seasonsManager), m_NewSeason(uiFrame, seasonsManager, progression) {
+  if (!sequences) return;
+  sequences->AddPreMainMenuSequence(&m_Summary);
+  sequences->AddPreMainMenuSequence(&m_NewSeason);
+}
+
+void AddSeasonScreens(foundation::UIFrame& frame) {
+  foundation::ScreenRegistry registry;
+  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> templ) {
+    auto info = std::make_shared<foundation::ScreenInfo>();
+    info->Template = std::move(templ);
+    return info;
+  };
+  foundation::LayerInfo popups;
+  popups.LayerId = foundation::ELayerId::Popups;
+  popups.Screens = {entry(registry.Register<PostSeasonsScreen>("PostSeasonsScreen")),
+                    entry(registry.Register<SeasonInfoPopup>("SeasonInfoPopup"))};
+  frame.AddLayerInfos({popups});
+}
+
+}  // namespace season

@@ -1,0 +1,103 @@
+#pragma once
+// The season pass's two presentations of the main-menu entry: the summary of a finished season
+// (every entry until its reward is claimed; the entry waits while the screen is open) and the
+// new-season popup (once after a join, from level 10 on, unless the season screen came first).
+// Both exist only while the season pass is on.
+
+#include <memory>
+
+#include "engine/scene/object.h"
+#include "foundation/ui/ui_screen.h"
+#include "home/i_sequence_trigger.h"
+
+namespace engine::ui {
+class Button;
+class Text;
+}  // namespace engine::ui
+namespace foundation {
+class UIFrame;
+}
+namespace level {
+class IProgressionManager;
+}
+
+namespace season {
+
+class SeasonPass;
+
+class SeasonsShowSummaryMainMenuSequenceTrigger final : public home::IPreMainMenuSequenceTrigger {
+ public:
+  SeasonsShowSummaryMainMenuSequenceTrigger(foundation::UIFrame* uiFrame, SeasonPass& seasonsManager)
+      : m_UiFrame(uiFrame), m_SeasonsManager(seasonsManager) {}
+  bool ShouldShowHomeScreen() const override { return false; }
+  bool ShouldTriggerSequence() const override;
+  engine::Routine TriggerSequence() override;
+
+ private:
+  foundation::UIFrame* m_UiFrame;
+  SeasonPass& m_SeasonsManager;
+};
+
+class ShowNewSeasonPopupSequenceTrigger final : public home::IPreMainMenuSequenceTrigger {
+ public:
+  static constexpr int MinPlayerLevelToShow = 10;
+
+  ShowNewSeasonPopupSequenceTrigger(foundation::UIFrame* uiFrame, SeasonPass& seasonsManager,
+                                    const level::IProgressionManager* progressionManager)
+      : m_UiFrame(uiFrame), m_SeasonsManager(seasonsManager), m_ProgressionManager(progressionManager) {}
+  bool ShouldShowHomeScreen() const override { return true; }
+  bool ShouldTriggerSequence() const override;
+  engine::Routine TriggerSequence() override;
+
+ private:
+  foundation::UIFrame* m_UiFrame;
+  SeasonPass& m_SeasonsManager;
+  const level::IProgressionManager* m_ProgressionManager;
+};
+
+// The summary of a finished season: the rewards still waiting, merged by kind, and the claim.
+class PostSeasonsScreen final : public foundation::UIScreen<> {
+ public:
+  void Inject(engine::di::Container& container) override;
+  void OnCreated() override;
+  void OnOpening() override;
+  // Bound to the claim button: the rest of the rewards granted, the season closed.
+  void Claim();
+  engine::ui::Text* Summary() const { return m_Summary.Get(); }
+
+ private:
+  SeasonPass* m_SeasonsManager = nullptr;
+  engine::Handle<engine::ui::Text> m_Summary;
+  engine::Handle<engine::ui::Button> m_ClaimButton;
+};
+
+// The new season's announcement; showing it is what marks it shown.
+class SeasonInfoPopup final : public foundation::UIScreen<> {
+ public:
+  void Inject(engine::di::Container& container) override;
+  void OnCreated() override;
+  void OnOpening() override;
+
+ private:
+  SeasonPass* m_SeasonsManager = nullptr;
+  engine::Handle<engine::ui::Text> m_Title;
+};
+
+// Both presentations, appended to the entry sequence when made.
+class SeasonPresentations {
+ public:
+  SeasonPresentations(home::IMainMenuSequenceManager* sequences, foundation::UIFrame* uiFrame,
+                      SeasonPass& seasonsManager, const level::IProgressionManager* progression);
+
+  SeasonsShowSummaryMainMenuSequenceTrigger& Summary() { return m_Summary; }
+  ShowNewSeasonPopupSequenceTrigger& NewSeason() { return m_NewSeason; }
+
+ private:
+  SeasonsShowSummaryMainMenuSequenceTrigger m_Summary;
+  ShowNewSeasonPopupSequenceTrigger m_NewSeason;
+};
+
+// The two screens as entries of the frame's popup layer.
+void AddSeasonScreens(foundation::UIFrame& frame);
+
+}  // namespace season
