@@ -77,7 +77,10 @@ void GameplayPlayingState::OnEnter() {
     m_GameScreenOpen = true;
   }
   if (m_Services.Cameras) m_Services.Cameras->SelectGameplayCamera();
-  if (m_Services.Zoning) m_Services.Zoning->Load(false);
+  if (m_Services.Zoning) {
+    m_Services.Zoning->SetZoningOfPlayerLevel();
+    m_Services.Zoning->Load(false);
+  }
   if (m_Services.Participants) m_Services.Participants->InitializeOpponents();
   if (m_Services.Rounds) m_Services.Rounds->UpdateRoundAfterMatchmaking();
   SetUpCannon();

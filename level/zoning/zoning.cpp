@@ -261,6 +261,7 @@ void ZoningManager::SetZoning(ZoningData& zoning) {
   if (m_CurrentZoning) m_CurrentZoning->m_GroundMaterial = m_OriginalGroundMaterial;
   m_CurrentZoning = &zoning;
   m_OriginalGroundMaterial = zoning.m_GroundMaterial;
+  m_SetSinceLoad = true;
 }
 
 void ZoningManager::Load(bool /*resetAnimationInstancing*/) {
@@ -283,6 +284,7 @@ void ZoningManager::Load(bool /*resetAnimationInstancing*/) {
     m_ZoningElements[i]->ApplyZoning(*m_CurrentZoning);
   }
   m_IsInit = true;
+  m_SetSinceLoad = false;
   ++m_LoadCount;
 }
 
@@ -298,6 +300,17 @@ void ZoningManager::SetRandomZoning() {
   }
   SetZoning(m_CurrentZoningDataContainer->GetZoningDataAtListIndex(
       m_Random->Range(0, m_CurrentZoningDataContainer->DataCount())));
+}
+
+void ZoningManager::SetZoningOfPlayerLevel() {
+  if (m_SetSinceLoad) return;
+  if (!m_CurrentZoningDataContainer || m_CurrentZoningDataContainer->DataCount() == 0) return;
+  const int level = m_ProgressionManager ? m_ProgressionManager->Level() : 0;
+  ZoningData& zoning = m_CurrentZoningDataContainer->GetZoningData(level);
+  if (&zoning != m_CurrentZoning) {
+    SetZoning(zoning);
+    m_SetSinceLoad = false;  // chosen by level, not from outside
+  }
 }
 
 void ZoningManager::ApplyGroundMaterial(const std::string& material) {

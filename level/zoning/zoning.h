@@ -165,6 +165,10 @@ class ZoningManager : public engine::Component {
   void SetZoning(ZoningData& zoning);
   void LoadAtIndex(int index, bool resetAnimationInstancing);
   void SetRandomZoning();
+  // The zoning of the player's level becomes the current one, unless a zoning was set from
+  // outside since the last load (a match's own zoning wins). The scene outlives its levels, so
+  // the playing state asks for this as each level starts.
+  void SetZoningOfPlayerLevel();
   void ApplyGroundMaterial(const std::string& material);
   void RestoreGround();
   void Register(ZoningElement& element);
@@ -184,6 +188,7 @@ class ZoningManager : public engine::Component {
   ZoningData* m_CurrentZoning = nullptr;
   std::string m_OriginalGroundMaterial;
   bool m_IsInit = false;
+  bool m_SetSinceLoad = false;
   int m_LoadCount = 0;
 };
 

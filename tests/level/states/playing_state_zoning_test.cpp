@@ -45,12 +45,28 @@ TEST_F(PlayingStateZoningTest, EnteringALevelLoadsTheZoningOfThePlayersLevel) {
   EXPECT_TRUE(OnlyShown("Water")) << "the default background until a level starts";
   EXPECT_FALSE(zoning->IsInit());
 
-  MakeState({"Plain"}).OnEnter();
+  GameplayState& gameplay = MakeState({"Plain"});
+  gameplay.OnEnter();
   EXPECT_TRUE(zoning->IsInit());
   EXPECT_EQ(zoning->LoadCount(), 1);
   ASSERT_NE(zoning->CurrentZoning(), nullptr);
   EXPECT_EQ(zoning->CurrentZoning()->m_Name, "City");
   EXPECT_TRUE(OnlyShown("City"));
+
+  // The scene stays for the next level, which plays in the zoning of its own level.
+  gameplay.OnExit();
+  stateProgression.level = 4;
+  gameplay.OnEnter();
+  EXPECT_EQ(zoning->LoadCount(), 2);
+  EXPECT_EQ(zoning->CurrentZoning()->m_Name, "Desert");
+  EXPECT_TRUE(OnlyShown("Desert"));
+
+  // A zoning the match set from outside before the level wins over the level's own.
+  gameplay.OnExit();
+  zoning->SetZoning(zoning->CurrentZoningDataContainer()->GetZoningDataAtListIndex(5));
+  gameplay.OnEnter();
+  EXPECT_EQ(zoning->CurrentZoning()->m_Name, "Volcano");
+  EXPECT_TRUE(OnlyShown("Volcano"));
 }
 
 TEST_F(PlayingStateZoningTest, WithZoningOffTheBackgroundStaysWhileTheGroundTakesItsMaterial) {
