@@ -2,6 +2,7 @@
 
 #include "devtools/cheats_manager.h"
 #include "devtools/daily_rv_cheats.h"
+#include "devtools/missions_cheats.h"
 #include "devtools/gameplay_cheats.h"
 #include "engine/di/container.h"
 #include "foundation/localization/i_localization.h"
@@ -10,6 +11,8 @@
 #include "level/progression/progression_manager.h"
 #include "platform/localization.h"
 #include "season/daily_rv_limit_manager.h"
+#include "season/i_mission_manager.h"
+#include "season/mission.h"
 
 namespace app {
 
@@ -62,6 +65,22 @@ void InstallSceneCheats(engine::di::Container& c) {
         }
         return std::make_unique<devtools::DailyRvCheats>(std::move(hooks),
                                                          c.Resolve<devtools::ICheatsManager>());
+      })
+      .NonLazy();
+  c.Bind<devtools::MissionsCheats>()
+      .FromMethod([](Container& c) {
+        devtools::MissionsCheats::Hooks hooks;
+        if (auto* missions = c.TryResolve<season::IMissionManager>()) {
+          hooks.createDailyMissions = [missions](int n) { missions->CreateDailyMissions(n); };
+          hooks.forceComplete = [missions](int i) {
+            const auto& list = missions->DailyMissions();
+            if (i >= 0 && i < static_cast<int>(list.size()) && list[i]) list[i]->ForceComplete();
+          };
+          hooks.saveMissions = [missions] { missions->SaveMissions(); };
+          hooks.loadMissions = [missions] { missions->LoadMissions(); };
+        }
+        return std::make_unique<devtools::MissionsCheats>(std::move(hooks),
+                                                          c.Resolve<devtools::ICheatsManager>());
       })
       .NonLazy();
 }

@@ -7,6 +7,7 @@
 
 #include "devtools/cheats_manager.h"
 #include "devtools/daily_rv_cheats.h"
+#include "devtools/missions_cheats.h"
 #include "devtools/reset_save.h"
 #include "engine/debug/debug_console.h"
 #include "home/i_currency_manager.h"
@@ -103,6 +104,22 @@ TEST(DailyRvCheats, SetTheCounterOrReportThatTheLimitIsOffAndLeaveWithTheScene) 
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.text.find("the daily video limit is off"), std::string::npos) << r.text;
   }
+}
+
+TEST(MissionsCheats, ButtonsReachTheDailyMissions) {
+  engine::debug::DebugConsole console;
+  CheatsManager cheats(console, true);
+  std::vector<std::string> calls;
+  MissionsCheats::Hooks hooks;
+  hooks.createDailyMissions = [&](int n) { calls.push_back("create " + std::to_string(n)); };
+  hooks.forceComplete = [&](int i) { calls.push_back("complete " + std::to_string(i)); };
+  hooks.saveMissions = [&] { calls.push_back("save"); };
+  MissionsCheats missions(hooks, cheats);
+  for (const char* c : {"Missions.ResetMissions", "Missions.Complete_1", "Missions.Complete_3",
+                        "Missions.ForceSave", "Missions.ForceLoad"}) {
+    EXPECT_TRUE(console.Execute(c).ok()) << c;
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"create 3", "complete 0", "complete 2", "save"}));
 }
 
 TEST(ResetSaveFolder, RemovesOnlyTheGamesOwnEntries) {
