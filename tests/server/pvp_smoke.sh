@@ -2,7 +2,8 @@
 # PvP between two devices through the local game server program: device A attacks B (B is the
 # server's proposed opponent of A's level); B's next sync shows the attack RECEIVED, its base
 # loses the stolen bricks once and its acknowledgement makes it ACKED; B's revenge marks that
-# attack REVENGED in B's data and reaches A as a new RECEIVED attack.
+# attack REVENGED in B's data and reaches A as a new RECEIVED attack. Each run plays one level,
+# so that the scripted player's other home visits stay out of the way.
 set -eu
 velmora="$1"
 server="$2"
@@ -27,14 +28,15 @@ until grep -q "listening on" "$work/server.log"; do
   sleep 0.05
 done
 port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/server.log" | grep -o '[0-9]*$')
-play() {  # data folder, log[, levels]
-  "$velmora" --headless --autoplay --levels "${3:-1}" --seed 1 --data-dir "$1" --server "http://127.0.0.1:$port" \
+play() {  # data folder, log
+  "$velmora" --headless --autoplay --levels 1 --seed 1 --data-dir "$1" --server "http://127.0.0.1:$port" \
     --config "$config" >"$2" 2>&1 || fail "the game failed" "$2"
 }
 user_of() { grep -o 'Logged in with id. [0-9a-f-]*' "$1" | tail -n 1 | cut -d' ' -f5; }
 
 play "$work/b" "$work/b1.log"  # B joins, so that the server can propose B to A
-play "$work/a" "$work/a1.log" 2  # its first level is the first-time player's, without matchmaking
+play "$work/a" "$work/a0.log"  # a first-time player's first level has no matchmaking
+play "$work/a" "$work/a1.log"
 a=$(user_of "$work/a1.log")
 b=$(user_of "$work/b1.log")
 [ -n "$a" ] && [ -n "$b" ] && [ "$a" != "$b" ] || fail "two devices, two accounts" "$work/a1.log"
