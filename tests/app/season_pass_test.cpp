@@ -1,0 +1,114 @@
+// The season pass on the timed-event life cycle, as the game installs it: switched off it binds
+// nothing; switched on, a season running now is announced and joined by itself, which draws its
+// missions from the month's designer data, reports the start and makes the new-season popup due.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/season_event_manager.h"
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/prefs/memory_player_prefs.h"
+#include "foundation/clock/date_time_provider.h"
+#include "foundation/config/asset_loader.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/tasks/condition_factory.h"
+#include "foundation/tasks/counter_factory.h"
+#include "foundation/tasks/task_factory.h"
+#include "home/i_rewards_manager.h"
+#include "platform/i_tracking_manager.h"
+#include "season/mission_factory.h"
+#include "season/seasons_data.h"
+#include "season/seasons_manager.h"
+#include "tests/support/scripted_random.h"
+
+namespace app {
+namespace {
+
+using namespace std::chrono;
+
+struct Remote final : foundation::IRemoteConfigReader {
+  const nlohmann::json* FindItem(std::string_view name) const override {
+    auto it = items.find(std::string(name));
+    return it == items.end() ? nullptr : &it->second;
+  }
+  std::map<std::string, nlohmann::json> items;
+};
+
+struct Rewards final : home::IRewardsManager {
+  using IRewardsManager::GiveReward;
+  void GiveReward(const home::IRewardConfig&, home::EGameLocation, int) override {}
+  bool IsOwned(const home::IRewardConfig&) const override { return false; }
+  bool AddProvider(std::unique_ptr<home::IRewardProvider> p) override {
+    providers.push_back(std::move(p));
+    return true;
+  }
+  std::vector<std::unique_ptr<home::IRewardProvider>> providers;
+};
+
+struct Tracking final : platform::ITrackingManager {
+  std::vector<std::string> names;
+  void TrackCustomEvent(const std::string& n, const std::map<std::string, std::string>&) override {
+    names.push_back(n);
+  }
+};
+
+class SeasonPassInstall : public ::testing::Test {
+ protected:
+  SeasonPassInstall() {
+    engine::log::SetConsoleEnabled(false);
+    c.BindInstance<foundation::IRemoteConfigReader>(remote);
+    c.BindInstance<foundation::IDateTimeProvider>(clock);
+    c.BindInstance<engine::prefs::IPlayerPrefs>(prefs);
+    c.BindInstance<home::IRewardsManager>(rewards);
+    c.BindInstance<platform::ITrackingManager>(tracking);
+    c.BindInstance<foundation::AssetLoader>(assets);
+    c.BindInstance<season::MissionFactory>(factory);
+  }
+
+  // A June season runs from Friday the 18th at 20:00.
+  foundation::LocalDateTime now =
+      foundation::LocalDateTime{local_days{year{2027} / 6 / 20}} + hours(12);
+  foundation::DateTimeProvider clock{[this] { return now; }};
+  Remote remote;
+  engine::prefs::MemoryPlayerPrefs prefs;
+  Rewards rewards;
+  Tracking tracking;
+  foundation::AssetLoader assets{"assets"};
+  test_support::ScriptedRandom random;
+  foundation::CounterFactory counters;
+  foundation::ConditionFactory conditions{clock};
+  foundation::TaskFactory tasks{counters, conditions, nullptr, random};
+  season::MissionFactory factory{tasks, random};
+  engine::di::Container c;
+};
+
+TEST_F(SeasonPassInstall, SwitchedOffNothingIsBound) {
+  InstallSeasonPass(c);
+  EXPECT_FALSE(c.HasBinding<season::ISeasonsManager>());
+}
+
+TEST_F(SeasonPassInstall, ARunningSeasonIsAnnouncedAndJoinedByItself) {
+  remote.items["SeasonsConfiguration"] = {{"m_IsEventEnabled", true}};
+  InstallSeasonPass(c);
+  c.Initialize();
+  for (int i = 0; i < 3; ++i) c.Tick();
+  auto& pass = c.Resolve<season::SeasonPass>();
+  auto& data = c.Resolve<season::SeasonsData>();
+  EXPECT_TRUE(pass.IsPlayerInSeason());
+  EXPECT_EQ(data.StartingTime(), foundation::LocalDateTime{local_days{year{2027} / 6 / 18}} + hours(20));
+  EXPECT_NE(data.EventId(), 0);
+  EXPECT_EQ(pass.MaxRewardTier(), 20);
+  ASSERT_NE(pass.GetMissions(season::SeasonMissionsContainerType::Daily), nullptr);
+  EXPECT_EQ(pass.GetMissions(season::SeasonMissionsContainerType::Daily)->Missions().size(), 3u);
+  EXPECT_EQ(prefs.GetInt(season::SeasonPass::SeasonShownKey, 1), 0);
+  EXPECT_NE(std::find(tracking.names.begin(), tracking.names.end(), "event_start"), tracking.names.end());
+  // Season points go to the pass through its reward provider.
+  ASSERT_EQ(rewards.providers.size(), 1u);
+  rewards.providers[0]->GiveReward(home::SeasonPointsRewardConfig(60), home::EGameLocation::Mission, 1);
+  EXPECT_EQ(pass.CurrentRewardTier(), 1);
+}
+
+}  // namespace
+}  // namespace app
