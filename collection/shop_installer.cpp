@@ -12,6 +12,7 @@
 #include "collection/special_offer.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
@@ -75,6 +76,15 @@ class ShopScreenFactory final : public home::IShopScreenFactory {
     }
     m_Container.InjectGameObject(object);
     return &shop;
+  }
+  void CreateOfferButton(engine::GameObject& homeScreen) override {
+    engine::GameObject& holder = engine::ui::build::Rect(homeScreen, "PremiumOfferButton", {300, 300}, {380, 500});
+    holder.SetActive(false);
+    auto& offer = holder.AddComponent<PremiumOfferButton>();
+    offer.m_Button = engine::Handle<engine::ui::Button>(
+        &engine::ui::build::LabelledButton(holder, "Button", "Offer", {0, 0}, {280, 280}));
+    m_Container.InjectGameObject(holder);
+    holder.SetActive(true);
   }
 
  private:

@@ -34,6 +34,8 @@ class IShopScreenFactory {
  public:
   virtual ~IShopScreenFactory() = default;
   virtual INavBarScreen* CreateShopScreen(engine::GameObject& parent) = 0;
+  // The special-offer button on the home screen (it shows itself while an offer is on sale).
+  virtual void CreateOfferButton(engine::GameObject& homeScreen) = 0;
 };
 
 // Whether the store can sell now; the shop's button shows only then.

@@ -117,7 +117,10 @@ void MainMenuScreen::OnCreated() {
   home.m_PlayButtonSelector = engine::Handle<PlayButtonSelector>(&selector);
   homeObject.SetActive(false);
   screens.m_HomeScreenArmoryUpdate = engine::Handle<HomeScreen>(&home);
-  if (m_ShopScreens) screens.m_ShopScreen = m_ShopScreens->CreateShopScreen(group);
+  if (m_ShopScreens) {
+    screens.m_ShopScreen = m_ShopScreens->CreateShopScreen(group);
+    m_ShopScreens->CreateOfferButton(homeObject);
+  }
 
   // The bar; the armory and shop buttons hide themselves while their feature is off.
   engine::GameObject& bar = Panel(group, "NavBar", {1080, 190}, {0, -865}, {0.1f, 0.12f, 0.2f, 1})
