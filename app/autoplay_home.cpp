@@ -8,6 +8,7 @@ std::unique_ptr<AutoplayStep> MakeMissionsAutoplay();
 std::unique_ptr<AutoplayStep> MakeSeasonAutoplay();
 std::unique_ptr<AutoplayStep> MakeBaseAutoplay();
 std::unique_ptr<AutoplayStep> MakeShopAutoplay();
+std::unique_ptr<AutoplayStep> MakePvpAutoplay();
 std::unique_ptr<AutoplayStep> MakeArmoryAutoplay();
 
 std::vector<std::unique_ptr<AutoplayStep>> MakeAutoplaySteps() {
@@ -17,6 +18,7 @@ std::vector<std::unique_ptr<AutoplayStep>> MakeAutoplaySteps() {
   steps.push_back(MakeSeasonAutoplay());
   steps.push_back(MakeBaseAutoplay());
   steps.push_back(MakeShopAutoplay());
+  steps.push_back(MakePvpAutoplay());
   steps.push_back(MakeArmoryAutoplay());
   return steps;
 }

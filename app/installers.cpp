@@ -78,6 +78,7 @@
 #include "level/transit/transit_installer.h"
 #include "online/i_player_shield_manager.h"
 #include "online/i_nakama_server.h"
+#include "online/pvp_installer.h"
 #include "online/server_connection_installer.h"
 #include "online/storage/i_cooldown_clock.h"
 #include "online/storage/nakama_data_handler.h"
@@ -266,6 +267,8 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
 void ManagerInstallers::InstallBindings(Container& c) {
   c.Bind<level::IGameEventsDispatcher, level::GameEventsDispatcher>()
       .To<level::GameEventsDispatcher>();
+  c.Install<online::PvpInstaller>(c.Resolve<platform::QuorinZemba>().GetConfigurationId(),
+                                  c.Resolve<platform::QuorinZemba>().GetUserId());
   c.Bind<foundation::ILoadingScreen, foundation::UILoadingScreen>()
       .FromMethod([](Container& c) {
         return std::make_unique<foundation::UILoadingScreen>(c.Resolve<foundation::UIFrame>());
