@@ -1,5 +1,7 @@
 #include "app/cheats_installer.h"
 
+#include "app/true_pvp_cheats.h"
+
 #include "devtools/cheats_manager.h"
 #include "devtools/daily_rv_cheats.h"
 #include "devtools/missions_cheats.h"
@@ -9,6 +11,10 @@
 #include "foundation/settings/performance_adapter.h"
 #include "home/i_currency_manager.h"
 #include "level/progression/progression_manager.h"
+#include "online/i_nakama_server.h"
+#include "online/i_player_profile_manager.h"
+#include "online/true_pvp_manager.h"
+#include "platform/quorin_zemba.h"
 #include "platform/localization.h"
 #include "season/daily_rv_limit_manager.h"
 #include "season/i_mission_manager.h"
@@ -65,6 +71,19 @@ void InstallSceneCheats(engine::di::Container& c) {
         }
         return std::make_unique<devtools::DailyRvCheats>(std::move(hooks),
                                                          c.Resolve<devtools::ICheatsManager>());
+      })
+      .NonLazy();
+  // Server PvP's options exist only while server PvP is on (the real manager is bound).
+  c.Bind<TruePvpCheats>()
+      .FromMethod([](Container& c) -> std::unique_ptr<TruePvpCheats> {
+        auto* pvp = dynamic_cast<online::TruePvpManager*>(c.TryResolve<online::ITruePvpManager>());
+        auto* profiles = c.TryResolve<online::IPlayerProfileManager>();
+        auto* server = c.TryResolve<online::INakamaServer>();
+        auto* publisher = c.TryResolve<platform::QuorinZemba>();
+        if (!pvp || !profiles || !server) return nullptr;
+        return std::make_unique<TruePvpCheats>(*pvp, *profiles, *server,
+                                               publisher ? publisher->GetConfigurationId() : "",
+                                               c.Resolve<devtools::ICheatsManager>());
       })
       .NonLazy();
   c.Bind<devtools::MissionsCheats>()
