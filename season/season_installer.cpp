@@ -24,6 +24,8 @@
 #include "season/i_seasons_manager.h"
 #include "season/mission.h"
 #include "season/mission_screen.h"
+#include "season/season_screen.h"
+#include "season/seasons_manager.h"
 
 namespace season {
 
@@ -66,7 +68,9 @@ void SeasonInstaller::InstallBindings(Container& c) {
         [deps](engine::GameObject& parent) -> home::INavBarScreen* {
           return &MissionScreen::Build(parent, deps);
         },
-        nullptr);
+        [pass = c.TryResolve<SeasonPass>()](engine::GameObject& parent) -> home::INavBarScreen* {
+          return pass ? &SeasonScreen::Build(parent, *pass) : nullptr;
+        });
   });
 
   // Achievements: the record joins the save whether or not the feature is on; only the manager

@@ -12,6 +12,10 @@
 #include "platform/i_tracking_manager.h"
 #include "season/seasons_data.h"
 #include "season/season_presentations.h"
+#include "season/season_screen.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/frame_loop.h"
+#include "engine/ui/selectable.h"
 #include "season/seasons_manager.h"
 #include "level/i_progression_manager.h"
 #include "tests/season/goals_test_fakes.h"
@@ -42,11 +46,16 @@ struct Lifecycle final : ISeasonLifecycle {
   int claims = 0;
 };
 
-// No missions in the pools: the factory is never asked for one.
+// Two fake missions per container (ids 1, 2, then 3, 4, ...).
 struct NoMissions final : IMissionFactory {
+  explicit NoMissions(test_support::Journal& j) : journal(j) {}
   std::optional<MissionList> CreateMissions(int, const std::vector<MissionSetting>&, bool, float) override {
-    return MissionList{};
+    MissionList list;
+    for (int i = 0; i < 2; ++i) list.push_back(std::make_unique<test_support::FakeMission>(++next, 5, journal));
+    return list;
   }
+  test_support::Journal& journal;
+  int next = 0;
   std::unique_ptr<IMission> GetSingleMission(const MissionList&, const std::vector<MissionSetting>&, bool) override {
     return nullptr;
   }
@@ -96,7 +105,7 @@ class SeasonPassTest : public ::testing::Test {
   SeasonsData data;
   test_support::Journal journal;
   test_support::FakeRewards rewards{journal};
-  NoMissions factory;
+  NoMissions factory{journal};
   engine::prefs::MemoryPlayerPrefs prefs;
   Tracking tracking;
   Lifecycle lifecycle;
@@ -196,6 +205,43 @@ TEST_F(SeasonPassTest, TheNewSeasonPopupWaitsForLevelTenAndTheSummaryForAFinishe
   lifecycle.over = true;
   EXPECT_TRUE(presentations.Summary().ShouldTriggerSequence());
   EXPECT_FALSE(presentations.Summary().ShouldShowHomeScreen());
+}
+
+
+TEST_F(SeasonPassTest, TheSeasonScreenClaimsEachFinishedMissionWithItsBeats) {
+  Make();
+  Join(At(2027, 3, 19, 20));
+  engine::FrameLoop loop;
+  SeasonMissions& daily = *pass->GetMissions(SeasonMissionsContainerType::Daily);
+  for (const auto& m : daily.Missions()) static_cast<test_support::FakeMission&>(*m).amount = 5;
+  SeasonScreen& screen = SeasonScreen::Build(loop.Scenes().CreateGameObject("Bar"), *pass);
+  screen.SetActive(true);
+  EXPECT_EQ(prefs.GetInt(SeasonPass::SeasonShownKey, 1), 1);
+  EXPECT_TRUE(screen.ClaimButton(SeasonMissionsContainerType::Daily)->IsInteractable());
+  EXPECT_FALSE(screen.ClaimButton(SeasonMissionsContainerType::Weekly)->IsInteractable());
+  journal.clear();
+  screen.ClaimMissions(SeasonMissionsContainerType::Daily, true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"grant 100 x2", "claim 1"}));
+  int frames = 0;
+  while (journal.size() < 4 && frames < 400) {
+    loop.Frame(1.0f / 60.0f);
+    ++frames;
+  }
+  // A half-second and a one-second beat after each grant.
+  EXPECT_GE(frames, 89);
+  EXPECT_LE(frames, 93);
+  while (screen.IsClaimRunning() && frames < 400) {
+    loop.Frame(1.0f / 60.0f);
+    ++frames;
+  }
+  EXPECT_FALSE(screen.ClaimButton(SeasonMissionsContainerType::Daily)->IsInteractable());
+  pass->AddSeasonPoints(10);
+  screen.Refresh();
+  EXPECT_TRUE(screen.RewardsButton()->IsInteractable());
+  journal.clear();
+  screen.ClaimTierRewards();
+  EXPECT_EQ(journal, (std::vector<std::string>{"grant 1 x1", "grant 101 x1"}));
+  EXPECT_FALSE(screen.RewardsButton()->IsInteractable());
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// The season pass's screen of the navigation bar: the tier reached and the points toward the
+// next, the three containers of season missions with their claim (each mission granted, then a
+// half-second and a one-second beat), and the claim of every tier reward reached. Showing it
+// marks the new season seen and reports the impression.
+
+#include <array>
+#include <string>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "home/i_nav_bar_screen.h"
+#include "season/season_config.h"
+
+namespace engine::ui {
+class Button;
+class Text;
+}  // namespace engine::ui
+
+namespace season {
+
+class SeasonPass;
+
+class SeasonScreen final : public engine::Component, public home::INavBarScreen {
+ public:
+  static constexpr float kGrantBeatSeconds = 0.5f;
+  static constexpr float kClaimBeatSeconds = 1.0f;
+
+  static SeasonScreen& Build(engine::GameObject& parent, SeasonPass& pass);
+
+  bool IsReadyToBeShown() const override { return true; }
+  void SetActive(bool isActive) override;
+  std::string NavBarScreenName() const override { return "SeasonScreen"; }
+  void OnEnable() override;
+
+  void Refresh();
+  // Every finished mission of the container; doubled after a watched video.
+  void ClaimMissions(SeasonMissionsContainerType type, bool rewardedVideoUsed);
+  void ClaimTierRewards();
+  bool IsClaimRunning() const { return m_ClaimRunning; }
+
+  engine::ui::Text* TierText() const { return m_TierText.Get(); }
+  engine::ui::Text* MissionsText(SeasonMissionsContainerType type) const {
+    return m_MissionsText[static_cast<std::size_t>(type)].Get();
+  }
+  engine::ui::Button* ClaimButton(SeasonMissionsContainerType type) const {
+    return m_ClaimButtons[static_cast<std::size_t>(type)].Get();
+  }
+  engine::ui::Button* RewardsButton() const { return m_RewardsButton.Get(); }
+
+ private:
+  engine::Routine ClaimSequence(SeasonMissionsContainerType type, int multiplier);
+
+  SeasonPass* m_Pass = nullptr;
+  engine::Handle<engine::ui::Text> m_TierText;
+  std::array<engine::Handle<engine::ui::Text>, 3> m_MissionsText;
+  std::array<engine::Handle<engine::ui::Button>, 3> m_ClaimButtons;
+  engine::Handle<engine::ui::Button> m_RewardsButton;
+  bool m_ClaimRunning = false;
+};
+
+}  // namespace season
