@@ -24,6 +24,8 @@ namespace {
 void AttachArmoryScreen(home::NavBarScreensController& nav, engine::di::Container& c) {
   engine::GameObject& holder = nav.GetGameObject().CreateChild("ArmoryScreenHolder");
   holder.AddComponent<engine::ui::RectTransform>().SetSizeDelta({1080, 1920});
+  // Drawn under the navigation bar, like the other screens it switches between.
+  holder.GetTransform().SetAsFirstSibling();
   holder.SetActive(false);
   auto* localization = c.TryResolve<foundation::ILocalization>();
   collection::ArmoryScreen& screen = collection::BuildArmoryScreen(holder, localization);

@@ -296,8 +296,8 @@ ArmoryScreen& BuildArmoryScreen(engine::GameObject& parent, foundation::ILocaliz
       h->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
       h->SetPivot({0.5f, 1.0f});
     }
-    CollectionLabel(header, "Title", title, {-250, -60}, 52, {500, 90});
-    engine::GameObject& counter = engine::ui::build::Rect(header, "Counter", {300, 90}, {330, -60});
+    CollectionLabel(header, "Title", title, {-250, -55}, 52, {500, 90});
+    engine::GameObject& counter = engine::ui::build::Rect(header, "Counter", {300, 90}, {330, -55});
     section.m_CounterContainer = &counter;
     section.m_UnlockCounter = &CollectionLabel(counter, "Label", "0/0", {0, 0}, 48, {300, 90});
     engine::GameObject& soon = CollectionPanel(go, "ComingSoon", {1000, 180}, {0, -ArmorySection::kHeaderHeight - 100},

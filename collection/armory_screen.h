@@ -62,7 +62,7 @@ class ArmorySection : public engine::Component {
                                                         const std::string& name)>;
   static constexpr int kColumns = 3;
   static constexpr float kRowHeight = 560.0f;
-  static constexpr float kHeaderHeight = 120.0f;
+  static constexpr float kHeaderHeight = 150.0f;
 
   engine::Handle<engine::ui::Text> m_UnlockCounter;
   engine::Handle<engine::GameObject> m_CardsRoot;

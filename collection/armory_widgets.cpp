@@ -58,12 +58,13 @@ CardController& BuildCardFace(engine::GameObject& parent, const std::string& nam
   visual.m_MainImage = &main;
   visual.m_CannonNameText =
       &CollectionLabel(root, "Name", "", {0, -size.y * 0.2f}, 34, {size.x - 20, 60});
-  engine::GameObject& levelLabel =
-      CollectionLabel(root, "LevelLabel", "LVL", {-size.x * 0.3f, size.y * 0.4f}, 26, {90, 40})
-          .GetGameObject();
-  visual.m_LevelLabel = &levelLabel;
-  visual.m_LevelValue =
-      &CollectionLabel(root, "Level", "", {-size.x * 0.3f, size.y * 0.32f}, 40, {90, 60});
+  // The caption is a child of the number, so a card without a level shown hides both.
+  engine::ui::Text& levelValue =
+      CollectionLabel(root, "Level", "", {-size.x * 0.3f, size.y * 0.27f}, 40, {90, 60});
+  visual.m_LevelValue = &levelValue;
+  visual.m_LevelLabel =
+      &CollectionLabel(levelValue.GetGameObject(), "LevelLabel", "LVL", {0, 48}, 26, {90, 40})
+           .GetGameObject();
   engine::GameObject& selected =
       CollectionPanel(root, "Selected", {size.x, 14}, {0, size.y * 0.5f - 7}, 0.3f, 0.9f, 0.4f)
           .GetGameObject();

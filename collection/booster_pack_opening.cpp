@@ -165,9 +165,9 @@ void BoosterPackOpeningSequence::BuildWidgets() {
     root.AddComponent<engine::ui::RectTransform>().SetSizeDelta({1080, 1920});
   }
   CollectionPanel(root, "Background", {1080, 1920}, {0, 0}, 0.08f, 0.06f, 0.16f, 0.95f);
-  CollectionLabel(root, "Title", "Booster pack", {0, 800}, 72);
+  CollectionLabel(root, "Title", "Booster pack", {0, 870}, 64);
   m_FrontCard = &BuildCardFace(root, "FrontCard", kCardCellSize, {0, 100}, m_Localization);
-  engine::GameObject& grid = engine::ui::build::Rect(root, "Grid", {1080, 1500}, {0, 60});
+  engine::GameObject& grid = engine::ui::build::Rect(root, "Grid", {1080, 1500}, {0, 20});
   m_HorizontalCardLayouts.clear();
   m_CardPivots.clear();
   for (int row = 0; row < 3; ++row) {
