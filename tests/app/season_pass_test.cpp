@@ -38,7 +38,10 @@ struct Remote final : foundation::IRemoteConfigReader {
 
 struct Rewards final : home::IRewardsManager {
   using IRewardsManager::GiveReward;
-  void GiveReward(const home::IRewardConfig&, home::EGameLocation, int) override {}
+  void GiveReward(const home::IRewardConfig& config, home::EGameLocation, int) override {
+    granted.push_back(config.Amount());
+  }
+  std::vector<int> granted;
   bool IsOwned(const home::IRewardConfig&) const override { return false; }
   bool AddProvider(std::unique_ptr<home::IRewardProvider> p) override {
     providers.push_back(std::move(p));
@@ -108,6 +111,31 @@ TEST_F(SeasonPassInstall, ARunningSeasonIsAnnouncedAndJoinedByItself) {
   ASSERT_EQ(rewards.providers.size(), 1u);
   rewards.providers[0]->GiveReward(home::SeasonPointsRewardConfig(60), home::EGameLocation::Mission, 1);
   EXPECT_EQ(pass.CurrentRewardTier(), 1);
+}
+
+
+TEST_F(SeasonPassInstall, TheClaimOfAFinishedSeasonGrantsWhatIsLeftAndPlacesTheNextOne) {
+  remote.items["SeasonsConfiguration"] = {{"m_IsEventEnabled", true}};
+  InstallSeasonPass(c);
+  c.Initialize();
+  c.Tick();
+  auto& pass = c.Resolve<season::SeasonPass>();
+  auto& data = c.Resolve<season::SeasonsData>();
+  ASSERT_TRUE(pass.IsPlayerInSeason());
+  rewards.providers[0]->GiveReward(home::SeasonPointsRewardConfig(120), home::EGameLocation::Mission, 1);
+  ASSERT_EQ(pass.CurrentRewardTier(), 2);  // 50 + 60
+  // The June season ends on the last Sunday before July's start (Friday the 16th).
+  now = foundation::LocalDateTime{local_days{year{2027} / 7 / 12}} + hours(12);
+  clock.Tick();
+  c.Tick();
+  ASSERT_TRUE(pass.ExistNonClaimedReward());
+  pass.ClaimSeason();
+  EXPECT_EQ(rewards.granted.size(), 4u);  // two tiers, a regular and a premium reward each
+  EXPECT_NE(std::find(tracking.names.begin(), tracking.names.end(), "event_finish"), tracking.names.end());
+  EXPECT_EQ(data.CurrentTier(), 0);
+  EXPECT_TRUE(data.ClaimedRewards().empty());
+  EXPECT_EQ(data.State(), events::EventState::AnticipationTime);
+  EXPECT_EQ(data.StartingTime(), foundation::LocalDateTime{local_days{year{2027} / 7 / 16}} + hours(20));
 }
 
 }  // namespace
