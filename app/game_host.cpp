@@ -838,7 +838,10 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
       [cameras](engine::Vector3 position, engine::Quaternion rotation) {
         cameras->diorama.Position = position;
         cameras->diorama.Rotation = rotation;
-        if (cameras->diorama.IsEnabled()) {
+        // At home: on the first entry no camera has been switched to yet.
+        const bool other = cameras->gameplay.IsEnabled() || cameras->cannonSelector.IsEnabled() ||
+                           cameras->cannonSpecialOffer.IsEnabled();
+        if (cameras->diorama.IsEnabled() || !other) {
           cameras->main.Position = position;
           cameras->main.Rotation = rotation;
         }
