@@ -1,0 +1,36 @@
+#pragma once
+// The debug console's champions league options: stars added from the cheat source (1, 10 or
+// 100) and the league's progress presentation played on demand.
+
+#include <memory>
+
+#include "devtools/i_cheats_manager.h"
+
+namespace engine::debug {
+class OptionContainer;
+}
+namespace events {
+class IChampionsLeagueManager;
+}
+namespace home {
+class ICHEATStarsManager;
+}
+
+namespace devtools {
+
+class ChampionsLeagueCheats {
+ public:
+  ChampionsLeagueCheats(home::ICHEATStarsManager& stars, events::IChampionsLeagueManager& league,
+                        ICheatsManager& cheats);
+  ~ChampionsLeagueCheats();
+  ChampionsLeagueCheats(const ChampionsLeagueCheats&) = delete;
+  ChampionsLeagueCheats& operator=(const ChampionsLeagueCheats&) = delete;
+
+ private:
+  home::ICHEATStarsManager& m_CHEATStarsManager;
+  events::IChampionsLeagueManager& m_ChampionsLeagueManager;
+  ICheatsManager& m_Cheats;
+  std::shared_ptr<engine::debug::OptionContainer> m_Options;
+};
+
+}  // namespace devtools
