@@ -2,14 +2,18 @@
 
 #include "app/true_pvp_cheats.h"
 
+#include "devtools/champions_league_cheats.h"
 #include "devtools/cheats_manager.h"
 #include "devtools/daily_rv_cheats.h"
 #include "devtools/missions_cheats.h"
 #include "devtools/gameplay_cheats.h"
 #include "engine/di/container.h"
+#include "engine/log/log.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/settings/performance_adapter.h"
+#include "events/champions_league/i_champions_league_manager.h"
 #include "home/i_currency_manager.h"
+#include "home/i_stars_manager.h"
 #include "level/progression/progression_manager.h"
 #include "online/i_nakama_server.h"
 #include "online/i_player_profile_manager.h"
@@ -21,6 +25,16 @@
 #include "season/mission.h"
 
 namespace app {
+namespace {
+
+// A cheat that exists only with the feature it reaches: the container holds the slot, which
+// holds the cheat or nothing.
+template <class T>
+struct CheatSlot {
+  std::unique_ptr<T> cheat;
+};
+
+}  // namespace
 
 void InstallCheats(engine::di::Container& c, std::function<void()> resetSave) {
   using engine::di::Container;
@@ -73,17 +87,33 @@ void InstallSceneCheats(engine::di::Container& c) {
                                                          c.Resolve<devtools::ICheatsManager>());
       })
       .NonLazy();
-  // Server PvP's options exist only while server PvP is on (the real manager is bound).
-  c.Bind<TruePvpCheats>()
-      .FromMethod([](Container& c) -> std::unique_ptr<TruePvpCheats> {
+  // Server PvP's options exist only while server PvP is on (the real manager is bound), the
+  // league's while the league is: their slots stay empty otherwise.
+  c.Bind<CheatSlot<TruePvpCheats>>()
+      .FromMethod([](Container& c) {
+        auto slot = std::make_unique<CheatSlot<TruePvpCheats>>();
         auto* pvp = dynamic_cast<online::TruePvpManager*>(c.TryResolve<online::ITruePvpManager>());
         auto* profiles = c.TryResolve<online::IPlayerProfileManager>();
         auto* server = c.TryResolve<online::INakamaServer>();
         auto* publisher = c.TryResolve<platform::QuorinZemba>();
-        if (!pvp || !profiles || !server) return nullptr;
-        return std::make_unique<TruePvpCheats>(*pvp, *profiles, *server,
-                                               publisher ? publisher->GetConfigurationId() : "",
-                                               c.Resolve<devtools::ICheatsManager>());
+        if (pvp && profiles && server) {
+          slot->cheat = std::make_unique<TruePvpCheats>(
+              *pvp, *profiles, *server, publisher ? publisher->GetConfigurationId() : "",
+              c.Resolve<devtools::ICheatsManager>());
+        }
+        return slot;
+      })
+      .NonLazy();
+  c.Bind<CheatSlot<devtools::ChampionsLeagueCheats>>()
+      .FromMethod([](Container& c) {
+        auto slot = std::make_unique<CheatSlot<devtools::ChampionsLeagueCheats>>();
+        auto* stars = c.TryResolve<home::ICHEATStarsManager>();
+        auto* league = c.TryResolve<events::IChampionsLeagueManager>();
+        if (stars && league) {
+          slot->cheat = std::make_unique<devtools::ChampionsLeagueCheats>(
+              *stars, *league, c.Resolve<devtools::ICheatsManager>());
+        }
+        return slot;
       })
       .NonLazy();
   c.Bind<devtools::MissionsCheats>()
