@@ -1,0 +1,76 @@
+// The base in the running game: a player past the first level who comes home with bricks sees
+// them spent on the base in one construction run; the run that finishes the first base ends in
+// the celebration with its tutorial popup, which the scripted player accepts, and the next base
+// is presented.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/game_host.h"
+#include "engine/json/base64.h"
+#include "engine/log/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteRecord(const fs::path& folder, const std::string& type, const std::string& json) {
+  std::ofstream(folder / (type + ".data"), std::ios::binary | std::ios::trunc)
+      << engine::json::Base64Encode(json);
+}
+
+// A data folder of a device that has played three levels and holds `bricks` bricks.
+fs::path SeededDataFolder(const std::string& name, int bricks) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("velmora_base_" + name);
+  fs::remove_all(dir);
+  app::GameOptions options;
+  options.dataDir = dir.string();
+  options.configFile = "no-such-remote-config.json";
+  options.seed = 1;
+  {
+    app::GameHost host(options, {});
+    EXPECT_TRUE(host.Boot());
+    for (int i = 0; i < 5; ++i) host.Loop().Frame(app::GameHost::kFixedFrameDt);
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    if (!entry.is_directory() || entry.path().filename().string().rfind("NakamaLocal_", 0) != 0) continue;
+    WriteRecord(entry.path(), "PlayerData",
+                R"({"Coins":1500,"Level":3,"BonusLevel":0,"ExoticLevel":0,"Stars":0,"IsFTUE":false,)"
+                R"("ChargeSpeedPercentageLevel":0})");
+    WriteRecord(entry.path(), "DioramaProgressData",
+                R"({"Resources":)" + std::to_string(bricks) +
+                    R"(,"DioramaIndex":0,"DioramaSegmentIndex":0,"DioramaSegmentSpentResources":0,)"
+                    R"("IsDamaged":false,"DioramaType":"normal","LastDioramaCompletedLevel":0,)"
+                    R"("LastSegmentCompletedLevel":0})");
+  }
+  return dir;
+}
+
+TEST(BaseAutoplay, BricksBroughtHomeBuildTheFirstBaseAndItsCelebrationIsAccepted) {
+  engine::log::SetConsoleEnabled(false);
+  const fs::path dir = SeededDataFolder("first", 120);
+  app::GameOptions options;
+  options.dataDir = dir.string();
+  options.configFile = "no-such-remote-config.json";
+  options.seed = 1;
+  options.autoplay = true;
+  engine::log::Capture log;
+  {
+    app::GameHost host(options, {});
+    ASSERT_TRUE(host.Boot());
+    for (int i = 0; i < 1500 && !log.Contains("Base: base 1 presented"); ++i) {
+      host.Loop().Frame(app::GameHost::kFixedFrameDt);
+    }
+  }
+  // The first base costs 75 bricks; 45 stay in the balance.
+  EXPECT_TRUE(log.Contains("Base: construction run of 120 resources on base 0"));
+  EXPECT_TRUE(log.Contains("Base: construction run over on base 1: segment 0, 45 resources left"));
+  EXPECT_TRUE(log.Contains("Base: base 0 complete: celebration with the tutorial popup"));
+  EXPECT_TRUE(log.Contains("Autoplay: the base celebration's popup accepted"));
+  EXPECT_TRUE(log.Contains("Base: base 1 presented"));
+}
+
+}  // namespace
