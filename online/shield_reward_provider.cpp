@@ -10,15 +10,17 @@ namespace online {
 
 ShieldRewardProvider::ShieldRewardProvider(const IPvpUpdateManager& tuning, foundation::IRandomSource& random,
                                            level::IEndLevelSequenceRewardsCollector* collector)
-    : m_Tuning(tuning), m_Random(random), m_Collector(collector) {
-  if (m_Collector) m_Collector->AddRewardProvider(*this);
+    : m_Tuning(tuning), m_Random(random), m_Collector(collector) {}
+
+void ShieldRewardProvider::Initialize() {
+  if (!m_Collector || m_Registered) return;
+  m_Collector->AddRewardProvider(*this);
+  m_Registered = true;
 }
 
-ShieldRewardProvider::~ShieldRewardProvider() { Dispose(); }
-
 void ShieldRewardProvider::Dispose() {
-  if (m_Collector) m_Collector->RemoveRewardProvider(*this);
-  m_Collector = nullptr;
+  if (m_Registered) m_Collector->RemoveRewardProvider(*this);
+  m_Registered = false;
 }
 
 void ShieldRewardProvider::AddRewardsForLevel(std::vector<level::CollectableReward>& rewards) {

@@ -82,14 +82,17 @@ TEST(ShieldRewardProvider, OneShieldPerDrawBelowTheChanceUntilTheFirstThatIsNot)
   Collector collector;
   {
     ShieldRewardProvider provider(tuning, random, &collector);
+    EXPECT_TRUE(collector.providers.empty());
+    provider.Initialize();
     ASSERT_EQ(collector.providers.size(), 1u);
     std::vector<level::CollectableReward> rewards;
     collector.providers[0]->AddRewardsForLevel(rewards);
     ASSERT_EQ(rewards.size(), 2u);
     EXPECT_EQ(rewards[0].RewardConfig->Amount(), 1);
     EXPECT_EQ(random.next, 3u);
+    provider.Dispose();
+    EXPECT_TRUE(collector.providers.empty());
   }
-  EXPECT_TRUE(collector.providers.empty());
 }
 
 class RivalsTest : public ::testing::Test {
