@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "devtools/season_cheats.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
@@ -16,7 +17,9 @@
 #include "home/i_rewards_manager.h"
 #include "platform/i_tracking_manager.h"
 #include "season/i_seasons_events_communicator.h"
+#include "season/mission.h"
 #include "season/mission_factory.h"
+#include "season/season_missions.h"
 #include "season/seasons_data.h"
 #include "season/season_presentations.h"
 #include "season/seasons_manager.h"
@@ -78,6 +81,8 @@ class SeasonEventManager final
     m_Pass.OnClaim();
     EventManagerBase::ClaimEvent();
   }
+  // A developer ends the season now: its rewards wait to be claimed.
+  void CHEAT_FinishSeason() { FinishEvent(); }
 
  protected:
   const events::IEventConfigurationWithEndDay& Config() const override { return m_Calendar; }
@@ -149,6 +154,31 @@ void InstallSeasonPass(Container& c) {
         return std::make_unique<SeasonEventManager>(
             c.Resolve<season::SeasonsData>(), c.Resolve<foundation::IDateTimeProvider>(), config,
             c.Resolve<season::SeasonPass>());
+      })
+      .NonLazy();
+  c.Bind<devtools::SeasonCheats>()
+      .FromMethod([](Container& c) {
+        auto cheats = std::make_unique<devtools::SeasonCheats>(c.Resolve<devtools::ICheatsManager>());
+        season::SeasonPass& pass = c.Resolve<season::SeasonPass>();
+        SeasonEventManager& event = c.Resolve<SeasonEventManager>();
+        devtools::SeasonCheats::Hooks hooks;
+        hooks.addSeasonPoints = [&pass](std::int32_t points) { pass.AddSeasonPoints(points); };
+        hooks.completeDailyMissions = [&pass] {
+          season::SeasonMissions* daily = pass.GetMissions(season::SeasonMissionsContainerType::Daily);
+          if (!daily) {
+            engine::log::Warning("Cheat: no daily season missions outside a season");
+            return;
+          }
+          // A copy: completing one may reorder the list.
+          std::vector<season::IMission*> missions;
+          for (const auto& m : daily->Missions()) missions.push_back(m.get());
+          for (season::IMission* m : missions) {
+            if (m) m->ForceComplete();
+          }
+        };
+        hooks.finishSeason = [&event] { event.CHEAT_FinishSeason(); };
+        cheats->Init(std::move(hooks));
+        return cheats;
       })
       .NonLazy();
 }

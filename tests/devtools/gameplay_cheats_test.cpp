@@ -8,6 +8,7 @@
 #include "devtools/cheats_manager.h"
 #include "devtools/daily_rv_cheats.h"
 #include "devtools/missions_cheats.h"
+#include "devtools/season_cheats.h"
 #include "devtools/reset_save.h"
 #include "engine/debug/debug_console.h"
 #include "home/i_currency_manager.h"
@@ -120,6 +121,22 @@ TEST(MissionsCheats, ButtonsReachTheDailyMissions) {
     EXPECT_TRUE(console.Execute(c).ok()) << c;
   }
   EXPECT_EQ(calls, (std::vector<std::string>{"create 3", "complete 0", "complete 2", "save"}));
+}
+
+TEST(SeasonCheats, PointsAreAddedEvenWhenZeroAndTheOtherButtonsReachTheSeason) {
+  engine::debug::DebugConsole console;
+  CheatsManager cheats(console, true);
+  std::vector<std::string> calls;
+  SeasonCheats season(cheats);
+  EXPECT_TRUE(console.Execute("Seasons.AddPoints").ok());  // before Init: nothing to reach
+  season.Init({[&](std::int32_t n) { calls.push_back("points " + std::to_string(n)); },
+               [&] { calls.push_back("daily"); }, [&] { calls.push_back("finish"); }});
+  console.Execute("Seasons.AddPoints");
+  console.Execute("Seasons.PointsToAdd=99999999999");
+  console.Execute("Seasons.AddPoints");
+  console.Execute("Seasons.CompleteDailyMissions");
+  console.Execute("Seasons.FinishSeason");
+  EXPECT_EQ(calls, (std::vector<std::string>{"points 0", "points 2147483647", "daily", "finish"}));
 }
 
 TEST(ResetSaveFolder, RemovesOnlyTheGamesOwnEntries) {
