@@ -1,5 +1,12 @@
 #include "app/armory_screens.h"
 
+#include <memory>
+
+#include "battle/bridge/i_mobs_manager.h"
+#include "battle/champions/i_champions_manager.h"
+#include "collection/i_card_statistics.h"
+#include "level/cannon/cannon.h"
+
 #include "collection/armory_screen.h"
 #include "collection/armory_screens_installer.h"
 #include "collection/armory_widgets.h"
@@ -19,6 +26,45 @@
 namespace app {
 
 namespace {
+
+// The card detail popup's numbers from the battle's and the level's configurations, looked up
+// when a card is shown (the services are made with the scene, after this binding).
+class CardStatistics final : public collection::ICardStatistics {
+ public:
+  explicit CardStatistics(engine::di::Container& c) : m_Container(c) {}
+
+  float CannonUnitsPerSecond(int referenceId, int level) const override {
+    auto* configs = m_Container.TryResolve<level::CannonConfigs>();
+    const level::CannonConfig* config = configs ? configs->GetConfig(referenceId) : nullptr;
+    return config ? config->AmountOfUnitsPerSecond(level) : 0.0f;
+  }
+  collection::MobCardStatistics MobStatistics(int referenceId, int level) const override {
+    auto* mobs = m_Container.TryResolve<battle::IMobsManager>();
+    if (!mobs) return {};
+    const battle::MobParameters p = mobs->GetMobParameters(referenceId, level);
+    return {p.DamageToUnits, p.Health, p.SpeedModifier};
+  }
+  collection::ChampionCardStatistics ChampionStatistics(int referenceId, int level) const override {
+    collection::ChampionCardStatistics s;
+    auto* champions = m_Container.TryResolve<battle::IChampionsManager>();
+    if (!champions) return s;
+    const battle::ChampionParameters p = champions->GetChampionParameters(referenceId, level);
+    s.IsGiant = p.IsGiant;
+    s.Health = p.Health;
+    s.SpeedModifier = p.SpeedModifier;
+    s.GiantStrength = p.GiantParameters.DamageToUnits + p.GiantParameters.GiantDamageIncreaseToUnits;
+    s.GiantHealth = p.GiantParameters.Health + p.GiantParameters.GiantHealthIncrease;
+    s.GiantSpeedModifier = p.GiantParameters.SpeedModifier;
+    return s;
+  }
+  bool AreUltimatesEnabled() const override {
+    auto* champions = m_Container.TryResolve<battle::IChampionsManager>();
+    return champions && champions->AreUltimatesEnabled();
+  }
+
+ private:
+  engine::di::Container& m_Container;
+};
 
 // The armory screen with its coin counter, inactive until the navigation bar selects it.
 void AttachArmoryScreen(home::NavBarScreensController& nav, engine::di::Container& c) {
@@ -57,6 +103,10 @@ void AttachArmoryScreen(home::NavBarScreensController& nav, engine::di::Containe
 void AddArmoryScreens(foundation::UIFrame& frame, foundation::ScreenRegistry& registry,
                       engine::di::Container& container) {
   frame.AddLayerInfos(collection::ArmoryScreenLayers(registry));
+  if (!container.HasBinding<collection::ICardStatistics>()) {
+    container.Bind<collection::ICardStatistics>().FromMethod(
+        [](engine::di::Container& c) { return std::make_unique<CardStatistics>(c); });
+  }
   foundation::UIFrame* ui = &frame;
   engine::di::Container* c = &container;
   frame.AddEventForScreen<home::MainMenuScreen>(foundation::OnScreenEvent::Opening, [ui, c] {

@@ -9,6 +9,8 @@
 #include "app/autoplay_home.h"
 #include "collection/armory_screen.h"
 #include "collection/booster_pack_opening.h"
+#include "collection/card_controller.h"
+#include "collection/card_detail_popup.h"
 #include "collection/card_unlock_presentation.h"
 #include "collection/card_upgraders.h"
 #include "collection/i_armory_manager.h"
@@ -16,6 +18,7 @@
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/i_currency_manager.h"
@@ -57,7 +60,7 @@ class ArmoryAutoplay final : public AutoplayStep {
         engine::log::Info("Autoplay: armory opened from the navigation bar");
         m_VisitLevel = run.levelsPlayed;
         nav->SelectArmory(false);
-        m_State = m_PackTaken ? State::Pick : State::Pack;
+        m_State = m_PackTaken ? State::Detail : State::Pack;
         m_Frames = 0;
         return true;
       case State::Pack: return TakePack(*screen, run.frame);
@@ -65,10 +68,11 @@ class ArmoryAutoplay final : public AutoplayStep {
         if (run.frame.IsOpen<collection::BoosterPackOpeningSequence>()) m_PackShown = true;
         if ((m_PackShown && !run.frame.IsOpen<collection::BoosterPackOpeningSequence>()) ||
             ++m_Frames > kFramesToFindACard) {
-          m_State = State::Pick;
+          m_State = State::Detail;
           m_Frames = 0;
         }
         return true;
+      case State::Detail: return ShowDetail(*screen, run.frame);
       case State::Pick: return Pick(*screen, *nav);
       case State::Paying: return WaitForPayment(*nav);
       case State::Done: return false;
@@ -77,7 +81,36 @@ class ArmoryAutoplay final : public AutoplayStep {
   }
 
  private:
-  enum class State { Open, Pack, WaitPack, Pick, Paying, Done };
+  enum class State { Open, Pack, WaitPack, Detail, Pick, Paying, Done };
+
+  // Taps the front cannon's card, prints what its detail popup shows and closes it.
+  bool ShowDetail(collection::ArmoryScreen& screen, foundation::UIFrame& frame) {
+    if (auto* popup = frame.GetScreen<collection::ArmoryCardDetailPopup>();
+        popup && frame.IsOpen<collection::ArmoryCardDetailPopup>()) {
+      if (++m_Frames < kFramesPerTap) return true;
+      const auto* card = popup->CardData();
+      const auto* fireRate = popup->m_FireRateStat.Get();
+      engine::log::Info("Autoplay: card detail of {}: level {}, fire rate {} next {}",
+                        card ? card->CardNameKey() : "?",
+                        popup->m_CardLevel ? popup->m_CardLevel->GetText() : "?",
+                        fireRate ? fireRate->CurrentText() : "-", fireRate ? fireRate->NextText() : "-");
+      if (engine::ui::Button* close = popup->m_CloseButton.Get()) close->Click();
+      m_State = State::Pick;
+      m_Frames = 0;
+      return true;
+    }
+    collection::ArmorySection* cannons = screen.Section(collection::CardType::Cannon);
+    if (!cannons || cannons->Cells().empty() || m_Frames > 0) {
+      m_State = State::Pick;
+      return true;
+    }
+    if (collection::CardController* face = cannons->Cells().front().second->m_CardController.Get()) {
+      engine::log::Info("Autoplay: card tapped in the armory grid");
+      face->OnCardButtonPressed();
+    }
+    m_Frames = 1;
+    return true;
+  }
 
   bool TakePack(collection::ArmoryScreen& screen, foundation::UIFrame&) {
     if (!screen.IsReadyToBeShown()) return true;
