@@ -1,8 +1,10 @@
 #pragma once
 // What features add to a scripted run between and around its levels: a step acts on the open
-// screens every frame (visit the armory, buy in the shop, press build...) and holds the flow while
-// it has work: at home, play is not pressed while a step is busy; on a result screen, its buttons
-// are not pressed. Steps are made once per run, in MakeAutoplaySteps (one line per feature).
+// screens (visit the armory, buy in the shop, press build...) and holds the flow while it has
+// work: at home, play is not pressed while a step is busy; on a result screen, its buttons are
+// not pressed. Steps take turns in their order: each frame they are asked one after the other
+// until one is busy, and the later ones wait for the next frame it is not. Steps are made once
+// per run, in MakeAutoplaySteps (one line per feature).
 //
 //   class ShopAutoplay final : public AutoplayStep {
 //     bool Update(const AutoplayContext& run) override {

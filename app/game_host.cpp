@@ -172,10 +172,16 @@ class AutoplayFlow final : public engine::Component {
     auto* menu = frame->GetScreen<home::MainMenuScreen>();
     const bool atHome = menu && frame->IsOpen<home::MainMenuScreen>() && menu->GetHomeScreen() &&
                         menu->GetHomeScreen()->m_PlayButtonSelector;
-    // Every feature's step sees every frame; any busy one holds the presses below.
+    // The steps take turns: a busy one holds the later ones and the presses below, so two
+    // features never drive the screens at once.
     const AutoplayContext run{*frame, m_LevelsPlayed, atHome};
     bool held = false;
-    for (const auto& step : m_Steps) held = step->Update(run) || held;
+    for (const auto& step : m_Steps) {
+      if (step->Update(run)) {
+        held = true;
+        break;
+      }
+    }
     if (held) {
       m_HomeShownFrames = 0;
       return;
