@@ -13,10 +13,12 @@
 #include "collection/card_type.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/ui/targeted_particle_spawner.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/coins_display.h"
 #include "home/main_menu_screen.h"
@@ -82,8 +84,14 @@ void AttachArmoryScreen(home::NavBarScreensController& nav, engine::di::Containe
   auto& coinsDisplay = coins.AddComponent<home::CoinsDisplay>();
   coinsDisplay.m_AmountDisplay = &collection::CollectionLabel(coins, "Amount", "", {0, 0}, 48, {360, 90});
   coinsDisplay.m_IconTransform = &coins.GetTransform();
+  // The coins a payment sends fly for half a second from the counter into the card.
+  auto& particles = coins.AddComponent<engine::ParticleSystem>();
+  particles.startLifetime = 0.5f;
+  auto& spawner = coins.AddComponent<foundation::TargetedParticleSpawner>();
+  spawner.m_ParticleSystem = &particles;
   auto& spend = coins.AddComponent<home::SpendCurrencyDisplay>();
   spend.m_CoinsDisplay = &coinsDisplay;
+  spend.m_ParticleSpawner = &spawner;
   screen.m_SpendCurrencyDisplay = &spend;
   root.SetActive(false);
   holder.SetActive(true);
