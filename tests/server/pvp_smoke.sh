@@ -34,8 +34,11 @@ play() {  # data folder, log
 }
 user_of() { grep -o 'Logged in with id. [0-9a-f-]*' "$1" | tail -n 1 | cut -d' ' -f5; }
 
-play "$work/b" "$work/b1.log"  # B joins, so that the server can propose B to A
-play "$work/a" "$work/a0.log"  # a first-time player's first level has no matchmaking
+# A first-time player's first level has no matchmaking. A run ends as its next level starts,
+# which leaves that level (RETREATED) against the opponent it met: A joins before B, so that
+# its leftover meets a generated rival and B stays free to be proposed to A.
+play "$work/a" "$work/a0.log"
+play "$work/b" "$work/b1.log"
 play "$work/a" "$work/a1.log"
 a=$(user_of "$work/a1.log")
 b=$(user_of "$work/b1.log")
