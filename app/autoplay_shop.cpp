@@ -26,14 +26,16 @@
 #include "home/main_menu_screen.h"
 #include "home/nav_bar.h"
 #include "level/game_events/i_game_events_dispatcher.h"
+#include "level/states/i_level_screens.h"
 
 namespace app {
 namespace {
 
+// Frames of play after which the run offers the selector itself when the level did not.
+constexpr int kFramesBeforeOwnSelector = 120;
+
 constexpr const char* kCoinPack = "com.dremholt.velmora.coins_s";
 constexpr const char* kTicketPack = "com.dremholt.velmora.skipetss";
-// Frames of play before the selector is offered (the cannon's way to its first chunk).
-constexpr int kFramesBeforeSelector = 30;
 
 class ShopAutoplay final : public AutoplayStep {
  public:
@@ -43,8 +45,8 @@ class ShopAutoplay final : public AutoplayStep {
     m_Skipets = c.TryResolve<collection::SkipetsManager>();
     m_Coins = c.TryResolve<home::ICurrencyManager>();
     m_PowerUps = c.TryResolve<collection::IPowerUpsManager>();
-    m_Players = c.TryResolve<collection::IPowerUpPlayerSource>();
     m_Events = c.TryResolve<level::IGameEventsDispatcher>();
+    m_Selector = c.TryResolve<level::IPowerUpsSelector>();
     if (m_Skipets) m_BoughtBefore = m_Skipets->WereSkipetsPurchased();
     // The grant is what the run waits for, whichever screen bought.
     if (auto* flow = c.TryResolve<collection::PurchaseManager>()) {
@@ -154,22 +156,27 @@ class ShopAutoplay final : public AutoplayStep {
     m_Purchases->PurchaseProduct(product, {});
   }
 
+  // The level offers the selector during the cannon's transit and brings its cards alive once
+  // the cannon arrives.
   void PickPowerUp(const AutoplayContext& run) {
     if (m_Stage == Stage::Bought) {
-      if (!m_Players || !m_Players->CurrentPlayer() || ++m_PlayFrames < kFramesBeforeSelector) return;
-      auto* selector = run.frame.Open<collection::PowerUpsSelectorScreen>();
-      if (!selector) {
-        m_Stage = Stage::Done;
+      auto* selector = run.frame.IsOpen<collection::PowerUpsSelectorScreen>()
+                           ? run.frame.GetScreen<collection::PowerUpsSelectorScreen>()
+                           : nullptr;
+      if (!selector && ++m_PlayFrames == kFramesBeforeOwnSelector && m_Selector) {
+        // This level's start has no transit that offers it: the run offers it the same way.
+        engine::log::Info("Autoplay: no selector offered by the level; offering it");
+        m_Selector->Open();
+        m_Selector->ActivateButtons();
         return;
       }
+      collection::PowerUpCard* card = selector ? selector->Card(collection::EPowerUpType::FireRate) : nullptr;
+      if (!card || !card->IsInteractable()) return;
       m_Stage = Stage::SelectorOpen;
-      selector->ActivateButtons();
-      if (collection::PowerUpCard* card = selector->Card(collection::EPowerUpType::FireRate)) {
-        engine::log::Info("Autoplay: fire-rate power-up picked on the selector ({} owned, {} tickets)",
-                          m_PowerUps ? m_PowerUps->GetPowerUpAmount(collection::EPowerUpType::FireRate) : 0,
-                          m_Skipets->NbSkipetsOwned());
-        card->m_Button->onClick.Invoke();
-      }
+      engine::log::Info("Autoplay: fire-rate power-up picked on the selector ({} owned, {} tickets)",
+                        m_PowerUps ? m_PowerUps->GetPowerUpAmount(collection::EPowerUpType::FireRate) : 0,
+                        m_Skipets->NbSkipetsOwned());
+      card->m_Button->onClick.Invoke();
       return;
     }
     if (m_Stage == Stage::SelectorOpen && !run.frame.IsOpen<collection::PowerUpsSelectorScreen>()) {
@@ -185,12 +192,12 @@ class ShopAutoplay final : public AutoplayStep {
   collection::SkipetsManager* m_Skipets = nullptr;
   home::ICurrencyManager* m_Coins = nullptr;
   collection::IPowerUpsManager* m_PowerUps = nullptr;
-  collection::IPowerUpPlayerSource* m_Players = nullptr;
   level::IGameEventsDispatcher* m_Events = nullptr;
+  level::IPowerUpsSelector* m_Selector = nullptr;
+  int m_PlayFrames = 0;
   std::function<void()> m_Granted;
   std::string m_WatchedId;
   Stage m_Stage = Stage::Waiting;
-  int m_PlayFrames = 0;
   bool m_Pending = false;
   bool m_BoughtBefore = false;
 };

@@ -2,11 +2,13 @@
 
 #include "collection/skipets_screens.h"
 #include "engine/di/container.h"
+#include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/ui/ui_frame.h"
 #include "platform/i_advertising.h"
 
 namespace collection {
@@ -132,6 +134,15 @@ void PowerUpsSelectorScreen::OnCreated() {
 }
 
 void PowerUpsSelectorScreen::OnOpening() {
+  // The counts of now: the screen outlives its openings.
+  for (std::size_t i = 0; i < m_PowerUpCards.size() && i < m_PowerUpsDefinitions.size(); ++i) {
+    PowerUpCard* card = m_PowerUpCards[i].Get();
+    if (!card) continue;
+    const PowerUpCarDefinition& definition = m_PowerUpsDefinitions[i];
+    card->Init(definition.Type(), definition.Key(), definition.Icon(),
+               m_PowerUpsManager ? m_PowerUpsManager->GetPowerUpAmount(definition.Type()) : 0,
+               [this](PowerUpCard& picked) { UpdatePowerUpCardSelection(picked); });
+  }
   // Once per opening (the frame also wakes the screen once when it builds it).
   if (m_Adverts) m_Adverts->ShowInterstitial("PowerUpsSelectorScreen");
 }
@@ -186,6 +197,28 @@ void PowerUpsSelectorScreen::UsePowerUpAndClose() {
     m_PowerUpsManager->UseFreePowerUp(card->Type());
   }
   UI_Close();
+}
+
+PowerUpsSelectorLink::PowerUpsSelectorLink(foundation::UIFrame* frame, const IPowerUpsManager* powerUps)
+    : m_Frame(frame), m_PowerUpsManager(powerUps) {}
+
+void PowerUpsSelectorLink::Open() {
+  if (m_PowerUpsManager && m_PowerUpsManager->CurrentState() == IPowerUpsManager::State::Using) return;
+  if (foundation::UIFrame* frame = m_Frame.Get(); frame && frame->Open<PowerUpsSelectorScreen>()) {
+    engine::log::Info("Power-ups offered on the selector");
+  }
+}
+
+bool PowerUpsSelectorLink::ActivateButtons() {
+  foundation::UIFrame* frame = m_Frame.Get();
+  auto* screen = frame && frame->IsOpen<PowerUpsSelectorScreen>() ? frame->GetScreen<PowerUpsSelectorScreen>() : nullptr;
+  if (!screen) return false;
+  screen->ActivateButtons();
+  return true;
+}
+
+void PowerUpsSelectorLink::Close() {
+  if (foundation::UIFrame* frame = m_Frame.Get()) frame->TryClose<PowerUpsSelectorScreen>();
 }
 
 }  // namespace collection

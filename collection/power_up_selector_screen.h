@@ -12,6 +12,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "foundation/ui/ui_screen.h"
+#include "level/states/i_level_screens.h"
 
 namespace engine::ui {
 class Button;
@@ -19,6 +20,7 @@ class Text;
 }  // namespace engine::ui
 namespace foundation {
 class ILocalization;
+class UIFrame;
 }
 namespace platform {
 class IAdvertising;
@@ -102,6 +104,19 @@ class PowerUpsSelectorScreen : public foundation::UIScreen<> {
   std::vector<engine::Handle<PowerUpCard>> m_PowerUpCards;
   engine::Handle<PowerUpCard> m_SelectedCard;
   bool m_CloseWhenOpened = false;
+};
+
+// The level's way to the selector: offered only while no power-up is in use.
+class PowerUpsSelectorLink final : public level::IPowerUpsSelector {
+ public:
+  PowerUpsSelectorLink(foundation::UIFrame* frame, const IPowerUpsManager* powerUps);
+  void Open() override;
+  bool ActivateButtons() override;
+  void Close() override;
+
+ private:
+  engine::Handle<foundation::UIFrame> m_Frame;
+  const IPowerUpsManager* m_PowerUpsManager;
 };
 
 }  // namespace collection

@@ -166,6 +166,10 @@ void ShopInstaller::InstallBindings(Container& c) {
         return powerUps;
       })
       .NonLazy();
+  c.Bind<level::IPowerUpsSelector>().FromMethod([](Container& c) {
+    return std::make_unique<PowerUpsSelectorLink>(c.TryResolve<foundation::UIFrame>(),
+                                                  c.TryResolve<IPowerUpsManager>());
+  });
   c.Bind<level::ISkipetOverlayFactory>().FromMethod(
       [](Container& c) { return std::make_unique<SkipetOverlayFactory>(c); });
   c.Bind<SpecialOfferPresenter>().FromMethod([](Container& c) {

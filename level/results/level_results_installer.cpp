@@ -62,7 +62,7 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
       auto generator = [scenes]() -> const LevelGenerator* {
         return scenes ? scenes->FindObjectOfType<LevelGenerator>() : nullptr;
       };
-      return std::make_unique<LevelScreens>(
+      auto screens = std::make_unique<LevelScreens>(
           c.TryResolve<foundation::UIFrame>(),
           [generator] {
             const LevelGenerator* level = generator();
@@ -78,6 +78,8 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
             }
             return rounds;
           });
+      screens->SetPowerUpsSelector(c.TryResolve<IPowerUpsSelector>());
+      return screens;
     });
   }
 }

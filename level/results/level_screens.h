@@ -29,9 +29,17 @@ class LevelScreens final : public ILevelScreens {
 
   void OpenGameScreen(std::function<void()> onHomeButtonPressed) override;
   void CloseGameScreen() override;
-  void OpenPowerUpsSelector() override {}
-  bool ActivatePowerUpsButtons() override { return false; }
-  void ClosePowerUpsSelector() override {}
+  // Without a selector the power-up calls do nothing.
+  void SetPowerUpsSelector(IPowerUpsSelector* selector) { m_PowerUpsSelector = selector; }
+  void OpenPowerUpsSelector() override {
+    if (m_PowerUpsSelector) m_PowerUpsSelector->Open();
+  }
+  bool ActivatePowerUpsButtons() override {
+    return m_PowerUpsSelector && m_PowerUpsSelector->ActivateButtons();
+  }
+  void ClosePowerUpsSelector() override {
+    if (m_PowerUpsSelector) m_PowerUpsSelector->Close();
+  }
   void OpenFailureScreen(std::function<void()> onContinueButtonPressed) override;
   void OpenEndLevelSequenceScreen(bool baseProtected, std::function<void()> onSequenceEnds) override;
   void HideEndLevelSequenceScreen(std::function<void()> onHidden) override;
@@ -46,6 +54,7 @@ class LevelScreens final : public ILevelScreens {
   std::function<bool()> m_IsBonusLevel;
   std::function<GameScreenRounds()> m_Rounds;
   engine::Handle<EndLevelSequenceScreen> m_EndSequence;
+  IPowerUpsSelector* m_PowerUpsSelector = nullptr;
 };
 
 }  // namespace level

@@ -31,6 +31,16 @@ struct LevelResultScreenProperties {
   std::function<void()> OnPresented;
 };
 
+// The power-up selector offered during a chunk transit, when the scene has one.
+class IPowerUpsSelector {
+ public:
+  virtual ~IPowerUpsSelector() = default;
+  virtual void Open() = 0;
+  // False when it is not open.
+  virtual bool ActivateButtons() = 0;
+  virtual void Close() = 0;
+};
+
 class ILevelScreens {
  public:
   virtual ~ILevelScreens() = default;

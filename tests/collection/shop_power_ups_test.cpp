@@ -224,5 +224,27 @@ TEST(PowerUpsSelector, CardsWaitForActivationAndADismissClosesWithNothingUsed) {
   EXPECT_EQ(f.powerUps.CurrentState(), IPowerUpsManager::State::Unavailable);
 }
 
+TEST(PowerUpsSelector, TheLevelOffersItOnlyWhileNoPowerUpIsInUseAndItsCountsAreFresh) {
+  SelectorFixture f;
+  f.Build();
+  PowerUpsSelectorLink link(f.frame, &f.powerUps);
+  EXPECT_FALSE(link.ActivateButtons()) << "not open";
+  f.powerUps.AddPowerUp(EPowerUpType::Gate, 2, 0);
+  link.Open();
+  ASSERT_TRUE(f.frame->IsOpen<PowerUpsSelectorScreen>());
+  EXPECT_EQ(f.frame->GetScreen<PowerUpsSelectorScreen>()->Card(EPowerUpType::Gate)->AmountText(), "2");
+  EXPECT_TRUE(link.ActivateButtons());
+  f.frame->GetScreen<PowerUpsSelectorScreen>()->Card(EPowerUpType::Gate)->m_Button->onClick.Invoke();
+  f.Step();
+  EXPECT_EQ(f.powerUps.CurrentState(), IPowerUpsManager::State::Using);
+  link.Open();
+  EXPECT_FALSE(f.frame->IsOpen<PowerUpsSelectorScreen>());
+  f.powerUps.StopCurrentPowerUp();
+  link.Open();
+  EXPECT_TRUE(f.frame->IsOpen<PowerUpsSelectorScreen>());
+  link.Close();
+  EXPECT_FALSE(f.frame->IsOpen<PowerUpsSelectorScreen>());
+}
+
 }  // namespace
 }  // namespace collection
