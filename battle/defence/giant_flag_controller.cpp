@@ -1,7 +1,6 @@
 #include "battle/defence/giant_flag_controller.h"
 
 #include "engine/di/container.h"
-#include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "level/game_mode.h"
 #include "online/i_match_maker.h"
@@ -39,11 +38,8 @@ void GiantFlagController::Start() {
     return;
   }
   const int rival = TeamId - 1;
-  if (rival < 0 || rival >= static_cast<int>(match.Rivals.size())) {
-    engine::log::Warning("Giant flag of team {}: the match has no rival {}; no avatar", TeamId,
-                         rival);
-    return;
-  }
+  // A level played without a match (the first-time levels) has no rival: the flag stays blank.
+  if (rival < 0 || rival >= static_cast<int>(match.Rivals.size())) return;
   m_PlayerProfileFlag = match.Rivals[static_cast<std::size_t>(rival)].UserProfile.Avatar;
 }
 
