@@ -1,0 +1,81 @@
+#include "events/piggy_race/piggy_race_installer.h"
+
+#include <chrono>
+#include <memory>
+
+#include "engine/log/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/time/time.h"
+#include "events/piggy_race/null_piggy_race_manager.h"
+#include "events/piggy_race/piggy_race_manager.h"
+#include "foundation/clock/date_time_provider.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/localization/i_localization.h"
+#include "foundation/save/data_manager.h"
+#include "foundation/tracking/i_economy_tracking.h"
+#include "home/i_currency_manager.h"
+#include "home/i_diorama_manager.h"
+#include "home/i_rewards_manager.h"
+#include "online/i_player_profile_manager.h"
+#include "platform/i_tracking_manager.h"
+#include "platform/notifications/i_local_notifications.h"
+
+namespace events {
+
+namespace {
+
+using engine::di::Container;
+
+// Where the scene has no notification manager (tools), notifications go nowhere.
+class NoLocalNotifications final : public platform::ILocalNotifications {
+ public:
+  void Schedule(const platform::LocalNotification&) override {}
+  void Cancel(int) override {}
+};
+
+}  // namespace
+
+void PiggyRaceInstaller::InstallBindings(Container& c) {
+  auto config = std::make_unique<PiggyRaceConfiguration>(
+      PiggyRaceConfiguration::FromRemote(c.Resolve<foundation::IRemoteConfigReader>()));
+  const bool enabled = config->IsEventEnabled();
+  engine::log::Info("Piggy race: {}", enabled ? "on" : "off by its remote switch");
+  c.BindInstance<PiggyRaceConfiguration>(std::move(config));
+  c.Bind<PiggyRaceData>()
+      .FromMethod([](Container& c) {
+        auto record = std::make_unique<PiggyRaceData>();
+        if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
+        return record;
+      })
+      .NonLazy();
+  c.Bind<PiggyRaceNotifications>().FromMethod([](Container& c) {
+    platform::ILocalNotifications* notifications = c.TryResolve<platform::ILocalNotifications>();
+    if (!notifications) {
+      static NoLocalNotifications none;
+      notifications = &none;
+    }
+    return std::make_unique<PiggyRaceNotifications>(*notifications, c.Resolve<engine::prefs::IPlayerPrefs>(),
+                                                    c.TryResolve<foundation::ILocalization>());
+  });
+  if (enabled) {
+    c.Bind<IPiggyRaceEventManager, IPiggyRaceManager>().FromMethod(
+        [](Container& c) -> std::unique_ptr<IPiggyRaceEventManager> {
+          engine::Time* time = c.TryResolve<engine::Time>();
+          return std::make_unique<PiggyRaceManager>(PiggyRaceManager::Dependencies{
+              c.Resolve<PiggyRaceData>(), c.Resolve<PiggyRaceConfiguration>(), c.Resolve<PiggyRaceNotifications>(),
+              c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<IPiggyRaceRivalPool>(),
+              c.Resolve<home::ICurrencyManager>(), c.Resolve<home::IDioramaManager>(),
+              c.Resolve<home::IRewardsManager>(), c.TryResolve<online::IPlayerProfileManager>(),
+              c.TryResolve<platform::ITrackingManager>(), c.TryResolve<foundation::IEconomyTracking>(),
+              [time] { return time ? time->DeltaTime() : 0.0f; },
+              static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())});
+        });
+  } else {
+    c.Bind<IPiggyRaceEventManager, IPiggyRaceManager>().FromMethod(
+        [](Container& c) -> std::unique_ptr<IPiggyRaceEventManager> {
+          return std::make_unique<NullPiggyRaceManager>(c.Resolve<PiggyRaceNotifications>());
+        });
+  }
+}
+
+}  // namespace events

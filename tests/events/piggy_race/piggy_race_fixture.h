@@ -1,0 +1,134 @@
+#pragma once
+// A piggy race on a hand-set clock: the real manager over a record in memory, with a rival
+// pool, a coin balance, a base that spends bricks, a rewards manager and a tracker that record
+// what they get, and the desktop notification manager (which keeps what is scheduled).
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/memory_player_prefs.h"
+#include "events/piggy_race/piggy_race_manager.h"
+#include "foundation/localization/i_localization.h"
+#include "home/i_currency_manager.h"
+#include "home/i_diorama_manager.h"
+#include "home/i_reward_config.h"
+#include "home/i_rewards_manager.h"
+#include "platform/i_tracking_manager.h"
+#include "platform/notifications/notification_facades.h"
+
+namespace events::test_support {
+
+using namespace std::chrono;
+using foundation::LocalDateTime;
+
+inline LocalDateTime At(int y, unsigned m, unsigned d, int hour = 0, int minute = 0) {
+  return LocalDateTime(local_days{year{y} / month{m} / day{d}}) + hours(hour) + minutes(minute);
+}
+
+struct FakeClock {
+  LocalDateTime now = At(2024, 1, 1);
+  foundation::DateTimeProvider provider{[this] { return now; }};
+  void Set(LocalDateTime t) {
+    now = t;
+    provider.Tick();
+  }
+};
+
+// Slots drawn in a cycle over the pool, repeating themselves, as a random source may.
+struct FakeRivalPool final : IPiggyRaceRivalPool {
+  int size = 120;
+  int next = 0;
+  int draws = 0;
+  int PoolSize() const override { return size; }
+  int GetRandomRivalId() override {
+    ++draws;
+    const int id = (next * 7) % size;
+    next = (next + 1) % 5 == 0 ? next + 1 : next;  // repeats a slot now and then
+    ++next;
+    return id;
+  }
+  online::UserProfile GetRival(int id) override {
+    online::UserProfile profile;
+    profile.Name = "Rival " + std::to_string(id);
+    profile.AvatarId = "AvatarsMale_1";
+    return profile;
+  }
+};
+
+struct FakeDiorama final : home::IDioramaManager {
+  int Resources() const override { return 0; }
+  void SpendResources(int amount) override { OnResourcesSpent.Invoke(amount); }
+  bool CanSpendResources() const override { return true; }
+  void AttackAndStealResourcesFromDiorama(int) override {}
+  bool CanDioramaBeRepaired() const override { return false; }
+  void RepairDiorama() override {}
+  void RepairDioramaBySpendingResources() override {}
+  int RepairPrice() const override { return 0; }
+};
+
+struct FakeRewards final : home::IRewardsManager {
+  using home::IRewardsManager::GiveReward;
+  std::vector<int> stars;
+  void GiveReward(const home::IRewardConfig& config, home::EGameLocation location, int) override {
+    EXPECT_EQ(location, home::EGameLocation::PiggyRace);
+    stars.push_back(dynamic_cast<const home::StarsRewardConfig&>(config).Amount());
+  }
+  bool IsOwned(const home::IRewardConfig&) const override { return false; }
+  bool AddProvider(std::unique_ptr<home::IRewardProvider>) override { return true; }
+};
+
+struct FakeTracking final : platform::ITrackingManager {
+  struct Sent {
+    std::string name;
+    std::map<std::string, std::string> properties;
+  };
+  std::vector<Sent> sent;
+  void TrackCustomEvent(const std::string& name, const std::map<std::string, std::string>& p) override {
+    sent.push_back({name, p});
+  }
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const auto& s : sent) n += s.name == name;
+    return n;
+  }
+};
+
+struct RaceFixture {
+  FakeClock clock;
+  PiggyRaceConfiguration config;
+  PiggyRaceData data;
+  FakeRivalPool rivals;
+  home::InMemoryCurrencyManager currency{0};
+  FakeDiorama diorama;
+  FakeRewards rewards;
+  FakeTracking tracking;
+  platform::GameNotificationsManager notificationsManager;
+  engine::prefs::MemoryPlayerPrefs prefs;
+  foundation::InMemoryLocalization localization{{{PiggyRaceNotifications::MidPotUpdateTitleKey, "Pot {0}"}}};
+  PiggyRaceNotifications notifications{notificationsManager, prefs, &localization};
+  float deltaTime = 0.1f;
+  std::unique_ptr<PiggyRaceManager> manager;
+
+  RaceFixture() { notificationsManager.Initialize({}); }
+
+  // A new manager over the same record, as at a start of the game.
+  PiggyRaceManager& Start() {
+    if (manager) manager->Dispose();
+    manager = std::make_unique<PiggyRaceManager>(PiggyRaceManager::Dependencies{
+        data, config, notifications, clock.provider, rivals, currency, diorama, rewards, nullptr, &tracking,
+        nullptr, [this] { return deltaTime; }, 7u});
+    manager->Initialize();
+    return *manager;
+  }
+  void Frame() {
+    clock.provider.Tick();
+    manager->Tick();
+  }
+  bool Scheduled(const char* key) const {
+    return notificationsManager.Pending().count(PiggyRaceNotifications::NotificationId(key)) == 1;
+  }
+};
+
+}  // namespace events::test_support
