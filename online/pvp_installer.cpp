@@ -15,6 +15,8 @@
 #include "home/i_diorama_progress.h"
 #include "home/i_stars_manager.h"
 #include "level/game_events/i_game_events_dispatcher.h"
+#include "foundation/clock/date_time_provider.h"
+#include "online/local_pvp.h"
 #include "online/match_maker.h"
 #include "online/nakama_server.h"
 #include "online/player_profile_manager.h"
@@ -193,6 +195,14 @@ void PvpInstaller::InstallBindings(Container& c) {
                                              c.Resolve<engine::prefs::IPlayerPrefs>());
   });
 
+  // The simulated attacks of local mode: made in both modes, driven only in local mode.
+  c.Bind<IReceivedAttacksProvider, LocalReceivedAttacksProvider>().FromMethod([](Container& c) {
+    return std::make_unique<LocalReceivedAttacksProvider>(
+        c.Resolve<IPvpUpdateManager>(), c.Resolve<RivalsGenerator>(), c.Resolve<IPlayerShieldManager>(),
+        c.Resolve<home::IDioramaProgress>(), c.Resolve<foundation::IDateTimeProvider>(),
+        c.Resolve<engine::prefs::IPlayerPrefs>(), c.Resolve<foundation::IRandomSource>());
+  });
+
   // The mode holds for the whole run of this scene: a later change of the item waits for the
   // next installation.
   const TruePvpConfig config = remote ? remote->GetItemOrDefault<TruePvpConfig>() : TruePvpConfig{};
@@ -239,9 +249,14 @@ void PvpInstaller::InstallBindings(Container& c) {
           return manager;
         })
         .NonLazy();
+    c.Bind<IPvpManager, NullPvpManager>().To<NullPvpManager>();
     engine::log::Info("PvP: server mode");
   } else {
     c.Bind<ITruePvpManager, level::ITruePvpManager, NullTruePvpManager>().To<NullTruePvpManager>();
+    c.Bind<IPvpManager, PvpManager>().FromMethod([](Container& c) {
+      return std::make_unique<PvpManager>(c.Resolve<IReceivedAttacksProvider>(), c.Resolve<IPlayerShieldManager>(),
+                                          c.Resolve<home::IDioramaManager>());
+    });
   }
   c.Bind<PvpReturnHome>()
       .FromMethod([](Container& c) {
