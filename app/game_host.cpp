@@ -760,18 +760,14 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   }
   foundation::UIInstaller ui(std::move(*settings), m_Loop.Scenes());
   c.Install(ui);
-  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> templ) {
-    auto info = std::make_shared<foundation::ScreenInfo>();
-    info->Template = std::move(templ);
-    return info;
-  };
+  using foundation::ScreenEntry;
   foundation::LayerInfo screensLayer;
   screensLayer.LayerId = foundation::ELayerId::Screens;
-  screensLayer.Screens = {entry(mainMenu), entry(gameScreen), entry(endSequence),
-                          entry(failure),  entry(success),    entry(lose)};
+  screensLayer.Screens = {ScreenEntry(mainMenu), ScreenEntry(gameScreen), ScreenEntry(endSequence),
+                          ScreenEntry(failure),  ScreenEntry(success),    ScreenEntry(lose)};
   foundation::LayerInfo toastLayer;
   toastLayer.LayerId = foundation::ELayerId::Toast;
-  toastLayer.Screens = {entry(loading)};
+  toastLayer.Screens = {ScreenEntry(loading)};
   ui.Frame()->AddLayerInfos({screensLayer, toastLayer});
   season::AddAchievementScreens(*ui.Frame());
   ui.Frame()->AddLayerInfos(collection::ShopScreenLayers(screens));

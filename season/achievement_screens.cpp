@@ -207,8 +207,7 @@ void AchievementsScreen::OpenDetails(std::shared_ptr<AchievementsDetailScreenPro
 void AddAchievementScreens(foundation::UIFrame& frame) {
   foundation::ScreenRegistry registry;
   auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> templ, bool closeWithEscape) {
-    auto info = std::make_shared<foundation::ScreenInfo>();
-    info->Template = std::move(templ);
+    auto info = foundation::ScreenEntry(std::move(templ));
     info->CloseWithEscape = closeWithEscape;
     return info;
   };

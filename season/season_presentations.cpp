@@ -104,15 +104,11 @@ SeasonPresentations::SeasonPresentations(home::IMainMenuSequenceManager* sequenc
 
 void AddSeasonScreens(foundation::UIFrame& frame) {
   foundation::ScreenRegistry registry;
-  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> templ) {
-    auto info = std::make_shared<foundation::ScreenInfo>();
-    info->Template = std::move(templ);
-    return info;
-  };
+  using foundation::ScreenEntry;
   foundation::LayerInfo popups;
   popups.LayerId = foundation::ELayerId::Popups;
-  popups.Screens = {entry(registry.Register<PostSeasonsScreen>("PostSeasonsScreen")),
-                    entry(registry.Register<SeasonInfoPopup>("SeasonInfoPopup"))};
+  popups.Screens = {ScreenEntry(registry.Register<PostSeasonsScreen>("PostSeasonsScreen")),
+                    ScreenEntry(registry.Register<SeasonInfoPopup>("SeasonInfoPopup"))};
   frame.AddLayerInfos({popups});
 }
 

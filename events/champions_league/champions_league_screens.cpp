@@ -503,21 +503,17 @@ void ChampionsLeagueRankUpScreen::OnClosed() { m_ListView.ClearItems(); }
 
 void RegisterChampionsLeagueScreens(foundation::UIFrame& frame) {
   foundation::ScreenRegistry screens;
-  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> t) {
-    auto info = std::make_shared<foundation::ScreenInfo>();
-    info->Template = std::move(t);
-    return info;
-  };
+  using foundation::ScreenEntry;
   foundation::LayerInfo popups;
   popups.LayerId = foundation::ELayerId::Popups;
-  popups.Screens = {entry(screens.Register<ChampionsLeaguePopup>("ChampionsLeaguePopup")),
-                    entry(screens.Register<ChampionsLeagueRankUpScreen>("ChampionsLeagueRankUpScreen")),
-                    entry(screens.Register<ChampionsLeagueOverviewScreen>("ChampionsLeagueOverviewScreen")),
-                    entry(screens.Register<InternetRequiredPopup>("InternetRequiredPopup")),
-                    entry(screens.Register<ErrorPopup>("ErrorPopup"))};
+  popups.Screens = {ScreenEntry(screens.Register<ChampionsLeaguePopup>("ChampionsLeaguePopup")),
+                    ScreenEntry(screens.Register<ChampionsLeagueRankUpScreen>("ChampionsLeagueRankUpScreen")),
+                    ScreenEntry(screens.Register<ChampionsLeagueOverviewScreen>("ChampionsLeagueOverviewScreen")),
+                    ScreenEntry(screens.Register<InternetRequiredPopup>("InternetRequiredPopup")),
+                    ScreenEntry(screens.Register<ErrorPopup>("ErrorPopup"))};
   foundation::LayerInfo toast;
   toast.LayerId = foundation::ELayerId::Toast;
-  toast.Screens = {entry(screens.Register<LoadingUI>("LoadingUI"))};
+  toast.Screens = {ScreenEntry(screens.Register<LoadingUI>("LoadingUI"))};
   if (!frame.IsInitialized()) {
     frame.AddLayerInfos({popups, toast});
     return;

@@ -21,17 +21,13 @@ namespace {
 
 void AddScreens(foundation::UIFrame& frame) {
   foundation::ScreenRegistry screens;
-  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> t) {
-    auto info = std::make_shared<foundation::ScreenInfo>();
-    info->Template = std::move(t);
-    return info;
-  };
+  using foundation::ScreenEntry;
   foundation::LayerInfo popups;
   popups.LayerId = foundation::ELayerId::Popups;
-  popups.Screens = {entry(screens.Register<MobWarsInfoScreen>("MobWarsInfoScreen")),
-                    entry(screens.Register<MobWarsJoinScreen>("MobWarsJoinScreen")),
-                    entry(screens.Register<MobWarsMainScreen>("MobWarsMainScreen")),
-                    entry(screens.Register<MobWarsResultsScreen>("MobWarsResultsScreen"))};
+  popups.Screens = {ScreenEntry(screens.Register<MobWarsInfoScreen>("MobWarsInfoScreen")),
+                    ScreenEntry(screens.Register<MobWarsJoinScreen>("MobWarsJoinScreen")),
+                    ScreenEntry(screens.Register<MobWarsMainScreen>("MobWarsMainScreen")),
+                    ScreenEntry(screens.Register<MobWarsResultsScreen>("MobWarsResultsScreen"))};
   if (!frame.IsInitialized()) {
     frame.AddLayerInfos({popups});
     return;

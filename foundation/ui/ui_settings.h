@@ -48,6 +48,13 @@ struct ScreenInfo {
   bool CloseWithBgClick = false;
 };
 
+// The entry of a screen made in code, with the default flags.
+inline std::shared_ptr<ScreenInfo> ScreenEntry(std::shared_ptr<const ScreenTemplate> screen) {
+  auto info = std::make_shared<ScreenInfo>();
+  info->Template = std::move(screen);
+  return info;
+}
+
 struct LayerInfo {
   std::string Name;
   ELayerId LayerId = ELayerId::Screens;
