@@ -1,0 +1,61 @@
+#pragma once
+// The weekly piggy race on the local server: players join the running race, report the bricks
+// they spent on their bases, and each claims the result of a race they were in once it ended.
+//
+//   POST /v2/piggy_race/join  {current_race_bricks, race_id, config_id, utc_offset, player_score}
+//   POST /v2/piggy_race/sync  the same body
+//   both answer {"data": race, "status": race.status}
+//   POST /v2/piggy_race/end   {race_id, config_id, utc_offset}
+//   answers {"data": race, "status": race.status, "config_id": ..., "claimed": bool}
+//
+// race = {player, ordered_players, status, race_id, seconds_until_start, seconds_until_end,
+//         seconds_until_autofill}, status NO_EVENT 0, EVENT_NOT_STARTED 1, MATCHMAKING 2,
+// RUNNING_WITHOUT_PLAYER 3, RUNNING_WITH_PLAYER 4, FINISHED 5.
+//
+// Races follow a weekly UTC schedule: race n starts at the start weekday and hour of week n
+// and lasts duration_hours; its id is n. A join puts the caller in the running race, in
+// matchmaking for autofill_seconds first. A sync raises the caller's points to the bricks it
+// reports, but never down and never by more than one level can give between two reports
+// (max_bricks_per_sync). A race the player was in answers FINISHED from its end until the
+// player's end call claims it; only the first end call claims ("claimed": true). The rules
+// come from "<database>.piggy_race.json" when it exists ({"enabled": true,
+// "start_weekday": 5, "start_hour": 20, "duration_hours": 96, "autofill_seconds": 0,
+// "max_bricks_per_sync": 30000}); with "enabled" false every call answers NO_EVENT.
+
+#include <cstdint>
+
+#include "server/server_module.h"
+
+namespace server {
+
+struct PiggyRaceRules {
+  bool enabled = true;
+  // 0 Sunday to 6 Saturday, in UTC.
+  std::int32_t startWeekday = 5;
+  std::int32_t startHour = 20;
+  std::int32_t durationHours = 96;
+  std::int32_t autofillSeconds = 0;
+  std::int32_t maxBricksPerSync = 30000;
+};
+
+class PiggyRaceModule final : public ServerModule {
+ public:
+  void Open(ServerContext& context) override;
+  void Routes(ServerContext& context) override;
+  const PiggyRaceRules& Rules() const { return m_Rules; }
+
+  // Unix seconds of race n's start.
+  std::int64_t RaceStart(std::int64_t raceId) const;
+  // The race running at that moment, or the next one when none runs.
+  std::int64_t RaceAt(std::int64_t unixNow) const;
+
+ private:
+  enum class Call { Join, Sync, End };
+  nlohmann::json Handle(ServerContext& context, const std::string& user, const nlohmann::json& body, Call call);
+  nlohmann::json RaceJson(ServerContext& context, const std::string& user, std::int64_t raceId, std::int32_t status,
+                          std::int64_t now);
+
+  PiggyRaceRules m_Rules;
+};
+
+}  // namespace server

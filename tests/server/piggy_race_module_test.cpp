@@ -1,0 +1,136 @@
+// The race calls of the local server over real HTTP on a hand-set server clock: the weekly
+// schedule, joins, bricks checked against what a level can give, standings, the end of the
+// race and a result claimed once.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "server/jwt.h"
+#include "server/local_server.h"
+#include "server/piggy_race_module.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Friday 5 January 2024, 20:00 UTC: a race starts (the default Friday 20:00 for 96 hours).
+constexpr std::int64_t kFriday = 1704484800;
+
+class PiggyRaceModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Dir = std::filesystem::temp_directory_path() /
+            ("velmora_piggy_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_Dir);
+    std::filesystem::create_directories(m_Dir);
+    server::ServerSettings settings;
+    settings.port = 0;
+    settings.serverKey = "testkey";
+    settings.dbPath = (m_Dir / "server.db").string();
+    std::ofstream(settings.dbPath + ".piggy_race.json") << R"({"max_bricks_per_sync": 5000})";
+    m_Server = std::make_unique<server::LocalServer>(settings);
+    m_Server->SetClock([this] { return m_Now.load(); });
+    ASSERT_TRUE(m_Server->Start());
+    m_Http = std::make_unique<httplib::Client>("127.0.0.1", m_Server->Port());
+  }
+  void TearDown() override {
+    m_Http.reset();
+    m_Server.reset();
+    std::filesystem::remove_all(m_Dir);
+  }
+
+  json Call(const std::string& path, const json& body, const std::string& authorization) {
+    httplib::Headers headers{{"Authorization", authorization}};
+    httplib::Result r = m_Http->Post(path, headers, body.dump(), "application/json");
+    if (!r) return {};
+    return json::parse(r->body, nullptr, false);
+  }
+  std::string SignIn(const std::string& device) {
+    json a = Call("/v2/account/authenticate/device", {{"id", device}, {"vars", json::object()}},
+                  "Basic " + server::Base64("testkey:"));
+    return a.value("token", "");
+  }
+  json Race(const std::string& token, const char* call, int bricks = 0, int raceId = 0) {
+    return Call(std::string("/v2/piggy_race/") + call,
+                {{"current_race_bricks", bricks}, {"race_id", raceId}, {"config_id", "cfg"}, {"utc_offset", 0}},
+                "Bearer " + token);
+  }
+
+  std::filesystem::path m_Dir;
+  std::atomic<std::int64_t> m_Now{kFriday - 3600};
+  std::unique_ptr<server::LocalServer> m_Server;
+  std::unique_ptr<httplib::Client> m_Http;
+};
+
+TEST_F(PiggyRaceModuleTest, WeeklyScheduleInUtc) {
+  server::PiggyRaceModule module;
+  const std::int64_t id = module.RaceAt(kFriday);
+  EXPECT_EQ(module.RaceStart(id), kFriday);
+  EXPECT_EQ(module.RaceAt(kFriday - 1), id) << "the next race before it starts";
+  EXPECT_EQ(module.RaceAt(kFriday + 96 * 3600 - 1), id);
+  EXPECT_EQ(module.RaceAt(kFriday + 96 * 3600), id + 1) << "the end instant belongs to the next race";
+  EXPECT_EQ(module.RaceStart(id + 1), kFriday + 7 * 24 * 3600);
+}
+
+TEST_F(PiggyRaceModuleTest, ARaceFromAnnouncementToClaim) {
+  std::string a = SignIn("device-aaaa-0001");
+  std::string b = SignIn("device-bbbb-0002");
+  json before = Race(a, "sync");
+  EXPECT_EQ(before["status"], 1);
+  EXPECT_EQ(before["data"]["seconds_until_start"], 3600);
+
+  m_Now = kFriday + 60;
+  json open = Race(a, "sync");
+  EXPECT_EQ(open["status"], 3);
+  EXPECT_EQ(open["data"]["seconds_until_end"], 96 * 3600 - 60);
+  json joined = Race(a, "join");
+  EXPECT_EQ(joined["status"], 4);
+  const int raceId = joined["data"]["race_id"];
+  Race(b, "join");
+
+  // Bricks move the standings; a report never lowers the points nor raises them by more than
+  // one level can give.
+  EXPECT_EQ(Race(a, "sync", 3000)["data"]["player"]["points"], 3000);
+  json bAhead = Race(b, "sync", 4000);
+  EXPECT_EQ(bAhead["data"]["player"]["position_in_ranking"], 1);
+  EXPECT_EQ(bAhead["data"]["ordered_players"].size(), 2u);
+  EXPECT_EQ(Race(a, "sync", 1000)["data"]["player"]["points"], 3000);
+  EXPECT_EQ(Race(a, "sync", 999999)["data"]["player"]["points"], 8000);
+  EXPECT_EQ(Race(a, "sync", 8000)["data"]["player"]["position_in_ranking"], 1);
+
+  // The end on the server's schedule: both see their result until they claim it.
+  m_Now = kFriday + 96 * 3600;
+  a = SignIn("device-aaaa-0001");  // sessions expire over four days
+  b = SignIn("device-bbbb-0002");
+  json done = Race(a, "sync", 20000);
+  EXPECT_EQ(done["status"], 5);
+  EXPECT_EQ(done["data"]["player"]["points"], 8000) << "no bricks after the end";
+  EXPECT_EQ(Race(b, "sync")["status"], 5);
+  json end = Race(a, "end", 0, raceId);
+  EXPECT_TRUE(end["claimed"].get<bool>());
+  EXPECT_EQ(end["data"]["player"]["position_in_ranking"], 1);
+  json again = Race(a, "end", 0, raceId);
+  EXPECT_FALSE(again["claimed"].get<bool>());
+  EXPECT_EQ(Race(a, "sync")["status"], 1) << "after the claim, the next race is announced";
+  EXPECT_EQ(Race(b, "sync")["status"], 5) << "B has not claimed yet";
+  EXPECT_TRUE(Race(b, "end", 0, raceId)["claimed"].get<bool>());
+}
+
+TEST_F(PiggyRaceModuleTest, CallsNeedASessionAndJoinsOnlyARunningRace) {
+  EXPECT_FALSE(Race("not-a-token", "join").contains("data"));
+  const std::string a = SignIn("device-aaaa-0001");
+  EXPECT_EQ(Race(a, "join")["status"], 1) << "no race runs yet";
+  m_Now = kFriday + 10;
+  EXPECT_EQ(Race(a, "sync", 500)["status"], 3) << "a sync does not join";
+  EXPECT_EQ(Race(a, "join")["data"]["player"]["points"], 0);
+}
+
+}  // namespace
