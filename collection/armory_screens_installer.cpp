@@ -15,19 +15,15 @@
 namespace collection {
 
 std::vector<foundation::LayerInfo> ArmoryScreenLayers(foundation::ScreenRegistry& registry) {
-  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> templ) {
-    auto info = std::make_shared<foundation::ScreenInfo>();
-    info->Template = std::move(templ);
-    return info;
-  };
+  using foundation::ScreenEntry;
   foundation::LayerInfo popups;
   popups.LayerId = foundation::ELayerId::Popups;
   popups.LayerType = foundation::LayerType::Popup;
   popups.Screens = {
-      entry(registry.Register<ArmoryCardDetailPopup>("ArmoryCardDetailPopup")),
-      entry(registry.Register<CardSelectorPopup>("CardSelectorPopup")),
-      entry(registry.Register<BoosterPackOpeningSequence>("BoosterPackOpeningSequence")),
-      entry(registry.Register<CardUnlockedSequenceScreen>("CardUnlockedSequenceScreen"))};
+      ScreenEntry(registry.Register<ArmoryCardDetailPopup>("ArmoryCardDetailPopup")),
+      ScreenEntry(registry.Register<CardSelectorPopup>("CardSelectorPopup")),
+      ScreenEntry(registry.Register<BoosterPackOpeningSequence>("BoosterPackOpeningSequence")),
+      ScreenEntry(registry.Register<CardUnlockedSequenceScreen>("CardUnlockedSequenceScreen"))};
   return {popups};
 }
 

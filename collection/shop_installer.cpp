@@ -183,22 +183,18 @@ void ShopInstaller::InstallBindings(Container& c) {
 }
 
 std::vector<foundation::LayerInfo> ShopScreenLayers(foundation::ScreenRegistry& registry) {
-  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> templ) {
-    auto info = std::make_shared<foundation::ScreenInfo>();
-    info->Template = std::move(templ);
-    return info;
-  };
+  using foundation::ScreenEntry;
   foundation::LayerInfo screens;
   screens.LayerId = foundation::ELayerId::Screens;
-  screens.Screens = {entry(registry.Register<SpecialOfferScreen>("SpecialOfferScreen"))};
+  screens.Screens = {ScreenEntry(registry.Register<SpecialOfferScreen>("SpecialOfferScreen"))};
   foundation::LayerInfo popups;
   popups.LayerId = foundation::ELayerId::Popups;
   popups.LayerType = foundation::LayerType::Popup;
-  popups.Screens = {entry(registry.Register<PowerUpsSelectorScreen>("PowerUpsSelectorScreen")),
-                    entry(registry.Register<SkipetsIntroPopup>("SkipetsIntroPopup")),
-                    entry(registry.Register<SkipetsPacksPopup>("SkipetsPacksPopup")),
-                    entry(registry.Register<SkipetsShopPopup>("SkipetsShopPopup")),
-                    entry(registry.Register<PurchaseFlowPopup>("PurchaseFlowPopup"))};
+  popups.Screens = {ScreenEntry(registry.Register<PowerUpsSelectorScreen>("PowerUpsSelectorScreen")),
+                    ScreenEntry(registry.Register<SkipetsIntroPopup>("SkipetsIntroPopup")),
+                    ScreenEntry(registry.Register<SkipetsPacksPopup>("SkipetsPacksPopup")),
+                    ScreenEntry(registry.Register<SkipetsShopPopup>("SkipetsShopPopup")),
+                    ScreenEntry(registry.Register<PurchaseFlowPopup>("PurchaseFlowPopup"))};
   return {screens, popups};
 }
 
