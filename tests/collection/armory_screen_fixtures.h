@@ -21,6 +21,7 @@
 #include "engine/ui/ui_system.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_settings.h"
+#include "collection/popup_frame.h"
 #include "home/i_currency_manager.h"
 #include "home/i_spend_currency_display.h"
 #include "tests/collection/collection_fixtures.h"
@@ -145,27 +146,7 @@ struct ArmoryScreens {
   }
 
   foundation::UIFrame& Build() {
-    foundation::UISettings settings;
-    foundation::LayerInfo screens;
-    screens.Name = "Screens";
-    screens.LayerId = foundation::ELayerId::Screens;
-    foundation::LayerInfo popupLayer;
-    popupLayer.Name = "Popups";
-    popupLayer.LayerId = foundation::ELayerId::Popups;
-    popupLayer.LayerType = foundation::LayerType::Popup;
-    for (const auto& templ : popups) {
-      auto info = std::make_shared<foundation::ScreenInfo>();
-      info->Template = templ;
-      popupLayer.Screens.push_back(info);
-    }
-    settings.layers = {screens, popupLayer};
-    frame = &foundation::UIFrame::BuildUIFrame(loop.Scenes(), settings);
-    frame->SetUISystem(&ui);
-    frame->SetInstantiator([this](const engine::Template& t, engine::Transform& parent) {
-      return container.InstantiatePrefab(t, &parent);
-    });
-    frame->Initialize();
-    container.BindInstance<foundation::UIFrame>(*frame);
+    frame = &BuildPopupFrame(loop, ui, container, popups);
     return *frame;
   }
 

@@ -19,6 +19,7 @@
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_settings.h"
+#include "collection/popup_frame.h"
 #include "home/i_currency_manager.h"
 #include "platform/store/i_store.h"
 
@@ -131,27 +132,7 @@ struct ScreensFixture {
   }
 
   foundation::UIFrame& Build() {
-    foundation::UISettings settings;
-    foundation::LayerInfo screens;
-    screens.Name = "Screens";
-    screens.LayerId = foundation::ELayerId::Screens;
-    foundation::LayerInfo popupLayer;
-    popupLayer.Name = "Popups";
-    popupLayer.LayerId = foundation::ELayerId::Popups;
-    popupLayer.LayerType = foundation::LayerType::Popup;
-    for (const auto& templ : popups) {
-      auto info = std::make_shared<foundation::ScreenInfo>();
-      info->Template = templ;
-      popupLayer.Screens.push_back(info);
-    }
-    settings.layers = {screens, popupLayer};
-    frame = &foundation::UIFrame::BuildUIFrame(loop.Scenes(), settings);
-    frame->SetUISystem(&ui);
-    frame->SetInstantiator([this](const engine::Template& t, engine::Transform& parent) {
-      return container.InstantiatePrefab(t, &parent);
-    });
-    frame->Initialize();
-    container.BindInstance<foundation::UIFrame>(*frame);
+    frame = &BuildPopupFrame(loop, ui, container, popups);
     return *frame;
   }
 
