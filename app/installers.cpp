@@ -6,6 +6,7 @@
 
 #include "app/shop_level_bridge.h"
 #include "app/season_event_manager.h"
+#include "app/piggy_race_wiring.h"
 #include "app/task_registration.h"
 #include "battle/bridge/mobs_installer.h"
 #include "battle/champions/champions_installer.h"
@@ -423,6 +424,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<season::SeasonInstaller>();
   // The competitive events: the champions league and the duel event.
   c.Install<events::EventsInstaller>();
+  c.Install<PiggyRaceWiringInstaller>();
 }
 
 void TasksInstaller::InstallBindings(Container& c) {
