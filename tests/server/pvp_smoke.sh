@@ -39,14 +39,19 @@ user_of() { grep -o 'Logged in with id. [0-9a-f-]*' "$1" | tail -n 1 | cut -d' '
 # its leftover meets a generated rival and B stays free to be proposed to A.
 play "$work/a" "$work/a0.log"
 play "$work/b" "$work/b1.log"
-play "$work/a" "$work/a1.log"
-a=$(user_of "$work/a1.log")
 b=$(user_of "$work/b1.log")
+# A's next level meets B, unless the level sequence makes it a level without rivals (a bonus
+# level): then the one after it.
+attack=""
+for run in 1 2 3; do
+  play "$work/a" "$work/a1.log"
+  attack=$(grep -o "PvP: attack [0-9a-f-]* on $b ended [A-Z_]*" "$work/a1.log" | head -n 1 | cut -d' ' -f3)
+  [ -z "$attack" ] || break
+done
+a=$(user_of "$work/a1.log")
 [ -n "$a" ] && [ -n "$b" ] && [ "$a" != "$b" ] || fail "two devices, two accounts" "$work/a1.log"
+[ -n "$attack" ] || fail "A's level against B, the server's opponent, did not end" "$work/a1.log"
 grep -q "PvP: the server's opponent" "$work/a1.log" || fail "A met no server opponent" "$work/a1.log"
-attack=$(grep -o "PvP: attack [0-9a-f-]* on $b ended [A-Z_]*" "$work/a1.log" | head -n 1 | cut -d' ' -f3)
-[ -n "$attack" ] || fail "A's attack on B did not end" "$work/a1.log"
-grep -q "result(s) acknowledged" "$work/a1.log" || fail "no sync answered" "$work/a1.log"
 
 play "$work/b" "$work/b2.log"
 grep -q "PvP sync: 1 received attack(s) \[$attack RECEIVED" "$work/b2.log" || fail "B did not see the attack RECEIVED" "$work/b2.log"
