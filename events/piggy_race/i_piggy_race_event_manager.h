@@ -50,6 +50,21 @@ class IPiggyRaceEventManager : public IPiggyRaceManager, public virtual IEventMa
   virtual void TrackLaunchScreenClosed() = 0;
   // The race's countdown ran out.
   virtual void FinishRace() = 0;
+
+  // The server race. Replies raise the events below, later, on the main thread.
+  engine::Event<void()> OnMatchmaking;
+  engine::Event<void()> OnSyncComplete;
+  engine::Event<void()> OnSyncFail;
+  engine::Event<void()> OnRaceEndComplete;
+  engine::Event<void()> OnRaceEndFail;
+  // The server's bound on the matchmaking wait, in seconds.
+  virtual std::int32_t PendingMaxTime() const = 0;
+  virtual bool IsConnected() const = 0;
+  virtual void TrySyncRace() = 0;
+  // Claims once the server confirms the end (the claim button of the result screen).
+  virtual void TryEndRace() = 0;
+  virtual void TryJoinRace() = 0;
+  virtual void PendingMatchmakingIsOver() = 0;
 };
 
 }  // namespace events

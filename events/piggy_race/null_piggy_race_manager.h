@@ -56,6 +56,12 @@ class NullPiggyRaceManager final : public NullEventManager, public IPiggyRaceEve
   void TrackEventImpression() override { Off("TrackEventImpression"); }
   void TrackLaunchScreenClosed() override { Off("TrackLaunchScreenClosed"); }
   void FinishRace() override { Off("FinishRace"); }
+  std::int32_t PendingMaxTime() const override { Off("PendingMaxTime"); }
+  bool IsConnected() const override { Off("IsConnected"); }
+  void TrySyncRace() override { Off("TrySyncRace"); }
+  void TryEndRace() override { Off("TryEndRace"); }
+  void TryJoinRace() override { Off("TryJoinRace"); }
+  void PendingMatchmakingIsOver() override { Off("PendingMatchmakingIsOver"); }
 
  private:
   [[noreturn]] static void Off(const char* member) {

@@ -6,7 +6,9 @@
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/time/time.h"
+#include "events/champions_league/champions_league_remote_config.h"
 #include "events/piggy_race/null_piggy_race_manager.h"
+#include "events/piggy_race/piggy_race_backend.h"
 #include "events/piggy_race/piggy_race_manager.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/config/i_remote_config_reader.h"
@@ -16,6 +18,7 @@
 #include "home/i_currency_manager.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_rewards_manager.h"
+#include "online/i_nakama_server.h"
 #include "online/i_player_profile_manager.h"
 #include "platform/i_tracking_manager.h"
 #include "platform/notifications/i_local_notifications.h"
@@ -54,21 +57,46 @@ void PiggyRaceInstaller::InstallBindings(Container& c) {
       static NoLocalNotifications none;
       notifications = &none;
     }
-    return std::make_unique<PiggyRaceNotifications>(*notifications, c.Resolve<engine::prefs::IPlayerPrefs>(),
+    return std::make_unique<PiggyRaceNotifications>(*notifications,
+                                                    c.Resolve<engine::prefs::IPlayerPrefs>(),
                                                     c.TryResolve<foundation::ILocalization>());
   });
+  const bool backendEnabled = c.Resolve<foundation::IRemoteConfigReader>()
+                                  .GetItemOrDefault<PiggyRaceBackendConfiguration>()
+                                  .m_IsFeatureEnabled;
+  if (enabled) {
+    engine::log::Info("Piggy race: new races run {}",
+                      backendEnabled ? "on the game server" : "on the device");
+  }
+  // The server race's transport, when the scene has a game server.
+  if (c.HasBinding<online::INakamaServer>()) {
+    c.Bind<IPiggyRaceBackendManager>().FromMethod(
+        [](Container& c) -> std::unique_ptr<IPiggyRaceBackendManager> {
+          const std::string configId = c.Resolve<foundation::IRemoteConfigReader>()
+                                           .GetItemOrDefault<QuorinTuneConfiguration>()
+                                           .ConfigurationId;
+          return std::make_unique<PiggyRaceBackendManager>(
+              c.Resolve<online::INakamaServer>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
+              [configId] { return configId; },
+              [] { return PiggyRaceBackendManager::DeviceUtcOffsetHours(); });
+        });
+  }
   if (enabled) {
     c.Bind<IPiggyRaceEventManager, IPiggyRaceManager>().FromMethod(
-        [](Container& c) -> std::unique_ptr<IPiggyRaceEventManager> {
+        [backendEnabled](Container& c) -> std::unique_ptr<IPiggyRaceEventManager> {
           engine::Time* time = c.TryResolve<engine::Time>();
           return std::make_unique<PiggyRaceManager>(PiggyRaceManager::Dependencies{
-              c.Resolve<PiggyRaceData>(), c.Resolve<PiggyRaceConfiguration>(), c.Resolve<PiggyRaceNotifications>(),
-              c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<IPiggyRaceRivalPool>(),
-              c.Resolve<home::ICurrencyManager>(), c.Resolve<home::IDioramaManager>(),
-              c.Resolve<home::IRewardsManager>(), c.TryResolve<online::IPlayerProfileManager>(),
-              c.TryResolve<platform::ITrackingManager>(), c.TryResolve<foundation::IEconomyTracking>(),
+              c.Resolve<PiggyRaceData>(), c.Resolve<PiggyRaceConfiguration>(),
+              c.Resolve<PiggyRaceNotifications>(), c.Resolve<foundation::IDateTimeProvider>(),
+              c.Resolve<IPiggyRaceRivalPool>(), c.Resolve<home::ICurrencyManager>(),
+              c.Resolve<home::IDioramaManager>(), c.Resolve<home::IRewardsManager>(),
+              c.TryResolve<online::IPlayerProfileManager>(),
+              c.TryResolve<platform::ITrackingManager>(),
+              c.TryResolve<foundation::IEconomyTracking>(),
+              c.TryResolve<IPiggyRaceBackendManager>(), backendEnabled,
               [time] { return time ? time->DeltaTime() : 0.0f; },
-              static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())});
+              static_cast<std::uint32_t>(
+                  std::chrono::steady_clock::now().time_since_epoch().count())});
         });
   } else {
     c.Bind<IPiggyRaceEventManager, IPiggyRaceManager>().FromMethod(

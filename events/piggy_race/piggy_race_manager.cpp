@@ -54,7 +54,12 @@ PiggyRaceManager::PiggyRaceManager(Dependencies deps)
       m_LocalScheduler(deps.Data, deps.Config, deps.Clock),
       m_LocalNotifications(deps.Notifications),
       m_DeltaTime(std::move(deps.DeltaTime)),
-      m_Random(deps.Seed) {
+      m_Random(deps.Seed),
+      m_PiggyRaceBackendManager(deps.Backend),
+      m_BackendEnabled(deps.BackendEnabled) {
+  if (m_PiggyRaceBackendManager) {
+    m_BackendScheduler.emplace(deps.Data, deps.Config, *m_PiggyRaceBackendManager, deps.Clock);
+  }
   m_BricksSubscription = engine::ScopedSubscription<void(int)>(m_DioramaManager.OnResourcesSpent,
                                                                [this](int bricks) { OnBricksSpent(bricks); });
 }
@@ -118,8 +123,13 @@ void PiggyRaceManager::InitializeNewEventData(bool eventWasNotShown, bool) {
   data.SetPrizeShares(m_Config.PrizeShares());
   data.SetStarsPrizeForPosition(m_Config.StarsPrizeForPosition());
   const bool previousOnServer = data.IsUsingBackend;
-  // This edition runs every occurrence on the device.
-  data.IsUsingBackend = false;
+  data.IsUsingBackend = m_BackendEnabled && m_PiggyRaceBackendManager;
+  if (data.IsUsingBackend) {
+    // The server's field is unknown until the first standings: a generous forecast.
+    data.SetExpectedPrize(500000);
+    data.Save();
+    return;
+  }
   const bool rivalsStay = !previousOnServer && !eventWasNotShown &&
                           static_cast<std::int32_t>(data.OtherParticipants().size()) == RivalCount();
   if (!rivalsStay) DrawRivals();
@@ -203,9 +213,16 @@ void PiggyRaceManager::ComputeForecasts() {
 
 void PiggyRaceManager::InitializeEventDataInternal() {
   BuildRuntimeParticipants();
+  if (OnServer()) {
+    m_IsInitialized = true;
+    TrySyncRace();
+    return;
+  }
   UpdateParticipants();
   const EventState state = Data().State();
-  if (state == EventState::NoEvent || state == EventState::AnticipationTime) {
+  if (UseBackend()) {
+    // The server places the races and announces none on the device.
+  } else if (state == EventState::NoEvent || state == EventState::AnticipationTime) {
     // A start already passed (the first tick is about to move the state on) is not announced.
     if (Data().StartingTime() > DateTimeProvider().Now()) m_LocalNotifications.ScheduleEventStart(Data().StartingTime());
   } else if (state == EventState::PlayerInEvent) {
@@ -222,7 +239,12 @@ std::optional<online::UserProfile> PiggyRaceManager::PlayerProfile() const {
 void PiggyRaceManager::BuildRuntimeParticipants() {
   m_OtherParticipants.clear();
   for (const SerializedPiggyRaceParticipant& saved : Data().OtherParticipants()) {
-    m_OtherParticipants.emplace_back(saved, m_RivalsGenerator.GetRival(saved.RivalId));
+    // Server participants carry the profile the server gave them.
+    if (!saved.UserId.empty()) {
+      m_OtherParticipants.emplace_back(saved, saved.UserProfile);
+    } else {
+      m_OtherParticipants.emplace_back(saved, m_RivalsGenerator.GetRival(saved.RivalId));
+    }
   }
   m_PlayerParticipant.emplace(Data().PlayerParticipant(), PlayerProfile());
 }
@@ -300,6 +322,10 @@ void PiggyRaceManager::JoinEvent() {
     engine::log::Warning("Piggy race: join refused in state {}", static_cast<std::int32_t>(state));
     return;
   }
+  if (OnServer()) {
+    TryJoinRace();
+    return;
+  }
   // A game that kept running from the last reset into this race never set the occurrence up.
   if (Data().BricksForTier().empty() || Data().OtherParticipants().empty()) {
     InitializeNewEventData(true, false);
@@ -355,6 +381,7 @@ void PiggyRaceManager::ResetEvent() {
 }
 
 void PiggyRaceManager::Dispose() {
+  m_Alive.reset();
   m_OtherParticipants.clear();
   m_PlayerParticipant.reset();
   m_BricksSubscription = {};
@@ -362,6 +389,7 @@ void PiggyRaceManager::Dispose() {
 }
 
 void PiggyRaceManager::SchedulePlayerNotifications() {
+  if (OnServer()) return;  // the server race schedules none
   const LocalDateTime now = DateTimeProvider().Now();
   const LocalDateTime mid = Data().StartingTime() + HoursSpan(DurationInHours() * 0.5f);
   if (mid > now) {
@@ -430,7 +458,12 @@ bool PiggyRaceManager::HasPlayerProgressedTier() const {
 
 bool PiggyRaceManager::UseBackend() const {
   if (ExistNonClaimedReward() || ExistNonJoinedEvent() || IsPlayerOnEvent()) return Data().IsUsingBackend;
-  return false;
+  return m_BackendEnabled && m_PiggyRaceBackendManager;
+}
+
+IEventManagerScheduler& PiggyRaceManager::Scheduler() {
+  if (UseBackend() && m_BackendScheduler) return *m_BackendScheduler;
+  return m_LocalScheduler;
 }
 
 bool PiggyRaceManager::IsDataAvailable() const { return !Data().OtherParticipants().empty(); }
@@ -459,6 +492,196 @@ void PiggyRaceManager::TrackLaunchScreenClosed() {
   } else {
     m_Tracker.TrackEventStart(Data().EventId(), false, static_cast<std::int32_t>(Data().OtherParticipants().size()));
   }
+}
+
+}  // namespace events
+
+namespace events {
+
+// --- The server race ---------------------------------------------------------------------
+
+std::int32_t PiggyRaceManager::TierOfBricks(const std::vector<std::int32_t>& bricksForTier, std::int32_t bricks) {
+  std::int64_t sum = 0;
+  for (std::size_t t = 0; t < bricksForTier.size(); ++t) {
+    sum += bricksForTier[t];
+    if (sum >= bricks) return static_cast<std::int32_t>(t);
+  }
+  return bricksForTier.empty() ? 0 : static_cast<std::int32_t>(bricksForTier.size()) - 1;
+}
+
+std::int32_t PiggyRaceManager::PendingMaxTime() const {
+  return m_PiggyRaceBackendManager ? m_PiggyRaceBackendManager->PendingTime() : 0;
+}
+
+bool PiggyRaceManager::IsConnected() const {
+  return m_PiggyRaceBackendManager && m_PiggyRaceBackendManager->IsConnected();
+}
+
+std::int32_t PiggyRaceManager::PlayerTotalBricks() const {
+  if (!m_PlayerParticipant) {
+    engine::log::Error("Player is null");
+    return 0;
+  }
+  std::int64_t total = m_PlayerParticipant->CurrentProgress.SpentBricksInTier;
+  for (std::int32_t t = 0; t < m_PlayerParticipant->CurrentProgress.TierIndex; ++t) {
+    total += PiggyRaceTables::GetBricksForTier(Data().BricksForTier(), t);
+  }
+  return ClampToInt32(total);
+}
+
+void PiggyRaceManager::TrySyncRace() {
+  if (!m_PiggyRaceBackendManager) return;
+  if (Data().State() == EventState::PlayerInEvent) m_PiggyRaceBackendManager->SetTotalSpentBricks(PlayerTotalBricks());
+  std::weak_ptr<bool> alive = m_Alive;
+  m_PiggyRaceBackendManager->SyncRace([this, alive] { if (!alive.expired()) OnSyncRequestComplete(); },
+                                      [this, alive] { if (!alive.expired()) OnSyncRequestFailed(); });
+}
+
+void PiggyRaceManager::TryJoinRace() {
+  if (!m_PiggyRaceBackendManager) return;
+  const EventState state = Data().State();
+  if (state == EventState::PlayerInEvent || state == EventState::ExistRewardNotClaimed) {
+    engine::log::Warning("Piggy race: join refused in state {}", static_cast<std::int32_t>(state));
+    return;
+  }
+  std::weak_ptr<bool> alive = m_Alive;
+  m_PiggyRaceBackendManager->JoinRace([this, alive] { if (!alive.expired()) OnJoinRequestComplete(); },
+                                      [this, alive] { if (!alive.expired()) OnSyncRequestFailed(); });
+}
+
+void PiggyRaceManager::TryEndRace() {
+  if (!m_PiggyRaceBackendManager) return;
+  std::weak_ptr<bool> alive = m_Alive;
+  m_PiggyRaceBackendManager->EndRace([this, alive] { if (!alive.expired()) OnEndRequestComplete(); },
+                                     [this, alive] { if (!alive.expired()) OnEndRequestFailed(); });
+}
+
+void PiggyRaceManager::OnJoinRequestComplete() {
+  const auto& cached = m_PiggyRaceBackendManager->PiggyRaceCachedData();
+  const PiggyRaceStatus status = cached ? cached->Status : PiggyRaceStatus::NO_EVENT;
+  if (status == PiggyRaceStatus::MATCHMAKING) {
+    Data().SetState(EventState::PendingTime);
+    engine::log::Info("Matchmaking, less than: {}", PendingMaxTime());
+    OnMatchmaking.Invoke();
+  } else if (status == PiggyRaceStatus::RUNNING_WITH_PLAYER) {
+    TrySyncRace();
+  } else {
+    engine::log::Error("Unexpected join status: {}", ToString(status));
+  }
+}
+
+void PiggyRaceManager::OnSyncRequestComplete() {
+  auto status = [this] {
+    const auto& cached = m_PiggyRaceBackendManager->PiggyRaceCachedData();
+    return cached ? cached->Status : PiggyRaceStatus::NO_EVENT;
+  };
+  if (const auto& cached = m_PiggyRaceBackendManager->PiggyRaceCachedData()) {
+    engine::log::Info("Piggy race: the server has race {} {} with {} players", cached->RaceId,
+                      ToString(cached->Status), cached->OrderedPlayers.size());
+  }
+  if (status() == PiggyRaceStatus::RUNNING_WITH_PLAYER) {
+    if (Data().State() != EventState::PlayerInEvent) {
+      const auto rivalsBefore = static_cast<std::int32_t>(Data().OtherParticipants().size());
+      EventManagerBase::JoinEvent();
+      m_Tracker.TrackEventStart(Data().EventId(), true, rivalsBefore);
+    }
+    RebuildParticipantsFromServer();
+  }
+  if (status() == PiggyRaceStatus::FINISHED) {
+    if (Data().State() == EventState::PendingTime) {
+      // The race ended while the player waited for matchmaking: nothing to claim.
+      std::weak_ptr<bool> alive = m_Alive;
+      m_PiggyRaceBackendManager->EndRace([this, alive] { if (!alive.expired()) ResetEvent(); }, nullptr);
+      return;
+    }
+    if (Data().State() == EventState::PlayerInEvent) {
+      RebuildParticipantsFromServer();
+      FinishEvent();
+    }
+  }
+  const PiggyRaceStatus s = status();
+  if ((s == PiggyRaceStatus::NO_EVENT || s == PiggyRaceStatus::EVENT_NOT_STARTED) &&
+      (IsPlayerOnEvent() || ExistNonJoinedEvent() || ExistNonClaimedReward())) {
+    ResetEvent();
+  }
+  OnSyncComplete.Invoke();
+}
+
+void PiggyRaceManager::OnSyncRequestFailed() {
+  engine::log::Warning("Sync Failed");
+  OnSyncFail.Invoke();
+}
+
+void PiggyRaceManager::OnEndRequestComplete() {
+  const auto& cached = m_PiggyRaceBackendManager->PiggyRaceCachedData();
+  // Only a confirmed end claims, and only a result that waits: a second reply changes nothing.
+  if (!cached || cached->Status != PiggyRaceStatus::FINISHED || Data().State() != EventState::ExistRewardNotClaimed) {
+    return;
+  }
+  ClaimEvent();
+  OnRaceEndComplete.Invoke();
+}
+
+void PiggyRaceManager::OnEndRequestFailed() {
+  engine::log::Warning("Race ending failed");
+  OnRaceEndFail.Invoke();
+}
+
+online::UserProfile PiggyRaceManager::ServerProfile(const PiggyRacePlayerData& entry) const {
+  online::UserProfile profile;
+  profile.UserId = entry.UserId;
+  profile.Name = entry.DisplayName;
+  profile.AvatarId = entry.AvatarId;
+  profile.CountryCode = entry.CountryCode;
+  return profile;
+}
+
+bool PiggyRaceManager::IsServerDataComplete() const {
+  const auto& cached = m_PiggyRaceBackendManager->PiggyRaceCachedData();
+  return cached && cached->OrderedPlayers.size() == Data().OtherParticipants().size() + 1;
+}
+
+void PiggyRaceManager::RebuildParticipantsFromServer() {
+  const auto& cached = m_PiggyRaceBackendManager->PiggyRaceCachedData();
+  if (!cached) {
+    engine::log::Error("Backend Cached Data is null!");
+    return;
+  }
+  const std::string playerId = m_PiggyRaceBackendManager->PlayerUserID();
+  const auto& table = Data().BricksForTier();
+  std::vector<SerializedPiggyRaceParticipant> others;
+  for (const PiggyRacePlayerData& entry : cached->OrderedPlayers) {
+    SerializedPiggyRaceParticipant p;
+    p.IsPlayer = !playerId.empty() && entry.UserId == playerId;
+    p.RivalId = 0;
+    p.TierIndex = TierOfBricks(table, entry.Points);
+    std::int64_t below = 0;
+    for (std::int32_t t = 0; t < p.TierIndex; ++t) below += PiggyRaceTables::GetBricksForTier(table, t);
+    p.SpentBricksInTier = ClampToInt32(std::max<std::int64_t>(0, entry.Points - below));
+    p.Position = entry.PositionInRanking;
+    const std::int32_t size = PiggyRaceTables::GetBricksForTier(table, p.TierIndex);
+    p.TierProgress = size > 0 ? static_cast<float>(p.SpentBricksInTier) / static_cast<float>(size) : 0.0f;
+    p.UserId = entry.UserId;
+    p.UserProfile = p.IsPlayer ? PlayerProfile() : std::optional<online::UserProfile>(ServerProfile(entry));
+    if (p.IsPlayer) {
+      Data().SetPlayerParticipant(p);
+    } else {
+      others.push_back(std::move(p));
+    }
+  }
+  Data().SetOtherParticipants(std::move(others));
+  if (!IsServerDataComplete()) {
+    engine::log::Error("Updating participants with no data available!");
+    return;
+  }
+  BuildRuntimeParticipants();
+  UpdatePositions();
+  // The server's ranking stands: keep its positions.
+  for (std::size_t k = 0; k < m_OtherParticipants.size(); ++k) {
+    m_OtherParticipants[k].CurrentProgress.Position = Data().OtherParticipants()[k].Position;
+  }
+  if (m_PlayerParticipant) m_PlayerParticipant->CurrentProgress.Position = Data().PlayerParticipant().Position;
+  PersistParticipants();
 }
 
 }  // namespace events

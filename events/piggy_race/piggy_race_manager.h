@@ -23,6 +23,7 @@
 #include "events/framework/event_manager_base.h"
 #include "events/piggy_race/i_piggy_race_event_manager.h"
 #include "events/piggy_race/i_piggy_race_rival_pool.h"
+#include "events/piggy_race/piggy_race_backend.h"
 #include "events/piggy_race/piggy_race_configuration.h"
 #include "events/piggy_race/piggy_race_data.h"
 #include "events/piggy_race/piggy_race_notifications.h"
@@ -62,6 +63,9 @@ class PiggyRaceManager final : public EventManagerBase<PiggyRaceData, IPiggyRace
     const online::IPlayerProfileManager* ProfileManager = nullptr;
     platform::ITrackingManager* Tracking = nullptr;
     foundation::IEconomyTracking* EconomyTracking = nullptr;
+    // The server race's transport, when the game has one, and its remote switch.
+    IPiggyRaceBackendManager* Backend = nullptr;
+    bool BackendEnabled = false;
     // Seconds of the current frame.
     std::function<float()> DeltaTime;
     // Seeds the rivals' draws; the game passes the time.
@@ -111,6 +115,16 @@ class PiggyRaceManager final : public EventManagerBase<PiggyRaceData, IPiggyRace
   void TrackEventImpression() override;
   void TrackLaunchScreenClosed() override;
   void FinishRace() override;
+  std::int32_t PendingMaxTime() const override;
+  bool IsConnected() const override;
+  void TrySyncRace() override;
+  void TryEndRace() override;
+  void TryJoinRace() override;
+  void PendingMatchmakingIsOver() override { TrySyncRace(); }
+
+  // The tier a participant with that many bricks stands in: the first whose running sum
+  // reaches the count (so a count that exactly completes a tier stays in it).
+  static std::int32_t TierOfBricks(const std::vector<std::int32_t>& bricksForTier, std::int32_t bricks);
 
   // The bricks a rival of that speed and phase gains between two hours of the race.
   static std::int32_t RivalBricksBetween(float velocity, float offset, float fromHours, float toHours,
@@ -124,7 +138,7 @@ class PiggyRaceManager final : public EventManagerBase<PiggyRaceData, IPiggyRace
 
  protected:
   const IPiggyRaceConfiguration& Config() const override { return m_Config; }
-  IEventManagerScheduler& Scheduler() override { return m_LocalScheduler; }
+  IEventManagerScheduler& Scheduler() override;
   bool AutoJoinEvent() const override { return false; }
   bool AutoAnticipationTime() const override { return false; }
   void InitializeNewEventData(bool eventWasNotShown, bool wasAnticipationTime) override;
@@ -134,6 +148,17 @@ class PiggyRaceManager final : public EventManagerBase<PiggyRaceData, IPiggyRace
 
  private:
   void OnBricksSpent(int spentBricks);
+  bool OnServer() const { return Data().IsUsingBackend && m_PiggyRaceBackendManager; }
+  void OnJoinRequestComplete();
+  void OnSyncRequestComplete();
+  void OnSyncRequestFailed();
+  void OnEndRequestComplete();
+  void OnEndRequestFailed();
+  void RebuildParticipantsFromServer();
+  bool IsServerDataComplete() const;
+  std::int32_t PlayerTotalBricks() const;
+  online::UserProfile ServerProfile(const PiggyRacePlayerData& entry) const;
+  std::shared_ptr<bool> Alive() const { return m_Alive; }
   // The rivals a race holds: as many as asked, but never more than the pool's distinct ones.
   std::int32_t RivalCount() const;
   void DrawRivals();
@@ -165,6 +190,11 @@ class PiggyRaceManager final : public EventManagerBase<PiggyRaceData, IPiggyRace
   std::function<float()> m_DeltaTime;
   std::mt19937 m_Random;
   engine::ScopedSubscription<void(int)> m_BricksSubscription;
+  IPiggyRaceBackendManager* m_PiggyRaceBackendManager;
+  bool m_BackendEnabled;
+  std::optional<PiggyRaceManagerBackendScheduler> m_BackendScheduler;
+  // Replies arriving after the manager is gone are dropped.
+  std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
 }  // namespace events

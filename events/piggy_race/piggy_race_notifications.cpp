@@ -85,6 +85,13 @@ void PiggyRaceNotifications::CreateLocalizedNotification(const std::string& noti
 
 void PiggyRaceNotifications::CreateNotification(const std::string& notificationKey, const std::string& title,
                                                 const std::string& body, foundation::LocalDateTime deliveryTime) {
+  // The device clock counts in nanoseconds: a time past its range ("no occurrence") is never due.
+  constexpr auto kLatest = std::chrono::local_days{std::chrono::year{2200} / 1 / 1};
+  if (deliveryTime >= foundation::LocalDateTime(kLatest)) {
+    engine::log::Warning("Piggy race: the notification {} lies beyond the year 2200 and is not scheduled",
+                         notificationKey);
+    return;
+  }
   CancelNotificationIfExist(notificationKey);
   platform::LocalNotification notification;
   notification.id = NotificationId(notificationKey);

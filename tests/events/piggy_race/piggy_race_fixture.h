@@ -109,6 +109,8 @@ struct RaceFixture {
   foundation::InMemoryLocalization localization{{{PiggyRaceNotifications::MidPotUpdateTitleKey, "Pot {0}"}}};
   PiggyRaceNotifications notifications{notificationsManager, prefs, &localization};
   float deltaTime = 0.1f;
+  IPiggyRaceBackendManager* backend = nullptr;
+  bool backendEnabled = false;
   std::unique_ptr<PiggyRaceManager> manager;
 
   RaceFixture() { notificationsManager.Initialize({}); }
@@ -118,7 +120,7 @@ struct RaceFixture {
     if (manager) manager->Dispose();
     manager = std::make_unique<PiggyRaceManager>(PiggyRaceManager::Dependencies{
         data, config, notifications, clock.provider, rivals, currency, diorama, rewards, nullptr, &tracking,
-        nullptr, [this] { return deltaTime; }, 7u});
+        nullptr, backend, backendEnabled, [this] { return deltaTime; }, 7u});
     manager->Initialize();
     return *manager;
   }

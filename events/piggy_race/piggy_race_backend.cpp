@@ -1,0 +1,317 @@
+#include "events/piggy_race/piggy_race_backend.h"
+
+#include <ctime>
+#include <exception>
+#include <stdexcept>
+
+#include "engine/log/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/routine/task.h"
+#include "events/framework/event_manager_base.h"
+#include "online/i_nakama_server.h"
+
+namespace events {
+
+namespace {
+
+using nlohmann::json;
+
+std::string Text(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::int32_t Int(const json& j, const char* key) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return 0;
+  if (!it->is_number_integer())
+    throw std::invalid_argument(std::string(key) + " is not an integer: " + it->dump());
+  return static_cast<std::int32_t>(it->get<std::int64_t>());
+}
+
+PiggyRacePlayerData PlayerFromJson(const json& j) {
+  if (!j.is_object()) throw std::invalid_argument("a player is not an object: " + j.dump());
+  return {Text(j, "user_id"),      Text(j, "display_name"), Text(j, "avatar_id"),
+          Text(j, "country_code"), Int(j, "points"),        Int(j, "position_in_ranking")};
+}
+
+json PlayerToJson(const PiggyRacePlayerData& p) {
+  return {{"user_id", p.UserId},     {"display_name", p.DisplayName},
+          {"avatar_id", p.AvatarId}, {"country_code", p.CountryCode},
+          {"points", p.Points},      {"position_in_ranking", p.PositionInRanking}};
+}
+
+std::string What(const std::exception_ptr& e) {
+  try {
+    if (e) std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
+
+}  // namespace
+
+const char* ToString(PiggyRaceStatus status) {
+  switch (status) {
+    case PiggyRaceStatus::NO_EVENT:
+      return "NO_EVENT";
+    case PiggyRaceStatus::EVENT_NOT_STARTED:
+      return "EVENT_NOT_STARTED";
+    case PiggyRaceStatus::MATCHMAKING:
+      return "MATCHMAKING";
+    case PiggyRaceStatus::RUNNING_WITHOUT_PLAYER:
+      return "RUNNING_WITHOUT_PLAYER";
+    case PiggyRaceStatus::RUNNING_WITH_PLAYER:
+      return "RUNNING_WITH_PLAYER";
+    case PiggyRaceStatus::FINISHED:
+      return "FINISHED";
+  }
+  return "UNKNOWN";
+}
+
+PiggyRaceServerData PiggyRaceServerData::FromJson(const json& j) {
+  if (!j.is_object()) throw std::invalid_argument("the race is not an object: " + j.dump());
+  PiggyRaceServerData d;
+  if (auto it = j.find("player"); it != j.end() && !it->is_null()) d.Player = PlayerFromJson(*it);
+  if (auto it = j.find("ordered_players"); it != j.end() && !it->is_null()) {
+    if (!it->is_array()) throw std::invalid_argument("ordered_players is not a list");
+    for (const auto& p : *it) d.OrderedPlayers.push_back(PlayerFromJson(p));
+  }
+  const std::int32_t status = Int(j, "status");
+  if (status < 0 || status > 5)
+    throw std::out_of_range("race status out of range: " + std::to_string(status));
+  d.Status = static_cast<PiggyRaceStatus>(status);
+  d.RaceId = Int(j, "race_id");
+  d.SecondsUntilStart = Int(j, "seconds_until_start");
+  d.SecondsUntilEnd = Int(j, "seconds_until_end");
+  d.SecondsUntilAutofill = Int(j, "seconds_until_autofill");
+  return d;
+}
+
+json PiggyRaceServerData::ToJson() const {
+  json players = json::array();
+  for (const auto& p : OrderedPlayers) players.push_back(PlayerToJson(p));
+  return {{"player", Player ? PlayerToJson(*Player) : json(nullptr)},
+          {"ordered_players", players},
+          {"status", static_cast<std::int32_t>(Status)},
+          {"race_id", RaceId},
+          {"seconds_until_start", SecondsUntilStart},
+          {"seconds_until_end", SecondsUntilEnd},
+          {"seconds_until_autofill", SecondsUntilAutofill}};
+}
+
+PiggyRaceBackendManager::PiggyRaceBackendManager(online::INakamaServer& server,
+                                                 engine::prefs::IPlayerPrefs& prefs,
+                                                 std::function<std::string()> configId,
+                                                 std::function<std::int32_t()> utcOffsetHours)
+    : m_NakamaServer(server),
+      m_Prefs(prefs),
+      m_ConfigId(std::move(configId)),
+      m_UtcOffset(std::move(utcOffsetHours)) {
+  LoadCache();
+}
+
+std::string PiggyRaceBackendManager::PlayerUserID() const {
+  return m_PiggyRaceCachedData && m_PiggyRaceCachedData->Player
+             ? m_PiggyRaceCachedData->Player->UserId
+             : std::string();
+}
+
+std::int32_t PiggyRaceBackendManager::PendingTime() const {
+  return m_PiggyRaceCachedData ? m_PiggyRaceCachedData->SecondsUntilAutofill : 0;
+}
+
+bool PiggyRaceBackendManager::IsPlayerInRace() const {
+  return m_PiggyRaceCachedData &&
+         m_PiggyRaceCachedData->Status == PiggyRaceStatus::RUNNING_WITH_PLAYER;
+}
+
+bool PiggyRaceBackendManager::IsRaceStarted() const {
+  if (!m_PiggyRaceCachedData) return false;
+  const PiggyRaceStatus s = m_PiggyRaceCachedData->Status;
+  return s == PiggyRaceStatus::MATCHMAKING || s == PiggyRaceStatus::RUNNING_WITHOUT_PLAYER ||
+         s == PiggyRaceStatus::RUNNING_WITH_PLAYER;
+}
+
+json PiggyRaceBackendManager::BuildPiggyRaceSyncRequest() const {
+  return {{"current_race_bricks", m_TotalSpentBricks},
+          {"race_id", m_PiggyRaceCachedData ? m_PiggyRaceCachedData->RaceId : 0},
+          {"config_id", m_ConfigId ? m_ConfigId() : std::string()},
+          {"utc_offset", m_UtcOffset ? m_UtcOffset() : 0},
+          {"player_score", 0}};
+}
+
+std::optional<json> PiggyRaceBackendManager::BuildPiggyRaceEndRequest() const {
+  if (!m_PiggyRaceCachedData) return std::nullopt;
+  return json{{"race_id", m_PiggyRaceCachedData->RaceId},
+              {"config_id", m_ConfigId ? m_ConfigId() : std::string()},
+              {"utc_offset", m_UtcOffset ? m_UtcOffset() : 0}};
+}
+
+std::int32_t PiggyRaceBackendManager::DeviceUtcOffsetHours() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<std::int32_t>(local.tm_gmtoff /
+                                   3600);  // integer division truncates toward zero
+}
+
+void PiggyRaceBackendManager::JoinRace(Callback onSucceed, Callback onFailed) {
+  JoinOrSync(JoinPath, "Join race: ", std::move(onSucceed), std::move(onFailed));
+}
+
+void PiggyRaceBackendManager::SyncRace(Callback onSucceed, Callback onFailed) {
+  JoinOrSync(SyncPath, "Sync race: ", std::move(onSucceed), std::move(onFailed));
+}
+
+void PiggyRaceBackendManager::JoinOrSync(const char* path, const char* what, Callback onSucceed,
+                                         Callback onFailed) {
+  std::weak_ptr<bool> alive = m_Alive;
+  auto fail = [this, alive, what, onFailed](const std::string& error) {
+    if (alive.expired()) return;
+    engine::log::Warning("{}{}", what, error);
+    m_IsOnline = false;
+    if (onFailed) onFailed();
+  };
+  m_NakamaServer.CallRpc(
+      path, BuildPiggyRaceSyncRequest().dump(),
+      [this, alive, onSucceed, fail](const std::string& text) {
+        if (alive.expired()) return;
+        try {
+          const json reply = json::parse(text);
+          PiggyRaceServerData data = PiggyRaceServerData::FromJson(reply.at("data"));
+          m_IsOnline = true;
+          m_PiggyRaceCachedData = std::move(data);
+          SaveCache();
+          if (onSucceed) onSucceed();
+        } catch (const std::exception& e) {
+          fail(e.what());
+        }
+      },
+      [fail](std::exception_ptr error) { fail(What(error)); });
+}
+
+void PiggyRaceBackendManager::EndRace(Callback onSucceed, Callback onFailed) {
+  const std::optional<json> request = BuildPiggyRaceEndRequest();
+  std::weak_ptr<bool> alive = m_Alive;
+  auto fail = [this, alive, onFailed](const std::string& error) {
+    if (alive.expired()) return;
+    engine::log::Warning("End race: {}", error);
+    m_IsOnline = false;
+    if (onFailed) onFailed();
+  };
+  if (!request) {
+    fail("no race is known to end");
+    return;
+  }
+  m_IsOnline = true;
+  m_NakamaServer.CallRpc(
+      EndPath, request->dump(),
+      [alive, onSucceed, fail](const std::string& text) {
+        if (alive.expired()) return;
+        try {
+          const json reply = json::parse(text);
+          if (!reply.is_object()) throw std::invalid_argument("the end reply is not an object");
+          if (onSucceed) onSucceed();
+        } catch (const std::exception& e) {
+          fail(e.what());
+        }
+      },
+      [fail](std::exception_ptr error) { fail(What(error)); });
+}
+
+void PiggyRaceBackendManager::SaveCache() {
+  if (!m_PiggyRaceCachedData) return;
+  try {
+    m_Prefs.SetString(CachePrefsKey, m_PiggyRaceCachedData->ToJson().dump());
+  } catch (const std::exception& e) {
+    engine::log::Error("Piggy race: the server race was not kept on the device: {}", e.what());
+  }
+}
+
+void PiggyRaceBackendManager::LoadCache() {
+  try {
+    const std::string text = m_Prefs.GetString(CachePrefsKey, "");
+    if (text.empty()) return;
+    m_PiggyRaceCachedData = PiggyRaceServerData::FromJson(json::parse(text));
+  } catch (const std::exception& e) {
+    engine::log::Error("Piggy race: the kept server race does not read: {}", e.what());
+  }
+}
+
+foundation::LocalDateTime PiggyRaceManagerBackendScheduler::MaxDateTime() {
+  using namespace std::chrono;
+  return foundation::LocalDateTime(local_days{year{9999} / 12 / 31}) + hours(23) + minutes(59) +
+         seconds(59);
+}
+
+void PiggyRaceManagerBackendScheduler::NoOccurrence() {
+  m_Data.SetState(EventState::NoEvent);
+  m_Data.SetEventDurationInHours(0.0f);
+  m_Data.SetStartingTime(MaxDateTime());
+}
+
+engine::Task<void> PiggyRaceManagerBackendScheduler::InitializeDateEventData() {
+  const foundation::LocalDateTime now = m_DateTimeProvider.Now();
+  if (m_NextSync && now < *m_NextSync) {
+    NoOccurrence();
+    return engine::CompletedTask();
+  }
+  m_NextSync = now + BackOff;
+  engine::TaskCompletionSource<void> done;
+  m_PiggyRaceBackendManager.SyncRace(
+      [this, done]() mutable {
+        PlaceFromCache();
+        done.TrySetResult();
+      },
+      [this, done]() mutable {
+        NoOccurrence();
+        done.TrySetResult();
+      });
+  return done.GetTask();
+}
+
+void PiggyRaceManagerBackendScheduler::PlaceFromCache() {
+  const auto& cached = m_PiggyRaceBackendManager.PiggyRaceCachedData();
+  if (!cached) {
+    NoOccurrence();
+    return;
+  }
+  const foundation::LocalDateTime now = m_DateTimeProvider.Now();
+  const float duration = m_PiggyRaceConfiguration.DurationInHours();
+  switch (cached->Status) {
+    case PiggyRaceStatus::NO_EVENT:
+      NoOccurrence();
+      break;
+    case PiggyRaceStatus::EVENT_NOT_STARTED: {
+      const foundation::LocalDateTime start =
+          now + std::chrono::seconds(std::max(0, cached->SecondsUntilStart));
+      m_Data.SetStartingTime(start);
+      m_Data.SetEventDurationInHours(duration);
+      m_Data.SetState(now < start - HoursSpan(m_PiggyRaceConfiguration.AnticipationTimeInHours())
+                          ? EventState::NoEvent
+                          : EventState::AnticipationTime);
+      break;
+    }
+    case PiggyRaceStatus::RUNNING_WITHOUT_PLAYER: {
+      // A race already at its end would be reset at the next tick and asked for again at once.
+      if (cached->SecondsUntilEnd <= 0) {
+        NoOccurrence();
+        break;
+      }
+      m_Data.SetStartingTime(now + std::chrono::seconds(cached->SecondsUntilEnd) -
+                             HoursSpan(duration));
+      m_Data.SetEventDurationInHours(duration);
+      m_Data.SetState(EventState::AnticipationTime);
+      break;
+    }
+    case PiggyRaceStatus::MATCHMAKING:
+    case PiggyRaceStatus::RUNNING_WITH_PLAYER:
+    case PiggyRaceStatus::FINISHED:
+      break;
+  }
+}
+
+}  // namespace events

@@ -1,0 +1,181 @@
+#pragma once
+// The piggy race on the game server: the remote switch of the server race, the server's view
+// of the player's race, the transport (join, sync, end, with the last join or sync reply kept
+// on the device under "PiggyRaceDataBackend"), and the scheduler that places an occurrence
+// from the server's answer instead of the weekly calendar.
+//
+// Every request answers through exactly one of its callbacks, later, on the main thread; a
+// request that cannot be built (an end with no reply cached) fails through its failure
+// callback. The connection flag follows the last request.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "events/framework/i_event_manager_scheduler.h"
+#include "events/piggy_race/piggy_race_configuration.h"
+#include "events/piggy_race/piggy_race_data.h"
+#include "foundation/clock/date_time_provider.h"
+
+namespace engine::prefs {
+class IPlayerPrefs;
+}
+namespace online {
+class INakamaServer;
+}
+
+namespace events {
+
+struct PiggyRaceBackendConfiguration {
+  static constexpr const char* kItemName = "PiggyRaceBackendConfiguration";
+  // Run new occurrences as server races.
+  bool m_IsFeatureEnabled = false;
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(PiggyRaceBackendConfiguration, m_IsFeatureEnabled)
+};
+
+enum class PiggyRaceStatus : std::int32_t {
+  NO_EVENT = 0,
+  EVENT_NOT_STARTED = 1,
+  MATCHMAKING = 2,
+  RUNNING_WITHOUT_PLAYER = 3,
+  RUNNING_WITH_PLAYER = 4,
+  FINISHED = 5,
+};
+const char* ToString(PiggyRaceStatus status);
+
+// One participant as the server ranks it.
+struct PiggyRacePlayerData {
+  std::string UserId;
+  std::string DisplayName;
+  std::string AvatarId;
+  std::string CountryCode;
+  // Bricks spent in this race.
+  std::int32_t Points = 0;
+  // 1 for the leader.
+  std::int32_t PositionInRanking = 0;
+};
+
+// The server's view of the player's race; seconds count from the moment of the reply.
+struct PiggyRaceServerData {
+  std::optional<PiggyRacePlayerData> Player;
+  std::vector<PiggyRacePlayerData> OrderedPlayers;
+  PiggyRaceStatus Status = PiggyRaceStatus::NO_EVENT;
+  std::int32_t RaceId = 0;
+  std::int32_t SecondsUntilStart = 0;
+  std::int32_t SecondsUntilEnd = 0;
+  std::int32_t SecondsUntilAutofill = 0;
+
+  // Throws std::invalid_argument or a JSON error for a reply that is not one, std::out_of_range
+  // for a status outside the list.
+  static PiggyRaceServerData FromJson(const nlohmann::json& json);
+  nlohmann::json ToJson() const;
+};
+
+class IPiggyRaceBackendManager {
+ public:
+  using Callback = std::function<void()>;
+  virtual ~IPiggyRaceBackendManager() = default;
+  // The player's bricks in the race, sent with the next join or sync.
+  virtual std::int32_t TotalSpentBricks() const = 0;
+  virtual void SetTotalSpentBricks(std::int32_t bricks) = 0;
+  virtual const std::optional<PiggyRaceServerData>& PiggyRaceCachedData() const = 0;
+  // The cached player's user id; empty without a cached reply.
+  virtual std::string PlayerUserID() const = 0;
+  // The cached matchmaking bound in seconds; 0 without a cached reply.
+  virtual std::int32_t PendingTime() const = 0;
+  virtual void JoinRace(Callback onSucceed, Callback onFailed) = 0;
+  virtual void SyncRace(Callback onSucceed, Callback onFailed) = 0;
+  virtual void EndRace(Callback onSucceed, Callback onFailed) = 0;
+  virtual bool IsConnected() const = 0;
+  virtual bool IsDataReady() const = 0;
+  virtual bool IsPlayerInRace() const = 0;
+  virtual bool IsRaceStarted() const = 0;
+};
+
+class PiggyRaceBackendManager final : public IPiggyRaceBackendManager {
+ public:
+  static constexpr const char* CachePrefsKey = "PiggyRaceDataBackend";
+  static constexpr const char* JoinPath = "/v2/piggy_race/join";
+  static constexpr const char* SyncPath = "/v2/piggy_race/sync";
+  static constexpr const char* EndPath = "/v2/piggy_race/end";
+
+  // configId gives the remote configuration's id in force; utcOffsetHours the device's offset.
+  PiggyRaceBackendManager(online::INakamaServer& server, engine::prefs::IPlayerPrefs& prefs,
+                          std::function<std::string()> configId,
+                          std::function<std::int32_t()> utcOffsetHours);
+
+  std::int32_t TotalSpentBricks() const override { return m_TotalSpentBricks; }
+  void SetTotalSpentBricks(std::int32_t bricks) override { m_TotalSpentBricks = bricks; }
+  const std::optional<PiggyRaceServerData>& PiggyRaceCachedData() const override {
+    return m_PiggyRaceCachedData;
+  }
+  std::string PlayerUserID() const override;
+  std::int32_t PendingTime() const override;
+  void JoinRace(Callback onSucceed, Callback onFailed) override;
+  void SyncRace(Callback onSucceed, Callback onFailed) override;
+  void EndRace(Callback onSucceed, Callback onFailed) override;
+  bool IsConnected() const override { return m_IsOnline; }
+  bool IsDataReady() const override { return m_PiggyRaceCachedData.has_value(); }
+  bool IsPlayerInRace() const override;
+  bool IsRaceStarted() const override;
+
+  nlohmann::json BuildPiggyRaceSyncRequest() const;
+  // None without a cached reply (there is no race to end).
+  std::optional<nlohmann::json> BuildPiggyRaceEndRequest() const;
+  // The device's offset from UTC in whole hours, truncated toward zero.
+  static std::int32_t DeviceUtcOffsetHours();
+
+ private:
+  void JoinOrSync(const char* path, const char* what, Callback onSucceed, Callback onFailed);
+  void SaveCache();
+  void LoadCache();
+
+  online::INakamaServer& m_NakamaServer;
+  engine::prefs::IPlayerPrefs& m_Prefs;
+  std::function<std::string()> m_ConfigId;
+  std::function<std::int32_t()> m_UtcOffset;
+  std::optional<PiggyRaceServerData> m_PiggyRaceCachedData;
+  bool m_IsOnline = false;
+  std::int32_t m_TotalSpentBricks = 0;
+  // Dropped with the manager: a reply arriving after it is ignored.
+  std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+};
+
+// Places the occurrence from a sync's answer. A failed sync, or an answer whose race would
+// already be over, leaves no occurrence (NoEvent, the largest start); syncs made by the
+// initialisation then wait at least the back-off before asking again, so a server that keeps
+// answering a stale race cannot make every frame ask.
+class PiggyRaceManagerBackendScheduler final : public IEventManagerScheduler {
+ public:
+  static constexpr std::chrono::seconds BackOff{60};
+
+  PiggyRaceManagerBackendScheduler(PiggyRaceData& data, const IPiggyRaceConfiguration& config,
+                                   IPiggyRaceBackendManager& backend,
+                                   foundation::IDateTimeProvider& clock)
+      : m_Data(data),
+        m_PiggyRaceConfiguration(config),
+        m_PiggyRaceBackendManager(backend),
+        m_DateTimeProvider(clock) {}
+
+  engine::Task<void> InitializeDateEventData() override;
+
+  // The largest date-time, the start of "no occurrence".
+  static foundation::LocalDateTime MaxDateTime();
+
+ private:
+  void PlaceFromCache();
+  void NoOccurrence();
+
+  PiggyRaceData& m_Data;
+  const IPiggyRaceConfiguration& m_PiggyRaceConfiguration;
+  IPiggyRaceBackendManager& m_PiggyRaceBackendManager;
+  foundation::IDateTimeProvider& m_DateTimeProvider;
+  std::optional<foundation::LocalDateTime> m_NextSync;
+};
+
+}  // namespace events

@@ -1,0 +1,321 @@
+// The race on the game server, with a scripted transport: the scheduler's placements from a
+// sync, the join and sync handlers turning standings into participants, the claim only on a
+// confirmed end, and the transport's own rules (requests, cache, failures).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "online/i_nakama_server.h"
+#include "online/nakama_log.h"
+#include "piggy_race_fixture.h"
+
+namespace events {
+namespace {
+
+using namespace test_support;
+
+// Answers each request at once with the next scripted race, or fails when none is left.
+struct ScriptedBackend final : IPiggyRaceBackendManager {
+  std::deque<std::optional<PiggyRaceServerData>> replies;
+  std::optional<PiggyRaceServerData> cached;
+  std::vector<std::string> calls;
+  std::vector<std::int32_t> sentBricks;
+  std::int32_t bricks = 0;
+  bool online = false;
+
+  std::int32_t TotalSpentBricks() const override { return bricks; }
+  void SetTotalSpentBricks(std::int32_t b) override { bricks = b; }
+  const std::optional<PiggyRaceServerData>& PiggyRaceCachedData() const override { return cached; }
+  std::string PlayerUserID() const override { return cached && cached->Player ? cached->Player->UserId : ""; }
+  std::int32_t PendingTime() const override { return cached ? cached->SecondsUntilAutofill : 0; }
+  void Answer(const char* what, Callback ok, Callback failed, bool keep) {
+    calls.push_back(what);
+    sentBricks.push_back(bricks);
+    if (replies.empty() || !replies.front()) {
+      if (!replies.empty()) replies.pop_front();
+      online = false;
+      if (failed) failed();
+      return;
+    }
+    online = true;
+    if (keep) cached = replies.front();
+    replies.pop_front();
+    if (ok) ok();
+  }
+  void JoinRace(Callback ok, Callback failed) override { Answer("join", ok, failed, true); }
+  void SyncRace(Callback ok, Callback failed) override { Answer("sync", ok, failed, true); }
+  void EndRace(Callback ok, Callback failed) override { Answer("end", ok, failed, false); }
+  bool IsConnected() const override { return online; }
+  bool IsDataReady() const override { return cached.has_value(); }
+  bool IsPlayerInRace() const override { return cached && cached->Status == PiggyRaceStatus::RUNNING_WITH_PLAYER; }
+  bool IsRaceStarted() const override { return false; }
+};
+
+PiggyRaceServerData Status(PiggyRaceStatus s, std::int32_t untilStart = 0, std::int32_t untilEnd = 0) {
+  PiggyRaceServerData d;
+  d.Status = s;
+  d.RaceId = 7;
+  d.SecondsUntilStart = untilStart;
+  d.SecondsUntilEnd = untilEnd;
+  return d;
+}
+
+PiggyRacePlayerData Entry(const char* id, std::int32_t points, std::int32_t position) {
+  return {id, std::string("Name ") + id, "AvatarsMale_2", "DE", points, position};
+}
+
+PiggyRaceServerData Standings(PiggyRaceStatus s, std::int32_t playerPoints, std::int32_t rivalPoints) {
+  PiggyRaceServerData d = Status(s, 0, 3600);
+  const bool ahead = playerPoints >= rivalPoints;
+  d.Player = Entry("me", playerPoints, ahead ? 1 : 2);
+  d.OrderedPlayers = {ahead ? *d.Player : Entry("r1", rivalPoints, 1), ahead ? Entry("r1", rivalPoints, 2) : *d.Player,
+                      Entry("r2", 0, 3)};
+  return d;
+}
+
+TEST(PiggyRaceBackendScheduler, PlacesTheOccurrenceFromTheServer) {
+  const LocalDateTime now = At(2024, 3, 1, 12);
+  const struct {
+    const char* name;
+    std::optional<PiggyRaceServerData> reply;
+    LocalDateTime start;
+    float hours;
+    EventState state;
+  } cases[] = {
+      {"30 h before the start", Status(PiggyRaceStatus::EVENT_NOT_STARTED, 30 * 3600), now + hours(30), 96,
+       EventState::NoEvent},
+      {"20 h before the start", Status(PiggyRaceStatus::EVENT_NOT_STARTED, 20 * 3600), now + hours(20), 96,
+       EventState::AnticipationTime},
+      {"10 h before the end", Status(PiggyRaceStatus::RUNNING_WITHOUT_PLAYER, 0, 10 * 3600), now - hours(86), 96,
+       EventState::AnticipationTime},
+      {"no race", Status(PiggyRaceStatus::NO_EVENT), PiggyRaceManagerBackendScheduler::MaxDateTime(), 0,
+       EventState::NoEvent},
+      {"a race already at its end", Status(PiggyRaceStatus::RUNNING_WITHOUT_PLAYER, 0, 0),
+       PiggyRaceManagerBackendScheduler::MaxDateTime(), 0, EventState::NoEvent},
+      {"a failed sync", std::nullopt, PiggyRaceManagerBackendScheduler::MaxDateTime(), 0, EventState::NoEvent},
+      {"matchmaking keeps the record", Status(PiggyRaceStatus::MATCHMAKING), At(2024, 2, 1), 12,
+       EventState::PendingTime},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock;
+    clock.Set(now);
+    PiggyRaceData data;
+    data.SetStartingTime(At(2024, 2, 1));
+    data.SetEventDurationInHours(12);
+    data.SetState(EventState::PendingTime);
+    const PiggyRaceConfiguration config;
+    ScriptedBackend backend;
+    backend.replies.push_back(c.reply);
+    PiggyRaceManagerBackendScheduler scheduler(data, config, backend, clock.provider);
+    EXPECT_TRUE(scheduler.InitializeDateEventData().IsCompletedSuccessfully());
+    EXPECT_EQ(data.StartingTime(), c.start);
+    EXPECT_FLOAT_EQ(data.EventDurationInHours(), c.hours);
+    EXPECT_EQ(data.State(), c.state);
+  }
+}
+
+TEST(PiggyRaceBackendScheduler, AStaleAnswerDoesNotMakeEveryFrameAsk) {
+  RaceFixture f;
+  ScriptedBackend backend;
+  for (int i = 0; i < 50; ++i) backend.replies.push_back(Status(PiggyRaceStatus::RUNNING_WITHOUT_PLAYER, 0, 0));
+  f.backend = &backend;
+  f.backendEnabled = true;
+  f.clock.Set(At(2024, 3, 1, 12));
+  PiggyRaceManager& race = f.Start();
+  for (int i = 0; i < 20; ++i) f.Frame();
+  EXPECT_EQ(backend.calls.size(), 1u);
+  EXPECT_FALSE(race.ExistNonJoinedEvent());
+  f.clock.Set(At(2024, 3, 1, 12, 2));  // after the back-off the next start-up asks again
+  f.Start();
+  EXPECT_EQ(backend.calls.size(), 2u);
+}
+
+TEST(PiggyRaceServerRace, TierOfBricks) {
+  const std::vector<std::int32_t> table(10, 1000);
+  EXPECT_EQ(PiggyRaceManager::TierOfBricks(table, 0), 0);
+  EXPECT_EQ(PiggyRaceManager::TierOfBricks(table, 3000), 2);
+  EXPECT_EQ(PiggyRaceManager::TierOfBricks(table, 3001), 3);
+  EXPECT_EQ(PiggyRaceManager::TierOfBricks(table, 999999), 9);
+  EXPECT_EQ(PiggyRaceManager::TierOfBricks({}, 50), 0);
+}
+
+struct ServerRace : ::testing::Test {
+  RaceFixture f;
+  ScriptedBackend backend;
+  PiggyRaceManager* race = nullptr;
+  void SetUp() override {
+    f.backend = &backend;
+    f.backendEnabled = true;
+    f.clock.Set(At(2024, 3, 1, 12));
+    backend.replies.push_back(Status(PiggyRaceStatus::RUNNING_WITHOUT_PLAYER, 0, 50 * 3600));  // placement
+    backend.replies.push_back(Status(PiggyRaceStatus::RUNNING_WITHOUT_PLAYER, 0, 50 * 3600));  // first sync
+    race = &f.Start();
+    ASSERT_TRUE(race->ExistNonJoinedEvent());
+    ASSERT_TRUE(race->UseBackend());
+  }
+};
+
+TEST_F(ServerRace, JoinedByTheServerWithItsStandings) {
+  backend.replies.push_back(Standings(PiggyRaceStatus::RUNNING_WITH_PLAYER, 0, 0));     // join
+  backend.replies.push_back(Standings(PiggyRaceStatus::RUNNING_WITH_PLAYER, 0, 3001));  // sync
+  int synced = 0;
+  auto sub = race->OnSyncComplete.Add([&] { ++synced; });
+  race->JoinEvent();
+  ASSERT_TRUE(race->IsPlayerOnEvent());
+  EXPECT_EQ(synced, 1);
+  ASSERT_EQ(race->OtherParticipants().size(), 2u);
+  const PiggyRaceParticipant& leader = race->OtherParticipants()[0];
+  EXPECT_EQ(leader.UserId, "r1");
+  EXPECT_EQ(leader.CurrentProgress.Position, 1);
+  EXPECT_EQ(leader.CurrentProgress.TierIndex, 3);
+  EXPECT_EQ(leader.CurrentProgress.SpentBricksInTier, 1);
+  EXPECT_EQ(leader.UserProfile->Name, "Name r1");
+  EXPECT_EQ(f.data.PlayerParticipant().UserId, "me");
+  EXPECT_TRUE(f.notificationsManager.Pending().empty()) << "the server race schedules no notification";
+
+  // The player's bricks go with the next sync.
+  f.diorama.SpendResources(2500);
+  backend.replies.push_back(Standings(PiggyRaceStatus::RUNNING_WITH_PLAYER, 2500, 3001));
+  race->TrySyncRace();
+  EXPECT_EQ(backend.sentBricks.back(), 2500);
+  race->OnSyncComplete.Remove(sub);
+}
+
+TEST_F(ServerRace, AClaimOnlyOnAConfirmedEndAndOnlyOnce) {
+  backend.replies.push_back(Standings(PiggyRaceStatus::RUNNING_WITH_PLAYER, 0, 0));
+  backend.replies.push_back(Standings(PiggyRaceStatus::RUNNING_WITH_PLAYER, 0, 0));
+  race->JoinEvent();
+  f.diorama.SpendResources(9000);
+  backend.replies.push_back(Standings(PiggyRaceStatus::FINISHED, 9000, 3000));
+  race->TrySyncRace();
+  ASSERT_TRUE(race->ExistNonClaimedReward());
+  EXPECT_EQ(race->RaceResult().back().Participant.CurrentProgress.Position, 1);
+
+  // A failed end changes nothing and says so.
+  int failed = 0;
+  auto sub = race->OnRaceEndFail.Add([&] { ++failed; });
+  backend.replies.push_back(std::nullopt);
+  race->TryEndRace();
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(f.currency.Coins(), 0);
+  EXPECT_TRUE(race->ExistNonClaimedReward());
+
+  int completed = 0;
+  auto done = race->OnRaceCompleted.Add([&] { ++completed; });
+  backend.replies.push_back(Standings(PiggyRaceStatus::FINISHED, 9000, 3000));  // end
+  backend.replies.push_back(Status(PiggyRaceStatus::EVENT_NOT_STARTED, 3 * 24 * 3600));  // next placement
+  backend.replies.push_back(Status(PiggyRaceStatus::EVENT_NOT_STARTED, 3 * 24 * 3600));  // its first sync
+  race->TryEndRace();
+  EXPECT_EQ(completed, 1);
+  const auto coins = f.currency.Coins();
+  EXPECT_GT(coins, 0);
+  // A second end reply changes nothing, even while the cache still reads FINISHED.
+  backend.cached = Standings(PiggyRaceStatus::FINISHED, 9000, 3000);
+  backend.replies.push_back(Standings(PiggyRaceStatus::FINISHED, 9000, 3000));
+  race->TryEndRace();
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(f.currency.Coins(), coins);
+  race->OnRaceEndFail.Remove(sub);
+  race->OnRaceCompleted.Remove(done);
+}
+
+TEST_F(ServerRace, MatchmakingWaitsAndARaceEndedMeanwhileIsDropped) {
+  PiggyRaceServerData matchmaking = Status(PiggyRaceStatus::MATCHMAKING);
+  matchmaking.SecondsUntilAutofill = 40;
+  backend.replies.push_back(matchmaking);
+  int waiting = 0;
+  auto sub = race->OnMatchmaking.Add([&] { ++waiting; });
+  race->JoinEvent();
+  EXPECT_TRUE(race->IsPendingPeriod());
+  EXPECT_EQ(race->PendingMaxTime(), 40);
+  EXPECT_EQ(waiting, 1);
+  race->JoinEvent();  // a second press while pending asks again
+  backend.replies.push_back(Standings(PiggyRaceStatus::FINISHED, 0, 0));
+  backend.replies.push_back(Status(PiggyRaceStatus::EVENT_NOT_STARTED, 3 * 24 * 3600));
+  race->PendingMatchmakingIsOver();
+  EXPECT_NE(std::find(backend.calls.begin(), backend.calls.end(), "end"), backend.calls.end());
+  EXPECT_FALSE(race->IsPendingPeriod());
+  EXPECT_EQ(f.currency.Coins(), 0);
+  race->OnMatchmaking.Remove(sub);
+}
+
+// The transport itself, over a server whose calls answer at once.
+struct RpcServer final : online::INakamaServer {
+  std::vector<std::pair<std::string, nlohmann::json>> calls;
+  std::deque<std::string> answers;
+  online::NakamaLog log;
+  std::string DeviceId() const override { return "dev"; }
+  std::string UserId() const override { return "me"; }
+  bool IsUserAuthenticated() const override { return true; }
+  bool IsInternetReachable() const override { return true; }
+  online::NakamaLog& Log() override { return log; }
+  void HandleException(const online::ApiResponseException&) override {}
+  void WriteStorageObjects(std::vector<online::WriteStorageObject>,
+                           std::function<void(std::vector<foundation::StorageObjectAck>)>, OnError) override {}
+  void ReadStorageObjects(std::vector<foundation::StorageObjectId>,
+                          std::function<void(std::vector<foundation::StorageObject>)>, OnError) override {}
+  void CallRpc(const std::string& path, const std::string& body, std::function<void(const std::string&)> ok,
+               OnError error) override {
+    calls.emplace_back(path, nlohmann::json::parse(body));
+    if (answers.empty()) {
+      error(std::make_exception_ptr(std::runtime_error("offline")));
+      return;
+    }
+    const std::string answer = answers.front();
+    answers.pop_front();
+    ok(answer);
+  }
+};
+
+TEST(PiggyRaceBackendManager, RequestsCacheAndFailures) {
+  RpcServer server;
+  engine::prefs::MemoryPlayerPrefs prefs;
+  PiggyRaceBackendManager backend(server, prefs, [] { return std::string("cfg"); }, [] { return 5; });
+  EXPECT_EQ(backend.PlayerUserID(), "");
+  EXPECT_EQ(backend.PendingTime(), 0);
+
+  // No race known: the end fails through its callback, without a request.
+  int failures = 0;
+  backend.EndRace([] { FAIL() << "no race to end"; }, [&] { ++failures; });
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(server.calls.empty());
+
+  backend.SetTotalSpentBricks(1200);
+  server.answers.push_back(
+      R"({"data": {"player": {"user_id": "me", "points": 1200, "position_in_ranking": 1}, "ordered_players": [],
+          "status": 4, "race_id": 12, "seconds_until_end": 100}, "status": 4})");
+  int ok = 0;
+  backend.SyncRace([&] { ++ok; }, [&] { ++failures; });
+  EXPECT_EQ(ok, 1);
+  EXPECT_TRUE(backend.IsConnected());
+  EXPECT_EQ(server.calls.back().first, "/v2/piggy_race/sync");
+  EXPECT_EQ(server.calls.back().second["current_race_bricks"], 1200);
+  EXPECT_EQ(server.calls.back().second["race_id"], 0);
+  EXPECT_EQ(server.calls.back().second["utc_offset"], 5);
+  EXPECT_EQ(backend.PlayerUserID(), "me");
+
+  // A reply with a status outside the list fails and keeps the cache.
+  server.answers.push_back(R"({"data": {"status": 9}})");
+  backend.SyncRace([&] { ++ok; }, [&] { ++failures; });
+  EXPECT_EQ(failures, 2);
+  EXPECT_FALSE(backend.IsConnected());
+  EXPECT_TRUE(backend.IsPlayerInRace());
+
+  // The kept reply is there at the next start, its race id first of all.
+  PiggyRaceBackendManager restarted(server, prefs, [] { return std::string("cfg"); }, [] { return 0; });
+  server.answers.push_back(R"({"data": {"status": 5, "race_id": 12}})");
+  restarted.EndRace([&] { ++ok; }, [&] { ++failures; });
+  EXPECT_EQ(server.calls.back().second["race_id"], 12);
+  EXPECT_EQ(ok, 2);
+
+  // A kept text that does not read leaves no cache.
+  prefs.SetString(PiggyRaceBackendManager::CachePrefsKey, "{not json");
+  PiggyRaceBackendManager broken(server, prefs, [] { return std::string(); }, [] { return 0; });
+  EXPECT_FALSE(broken.IsDataReady());
+}
+
+}  // namespace
+}  // namespace events
