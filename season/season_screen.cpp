@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "season/season_reward_track_screen.h"
 #include "season/seasons_manager.h"
 
 namespace season {
@@ -20,26 +21,69 @@ constexpr SeasonMissionsContainerType kTypes[] = {SeasonMissionsContainerType::D
                                                   SeasonMissionsContainerType::Seasonal};
 constexpr const char* kTypeNames[] = {"Daily", "Weekly", "Seasonal"};
 
+// The track's view of the pass.
+class PassTrackSource final : public ISeasonTrackSource {
+ public:
+  explicit PassTrackSource(SeasonPass& pass) : m_Pass(pass) {}
+  std::int32_t CurrentRewardTier() const override { return m_Pass.CurrentRewardTier(); }
+  std::int32_t CurrentReachedTier() const override { return m_Pass.CurrentReachedTier(); }
+  std::int32_t MaxRewardTier() const override { return m_Pass.MaxRewardTier(); }
+  std::int32_t PlayerSeasonPoints() const override { return m_Pass.PlayerSeasonPoints(); }
+  std::int32_t GetSeasonPointsForTier(std::int32_t tier) const override {
+    const SeasonConfig* season = m_Pass.CurrentSeason();
+    return season ? season->GetSeasonPoints(tier) : 0;
+  }
+  const SeasonRewardListConfig& RewardListConfig() const override { return m_Pass.RewardListConfig(); }
+  bool IsRewardClaimed(std::int32_t tier, bool premium) const override {
+    return m_Pass.IsRewardClaimed(tier, premium);
+  }
+  bool CanBeClaimed(std::int32_t tier, const SeasonRewardConfig& config) const override {
+    return m_Pass.CanBeClaimed(tier, config);
+  }
+  void ClaimReward(std::int32_t tier, const SeasonRewardConfig& config) override {
+    m_Pass.ClaimReward(tier, config);
+  }
+
+ private:
+  SeasonPass& m_Pass;
+};
+
 }  // namespace
+
+SeasonScreen::SeasonScreen() = default;
+SeasonScreen::~SeasonScreen() = default;
 
 SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass) {
   engine::GameObject& root = build::Rect(parent, "SeasonScreen", {1080, 1920}, {0, 0});
   build::Panel(root, "Background", {1080, 1920}, {0, 0}).SetColor({0.1f, 0.08f, 0.2f, 0.95f});
   auto& screen = root.AddComponent<SeasonScreen>();
   screen.m_Pass = &pass;
+  screen.m_TrackSource = std::make_unique<PassTrackSource>(pass);
   build::Label(root, "Title", "Season", {0, 800}, 72);
   screen.m_TierText = engine::Handle<engine::ui::Text>(&build::Label(root, "Tier", "", {0, 700}, 44));
+  engine::ui::Button& rewardsTab = build::LabelledButton(root, "RewardsTab", "REWARDS", {-270, 600}, {480, 110});
+  rewardsTab.onClick.Add([&screen] { screen.SelectTab(Tab::Rewards); });
+  screen.m_RewardsNotification =
+      engine::Handle<engine::ui::Text>(&build::Label(rewardsTab.GetGameObject(), "Notification", "", {220, 50}, 36));
+  engine::ui::Button& missionsTab = build::LabelledButton(root, "MissionsTab", "MISSIONS", {270, 600}, {480, 110});
+  missionsTab.onClick.Add([&screen] { screen.SelectTab(Tab::Missions); });
+
+  engine::GameObject& rewardsContent = build::Rect(root, "RewardsContent", {1080, 1500}, {0, -150});
+  screen.m_RewardsContent = engine::Handle<engine::GameObject>(&rewardsContent);
+  screen.m_Progress = engine::Handle<SeasonRewardProgress>(&SeasonRewardProgress::Build(rewardsContent, *screen.m_TrackSource));
+  engine::GameObject& missionsContent = build::Rect(root, "MissionsContent", {1080, 1500}, {0, -150});
+  screen.m_MissionsContent = engine::Handle<engine::GameObject>(&missionsContent);
   for (std::size_t i = 0; i < 3; ++i) {
     const float y = 420.0f - 380.0f * static_cast<float>(i);
     screen.m_MissionsText[i] = engine::Handle<engine::ui::Text>(
-        &build::Label(root, std::string(kTypeNames[i]) + "Missions", "", {-120, y}, 34));
+        &build::Label(missionsContent, std::string(kTypeNames[i]) + "Missions", "", {-120, y}, 34));
     engine::ui::Button& claim = build::LabelledButton(
-        root, std::string(kTypeNames[i]) + "ClaimButton", "CLAIM", {380, y}, {240, 120});
+        missionsContent, std::string(kTypeNames[i]) + "ClaimButton", "CLAIM", {380, y}, {240, 120});
     const SeasonMissionsContainerType type = kTypes[i];
     claim.onClick.Add([&screen, type] { screen.ClaimMissions(type, false); });
     screen.m_ClaimButtons[i] = engine::Handle<engine::ui::Button>(&claim);
   }
-  engine::ui::Button& rewards = build::LabelledButton(root, "RewardsButton", "TIER REWARDS", {0, -720});
+  engine::ui::Button& rewards = build::LabelledButton(root, "RewardsButton", "CLAIM ALL", {0, -860}, {520, 110});
   rewards.onClick.Add([&screen] { screen.ClaimTierRewards(); });
   screen.m_RewardsButton = engine::Handle<engine::ui::Button>(&rewards);
   root.SetActive(false);
@@ -53,7 +97,34 @@ void SeasonScreen::OnEnable() {
   m_ClaimRunning = false;
   m_Pass->SeasonShown();
   m_Pass->TrackImpression();
+  SelectTab(Tab::Rewards);
+}
+
+void SeasonScreen::SelectTab(Tab tab) {
+  m_CurrentTab = tab;
+  if (engine::GameObject* content = m_RewardsContent.Get()) content->SetActive(tab == Tab::Rewards);
+  if (engine::GameObject* content = m_MissionsContent.Get()) content->SetActive(tab == Tab::Missions);
+  if (tab == Tab::Rewards && m_Pass) {
+    if (SeasonRewardProgress* progress = m_Progress.Get()) {
+      progress->CreateRewardProgress(true, m_Pass->CurrentRewardTier(), m_Pass->PlayerSeasonPoints());
+      progress->RefreshCelebration();
+    }
+  }
   Refresh();
+}
+
+SeasonRewardProgress* SeasonScreen::RewardTrack() const { return m_Progress.Get(); }
+
+void SeasonScreen::RefreshNotification() {
+  engine::ui::Text* badge = m_RewardsNotification.Get();
+  if (!badge || !m_Pass) return;
+  int count = 0;
+  if (m_CurrentTab != Tab::Rewards) {
+    count = m_Pass->GetPendingRewards();
+    if (m_Pass->PlayerSeasonPoints() >= m_Pass->NextTierSeasonPoints()) ++count;
+  }
+  badge->SetText(count > 0 ? std::to_string(count) : "");
+  badge->GetGameObject().SetActive(count > 0);
 }
 
 void SeasonScreen::Refresh() {
@@ -81,6 +152,7 @@ void SeasonScreen::Refresh() {
   if (engine::ui::Button* rewards = m_RewardsButton.Get()) {
     rewards->SetInteractable(m_Pass->GetPendingRewards() > 0);
   }
+  RefreshNotification();
 }
 
 void SeasonScreen::ClaimMissions(SeasonMissionsContainerType type, bool rewardedVideoUsed) {
@@ -113,6 +185,10 @@ void SeasonScreen::ClaimTierRewards() {
   for (const SeasonStepConfig& step : m_Pass->RewardListConfig().m_SeasonSteps) {
     m_Pass->ClaimReward(step.m_Tier, step.m_RewardConfig);
     m_Pass->ClaimReward(step.m_Tier, step.m_PremiumRewardConfig);
+  }
+  if (m_CurrentTab == Tab::Rewards) {
+    SelectTab(Tab::Rewards);
+    return;
   }
   Refresh();
 }

@@ -5,6 +5,7 @@
 // marks the new season seen and reports the impression.
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/routine/routine.h"
@@ -21,11 +22,18 @@ class Text;
 namespace season {
 
 class SeasonPass;
+class ISeasonTrackSource;
+class SeasonRewardProgress;
 
 class SeasonScreen final : public engine::Component, public home::INavBarScreen {
  public:
   static constexpr float kGrantBeatSeconds = 0.5f;
   static constexpr float kClaimBeatSeconds = 1.0f;
+
+  enum class Tab { Rewards, Missions };
+
+  SeasonScreen();
+  ~SeasonScreen() override;
 
   static SeasonScreen& Build(engine::GameObject& parent, SeasonPass& pass);
 
@@ -35,6 +43,13 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
   void OnEnable() override;
 
   void Refresh();
+  // Shows that tab's content; the rewards tab rebuilds its track from the season as it is now.
+  void SelectTab(Tab tab);
+  Tab CurrentTab() const { return m_CurrentTab; }
+  SeasonRewardProgress* RewardTrack() const;
+  // The badge of the rewards tab: hidden on that tab, else the pending claims plus one when the
+  // points already cover the next tier.
+  engine::ui::Text* RewardsNotification() const { return m_RewardsNotification.Get(); }
   // Every finished mission of the container; doubled after a watched video.
   void ClaimMissions(SeasonMissionsContainerType type, bool rewardedVideoUsed);
   void ClaimTierRewards();
@@ -51,12 +66,19 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
 
  private:
   engine::Routine ClaimSequence(SeasonMissionsContainerType type, int multiplier);
+  void RefreshNotification();
 
   SeasonPass* m_Pass = nullptr;
   engine::Handle<engine::ui::Text> m_TierText;
   std::array<engine::Handle<engine::ui::Text>, 3> m_MissionsText;
   std::array<engine::Handle<engine::ui::Button>, 3> m_ClaimButtons;
   engine::Handle<engine::ui::Button> m_RewardsButton;
+  std::unique_ptr<ISeasonTrackSource> m_TrackSource;
+  engine::Handle<SeasonRewardProgress> m_Progress;
+  engine::Handle<engine::GameObject> m_RewardsContent;
+  engine::Handle<engine::GameObject> m_MissionsContent;
+  engine::Handle<engine::ui::Text> m_RewardsNotification;
+  Tab m_CurrentTab = Tab::Rewards;
   bool m_ClaimRunning = false;
 };
 

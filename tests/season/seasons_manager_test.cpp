@@ -217,6 +217,10 @@ TEST_F(SeasonPassTest, TheSeasonScreenClaimsEachFinishedMissionWithItsBeats) {
   SeasonScreen& screen = SeasonScreen::Build(loop.Scenes().CreateGameObject("Bar"), *pass);
   screen.SetActive(true);
   EXPECT_EQ(prefs.GetInt(SeasonPass::SeasonShownKey, 1), 1);
+  // The screen opens on its rewards: the missions' claims wait behind their tab.
+  EXPECT_EQ(screen.CurrentTab(), SeasonScreen::Tab::Rewards);
+  EXPECT_FALSE(screen.ClaimButton(SeasonMissionsContainerType::Daily)->IsInteractable());
+  screen.SelectTab(SeasonScreen::Tab::Missions);
   EXPECT_TRUE(screen.ClaimButton(SeasonMissionsContainerType::Daily)->IsInteractable());
   EXPECT_FALSE(screen.ClaimButton(SeasonMissionsContainerType::Weekly)->IsInteractable());
   journal.clear();

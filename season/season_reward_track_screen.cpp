@@ -1,0 +1,209 @@
+#include "season/season_reward_track_screen.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_build.h"
+#include "home/i_reward_config.h"
+
+namespace season {
+
+namespace build = engine::ui::build;
+
+namespace {
+
+constexpr float kStepSpacing = 250.0f;
+constexpr float kBarWidth = 24.0f;
+
+engine::GameObject& Marker(engine::GameObject& parent, const std::string& name, engine::Vector2 position,
+                           engine::Color color) {
+  engine::ui::Image& image = build::Panel(parent, name, {90, 90}, position);
+  image.SetColor(color);
+  return image.GetGameObject();
+}
+
+}  // namespace
+
+// ---- Slot ----
+
+SeasonRewardSlot& SeasonRewardSlot::Build(engine::GameObject& parent, const std::string& name,
+                                          engine::Vector2 position) {
+  engine::GameObject& root = build::Rect(parent, name, {300, 200}, position);
+  auto& slot = root.AddComponent<SeasonRewardSlot>();
+  slot.m_RewardBg = engine::Handle<engine::ui::Image>(&build::Panel(root, "RewardBg", {300, 200}, {0, 0}));
+  slot.m_Amount = engine::Handle<engine::ui::Text>(&build::Label(root, "Amount", "", {0, 40}, 40));
+  slot.m_Check = engine::Handle<engine::GameObject>(&build::Label(root, "Check", "OK", {110, 70}, 36).GetGameObject());
+  engine::ui::Button& collect = build::LabelledButton(root, "CollectButton", "CLAIM", {0, -50}, {220, 80});
+  slot.m_CollectButton = engine::Handle<engine::ui::Button>(&collect);
+  return slot;
+}
+
+void SeasonRewardSlot::Init(std::int32_t tier, const SeasonRewardConfig& config, ISeasonTrackSource& source,
+                            bool interactive) {
+  m_SeasonsManager = &source;
+  m_Tier = tier;
+  m_Config = config;
+  m_HasConfig = true;
+  m_Interactive = interactive;
+  if (engine::ui::Text* amount = m_Amount.Get()) {
+    amount->SetText(m_Config.m_Reward ? std::to_string(m_Config.m_Reward->Amount()) : "");
+  }
+  Refresh();
+}
+
+void SeasonRewardSlot::Refresh() {
+  if (!m_HasConfig || !m_SeasonsManager) return;
+  const bool claimed = m_SeasonsManager->IsRewardClaimed(m_Tier, m_Config.m_Premium);
+  const bool hasReward = m_Config.m_Reward != nullptr;
+  const bool reached = m_SeasonsManager->CurrentRewardTier() >= m_Tier;
+  m_Claimable = hasReward && reached && !claimed;
+  if (engine::GameObject* check = m_Check.Get()) check->SetActive(hasReward && claimed);
+  if (engine::ui::Image* bg = m_RewardBg.Get()) bg->SetColor(reached ? kRewardsBgReached : kRewardsBgUnreached);
+  engine::ui::Button* button = m_CollectButton.Get();
+  if (!button) return;
+  button->onClick.Clear();
+  button->SetInteractable(false);
+  // A display-only track shows the looks and never claims.
+  button->GetGameObject().SetActive(m_Interactive && m_Claimable);
+  if (!m_Interactive || !m_Claimable) return;
+  button->onClick.Add([this] { ClaimReward(); });
+  button->SetInteractable(true);
+}
+
+void SeasonRewardSlot::ClaimReward() {
+  if (!m_HasConfig || !m_SeasonsManager || !m_SeasonsManager->CanBeClaimed(m_Tier, m_Config)) return;
+  m_SeasonsManager->ClaimReward(m_Tier, m_Config);
+  Refresh();
+}
+
+// ---- Step ----
+
+SeasonRewardStep& SeasonRewardStep::Build(engine::GameObject& parent, const std::string& name,
+                                          engine::Vector2 position) {
+  engine::GameObject& root = build::Rect(parent, name, {1000, kStepSpacing}, position);
+  auto& step = root.AddComponent<SeasonRewardStep>();
+  step.m_FillBg = engine::Handle<engine::GameObject>(
+      &build::Panel(root, "FillBg", {kBarWidth, kMaxHeight}, {0, -kStepSpacing / 2}).GetGameObject());
+  engine::ui::Image& bar = build::Panel(root, "FillBar", {kBarWidth, 0}, {0, -kStepSpacing / 2});
+  bar.SetColor({0.3f, 0.9f, 0.3f, 1.0f});
+  step.m_FillBar = engine::Handle<engine::GameObject>(&bar.GetGameObject());
+  step.m_OffElement = Marker(root, "Off", {0, 0}, {0.3f, 0.3f, 0.3f, 1.0f});
+  step.m_OnElement = Marker(root, "On", {0, 0}, {0.3f, 0.9f, 0.3f, 1.0f});
+  step.m_CurrentElement = Marker(root, "Current", {0, 0}, {1.0f, 0.85f, 0.2f, 1.0f});
+  step.m_StepNumber = engine::Handle<engine::ui::Text>(&build::Label(root, "StepNumber", "", {0, 0}, 40));
+  step.m_Reward = engine::Handle<SeasonRewardSlot>(&SeasonRewardSlot::Build(root, "Reward", {-300, 0}));
+  step.m_PremiumReward =
+      engine::Handle<SeasonRewardSlot>(&SeasonRewardSlot::Build(root, "PremiumReward", {300, 0}));
+  return step;
+}
+
+void SeasonRewardStep::Init(std::int32_t targetTier, std::int32_t targetPoints,
+                            const SeasonStepConfig* stepConfig, ISeasonTrackSource& source, bool interactive,
+                            bool barVisible) {
+  m_SeasonsManager = &source;
+  m_StepConfig = stepConfig;
+  m_BarVisible = barVisible;
+  if (engine::ui::Text* number = m_StepNumber.Get()) number->SetText(std::to_string(Tier()));
+  RefreshIndicator(targetTier);
+  for (SeasonRewardSlot* slot : {m_Reward.Get(), m_PremiumReward.Get()}) {
+    if (slot) slot->GetGameObject().SetActive(stepConfig != nullptr);
+  }
+  if (stepConfig) {
+    if (SeasonRewardSlot* slot = m_Reward.Get()) slot->Init(Tier(), stepConfig->m_RewardConfig, source, interactive);
+    if (SeasonRewardSlot* slot = m_PremiumReward.Get()) {
+      slot->Init(Tier(), stepConfig->m_PremiumRewardConfig, source, interactive);
+    }
+  }
+  const std::int32_t tier = Tier();
+  if (tier == targetTier) m_CurrentPoints = targetPoints;
+  if (engine::GameObject* bg = m_FillBg.Get()) bg->SetActive(barVisible);
+  if (engine::GameObject* bar = m_FillBar.Get()) bar->SetActive(barVisible);
+  SetFillProportion(season::FillProportion(tier, targetTier, m_CurrentPoints, source.GetSeasonPointsForTier(tier + 1)));
+}
+
+void SeasonRewardStep::RefreshIndicator() {
+  if (m_SeasonsManager) RefreshIndicator(m_SeasonsManager->CurrentRewardTier());
+}
+
+void SeasonRewardStep::RefreshIndicator(std::int32_t targetTier) {
+  const std::int32_t tier = Tier();
+  m_Indicator = IndicatorFor(tier, targetTier);
+  if (engine::GameObject* off = m_OffElement.Get()) off->SetActive(m_Indicator == StepIndicator::Off);
+  if (engine::GameObject* on = m_OnElement.Get()) on->SetActive(m_Indicator == StepIndicator::On);
+  if (engine::GameObject* current = m_CurrentElement.Get()) current->SetActive(m_Indicator == StepIndicator::Current);
+  if (engine::ui::Text* number = m_StepNumber.Get()) number->SetColor(targetTier < tier ? kPendingColor : kReachedColor);
+}
+
+void SeasonRewardStep::SetFillProportion(float proportion) {
+  m_FillProportion = proportion;
+  engine::GameObject* bar = m_FillBar.Get();
+  if (!bar) return;
+  if (auto* rect = bar->GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta({kBarWidth, kMaxHeight * proportion});
+}
+
+float SeasonRewardStep::BarHeight() const {
+  engine::GameObject* bar = m_FillBar.Get();
+  auto* rect = bar ? bar->GetComponent<engine::ui::RectTransform>() : nullptr;
+  return rect ? rect->SizeDelta().y : 0.0f;
+}
+
+// ---- Track ----
+
+SeasonRewardProgress& SeasonRewardProgress::Build(engine::GameObject& parent, ISeasonTrackSource& source) {
+  engine::GameObject& root = build::Rect(parent, "RewardTrack", {1080, 1400}, {0, -100});
+  auto& progress = root.AddComponent<SeasonRewardProgress>();
+  progress.m_SeasonsManager = &source;
+  progress.m_Content = engine::Handle<engine::GameObject>(&build::Rect(root, "Content", {1080, 1400}, {0, 0}));
+  progress.m_ProgressIndicator = engine::Handle<engine::GameObject>(
+      &build::Label(root, "ProgressIndicator", ">", {-80, 0}, 60).GetGameObject());
+  progress.m_Celebration = engine::Handle<engine::GameObject>(
+      &build::Label(root, "Celebration", "SEASON COMPLETE!", {0, 600}, 64).GetGameObject());
+  progress.m_Celebration.Get()->SetActive(false);
+  return progress;
+}
+
+void SeasonRewardProgress::CreateRewardProgress(bool interactive, std::int32_t targetTier,
+                                                std::int32_t targetPoints) {
+  engine::GameObject* content = m_Content.Get();
+  if (!content || !m_SeasonsManager) return;
+  for (SeasonRewardStep* step : m_Steps) engine::Destroy(step->GetGameObject());
+  m_Steps.clear();
+  m_IndicatedStep = nullptr;
+  const std::vector<SeasonStepConfig>& configs = m_SeasonsManager->RewardListConfig().m_SeasonSteps;
+  const auto add = [&](const SeasonStepConfig* config, bool barVisible) {
+    const float y = 600.0f - kStepSpacing * static_cast<float>(m_Steps.size());
+    SeasonRewardStep& step = SeasonRewardStep::Build(*content, "Step" + std::to_string(m_Steps.size()), {0, y});
+    step.Init(targetTier, targetPoints, config, *m_SeasonsManager, interactive, barVisible);
+    m_Steps.push_back(&step);
+  };
+  add(nullptr, true);
+  // The last step leads nowhere: its bar is hidden.
+  for (std::size_t i = 0; i < configs.size(); ++i) add(&configs[i], i + 1 < configs.size());
+  if (SeasonRewardStep* current = GetCurrentStep()) SetProgressIndicator(*current);
+}
+
+SeasonRewardStep* SeasonRewardProgress::GetCurrentStep() const {
+  if (m_Steps.empty() || !m_SeasonsManager) return nullptr;
+  // A tier past the track (stars tiers) points at the last step.
+  const std::int32_t tier = m_SeasonsManager->CurrentRewardTier();
+  const std::size_t index = tier < 0 ? 0u : static_cast<std::size_t>(tier);
+  return m_Steps[index < m_Steps.size() ? index : m_Steps.size() - 1];
+}
+
+void SeasonRewardProgress::SetProgressIndicator(const SeasonRewardStep& step) {
+  m_IndicatedStep = &step;
+  engine::GameObject* marker = m_ProgressIndicator.Get();
+  auto* markerRect = marker ? marker->GetComponent<engine::ui::RectTransform>() : nullptr;
+  auto* stepRect = step.GetGameObject().GetComponent<engine::ui::RectTransform>();
+  if (markerRect && stepRect) markerRect->SetAnchoredPosition({-80, stepRect->AnchoredPosition().y});
+}
+
+void SeasonRewardProgress::RefreshCelebration() {
+  if (engine::GameObject* celebration = m_Celebration.Get(); celebration && m_SeasonsManager) {
+    celebration->SetActive(ShowsCelebration(m_SeasonsManager->CurrentReachedTier(), m_SeasonsManager->MaxRewardTier()));
+  }
+}
+
+}  // namespace season

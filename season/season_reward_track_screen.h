@@ -1,0 +1,151 @@
+#pragma once
+// The reward track of the season screen, built in code: one step per tier (a start step first),
+// each with its regular and premium slot, its indicator (off, current or on) and the bar that
+// joins it to the next step, a marker on the current step and the celebration shown once the
+// last tier is reached. The track reads every number through ISeasonTrackSource and claims
+// through it, so a display-only copy (no claim buttons) can show a finished season.
+//
+//   SeasonRewardProgress& track = SeasonRewardProgress::Build(parent, source);
+//   track.CreateRewardProgress(true, source.CurrentRewardTier(), source.PlayerSeasonPoints());
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/vector.h"
+#include "engine/scene/component.h"
+#include "engine/ui/color.h"
+#include "engine/scene/object.h"
+#include "season/season_config.h"
+#include "season/season_reward_track.h"
+
+namespace engine {
+class GameObject;
+}
+namespace engine::ui {
+class Button;
+class Image;
+class Text;
+}  // namespace engine::ui
+
+namespace season {
+
+// What the track reads of the season and its one operation, the claim of a tier's reward.
+class ISeasonTrackSource {
+ public:
+  virtual ~ISeasonTrackSource() = default;
+  virtual std::int32_t CurrentRewardTier() const = 0;
+  virtual std::int32_t CurrentReachedTier() const = 0;
+  virtual std::int32_t MaxRewardTier() const = 0;
+  virtual std::int32_t PlayerSeasonPoints() const = 0;
+  virtual std::int32_t GetSeasonPointsForTier(std::int32_t tier) const = 0;
+  virtual const SeasonRewardListConfig& RewardListConfig() const = 0;
+  virtual bool IsRewardClaimed(std::int32_t tier, bool premium) const = 0;
+  virtual bool CanBeClaimed(std::int32_t tier, const SeasonRewardConfig& config) const = 0;
+  virtual void ClaimReward(std::int32_t tier, const SeasonRewardConfig& config) = 0;
+};
+
+// One reward of a step: its look before and after the claim, and its claim button.
+class SeasonRewardSlot final : public engine::Component {
+ public:
+  static SeasonRewardSlot& Build(engine::GameObject& parent, const std::string& name,
+                                 engine::Vector2 position);
+
+  void Init(std::int32_t tier, const SeasonRewardConfig& config, ISeasonTrackSource& source,
+            bool interactive);
+  void Refresh();
+  void ClaimReward();
+
+  bool IsClaimable() const { return m_Claimable; }
+  const SeasonRewardConfig& Config() const { return m_Config; }
+  engine::GameObject* Check() const { return m_Check.Get(); }
+  engine::ui::Button* CollectButton() const { return m_CollectButton.Get(); }
+  engine::ui::Text* Amount() const { return m_Amount.Get(); }
+  engine::ui::Image* Background() const { return m_RewardBg.Get(); }
+
+  static constexpr engine::Color kRewardsBgUnreached{0.25f, 0.25f, 0.3f, 1.0f};
+  static constexpr engine::Color kRewardsBgReached{0.95f, 0.8f, 0.3f, 1.0f};
+
+ private:
+  ISeasonTrackSource* m_SeasonsManager = nullptr;
+  std::int32_t m_Tier = 0;
+  SeasonRewardConfig m_Config;
+  bool m_HasConfig = false;
+  bool m_Interactive = false;
+  bool m_Claimable = false;
+  engine::Handle<engine::ui::Image> m_RewardBg;
+  engine::Handle<engine::ui::Text> m_Amount;
+  engine::Handle<engine::GameObject> m_Check;
+  engine::Handle<engine::ui::Button> m_CollectButton;
+};
+
+// One tier of the track.
+class SeasonRewardStep final : public engine::Component {
+ public:
+  static constexpr engine::Color kReachedColor{0.055f, 0.3725f, 0.0118f, 1.0f};
+  static constexpr engine::Color kPendingColor{0.153f, 0.137f, 0.31f, 1.0f};
+  static constexpr float kMaxHeight = 200.0f;
+
+  static SeasonRewardStep& Build(engine::GameObject& parent, const std::string& name,
+                                 engine::Vector2 position);
+
+  // stepConfig is null for the start step, whose slots stay hidden.
+  void Init(std::int32_t targetTier, std::int32_t targetPoints, const SeasonStepConfig* stepConfig,
+            ISeasonTrackSource& source, bool interactive, bool barVisible);
+  void RefreshIndicator();
+  void RefreshIndicator(std::int32_t targetTier);
+  void SetFillProportion(float proportion);
+
+  std::int32_t Tier() const { return m_StepConfig ? m_StepConfig->m_Tier : 0; }
+  float FillProportion() const { return m_FillProportion; }
+  StepIndicator Indicator() const { return m_Indicator; }
+  bool BarVisible() const { return m_BarVisible; }
+  float BarHeight() const;
+  engine::ui::Text* StepNumber() const { return m_StepNumber.Get(); }
+  SeasonRewardSlot* Reward() const { return m_Reward.Get(); }
+  SeasonRewardSlot* PremiumReward() const { return m_PremiumReward.Get(); }
+
+ private:
+  ISeasonTrackSource* m_SeasonsManager = nullptr;
+  const SeasonStepConfig* m_StepConfig = nullptr;
+  std::int32_t m_CurrentPoints = 0;
+  float m_FillProportion = 0.0f;
+  bool m_BarVisible = true;
+  StepIndicator m_Indicator = StepIndicator::Off;
+  engine::Handle<engine::ui::Text> m_StepNumber;
+  engine::Handle<engine::GameObject> m_OffElement;
+  engine::Handle<engine::GameObject> m_CurrentElement;
+  engine::Handle<engine::GameObject> m_OnElement;
+  engine::Handle<engine::GameObject> m_FillBg;
+  engine::Handle<engine::GameObject> m_FillBar;
+  engine::Handle<SeasonRewardSlot> m_Reward;
+  engine::Handle<SeasonRewardSlot> m_PremiumReward;
+};
+
+// The whole track: its steps in tier order (the list index is the tier), the marker and the
+// celebration of the last tier.
+class SeasonRewardProgress final : public engine::Component {
+ public:
+  static SeasonRewardProgress& Build(engine::GameObject& parent, ISeasonTrackSource& source);
+
+  void CreateRewardProgress(bool interactive, std::int32_t targetTier, std::int32_t targetPoints);
+  // The step of the tier reached, or null when the track is empty.
+  SeasonRewardStep* GetCurrentStep() const;
+  void SetProgressIndicator(const SeasonRewardStep& step);
+  // Shows the celebration iff the last tier is reached.
+  void RefreshCelebration();
+
+  const std::vector<SeasonRewardStep*>& Steps() const { return m_Steps; }
+  const SeasonRewardStep* IndicatedStep() const { return m_IndicatedStep; }
+  engine::GameObject* Celebration() const { return m_Celebration.Get(); }
+
+ private:
+  ISeasonTrackSource* m_SeasonsManager = nullptr;
+  std::vector<SeasonRewardStep*> m_Steps;
+  const SeasonRewardStep* m_IndicatedStep = nullptr;
+  engine::Handle<engine::GameObject> m_Content;
+  engine::Handle<engine::GameObject> m_ProgressIndicator;
+  engine::Handle<engine::GameObject> m_Celebration;
+};
+
+}  // namespace season
