@@ -8,6 +8,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "season/season_reward_track_screen.h"
+#include "season/season_visual_selectors.h"
 #include "season/seasons_manager.h"
 
 namespace season {
@@ -55,7 +56,10 @@ SeasonScreen::~SeasonScreen() = default;
 
 SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass) {
   engine::GameObject& root = build::Rect(parent, "SeasonScreen", {1080, 1920}, {0, 0});
-  build::Panel(root, "Background", {1080, 1920}, {0, 0}).SetColor({0.1f, 0.08f, 0.2f, 0.95f});
+  engine::ui::Image& background = build::Panel(root, "Background", {1080, 1920}, {0, 0});
+  background.SetColor({0.1f, 0.08f, 0.2f, 0.95f});
+  background.GetGameObject().AddComponent<SeasonsSpriteSelector>().Init(
+      [&pass] { return pass.VisualConfig(); }, SeasonsSpriteSelector::SpriteType::SeasonPassBackground);
   auto& screen = root.AddComponent<SeasonScreen>();
   screen.m_Pass = &pass;
   screen.m_TrackSource = std::make_unique<PassTrackSource>(pass);
