@@ -45,6 +45,7 @@
 #include "foundation/flow/loading_screen.h"
 #include "foundation/local/save_manager.h"
 #include "foundation/log/game_log.h"
+#include "foundation/save/data_manager.h"
 #include "foundation/settings/general_settings.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_installer.h"
@@ -717,7 +718,12 @@ void GameHost::BuildBootScene(engine::Scene& scene) {
 void GameHost::ReleaseGameScene() {
   m_GameSceneGone = false;
   // Out of reach first: what its disposal runs finds no game scene to act on.
-  if (std::unique_ptr<engine::di::Container> gone = std::move(m_GameScene)) gone->Dispose();
+  if (std::unique_ptr<engine::di::Container> gone = std::move(m_GameScene)) {
+    gone->Dispose();
+    // The scene's own records (achievements, seasons, events...) are written before they go;
+    // going, they leave the data manager.
+    if (auto* data = m_Project->TryResolve<foundation::DataManager>()) data->Tick();
+  }
   m_GameSceneCameras.reset();
   m_GameSceneBattle.reset();
 }

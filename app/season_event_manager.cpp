@@ -156,6 +156,8 @@ void InstallSeasonPass(Container& c) {
             c.Resolve<season::SeasonPass>());
       })
       .NonLazy();
+  // The console's season options, where the program has a cheats manager.
+  if (!c.HasBinding<devtools::ICheatsManager>()) return;
   c.Bind<devtools::SeasonCheats>()
       .FromMethod([](Container& c) {
         auto cheats = std::make_unique<devtools::SeasonCheats>(c.Resolve<devtools::ICheatsManager>());

@@ -34,6 +34,8 @@ class MissionNavBarButton final : public engine::Component {
   // Starts listening to the missions; stops when the component is destroyed.
   void Init(home::INavBarButtonView& view, IMissionManager& missionManager,
             const ISeasonsManager& seasonsManager, foundation::ILocalization* localization);
+  // A button whose object never woke is destroyed without OnDestroy: it lets go here too.
+  ~MissionNavBarButton() override { OnDestroy(); }
   void OnEnable() override;
   void OnDestroy() override;
 
@@ -57,6 +59,7 @@ class SeasonsNavBarButton final : public engine::Component {
 
   void Init(home::INavBarButtonView& view, ISeasonsManager& seasonsManager,
             foundation::ILocalization* localization);
+  ~SeasonsNavBarButton() override { OnDestroy(); }
   void OnEnable() override;
   void OnDestroy() override;
 

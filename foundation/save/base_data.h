@@ -14,12 +14,16 @@
 
 namespace foundation {
 
+class DataManager;
+
 class BaseData {
  public:
   BaseData() = default;
   BaseData(const BaseData&) = delete;
   BaseData& operator=(const BaseData&) = delete;
-  virtual ~BaseData() = default;
+  // A record that goes while registered (a scene's record, when its scene unloads) leaves its
+  // data manager, which would otherwise keep writing through a freed object.
+  virtual ~BaseData();
 
   engine::Event<void(BaseData&)> OnDirty;
 
@@ -47,6 +51,10 @@ class BaseData {
     InitFromDefaults();
     Save();
   }
+
+ private:
+  friend class DataManager;
+  DataManager* m_Registrar = nullptr;
 };
 
 // Reads a 32-bit integer member of a stored record: integers in range, or floating-point values

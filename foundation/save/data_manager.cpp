@@ -12,7 +12,41 @@ DataManager::DataManager(BackupSetter setBaseIndexBackup)
     : m_SetBaseIndexBackup(std::move(setBaseIndexBackup)) {}
 
 // Records are owned elsewhere and may already be gone; nothing of theirs is touched here.
-DataManager::~DataManager() = default;
+BaseData::~BaseData() {
+  if (m_Registrar) m_Registrar->ForgetRecord(*this);
+}
+
+DataManager::~DataManager() {
+  for (Registration& r : m_DatasToLoad) {
+    r.data->OnDirty.Remove(r.token);
+    r.data->m_Registrar = nullptr;
+  }
+}
+
+void DataManager::RemoveDataFromSystem(BaseData& data) {
+  if (data.m_Registrar != this) return;
+  if (IsDirty(data) && m_DataHandler) {
+    try {
+      m_DataHandler->Save(data);
+    } catch (const std::exception& e) {
+      engine::log::Error("Saving {} failed: {}", data.GetRecordType().fullName, e.what());
+    }
+  }
+  ForgetRecord(data);
+}
+
+void DataManager::ForgetRecord(BaseData& data) {
+  std::erase_if(m_DatasToLoad, [&](const Registration& r) {
+    if (r.data != &data) return false;
+    data.OnDirty.Remove(r.token);
+    return true;
+  });
+  std::erase(m_DataToSave, &data);
+  for (auto it = m_DataByTypes.begin(); it != m_DataByTypes.end();) {
+    it = it->second == &data ? m_DataByTypes.erase(it) : std::next(it);
+  }
+  data.m_Registrar = nullptr;
+}
 
 bool DataManager::IsRegistered(const std::string& key) const {
   return std::any_of(m_DatasToLoad.begin(), m_DatasToLoad.end(),
@@ -34,6 +68,7 @@ void DataManager::AddDataToSystem(BaseData& data) {
   }
   engine::EventToken token = data.OnDirty.Add([this](BaseData& d) { OnRecordDirty(d); });
   m_DatasToLoad.push_back(Registration{&data, token});
+  data.m_Registrar = this;
   // Before the first LoadAll the record waits for it. During and after the load it is loaded
   // on its own, so a record added by a load callback never holds up the batch.
   if (!m_IsInitialized && !m_Loading) return;

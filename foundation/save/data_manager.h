@@ -30,6 +30,9 @@ class DataManager : public engine::di::ITickable, public engine::di::IDisposable
   // Registers a record (not owned). Before LoadAll has completed the record joins the load
   // list; afterwards it is loaded at once. A second record of one class is refused.
   void AddDataToSystem(BaseData& data);
+  // Writes the record when it has unsaved changes, then forgets it (a record whose owner goes;
+  // a destroyed record leaves on its own, without the write).
+  void RemoveDataFromSystem(BaseData& data);
   void LoadAll(std::function<void()> finishCallback);
 
   std::unique_ptr<BaseData> CreateFromRawData(const RecordType& type, const std::string& rawData);
@@ -65,6 +68,8 @@ class DataManager : public engine::di::ITickable, public engine::di::IDisposable
     engine::EventToken token;
   };
   void OnRecordDirty(BaseData& data);
+  friend class BaseData;
+  void ForgetRecord(BaseData& data);
   void EnterLoaded(BaseData& data);
   void ForgetLiveRecords();
   void WritePending();

@@ -155,6 +155,33 @@ TEST_F(DataManagerTest, AFailingWriteIsLoggedOnceAndDoesNotEscapeTheTick) {
   EXPECT_FALSE(manager.IsDirty(player));
 }
 
+TEST_F(DataManagerTest, ASceneRecordLeavesWhenItGoesAndItsNextSceneRegistersAgain) {
+  manager.AddDataToSystem(player);
+  manager.LoadAll({});
+  engine::log::Capture capture;
+  {
+    Other first;  // a game scene's record
+    manager.AddDataToSystem(first);
+    first.Save();  // pending when its scene unloads
+  }
+  EXPECT_EQ(manager.Get<Other>(), nullptr);
+  EXPECT_NO_THROW(manager.Tick());  // nothing is written through the freed record
+  Other second;  // the reloaded scene's
+  manager.AddDataToSystem(second);
+  EXPECT_EQ(manager.Get<Other>(), &second);
+  EXPECT_FALSE(capture.Contains("already registered"));
+
+  // An owner that lets go of a record on purpose has its changes written first.
+  handler.saves.clear();
+  second.Save();
+  manager.RemoveDataFromSystem(second);
+  EXPECT_EQ(handler.saves[&second], 1);
+  EXPECT_EQ(manager.Get<Other>(), nullptr);
+  second.Save();
+  manager.Tick();
+  EXPECT_EQ(handler.saves[&second], 1);
+}
+
 TEST_F(DataManagerTest, DisposeWritesThePendingSet) {
   manager.AddDataToSystem(player);
   manager.LoadAll({});
