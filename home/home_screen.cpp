@@ -143,13 +143,22 @@ std::string HomeScreen::NavBarScreenName() const { return GetGameObject().Name()
 
 void HomeScreen::SetDependencies(std::function<void()> onPlayButtonPressed) {
   m_OnPlayButtonPressed = onPlayButtonPressed;
-  if (PlayButtonSelector* play = m_PlayButtonSelector.Get()) {
-    play->SetDependencies(std::move(onPlayButtonPressed));
+  std::function<void()> play = std::move(onPlayButtonPressed);
+  if (IHomeDeckStrip* strip = m_DeckStrip) {
+    strip->SetDependencies(std::move(play));
+    play = [strip] { strip->OnPlayButtonPressed(); };
+  }
+  if (PlayButtonSelector* selector = m_PlayButtonSelector.Get()) {
+    selector->SetDependencies(std::move(play));
   }
 }
 
 void HomeScreen::GoPlay() {
-  if (m_OnPlayButtonPressed) m_OnPlayButtonPressed();
+  if (m_DeckStrip) {
+    m_DeckStrip->OnPlayButtonPressed();
+  } else if (m_OnPlayButtonPressed) {
+    m_OnPlayButtonPressed();
+  }
 }
 
 }  // namespace home

@@ -123,6 +123,8 @@ class HomeScreen : public engine::Component, public INavBarScreen {
   engine::Handle<PlayButtonSelector> m_PlayButtonSelector;
   engine::Handle<engine::ui::Button> m_OpenDioramaViewerButton;
   std::function<void()> m_OnOpenDioramaViewer;
+  // None: play runs the action directly.
+  IHomeDeckStrip* m_DeckStrip = nullptr;
 
  private:
   std::function<void()> m_OnPlayButtonPressed;

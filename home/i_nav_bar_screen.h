@@ -1,6 +1,7 @@
 #pragma once
 // A full screen of the home side's navigation bar (home, armory, shop, missions, season).
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -36,6 +37,23 @@ class IShopScreenFactory {
   virtual INavBarScreen* CreateShopScreen(engine::GameObject& parent) = 0;
   // The special-offer button on the home screen (it shows itself while an offer is on sale).
   virtual void CreateOfferButton(engine::GameObject& homeScreen) = 0;
+};
+
+// The player's deck strip over the play button. Play goes through it: it hands the decks to
+// matchmaking, then runs the play action.
+class IHomeDeckStrip {
+ public:
+  virtual ~IHomeDeckStrip() = default;
+  virtual void SetDependencies(std::function<void()> onPlayButtonPressed) = 0;
+  virtual void OnPlayButtonPressed() = 0;
+};
+
+// The armory builds the deck strip on the home screen; a deck's tap may open the armory.
+class IDeckStripFactory {
+ public:
+  virtual ~IDeckStripFactory() = default;
+  virtual IHomeDeckStrip* CreateDeckStrip(engine::GameObject& homeScreen,
+                                          std::function<void()> openArmory) = 0;
 };
 
 // Whether the store can sell now; the shop's button shows only then.

@@ -79,6 +79,7 @@ void MainMenuScreen::Inject(engine::di::Container& c) {
   m_DotEvents = c.TryResolve<IHomeDotEvents>();
   m_Purchases = c.TryResolve<IPurchasesAvailability>();
   m_ShopScreens = c.TryResolve<IShopScreenFactory>();
+  m_DeckStrips = c.TryResolve<IDeckStripFactory>();
   m_NavBarFeatures = c.TryResolve<INavBarFeatures>();
 }
 
@@ -115,6 +116,10 @@ void MainMenuScreen::OnCreated() {
   bonus.onClick.Add([&selector] { selector.OnPlayButtonPressed(); });
   auto& home = homeObject.AddComponent<HomeScreen>();
   home.m_PlayButtonSelector = engine::Handle<PlayButtonSelector>(&selector);
+  if (m_DeckStrips) {
+    home.m_DeckStrip = m_DeckStrips->CreateDeckStrip(homeObject,
+                                                     [&screens] { screens.SelectArmory(true); });
+  }
   homeObject.SetActive(false);
   screens.m_HomeScreenArmoryUpdate = engine::Handle<HomeScreen>(&home);
   if (m_ShopScreens) {

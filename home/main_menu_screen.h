@@ -21,6 +21,7 @@ class IAdvertising;
 namespace home {
 
 class HomeScreen;
+class IDeckStripFactory;
 class IHomeDotEvents;
 class INavBarFeatures;
 class IPurchasesAvailability;
@@ -62,6 +63,7 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   IHomeDotEvents* m_DotEvents = nullptr;
   IPurchasesAvailability* m_Purchases = nullptr;
   IShopScreenFactory* m_ShopScreens = nullptr;
+  IDeckStripFactory* m_DeckStrips = nullptr;
   INavBarFeatures* m_NavBarFeatures = nullptr;
   bool m_IsInitialized = false;
   bool m_Built = false;

@@ -155,5 +155,35 @@ TEST(BattleTypeWidget, ShowsTheRootOfThePendingAttackAndKeepsItWithoutOne) {
   }
 }
 
+// Play goes through the deck strip (which hands the decks to matchmaking first), from the
+// button and from outside the interface alike; the strip runs the action itself.
+TEST(HomeScreen, PlayGoesThroughTheDeckStrip) {
+  engine::log::SetConsoleEnabled(false);
+  struct Strip : IHomeDeckStrip {
+    void SetDependencies(std::function<void()> play) override { action = std::move(play); }
+    void OnPlayButtonPressed() override {
+      ++presses;
+      if (action) action();
+    }
+    std::function<void()> action;
+    int presses = 0;
+  };
+  engine::FrameLoop loop;
+  engine::GameObject& go = loop.Scenes().CreateGameObject("HomeScreen");
+  auto& selector = go.CreateChild("Play").AddComponent<PlayButtonSelector>();
+  auto& home = go.AddComponent<HomeScreen>();
+  home.m_PlayButtonSelector = engine::Handle<PlayButtonSelector>(&selector);
+  Strip strip;
+  home.m_DeckStrip = &strip;
+  int levels = 0;
+  home.SetDependencies([&] { ++levels; });
+  selector.OnPlayButtonPressed();
+  EXPECT_EQ(strip.presses, 1);
+  EXPECT_EQ(levels, 1);
+  home.GoPlay();
+  EXPECT_EQ(strip.presses, 2);
+  EXPECT_EQ(levels, 2);
+}
+
 }  // namespace
 }  // namespace home
