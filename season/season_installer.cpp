@@ -24,7 +24,7 @@
 #include "season/i_seasons_manager.h"
 #include "season/mission.h"
 #include "season/mission_screen.h"
-#include "season/season_screen.h"
+#include "season/season_pre_season_screen.h"
 #include "season/seasons_manager.h"
 
 namespace season {
@@ -69,7 +69,7 @@ void SeasonInstaller::InstallBindings(Container& c) {
           return &MissionScreen::Build(parent, deps);
         },
         [pass = c.TryResolve<SeasonPass>()](engine::GameObject& parent) -> home::INavBarScreen* {
-          return pass ? &SeasonScreen::Build(parent, *pass) : nullptr;
+          return pass ? &SeasonsScreenSelector::Build(parent, *pass) : nullptr;
         });
   });
 

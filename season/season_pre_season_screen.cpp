@@ -1,0 +1,156 @@
+#include "season/season_pre_season_screen.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_build.h"
+#include "season/season_screen.h"
+#include "season/seasons_manager.h"
+
+namespace season {
+
+namespace build = engine::ui::build;
+
+namespace {
+
+// The pass knows whether a season runs and when one is joined; the time to the next start and
+// the early join stay with the life cycle, so the countdown reads 0 and the early join hides.
+class PassPreSeasonState final : public IPreSeasonState {
+ public:
+  explicit PassPreSeasonState(SeasonPass& pass) : m_Pass(pass) {}
+  bool IsPlayerOnEvent() const override { return m_Pass.IsPlayerInSeason(); }
+  bool ExistNonClaimedReward() const override { return m_Pass.ExistNonClaimedReward(); }
+  std::int64_t AnticipationSeconds() const override { return 0; }
+  bool CanJoinEarly() const override { return false; }
+  void JoinEvent() override {}
+  engine::Event<void()>& OnPlayerJoinedEvent() override { return m_Pass.OnSeasonJoined; }
+
+ private:
+  SeasonPass& m_Pass;
+};
+
+}  // namespace
+
+std::string FormatThreeFromDayToSecond(std::int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  const std::int64_t parts[] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
+  const char* units[] = {"d", "h", "m", "s"};
+  std::size_t first = 0;
+  while (first < 3 && parts[first] == 0) ++first;
+  std::string text;
+  for (std::size_t i = first, n = 0; i < 4 && n < 3; ++i, ++n) {
+    text += n == 0 ? fmt::format("{}{}", parts[i], units[i]) : fmt::format(" {:02}{}", parts[i], units[i]);
+  }
+  return text;
+}
+
+// ---- Pre-season screen ----
+
+PreSeasonsScreen& PreSeasonsScreen::Build(engine::GameObject& parent, IPreSeasonState& state) {
+  engine::GameObject& root = build::Rect(parent, "PreSeasonsScreen", {1080, 1920}, {0, 0});
+  build::Panel(root, "Background", {1080, 1920}, {0, 0}).SetColor({0.08f, 0.08f, 0.16f, 0.95f});
+  auto& screen = root.AddComponent<PreSeasonsScreen>();
+  screen.m_SeasonsManager = &state;
+  build::Label(root, "Title", "NEXT SEASON", {0, 600}, 72);
+  screen.m_Timer = engine::Handle<engine::ui::Text>(&build::Label(root, "Timer", "", {0, 450}, 56));
+  build::Label(root, "EarlyAccessDescription", "Join early and start climbing the tiers now", {0, 100}, 36);
+  engine::ui::Button& pass = build::LabelledButton(root, "PassButton", "EARLY ACCESS", {0, -200});
+  pass.onClick.Add([&screen] {
+    if (screen.m_SeasonsManager && screen.m_SeasonsManager->CanJoinEarly()) screen.m_SeasonsManager->JoinEvent();
+  });
+  screen.m_PassButton = engine::Handle<engine::ui::Button>(&pass);
+  root.SetActive(false);
+  return screen;
+}
+
+void PreSeasonsScreen::SetActive(bool isActive) { GetGameObject().SetActive(isActive); }
+
+void PreSeasonsScreen::OnEnable() {
+  if (!m_SeasonsManager) return;
+  if (engine::ui::Button* pass = m_PassButton.Get()) pass->GetGameObject().SetActive(m_SeasonsManager->CanJoinEarly());
+  m_Shown = -1;
+  WriteTimer();
+}
+
+void PreSeasonsScreen::Update() { WriteTimer(); }
+
+void PreSeasonsScreen::WriteTimer() {
+  if (!m_SeasonsManager) return;
+  const std::int64_t left = std::max<std::int64_t>(m_SeasonsManager->AnticipationSeconds(), 0);
+  if (left == m_Shown) return;
+  m_Shown = left;
+  if (engine::ui::Text* timer = m_Timer.Get()) timer->SetText(FormatThreeFromDayToSecond(left));
+}
+
+// ---- Selector ----
+
+SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, IPreSeasonState& state,
+                                                    home::INavBarScreen& seasonsScreen) {
+  engine::GameObject& root = build::Rect(parent, "SeasonsScreenSelector", {1080, 1920}, {0, 0});
+  root.SetActive(false);
+  auto& selector = root.AddComponent<SeasonsScreenSelector>();
+  selector.m_SeasonsManager = &state;
+  selector.m_SeasonsScreen = &seasonsScreen;
+  selector.m_PreSeasonsScreen = engine::Handle<PreSeasonsScreen>(&PreSeasonsScreen::Build(root, state));
+  return selector;
+}
+
+SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, SeasonPass& pass) {
+  auto state = std::make_unique<PassPreSeasonState>(pass);
+  IPreSeasonState& stateRef = *state;
+  // Built under a holder first so the season screen can sit inside the selector's own object.
+  engine::GameObject& holder = build::Rect(parent, "SeasonPlace", {1080, 1920}, {0, 0});
+  SeasonScreen& seasonScreen = SeasonScreen::Build(holder, pass);
+  SeasonsScreenSelector& selector = Build(holder, stateRef, seasonScreen);
+  selector.m_OwnedState = std::move(state);
+  return selector;
+}
+
+home::INavBarScreen* SeasonsScreenSelector::Choose() {
+  if (!m_CurrentScreen && m_SeasonsManager) {
+    const bool season = m_SeasonsManager->IsPlayerOnEvent() || m_SeasonsManager->ExistNonClaimedReward();
+    m_CurrentScreen = season ? m_SeasonsScreen : static_cast<home::INavBarScreen*>(m_PreSeasonsScreen.Get());
+  }
+  return m_CurrentScreen;
+}
+
+bool SeasonsScreenSelector::IsReadyToBeShown() const {
+  auto* self = const_cast<SeasonsScreenSelector*>(this);
+  home::INavBarScreen* screen = self->Choose();
+  return screen && screen->IsReadyToBeShown();
+}
+
+void SeasonsScreenSelector::SetActive(bool isActive) {
+  if (isActive) {
+    GetGameObject().SetActive(true);
+    if (home::INavBarScreen* screen = Choose()) screen->SetActive(true);
+    return;
+  }
+  if (m_CurrentScreen) m_CurrentScreen->SetActive(false);
+  m_CurrentScreen = nullptr;
+  GetGameObject().SetActive(false);
+}
+
+void SeasonsScreenSelector::OnEnable() {
+  if (m_SeasonsManager && m_JoinToken == 0) {
+    m_JoinToken = m_SeasonsManager->OnPlayerJoinedEvent().Add([this] { OnPlayerJoined(); });
+  }
+}
+
+void SeasonsScreenSelector::OnDisable() {
+  if (m_SeasonsManager && m_JoinToken != 0) m_SeasonsManager->OnPlayerJoinedEvent().Remove(m_JoinToken);
+  m_JoinToken = 0;
+}
+
+void SeasonsScreenSelector::OnPlayerJoined() {
+  // The season screen takes the place at once, without leaving it.
+  if (m_CurrentScreen) m_CurrentScreen->SetActive(false);
+  m_CurrentScreen = nullptr;
+  SetActive(true);
+}
+
+}  // namespace season

@@ -1,0 +1,95 @@
+#pragma once
+// The season place of the navigation bar before a season: the countdown to its start and the
+// early-access button that joins it at once. SeasonsScreenSelector shows this screen or the
+// season screen: the season screen while the player is in a season or a finished season still
+// holds rewards, else this one; a join while it is shown swaps in the season screen at once.
+//
+//   SeasonsScreenSelector& place = SeasonsScreenSelector::Build(parent, state, seasonScreen);
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/event.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "home/i_nav_bar_screen.h"
+
+namespace engine::ui {
+class Button;
+class Text;
+}  // namespace engine::ui
+
+namespace season {
+
+class SeasonPass;
+
+// What the two screens' choice and the countdown read of the season's life cycle.
+class IPreSeasonState {
+ public:
+  virtual ~IPreSeasonState() = default;
+  virtual bool IsPlayerOnEvent() const = 0;
+  virtual bool ExistNonClaimedReward() const = 0;
+  // Seconds left before the next season starts; 0 or less when none is known.
+  virtual std::int64_t AnticipationSeconds() const = 0;
+  // False when the season cannot be joined from here: the early-access button then hides.
+  virtual bool CanJoinEarly() const = 0;
+  virtual void JoinEvent() = 0;
+  // Raised once the player is in a season.
+  virtual engine::Event<void()>& OnPlayerJoinedEvent() = 0;
+};
+
+// "2d 04h 10m", "04h 10m 05s" or "10m 05s": the three largest units from days to seconds.
+std::string FormatThreeFromDayToSecond(std::int64_t seconds);
+
+class PreSeasonsScreen final : public engine::Component, public home::INavBarScreen {
+ public:
+  static PreSeasonsScreen& Build(engine::GameObject& parent, IPreSeasonState& state);
+
+  bool IsReadyToBeShown() const override { return true; }
+  void SetActive(bool isActive) override;
+  std::string NavBarScreenName() const override { return "PreSeasonsScreen"; }
+  void OnEnable() override;
+  void Update() override;
+
+  engine::ui::Text* Timer() const { return m_Timer.Get(); }
+  engine::ui::Button* PassButton() const { return m_PassButton.Get(); }
+
+ private:
+  void WriteTimer();
+
+  IPreSeasonState* m_SeasonsManager = nullptr;
+  engine::Handle<engine::ui::Text> m_Timer;
+  engine::Handle<engine::ui::Button> m_PassButton;
+  std::int64_t m_Shown = -1;
+};
+
+class SeasonsScreenSelector final : public engine::Component, public home::INavBarScreen {
+ public:
+  static SeasonsScreenSelector& Build(engine::GameObject& parent, IPreSeasonState& state,
+                                      home::INavBarScreen& seasonsScreen);
+  // The place of the game's bar: the pass's own season screen, the choice read from the pass.
+  static SeasonsScreenSelector& Build(engine::GameObject& parent, SeasonPass& pass);
+
+  bool IsReadyToBeShown() const override;
+  void SetActive(bool isActive) override;
+  std::string NavBarScreenName() const override { return "SeasonsScreenSelector"; }
+  void OnEnable() override;
+  void OnDisable() override;
+
+  home::INavBarScreen* CurrentScreen() const { return m_CurrentScreen; }
+  PreSeasonsScreen* PreSeasons() const { return m_PreSeasonsScreen.Get(); }
+
+ private:
+  home::INavBarScreen* Choose();
+  void OnPlayerJoined();
+
+  std::unique_ptr<IPreSeasonState> m_OwnedState;
+  IPreSeasonState* m_SeasonsManager = nullptr;
+  engine::Handle<PreSeasonsScreen> m_PreSeasonsScreen;
+  home::INavBarScreen* m_SeasonsScreen = nullptr;
+  mutable home::INavBarScreen* m_CurrentScreen = nullptr;
+  engine::EventToken m_JoinToken = 0;
+};
+
+}  // namespace season
