@@ -1,5 +1,7 @@
 #include "home/main_menu_screen.h"
 
+#include <algorithm>
+
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -43,12 +45,15 @@ engine::ui::Button& LabelledButton(engine::GameObject& parent, const std::string
   return image.GetGameObject().AddComponent<engine::ui::Button>();
 }
 
+constexpr engine::Vector2 kNavButtonSize{340, 170};
+constexpr int kNavLabelFontSize = 44;
+
 template <class T>
 T& AddNavButton(engine::GameObject& bar, const std::string& name, const std::string& label,
                 float x, ENavBarButton type, NavBarScreensController& screens,
                 IHomeDotEvents* dotEvents) {
-  engine::ui::Button& button = LabelledButton(bar, name, label, {x, 0}, {340, 170},
-                                              {0.25f, 0.3f, 0.45f, 1.0f}, 44);
+  engine::ui::Button& button = LabelledButton(bar, name, label, {x, 0}, kNavButtonSize,
+                                              {0.25f, 0.3f, 0.45f, 1.0f}, kNavLabelFontSize);
   engine::GameObject& go = button.GetGameObject();
   engine::GameObject& highlight = Panel(go, "Selected", {340, 12}, {0, 80}, {1, 0.85f, 0.2f, 1})
                                       .GetGameObject();
@@ -65,6 +70,34 @@ T& AddNavButton(engine::GameObject& bar, const std::string& name, const std::str
   navButton.m_DotEvents = dotEvents;
   button.onClick.Add([&navButton] { navButton.OnBeingClicked(); });
   return navButton;
+}
+
+// Narrows a bar button to its slot so that neighbours no longer cover each other's labels; the
+// label shrinks with the slot (a 340-wide slot keeps the full size).
+void FitNavButton(engine::GameObject& button, float width) {
+  const float buttonWidth = std::min(kNavButtonSize.x, width - 8.0f);
+  if (auto* rect = button.GetComponent<engine::ui::RectTransform>()) {
+    rect->SetSizeDelta({buttonWidth, kNavButtonSize.y});
+  }
+  if (engine::GameObject* label = button.FindInChildren("Label")) {
+    if (auto* rect = label->GetComponent<engine::ui::RectTransform>()) {
+      rect->SetSizeDelta({buttonWidth, kNavButtonSize.y});
+    }
+    if (auto* text = label->GetComponent<engine::ui::Text>()) {
+      text->SetFontSize(std::min(kNavLabelFontSize,
+                                 static_cast<int>(kNavLabelFontSize * buttonWidth / kNavButtonSize.x)));
+    }
+  }
+  if (engine::GameObject* highlight = button.FindInChildren("Selected")) {
+    if (auto* rect = highlight->GetComponent<engine::ui::RectTransform>()) {
+      rect->SetSizeDelta({buttonWidth, 12});
+    }
+  }
+  if (engine::GameObject* badge = button.FindInChildren("Notification")) {
+    if (auto* rect = badge->GetComponent<engine::ui::RectTransform>()) {
+      rect->SetAnchoredPosition({buttonWidth / 2.0f - 30.0f, 70});
+    }
+  }
 }
 
 }  // namespace
@@ -163,9 +196,11 @@ void MainMenuScreen::OnCreated() {
     const float width = 1080.0f / static_cast<float>(navBar.m_NavBarButtons.size());
     for (std::size_t i = 0; i < navBar.m_NavBarButtons.size(); ++i) {
       if (NavBarButton* b = navBar.m_NavBarButtons[i].Get()) {
-        if (auto* rect = b->GetGameObject().GetComponent<engine::ui::RectTransform>()) {
+        engine::GameObject& go = b->GetGameObject();
+        if (auto* rect = go.GetComponent<engine::ui::RectTransform>()) {
           rect->SetAnchoredPosition({-540.0f + width * (static_cast<float>(i) + 0.5f), 0.0f});
         }
+        FitNavButton(go, width);
       }
     }
   }

@@ -18,7 +18,10 @@
 #include "home/nav_bar.h"
 #include "level/cameras/i_camera_manager.h"
 #include "level/game_events/i_game_events_dispatcher.h"
+#include "engine/di/container.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "home/i_nav_bar_feature.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_fixture.h"
 
@@ -264,6 +267,50 @@ TEST_F(MainMenuClickTest, AClickOnPlayStartsOneLevel) {
   ui.Click(at);
   loop.Frame(1.0f / 60.0f);
   EXPECT_EQ(levels, 1);
+}
+
+// With the two features' buttons the bar holds five: each button fits its slot, so no
+// neighbour covers another's label.
+TEST_F(MainMenuClickTest, FiveBarButtonsEachFitTheirSlot) {
+  engine::log::SetConsoleEnabled(false);
+  struct Feature : INavBarFeature {
+    Feature(ENavBarButton type, std::string label) : type(type), label(std::move(label)) {}
+    ENavBarButton ButtonType() const override { return type; }
+    std::string ButtonLabel() const override { return label; }
+    bool IsVisible() const override { return true; }
+    INavBarScreen* CreateScreen(engine::GameObject&) override { return nullptr; }
+    void AttachButton(engine::GameObject&, INavBarButtonView&) override {}
+    void OnScreenShown() override {}
+    ENavBarButton type;
+    std::string label;
+  };
+  struct Features : INavBarFeatures {
+    std::vector<INavBarFeature*> NavBarFeatures() override { return {&missions, &season}; }
+    Feature missions{ENavBarButton::Missions, "Missions"};
+    Feature season{ENavBarButton::SeasonScreen, "Season"};
+  } features;
+  engine::di::Container container;
+  container.Bind<INavBarFeatures>().FromInstance(static_cast<INavBarFeatures&>(features));
+  engine::GameObject& canvas = MakeCanvas("Canvas");
+  engine::GameObject& go = canvas.CreateChild("MainMenuScreen");
+  go.AddComponent<engine::ui::RectTransform>();
+  auto& screen = go.AddComponent<MainMenuScreen>();
+  screen.Inject(container);
+  screen.OnCreated();
+  NavBarController* bar = screen.NavBarScreens()->m_NavBarController.Get();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->m_NavBarButtons.size(), 5u);
+  float previousRight = -540.0f;
+  for (const auto& handle : bar->m_NavBarButtons) {
+    engine::GameObject& button = handle->GetGameObject();
+    auto* rect = button.GetComponent<engine::ui::RectTransform>();
+    const float left = rect->AnchoredPosition().x - rect->SizeDelta().x / 2.0f;
+    EXPECT_GE(left, previousRight) << button.Name();
+    previousRight = left + rect->SizeDelta().x;
+    auto* label = button.FindInChildren("Label")->GetComponent<engine::ui::RectTransform>();
+    EXPECT_LE(label->SizeDelta().x, rect->SizeDelta().x) << button.Name();
+  }
+  EXPECT_LE(previousRight, 540.0f);
 }
 
 }  // namespace
