@@ -51,6 +51,16 @@ class PassTrackSource final : public ISeasonTrackSource {
 
 }  // namespace
 
+EButtonState MissionsButtonState(const std::vector<std::unique_ptr<IMission>>& missions,
+                                 bool canRequestBonusMissions) {
+  bool allClaimed = !missions.empty();
+  for (const auto& m : missions) {
+    if (m->IsComplete() && !m->IsClaimed()) return EButtonState::Claim;
+    allClaimed &= m->IsClaimed();
+  }
+  return canRequestBonusMissions && allClaimed ? EButtonState::Bonus : EButtonState::None;
+}
+
 SeasonScreen::SeasonScreen() = default;
 SeasonScreen::~SeasonScreen() = default;
 
@@ -87,6 +97,9 @@ SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass) 
     claim.onClick.Add([&screen, type] { screen.ClaimMissions(type, false); });
     screen.m_ClaimButtons[i] = engine::Handle<engine::ui::Button>(&claim);
   }
+  engine::ui::Button& bonus = build::LabelledButton(missionsContent, "BonusButton", "NEXT ROUND", {380, 300}, {240, 100});
+  bonus.onClick.Add([&screen] { screen.RequestBonusMissions(); });
+  screen.m_BonusButton = engine::Handle<engine::ui::Button>(&bonus);
   engine::ui::Button& rewards = build::LabelledButton(root, "RewardsButton", "CLAIM ALL", {0, -860}, {520, 110});
   rewards.onClick.Add([&screen] { screen.ClaimTierRewards(); });
   screen.m_RewardsButton = engine::Handle<engine::ui::Button>(&rewards);
@@ -142,16 +155,26 @@ void SeasonScreen::Refresh() {
   for (std::size_t i = 0; i < 3; ++i) {
     SeasonMissions* missions = m_Pass->GetMissions(kTypes[i]);
     std::string text = kTypeNames[i];
-    bool claimable = false;
+    EButtonState state = EButtonState::None;
     if (missions) {
       for (const auto& m : missions->Missions()) {
-        text += "\n" + m->Description() + " " + std::to_string(m->CurrentAmount()) +
-                (m->IsClaimed() ? " (claimed)" : m->IsComplete() ? " (done)" : "");
-        claimable |= m->IsComplete() && !m->IsClaimed();
+        const int percent = static_cast<int>(m->Progress() * 100.0f + 0.5f);
+        text += "\n" + m->Description() + " " + std::to_string(m->CurrentAmount()) + " (" +
+                std::to_string(percent) + "%)" + (m->IsClaimed() ? " claimed" : m->IsComplete() ? " done" : "");
       }
+      // Only the daily container offers bonus rounds: the daily rotation clears them.
+      state = MissionsButtonState(missions->Missions(), kTypes[i] == SeasonMissionsContainerType::Daily);
     }
     if (engine::ui::Text* label = m_MissionsText[i].Get()) label->SetText(text);
-    if (engine::ui::Button* claim = m_ClaimButtons[i].Get()) claim->SetInteractable(claimable && !m_ClaimRunning);
+    if (engine::ui::Button* claim = m_ClaimButtons[i].Get()) {
+      claim->SetInteractable(state == EButtonState::Claim && !m_ClaimRunning);
+    }
+    if (kTypes[i] == SeasonMissionsContainerType::Daily) {
+      if (engine::ui::Button* bonus = m_BonusButton.Get()) {
+        bonus->GetGameObject().SetActive(state == EButtonState::Bonus && !m_ClaimRunning);
+        bonus->SetInteractable(state == EButtonState::Bonus && !m_ClaimRunning);
+      }
+    }
   }
   if (engine::ui::Button* rewards = m_RewardsButton.Get()) {
     rewards->SetInteractable(m_Pass->GetPendingRewards() > 0);
@@ -181,6 +204,15 @@ engine::Routine SeasonScreen::ClaimSequence(SeasonMissionsContainerType type, in
     co_await engine::WaitForSeconds{kClaimBeatSeconds};
   }
   m_ClaimRunning = false;
+  Refresh();
+}
+
+void SeasonScreen::RequestBonusMissions() {
+  if (!m_Pass || m_ClaimRunning) return;
+  SeasonMissions* daily = m_Pass->GetMissions(SeasonMissionsContainerType::Daily);
+  if (!daily || MissionsButtonState(daily->Missions(), true) != EButtonState::Bonus) return;
+  m_Pass->RequestBonusMissions(SeasonMissionsContainerType::Daily);
+  engine::log::Info("Season: bonus round {} of the daily missions", m_Pass->BonusIteration() + 1);
   Refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
@@ -21,8 +22,15 @@ class Text;
 
 namespace season {
 
+class IMission;
 class SeasonPass;
 class ISeasonTrackSource;
+
+// Which action a missions container offers: the claim of its finished missions, another round
+// of bonus missions once every one is claimed (where the container may ask for one), or none.
+enum class EButtonState { None = 0, Claim = 1, Bonus = 2 };
+EButtonState MissionsButtonState(const std::vector<std::unique_ptr<IMission>>& missions,
+                                 bool canRequestBonusMissions);
 class SeasonRewardProgress;
 
 class SeasonScreen final : public engine::Component, public home::INavBarScreen {
@@ -63,6 +71,9 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
     return m_ClaimButtons[static_cast<std::size_t>(type)].Get();
   }
   engine::ui::Button* RewardsButton() const { return m_RewardsButton.Get(); }
+  // Shown on the daily container once every mission is claimed; asks for a harder round.
+  engine::ui::Button* BonusButton() const { return m_BonusButton.Get(); }
+  void RequestBonusMissions();
 
  private:
   engine::Routine ClaimSequence(SeasonMissionsContainerType type, int multiplier);
@@ -73,6 +84,7 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
   std::array<engine::Handle<engine::ui::Text>, 3> m_MissionsText;
   std::array<engine::Handle<engine::ui::Button>, 3> m_ClaimButtons;
   engine::Handle<engine::ui::Button> m_RewardsButton;
+  engine::Handle<engine::ui::Button> m_BonusButton;
   std::unique_ptr<ISeasonTrackSource> m_TrackSource;
   engine::Handle<SeasonRewardProgress> m_Progress;
   engine::Handle<engine::GameObject> m_RewardsContent;
