@@ -70,9 +70,35 @@ void DioramaWorldPresentations::OnDestroy() {
   }
 }
 
+namespace {
+
+// Holds one interaction block of the frame for as long as it lives: a road stopped halfway
+// (the scene going) still gives its block back, and a frame already gone is left alone.
+class ScopedInteractionBlock {
+ public:
+  explicit ScopedInteractionBlock(foundation::UIFrame* frame) : m_Frame(frame) {
+    if (frame) frame->RequestUIInteractionBlock();
+  }
+  ~ScopedInteractionBlock() {
+    if (foundation::UIFrame* frame = m_Frame.Get()) frame->RequestUIInteractionUnblock();
+  }
+  ScopedInteractionBlock(const ScopedInteractionBlock&) = delete;
+  ScopedInteractionBlock& operator=(const ScopedInteractionBlock&) = delete;
+
+ private:
+  engine::Handle<foundation::UIFrame> m_Frame;
+};
+
+}  // namespace
+
 engine::Routine DioramaWorldPresentations::RepairRoad() {
   engine::log::Info("Base: repair presentation");
-  co_await m_RepairSequence->TriggerSequence();
+  {
+    // The main menu takes no input while the base is being repaired.
+    ScopedInteractionBlock block(m_Container ? m_Container->TryResolve<foundation::UIFrame>()
+                                             : nullptr);
+    co_await m_RepairSequence->TriggerSequence();
+  }
   if (!m_BuildTrigger->ShouldTriggerSequence()) co_return;
   auto* frame = m_Container ? m_Container->TryResolve<foundation::UIFrame>() : nullptr;
   MainMenuScreen* menu = frame ? frame->GetScreen<MainMenuScreen>() : nullptr;

@@ -12,6 +12,11 @@
 #include "home/home_screen.h"
 #include "home/main_menu_sequence_manager.h"
 #include "home/nav_bar.h"
+#include "home/repair_button.h"
+#include "home/i_diorama_manager.h"
+#include "home/i_diorama_progress.h"
+#include "home/i_currency_manager.h"
+#include "level/i_true_pvp_manager.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "platform/i_advertising.h"
 
@@ -113,6 +118,10 @@ void MainMenuScreen::Inject(engine::di::Container& c) {
   m_Purchases = c.TryResolve<IPurchasesAvailability>();
   m_ShopScreens = c.TryResolve<IShopScreenFactory>();
   m_DeckStrips = c.TryResolve<IDeckStripFactory>();
+  m_DioramaManager = c.TryResolve<IDioramaManager>();
+  m_DioramaProgress = c.TryResolve<IDioramaProgress>();
+  m_CurrencyManager = c.TryResolve<ICurrencyManager>();
+  m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
   m_NavBarFeatures = c.TryResolve<INavBarFeatures>();
 }
 
@@ -149,6 +158,22 @@ void MainMenuScreen::OnCreated() {
   bonus.onClick.Add([&selector] { selector.OnPlayButtonPressed(); });
   auto& home = homeObject.AddComponent<HomeScreen>();
   home.m_PlayButtonSelector = engine::Handle<PlayButtonSelector>(&selector);
+  if (m_DioramaManager) {
+    // Shown while the base is damaged; the look hides itself otherwise.
+    engine::GameObject& repairObject = Rect(homeObject, "RepairButton", {420, 130}, {300, 560});
+    auto& repair = repairObject.AddComponent<RepairButton>();
+    repair.m_DioramaManager = m_DioramaManager;
+    repair.m_DioramaProgress = m_DioramaProgress;
+    repair.m_CurrencyManager = m_CurrencyManager;
+    repair.m_TruePvpManager = m_TruePvpManager;
+    engine::ui::Button& repairButton = LabelledButton(repairObject, "Visual", "", {0, 0}, {420, 130},
+                                                      {0.85f, 0.25f, 0.2f, 1.0f}, 52);
+    repair.m_Visual = engine::Handle<engine::GameObject>(&repairButton.GetGameObject());
+    repair.m_Button = engine::Handle<engine::ui::Button>(&repairButton);
+    repair.m_PriceLabel = engine::Handle<engine::ui::Text>(
+        repairButton.GetGameObject().FindInChildren("Label")->GetComponent<engine::ui::Text>());
+    repairButton.GetGameObject().SetActive(false);
+  }
   if (m_DeckStrips) {
     home.m_DeckStrip = m_DeckStrips->CreateDeckStrip(homeObject,
                                                      [&screens] { screens.SelectArmory(true); });

@@ -14,6 +14,9 @@
 namespace level {
 class IGameEventsDispatcher;
 }
+namespace level {
+class ITruePvpManager;
+}
 namespace platform {
 class IAdvertising;
 }
@@ -21,7 +24,10 @@ class IAdvertising;
 namespace home {
 
 class HomeScreen;
+class ICurrencyManager;
 class IDeckStripFactory;
+class IDioramaManager;
+class IDioramaProgress;
 class IHomeDotEvents;
 class INavBarFeatures;
 class IPurchasesAvailability;
@@ -64,6 +70,11 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   IPurchasesAvailability* m_Purchases = nullptr;
   IShopScreenFactory* m_ShopScreens = nullptr;
   IDeckStripFactory* m_DeckStrips = nullptr;
+  // The repair button's services (no base manager: no repair button).
+  IDioramaManager* m_DioramaManager = nullptr;
+  IDioramaProgress* m_DioramaProgress = nullptr;
+  ICurrencyManager* m_CurrencyManager = nullptr;
+  const level::ITruePvpManager* m_TruePvpManager = nullptr;
   INavBarFeatures* m_NavBarFeatures = nullptr;
   bool m_IsInitialized = false;
   bool m_Built = false;

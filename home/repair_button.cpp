@@ -4,6 +4,9 @@
 
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "home/i_currency_manager.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
@@ -48,6 +51,9 @@ void RepairButton::Inject(engine::di::Container& c) {
 }
 
 void RepairButton::OnEnable() {
+  if (engine::ui::Button* button = m_Button.Get(); button && !m_ClickToken) {
+    m_ClickToken = button->onClick.Add([this] { OnRepairButtonPressed(); });
+  }
   if (m_CurrencyManager) m_CoinsToken = m_CurrencyManager->OnCoinsChanged.Add([this] { OnCurrencyChanged(); });
   if (m_DioramaProgress) {
     m_DamagedToken = m_DioramaProgress->OnDioramaDamaged.Add(
@@ -60,7 +66,17 @@ void RepairButton::OnDisable() {
   if (m_CurrencyManager) m_CurrencyManager->OnCoinsChanged.Remove(m_CoinsToken);
   if (m_DioramaProgress) m_DioramaProgress->OnDioramaDamaged.Remove(m_DamagedToken);
   m_CoinsToken = m_DamagedToken = 0;
+  if (engine::ui::Button* button = m_Button.Get()) button->onClick.Remove(m_ClickToken);
+  m_ClickToken = 0;
   m_RepairPrice = -1;
+}
+
+void RepairButton::ApplyToWidgets() {
+  if (engine::GameObject* visual = m_Visual.Get(); visual && visual->ActiveSelf() != m_BlocksRaycasts) {
+    visual->SetActive(m_BlocksRaycasts);
+  }
+  if (engine::ui::Button* button = m_Button.Get()) button->SetInteractable(m_Interactable);
+  if (engine::ui::Text* label = m_PriceLabel.Get()) label->SetText(m_PriceText);
 }
 
 void RepairButton::RefreshVisibility() {
@@ -73,6 +89,7 @@ void RepairButton::RefreshVisibility() {
   } else {
     m_Interactable = false;
   }
+  ApplyToWidgets();
 }
 
 void RepairButton::RefreshPrice() {
@@ -86,6 +103,7 @@ void RepairButton::OnCurrencyChanged() {
   // Against the price last shown; no price is read here.
   m_Interactable = m_RepairPrice >= 0 && m_CurrencyManager &&
                    m_CurrencyManager->Coins() >= m_RepairPrice && m_BlocksRaycasts;
+  ApplyToWidgets();
 }
 
 void RepairButton::OnRepairButtonPressed() {

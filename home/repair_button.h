@@ -10,6 +10,15 @@
 
 #include "engine/event.h"
 #include "engine/scene/component.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+class GameObject;
+}
+namespace engine::ui {
+class Button;
+class Text;
+}  // namespace engine::ui
 
 namespace level {
 class ITruePvpManager;
@@ -34,6 +43,11 @@ class RepairButton : public engine::Component {
   IDioramaProgress* m_DioramaProgress = nullptr;
   ICurrencyManager* m_CurrencyManager = nullptr;
   const level::ITruePvpManager* m_TruePvpManager = nullptr;
+  // The widgets that show the state (any may be missing): the look is shown while the button
+  // is, the button presses only while interactable, the label carries the price.
+  engine::Handle<engine::GameObject> m_Visual;
+  engine::Handle<engine::ui::Button> m_Button;
+  engine::Handle<engine::ui::Text> m_PriceLabel;
 
   void Inject(engine::di::Container& container) override;
   void OnEnable() override;
@@ -53,6 +67,8 @@ class RepairButton : public engine::Component {
   int RepairPrice() const { return m_RepairPrice; }
 
  private:
+  void ApplyToWidgets();
+
   int m_RepairPrice = -1;
   float m_Alpha = 0.0f;
   bool m_BlocksRaycasts = false;
@@ -60,6 +76,7 @@ class RepairButton : public engine::Component {
   std::string m_PriceText;
   engine::EventToken m_CoinsToken = 0;
   engine::EventToken m_DamagedToken = 0;
+  engine::EventToken m_ClickToken = 0;
 };
 
 }  // namespace home

@@ -11,6 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/transform.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "foundation/ui/ui_frame.h"
+#include "foundation/ui/ui_settings.h"
+#include "home/diorama_world_installer.h"
 #include "home/diorama_tracking.h"
 #include "home/diorama_viewer_screen.h"
 #include "home/i_diorama_bonus_coins.h"
@@ -371,6 +376,60 @@ TEST_F(Road, RepairButtonShowsThePriceAndFollowsTheCoins) {
   EXPECT_FALSE(data.IsDamaged());
   EXPECT_EQ(coins.coins, 0);
   EXPECT_EQ(button.Alpha(), 0.0f);
+}
+
+// The widgets follow the state: the look shows while the base is damaged, the button presses
+// only once the coins cover the price, and a press repairs and hides the look.
+TEST_F(Road, RepairButtonWidgetsFollowTheState) {
+  Build(5, 0, 0);
+  data.SetIsDamaged(true);
+  engine::GameObject& go = loop.Scenes().CreateGameObject("Repair");
+  go.SetActive(false);
+  engine::GameObject& visual = go.CreateChild("Visual");
+  auto& press = visual.AddComponent<engine::ui::Button>();
+  auto& label = visual.CreateChild("Label").AddComponent<engine::ui::Text>();
+  visual.SetActive(false);
+  auto& button = go.AddComponent<RepairButton>();
+  button.m_Visual = engine::Handle<engine::GameObject>(&visual);
+  button.m_Button = engine::Handle<engine::ui::Button>(&press);
+  button.m_PriceLabel = engine::Handle<engine::ui::Text>(&label);
+  c.Bind<ICurrencyManager>().FromInstance(static_cast<ICurrencyManager&>(coins));
+  c.InjectGameObject(go);
+  coins.coins = 1499;
+  go.SetActive(true);
+  EXPECT_TRUE(visual.ActiveSelf());
+  EXPECT_EQ(label.GetText(), "$ 1,500");
+  EXPECT_FALSE(press.Interactable());
+  coins.AddCoins(1);
+  EXPECT_TRUE(press.Interactable());
+  press.onClick.Invoke();
+  EXPECT_FALSE(data.IsDamaged());
+  EXPECT_FALSE(visual.ActiveSelf());
+}
+
+// The main menu takes no input while the repair presentation plays, and takes it again after.
+TEST_F(Road, TheRepairRoadBlocksInputWhileItPlays) {
+  foundation::UISettings settings;
+  foundation::LayerInfo screens;
+  screens.Name = "Screens";
+  screens.LayerId = foundation::ELayerId::Screens;
+  settings.layers = {screens};
+  foundation::UIFrame& frame = foundation::UIFrame::BuildUIFrame(loop.Scenes(), settings);
+  frame.Initialize();
+  c.BindInstance<foundation::UIFrame>(frame);
+  Build(1, 0, 0);
+  data.SetIsDamaged(true);
+  coins.coins = 100000;
+  Frames(2);
+  const int before = frame.BlockCount();
+  auto* presentations = world->GetGameObject().GetComponent<DioramaWorldPresentations>();
+  ASSERT_NE(presentations, nullptr);
+  manager->RepairDiorama();
+  ASSERT_TRUE(presentations->IsRepairRoadRunning());
+  EXPECT_EQ(frame.BlockCount(), before + 1);
+  for (int i = 0; i < 60 * 30 && presentations->IsRepairRoadRunning(); ++i) loop.Frame(kDt);
+  EXPECT_FALSE(presentations->IsRepairRoadRunning());
+  EXPECT_EQ(frame.BlockCount(), before);
 }
 
 TEST_F(Road, RepairButtonStaysHiddenWithServerPvp) {
