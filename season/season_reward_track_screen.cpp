@@ -1,7 +1,10 @@
 #include "season/season_reward_track_screen.h"
 
+#include <algorithm>
+
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/time/time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -143,6 +146,11 @@ void SeasonRewardStep::SetFillProportion(float proportion) {
   if (auto* rect = bar->GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta({kBarWidth, kMaxHeight * proportion});
 }
 
+float SeasonRewardStep::ProportionAt(std::int32_t points) const {
+  if (!m_SeasonsManager) return 0.0f;
+  return season::FillProportion(Tier(), Tier(), points, m_SeasonsManager->GetSeasonPointsForTier(Tier() + 1));
+}
+
 float SeasonRewardStep::BarHeight() const {
   engine::GameObject* bar = m_FillBar.Get();
   auto* rect = bar ? bar->GetComponent<engine::ui::RectTransform>() : nullptr;
@@ -204,6 +212,57 @@ void SeasonRewardProgress::RefreshCelebration() {
   if (engine::GameObject* celebration = m_Celebration.Get(); celebration && m_SeasonsManager) {
     celebration->SetActive(ShowsCelebration(m_SeasonsManager->CurrentReachedTier(), m_SeasonsManager->MaxRewardTier()));
   }
+}
+
+void SeasonRewardProgress::AnimateProgress(std::int32_t fromTier, std::int32_t fromPoints,
+                                           UnlockSettings settings) {
+  if (!GetGameObject().ActiveInHierarchy()) return;
+  StopAllCoroutines();
+  StartCoroutine(ProgressRoutine(fromTier, fromPoints, settings));
+}
+
+engine::Routine SeasonRewardProgress::Fill(SeasonRewardStep& step, float from, float to, float seconds) {
+  // A tween is never given a length of 0 or less.
+  seconds = std::max(seconds, kMinStepSeconds);
+  engine::Handle<SeasonRewardStep> alive(&step);
+  for (float elapsed = 0.0f; elapsed < seconds;) {
+    co_yield nullptr;
+    SeasonRewardStep* s = alive.Get();
+    if (!s) co_return;
+    elapsed += s->GetTime().DeltaTime();
+    s->SetFillProportion(from + (to - from) * std::min(elapsed / seconds, 1.0f));
+  }
+}
+
+engine::Routine SeasonRewardProgress::ProgressRoutine(std::int32_t fromTier, std::int32_t fromPoints,
+                                                      UnlockSettings settings) {
+  m_Animating = true;
+  const std::int32_t reached = m_SeasonsManager->CurrentRewardTier();
+  const std::int32_t last = static_cast<std::int32_t>(m_Steps.size()) - 1;
+  std::int32_t tier = std::clamp(fromTier, 0, std::max(last, 0));
+  const int n = std::min(reached, last) - tier;
+  if (n > 0) {
+    const std::vector<float> speeds =
+        UnlockStepSpeeds(n, nullptr, settings.baseSpeed, settings.maxUnlockSeconds);
+    for (int i = 0; i < n; ++i, ++tier) {
+      SeasonRewardStep& step = *m_Steps[static_cast<std::size_t>(tier)];
+      const float p0 = step.FillProportion();
+      co_await Fill(step, p0, 1.0f, kStepDisplacement / speeds[static_cast<std::size_t>(i)] * (1.0f - p0));
+      step.RefreshIndicator();
+      m_Steps[static_cast<std::size_t>(tier + 1)]->RefreshIndicator();
+      fromPoints = 0;
+    }
+    if (SeasonRewardStep* current = GetCurrentStep()) SetProgressIndicator(*current);
+    RefreshCelebration();
+  }
+  const std::int32_t points = m_SeasonsManager->PlayerSeasonPoints();
+  if (tier == reached && tier < m_SeasonsManager->MaxRewardTier() && points != fromPoints) {
+    SeasonRewardStep& step = *m_Steps[static_cast<std::size_t>(tier)];
+    const float from = step.FillProportion();
+    const float to = step.ProportionAt(points);
+    co_await Fill(step, from, to, (to - from) * settings.barFillSeconds);
+  }
+  m_Animating = false;
 }
 
 }  // namespace season

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/math/vector.h"
+#include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/ui/color.h"
 #include "engine/scene/object.h"
@@ -95,6 +96,8 @@ class SeasonRewardStep final : public engine::Component {
   void RefreshIndicator();
   void RefreshIndicator(std::int32_t targetTier);
   void SetFillProportion(float proportion);
+  // The fill this step's bar shows at the given points (the step being the tier reached).
+  float ProportionAt(std::int32_t points) const;
 
   std::int32_t Tier() const { return m_StepConfig ? m_StepConfig->m_Tier : 0; }
   float FillProportion() const { return m_FillProportion; }
@@ -126,6 +129,7 @@ class SeasonRewardStep final : public engine::Component {
 // celebration of the last tier.
 class SeasonRewardProgress final : public engine::Component {
  public:
+  void OnDisable() override { m_Animating = false; }
   static SeasonRewardProgress& Build(engine::GameObject& parent, ISeasonTrackSource& source);
 
   void CreateRewardProgress(bool interactive, std::int32_t targetTier, std::int32_t targetPoints);
@@ -135,14 +139,30 @@ class SeasonRewardProgress final : public engine::Component {
   // Shows the celebration iff the last tier is reached.
   void RefreshCelebration();
 
+  // Plays the progress made since the track showed (fromTier, fromPoints): each newly reached
+  // step's bar fills to the end at its share of the unlock speeds (never longer in all than
+  // maxUnlockSeconds), its indicator turns on and the marker moves on; then the current step's
+  // bar fills to the points, a full bar taking barFillSeconds. Build the track for fromTier first.
+  struct UnlockSettings {
+    float baseSpeed = 500.0f;
+    float maxUnlockSeconds = 5.0f;
+    float barFillSeconds = 0.5f;
+  };
+  void AnimateProgress(std::int32_t fromTier, std::int32_t fromPoints, UnlockSettings settings);
+  bool IsAnimating() const { return m_Animating; }
+
   const std::vector<SeasonRewardStep*>& Steps() const { return m_Steps; }
   const SeasonRewardStep* IndicatedStep() const { return m_IndicatedStep; }
   engine::GameObject* Celebration() const { return m_Celebration.Get(); }
 
  private:
+  engine::Routine ProgressRoutine(std::int32_t fromTier, std::int32_t fromPoints, UnlockSettings settings);
+  static engine::Routine Fill(SeasonRewardStep& step, float from, float to, float seconds);
+
   ISeasonTrackSource* m_SeasonsManager = nullptr;
   std::vector<SeasonRewardStep*> m_Steps;
   const SeasonRewardStep* m_IndicatedStep = nullptr;
+  bool m_Animating = false;
   engine::Handle<engine::GameObject> m_Content;
   engine::Handle<engine::GameObject> m_ProgressIndicator;
   engine::Handle<engine::GameObject> m_Celebration;

@@ -123,8 +123,25 @@ void SeasonScreen::SelectTab(Tab tab) {
   if (engine::GameObject* content = m_MissionsContent.Get()) content->SetActive(tab == Tab::Missions);
   if (tab == Tab::Rewards && m_Pass) {
     if (SeasonRewardProgress* progress = m_Progress.Get()) {
-      progress->CreateRewardProgress(true, m_Pass->CurrentRewardTier(), m_Pass->PlayerSeasonPoints());
-      progress->RefreshCelebration();
+      const std::int32_t tier = m_Pass->CurrentRewardTier();
+      // First showing: nothing to replay. A tier below the one last seen is a new season.
+      if (m_LastShownTier < 0) {
+        m_LastShownTier = tier;
+        m_LastShownPoints = m_Pass->PlayerSeasonPoints();
+      } else if (tier < m_LastShownTier) {
+        m_LastShownTier = 0;
+        m_LastShownPoints = 0;
+      }
+      progress->CreateRewardProgress(true, m_LastShownTier, m_LastShownPoints);
+      // With tiers to unlock, the celebration waits for the unlock to end.
+      if (tier == m_LastShownTier) {
+        progress->RefreshCelebration();
+      } else if (engine::GameObject* celebration = progress->Celebration()) {
+        celebration->SetActive(false);
+      }
+      progress->AnimateProgress(m_LastShownTier, m_LastShownPoints, {});
+      m_LastShownTier = tier;
+      m_LastShownPoints = m_Pass->PlayerSeasonPoints();
     }
   }
   Refresh();

@@ -5,6 +5,7 @@
 // marks the new season seen and reports the impression.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,9 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
   engine::Handle<engine::GameObject> m_MissionsContent;
   engine::Handle<engine::ui::Text> m_RewardsNotification;
   Tab m_CurrentTab = Tab::Rewards;
+  // The track as the player last saw it: its next showing plays the progress since.
+  std::int32_t m_LastShownTier = -1;
+  std::int32_t m_LastShownPoints = 0;
   bool m_ClaimRunning = false;
 };
 

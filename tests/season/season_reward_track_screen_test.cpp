@@ -156,3 +156,41 @@ TEST_F(RewardTrackScreenTest, TheCelebrationShowsOnlyAtTheLastTier) {
 
 }  // namespace
 }  // namespace season
+
+namespace season {
+namespace {
+
+TEST_F(RewardTrackScreenTest, TheProgressSinceTheLastShowingFillsEachNewStepThenTheCurrentOne) {
+  Show();  // seen at tier 0 with no points
+  source.tier = 2;
+  source.points = 15;
+  track->CreateRewardProgress(true, 0, 0);
+  track->AnimateProgress(0, 0, {});
+  const auto& steps = track->Steps();
+  EXPECT_TRUE(track->IsAnimating());
+  EXPECT_EQ(steps[1]->Indicator(), StepIndicator::Off);
+  EXPECT_FLOAT_EQ(steps[0]->BarHeight(), 0.0f);
+  // Two steps of 0.5 s and a half bar of 0.25 s, well within 2 s.
+  for (int i = 0; i < 120 && track->IsAnimating(); ++i) loop.Frame(1.0f / 60.0f);
+  EXPECT_FALSE(track->IsAnimating());
+  EXPECT_FLOAT_EQ(steps[0]->BarHeight(), SeasonRewardStep::kMaxHeight);
+  EXPECT_FLOAT_EQ(steps[1]->BarHeight(), SeasonRewardStep::kMaxHeight);
+  EXPECT_NEAR(steps[2]->BarHeight(), SeasonRewardStep::kMaxHeight / 2, 1e-3f);
+  EXPECT_EQ(steps[1]->Indicator(), StepIndicator::On);
+  EXPECT_EQ(steps[2]->Indicator(), StepIndicator::Current);
+  EXPECT_EQ(track->IndicatedStep(), steps[2]);
+}
+
+TEST_F(RewardTrackScreenTest, ReachingTheLastTierPlaysTheUnlockThenTheCelebration) {
+  Show();
+  source.tier = 3;
+  track->CreateRewardProgress(true, 1, 0);
+  track->AnimateProgress(1, 0, {});
+  EXPECT_FALSE(track->Celebration()->ActiveSelf());
+  for (int i = 0; i < 120 && track->IsAnimating(); ++i) loop.Frame(1.0f / 60.0f);
+  EXPECT_TRUE(track->Celebration()->ActiveSelf());
+  EXPECT_EQ(track->IndicatedStep(), track->Steps()[3]);
+}
+
+}  // namespace
+}  // namespace season
