@@ -177,12 +177,24 @@ class AutoplayFlow final : public engine::Component {
     // features never drive the screens at once.
     const AutoplayContext run{*frame, m_LevelsPlayed, atHome};
     bool held = false;
-    for (const auto& step : m_Steps) {
-      if (step->Update(run)) {
-        held = true;
-        break;
+    for (std::size_t i = 0; i < m_Steps.size(); ++i) {
+      // A step that holds too long (its screen never came) is passed over until the next level.
+      if (m_GivenUpStep == i && m_GivenUpAt == m_LevelsPlayed) continue;
+      if (!m_Steps[i]->Update(run)) continue;
+      held = true;
+      if (m_HoldingStep != i) m_HoldingFrames = 0;
+      m_HoldingStep = i;
+      if (++m_HoldingFrames > kMaxStepHoldFrames) {
+        engine::log::Warning(
+            "Autoplay: step {} held the run for {} frames; passed over until the next level", i,
+            m_HoldingFrames);
+        m_GivenUpStep = i;
+        m_GivenUpAt = m_LevelsPlayed;
+        m_HoldingFrames = 0;
       }
+      break;
     }
+    if (!held) m_HoldingFrames = 0;
     if (held) {
       m_HomeShownFrames = 0;
       return;
@@ -259,6 +271,10 @@ class AutoplayFlow final : public engine::Component {
   engine::Handle<foundation::UIFrame> m_Frame;
   engine::EventToken m_PhaseToken = 0;
   std::vector<std::unique_ptr<AutoplayStep>> m_Steps = MakeAutoplaySteps();
+  std::size_t m_HoldingStep = static_cast<std::size_t>(-1);
+  int m_HoldingFrames = 0;
+  std::size_t m_GivenUpStep = static_cast<std::size_t>(-1);
+  int m_GivenUpAt = -1;
   std::vector<level::GamePhase> m_Phases;
   int m_LevelsPlayed = 0;
   int m_StartLevel = 0;
@@ -270,6 +286,8 @@ class AutoplayFlow final : public engine::Component {
  public:
   // Two seconds at the fixed step.
   static constexpr int kHomeLookFrames = 120;
+  // Twenty seconds: more than any step's visit takes.
+  static constexpr int kMaxStepHoldFrames = 1200;
   // Whether play is pressed again back home after a level (a run of a set number of frames
   // plays one level only: it would end the next one before its outcome).
   bool m_PlayAgainAfterLevel = true;
