@@ -162,6 +162,8 @@ TEST(RenderFrame, TheMainMenuDrawsAButtonsTextInsideItsRectangle) {
   auto& frame = host.GameScene()->Resolve<foundation::UIFrame>();
   auto* menu = frame.GetScreen<home::MainMenuScreen>();
   ASSERT_NE(menu, nullptr);
+  // The home screen's own widgets (the deck strip) would be drawn around the test's button.
+  menu->HideEverything();
   engine::GameObject& button = menu->GetGameObject().CreateChild("PlayButton");
   auto& rect = engine::ui::EnsureRectTransform(button);
   rect.SetSizeDelta({600, 180});
