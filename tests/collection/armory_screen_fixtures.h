@@ -21,7 +21,7 @@
 #include "engine/ui/ui_system.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_settings.h"
-#include "collection/popup_frame.h"
+#include "tests/collection/popup_frame.h"
 #include "home/i_currency_manager.h"
 #include "home/i_spend_currency_display.h"
 #include "tests/collection/collection_fixtures.h"

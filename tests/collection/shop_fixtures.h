@@ -19,7 +19,7 @@
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_settings.h"
-#include "collection/popup_frame.h"
+#include "tests/collection/popup_frame.h"
 #include "home/i_currency_manager.h"
 #include "platform/store/i_store.h"
 

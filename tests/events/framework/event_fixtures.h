@@ -6,28 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/events/event_clock.h"
 #include "events/framework/calendar_schedulers.h"
 #include "events/framework/event_manager_base.h"
 #include "foundation/clock/date_time_provider.h"
 
 namespace events::test_support {
-
-using namespace std::chrono;
-using foundation::LocalDateTime;
-
-inline LocalDateTime At(int y, unsigned m, unsigned d, int hour = 0, int minute = 0) {
-  return LocalDateTime(local_days{year{y} / month{m} / day{d}}) + hours(hour) + minutes(minute);
-}
-
-// The game clock, set by the test; Now() is read once per Tick of the provider as in the game.
-struct FakeClock {
-  LocalDateTime now = At(2024, 1, 1);
-  foundation::DateTimeProvider provider{[this] { return now; }};
-  void Set(LocalDateTime t) {
-    now = t;
-    provider.Tick();
-  }
-};
 
 struct MemoryEventData final : IEventData {
   std::int64_t id = 0;

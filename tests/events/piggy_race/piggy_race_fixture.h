@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/events/event_clock.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "events/piggy_race/piggy_race_manager.h"
 #include "foundation/localization/i_localization.h"
@@ -19,22 +20,6 @@
 #include "platform/notifications/notification_facades.h"
 
 namespace events::test_support {
-
-using namespace std::chrono;
-using foundation::LocalDateTime;
-
-inline LocalDateTime At(int y, unsigned m, unsigned d, int hour = 0, int minute = 0) {
-  return LocalDateTime(local_days{year{y} / month{m} / day{d}}) + hours(hour) + minutes(minute);
-}
-
-struct FakeClock {
-  LocalDateTime now = At(2024, 1, 1);
-  foundation::DateTimeProvider provider{[this] { return now; }};
-  void Set(LocalDateTime t) {
-    now = t;
-    provider.Tick();
-  }
-};
 
 // Slots drawn in a cycle over the pool, repeating themselves, as a random source may.
 struct FakeRivalPool final : IPiggyRaceRivalPool {
