@@ -793,9 +793,9 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   toastLayer.LayerId = foundation::ELayerId::Toast;
   toastLayer.Screens = {ScreenEntry(loading)};
   ui.Frame()->AddLayerInfos({screensLayer, toastLayer});
-  season::AddAchievementScreens(*ui.Frame());
   ui.Frame()->AddLayerInfos(collection::ShopScreenLayers(screens));
   AddArmoryScreens(*ui.Frame(), screens, c);
+  season::AddAchievementScreens(*ui.Frame());
 
   c.Install<ManagerInstallers>();
   // The home side's entry presentations: features append theirs when they initialise.
