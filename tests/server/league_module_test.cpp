@@ -14,47 +14,19 @@
 
 #include "server/jwt.h"
 #include "server/local_server.h"
+#include "tests/server/module_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-class LeagueModuleTest : public ::testing::Test {
+class LeagueModuleTest : public server::test_support::ModuleFixture {
  protected:
   void SetUp() override {
-    m_Dir = std::filesystem::temp_directory_path() /
-            ("velmora_league_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(m_Dir);
-    std::filesystem::create_directories(m_Dir);
-    server::ServerSettings settings;
-    settings.port = 0;
-    settings.serverKey = "testkey";
-    settings.dbPath = (m_Dir / "server.db").string();
-    std::ofstream(settings.dbPath + ".league.json")
-        << R"({"leagues": 3, "promotion_points": 50, "min_participants": 3})";
-    m_Server = std::make_unique<server::LocalServer>(settings);
-    ASSERT_TRUE(m_Server->Start());
-    m_Http = std::make_unique<httplib::Client>("127.0.0.1", m_Server->Port());
-  }
-  void TearDown() override {
-    m_Http.reset();
-    m_Server.reset();
-    std::filesystem::remove_all(m_Dir);
+    StartServer("velmora_league", ".league.json",
+                R"({"leagues": 3, "promotion_points": 50, "min_participants": 3})");
   }
 
-  json Call(const std::string& path, const json& body, const std::string& authorization, int* status = nullptr) {
-    httplib::Headers headers{{"Authorization", authorization}};
-    httplib::Result r = m_Http->Post(path, headers, body.dump(), "application/json");
-    if (!r) return {};
-    if (status) *status = r->status;
-    return json::parse(r->body, nullptr, false);
-  }
-  std::string SignIn(const std::string& device) {
-    json a = Call("/v2/account/authenticate/device", {{"id", device}, {"vars", json::object()}},
-                  "Basic " + server::Base64("testkey:"));
-    return a.value("token", "");
-  }
   json Scores(const std::string& token, int score, const char* path = "/v2/champions_league/scores") {
     return Call(path,
                 {{"data",
@@ -68,9 +40,6 @@ class LeagueModuleTest : public ::testing::Test {
   static int Position(const json& reply) { return reply["data"]["user_data"]["position_in_ranking"]; }
   static std::string State(const json& reply) { return reply["data"]["state"]; }
 
-  std::filesystem::path m_Dir;
-  std::unique_ptr<server::LocalServer> m_Server;
-  std::unique_ptr<httplib::Client> m_Http;
 };
 
 TEST_F(LeagueModuleTest, ScoresRankThePlayersOfOneLeague) {

@@ -14,6 +14,7 @@
 
 #include "server/jwt.h"
 #include "server/local_server.h"
+#include "tests/server/module_fixture.h"
 #include "server/piggy_race_module.h"
 
 namespace {
@@ -23,51 +24,20 @@ using nlohmann::json;
 // Friday 5 January 2024, 20:00 UTC: a race starts (the default Friday 20:00 for 96 hours).
 constexpr std::int64_t kFriday = 1704484800;
 
-class PiggyRaceModuleTest : public ::testing::Test {
+class PiggyRaceModuleTest : public server::test_support::ModuleFixture {
  protected:
   void SetUp() override {
-    m_Dir = std::filesystem::temp_directory_path() /
-            ("velmora_piggy_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(m_Dir);
-    std::filesystem::create_directories(m_Dir);
-    server::ServerSettings settings;
-    settings.port = 0;
-    settings.serverKey = "testkey";
-    settings.dbPath = (m_Dir / "server.db").string();
-    std::ofstream(settings.dbPath + ".piggy_race.json") << R"({"max_bricks_per_sync": 5000})";
-    m_Server = std::make_unique<server::LocalServer>(settings);
-    m_Server->SetClock([this] { return m_Now.load(); });
-    ASSERT_TRUE(m_Server->Start());
-    m_Http = std::make_unique<httplib::Client>("127.0.0.1", m_Server->Port());
-  }
-  void TearDown() override {
-    m_Http.reset();
-    m_Server.reset();
-    std::filesystem::remove_all(m_Dir);
+    StartServer("velmora_piggy", ".piggy_race.json", R"({"max_bricks_per_sync": 5000})",
+                [this](server::LocalServer& s) { s.SetClock([this] { return m_Now.load(); }); });
   }
 
-  json Call(const std::string& path, const json& body, const std::string& authorization) {
-    httplib::Headers headers{{"Authorization", authorization}};
-    httplib::Result r = m_Http->Post(path, headers, body.dump(), "application/json");
-    if (!r) return {};
-    return json::parse(r->body, nullptr, false);
-  }
-  std::string SignIn(const std::string& device) {
-    json a = Call("/v2/account/authenticate/device", {{"id", device}, {"vars", json::object()}},
-                  "Basic " + server::Base64("testkey:"));
-    return a.value("token", "");
-  }
   json Race(const std::string& token, const char* call, int bricks = 0, int raceId = 0) {
     return Call(std::string("/v2/piggy_race/") + call,
                 {{"current_race_bricks", bricks}, {"race_id", raceId}, {"config_id", "cfg"}, {"utc_offset", 0}},
                 "Bearer " + token);
   }
 
-  std::filesystem::path m_Dir;
   std::atomic<std::int64_t> m_Now{kFriday - 3600};
-  std::unique_ptr<server::LocalServer> m_Server;
-  std::unique_ptr<httplib::Client> m_Http;
 };
 
 TEST_F(PiggyRaceModuleTest, WeeklyScheduleInUtc) {
