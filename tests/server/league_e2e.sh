@@ -21,16 +21,7 @@ fail() {
   exit 1
 }
 echo '{"leagues": 3, "promotion_points": 40, "min_participants": 3}' >"$work/server.db.league.json"
-"$server" --host 127.0.0.1 --port 0 --db "$work/server.db" >"$work/server.log" 2>&1 &
-pid=$!
-i=0
-until grep -q "listening on" "$work/server.log"; do
-  i=$((i + 1))
-  [ $i -lt 100 ] || fail "the server did not start" "$work/server.log"
-  kill -0 "$pid" 2>/dev/null || fail "the server exited" "$work/server.log"
-  sleep 0.05
-done
-port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/server.log" | grep -o '[0-9]*$')
+. "$(dirname "$0")/start_server.sh"
 
 play() {  # device, run
   "$velmora" --headless --autoplay --seed 1 --levels 1 --data-dir "$work/$1" --config "$config" \

@@ -18,16 +18,7 @@ fail() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   exit 1
 }
-"$server" --host 127.0.0.1 --port 0 --db "$work/server.db" >"$work/server.log" 2>&1 &
-pid=$!
-i=0
-until grep -q "listening on" "$work/server.log"; do
-  i=$((i + 1))
-  [ $i -lt 100 ] || fail "the server did not start" "$work/server.log"
-  kill -0 "$pid" 2>/dev/null || fail "the server exited" "$work/server.log"
-  sleep 0.05
-done
-port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/server.log" | grep -o '[0-9]*$')
+. "$(dirname "$0")/start_server.sh"
 play() {  # data folder, log
   "$velmora" --headless --autoplay --levels 1 --seed 1 --data-dir "$1" --server "http://127.0.0.1:$port" \
     --config "$config" >"$2" 2>&1 || fail "the game failed" "$2"
