@@ -280,7 +280,15 @@ void ManagerInstallers::InstallBindings(Container& c) {
         return std::make_unique<level::CameraManager>(c.Resolve<foundation::ILoadingScreen>(),
                                                       c.Resolve<level::SceneCameras>());
       });
-  c.Bind<level::BonusLevelConfiguration>();
+  c.Bind<level::BonusLevelConfiguration>().FromMethod([](Container& c) {
+    auto config = std::make_unique<level::BonusLevelConfiguration>();
+    if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {
+      if (auto json = assets->Load("BonusLevelConfiguration")) {
+        *config = level::BonusLevelConfiguration::FromJson(*json);
+      }
+    }
+    return config;
+  });
   c.Bind<level::IBonusLevelManager, level::BonusLevelManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<level::BonusLevelManager>(

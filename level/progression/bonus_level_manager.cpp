@@ -2,9 +2,32 @@
 
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
+#include "foundation/config/config_field.h"
 #include "foundation/utils/random_source.h"
 
 namespace level {
+
+BonusLevelConfiguration BonusLevelConfiguration::FromJson(const nlohmann::json& json) {
+  BonusLevelConfiguration config;
+  if (!json.is_object()) {
+    engine::log::Error("BonusLevelConfiguration: the asset is not an object; defaults kept");
+    return config;
+  }
+  constexpr std::string_view kAsset = "BonusLevelConfiguration";
+  foundation::ReadConfigField(json, "m_BonusLevelDuration", config.m_BonusLevelDuration, kAsset, 0);
+  foundation::ReadConfigField(json, "m_BonusLevelChunkCount", config.m_BonusLevelChunkCount, kAsset, 0);
+  if (config.m_BonusLevelChunkCount < 1) config.m_BonusLevelChunkCount = 1;
+  if (auto links = json.find("m_BonusLevelChunkLinks"); links != json.end() && links->is_array()) {
+    for (const auto& link : *links) {
+      if (link.is_string() && !link.get<std::string>().empty()) {
+        config.m_BonusLevelChunkLinks.push_back(ChunkLink{link.get<std::string>()});
+      } else {
+        engine::log::Error("BonusLevelConfiguration: a chunk link is not a chunk name; left out");
+      }
+    }
+  }
+  return config;
+}
 
 std::vector<ChunkLink> BonusLevelConfiguration::GenerateBonusLevel(
     foundation::IRandomSource& random) const {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "level/chunk_link.h"
 
 namespace engine::prefs {
@@ -21,6 +23,10 @@ struct BonusLevelConfiguration {
   int m_BonusLevelChunkCount = 1;
   std::vector<ChunkLink> m_BonusLevelChunkLinks;
   bool m_ForceBonusLevelInEditor = false;
+
+  // The designer asset's fields; a field missing or of the wrong type keeps its default (logged),
+  // and a chunk count below 1 is taken as 1.
+  static BonusLevelConfiguration FromJson(const nlohmann::json& json);
 
   // m_BonusLevelChunkCount links, each drawn uniformly (repeats allowed). Empty without links.
   std::vector<ChunkLink> GenerateBonusLevel(foundation::IRandomSource& random) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "engine/prefs/memory_player_prefs.h"
@@ -113,3 +114,26 @@ TEST(BonusLevel, FlagLivesInThePreferences) {
 }
 
 }  // namespace
+
+namespace level {
+namespace {
+
+TEST(BonusLevelConfigurationAsset, ReadsItsChunksAndKeepsDefaultsForBadFields) {
+  const auto config = BonusLevelConfiguration::FromJson(nlohmann::json::parse(
+      R"({"m_BonusLevelDuration": "long", "m_BonusLevelChunkCount": 0,
+          "m_BonusLevelChunkLinks": ["LD_Bonus_01", 7, ""]})"));
+  EXPECT_EQ(config.m_BonusLevelDuration, 30);
+  EXPECT_EQ(config.m_BonusLevelChunkCount, 1);
+  EXPECT_EQ(config.m_BonusLevelChunkLinks, (std::vector<ChunkLink>{{"LD_Bonus_01"}}));
+  EXPECT_TRUE(BonusLevelConfiguration::FromJson(nlohmann::json::array()).m_BonusLevelChunkLinks.empty());
+}
+
+TEST(BonusLevelConfigurationAsset, TheShippedAssetNamesAChunk) {
+  std::ifstream in("assets/levels/BonusLevelConfiguration.json");
+  ASSERT_TRUE(in);
+  const auto config = BonusLevelConfiguration::FromJson(nlohmann::json::parse(in));
+  EXPECT_FALSE(config.m_BonusLevelChunkLinks.empty());
+}
+
+}  // namespace
+}  // namespace level
