@@ -13,6 +13,21 @@ namespace app {
 
 namespace rpc = online::rpc;
 
+namespace {
+
+// A developer call's failure, logged; nothing else happens and no sync follows.
+online::INakamaServer::OnError LogRefusal(const char* call) {
+  return [call](std::exception_ptr error) {
+    try {
+      if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      engine::log::Error("Cheat: {} was refused: {}", call, e.what());
+    }
+  };
+}
+
+}  // namespace
+
 std::string RandomGuid(std::mt19937& random) {
   std::uniform_int_distribution<int> nibble(0, 15);
   std::string id;
@@ -84,13 +99,7 @@ void TruePvpCheats::AddFakeReceivedAttack(rpc::ZyrPvpAttackResult result) {
                           request.StolenBricks);
         m_TruePvpManager.Sync();
       },
-      [](std::exception_ptr error) {
-        try {
-          if (error) std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-          engine::log::Error("Cheat: the fake attack was refused: {}", e.what());
-        }
-      });
+      LogRefusal("the fake attack"));
 }
 
 void TruePvpCheats::AttackToUser() {
@@ -110,13 +119,7 @@ void TruePvpCheats::Reset() {
       [this, alive](const std::string&) {
         if (!alive.expired()) m_TruePvpManager.Sync();
       },
-      [](std::exception_ptr error) {
-        try {
-          if (error) std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-          engine::log::Error("Cheat: the PvP reset was refused: {}", e.what());
-        }
-      });
+      LogRefusal("the PvP reset"));
 }
 
 }  // namespace app
