@@ -21,6 +21,7 @@
 #include "collection/shop_installer.h"
 #include "collection/tasks/armory_task_cards.h"
 #include "devtools/game_reload_manager.h"
+#include "app/base_resource_pickup.h"
 #include "app/cheats_installer.h"
 #include "devtools/cheats_manager.h"
 #include "engine/debug/build_kind.h"
@@ -297,11 +298,15 @@ void ManagerInstallers::InstallBindings(Container& c) {
   // Level selection and the generation of the chosen level from its chunk templates.
   if (!c.HasBinding<level::ILevelManager>()) c.Install<level::LevelManagerInstaller>();
   c.Install<level::LevelGenerationInstaller>();
-  // The battle's components that chunk templates name: enemy bases, the controllers of extra
-  // factions, AI players, trigger shapes and the gates' bridges.
+  // The battle's components that chunk templates name: enemy bases (which give bricks as they
+  // are hit), the controllers of extra factions, AI players, trigger shapes and the gates'
+  // bridges.
   c.Bind<level::LevelComponentRegistrars>().FromMethod([](Container&) {
-    return std::make_unique<level::LevelComponentRegistrars>(level::LevelComponentRegistrars{
-        {battle::RegisterOpponentComponents, battle::RegisterTriggerComponents}});
+    auto opponents = [](engine::ComponentRegistry& r) {
+      battle::RegisterOpponentComponentsWith(r, AddBaseResourcePickup);
+    };
+    return std::make_unique<level::LevelComponentRegistrars>(
+        level::LevelComponentRegistrars{{opponents, battle::RegisterTriggerComponents}});
   });
   // The base building; a completed base makes the next level a bonus level.
   c.Bind<home::IBonusLevelFlag>().FromMethod([](Container& c) {

@@ -98,6 +98,7 @@ void Opponent::TakeDamageFromGameController(std::int32_t damage) {
   // Saturate rather than wrap: a protected base may take far more than its life.
   const std::int64_t life = static_cast<std::int64_t>(m_CurrentLife) - damage;
   m_CurrentLife = static_cast<std::int32_t>(std::max<std::int64_t>(life, INT32_MIN));
+  if (damage > 0) OnLifeTaken(damage);
   OnDamaged(*this);
 }
 

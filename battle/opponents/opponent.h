@@ -83,6 +83,9 @@ class Opponent : public IOpponent {
   engine::Event<void(Opponent&)> OnDamaged{engine::EventDispatch::Snapshot};
   // After every damage, once the opponent has handled it.
   engine::Event<void(Opponent&)> OnTakenDamage;
+  // The life a hit took (stored units, × 100 of the shown life), before the opponent handles
+  // it: what the base's resource pickup counts.
+  engine::Event<void(std::int32_t)> OnLifeTaken;
   // As its object is destroyed: whoever holds it lets go.
   engine::Event<void(Opponent&)> OnGone;
   OpponentBridge* Bridge() const { return m_Bridge; }

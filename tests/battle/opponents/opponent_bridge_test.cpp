@@ -73,6 +73,23 @@ TEST_F(OpponentBridgeTest, ADeadBaseLeavesTheSimulationAndNeverComesBack) {
 
 // A fighting base taken out of the simulation by its own bridge (its object disabled as its
 // scene unloads, its chunk left) is not defeated: dying there would win the chunk on quit.
+TEST_F(OpponentBridgeTest, EveryHitReportsTheLifeItTookBeforeTheBaseHandlesIt) {
+  Opponent& base = MakeRegisteredBase();
+  base.Activate();
+  std::vector<std::int32_t> taken;
+  std::vector<std::int32_t> lifeSeen;
+  base.OnLifeTaken.Add([&](std::int32_t damage) {
+    taken.push_back(damage);
+    lifeSeen.push_back(base.CurrentLife());
+  });
+  const std::int32_t start = base.CurrentLife();
+  base.Bridge()->TakeDamageFromGameController(150);
+  base.Bridge()->TakeDamageFromGameController(0);
+  base.Bridge()->TakeDamageFromGameController(250);
+  EXPECT_EQ(taken, (std::vector<std::int32_t>{150, 250}));
+  EXPECT_EQ(lifeSeen, (std::vector<std::int32_t>{start - 150, start - 400}));
+}
+
 TEST_F(OpponentBridgeTest, ABaseLeavingTheSimulationAliveIsNotDefeated) {
   Opponent& base = MakeRegisteredBase();
   base.Activate();
