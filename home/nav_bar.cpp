@@ -161,6 +161,11 @@ void NavBarScreensController::SelectScreen(INavBarScreen* screen, ENavBarButton 
   }
   if (NavBarController* bar = m_NavBarController.Get()) bar->SetButtonSelected(buttonType);
   CancelPendingSwitch();
+  if (!GetGameObject().ActiveInHierarchy()) {
+    m_DeferredScreen = screen;
+    return;
+  }
+  m_DeferredScreen = nullptr;
   m_Switch = StartCoroutine(SelectScreenAndHideCurrentScreen(screen));
 }
 
@@ -186,6 +191,13 @@ void NavBarScreensController::CancelPendingSwitch() {
   if (!pending) return;
   pending->SetActive(false);
   m_SelectedScreen = previous;
+}
+
+void NavBarScreensController::OnEnable() {
+  INavBarScreen* deferred = std::exchange(m_DeferredScreen, nullptr);
+  if (deferred && deferred != m_SelectedScreen) {
+    m_Switch = StartCoroutine(SelectScreenAndHideCurrentScreen(deferred));
+  }
 }
 
 void NavBarScreensController::OnDisable() {

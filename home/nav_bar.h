@@ -149,6 +149,7 @@ class NavBarController : public engine::Component {
 
 class NavBarScreensController : public engine::Component {
  public:
+  void OnEnable() override;
   void OnDisable() override;
 
   void SetDependencies(std::function<void()> onPlayButtonPressed);
@@ -180,6 +181,9 @@ class NavBarScreensController : public engine::Component {
   INavBarScreen* m_SelectedScreen = nullptr;
   INavBarScreen* m_PendingScreen = nullptr;
   INavBarScreen* m_PendingPrevious = nullptr;
+  // Asked for while the navigation screens were hidden (a presentation in front): shown when
+  // they are shown again, as a routine cannot run on a hidden object.
+  INavBarScreen* m_DeferredScreen = nullptr;
   engine::RoutineHandle m_Switch;
 };
 

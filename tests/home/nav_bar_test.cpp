@@ -1,5 +1,6 @@
-// The navigation bar: a switch that waits for its screen, a switch stopped while it waits, the
-// screen already shown selected again, badges of two priorities, the shop without purchases.
+// The navigation bar: a switch that waits for its screen, a switch stopped while it waits, one
+// asked for while hidden, the screen already shown selected again, badges of two priorities, the
+// shop without purchases.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,19 @@ TEST_F(NavBarTest, ASwitchStoppedWhileWaitingLeavesOnlyThePreviousScreen) {
   Frames(1);
   EXPECT_TRUE(shop.active);
   EXPECT_FALSE(armory.active);
+}
+
+TEST_F(NavBarTest, AScreenAskedForWhileHiddenIsShownWhenTheScreensComeBack) {
+  screens->SelectShop(false);
+  group->SetActive(false);  // a presentation in front of the navigation screens
+  screens->SelectArmory(false);
+  Frames(1);
+  EXPECT_EQ(screens->SelectedScreen(), &shop);
+  group->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(screens->SelectedScreen(), &armory);
+  EXPECT_TRUE(armory.active);
+  EXPECT_FALSE(shop.active);
 }
 
 TEST_F(NavBarTest, ANewSwitchStopsTheOneStillWaiting) {
