@@ -8,7 +8,9 @@
 #include "collection/decks.h"
 #include "collection/i_armory_booster_pack_controller.h"
 #include "collection/i_armory_manager.h"
+#include "collection/matchmaking_decks.h"
 #include "engine/log/log.h"
+#include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/i_sequence_trigger.h"
 
@@ -51,6 +53,10 @@ struct ArmoryMainMenuSequences {
 
 void ArmoryScreensInstaller::InstallBindings(engine::di::Container& container) {
   using engine::di::Container;
+  // The row of decks the matchmaking screen flies in.
+  container.Bind<IMatchmakingDecksFactory>().FromMethod([](Container& c) {
+    return std::make_unique<MatchmakingDecksFactory>(c.TryResolve<foundation::ILocalization>());
+  });
   container.Bind<ArmoryMainMenuSequences>()
       .FromMethod([](Container& c) {
         return std::make_unique<ArmoryMainMenuSequences>(

@@ -114,6 +114,11 @@ void DeckController::OpenCardSelector() {
 
 void DecksController::Inject(engine::di::Container& c) {
   if (!m_ArmoryManager) m_ArmoryManager = c.TryResolve<IArmoryManager>();
+  if (!m_SetupDeck) {
+    if (auto* receiver = c.TryResolve<IMatchmakingDeckReceiver>()) {
+      m_SetupDeck = [receiver](const DeckFrontCards& decks) { receiver->SetupDeck(decks); };
+    }
+  }
 }
 
 void DecksController::SetDependencies(std::function<void()> onPlayButtonPressed) {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "collection/card_type.h"
+#include "collection/i_matchmaking_decks.h"
 #include "engine/event.h"
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
@@ -54,13 +55,6 @@ struct CardSelectorConfig {
   NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CardSelectorConfig, IsFeatureEnabled)
 };
 
-// A deck's front card and where it is drawn on the home screen.
-struct ArmoryDeckFrontCardData {
-  const ICardData* CardData = nullptr;
-  engine::Vector3 CardPosition{};
-};
-using DeckFrontCards = std::map<CardType, ArmoryDeckFrontCardData>;
-
 class DeckController : public engine::Component {
  public:
   CardType m_CardType = CardType::Cannon;
@@ -98,7 +92,8 @@ class DecksController : public engine::Component {
  public:
   std::vector<engine::Handle<DeckController>> m_Decks;
   IArmoryManager* m_ArmoryManager = nullptr;
-  // The matchmaking screen's SetupDeck.
+  // The matchmaking screen's SetupDeck; when none is set, the receiver bound in the container
+  // (the matchmaking screen of the game scene) takes the decks.
   std::function<void(const DeckFrontCards&)> m_SetupDeck;
 
   void Inject(engine::di::Container& container) override;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "collection/armory_widgets.h"
 #include "collection/card_controller.h"
 #include "engine/anim/animator.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_build.h"
 #include "foundation/ui/ui_helpers.h"
 
 namespace collection {
@@ -87,6 +89,9 @@ void MatchmakingAnimatedDecksContainer::LayoutSlots(int shown) {
 }
 
 void MatchmakingAnimatedDecksContainer::Setup(const DeckFrontCards& decks) {
+  // A set-up replaces the last one, whose decks will never report (their callbacks are
+  // replaced below): counting on from it would hold the screen for landings that never come.
+  m_TotalCard = 0;
   const int shown = static_cast<int>(decks.size());
   for (std::size_t i = 0; i < m_FinalPositionTargetList.size(); ++i) {
     if (engine::ui::RectTransform* slot = m_FinalPositionTargetList[i].Get()) {
@@ -125,6 +130,31 @@ void MatchmakingAnimatedDecksContainer::OnAnimationComplete() {
     m_TotalCard = 0;
     if (m_ContinueAnimation) m_ContinueAnimation();
   }
+}
+
+MatchmakingAnimatedDecksContainer& BuildMatchmakingDecks(engine::GameObject& parent,
+                                                         foundation::ILocalization* localization) {
+  constexpr engine::Vector2 kSlotSize{240.0f, 336.0f};
+  engine::GameObject& row = engine::ui::build::Rect(parent, "MatchmakingDecks", {1080, 400}, {0, -520});
+  auto& container = row.AddComponent<MatchmakingAnimatedDecksContainer>();
+  const CardType types[] = {CardType::Cannon, CardType::Mob, CardType::Champion};
+  for (CardType type : types) {
+    engine::GameObject& slot = engine::ui::build::Rect(row, std::string("Slot") + CardTypeName(type), kSlotSize, {0, 0});
+    container.m_FinalPositionTargetList.emplace_back(slot.GetComponent<engine::ui::RectTransform>());
+  }
+  for (CardType type : types) {
+    engine::GameObject& holder = engine::ui::build::Rect(row, std::string("Deck") + CardTypeName(type), kSlotSize, {0, 0});
+    MatchmakingAnimatedDeck& deck = type == CardType::Cannon
+                                        ? holder.AddComponent<MatchmakingAnimatedCannonDeck>()
+                                        : holder.AddComponent<MatchmakingAnimatedDeck>();
+    deck.m_CardType = type;
+    CardController& face = BuildCardFace(holder, "Card", kSlotSize, {0, 0}, localization);
+    deck.m_CardController = engine::Handle<CardController>(&face);
+    deck.m_CardTransform = face.GetGameObject().GetComponent<engine::ui::RectTransform>();
+    container.m_DecksList.emplace_back(&deck);
+  }
+  row.SetActive(false);
+  return container;
 }
 
 }  // namespace collection

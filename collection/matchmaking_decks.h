@@ -9,6 +9,7 @@
 
 #include "collection/card_type.h"
 #include "collection/decks.h"
+#include "collection/i_matchmaking_decks.h"
 #include "engine/anim/animation_curve.h"
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
@@ -19,7 +20,8 @@ class RectTransform;
 }
 namespace foundation {
 class AnimatorTrigger;
-}
+class ILocalization;
+}  // namespace foundation
 
 namespace collection {
 
@@ -63,7 +65,7 @@ class MatchmakingAnimatedDeck : public engine::Component {
 
 class MatchmakingAnimatedCannonDeck final : public MatchmakingAnimatedDeck {};
 
-class MatchmakingAnimatedDecksContainer : public engine::Component {
+class MatchmakingAnimatedDecksContainer : public engine::Component, public IMatchmakingDecks {
  public:
   std::vector<engine::Handle<MatchmakingAnimatedDeck>> m_DecksList;
   float m_DelayBetweenCards = 0.5f;
@@ -71,15 +73,35 @@ class MatchmakingAnimatedDecksContainer : public engine::Component {
   // The matchmaking screen's ContinueAnimation.
   std::function<void()> m_ContinueAnimation;
 
-  void Setup(const DeckFrontCards& decks);
-  void TriggerAnimation();
+  void Setup(const DeckFrontCards& decks) override;
+  void TriggerAnimation() override;
   void OnAnimationComplete();
-  int PendingCards() const { return m_TotalCard; }
+  int PendingCards() const override { return m_TotalCard; }
+  void SetContinueAnimation(std::function<void()> continueAnimation) override {
+    m_ContinueAnimation = std::move(continueAnimation);
+  }
+  engine::GameObject& DecksObject() override { return GetGameObject(); }
 
  private:
   // Spreads the shown slots evenly around the row's centre.
   void LayoutSlots(int shown);
   int m_TotalCard = 0;
+};
+
+// The matchmaking screen's row: a slot and a flying card (the cannon's, the mob's, the
+// champion's) per card type, under `parent`, inactive until the screen shows it.
+MatchmakingAnimatedDecksContainer& BuildMatchmakingDecks(engine::GameObject& parent,
+                                                         foundation::ILocalization* localization);
+
+class MatchmakingDecksFactory final : public IMatchmakingDecksFactory {
+ public:
+  explicit MatchmakingDecksFactory(foundation::ILocalization* localization) : m_Localization(localization) {}
+  IMatchmakingDecks& CreateDecks(engine::GameObject& parent) override {
+    return BuildMatchmakingDecks(parent, m_Localization);
+  }
+
+ private:
+  foundation::ILocalization* m_Localization;
 };
 
 }  // namespace collection

@@ -22,6 +22,7 @@
 #include "level/states/round_manager.h"
 #include "level/transit/player_transporter.h"
 #include "online/i_match_maker.h"
+#include "online/i_matchmaking_presentation.h"
 
 namespace level {
 
@@ -65,6 +66,7 @@ GameplayState::GameplayState(engine::di::Container& container)
     m_Services.Rounds = m_OwnRounds.get();
   }
   m_MatchmakingState = std::make_unique<MatchmakingState>(m_Services.Dispatcher, matchMaker);
+  m_MatchmakingState->SetPresentation(container.TryResolve<online::IMatchmakingPresentation>());
   m_PlayingState = std::make_unique<GameplayPlayingState>(
       m_Services, container.TryResolve<ICannonManager>(),
       container.TryResolve<foundation::GeneralSettings>());

@@ -21,6 +21,7 @@
 #include "online/nakama_server.h"
 #include "online/player_profile_manager.h"
 #include "online/player_shield_manager.h"
+#include "online/pvp_screens.h"
 #include "online/pvp_update_manager.h"
 #include "online/rivals_generator.h"
 #include "online/shield_reward_provider.h"
@@ -264,6 +265,7 @@ void PvpInstaller::InstallBindings(Container& c) {
                                                c.Resolve<ITruePvpManager>());
       })
       .NonLazy();
+  InstallPvpScreens(c);
   c.Bind<MatchMakerPvpLink>()
       .FromMethod([](Container& c) {
         return std::make_unique<MatchMakerPvpLink>(dynamic_cast<MatchMaker*>(c.TryResolve<IMatchMaker>()),

@@ -4,6 +4,7 @@
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/generation/level_generator.h"
 #include "online/i_match_maker.h"
+#include "online/i_matchmaking_presentation.h"
 
 namespace level {
 
@@ -14,7 +15,7 @@ int MatchmakingState::RivalCountFor(const LevelGenerator* generator) {
   return 1;
 }
 
-void MatchmakingState::OnEnter() {
+void MatchmakingState::BuildMatch() {
   if (m_Dispatcher) m_Dispatcher->SetPhase(GamePhase::MATCHMAKING);
   if (m_MatchMaker) {
     const GameMode mode = m_LevelGenerator && m_LevelGenerator->LevelGameMode()
@@ -23,7 +24,22 @@ void MatchmakingState::OnEnter() {
     const online::Match& match = m_MatchMaker->CreateMatch(mode, RivalCountFor(m_LevelGenerator));
     engine::log::Info("Matchmaking: {} rival(s)", match.Rivals.size());
   }
+}
+
+void MatchmakingState::OnEnter() {
+  if (m_Presentation) {
+    const bool bonus = m_LevelGenerator && m_LevelGenerator->IsBonusLevel();
+    m_Presentation->Present(bonus, [this] { BuildMatch(); }, [this] {
+      if (m_OnFinished) m_OnFinished();
+    });
+    return;
+  }
+  BuildMatch();
   if (m_OnFinished) m_OnFinished();
+}
+
+void MatchmakingState::OnExit() {
+  if (m_Presentation) m_Presentation->Hide();
 }
 
 }  // namespace level

@@ -1,7 +1,8 @@
 #pragma once
 // Matchmaking before a level: phase MATCHMAKING, a match made for the level's mode (no rival
 // in a bonus level, two in a multi-faction level, one otherwise), then the finish callback.
-// Its presentation screens come later; until then it finishes as soon as the match is made.
+// With a presentation (the matchmaking screens) the screens say when the match is made and
+// when the level goes on; without one it finishes as soon as the match is made.
 
 #include <functional>
 
@@ -9,7 +10,8 @@
 
 namespace online {
 class IMatchMaker;
-}
+class IMatchmakingPresentation;
+}  // namespace online
 
 namespace level {
 
@@ -23,17 +25,21 @@ class MatchmakingState final : public foundation::IState {
 
   void SetGenerator(LevelGenerator* generator) { m_LevelGenerator = generator; }
   void SetTransitions(std::function<void()> onFinished) { m_OnFinished = std::move(onFinished); }
+  void SetPresentation(online::IMatchmakingPresentation* presentation) { m_Presentation = presentation; }
 
   void OnEnter() override;
-  void OnExit() override {}
+  void OnExit() override;
 
   static int RivalCountFor(const LevelGenerator* generator);
 
  private:
+  void BuildMatch();
+
   IGameEventsDispatcher* m_Dispatcher;
   online::IMatchMaker* m_MatchMaker;
   LevelGenerator* m_LevelGenerator = nullptr;
   std::function<void()> m_OnFinished;
+  online::IMatchmakingPresentation* m_Presentation = nullptr;
 };
 
 }  // namespace level

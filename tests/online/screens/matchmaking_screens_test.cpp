@@ -1,0 +1,182 @@
+// The matchmaking screens over time: when the match is made and when the level goes on, with
+// the decks handed over from the home screen flying in meanwhile, and the versus screen of an
+// attack on a chosen player.
+
+#include <gtest/gtest.h>
+
+#include "collection/decks.h"
+#include "engine/ui/graphic.h"
+#include "online/matchmaking_screens.h"
+#include "online/rival_ui_setup.h"
+#include "screens_fixture.h"
+
+namespace online {
+namespace {
+
+using test_support::ScreensScene;
+
+struct Matchmaking : ::testing::Test {
+  Matchmaking() {
+    presentation = &scene.container.Resolve<IMatchmakingPresentation>();
+    screens = dynamic_cast<MatchmakingScreens*>(presentation);
+  }
+  // Presents a level of `mode`; the times (from now) at which the match was made and at which
+  // the level went on.
+  std::pair<float, float> Present(level::GameMode mode, bool bonus, int rivals = 1) {
+    const float start = scene.now;
+    float built = -1.0f;
+    float done = -1.0f;
+    presentation->Present(
+        bonus,
+        [&] {
+          built = scene.now - start;
+          scene.matchMaker.CreateMatch(mode, rivals);
+        },
+        [&] { done = scene.now - start; });
+    scene.Until([&] { return done >= 0.0f; });
+    presentation->Hide();
+    scene.Step(0.5f);
+    return {built, done};
+  }
+  // The home screen's strip hands the decks of `types` over, as play does.
+  void HandOver(std::vector<collection::CardType> types) {
+    engine::GameObject& strip = scene.loop.Scenes().CreateGameObject("Strip");
+    auto& decks = strip.AddComponent<collection::DecksController>();
+    scene.container.InjectGameObject(strip);
+    collection::DeckFrontCards handed;
+    float x = -300.0f;
+    for (collection::CardType type : types) {
+      handed[type] = {scene.armory.GetSelectedCard(type), {x, -600.0f, 0.0f}};
+      x += 300.0f;
+    }
+    ASSERT_TRUE(decks.m_SetupDeck) << "the strip found no receiver of its decks";
+    decks.m_SetupDeck(handed);
+  }
+
+  ScreensScene scene;
+  IMatchmakingPresentation* presentation = nullptr;
+  MatchmakingScreens* screens = nullptr;
+};
+
+TEST_F(Matchmaking, TheMatchIsMadeAndTheLevelGoesOnAtTheScreensTimes) {
+  // Way in: 0.2 s, then the 1 s search clip, which stops at its middle (0.7 s) until the last
+  // deck has landed (decks start 0.5 s apart and fly 0.5 s each). Then 1 s of pretended
+  // search, the 0.5 s show clip and 0.5 s more. A bonus level skips the search and waits one
+  // frame instead.
+  struct Case {
+    const char* name;
+    std::vector<collection::CardType> decks;
+    bool handTwice;
+    bool bonus;
+    float built;
+    float done;
+  };
+  using collection::CardType;
+  const Case cases[] = {
+      {"no decks", {}, false, false, 1.2f, 3.2f},
+      {"cannon only: landed before the pause", {CardType::Cannon}, false, false, 1.2f, 3.2f},
+      {"cannon and mob: the clip waits until 1 s", {CardType::Cannon, CardType::Mob}, false, false, 1.5f, 3.5f},
+      {"three decks: the clip waits until 1.5 s", {CardType::Cannon, CardType::Mob, CardType::Champion}, false, false,
+       2.0f, 4.0f},
+      // Play pressed twice before a matchmaking (a first-time player's level has none): the
+      // second hand-over replaces the first, whose decks never fly.
+      {"handed over twice", {CardType::Cannon, CardType::Mob}, true, false, 1.5f, 3.5f},
+      {"bonus level", {}, false, true, 0.2f + 1.0f / 60.0f, 0.2f + 1.0f / 60.0f + 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.decks.empty()) HandOver(c.decks);
+    if (c.handTwice) HandOver(c.decks);
+    const auto [built, done] = Present(c.bonus ? level::GameMode::Bonus : level::GameMode::Normal, c.bonus,
+                                       c.bonus ? 0 : 1);
+    EXPECT_NEAR(built, c.built, 0.05f);
+    EXPECT_NEAR(done, c.done, 0.05f);
+  }
+}
+
+TEST_F(Matchmaking, TheDecksHandedOverByTheStripFlyOnTheScreen) {
+  HandOver({collection::CardType::Cannon, collection::CardType::Mob});
+  MatchMakerUI& screen = *screens->GetMatchMakerUI();
+  auto* decks = dynamic_cast<collection::MatchmakingAnimatedDecksContainer*>(screen.m_DecksContainer.Get());
+  ASSERT_NE(decks, nullptr);
+  EXPECT_EQ(decks->PendingCards(), 2);
+  // The decks are the player's chosen front cards, and the champion deck stays hidden.
+  auto* cannon = decks->m_DecksList[0].Get();
+  auto* champion = decks->m_DecksList[2].Get();
+  EXPECT_TRUE(cannon->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(champion->GetGameObject().ActiveSelf());
+  bool done = false;
+  presentation->Present(false, [&] { scene.matchMaker.CreateMatch(level::GameMode::Normal, 1); }, [&] { done = true; });
+  scene.Step(0.8f);
+  EXPECT_EQ(screen.AnimationSpeed(), 0.0f) << "the search clip waits for the mob deck";
+  EXPECT_TRUE(cannon->IsMoving() == false && decks->PendingCards() == 1);
+  scene.Until([&] { return done; });
+  EXPECT_EQ(decks->PendingCards(), 0);
+}
+
+TEST_F(Matchmaking, EachModeShowsItsElementAndStateText) {
+  struct Case {
+    level::GameMode mode;
+    int rivals;
+    const char* text;
+    float spacing;
+  };
+  const Case cases[] = {{level::GameMode::Normal, 1, "VS", -17.24f},
+                        {level::GameMode::Multifaction, 2, "VS", -17.24f},
+                        {level::GameMode::AI, 1, "LIVE BATTLE", 0.0f},
+                        {level::GameMode::Boss, 1, "VS", -17.24f}};
+  MatchMakerUI& screen = *screens->GetMatchMakerUI();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    bool done = false;
+    presentation->Present(false, [&] { scene.matchMaker.CreateMatch(c.mode, c.rivals); }, [&] { done = true; });
+    scene.Until([&] { return done; });
+    EXPECT_EQ(screen.m_TextStateIndicator->GetText(), c.text);
+    EXPECT_FLOAT_EQ(screen.StateTextSpacing(), c.spacing);
+    EXPECT_EQ(screen.m_RivalVsOne->GetGameObject().ActiveSelf(), c.mode == level::GameMode::Normal);
+    EXPECT_EQ(screen.m_RivalVsTwo->GetGameObject().ActiveSelf(), c.mode == level::GameMode::Multifaction);
+    EXPECT_EQ(screen.m_RivalVsAi->GetGameObject().ActiveSelf(), c.mode == level::GameMode::AI);
+    presentation->Hide();
+    scene.Step(0.5f);
+    EXPECT_FALSE(screen.GetGameObject().ActiveSelf()) << "hidden once the hide clip ended";
+  }
+}
+
+TEST_F(Matchmaking, ARevengeShowsTheVersusScreenOnlyAndGoesOnAfterThreeSeconds) {
+  scene.pvp.attack = TruePvpAttackType::Revenge;
+  float built = -1.0f;
+  float done = -1.0f;
+  int calls = 0;
+  presentation->Present(false, [&] {
+    built = scene.now;
+    scene.matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  }, [&] {
+    done = scene.now;
+    ++calls;
+  });
+  EXPECT_EQ(built, 0.0f) << "an attack's match is made at once";
+  MatchMakerPvpAttackUI& versus = *screens->GetPvpAttackUI();
+  EXPECT_TRUE(versus.IsShown());
+  EXPECT_TRUE(versus.m_RevengeObj->ActiveSelf());
+  EXPECT_FALSE(versus.m_DirectAttackObj->ActiveSelf());
+  EXPECT_FALSE(versus.m_CounterAttackObj->ActiveSelf());
+  EXPECT_FALSE(screens->GetMatchMakerUI()->GetGameObject().ActiveSelf()) << "the searching screen never shows";
+  scene.Until([&] { return done >= 0.0f; });
+  EXPECT_NEAR(done, 3.0f, 0.05f);
+  // The callback is spent: another match on the same screen calls nothing again.
+  presentation->Hide();
+  scene.matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  scene.Step(3.5f);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Matchmaking, AMatchThatNoScreenShowsStillLetsTheLevelGoOn) {
+  // A match maker that raises no match (an unhandled mode) must not hold the level.
+  bool done = false;
+  presentation->Present(false, [] {}, [&] { done = true; });
+  scene.Step(3.0f);
+  EXPECT_TRUE(done);
+}
+
+}  // namespace
+}  // namespace online
