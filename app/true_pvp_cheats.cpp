@@ -66,9 +66,8 @@ TruePvpCheats::TruePvpCheats(online::ITruePvpManager& pvp, online::IPlayerProfil
       m_PlayerProfileManager(profiles),
       m_NakamaServer(server),
       m_ConfigurationId(std::move(configurationId)),
-      m_Cheats(cheats) {
+      m_Options(cheats, "TruePvp") {
   using Result = rpc::ZyrPvpAttackResult;
-  m_Options = std::make_shared<engine::debug::OptionContainer>("TruePvp");
   m_Options->Button("Sync", [this] { m_TruePvpManager.Sync(); })
       .Button("AddFakeReceivedSuccessfulAttack", [this] { AddFakeReceivedAttack(Result::SUCCESSFUL); })
       .Button("AddFakeReceivedDefendedAttack",
@@ -78,13 +77,9 @@ TruePvpCheats::TruePvpCheats(online::ITruePvpManager& pvp, online::IPlayerProfil
               [this](const std::string& id) { SetAttackUserId = id; })
       .Button("AttackToUser", [this] { AttackToUser(); })
       .Button("Reset", [this] { Reset(); });
-  m_Cheats.AddSrDebugOption(m_Options);
 }
 
-TruePvpCheats::~TruePvpCheats() {
-  *m_Alive = false;
-  m_Cheats.RemoveSrDebugOption(m_Options.get());
-}
+TruePvpCheats::~TruePvpCheats() { *m_Alive = false; }
 
 void TruePvpCheats::AddFakeReceivedAttack(rpc::ZyrPvpAttackResult result) {
   const rpc::ZyrPvpAddReceivedAttackDebugReq request = FakeReceivedAttack(

@@ -9,14 +9,9 @@
 #include <random>
 #include <string>
 
+#include "devtools/scoped_debug_option.h"
 #include "online/rpc/zyr_pvp_records.h"
 
-namespace devtools {
-class ICheatsManager;
-}
-namespace engine::debug {
-class OptionContainer;
-}
 namespace online {
 class INakamaServer;
 class IPlayerProfileManager;
@@ -55,9 +50,8 @@ class TruePvpCheats {
   online::IPlayerProfileManager& m_PlayerProfileManager;
   online::INakamaServer& m_NakamaServer;
   std::string m_ConfigurationId;
-  devtools::ICheatsManager& m_Cheats;
   std::mt19937 m_Random{std::random_device{}()};
-  std::shared_ptr<engine::debug::OptionContainer> m_Options;
+  devtools::ScopedDebugOption m_Options;
   // Replies that come after this object is gone do nothing.
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

@@ -9,17 +9,13 @@ namespace devtools {
 ChampionsLeagueCheats::ChampionsLeagueCheats(home::ICHEATStarsManager& stars,
                                              events::IChampionsLeagueManager& league,
                                              ICheatsManager& cheats)
-    : m_CHEATStarsManager(stars), m_ChampionsLeagueManager(league), m_Cheats(cheats) {
-  m_Options = std::make_shared<engine::debug::OptionContainer>("ChampionsLeague");
+    : m_CHEATStarsManager(stars), m_ChampionsLeagueManager(league), m_Options(cheats, "ChampionsLeague") {
   for (int stars : {1, 10, 100}) {
     m_Options->Button("AddStars" + std::to_string(stars),
                       [this, stars] { m_CHEATStarsManager.CHEAT_SetStarsAmount(stars); });
   }
   m_Options->Button("TriggerChampionsLeague",
                     [this] { m_ChampionsLeagueManager.TryShowProgress().Forget(); });
-  m_Cheats.AddSrDebugOption(m_Options);
 }
-
-ChampionsLeagueCheats::~ChampionsLeagueCheats() { m_Cheats.RemoveSrDebugOption(m_Options.get()); }
 
 }  // namespace devtools

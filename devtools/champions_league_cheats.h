@@ -5,10 +5,8 @@
 #include <memory>
 
 #include "devtools/i_cheats_manager.h"
+#include "devtools/scoped_debug_option.h"
 
-namespace engine::debug {
-class OptionContainer;
-}
 namespace events {
 class IChampionsLeagueManager;
 }
@@ -22,15 +20,13 @@ class ChampionsLeagueCheats {
  public:
   ChampionsLeagueCheats(home::ICHEATStarsManager& stars, events::IChampionsLeagueManager& league,
                         ICheatsManager& cheats);
-  ~ChampionsLeagueCheats();
   ChampionsLeagueCheats(const ChampionsLeagueCheats&) = delete;
   ChampionsLeagueCheats& operator=(const ChampionsLeagueCheats&) = delete;
 
  private:
   home::ICHEATStarsManager& m_CHEATStarsManager;
   events::IChampionsLeagueManager& m_ChampionsLeagueManager;
-  ICheatsManager& m_Cheats;
-  std::shared_ptr<engine::debug::OptionContainer> m_Options;
+  ScopedDebugOption m_Options;
 };
 
 }  // namespace devtools

@@ -14,11 +14,8 @@ namespace {
 
 }  // namespace
 
-DailyRvCheats::~DailyRvCheats() { m_CheatsManager.RemoveSrDebugOption(m_Options.get()); }
-
 DailyRvCheats::DailyRvCheats(Hooks hooks, ICheatsManager& cheats)
-    : m_Hooks(std::move(hooks)), m_CheatsManager(cheats) {
-  m_Options = std::make_shared<engine::debug::OptionContainer>("DailyRv");
+    : m_Hooks(std::move(hooks)), m_Options(cheats, "DailyRv") {
   m_Options
       ->Int("CustomDailyConsumption", [this] { return std::int64_t{CustomDailyConsumption}; },
             [this](std::int64_t v) { CustomDailyConsumption = static_cast<int>(v); })
@@ -38,7 +35,6 @@ DailyRvCheats::DailyRvCheats(Hooks hooks, ICheatsManager& cheats)
         if (!m_Hooks.debugState) NotSupported();
         engine::log::Info("Daily video limit: {}", m_Hooks.debugState());
       });
-  cheats.AddSrDebugOption(m_Options);
 }
 
 }  // namespace devtools

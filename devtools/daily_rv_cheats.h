@@ -8,10 +8,7 @@
 #include <string>
 
 #include "devtools/i_cheats_manager.h"
-
-namespace engine::debug {
-class OptionContainer;
-}
+#include "devtools/scoped_debug_option.h"
 
 namespace devtools {
 
@@ -25,7 +22,6 @@ class DailyRvCheats {
   };
 
   DailyRvCheats(Hooks hooks, ICheatsManager& cheats);
-  ~DailyRvCheats();
   DailyRvCheats(const DailyRvCheats&) = delete;
   DailyRvCheats& operator=(const DailyRvCheats&) = delete;
 
@@ -33,8 +29,7 @@ class DailyRvCheats {
 
  private:
   Hooks m_Hooks;
-  ICheatsManager& m_CheatsManager;
-  std::shared_ptr<engine::debug::OptionContainer> m_Options;
+  ScopedDebugOption m_Options;
 };
 
 }  // namespace devtools

@@ -7,8 +7,7 @@
 namespace devtools {
 
 MissionsCheats::MissionsCheats(Hooks hooks, ICheatsManager& cheats)
-    : m_Hooks(std::move(hooks)), m_CheatsManager(cheats) {
-  m_Options = std::make_shared<engine::debug::OptionContainer>("Missions");
+    : m_Hooks(std::move(hooks)), m_Options(cheats, "Missions") {
   auto call = [](const std::function<void()>& f) {
     return [f] {
       if (f) f();
@@ -24,9 +23,6 @@ MissionsCheats::MissionsCheats(Hooks hooks, ICheatsManager& cheats)
   }
   m_Options->Button("ForceSave", call(m_Hooks.saveMissions), "Missions")
       .Button("ForceLoad", call(m_Hooks.loadMissions), "Missions");
-  m_CheatsManager.AddSrDebugOption(m_Options);
 }
-
-MissionsCheats::~MissionsCheats() { m_CheatsManager.RemoveSrDebugOption(m_Options.get()); }
 
 }  // namespace devtools

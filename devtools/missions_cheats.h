@@ -7,10 +7,7 @@
 #include <memory>
 
 #include "devtools/i_cheats_manager.h"
-
-namespace engine::debug {
-class OptionContainer;
-}
+#include "devtools/scoped_debug_option.h"
 
 namespace devtools {
 
@@ -25,14 +22,12 @@ class MissionsCheats {
   };
 
   MissionsCheats(Hooks hooks, ICheatsManager& cheats);
-  ~MissionsCheats();
   MissionsCheats(const MissionsCheats&) = delete;
   MissionsCheats& operator=(const MissionsCheats&) = delete;
 
  private:
   Hooks m_Hooks;
-  ICheatsManager& m_CheatsManager;
-  std::shared_ptr<engine::debug::OptionContainer> m_Options;
+  ScopedDebugOption m_Options;
 };
 
 }  // namespace devtools

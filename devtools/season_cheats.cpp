@@ -7,8 +7,7 @@
 
 namespace devtools {
 
-SeasonCheats::SeasonCheats(ICheatsManager& cheats) : m_Cheats(cheats) {
-  m_Options = std::make_shared<engine::debug::OptionContainer>("Seasons");
+SeasonCheats::SeasonCheats(ICheatsManager& cheats) : m_Options(cheats, "Seasons") {
   m_Options
       ->Button("AddPoints", [this] {
         if (m_Hooks.addSeasonPoints) m_Hooks.addSeasonPoints(PointsToAdd);
@@ -23,9 +22,6 @@ SeasonCheats::SeasonCheats(ICheatsManager& cheats) : m_Cheats(cheats) {
            [this](std::int64_t v) {
              PointsToAdd = static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
            }, Category);
-  m_Cheats.AddSrDebugOption(m_Options);
 }
-
-SeasonCheats::~SeasonCheats() { m_Cheats.RemoveSrDebugOption(m_Options.get()); }
 
 }  // namespace devtools

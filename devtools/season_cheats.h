@@ -8,10 +8,7 @@
 #include <memory>
 
 #include "devtools/i_cheats_manager.h"
-
-namespace engine::debug {
-class OptionContainer;
-}
+#include "devtools/scoped_debug_option.h"
 
 namespace devtools {
 
@@ -26,7 +23,6 @@ class SeasonCheats {
   };
 
   explicit SeasonCheats(ICheatsManager& cheats);
-  ~SeasonCheats();
   SeasonCheats(const SeasonCheats&) = delete;
   SeasonCheats& operator=(const SeasonCheats&) = delete;
 
@@ -36,8 +32,7 @@ class SeasonCheats {
 
  private:
   Hooks m_Hooks;
-  ICheatsManager& m_Cheats;
-  std::shared_ptr<engine::debug::OptionContainer> m_Options;
+  ScopedDebugOption m_Options;
 };
 
 }  // namespace devtools
