@@ -5,8 +5,12 @@
 #include <imgui_stdlib.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/debug/debug_console.h"
 #include "engine/log/log.h"
@@ -87,19 +91,109 @@ struct DebugConsoleView::Impl {
     ImGui::PopID();
   }
 
+  void DrawContainer(const debug::OptionContainer& container) {
+    ImGui::PushID(container.Name().c_str());
+    for (const debug::OptionValue& v : container.Values()) DrawValue(container.Name(), v);
+    for (const debug::OptionButton& b : container.Buttons()) {
+      if (ImGui::Button(b.name.c_str())) Run(container.Name() + "." + b.name);
+    }
+    ImGui::PopID();
+  }
+
+  const debug::OptionContainer* Find(std::string_view name) const {
+    for (const auto& c : console->Containers()) {
+      if (c->Name() == name) return c.get();
+    }
+    return nullptr;
+  }
+
+  // A menu is a container whose Choice value "Tab" names other containers: they are drawn as
+  // its tabs in a window of its own, and so are left out of the console's list. Its optional
+  // read-only "Beside" names containers drawn under the open tab, its optional "Shown" whether
+  // the window is drawn.
+  static const debug::OptionValue* TabsOf(const debug::OptionContainer& c) {
+    const debug::OptionValue* tabs = c.FindValue("Tab");
+    return tabs && tabs->kind == debug::OptionKind::Choice ? tabs : nullptr;
+  }
+
+  static std::vector<std::string> BesideOf(const debug::OptionContainer& menu) {
+    std::vector<std::string> names;
+    const debug::OptionValue* beside = menu.FindValue("Beside");
+    if (!beside || !beside->get) return names;
+    std::string list = beside->get();
+    for (std::size_t start = 0; start < list.size();) {
+      const std::size_t comma = std::min(list.find(',', start), list.size());
+      if (comma > start) names.push_back(list.substr(start, comma - start));
+      start = comma + 1;
+    }
+    return names;
+  }
+
+  std::set<std::string> DrawnInMenus() const {
+    std::set<std::string> names;
+    for (const auto& c : console->Containers()) {
+      const debug::OptionValue* tabs = TabsOf(*c);
+      if (!tabs) continue;
+      names.insert(c->Name());
+      names.insert(tabs->choices.begin(), tabs->choices.end());
+      for (std::string& n : BesideOf(*c)) names.insert(std::move(n));
+    }
+    return names;
+  }
+
+  void DrawMenu(const debug::OptionContainer& menu, const debug::OptionValue& tabs, int order) {
+    if (const debug::OptionValue* shown = menu.FindValue("Shown"); shown && shown->get &&
+                                                                  shown->get() != "true") {
+      return;
+    }
+    ImGui::SetNextWindowPos(ImVec2(380.0f + 20.0f * float(order), 10), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(420, 560), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin(menu.Name().c_str(), &open)) {
+      const std::string current = tabs.get ? tabs.get() : std::string();
+      ImGui::PushID(menu.Name().c_str());
+      // The open tab's button is red, the others yellow.
+      for (std::size_t i = 0; i < tabs.choices.size(); ++i) {
+        const std::string& tab = tabs.choices[i];
+        const bool selected = tab == current;
+        ImGui::PushStyleColor(ImGuiCol_Button, selected ? ImVec4(0.85f, 0.1f, 0.1f, 1)
+                                                        : ImVec4(0.95f, 0.85f, 0.1f, 1));
+        ImGui::PushStyleColor(ImGuiCol_Text, selected ? ImVec4(1, 1, 1, 1) : ImVec4(0, 0, 0, 1));
+        if (i > 0 && ImGui::GetContentRegionAvail().x > ImGui::CalcTextSize(tab.c_str()).x + 24) {
+          ImGui::SameLine();
+        }
+        if (ImGui::Button(tab.c_str()) && !selected) Run(menu.Name() + "." + tabs.name + "=" + tab);
+        ImGui::PopStyleColor(2);
+      }
+      ImGui::PopID();
+      ImGui::Separator();
+      if (const debug::OptionContainer* panel = Find(current)) DrawContainer(*panel);
+      for (const std::string& name : BesideOf(menu)) {
+        if (const debug::OptionContainer* beside = Find(name)) {
+          ImGui::Separator();
+          ImGui::TextUnformatted(name.c_str());
+          DrawContainer(*beside);
+        }
+      }
+    }
+    ImGui::End();
+    if (!open) {
+      if (const debug::OptionValue* shown = menu.FindValue("Shown"); shown && shown->set) {
+        Run(menu.Name() + ".Shown=false");
+      }
+    }
+  }
+
   void DrawPanel() {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(360, 480), ImGuiCond_FirstUseEver);
+    const std::set<std::string> inMenus = DrawnInMenus();
     bool open = true;
     if (ImGui::Begin("Debug console (F1)", &open)) {
       for (const auto& container : console->Containers()) {
+        if (inMenus.count(container->Name())) continue;
         if (!ImGui::CollapsingHeader(container->Name().c_str(), ImGuiTreeNodeFlags_DefaultOpen)) continue;
-        ImGui::PushID(container->Name().c_str());
-        for (const debug::OptionValue& v : container->Values()) DrawValue(container->Name(), v);
-        for (const debug::OptionButton& b : container->Buttons()) {
-          if (ImGui::Button(b.name.c_str())) Run(container->Name() + "." + b.name);
-        }
-        ImGui::PopID();
+        DrawContainer(*container);
       }
       if (!lastResult.empty()) {
         ImGui::Separator();
@@ -107,6 +201,12 @@ struct DebugConsoleView::Impl {
       }
     }
     ImGui::End();
+    // A copy: a menu's command may add or remove containers.
+    const auto containers = console->Containers();
+    int order = 0;
+    for (const auto& c : containers) {
+      if (const debug::OptionValue* tabs = TabsOf(*c)) DrawMenu(*c, *tabs, order++);
+    }
     if (!open) console->ClosePanel();
   }
 
