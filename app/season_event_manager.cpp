@@ -72,10 +72,14 @@ class SeasonEventManager final
 
   bool IsPlayerOnEvent() const override { return EventManagerBase::IsPlayerOnEvent(); }
   bool ExistNonClaimedReward() const override { return EventManagerBase::ExistNonClaimedReward(); }
+  bool IsAnticipationPeriod() const override { return EventManagerBase::IsAnticipationPeriod(); }
+  TimeSpan AnticipationTime() const override { return EventManagerBase::AnticipationTime(); }
+  TimeSpan RemainingTime() const override { return EventManagerBase::RemainingTime(); }
 
   void JoinEvent() override {
     m_Pass.OnJoin();
     EventManagerBase::JoinEvent();
+    m_Pass.OnJoined();
   }
   void ClaimEvent() override {
     m_Pass.OnClaim();

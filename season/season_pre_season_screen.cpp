@@ -17,16 +17,16 @@ namespace build = engine::ui::build;
 
 namespace {
 
-// The pass knows whether a season runs and when one is joined; the time to the next start and
-// the early join stay with the life cycle, so the countdown reads 0 and the early join hides.
+// The pass answers from its life cycle: the time to the announced season's start and its join.
 class PassPreSeasonState final : public IPreSeasonState {
  public:
   explicit PassPreSeasonState(SeasonPass& pass) : m_Pass(pass) {}
   bool IsPlayerOnEvent() const override { return m_Pass.IsPlayerInSeason(); }
   bool ExistNonClaimedReward() const override { return m_Pass.ExistNonClaimedReward(); }
-  std::int64_t AnticipationSeconds() const override { return 0; }
-  bool CanJoinEarly() const override { return false; }
-  void JoinEvent() override {}
+  std::int64_t AnticipationSeconds() const override { return m_Pass.AnticipationSeconds(); }
+  bool CanJoinEarly() const override { return m_Pass.CanJoinEarly(); }
+  void JoinEvent() override { m_Pass.JoinEarly(); }
+  void TrackAnticipationScreen() override { m_Pass.TrackAnticipationScreen(); }
   engine::Event<void()>& OnPlayerJoinedEvent() override { return m_Pass.OnSeasonJoined; }
 
  private:
@@ -35,17 +35,35 @@ class PassPreSeasonState final : public IPreSeasonState {
 
 }  // namespace
 
-std::string FormatThreeFromDayToSecond(std::int64_t seconds) {
-  if (seconds < 0) seconds = 0;
-  const std::int64_t parts[] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
-  const char* units[] = {"d", "h", "m", "s"};
+namespace {
+
+// The three largest units from the first non-zero one; the seconds always write.
+template <std::size_t N>
+std::string FormatThree(const std::int64_t (&parts)[N], const char* const (&units)[N]) {
   std::size_t first = 0;
-  while (first < 3 && parts[first] == 0) ++first;
+  while (first < N - 1 && parts[first] == 0) ++first;
   std::string text;
-  for (std::size_t i = first, n = 0; i < 4 && n < 3; ++i, ++n) {
+  for (std::size_t i = first, n = 0; i < N && n < 3; ++i, ++n) {
     text += n == 0 ? fmt::format("{}{}", parts[i], units[i]) : fmt::format(" {:02}{}", parts[i], units[i]);
   }
   return text;
+}
+
+}  // namespace
+
+std::string FormatThreeFromDayToSecond(std::int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  const std::int64_t parts[] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
+  static constexpr const char* units[] = {"d", "h", "m", "s"};
+  return FormatThree(parts, units);
+}
+
+std::string FormatThreeFromWeekToSecond(std::int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  const std::int64_t parts[] = {seconds / 604800, seconds / 86400 % 7, seconds / 3600 % 24,
+                                seconds / 60 % 60, seconds % 60};
+  static constexpr const char* units[] = {"w", "d", "h", "m", "s"};
+  return FormatThree(parts, units);
 }
 
 // ---- Pre-season screen ----
@@ -71,12 +89,24 @@ void PreSeasonsScreen::SetActive(bool isActive) { GetGameObject().SetActive(isAc
 
 void PreSeasonsScreen::OnEnable() {
   if (!m_SeasonsManager) return;
-  if (engine::ui::Button* pass = m_PassButton.Get()) pass->GetGameObject().SetActive(m_SeasonsManager->CanJoinEarly());
+  m_SeasonsManager->TrackAnticipationScreen();
+  RefreshPassButton();
   m_Shown = -1;
   WriteTimer();
 }
 
-void PreSeasonsScreen::Update() { WriteTimer(); }
+void PreSeasonsScreen::Update() {
+  // A season announced while the screen shows makes the early join available at once.
+  RefreshPassButton();
+  WriteTimer();
+}
+
+void PreSeasonsScreen::RefreshPassButton() {
+  engine::ui::Button* pass = m_PassButton.Get();
+  if (!pass || !m_SeasonsManager) return;
+  const bool canJoin = m_SeasonsManager->CanJoinEarly();
+  if (pass->GetGameObject().ActiveSelf() != canJoin) pass->GetGameObject().SetActive(canJoin);
+}
 
 void PreSeasonsScreen::WriteTimer() {
   if (!m_SeasonsManager) return;

@@ -35,12 +35,16 @@ class IPreSeasonState {
   // False when the season cannot be joined from here: the early-access button then hides.
   virtual bool CanJoinEarly() const = 0;
   virtual void JoinEvent() = 0;
+  // Reports that the countdown was shown.
+  virtual void TrackAnticipationScreen() = 0;
   // Raised once the player is in a season.
   virtual engine::Event<void()>& OnPlayerJoinedEvent() = 0;
 };
 
 // "2d 04h 10m", "04h 10m 05s" or "10m 05s": the three largest units from days to seconds.
 std::string FormatThreeFromDayToSecond(std::int64_t seconds);
+// "1w 2d 04h", "2d 04h 10m", ...: the same from weeks to seconds.
+std::string FormatThreeFromWeekToSecond(std::int64_t seconds);
 
 class PreSeasonsScreen final : public engine::Component, public home::INavBarScreen {
  public:
@@ -57,6 +61,7 @@ class PreSeasonsScreen final : public engine::Component, public home::INavBarScr
 
  private:
   void WriteTimer();
+  void RefreshPassButton();
 
   IPreSeasonState* m_SeasonsManager = nullptr;
   engine::Handle<engine::ui::Text> m_Timer;

@@ -12,6 +12,7 @@
 #include "engine/ui/ui_build.h"
 #include "foundation/ui/ui_frame.h"
 #include "level/i_progression_manager.h"
+#include "season/post_season_screens.h"
 #include "season/seasons_manager.h"
 
 namespace season {
@@ -40,40 +41,6 @@ bool ShowNewSeasonPopupSequenceTrigger::ShouldTriggerSequence() const {
 engine::Routine ShowNewSeasonPopupSequenceTrigger::TriggerSequence() {
   if (m_UiFrame) m_UiFrame->Open<SeasonInfoPopup>();
   co_yield nullptr;
-}
-
-void PostSeasonsScreen::Inject(engine::di::Container& c) {
-  m_SeasonsManager = c.TryResolve<SeasonPass>();
-}
-
-void PostSeasonsScreen::OnCreated() {
-  engine::GameObject& root = GetGameObject();
-  if (!root.GetComponent<engine::ui::RectTransform>()) {
-    root.AddComponent<engine::ui::RectTransform>().SetSizeDelta({1000, 1400});
-  }
-  build::Panel(root, "Background", {1000, 1400}, {0, 0}).SetColor({0.1f, 0.1f, 0.22f, 1});
-  build::Label(root, "Title", "Season over", {0, 600}, 64);
-  m_Summary = engine::Handle<engine::ui::Text>(&build::Label(root, "Summary", "", {0, 100}, 40));
-  engine::ui::Button& claim = build::LabelledButton(root, "ClaimButton", "CLAIM", {0, -550});
-  claim.onClick.Add([this] { Claim(); });
-  m_ClaimButton = engine::Handle<engine::ui::Button>(&claim);
-}
-
-void PostSeasonsScreen::OnOpening() {
-  std::string text;
-  if (m_SeasonsManager) {
-    text = "Tier " + std::to_string(m_SeasonsManager->CurrentRewardTier());
-    for (const RewardSummary& r : m_SeasonsManager->GetUnclaimedRewards()) {
-      text += "\n" + (r.Config->m_Reward ? r.Config->m_Reward->TypeName() : std::string("?")) +
-              " x" + std::to_string(r.Amount);
-    }
-  }
-  if (engine::ui::Text* summary = m_Summary.Get()) summary->SetText(text);
-}
-
-void PostSeasonsScreen::Claim() {
-  if (m_SeasonsManager) m_SeasonsManager->ClaimSeason();
-  UI_Close();
 }
 
 void SeasonInfoPopup::Inject(engine::di::Container& c) { m_SeasonsManager = c.TryResolve<SeasonPass>(); }
@@ -108,6 +75,7 @@ void AddSeasonScreens(foundation::UIFrame& frame) {
   foundation::LayerInfo popups;
   popups.LayerId = foundation::ELayerId::Popups;
   popups.Screens = {ScreenEntry(registry.Register<PostSeasonsScreen>("PostSeasonsScreen")),
+                    ScreenEntry(registry.Register<PostSeasonRewardSPopUp>("PostSeasonRewardSPopUp")),
                     ScreenEntry(registry.Register<SeasonInfoPopup>("SeasonInfoPopup"))};
   frame.AddLayerInfos({popups});
 }

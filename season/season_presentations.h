@@ -55,22 +55,6 @@ class ShowNewSeasonPopupSequenceTrigger final : public home::IPreMainMenuSequenc
   const level::IProgressionManager* m_ProgressionManager;
 };
 
-// The summary of a finished season: the rewards still waiting, merged by kind, and the claim.
-class PostSeasonsScreen final : public foundation::UIScreen<> {
- public:
-  void Inject(engine::di::Container& container) override;
-  void OnCreated() override;
-  void OnOpening() override;
-  // Bound to the claim button: the rest of the rewards granted, the season closed.
-  void Claim();
-  engine::ui::Text* Summary() const { return m_Summary.Get(); }
-
- private:
-  SeasonPass* m_SeasonsManager = nullptr;
-  engine::Handle<engine::ui::Text> m_Summary;
-  engine::Handle<engine::ui::Button> m_ClaimButton;
-};
-
 // The new season's announcement; showing it is what marks it shown.
 class SeasonInfoPopup final : public foundation::UIScreen<> {
  public:
@@ -97,7 +81,8 @@ class SeasonPresentations {
   ShowNewSeasonPopupSequenceTrigger m_NewSeason;
 };
 
-// The two screens as entries of the frame's popup layer.
+// The post-season screen, its rewards popup and the new season's popup as entries of the
+// frame's popup layer.
 void AddSeasonScreens(foundation::UIFrame& frame);
 
 }  // namespace season

@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "season/season_pre_season_screen.h"
 #include "season/season_reward_track_screen.h"
 #include "season/season_visual_selectors.h"
 #include "season/seasons_manager.h"
@@ -51,6 +52,10 @@ class PassTrackSource final : public ISeasonTrackSource {
 
 }  // namespace
 
+std::unique_ptr<ISeasonTrackSource> MakeSeasonTrackSource(SeasonPass& pass) {
+  return std::make_unique<PassTrackSource>(pass);
+}
+
 EButtonState MissionsButtonState(const std::vector<std::unique_ptr<IMission>>& missions,
                                  bool canRequestBonusMissions) {
   bool allClaimed = !missions.empty();
@@ -72,9 +77,12 @@ SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass) 
       [&pass] { return pass.VisualConfig(); }, SeasonsSpriteSelector::SpriteType::SeasonPassBackground);
   auto& screen = root.AddComponent<SeasonScreen>();
   screen.m_Pass = &pass;
-  screen.m_TrackSource = std::make_unique<PassTrackSource>(pass);
+  screen.m_TrackSource = MakeSeasonTrackSource(pass);
   build::Label(root, "Title", "Season", {0, 800}, 72);
   screen.m_TierText = engine::Handle<engine::ui::Text>(&build::Label(root, "Tier", "", {0, 700}, 44));
+  screen.m_Timer = engine::Handle<engine::ui::Text>(&build::Label(root, "Timer", "", {380, 800}, 36));
+  screen.m_EarlyAccessIndicator = engine::Handle<engine::GameObject>(
+      &build::Label(root, "EarlyAccessIndicator", "EARLY ACCESS", {-380, 800}, 36).GetGameObject());
   engine::ui::Button& rewardsTab = build::LabelledButton(root, "RewardsTab", "REWARDS", {-270, 600}, {480, 110});
   rewardsTab.onClick.Add([&screen] { screen.SelectTab(Tab::Rewards); });
   screen.m_RewardsNotification =
@@ -114,7 +122,27 @@ void SeasonScreen::OnEnable() {
   m_ClaimRunning = false;
   m_Pass->SeasonShown();
   m_Pass->TrackImpression();
+  if (engine::GameObject* early = m_EarlyAccessIndicator.Get()) early->SetActive(m_Pass->IsEarlyAccess());
+  m_ShownSeconds = -1;
+  WriteTimer();
   SelectTab(Tab::Rewards);
+}
+
+void SeasonScreen::Update() {
+  if (!m_Pass) return;
+  // The start may pass while the screen shows: the early access ends with it.
+  if (engine::GameObject* early = m_EarlyAccessIndicator.Get()) {
+    const bool isEarly = m_Pass->IsEarlyAccess();
+    if (early->ActiveSelf() != isEarly) early->SetActive(isEarly);
+  }
+  WriteTimer();
+}
+
+void SeasonScreen::WriteTimer() {
+  const std::int64_t left = m_Pass->RemainingSeconds();
+  if (left == m_ShownSeconds) return;
+  m_ShownSeconds = left;
+  if (engine::ui::Text* timer = m_Timer.Get()) timer->SetText(FormatThreeFromWeekToSecond(left));
 }
 
 void SeasonScreen::SelectTab(Tab tab) {

@@ -34,6 +34,9 @@ EButtonState MissionsButtonState(const std::vector<std::unique_ptr<IMission>>& m
                                  bool canRequestBonusMissions);
 class SeasonRewardProgress;
 
+// The reward track's view of the pass (its numbers and its claim).
+std::unique_ptr<ISeasonTrackSource> MakeSeasonTrackSource(SeasonPass& pass);
+
 class SeasonScreen final : public engine::Component, public home::INavBarScreen {
  public:
   static constexpr float kGrantBeatSeconds = 0.5f;
@@ -50,6 +53,8 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
   void SetActive(bool isActive) override;
   std::string NavBarScreenName() const override { return "SeasonScreen"; }
   void OnEnable() override;
+  // Advances the season's remaining time.
+  void Update() override;
 
   void Refresh();
   // Shows that tab's content; the rewards tab rebuilds its track from the season as it is now.
@@ -65,6 +70,10 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
   bool IsClaimRunning() const { return m_ClaimRunning; }
 
   engine::ui::Text* TierText() const { return m_TierText.Get(); }
+  // The season's remaining time, from weeks to seconds.
+  engine::ui::Text* Timer() const { return m_Timer.Get(); }
+  // Shown while the season has not started yet (joined early).
+  engine::GameObject* EarlyAccessIndicator() const { return m_EarlyAccessIndicator.Get(); }
   engine::ui::Text* MissionsText(SeasonMissionsContainerType type) const {
     return m_MissionsText[static_cast<std::size_t>(type)].Get();
   }
@@ -80,8 +89,13 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
   engine::Routine ClaimSequence(SeasonMissionsContainerType type, int multiplier);
   void RefreshNotification();
 
+  void WriteTimer();
+
   SeasonPass* m_Pass = nullptr;
   engine::Handle<engine::ui::Text> m_TierText;
+  engine::Handle<engine::ui::Text> m_Timer;
+  engine::Handle<engine::GameObject> m_EarlyAccessIndicator;
+  std::int64_t m_ShownSeconds = -1;
   std::array<engine::Handle<engine::ui::Text>, 3> m_MissionsText;
   std::array<engine::Handle<engine::ui::Button>, 3> m_ClaimButtons;
   engine::Handle<engine::ui::Button> m_RewardsButton;

@@ -1,5 +1,7 @@
 #include "season/seasons_manager.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "engine/log/log.h"
@@ -74,8 +76,9 @@ void SeasonPass::OnJoin() {
   m_Tracker.TrackEventStart(m_Data.EventId());
   engine::log::Info("Season joined: {} tiers, starting {}", m_Tiers.MaxRewardTier(),
                     foundation::FormatDateTime(m_Data.StartingTime(), "yyyy-MM-dd HH:mm"));
-  OnSeasonJoined.Invoke();
 }
+
+void SeasonPass::OnJoined() { OnSeasonJoined.Invoke(); }
 
 void SeasonPass::OnTickInSeason() { m_Missions.RotateMissionsIfNeeded(); }
 
@@ -85,6 +88,29 @@ void SeasonPass::OnClaim() {
 }
 
 void SeasonPass::OnReset() { m_Data.Reset(); }
+
+std::int64_t SeasonPass::AnticipationSeconds() const {
+  // Before the scheduler placed a season the record's start is the smallest date: nothing to
+  // count down to, so only an announced season counts.
+  if (!m_Lifecycle || !m_Lifecycle->IsAnticipationPeriod()) return 0;
+  return std::max<std::int64_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(m_Lifecycle->AnticipationTime()).count(), 0);
+}
+
+std::int64_t SeasonPass::RemainingSeconds() const {
+  if (!m_Lifecycle) return 0;
+  return std::max<std::int64_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(m_Lifecycle->RemainingTime()).count(), 0);
+}
+
+void SeasonPass::JoinEarly() {
+  if (!CanJoinEarly()) {
+    engine::log::Warning("Season: no announced season to join early");
+    return;
+  }
+  engine::log::Info("Season: joined early, {} s before the start", AnticipationSeconds());
+  m_Lifecycle->JoinEvent();
+}
 
 void SeasonPass::ClaimSeason() {
   if (m_Lifecycle && m_Lifecycle->ExistNonClaimedReward()) m_Lifecycle->ClaimEvent();

@@ -7,10 +7,12 @@
 //
 //   SeasonPass pass(data, settings, remote, rewards, factory, clock, prefs, tracking, won);
 //   pass.OnJoin();             // by the life cycle: missions drawn, "seasonShow" set to 0
+//   pass.OnJoined();           // by the life cycle once the player is in: OnSeasonJoined
 //   pass.OnTickInSeason();     // every frame of the season: rotations
 //   pass.OnClaim();            // the summary taken: the rest of the rewards granted
 //   pass.OnReset();            // the record back to its defaults
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,6 +44,14 @@ class ISeasonLifecycle {
   virtual ~ISeasonLifecycle() = default;
   virtual bool IsPlayerOnEvent() const = 0;
   virtual bool ExistNonClaimedReward() const = 0;
+  // The next season is announced and not joined yet.
+  virtual bool IsAnticipationPeriod() const = 0;
+  // The season's start minus now: negative once it has started.
+  virtual std::chrono::microseconds AnticipationTime() const = 0;
+  // The season's end minus now, never below zero.
+  virtual std::chrono::microseconds RemainingTime() const = 0;
+  // Joins the announced season now (before its start: early access).
+  virtual void JoinEvent() = 0;
   // The player takes the finished season's summary.
   virtual void ClaimEvent() = 0;
 };
@@ -64,6 +74,9 @@ class SeasonPass final : public ISeasonsManager {
 
   // ---- Hooks of the life cycle ----
   void OnJoin();
+  // After the life cycle has put the player in the season, so that whoever follows the join
+  // (the season place of the bar) already reads him in it.
+  void OnJoined();
   void OnTickInSeason();
   void OnClaim();
   void OnReset();
@@ -84,6 +97,14 @@ class SeasonPass final : public ISeasonsManager {
   bool IsEarlyAccess() const;
   bool IsPlayerInSeason() const { return m_Lifecycle && m_Lifecycle->IsPlayerOnEvent(); }
   bool ExistNonClaimedReward() const { return m_Lifecycle && m_Lifecycle->ExistNonClaimedReward(); }
+  // Whole seconds to the next season's start; 0 once it started or while none is announced.
+  std::int64_t AnticipationSeconds() const;
+  // Whole seconds to the season's end; 0 without a life cycle.
+  std::int64_t RemainingSeconds() const;
+  // The announced season may be joined before its start.
+  bool CanJoinEarly() const { return m_Lifecycle && m_Lifecycle->IsAnticipationPeriod(); }
+  // Joins the announced season now; refused (and logged) when there is none to join.
+  void JoinEarly();
   void ClaimSeason();
 
   void AddSeasonPoints(std::int32_t amount) { m_Tiers.AddSeasonPoints(amount); }
@@ -105,6 +126,7 @@ class SeasonPass final : public ISeasonsManager {
   int BonusIteration() const { return m_Missions.BonusIteration(); }
 
   void TrackImpression() { m_Tracker.TrackEventImpression(EventIdOrZero()); }
+  void TrackAnticipationScreen() { m_Tracker.TrackAnticipationScreen(EventIdOrZero(), AnticipationSeconds()); }
   const SeasonConfig* CurrentSeason() const { return m_CurrentSeasonConfig; }
 
  private:

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/season_event_manager.h"
 #include "engine/di/container.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/frame_loop.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/clock/date_time_provider.h"
@@ -20,6 +25,8 @@
 #include "platform/i_tracking_manager.h"
 #include "season/mission_factory.h"
 #include "season/seasons_data.h"
+#include "season/season_pre_season_screen.h"
+#include "season/season_screen.h"
 #include "season/seasons_manager.h"
 #include "tests/support/scripted_random.h"
 
@@ -136,6 +143,58 @@ TEST_F(SeasonPassInstall, TheClaimOfAFinishedSeasonGrantsWhatIsLeftAndPlacesTheN
   EXPECT_TRUE(data.ClaimedRewards().empty());
   EXPECT_EQ(data.State(), events::EventState::AnticipationTime);
   EXPECT_EQ(data.StartingTime(), foundation::LocalDateTime{local_days{year{2027} / 7 / 16}} + hours(20));
+}
+
+// Before the season: the place of the bar counts down to the announced start and offers the
+// early join; joining swaps in the season screen at once, which shows its early access until
+// the start instant and the time left of the season.
+TEST_F(SeasonPassInstall, TheAnnouncedSeasonCountsDownAndCanBeJoinedEarly) {
+  remote.items["SeasonsConfiguration"] = {{"m_IsEventEnabled", true}};
+  now = foundation::LocalDateTime{local_days{year{2027} / 6 / 15}} + hours(12);
+  InstallSeasonPass(c);
+  c.Initialize();
+  c.Tick();
+  auto& pass = c.Resolve<season::SeasonPass>();
+  auto& data = c.Resolve<season::SeasonsData>();
+  ASSERT_EQ(data.State(), events::EventState::AnticipationTime);
+  ASSERT_EQ(data.StartingTime(), foundation::LocalDateTime{local_days{year{2027} / 6 / 18}} + hours(20));
+  EXPECT_EQ(pass.AnticipationSeconds(), 3 * 86400 + 8 * 3600);
+
+  engine::FrameLoop loop;
+  season::SeasonsScreenSelector& place =
+      season::SeasonsScreenSelector::Build(loop.Scenes().CreateGameObject("Bar"), pass);
+  place.SetActive(true);
+  season::PreSeasonsScreen& pre = *place.PreSeasons();
+  ASSERT_EQ(place.CurrentScreen(), static_cast<home::INavBarScreen*>(&pre));
+  EXPECT_EQ(pre.Timer()->GetText(), "3d 08h 00m");
+  now += minutes(10) + seconds(5);
+  clock.Tick();
+  loop.Frame(1.0f / 60.0f);
+  EXPECT_EQ(pre.Timer()->GetText(), "3d 07h 49m");
+  EXPECT_NE(std::find(tracking.names.begin(), tracking.names.end(), "event_screen_shown"), tracking.names.end());
+
+  ASSERT_TRUE(pre.PassButton()->GetGameObject().ActiveSelf());
+  pre.PassButton()->onClick.Invoke();
+  EXPECT_TRUE(pass.IsPlayerInSeason());
+  EXPECT_TRUE(pass.IsEarlyAccess());
+  EXPECT_EQ(pass.MaxRewardTier(), 20);
+  auto* seasonScreen = dynamic_cast<season::SeasonScreen*>(place.CurrentScreen());
+  ASSERT_NE(seasonScreen, nullptr);
+  EXPECT_TRUE(seasonScreen->GetGameObject().ActiveInHierarchy());
+  EXPECT_FALSE(pre.GetGameObject().ActiveInHierarchy());
+  EXPECT_TRUE(seasonScreen->EarlyAccessIndicator()->ActiveSelf());
+  EXPECT_NE(seasonScreen->Timer()->GetText(), "0s");
+
+  // The start instant ends the early access; the season goes on, not joined a second time.
+  const std::int64_t id = data.EventId();
+  now = data.StartingTime();
+  clock.Tick();
+  c.Tick();
+  loop.Frame(1.0f / 60.0f);
+  EXPECT_FALSE(pass.IsEarlyAccess());
+  EXPECT_FALSE(seasonScreen->EarlyAccessIndicator()->ActiveSelf());
+  EXPECT_TRUE(pass.IsPlayerInSeason());
+  EXPECT_EQ(data.EventId(), id);
 }
 
 }  // namespace

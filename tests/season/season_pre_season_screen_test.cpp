@@ -25,9 +25,11 @@ class FakeState final : public IPreSeasonState {
     onEvent = true;
     joined.Invoke();
   }
+  void TrackAnticipationScreen() override { ++anticipationReports; }
   engine::Event<void()>& OnPlayerJoinedEvent() override { return joined; }
 
   bool onEvent = false;
+  int anticipationReports = 0;
   bool unclaimed = false;
   bool canJoin = true;
   std::int64_t secondsLeft = 0;
@@ -84,6 +86,7 @@ TEST_F(PreSeasonTest, JoiningEarlySwapsInTheSeasonScreenAtOnce) {
   SeasonsScreenSelector& place = Place();
   place.SetActive(true);
   PreSeasonsScreen& pre = *place.PreSeasons();
+  EXPECT_EQ(state.anticipationReports, 1);
   EXPECT_EQ(pre.Timer()->GetText(), "2d 04h 10m");
   state.secondsLeft = 65;
   loop.Frame(1.0f / 60.0f);
@@ -110,6 +113,30 @@ TEST_F(PreSeasonTest, WithoutAnEarlyJoinTheButtonHidesAndJoinsNothing) {
   EXPECT_FALSE(place.PreSeasons()->PassButton()->GetGameObject().ActiveSelf());
   place.PreSeasons()->PassButton()->onClick.Invoke();
   EXPECT_EQ(state.joins, 0);
+  // A season announced while the screen shows offers the early join at once.
+  state.canJoin = true;
+  loop.Frame(1.0f / 60.0f);
+  EXPECT_TRUE(place.PreSeasons()->PassButton()->GetGameObject().ActiveSelf());
+}
+
+TEST(RemainingTimeText, WritesTheThreeLargestUnitsFromTheFirstNonZeroOne) {
+  struct Case {
+    std::int64_t seconds;
+    const char* days;
+    const char* weeks;
+  };
+  const Case cases[] = {
+      {-5, "0s", "0s"},
+      {65, "1m 05s", "1m 05s"},
+      {3 * 3600 + 5, "3h 00m 05s", "3h 00m 05s"},
+      {2 * 86400 + 4 * 3600 + 10 * 60 + 5, "2d 04h 10m", "2d 04h 10m"},
+      {9 * 86400 + 3600, "9d 01h 00m", "1w 02d 01h"},
+      {21 * 86400, "21d 00h 00m", "3w 00d 00h"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatThreeFromDayToSecond(c.seconds), c.days) << c.seconds;
+    EXPECT_EQ(FormatThreeFromWeekToSecond(c.seconds), c.weeks) << c.seconds;
+  }
 }
 
 }  // namespace

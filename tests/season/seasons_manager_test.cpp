@@ -18,99 +18,15 @@
 #include "engine/ui/selectable.h"
 #include "season/seasons_manager.h"
 #include "level/i_progression_manager.h"
-#include "tests/season/goals_test_fakes.h"
+#include "tests/season/season_pass_fixture.h"
 
 namespace season {
 namespace {
 
 using namespace std::chrono;
 using foundation::LocalDateTime;
-
-LocalDateTime At(int y, unsigned mo, unsigned d, int h) {
-  return LocalDateTime{local_days{year{y} / month{mo} / day{d}}} + hours(h);
-}
-
-struct Tracking final : platform::ITrackingManager {
-  std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
-  void TrackCustomEvent(const std::string& n, const std::map<std::string, std::string>& p) override {
-    events.emplace_back(n, p);
-  }
-};
-
-struct Lifecycle final : ISeasonLifecycle {
-  bool IsPlayerOnEvent() const override { return inSeason; }
-  bool ExistNonClaimedReward() const override { return over; }
-  void ClaimEvent() override { ++claims; }
-  bool inSeason = false;
-  bool over = false;
-  int claims = 0;
-};
-
-// Two fake missions per container (ids 1, 2, then 3, 4, ...).
-struct NoMissions final : IMissionFactory {
-  explicit NoMissions(test_support::Journal& j) : journal(j) {}
-  std::optional<MissionList> CreateMissions(int, const std::vector<MissionSetting>&, bool, float) override {
-    MissionList list;
-    for (int i = 0; i < 2; ++i) list.push_back(std::make_unique<test_support::FakeMission>(++next, 5, journal));
-    return list;
-  }
-  test_support::Journal& journal;
-  int next = 0;
-  std::unique_ptr<IMission> GetSingleMission(const MissionList&, const std::vector<MissionSetting>&, bool) override {
-    return nullptr;
-  }
-  std::unique_ptr<IMission> RecreateMissionFromStruct(const SerializableMission&,
-                                                      const std::vector<MissionSetting>&) override {
-    return nullptr;
-  }
-};
-
-SeasonsManagerSettings TwelveSeasons() {
-  SeasonsManagerSettings settings;
-  for (int m = 1; m <= 12; ++m) {
-    SeasonConfig season;
-    season.m_VisualConfig.m_IconSmall = "icon_" + std::to_string(m);
-    for (int t = 1; t <= m; ++t) {  // month m has m tiers of 10 points
-      SeasonStepConfig step;
-      step.m_Tier = t;
-      step.m_Points = 10;
-      step.m_RewardConfig.m_Reward = std::make_shared<test_support::Coins>(t);
-      step.m_PremiumRewardConfig.m_Reward = std::make_shared<test_support::Coins>(100 + t);
-      step.m_PremiumRewardConfig.m_Premium = true;
-      season.m_RewardListConfig.m_SeasonSteps.push_back(std::move(step));
-    }
-    settings.m_Seasons.push_back(std::move(season));
-  }
-  return settings;
-}
-
-class SeasonPassTest : public ::testing::Test {
- protected:
-  SeasonPassTest() : clock([this] { return now; }) { engine::log::SetConsoleEnabled(false); }
-  SeasonPass& Make() {
-    pass = std::make_unique<SeasonPass>(true, data, TwelveSeasons(), SeasonRemoteConfig{}, rewards,
-                                        factory, clock, prefs, &tracking, nullptr);
-    pass->SetLifecycle(&lifecycle);
-    return *pass;
-  }
-  void Join(LocalDateTime start) {
-    data.SetStartingTime(start);
-    data.SetEventId(42);
-    pass->OnJoin();
-    lifecycle.inSeason = true;
-  }
-
-  LocalDateTime now = At(2027, 6, 18, 21);
-  foundation::DateTimeProvider clock;
-  SeasonsData data;
-  test_support::Journal journal;
-  test_support::FakeRewards rewards{journal};
-  NoMissions factory{journal};
-  engine::prefs::MemoryPlayerPrefs prefs;
-  Tracking tracking;
-  Lifecycle lifecycle;
-  std::unique_ptr<SeasonPass> pass;
-};
+using test_support::At;
+using test_support::SeasonPassTest;
 
 TEST_F(SeasonPassTest, AFreshRecordReadsJanuaryAndAJoinTheMonthOfItsStart) {
   Make();
@@ -146,6 +62,36 @@ TEST_F(SeasonPassTest, EarlyAccessLastsUntilTheStartInstant) {
   now = At(2027, 6, 18, 20);
   clock.Tick();
   EXPECT_FALSE(pass->IsEarlyAccess());
+}
+
+TEST_F(SeasonPassTest, TheCountdownAndTheEarlyJoinFollowTheAnnouncedSeason) {
+  Make();
+  struct Case {
+    bool announced;
+    microseconds untilStart;
+    std::int64_t seconds;
+  };
+  const Case cases[] = {
+      {true, hours(80) + milliseconds(900), 80 * 3600},  // whole seconds, rounded down
+      {true, -seconds(3), 0},                            // the start has passed
+      {false, hours(5), 0},                              // nothing announced: no countdown
+  };
+  for (const Case& c : cases) {
+    lifecycle.announced = c.announced;
+    lifecycle.untilStart = c.untilStart;
+    EXPECT_EQ(pass->AnticipationSeconds(), c.seconds) << c.untilStart.count();
+    EXPECT_EQ(pass->CanJoinEarly(), c.announced);
+  }
+  lifecycle.announced = false;
+  pass->JoinEarly();
+  EXPECT_EQ(lifecycle.joins, 0);
+  lifecycle.announced = true;
+  pass->JoinEarly();
+  EXPECT_EQ(lifecycle.joins, 1);
+  lifecycle.untilEnd = -seconds(1);
+  EXPECT_EQ(pass->RemainingSeconds(), 0);
+  lifecycle.untilEnd = hours(2) + seconds(7);
+  EXPECT_EQ(pass->RemainingSeconds(), 7207);
 }
 
 TEST_F(SeasonPassTest, TheClaimGrantsWhatIsLeftOnceReportsTheTierAndTheResetClearsTheRecord) {

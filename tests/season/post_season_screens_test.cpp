@@ -1,0 +1,213 @@
+// The end of a season: the post-season screen offers the claim while rewards wait (the rewards
+// popup lists them one by one, and its closing finishes the season) or the finish alone; the
+// finish grants what is left once and closes; the subtitle names the tier; a later season's
+// summary shows that season's track.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/di/container.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/frame_loop.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+#include "foundation/localization/i_localization.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/i_rewards_emitter.h"
+#include "season/post_season_screens.h"
+#include "season/season_reward_track_screen.h"
+#include "tests/collection/popup_frame.h"
+#include "tests/season/season_pass_fixture.h"
+
+namespace season {
+namespace {
+
+using test_support::At;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Emitter final : home::IRewardsEmitter {
+  struct Emit {
+    home::ERewardConfigType type;
+    int amount;
+    engine::Vector3 from;
+  };
+  void AddListener(home::ERewardConfigType, home::IRewardReceiver&) override {}
+  void RemoveListener(home::ERewardConfigType, home::IRewardReceiver&) override {}
+  void EmitParticles(const home::IRewardConfig& config, engine::Vector3 position, Callback,
+                     Callback) override {
+    emits.push_back({config.RewardType(), config.Amount(), position});
+  }
+  void EmitParticles(home::ERewardConfigType type, int amount, engine::Vector3 position, Callback,
+                     Callback) override {
+    emits.push_back({type, amount, position});
+  }
+  std::vector<Emit> emits;
+};
+
+class PostSeasonTest : public test_support::SeasonPassTest {
+ protected:
+  // The pass over the month's season (month m has m tiers), ended with `points` scored.
+  void EndSeason(unsigned month, std::int32_t points, SeasonsManagerSettings settings = test_support::TwelveSeasons()) {
+    if (!pass) {
+      Make(std::move(settings));
+      lifecycle.onClaim = [this] {
+        pass->OnClaim();
+        pass->OnReset();
+        lifecycle.over = false;
+      };
+      c.BindInstance<engine::SceneManager>(loop.Scenes());
+      c.BindInstance<SeasonPass>(*pass);
+      c.BindInstance<home::IRewardsEmitter>(emitter);
+      frame = &collection::test_support::BuildPopupFrame(
+          loop, ui, c,
+          {registry.Register<PostSeasonsScreen>("PostSeasonsScreen"),
+           registry.Register<PostSeasonRewardSPopUp>("PostSeasonRewardSPopUp")});
+    }
+    Join(At(2027, month, 10, 20));
+    pass->AddSeasonPoints(points);
+    lifecycle.inSeason = false;
+    lifecycle.over = true;
+  }
+  PostSeasonsScreen& OpenSummary() {
+    PostSeasonsScreen* screen = frame->Open<PostSeasonsScreen>();
+    EXPECT_NE(screen, nullptr);
+    UntilOpen<PostSeasonsScreen>();
+    return *screen;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) loop.Frame(kDt);
+  }
+  // Frames until the screen's opening transition has ended (a second at most).
+  template <class T>
+  void UntilOpen() {
+    for (int i = 0; i < 60 && !frame->IsOpen<T>(); ++i) loop.Frame(kDt);
+    EXPECT_TRUE(frame->IsOpen<T>());
+  }
+  template <class T>
+  void UntilClosed() {
+    for (int i = 0; i < 60 && frame->IsVisible<T>(); ++i) loop.Frame(kDt);
+  }
+
+  engine::FrameLoop loop;
+  engine::ui::UISystem ui{loop.Scenes()};
+  engine::di::Container c;
+  Emitter emitter;
+  foundation::ScreenRegistry registry;
+  foundation::UIFrame* frame = nullptr;
+};
+
+TEST_F(PostSeasonTest, WithNothingLeftOnlyTheFinishShowsAndItClaimsNothing) {
+  EndSeason(3, 25);  // tier 2
+  for (const SeasonStepConfig& step : pass->RewardListConfig().m_SeasonSteps) {
+    pass->ClaimReward(step.m_Tier, step.m_RewardConfig);
+    pass->ClaimReward(step.m_Tier, step.m_PremiumRewardConfig);
+  }
+  journal.clear();
+  PostSeasonsScreen& screen = OpenSummary();
+  EXPECT_FALSE(screen.ClaimButton()->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(screen.FinishButton()->GetGameObject().ActiveSelf());
+  EXPECT_EQ(screen.Subtitle()->GetText(), "Tier 2");
+  // The final track: display only, the marker on the tier reached.
+  ASSERT_EQ(screen.Progress()->Steps().size(), 4u);
+  EXPECT_EQ(screen.Progress()->IndicatedStep(), screen.Progress()->Steps()[2]);
+  EXPECT_EQ(screen.Progress()->Steps()[1]->Reward()->CollectButton()->GetGameObject().ActiveSelf(), false);
+
+  screen.FinishButton()->onClick.Invoke();
+  UntilClosed<PostSeasonsScreen>();
+  EXPECT_EQ(lifecycle.claims, 1);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_FALSE(frame->IsVisible<PostSeasonsScreen>());
+}
+
+TEST_F(PostSeasonTest, TheClaimListsEachRewardInTurnAndTheClosingFinishesTheSeason) {
+  SeasonsManagerSettings settings = test_support::TwelveSeasons();
+  settings.m_Seasons[2].m_RewardListConfig.m_SeasonSteps[0].m_PremiumRewardConfig.m_Reward =
+      std::make_shared<home::CardsPackRewardConfig>(1);
+  EndSeason(3, 25, std::move(settings));  // tiers 1 and 2 reached, nothing claimed
+  const std::size_t expected = pass->GetUnclaimedRewards().size();
+  ASSERT_GE(expected, 2u);
+  journal.clear();
+  PostSeasonsScreen& screen = OpenSummary();
+  ASSERT_TRUE(screen.ClaimButton()->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(screen.FinishButton()->GetGameObject().ActiveSelf());
+
+  screen.ClaimButton()->onClick.Invoke();
+  EXPECT_FALSE(screen.ClaimButton()->IsInteractable());
+  auto* popup = frame->GetScreen<PostSeasonRewardSPopUp>();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(frame->IsVisible<PostSeasonRewardSPopUp>());
+  // One reward at a time, the default delay apart (0.3 s: 18 frames).
+  std::vector<int> shownAt;
+  for (int f = 0; f < 300 && popup->IsListing(); ++f) {
+    if (popup->ListedRewards().size() > shownAt.size()) shownAt.push_back(f);
+    loop.Frame(kDt);
+  }
+  if (popup->ListedRewards().size() > shownAt.size()) shownAt.push_back(-1);
+  ASSERT_EQ(shownAt.size(), expected);
+  for (std::size_t i = 1; i + 1 < shownAt.size(); ++i) {
+    EXPECT_NEAR(shownAt[i] - shownAt[i - 1], 18, 1) << i;
+  }
+  EXPECT_EQ(popup->ListedRewards().size(), expected);
+  UntilOpen<PostSeasonRewardSPopUp>();
+  // Nothing is granted while the list shows: the finish grants it, once.
+  EXPECT_TRUE(journal.empty());
+  screen.ClaimButton()->onClick.Invoke();  // disabled: no second popup, no second claim
+  EXPECT_EQ(lifecycle.claims, 0);
+
+  frame->Close<PostSeasonRewardSPopUp>();
+  UntilClosed<PostSeasonRewardSPopUp>();
+  UntilClosed<PostSeasonsScreen>();
+  EXPECT_EQ(lifecycle.claims, 1);
+  // Tier 1's coins and booster pack (one of each), tier 2's coins and premium coins.
+  EXPECT_EQ(journal, (std::vector<std::string>{"grant 1 x1", "grant 1 x1", "grant 2 x1", "grant 102 x1"}));
+  EXPECT_FALSE(frame->IsVisible<PostSeasonsScreen>());
+  // The booster pack among them is emitted from (1, 1, 1), amount 0, when the popup closes.
+  ASSERT_EQ(emitter.emits.size(), 1u);
+  EXPECT_EQ(emitter.emits[0].type, home::ERewardConfigType::CardsPack);
+  EXPECT_EQ(emitter.emits[0].amount, 0);
+  EXPECT_EQ(emitter.emits[0].from.x, 1.0f);
+  EXPECT_EQ(emitter.emits[0].from.y, 1.0f);
+  EXPECT_EQ(emitter.emits[0].from.z, 1.0f);
+
+  // The finished screen no longer follows the popup: shown again (now empty), it claims nothing
+  // and emits nothing.
+  ASSERT_NE(frame->Open<PostSeasonRewardSPopUp>(), nullptr);
+  UntilOpen<PostSeasonRewardSPopUp>();
+  EXPECT_TRUE(popup->ListedRewards().empty());
+  frame->Close<PostSeasonRewardSPopUp>();
+  UntilClosed<PostSeasonRewardSPopUp>();
+  EXPECT_EQ(lifecycle.claims, 1);
+  EXPECT_EQ(emitter.emits.size(), 1u);
+}
+
+TEST_F(PostSeasonTest, TheSubtitleNamesTheTierThroughTheSheet) {
+  foundation::InMemoryLocalization sheet;
+  sheet.Set(PostSeasonsScreen::StepCountKey, "You reached step {0}!");
+  c.BindInstance<foundation::ILocalization>(sheet);
+  EndSeason(12, 120);  // December: twelve tiers of 10 points
+  EXPECT_EQ(OpenSummary().Subtitle()->GetText(), "You reached step 12!");
+}
+
+TEST_F(PostSeasonTest, ALaterSeasonsSummaryShowsThatSeasonsTrack) {
+  EndSeason(3, 25);
+  PostSeasonsScreen& first = OpenSummary();
+  EXPECT_EQ(first.Progress()->Steps().size(), 4u);
+  first.FinishAndClose();
+  UntilClosed<PostSeasonsScreen>();
+  ASSERT_EQ(lifecycle.claims, 1);
+
+  EndSeason(5, 10);  // May: five tiers, tier 1 reached
+  PostSeasonsScreen& second = OpenSummary();
+  EXPECT_EQ(&second, &first);  // the frame keeps the screen
+  EXPECT_EQ(second.Progress()->Steps().size(), 6u);
+  EXPECT_EQ(second.Progress()->IndicatedStep(), second.Progress()->Steps()[1]);
+  EXPECT_EQ(second.Subtitle()->GetText(), "Tier 1");
+}
+
+}  // namespace
+}  // namespace season
