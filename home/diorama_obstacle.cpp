@@ -57,9 +57,8 @@ void DioramaObstacle::Inject(engine::di::Container& c) {
   if (const auto* tuning = c.TryResolve<DioramaObstacleTuning>()) m_Tuning = *tuning;
 }
 
-void DioramaObstacle::Init(const IDioramaProgressData& data, bool isShielded,
-                           DioramaController* diorama, std::function<void()> onShieldBroken) {
-  DioramaProgressRivalData& own = m_DioramaProgressData;
+DioramaProgressRivalData DioramaObstacle::CheckRivalData(const IDioramaProgressData& data) const {
+  DioramaProgressRivalData own;
   own.SetDioramaIndex(data.DioramaIndex());
   own.SetDioramaSegmentIndex(data.DioramaSegmentIndex());
   own.SetDioramaSegmentSpentResources(data.DioramaSegmentSpentResources());
@@ -71,8 +70,7 @@ void DioramaObstacle::Init(const IDioramaProgressData& data, bool isShielded,
   }
   const DioramaConfiguration* configuration =
       m_DioramaProgress ? m_DioramaProgress->GetDioramaConfiguration(own.DioramaIndex()) : nullptr;
-  m_DioramaConfiguration = configuration ? *configuration : DioramaConfiguration{};
-  const int segments = m_DioramaConfiguration.SegmentsCount();
+  const int segments = configuration ? configuration->SegmentsCount() : 0;
   if (segments == 0) {
     engine::log::Error("The attacked base {} has no segment configured", own.DioramaIndex());
   } else if (own.DioramaSegmentIndex() < 0 || own.DioramaSegmentIndex() >= segments) {
@@ -80,13 +78,25 @@ void DioramaObstacle::Init(const IDioramaProgressData& data, bool isShielded,
                        own.DioramaIndex(), own.DioramaSegmentIndex(), segments);
     own.SetDioramaSegmentIndex(std::clamp(own.DioramaSegmentIndex(), 0, segments - 1));
   }
-  const int cost = SegmentCost(own.DioramaSegmentIndex());
+  const int cost = configuration && configuration->HasSegment(own.DioramaSegmentIndex())
+                       ? configuration->GetSegmentResources(own.DioramaSegmentIndex())
+                       : 0;
   if (own.DioramaSegmentSpentResources() < 0 || own.DioramaSegmentSpentResources() > cost) {
     engine::log::Error("The attacked base {} has {} spent on a segment of cost {}; it is read "
                        "within the cost",
                        own.DioramaIndex(), own.DioramaSegmentSpentResources(), cost);
     own.SetDioramaSegmentSpentResources(std::clamp(own.DioramaSegmentSpentResources(), 0, cost));
   }
+  return own;
+}
+
+void DioramaObstacle::Init(const IDioramaProgressData& data, bool isShielded,
+                           DioramaController* diorama, std::function<void()> onShieldBroken) {
+  m_DioramaProgressData = CheckRivalData(data);
+  const DioramaConfiguration* configuration =
+      m_DioramaProgress ? m_DioramaProgress->GetDioramaConfiguration(m_DioramaProgressData.DioramaIndex())
+                        : nullptr;
+  m_DioramaConfiguration = configuration ? *configuration : DioramaConfiguration{};
   m_OnShieldBroken = std::move(onShieldBroken);
   m_IsShielded = isShielded;
   m_DioramaController = diorama;

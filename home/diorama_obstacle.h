@@ -62,8 +62,10 @@ class DioramaObstacle : public engine::Component, public battle::IObstacle {
   void OnDisable() override;
   void Update() override;
 
-  // Rival data is checked against the base configuration first: an unknown base or a segment
+  // A copy of rival data checked against the base configuration: an unknown base or a segment
   // or spend outside it is logged and brought into range (a base never shown wrongly).
+  DioramaProgressRivalData CheckRivalData(const IDioramaProgressData& dioramaProgressData) const;
+  // Keeps the checked copy of the rival's data.
   void Init(const IDioramaProgressData& dioramaProgressData, bool isShielded,
             DioramaController* diorama, std::function<void()> onShieldBrokenCallback);
   void TakeDamageFromGameController(std::int32_t damage) override;

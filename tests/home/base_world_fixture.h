@@ -52,10 +52,12 @@ struct Pvp final : level::ITruePvpManager, online::IAttackFlagsSource {
   bool IsFeatureEnabled() const override { return enabled; }
   const level::TruePvpGameplayAttackData* GameplayAttackData() const override { return nullptr; }
   std::vector<level::ChunkLink> GetAttackChunks() override { return {}; }
+  void OnOpponentShieldBroken() override { ++shieldsBroken; }
   std::vector<online::ReceivedAttackFlagData> GetProcessedAttacks() const override {
     return processed;
   }
   bool enabled = false;
+  int shieldsBroken = 0;
   std::vector<online::ReceivedAttackFlagData> processed;
 };
 
