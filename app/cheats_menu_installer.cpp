@@ -60,7 +60,12 @@ void InstallCheatsMenu(engine::di::Container& c) {
           return e ? static_cast<int>(e->CurrentType()) : -1;
         };
         hooks.environment.setCurrentBg = [environment](int type) {
-          if (auto* e = environment()) e->SetBackground(static_cast<level::EnvironmentType>(type));
+          auto* e = environment();
+          if (!e) return;
+          e->SetBackground(static_cast<level::EnvironmentType>(type));
+          engine::log::Info("Cheats menu: environment {} asked, {} shown",
+                            level::EnvironmentName(static_cast<level::EnvironmentType>(type)),
+                            level::EnvironmentName(e->CurrentType()));
         };
         hooks.levelColors.showEnvironments = [environment](bool on) {
           if (auto* e = environment()) e->ShowEnvironments(on);
@@ -91,11 +96,17 @@ void InstallCheatsMenu(engine::di::Container& c) {
         };
 
         if (auto* coins = c.TryResolve<home::ICurrencyManager>()) {
-          hooks.misc.addCoins = [coins](int n) { coins->AddCoins(n); };
+          hooks.misc.addCoins = [coins](int n) {
+            coins->AddCoins(n);
+            engine::log::Info("Cheats menu: {} coins added, balance {}", n, coins->Coins());
+          };
         }
         if (auto* audio = c.TryResolve<foundation::IAudioManager>()) {
           hooks.misc.soundEnabled = [audio] { return audio->IsFeatureEnabled(); };
-          hooks.misc.setSoundVolume = [audio](float v) { audio->SetSoundVolume(v); };
+          hooks.misc.setSoundVolume = [audio](float v) {
+            audio->SetSoundVolume(v);
+            engine::log::Info("Cheats menu: sound volume {}", v);
+          };
         }
         if (frame) {
           hooks.ui.setInterfaceAlpha = [frame](float alpha) {

@@ -230,9 +230,12 @@ void CheatsMenu::BuildPanelOptions() {
       }
       return text;
     });
+    // One value a row: whether it is selected; changing it is the row's click.
     for (std::size_t i = 0; i < p.Rows().size(); ++i) {
-      c.Button("Select_" + MemberName(p.Rows()[i].LevelName()),
-               [&p, i] { p.SelectLevel(static_cast<int>(i)); });
+      auto selected = [&p, i] { return !p.Rows()[i].IndexText().empty(); };
+      c.Bool(MemberName(p.Rows()[i].LevelName()), selected, [&p, i, selected](bool on) {
+        if (on != selected()) p.SelectLevel(static_cast<int>(i));
+      });
     }
     c.Button("ResetState", [&p] { p.ResetState(); })
         .Button("LoadDefaultLevels", [&p] { p.LoadDefaultLevels(); })

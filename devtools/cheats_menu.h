@@ -6,7 +6,7 @@
 // shown) and a headless run reaches its actions by command:
 //
 //   CheatsMenu.Tab=Levels        opens the levels tab
-//   Levels.Select_3              selects (or deselects) the fourth row
+//   Levels.LD_Plain_02=true      selects that chunk's row (false deselects it)
 //   Levels.LoadSelectedLevels    plays the selected chunks
 //   Misc.AddMoney                10000 coins
 //

@@ -152,14 +152,17 @@ struct DebugConsoleView::Impl {
     if (ImGui::Begin(menu.Name().c_str(), &open)) {
       const std::string current = tabs.get ? tabs.get() : std::string();
       ImGui::PushID(menu.Name().c_str());
-      // The open tab's button is red, the others yellow.
+      // The open tab's button is red, the others yellow; they wrap at the window's edge.
+      const ImGuiStyle& style = ImGui::GetStyle();
+      const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
       for (std::size_t i = 0; i < tabs.choices.size(); ++i) {
         const std::string& tab = tabs.choices[i];
         const bool selected = tab == current;
         ImGui::PushStyleColor(ImGuiCol_Button, selected ? ImVec4(0.85f, 0.1f, 0.1f, 1)
                                                         : ImVec4(0.95f, 0.85f, 0.1f, 1));
         ImGui::PushStyleColor(ImGuiCol_Text, selected ? ImVec4(1, 1, 1, 1) : ImVec4(0, 0, 0, 1));
-        if (i > 0 && ImGui::GetContentRegionAvail().x > ImGui::CalcTextSize(tab.c_str()).x + 24) {
+        const float width = ImGui::CalcTextSize(tab.c_str()).x + 2 * style.FramePadding.x;
+        if (i > 0 && ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) {
           ImGui::SameLine();
         }
         if (ImGui::Button(tab.c_str()) && !selected) Run(menu.Name() + "." + tabs.name + "=" + tab);

@@ -405,9 +405,11 @@ TEST_F(CheatsMenuTest, PanelActionsAreReachedByCommand) {
   EXPECT_EQ(Run("CheatsMenu.Tab"), "CheatsMenu.Tab = Camera");
   Run("CheatsMenu.Tab=Levels");
   EXPECT_EQ(menu->Tabs().CurrentTab(), 5);
-  Run("Levels.Select_Chunk_B");  // the name's dot cannot be part of a command
-  Run("Levels.Select_Chunk_A");
+  Run("Levels.Chunk_B=true");  // the name's dot cannot be part of a command
+  Run("Levels.Chunk_A=true");
+  Run("Levels.Chunk_A=true");  // already selected: stays so
   EXPECT_EQ(Run("Levels.Selection"), "Levels.Selection = 1 Chunk.B, 2 Chunk_A");
+  EXPECT_EQ(Run("Levels.Chunk_B"), "Levels.Chunk_B = true");
   Run("Levels.LoadSelectedLevels");
   EXPECT_EQ(played, (std::vector<std::string>{"Chunk.B", "Chunk_A"}));
 
