@@ -7,6 +7,7 @@
 #include "app/shop_level_bridge.h"
 #include "app/season_event_manager.h"
 #include "app/piggy_race_wiring.h"
+#include "app/attack_presentation_world.h"
 #include "app/task_registration.h"
 #include "battle/bridge/mobs_installer.h"
 #include "battle/champions/champions_installer.h"
@@ -433,6 +434,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
   // The competitive events: the champions league and the duel event.
   c.Install<events::EventsInstaller>();
   c.Install<PiggyRaceWiringInstaller>();
+  c.Install<AttackPresentationWorldInstaller>();
 }
 
 void TasksInstaller::InstallBindings(Container& c) {

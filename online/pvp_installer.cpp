@@ -13,9 +13,12 @@
 #include "foundation/utils/random_source.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
+#include "home/i_sequence_trigger.h"
 #include "home/i_stars_manager.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "foundation/clock/date_time_provider.h"
+#include "online/attack_presentations_installer.h"
+#include "online/emoji_configs.h"
 #include "online/local_pvp.h"
 #include "online/match_maker.h"
 #include "online/nakama_server.h"
@@ -104,19 +107,21 @@ class MatchMakerPvpLink final {
 };
 
 // The player is back home from a level (its rewards committed) when the main menu follows it:
-// the level's result goes out, and the attack it played is done with.
+// the level's result goes out, and the attack it played is done with. Where the main menu has
+// its entry sequence, the revenged-attack presentation drops the attack data once it has pulled
+// the avenged flag; without one it is dropped here.
 class PvpReturnHome final {
  public:
-  PvpReturnHome(level::IGameEventsDispatcher* dispatcher, ITruePvpManager& pvp) {
+  PvpReturnHome(level::IGameEventsDispatcher* dispatcher, ITruePvpManager& pvp, bool presentationDropsAttack) {
     if (!dispatcher) return;
     m_Phases = engine::ScopedSubscription<void(level::GamePhase)>(
-        dispatcher->OnGamePhaseChanged, [this, &pvp](level::GamePhase phase) {
+        dispatcher->OnGamePhaseChanged, [this, &pvp, presentationDropsAttack](level::GamePhase phase) {
           const bool home = phase == level::GamePhase::MAIN_MENU;
           if (home && m_InLevel && pvp.IsFeatureEnabled()) {
             pvp.OnReturnToHome();
             // Its result is reported: the next level is matched afresh, never as this attack
             // again.
-            pvp.ClearGameplayAttackData();
+            if (!presentationDropsAttack) pvp.ClearGameplayAttackData();
           }
           m_InLevel = !home;
         });
@@ -233,6 +238,7 @@ void PvpInstaller::InstallBindings(Container& c) {
           deps.Config = [config] { return config; };
           deps.ConfigurationId = [configurationId] { return configurationId; };
           deps.LeagueId = NoLeague;
+          deps.HighestEmojiId = c.Resolve<EmojiConfigs>().GetMaxId();
           const auto* trusted = c.TryResolve<foundation::ITrustedTime>();
           deps.NowUnix = [trusted] {
             if (trusted) return trusted->Timestamp();
@@ -262,9 +268,11 @@ void PvpInstaller::InstallBindings(Container& c) {
   c.Bind<PvpReturnHome>()
       .FromMethod([](Container& c) {
         return std::make_unique<PvpReturnHome>(c.TryResolve<level::IGameEventsDispatcher>(),
-                                               c.Resolve<ITruePvpManager>());
+                                               c.Resolve<ITruePvpManager>(),
+                                               c.TryResolve<home::IMainMenuSequenceManager>() != nullptr);
       })
       .NonLazy();
+  InstallAttackPresentations(c);
   InstallPvpScreens(c);
   c.Bind<MatchMakerPvpLink>()
       .FromMethod([](Container& c) {

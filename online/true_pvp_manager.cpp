@@ -14,6 +14,7 @@
 #include "home/i_stars_manager.h"
 #include "online/i_nakama_server.h"
 #include "online/i_player_shield_manager.h"
+#include "online/received_attack_checks.h"
 #include "online/rival_card_data.h"
 #include "online/rivals_generator.h"
 #include "online/rpc/nakama_http_client.h"
@@ -350,6 +351,8 @@ void TruePvpManager::OnSyncAnswered(const std::string& deviceId, const rpc::ZyrP
   TruePvpCachedData& cache = Cache();
   ++m_SyncAnswers;
   cache.ZyrPvpData = response.Data;
+  // Other players' data: mended before anything stores, shows or applies it.
+  CheckReceivedAttacks(cache.ZyrPvpData.ReceivedAttacks);
   for (const std::string& id : response.AckedBattleResultIds) {
     auto it = std::find_if(cache.m_BattleResults.begin(), cache.m_BattleResults.end(),
                            [&](const rpc::ZyrPvpBattleResult& r) { return r.AttackId == id; });

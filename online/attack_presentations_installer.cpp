@@ -1,0 +1,96 @@
+#include "online/attack_presentations_installer.h"
+
+#include <memory>
+
+#include "engine/log/log.h"
+#include "foundation/config/asset_loader.h"
+#include "foundation/ui/ui_frame.h"
+#include "foundation/ui/ui_layer.h"
+#include "home/i_sequence_trigger.h"
+#include "online/attack_presentations.h"
+#include "online/emoji_configs.h"
+#include "online/i_attack_presentation_world.h"
+#include "online/i_player_shield_manager.h"
+#include "online/i_pvp_manager.h"
+#include "online/received_attacks_list.h"
+
+namespace online {
+
+namespace {
+
+using engine::di::Container;
+
+// Owns both presentations for the scene and appends them to the entry sequence.
+class AttackPresentations final : public engine::di::IInitializable {
+ public:
+  explicit AttackPresentations(Container& c)
+      : m_Container(c),
+        m_Revenged(c.TryResolve<foundation::UIFrame>(), c.TryResolve<IAttackPresentationWorld>(),
+                   c.Resolve<ITruePvpManager>(), c.Resolve<ReceivedAttacksAnimationSequenceConfig>()),
+        m_Received(c.TryResolve<IPvpManager>(), c.TryResolve<foundation::UIFrame>(),
+                   c.TryResolve<IAttackPresentationWorld>(), c.Resolve<ITruePvpManager>(),
+                   c.TryResolve<IPlayerShieldManager>()) {}
+
+  void Initialize() override {
+    auto* sequences = m_Container.TryResolve<home::IMainMenuSequenceManager>();
+    if (!sequences) return;
+    sequences->AddPreMainMenuSequence(&m_Revenged);
+    sequences->AddPreMainMenuSequence(&m_Received);
+  }
+
+ private:
+  Container& m_Container;
+  RevengedAttackSequenceTrigger m_Revenged;
+  ReceivedAttacksSequenceTrigger m_Received;
+};
+
+void AddScreens(foundation::UIFrame& frame) {
+  foundation::ScreenRegistry registry;
+  using foundation::ScreenEntry;
+  foundation::LayerInfo screens;
+  screens.LayerId = foundation::ELayerId::Screens;
+  screens.Screens = {ScreenEntry(registry.Register<ReceivedAttacksBannerScreen>("ReceivedAttacksBannerScreen")),
+                     ScreenEntry(registry.Register<RevengedAttackScreen>("RevengedAttackScreen"))};
+  foundation::LayerInfo popups;
+  popups.LayerId = foundation::ELayerId::Popups;
+  popups.LayerType = foundation::LayerType::Popup;
+  popups.Screens = {ScreenEntry(registry.Register<ReceivedAttacksPopup>("ReceivedAttacksPopup")),
+                    ScreenEntry(registry.Register<TruePvpReceivedAttacksPopup>("TruePvpReceivedAttacksPopup"))};
+  if (!frame.IsInitialized()) {
+    frame.AddLayerInfos({screens, popups});
+    return;
+  }
+  for (const foundation::LayerInfo& info : {screens, popups}) {
+    foundation::UILayer* layer = frame.GetLayerById(info.LayerId);
+    if (!layer) {
+      engine::log::Error("Attack presentations: the frame has no {} layer; its screens are left out",
+                         foundation::LayerIdName(info.LayerId));
+      continue;
+    }
+    for (const auto& entry : info.Screens) {
+      if (!frame.GetLayerByScreenType(*entry->Template->screenType)) frame.AddScreenInfo(layer, entry);
+    }
+  }
+}
+
+}  // namespace
+
+void InstallAttackPresentations(Container& c) {
+  const auto* assets = c.TryResolve<foundation::AssetLoader>();
+  c.BindInstance<EmojiConfigs>(std::make_unique<EmojiConfigs>(EmojiConfigs::Load(assets)));
+  const auto timings = assets && assets->Exists(ReceivedAttacksAnimationSequenceConfig::kAssetName)
+                           ? assets->Load(ReceivedAttacksAnimationSequenceConfig::kAssetName)
+                           : std::nullopt;
+  c.BindInstance<ReceivedAttacksAnimationSequenceConfig>(std::make_unique<ReceivedAttacksAnimationSequenceConfig>(
+      timings ? ReceivedAttacksAnimationSequenceConfig::FromJson(*timings) : ReceivedAttacksAnimationSequenceConfig{}));
+  if (!c.HasBinding<IAttackFlagsSource>()) {
+    c.Bind<IAttackFlagsSource, TruePvpAttackFlagsSource>().FromMethod(
+        [](Container& c) { return std::make_unique<TruePvpAttackFlagsSource>(c.Resolve<ITruePvpManager>()); });
+  }
+  if (auto* frame = c.TryResolve<foundation::UIFrame>()) AddScreens(*frame);
+  c.Bind<AttackPresentations>()
+      .FromMethod([](Container& c) { return std::make_unique<AttackPresentations>(c); })
+      .NonLazy();
+}
+
+}  // namespace online
