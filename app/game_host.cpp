@@ -209,6 +209,13 @@ class AutoplayFlow final : public engine::Component {
         m_HomeShownFrames = 0;
       } else if (++m_HomeShownFrames > kHomeLookFrames) {
         m_HomeShownFrames = 0;
+        if (m_EndsAtHome && m_EndsAtHome()) {
+          // The last level's home visit is over: the run ends here rather than leave a level
+          // started and abandoned (a PvP level would count as a retreat against its opponent).
+          if (!m_EndedAtHome) engine::log::Info("Autoplay: the home visit is over; the run ends at home");
+          m_EndedAtHome = true;
+          return;
+        }
         engine::log::Info("Autoplay: play pressed on the home screen");
         play->Click();
         return;
@@ -291,6 +298,11 @@ class AutoplayFlow final : public engine::Component {
   // Whether play is pressed again back home after a level (a run of a set number of frames
   // plays one level only: it would end the next one before its outcome).
   bool m_PlayAgainAfterLevel = true;
+  // Asked instead of pressing play: true ends the run at home (its levels are played).
+  std::function<bool()> m_EndsAtHome;
+
+ private:
+  bool m_EndedAtHome = false;
 };
 
 bool ParseCount(const std::string& text, std::int64_t& out) {
@@ -856,7 +868,14 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   engine::GameObject& flow = scene.CreateGameObject("GameFlowManager");
   flow.AddComponent<GameFlowManager>();
   if (m_Options.autoplay) {
-    flow.AddComponent<AutoplayFlow>().m_PlayAgainAfterLevel = !m_Options.frames.has_value();
+    auto& autoplay = flow.AddComponent<AutoplayFlow>();
+    autoplay.m_PlayAgainAfterLevel = !m_Options.frames.has_value();
+    if (!m_Window && !m_Options.frames) {
+      autoplay.m_EndsAtHome = [this] {
+        if (m_AutoplayLevelsOver >= m_Options.levels) m_AutoplayEndedAtHome = true;
+        return m_AutoplayEndedAtHome;
+      };
+    }
   }
   // The home world of bases, far below the lanes; its camera is the diorama view.
   home::BuildDioramaWorld(
@@ -980,18 +999,19 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
   } else if (m_Options.autoplay && !m_Window) {
     // Nobody watches a headless scripted run: it plays at the fixed step as fast as it can and
     // ends a little after the player, back home from the last level's result screen (a minute
-    // of game time at most after the level ended), has pressed play and the next level started
-    // (a minute at most back home), or after ten minutes of game time if a level never ends.
+    // of game time at most after the level ended), has finished its home visit (a minute at
+    // most back home), or after ten minutes of game time if a level never ends.
     constexpr std::int64_t kAfterHomeFrames = 60;
     constexpr std::int64_t kMaxHomeFrames = 3600;
     constexpr std::int64_t kMaxFrames = 36000;
-    int levelsOver = 0;
+    m_AutoplayLevelsOver = 0;
+    m_AutoplayEndedAtHome = false;
     std::int64_t startAt = 0;
     std::int64_t overAt = -1;
     std::int64_t homeAt = -1;
-    std::int64_t nextAt = -1;
+    std::int64_t endAt = -1;
     auto running = [&] {
-      if (nextAt >= 0) return ran < nextAt + kAfterHomeFrames;
+      if (endAt >= 0) return ran < endAt + kAfterHomeFrames;
       if (homeAt >= 0) return ran < homeAt + kMaxHomeFrames;
       if (overAt >= 0) return ran < overAt + kMaxHomeFrames;
       return ran < startAt + kMaxFrames;
@@ -1001,17 +1021,14 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       ++ran;
       if (overAt < 0 && LevelOver()) {
         overAt = ran;
-        ++levelsOver;
+        ++m_AutoplayLevelsOver;
       }
       if (overAt >= 0 && homeAt < 0 && CurrentPhase() == level::GamePhase::MAIN_MENU) homeAt = ran;
-      if (homeAt >= 0 && nextAt < 0 && CurrentPhase() != level::GamePhase::MAIN_MENU) {
+      if (homeAt >= 0 && endAt < 0 && m_AutoplayEndedAtHome) endAt = ran;
+      if (homeAt >= 0 && endAt < 0 && CurrentPhase() != level::GamePhase::MAIN_MENU) {
         engine::log::Info("velmora: the next level started from the home screen");
-        if (levelsOver >= m_Options.levels) {
-          nextAt = ran;
-        } else {
-          startAt = ran;
-          overAt = homeAt = -1;
-        }
+        startAt = ran;
+        overAt = homeAt = -1;
       }
     }
     if (overAt < 0) engine::log::Warning("velmora: the level did not end in {} frames", ran - startAt);
@@ -1019,11 +1036,10 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       engine::log::Warning("velmora: the result screen did not lead home in {} frames",
                            ran - overAt);
     }
-    if (homeAt >= 0 && nextAt < 0) {
-      engine::log::Warning("velmora: play was not pressed on the home screen in {} frames",
-                           ran - homeAt);
+    if (homeAt >= 0 && endAt < 0) {
+      engine::log::Warning("velmora: the home visit did not end in {} frames", ran - homeAt);
     }
-    if (levelsOver > 1) engine::log::Info("velmora: {} levels played", levelsOver);
+    if (m_AutoplayLevelsOver > 1) engine::log::Info("velmora: {} levels played", m_AutoplayLevelsOver);
   } else {
     using Clock = std::chrono::steady_clock;
     const auto frameBudget = std::chrono::duration<double>(kFixedFrameDt);

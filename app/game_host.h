@@ -141,6 +141,9 @@ class GameHost {
   // The game scene's phase (none without a game scene).
   std::optional<level::GamePhase> CurrentPhase() const;
   bool LevelOver() const;
+  // A headless scripted run: the levels over so far, and whether its last home visit ended.
+  int m_AutoplayLevelsOver = 0;
+  bool m_AutoplayEndedAtHome = false;
 
   GameOptions m_Options;
   StandInSettings m_StandIns;

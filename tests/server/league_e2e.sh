@@ -2,7 +2,10 @@
 # The champions league end to end: three data folders (three devices) play levels against the
 # local game server; their stars place them in one league; the leader is promoted, and its next
 # start shows the promotion (climb, acknowledgement, rank-up screen) once, never again after.
-# The server's league rules beside its database let any leader of a full league be promoted.
+# The server's league rules beside its database promote the leader of a full league once it has
+# 40 stars: more than a first level's syncs report, so nobody is promoted while the three devices
+# still overtake each other; the leader then starts again alone with its first base's stars and
+# passes the mark.
 set -eu
 velmora="$1"
 server="$2"
@@ -17,7 +20,7 @@ fail() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   exit 1
 }
-echo '{"leagues": 3, "promotion_points": 0, "min_participants": 3}' >"$work/server.db.league.json"
+echo '{"leagues": 3, "promotion_points": 40, "min_participants": 3}' >"$work/server.db.league.json"
 . "$(dirname "$0")/start_server.sh"
 
 play() {  # device, run
@@ -47,12 +50,19 @@ done
 grep -q "Champions league: league 0 position [0-9]* of 3 " "$work/a1.log" "$work/b1.log" "$work/c1.log" ||
   fail "the three devices are not in one league" "$work/c1.log"
 
-# Second starts: the league is full, so its leader is promoted and shown the promotion.
-round 2 a b c
-[ "$(promotions "$work"/a2.log "$work"/b2.log "$work"/c2.log)" -eq 1 ] ||
-  fail "not exactly one promotion" "$work/a2.log"
-leader=$(grep -l "Champions league: promoted from league 0 to league 1" "$work"/a2.log "$work"/b2.log "$work"/c2.log |
-  head -n 1 | sed 's|.*/\(.\)2.log|\1|')
+[ "$(promotions "$work"/a1.log "$work"/b1.log "$work"/c1.log)" -eq 0 ] ||
+  fail "a promotion before the mark" "$work/a1.log"
+
+# The league's leader after the first round plays again: past the mark in a full league, it is
+# promoted and shown the promotion.
+leader=""
+for d in a b c; do
+  last=$(grep "Champions league: league 0 position" "$work/${d}1.log" | tail -n 1)
+  case "$last" in *"position 1 of 3"*) leader="$d" ;; esac
+done
+[ -n "$leader" ] || fail "no leader after the first round" "$work/c1.log"
+round 2 "$leader"
+[ "$(promotions "$work/${leader}2.log")" -eq 1 ] || fail "not exactly one promotion" "$work/${leader}2.log"
 grep -q "Champions league: the popup shows the climb" "$work/${leader}2.log" || fail "no climb shown" "$work/${leader}2.log"
 grep -q "Champions league: the rank-up screen shows league 1" "$work/${leader}2.log" ||
   fail "no rank-up screen" "$work/${leader}2.log"

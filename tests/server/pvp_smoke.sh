@@ -2,8 +2,9 @@
 # PvP between two devices through the local game server program: device A attacks B (B is the
 # server's proposed opponent of A's level); B's next sync shows the attack RECEIVED, its base
 # loses the stolen bricks once and its acknowledgement makes it ACKED; B's revenge marks that
-# attack REVENGED in B's data and reaches A as a new RECEIVED attack. Each run plays one level,
-# so that the scripted player's other home visits stay out of the way.
+# attack REVENGED in B's data and reaches A as a new RECEIVED attack. Each run plays one level
+# and ends at home; a completed base puts a bonus level (no rivals) before the next one, so a
+# device plays on until the level it waits for has come.
 set -eu
 velmora="$1"
 server="$2"
@@ -25,18 +26,19 @@ play() {  # data folder, log
 }
 user_of() { grep -o 'Logged in with id. [0-9a-f-]*' "$1" | tail -n 1 | cut -d' ' -f5; }
 
-# A first-time player's first level has no matchmaking. A run ends as its next level starts,
-# which leaves that level (RETREATED) against the opponent it met: A joins before B, so that
-# its leftover meets a generated rival and B stays free to be proposed to A.
+played() {  # log, opponent: the first attack on the opponent played to its end
+  grep -oE "PvP: attack [0-9a-f-]* on $2 ended (SUCCESSFUL|FAILED|DEFENDED_WITH_SHIELD)" "$1" |
+    head -n 1 | cut -d' ' -f3
+}
+
+# A first-time player's first level has no matchmaking.
 play "$work/a" "$work/a0.log"
 play "$work/b" "$work/b1.log"
 b=$(user_of "$work/b1.log")
-# A's next level meets B, unless the level sequence makes it a level without rivals (a bonus
-# level): then the one after it.
 attack=""
 for run in 1 2 3; do
   play "$work/a" "$work/a1.log"
-  attack=$(grep -o "PvP: attack [0-9a-f-]* on $b ended [A-Z_]*" "$work/a1.log" | head -n 1 | cut -d' ' -f3)
+  attack=$(played "$work/a1.log" "$b")
   [ -z "$attack" ] || break
 done
 a=$(user_of "$work/a1.log")
@@ -44,14 +46,22 @@ a=$(user_of "$work/a1.log")
 [ -n "$attack" ] || fail "A's level against B, the server's opponent, did not end" "$work/a1.log"
 grep -q "PvP: the server's opponent" "$work/a1.log" || fail "A met no server opponent" "$work/a1.log"
 
-play "$work/b" "$work/b2.log"
+# B's next start takes the attack and attacks back; the revenge is its next level but one if a
+# bonus level comes first.
+: >"$work/b2.log"
+revenge=""
+for run in 2 3; do
+  play "$work/b" "$work/b$run.run.log"
+  cat "$work/b$run.run.log" >>"$work/b2.log"
+  revenge=$(played "$work/b2.log" "$a")
+  [ -z "$revenge" ] || break
+done
 grep -q "PvP sync: 1 received attack(s) \[$attack RECEIVED" "$work/b2.log" || fail "B did not see the attack RECEIVED" "$work/b2.log"
 [ "$(grep -c "PvP: received attack $attack .* applied to the base" "$work/b2.log")" = 1 ] ||
   fail "B's base did not take the attack exactly once" "$work/b2.log"
 grep -q "\[$attack ACKED" "$work/b2.log" || fail "B's acknowledgement did not make it ACKED" "$work/b2.log"
 grep -q "Autoplay: attacking back .* for attack $attack" "$work/b2.log" || fail "B did not attack back" "$work/b2.log"
 grep -q "\[$attack REVENGED" "$work/b2.log" || fail "B's revenge did not mark the attack REVENGED" "$work/b2.log"
-revenge=$(grep -o "PvP: attack [0-9a-f-]* on $a ended [A-Z_]*" "$work/b2.log" | head -n 1 | cut -d' ' -f3)
 [ -n "$revenge" ] || fail "B's revenge on A did not end" "$work/b2.log"
 
 play "$work/a" "$work/a2.log"
