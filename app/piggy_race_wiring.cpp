@@ -4,6 +4,7 @@
 
 #include "events/piggy_race/i_piggy_race_rival_pool.h"
 #include "events/piggy_race/piggy_race_installer.h"
+#include "events/piggy_race/piggy_race_ui.h"
 #include "online/rivals_generator.h"
 
 namespace app {
@@ -28,6 +29,7 @@ void PiggyRaceWiringInstaller::InstallBindings(engine::di::Container& c) {
     return std::make_unique<RivalsGeneratorPool>(c.Resolve<online::RivalsGenerator>());
   });
   c.Install<events::PiggyRaceInstaller>();
+  events::InstallPiggyRaceUi(c);
 }
 
 }  // namespace app

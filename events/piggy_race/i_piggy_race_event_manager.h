@@ -57,6 +57,8 @@ class IPiggyRaceEventManager : public IPiggyRaceManager, public virtual IEventMa
   engine::Event<void()> OnSyncFail;
   engine::Event<void()> OnRaceEndComplete;
   engine::Event<void()> OnRaceEndFail;
+  // An end reply that did not confirm the end (nothing was claimed; the end may be asked again).
+  engine::Event<void()> OnRaceEndNotConfirmed;
   // The server's bound on the matchmaking wait, in seconds.
   virtual std::int32_t PendingMaxTime() const = 0;
   virtual bool IsConnected() const = 0;

@@ -252,6 +252,10 @@ void PiggyRaceManager::BuildRuntimeParticipants() {
 void PiggyRaceManager::UpdateParticipants() {
   const EventState state = Data().State();
   if (state != EventState::PlayerInEvent && state != EventState::ExistRewardNotClaimed) return;
+  // A server race's standings are the server's: nobody there is simulated, and re-ranking them
+  // here would break every tie in the player's favour, so each tied player would claim the
+  // better place.
+  if (Data().IsUsingBackend) return;
   PiggyRaceData& data = Data();
   const LocalDateTime now = std::min(DateTimeProvider().Now(), EndingTime());
   const float lastHours = HoursSince(data.StartingTime(), data.LastParticipantsUpdate());
@@ -616,6 +620,7 @@ void PiggyRaceManager::OnEndRequestComplete() {
   const auto& cached = m_PiggyRaceBackendManager->PiggyRaceCachedData();
   // Only a confirmed end claims, and only a result that waits: a second reply changes nothing.
   if (!cached || cached->Status != PiggyRaceStatus::FINISHED || Data().State() != EventState::ExistRewardNotClaimed) {
+    OnRaceEndNotConfirmed.Invoke();
     return;
   }
   ClaimEvent();

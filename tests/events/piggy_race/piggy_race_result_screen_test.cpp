@@ -1,0 +1,309 @@
+// The result screen: its rows, the prize's flight into the counters and when the prize is
+// granted, the server claim's end request, and the main-menu presentation.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "engine/ui/selectable.h"
+#include "foundation/ui/number_abbreviation.h"
+#include "events/piggy_race/piggy_race_result_screen.h"
+#include "events/piggy_race/piggy_race_views.h"
+#include "piggy_race_screen_fixture.h"
+
+namespace events {
+namespace {
+
+using namespace test_support;
+
+TEST(PiggyRaceResultRules, ShareTextsAndTheWaitAfterTheCoins) {
+  const std::pair<float, const char*> shares[] = {{0.10f, "10%"}, {0.015f, "1.5%"}, {0.0f, "0%"}, {0.333f, "33.3%"}};
+  for (const auto& [share, text] : shares) EXPECT_EQ(FormatPrizeShare(share), text) << share;
+  struct Case {
+    std::int32_t stars;
+    float wait;
+  };
+  for (const Case& c : {Case{0, 2.0f}, Case{10, 2.5f}, Case{300, 5.0f}}) {
+    EXPECT_FLOAT_EQ(WaitAfterCoins(c.stars, 0.5f), c.wait) << c.stars << " stars";
+  }
+}
+
+// A race on the device that the player finished first, its reward waiting.
+class FinishedRace : public RaceFixture, public RaceScreens, public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock.Set(At(2024, 1, 6, 10));
+    PiggyRaceManager& race = Start();
+    race.JoinEvent();
+    diorama.SpendResources(400000);
+    clock.Set(At(2024, 1, 10, 8));
+    Frame();
+    ASSERT_TRUE(race.ExistNonClaimedReward());
+    Bind(race);
+  }
+  PiggyRaceResultScreen* OpenFinal() {
+    trigger = std::make_unique<PiggyRaceShowRaceResultMainMenuSequenceTrigger>(*frame, *manager);
+    EXPECT_TRUE(trigger->ShouldTriggerSequence());
+    sequence = frame->StartCoroutine(trigger->TriggerSequence());
+    Step(kStep);
+    return Screen<PiggyRaceResultScreen>();
+  }
+  std::unique_ptr<PiggyRaceShowRaceResultMainMenuSequenceTrigger> trigger;
+  engine::RoutineHandle sequence;
+};
+
+TEST_F(FinishedRace, RowsAreRankedWithTheirSharesAndPrizes) {
+  PiggyRaceResultScreen* screen = OpenFinal();
+  ASSERT_NE(screen, nullptr);
+  const auto expected = manager->RaceResult();
+  ASSERT_EQ(screen->Rows().size(), expected.size());
+  for (std::size_t i = 0; i < screen->Rows().size(); ++i) {
+    const PiggyRaceResultElement* row = screen->Rows()[i].Get();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Position(), static_cast<std::int32_t>(i) + 1) << "sorted by position";
+    const auto& source = *std::find_if(expected.begin(), expected.end(), [&](const auto& r) {
+      return r.Participant.CurrentProgress.Position == row->Position();
+    });
+    EXPECT_EQ(row->CoinsPrize(), source.CoinsPrizeAmount);
+    EXPECT_EQ(row->StarsPrize(), source.StarsPrizeAmount);
+  }
+  PiggyRaceResultElement* player = screen->PlayerRow();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->Position(), 1);
+  const auto& mine = expected.back();
+  ASSERT_TRUE(mine.Participant.IsPlayer);
+  EXPECT_EQ(player->RowText(), "1 " + FormatPrizeShare(mine.PrizeShare) + " " +
+                                   foundation::NumberAbbreviation::Abbreviate(mine.CoinsPrizeAmount, 1) + " " +
+                                   std::to_string(mine.StarsPrizeAmount) + "*");
+  // Final results: claim, no close, no preliminary label.
+  EXPECT_TRUE(screen->ClaimButton()->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(screen->CloseButton()->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(screen->IsPreliminaryLabelShown());
+}
+
+TEST_F(FinishedRace, TheCoinsReachTheCounterBeforeThePrizeIsGranted) {
+  PiggyRaceResultScreen* screen = OpenFinal();
+  ASSERT_NE(screen, nullptr);
+  const std::int32_t stars = screen->PlayerRow()->StarsPrize();
+  const std::int32_t coins = screen->PlayerRow()->CoinsPrize();
+  ASSERT_GT(stars, 0);
+  ASSERT_GT(coins, 0);
+  const std::int32_t before = currency.Coins();
+  screen->ClaimButton()->Click();
+  screen->ClaimButton()->Click();  // a second press plays nothing more
+  EXPECT_FALSE(screen->ClaimButton()->Interactable());
+  EXPECT_EQ(screen->LastTrigger(), PiggyRaceResultScreen::ClaimIn);
+  EXPECT_TRUE(screen->IsStarWidgetShown());
+  EXPECT_TRUE(screen->IsCoinCounterShown());
+  Step(0.4f);
+  EXPECT_GT(screen->StarCounter()->Received(), 0) << "stars fly first";
+  EXPECT_EQ(screen->CoinCounter()->Received(), 0) << "coins wait 0.5 s after the stars";
+  Step(0.3f);
+  EXPECT_GT(screen->CoinCounter()->Received(), 0);
+  // 200 stars take 3.33 s, one a 60th of a second: the wait after the coins is that long.
+  ASSERT_EQ(stars, 200);
+  Step(3.5f);
+  EXPECT_EQ(screen->CoinCounter()->Received(), coins) << "every coin reached the counter";
+  EXPECT_EQ(screen->StarCounter()->Received(), stars);
+  EXPECT_EQ(screen->LastTrigger(), PiggyRaceResultScreen::ClaimOut);
+  EXPECT_EQ(currency.Coins(), before) << "granted only after the claim-out";
+  EXPECT_TRUE(manager->ExistNonClaimedReward());
+  Step(0.3f);
+  EXPECT_EQ(currency.Coins(), before + coins);
+  EXPECT_FALSE(manager->ExistNonClaimedReward());
+  EXPECT_FALSE(IsOpen<PiggyRaceResultScreen>());
+  Step(kStep * 2);
+  EXPECT_FALSE(sequence.IsRunning()) << "the presentation ends with the screen";
+  EXPECT_FALSE(trigger->ShouldTriggerSequence());
+}
+
+TEST_F(FinishedRace, UntilClaimedEveryMainMenuEntryOpensTheScreenAgain) {
+  // Closed without claiming (as in the offline state): the reward keeps waiting.
+  PiggyRaceResultScreen* screen = OpenFinal();
+  ASSERT_NE(screen, nullptr);
+  screen->UI_Close();
+  Step(kStep * 3);
+  EXPECT_FALSE(sequence.IsRunning());
+  EXPECT_TRUE(manager->ExistNonClaimedReward());
+  screen = OpenFinal();
+  ASSERT_NE(screen, nullptr) << "opened and built anew";
+  EXPECT_TRUE(screen->ClaimButton()->Interactable());
+}
+
+// A player's row with no stars: the star widget stays hidden and the coins are followed by
+// exactly two seconds.
+TEST(PiggyRaceResultScreenStub, NoStarsNoStarWidgetAndTwoSecondsAfterTheCoins) {
+  StubRace race;  // outlives the screens
+  RaceScreens ui;
+  race.reward = true;
+  race.result.push_back({Runner(true, 3, 0, 0, 0, 0.5f), 0.05f, 120, 0});
+  race.result.push_back({Runner(false, 1, 0, 0, 1, 0.5f), 0.3f, 720, 0});
+  ui.Bind(race);
+  auto* screen = ui.frame->Open<PiggyRaceResultScreen>(std::make_shared<PiggyRaceResultScreenProperties>(true, nullptr));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->Rows()[0].Get()->Position(), 1);
+  EXPECT_EQ(screen->PlayerRow()->RowText(), "3 5% 120");
+  screen->ClaimButton()->Click();
+  EXPECT_FALSE(screen->IsStarWidgetShown());
+  // Coins at once; then 2 s; then the 0.5 s claim-out; then the claim.
+  ui.Step(2.0f + 0.5f - RaceScreens::kStep);
+  EXPECT_EQ(race.claims, 0);
+  ui.Step(RaceScreens::kStep * 2);
+  EXPECT_EQ(race.claims, 1);
+}
+
+TEST(PiggyRaceResultScreenStub, PreliminaryResultsNeverOfferTheClaim) {
+  for (const bool reward : {false, true}) {
+    StubRace race;
+    RaceScreens ui;
+    race.reward = reward;
+    race.inEvent = !reward;
+    race.result.push_back({Runner(true, 1, 0, 0, 0, 0.5f), 0.3f, 10, 0});
+    ui.Bind(race);
+    auto* screen = ui.frame->Open<PiggyRaceResultScreen>(std::make_shared<PiggyRaceResultScreenProperties>(false, nullptr));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->ClaimButton()->GetGameObject().ActiveSelf()) << reward;
+    EXPECT_TRUE(screen->CloseButton()->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(screen->IsPreliminaryLabelShown());
+    screen->CloseButton()->Click();
+    ui.Step(RaceScreens::kStep);
+    EXPECT_FALSE(ui.IsOpen<PiggyRaceResultScreen>());
+    EXPECT_EQ(race.claims, 0);
+  }
+}
+
+// The server race's transport, answering only when the test says.
+struct DeferredBackend final : IPiggyRaceBackendManager {
+  struct Call {
+    std::string what;
+    Callback ok, failed;
+  };
+  std::deque<Call> calls;
+  std::optional<PiggyRaceServerData> cached;
+  bool online = true;
+  std::int32_t bricks = 0;
+
+  std::int32_t TotalSpentBricks() const override { return bricks; }
+  void SetTotalSpentBricks(std::int32_t b) override { bricks = b; }
+  const std::optional<PiggyRaceServerData>& PiggyRaceCachedData() const override { return cached; }
+  std::string PlayerUserID() const override { return "me"; }
+  std::int32_t PendingTime() const override { return 0; }
+  void JoinRace(Callback ok, Callback failed) override { calls.push_back({"join", ok, failed}); }
+  void SyncRace(Callback ok, Callback failed) override { calls.push_back({"sync", ok, failed}); }
+  void EndRace(Callback ok, Callback failed) override { calls.push_back({"end", ok, failed}); }
+  bool IsConnected() const override { return online; }
+  bool IsDataReady() const override { return cached.has_value(); }
+  bool IsPlayerInRace() const override { return cached && cached->Status == PiggyRaceStatus::RUNNING_WITH_PLAYER; }
+  bool IsRaceStarted() const override { return true; }
+  // Answers the oldest call with `reply` (kept as the cache), or fails it.
+  void Answer(std::optional<PiggyRaceServerData> reply) {
+    ASSERT_FALSE(calls.empty());
+    Call call = calls.front();
+    calls.pop_front();
+    if (!reply) {
+      online = false;
+      if (call.failed) call.failed();
+      return;
+    }
+    online = true;
+    if (call.what != "end") cached = reply;
+    if (call.ok) call.ok();
+  }
+  void AnswerAll(const PiggyRaceServerData& reply) {
+    while (!calls.empty()) Answer(reply);
+  }
+};
+
+PiggyRaceServerData ServerStatus(PiggyRaceStatus s, std::int32_t untilEnd, bool withPlayers) {
+  PiggyRaceServerData d;
+  d.Status = s;
+  d.RaceId = 3;
+  d.SecondsUntilEnd = untilEnd;
+  if (withPlayers) {
+    d.Player = PiggyRacePlayerData{"me", "Me", "AvatarsMale_2", "DE", 9000, 1};
+    d.OrderedPlayers = {*d.Player, PiggyRacePlayerData{"r1", "Rival", "AvatarsMale_3", "FR", 3000, 2}};
+  }
+  return d;
+}
+
+// A server race the player finished first, its result screen open.
+class FinishedServerRace : public RaceFixture, public RaceScreens, public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RaceFixture::backend = &server;
+    backendEnabled = true;
+    clock.Set(At(2024, 3, 1, 12));
+    PiggyRaceManager& race = Start();
+    server.AnswerAll(ServerStatus(PiggyRaceStatus::RUNNING_WITHOUT_PLAYER, 50 * 3600, false));
+    race.JoinEvent();
+    server.AnswerAll(ServerStatus(PiggyRaceStatus::RUNNING_WITH_PLAYER, 50 * 3600, true));
+    server.AnswerAll(ServerStatus(PiggyRaceStatus::RUNNING_WITH_PLAYER, 50 * 3600, true));
+    race.TrySyncRace();
+    server.AnswerAll(ServerStatus(PiggyRaceStatus::FINISHED, 0, true));
+    ASSERT_TRUE(race.ExistNonClaimedReward());
+    ASSERT_TRUE(race.UseBackend());
+    Bind(race);
+    screen = frame->Open<PiggyRaceResultScreen>(std::make_shared<PiggyRaceResultScreenProperties>(true, nullptr));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->IsOfflineShown());
+  }
+  DeferredBackend server;
+  PiggyRaceResultScreen* screen = nullptr;
+};
+
+TEST_F(FinishedServerRace, TheClaimIsOffWhileItsEndRequestRunsAndOnAgainWhenTheReplyDoesNotConfirm) {
+  EXPECT_EQ(screen->Rows()[1].Get()->RowText().substr(0, 8), "2 Rival ") << "server rows carry the names";
+  screen->ClaimButton()->Click();
+  ASSERT_EQ(server.calls.size(), 1u);
+  EXPECT_EQ(server.calls.front().what, "end");
+  EXPECT_FALSE(screen->ClaimButton()->Interactable());
+  screen->ClaimButton()->Click();
+  EXPECT_EQ(server.calls.size(), 1u) << "no second request while one runs";
+  // The server answers without confirming the end: nothing is claimed, the claim is back.
+  server.cached = ServerStatus(PiggyRaceStatus::RUNNING_WITH_PLAYER, 10, true);
+  server.Answer(ServerStatus(PiggyRaceStatus::RUNNING_WITH_PLAYER, 10, true));
+  EXPECT_TRUE(manager->ExistNonClaimedReward());
+  EXPECT_TRUE(screen->ClaimButton()->Interactable());
+  EXPECT_FALSE(screen->IsClaiming());
+  // Asked again, the end is confirmed: the race grants the prize, then the flight plays.
+  screen->ClaimButton()->Click();
+  ASSERT_EQ(server.calls.size(), 1u);
+  const std::int32_t before = currency.Coins();
+  server.cached = ServerStatus(PiggyRaceStatus::FINISHED, 0, true);
+  server.Answer(ServerStatus(PiggyRaceStatus::FINISHED, 0, true));
+  EXPECT_GT(currency.Coins(), before) << "granted before the flight";
+  EXPECT_TRUE(screen->IsClaiming());
+  Step(4.0f);
+  EXPECT_FALSE(IsOpen<PiggyRaceResultScreen>());
+}
+
+TEST_F(FinishedServerRace, AFailedEndSwitchesToTheOfflineState) {
+  screen->ClaimButton()->Click();
+  server.Answer(std::nullopt);
+  EXPECT_TRUE(screen->IsOfflineShown());
+  EXPECT_FALSE(screen->ClaimButton()->GetGameObject().ActiveSelf());
+  ASSERT_TRUE(screen->CloseButton()->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(manager->ExistNonClaimedReward());
+  screen->CloseButton()->Click();
+  Step(kStep);
+  EXPECT_FALSE(IsOpen<PiggyRaceResultScreen>());
+}
+
+TEST(PiggyRaceResultScreenStub, AServerRaceWithoutConnectionOpensOffline) {
+  StubRace race;  // outlives the screens
+  RaceScreens ui;
+  race.reward = true;
+  race.backend = true;
+  race.connected = false;
+  race.result.push_back({Runner(true, 1, 0, 0, 0, 0.5f), 0.3f, 10, 0});
+  ui.Bind(race);
+  auto* screen = ui.frame->Open<PiggyRaceResultScreen>(std::make_shared<PiggyRaceResultScreenProperties>(true, nullptr));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->IsOfflineShown());
+  EXPECT_FALSE(screen->ClaimButton()->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(screen->CloseButton()->GetGameObject().ActiveSelf());
+  EXPECT_EQ(race.ends, 0);
+}
+
+}  // namespace
+}  // namespace events
