@@ -40,7 +40,8 @@ void PiggyRaceModule::Open(ServerContext& context) {
   Exec(context.Db(),
        "CREATE TABLE IF NOT EXISTS piggy_race_players (race_id INTEGER NOT NULL, user_id TEXT NOT NULL,"
        " points INTEGER NOT NULL, joined_at INTEGER NOT NULL, reached INTEGER NOT NULL, claimed INTEGER NOT NULL,"
-       " PRIMARY KEY (race_id, user_id));");
+       " PRIMARY KEY (race_id, user_id));"
+       "CREATE TABLE IF NOT EXISTS piggy_race_ends (race_id INTEGER PRIMARY KEY, ended_at INTEGER NOT NULL);");
   const std::string& db = context.Settings().dbPath;
   if (db.empty() || db == ":memory:") return;
   const std::string file = db + ".piggy_race.json";
@@ -55,24 +56,58 @@ void PiggyRaceModule::Open(ServerContext& context) {
     m_Rules.durationHours = std::clamp(j.value("duration_hours", m_Rules.durationHours), 1, 7 * 24);
     m_Rules.autofillSeconds = std::max(0, j.value("autofill_seconds", m_Rules.autofillSeconds));
     m_Rules.maxBricksPerSync = std::max(0, j.value("max_bricks_per_sync", m_Rules.maxBricksPerSync));
+    // A cycle shorter than its race would start a race before the last one ended.
+    m_Rules.periodSeconds = std::max<std::int64_t>(0, j.value("period_seconds", m_Rules.periodSeconds));
+    m_Rules.durationSeconds = std::max<std::int64_t>(0, j.value("duration_seconds", m_Rules.durationSeconds));
+    m_Rules.cycleStart = std::max<std::int64_t>(0, j.value("cycle_start", m_Rules.cycleStart));
+    if (m_Rules.periodSeconds > 0 && Duration() > m_Rules.periodSeconds) {
+      std::fprintf(stderr, "velmora_server: %s: a race of %lld s does not fit a cycle of %lld s; it lasts the cycle\n",
+                   file.c_str(), static_cast<long long>(Duration()), static_cast<long long>(m_Rules.periodSeconds));
+      m_Rules.durationSeconds = m_Rules.periodSeconds;
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora_server: %s does not read (%s); the default race rules apply\n", file.c_str(),
                  e.what());
   }
 }
 
+std::int64_t PiggyRaceModule::Duration() const {
+  return m_Rules.durationSeconds > 0 ? m_Rules.durationSeconds : std::int64_t{m_Rules.durationHours} * 3600;
+}
+
 std::int64_t PiggyRaceModule::RaceStart(std::int64_t raceId) const {
+  if (m_Rules.periodSeconds > 0) return raceId * m_Rules.periodSeconds + m_Rules.cycleStart % m_Rules.periodSeconds;
   // Week 0 holds the first start weekday on or after the epoch's Thursday.
   const std::int64_t firstDay = (m_Rules.startWeekday - kEpochWeekday + 7) % 7;
   return (firstDay * 24 + m_Rules.startHour) * 3600 + raceId * kWeek;
 }
 
 std::int64_t PiggyRaceModule::RaceAt(std::int64_t now) const {
-  std::int64_t id = (now - RaceStart(0)) / kWeek;
+  const std::int64_t period = m_Rules.periodSeconds > 0 ? m_Rules.periodSeconds : kWeek;
+  std::int64_t id = (now - RaceStart(0)) / period;
   if (now < RaceStart(id)) --id;
   if (id < 0) return 0;
-  if (now >= RaceStart(id) + std::int64_t{m_Rules.durationHours} * 3600) ++id;
+  if (now >= RaceStart(id) + Duration()) ++id;
   return id;
+}
+
+std::int64_t PiggyRaceModule::RaceEnd(ServerContext& context, std::int64_t raceId) const {
+  const std::int64_t scheduled = RaceStart(raceId) + Duration();
+  Statement s(context.Db(), "SELECT ended_at FROM piggy_race_ends WHERE race_id = ?");
+  s.Bind(raceId);
+  return s.Step() ? std::min(scheduled, s.Int(0)) : scheduled;
+}
+
+nlohmann::json PiggyRaceModule::DebugEnd(ServerContext& context, const nlohmann::json& body) {
+  const std::int64_t now = context.Now();
+  std::int64_t raceId = ReadInt(body, "race_id");
+  if (raceId == 0) raceId = RaceAt(now);
+  if (RaceStart(raceId) > now) throw ApiError{3, "race " + std::to_string(raceId) + " has not started"};
+  Statement s(context.Db(),
+              "INSERT INTO piggy_race_ends (race_id, ended_at) VALUES (?, ?)"
+              " ON CONFLICT(race_id) DO UPDATE SET ended_at = MIN(ended_at, excluded.ended_at)");
+  s.Bind(raceId).Bind(std::min(now, RaceStart(raceId) + Duration())).Step();
+  return {{"race_id", Clamp32(raceId)}, {"ended_at", RaceEnd(context, raceId)}};
 }
 
 void PiggyRaceModule::Routes(ServerContext& context) {
@@ -88,6 +123,12 @@ void PiggyRaceModule::Routes(ServerContext& context) {
     const std::string user = context.UserOf(r);
     return Handle(context, user, RequestBody(r), Call::End);
   });
+  // Ending a race at will is for developers' servers only: a player could end a race they lead.
+  if (!context.Settings().developer) return;
+  context.Route("POST", "/v2/piggy_race/debug_end", [this, &context](const httplib::Request& r) {
+    context.UserOf(r);
+    return DebugEnd(context, RequestBody(r));
+  });
 }
 
 nlohmann::json PiggyRaceModule::Handle(ServerContext& context, const std::string& user, const nlohmann::json& body,
@@ -99,7 +140,6 @@ nlohmann::json PiggyRaceModule::Handle(ServerContext& context, const std::string
     return {{"data", race}, {"status", kNoEvent}, {"config_id", configId}, {"claimed", false}};
   }
   sqlite3* db = context.Db();
-  const std::int64_t duration = std::int64_t{m_Rules.durationHours} * 3600;
 
   // A race the caller was in that ended and is not claimed comes first: its result waits.
   std::int64_t finished = -1;
@@ -109,7 +149,7 @@ nlohmann::json PiggyRaceModule::Handle(ServerContext& context, const std::string
     s.Bind(user);
     while (s.Step()) {
       const std::int64_t id = s.Int(0);
-      if (RaceStart(id) + duration <= now) {
+      if (RaceEnd(context, id) <= now) {
         finished = id;
         break;
       }
@@ -131,8 +171,10 @@ nlohmann::json PiggyRaceModule::Handle(ServerContext& context, const std::string
     return {{"data", race}, {"status", kFinished}, {"config_id", configId}, {"claimed", false}};
   }
 
-  const std::int64_t raceId = RaceAt(now);
-  const bool running = RaceStart(raceId) <= now && now < RaceStart(raceId) + duration;
+  std::int64_t raceId = RaceAt(now);
+  // A race a developer ended early makes way for the next one.
+  if (RaceStart(raceId) <= now && RaceEnd(context, raceId) <= now) ++raceId;
+  const bool running = RaceStart(raceId) <= now && now < RaceEnd(context, raceId);
   std::int32_t status = running ? kRunningWithoutPlayer : kNotStarted;
   if (running) {
     Statement read(db, "SELECT points, joined_at FROM piggy_race_players WHERE race_id = ? AND user_id = ?");
@@ -168,7 +210,7 @@ nlohmann::json PiggyRaceModule::Handle(ServerContext& context, const std::string
 nlohmann::json PiggyRaceModule::RaceJson(ServerContext& context, const std::string& user, std::int64_t raceId,
                                          std::int32_t status, std::int64_t now) {
   const std::int64_t start = RaceStart(raceId);
-  const std::int64_t end = start + std::int64_t{m_Rules.durationHours} * 3600;
+  const std::int64_t end = RaceEnd(context, raceId);
   nlohmann::json ordered = nlohmann::json::array();
   nlohmann::json player = nullptr;
   std::int64_t joinedAt = now;

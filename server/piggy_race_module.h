@@ -21,6 +21,14 @@
 // come from "<database>.piggy_race.json" when it exists ({"enabled": true,
 // "start_weekday": 5, "start_hour": 20, "duration_hours": 96, "autofill_seconds": 0,
 // "max_bricks_per_sync": 30000}); with "enabled" false every call answers NO_EVENT.
+// "period_seconds" above 0 replaces the week by a short cycle from the epoch (race n starts at
+// n × period_seconds, shifted so that a race starts at the unix time "cycle_start" when it is
+// given), and "duration_seconds" above 0 the duration, so that a test sees a whole race in a
+// few minutes.
+//
+// Developer servers (settings.developer) also serve
+//   POST /v2/piggy_race/debug_end  {race_id}  ends that race now (the running one for 0)
+// which ordinary servers do not have at all.
 
 #include <cstdint>
 
@@ -36,6 +44,12 @@ struct PiggyRaceRules {
   std::int32_t durationHours = 96;
   std::int32_t autofillSeconds = 0;
   std::int32_t maxBricksPerSync = 30000;
+  // 0: the weekly schedule above.
+  std::int64_t periodSeconds = 0;
+  // 0: durationHours.
+  std::int64_t durationSeconds = 0;
+  // With periodSeconds: a moment at which a race starts (0: the epoch).
+  std::int64_t cycleStart = 0;
 };
 
 class PiggyRaceModule final : public ServerModule {
@@ -46,11 +60,16 @@ class PiggyRaceModule final : public ServerModule {
 
   // Unix seconds of race n's start.
   std::int64_t RaceStart(std::int64_t raceId) const;
+  // Seconds a race lasts on the schedule.
+  std::int64_t Duration() const;
   // The race running at that moment, or the next one when none runs.
   std::int64_t RaceAt(std::int64_t unixNow) const;
 
  private:
   enum class Call { Join, Sync, End };
+  // Unix seconds of race n's end: its scheduled end, or the moment a developer ended it.
+  std::int64_t RaceEnd(ServerContext& context, std::int64_t raceId) const;
+  nlohmann::json DebugEnd(ServerContext& context, const nlohmann::json& body);
   nlohmann::json Handle(ServerContext& context, const std::string& user, const nlohmann::json& body, Call call);
   nlohmann::json RaceJson(ServerContext& context, const std::string& user, std::int64_t raceId, std::int32_t status,
                           std::int64_t now);

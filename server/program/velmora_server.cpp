@@ -1,8 +1,10 @@
 // velmora_server: the local game server as a program.
 //   velmora_server [--port N] [--db FILE] [--server-key KEY] [--token-lifetime SECONDS]
 //                  [--developer] [--tls] [--fault-delay-ms N] [--fault-code CODE[:PATH]]
+//                  [--clock-offset SECONDS]
 // With --tls the certificate and key are FILE.crt and FILE.key beside the database (made at the
-// first start); a client trusts it only when its CA setting names FILE.crt.
+// first start); a client trusts it only when its CA setting names FILE.crt. --clock-offset runs
+// the server's clock that far ahead of the system's (tests: a schedule reached without waiting).
 
 #include <atomic>
 #include <chrono>
@@ -26,7 +28,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: velmora_server [--port N] [--db FILE] [--server-key KEY]"
                " [--token-lifetime SECONDS] [--developer] [--tls] [--fault-delay-ms N]"
-               " [--fault-code CODE[:PATH]]\n");
+               " [--fault-code CODE[:PATH]] [--clock-offset SECONDS]\n");
   return 2;
 }
 
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
   settings.host = "0.0.0.0";
   settings.dbPath = "velmora_server.db";
   server::FaultSettings faults;
+  long long clockOffset = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&]() -> std::string {
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
         settings.host = value();
       } else if (arg == "--developer") {
         settings.developer = true;
+      } else if (arg == "--clock-offset") {
+        clockOffset = std::stoll(value());
       } else if (arg == "--tls") {
         settings.tls = true;
       } else if (arg == "--fault-delay-ms") {
@@ -82,6 +87,13 @@ int main(int argc, char** argv) {
   }
   server::LocalServer local(settings);
   local.SetFaults(faults);
+  if (clockOffset != 0) {
+    local.SetClock([clockOffset] {
+      return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                 .count() +
+             clockOffset;
+    });
+  }
   if (!local.Start()) return 1;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

@@ -34,6 +34,7 @@ class ModuleFixture : public ::testing::Test {
     settings.port = 0;
     settings.serverKey = "testkey";
     settings.dbPath = (m_Dir / "server.db").string();
+    settings.developer = m_Developer;
     if (!rulesSuffix.empty()) std::ofstream(settings.dbPath + rulesSuffix) << rules;
     m_Server = std::make_unique<LocalServer>(settings);
     if (beforeStart) beforeStart(*m_Server);
@@ -61,6 +62,8 @@ class ModuleFixture : public ::testing::Test {
     return a.value("token", "");
   }
 
+  // Serve the developer-only calls too (set before StartServer).
+  bool m_Developer = false;
   std::filesystem::path m_Dir;
   std::unique_ptr<LocalServer> m_Server;
   std::unique_ptr<httplib::Client> m_Http;

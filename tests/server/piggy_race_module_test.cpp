@@ -103,4 +103,73 @@ TEST_F(PiggyRaceModuleTest, CallsNeedASessionAndJoinsOnlyARunningRace) {
   EXPECT_EQ(Race(a, "join")["data"]["player"]["points"], 0);
 }
 
+// A short cycle from the rules file: race n runs from n × 60 s for 40 s, so a whole race fits
+// a test run.
+class PiggyRaceShortCycleTest : public server::test_support::ModuleFixture {
+ protected:
+  void Start(bool developer) {
+    m_Developer = developer;
+    StartServer("velmora_piggy_short", ".piggy_race.json", R"({"period_seconds": 60, "duration_seconds": 40})",
+                [this](server::LocalServer& s) { s.SetClock([this] { return m_Now.load(); }); });
+  }
+  json Race(const std::string& token, const std::string& call, const json& body) {
+    return Call("/v2/piggy_race/" + call, body, "Bearer " + token, &m_Status);
+  }
+  std::atomic<std::int64_t> m_Now{kFriday + 5};  // kFriday is a whole number of minutes
+  int m_Status = 0;
+};
+
+TEST_F(PiggyRaceShortCycleTest, RacesFollowTheCycleAndTheirDuration) {
+  Start(false);
+  const std::string a = SignIn("device-aaaa-0001");
+  json joined = Race(a, "join", {{"current_race_bricks", 0}});
+  ASSERT_EQ(joined["status"], 4);
+  EXPECT_EQ(joined["data"]["race_id"], kFriday / 60);
+  EXPECT_EQ(joined["data"]["seconds_until_end"], 35);
+  m_Now = kFriday + 40;
+  EXPECT_EQ(Race(a, "sync", json::object())["status"], 5) << "the race ends after its 40 s";
+  EXPECT_TRUE(Race(a, "end", {{"race_id", kFriday / 60}})["claimed"].get<bool>());
+  json next = Race(a, "sync", json::object());
+  EXPECT_EQ(next["status"], 1);
+  EXPECT_EQ(next["data"]["race_id"], kFriday / 60 + 1);
+  EXPECT_EQ(next["data"]["seconds_until_start"], 20);
+}
+
+TEST_F(PiggyRaceShortCycleTest, ADurationLongerThanTheCycleIsCutToTheCycle) {
+  m_Developer = false;
+  StartServer("velmora_piggy_cut", ".piggy_race.json", R"({"period_seconds": 60, "duration_seconds": 600})",
+              [this](server::LocalServer& s) { s.SetClock([this] { return m_Now.load(); }); });
+  const std::string a = SignIn("device-aaaa-0001");
+  EXPECT_EQ(Race(a, "join", json::object())["data"]["seconds_until_end"], 55);
+}
+
+// Ending a race at will is a developer's call: an ordinary server does not serve it at all, and
+// on a developer server the joined players see their result at once and the next race follows.
+TEST_F(PiggyRaceShortCycleTest, OnlyADeveloperServerEndsARaceEarly) {
+  for (const bool developer : {false, true}) {
+    SCOPED_TRACE(developer ? "developer server" : "ordinary server");
+    Start(developer);
+    const std::string a = SignIn("device-aaaa-0001");
+    ASSERT_EQ(Race(a, "join", json::object())["status"], 4);
+    json ended = Race(a, "debug_end", json::object());
+    if (!developer) {
+      EXPECT_EQ(m_Status, 404);
+      EXPECT_EQ(Race(a, "sync", json::object())["status"], 4) << "the race runs on";
+    } else {
+      EXPECT_EQ(m_Status, 200);
+      EXPECT_EQ(ended["race_id"], kFriday / 60);
+      json result = Race(a, "sync", json::object());
+      EXPECT_EQ(result["status"], 5);
+      EXPECT_EQ(result["data"]["seconds_until_end"], 0);
+      EXPECT_TRUE(Race(a, "end", {{"race_id", kFriday / 60}})["claimed"].get<bool>());
+      json next = Race(a, "join", json::object());
+      EXPECT_EQ(next["status"], 1) << "the ended race takes no joins";
+      EXPECT_EQ(next["data"]["race_id"], kFriday / 60 + 1);
+      const std::string b = SignIn("device-bbbb-0002");
+      EXPECT_EQ(Race(b, "sync", json::object())["status"], 1) << "nor shows to those not in it";
+    }
+    TearDown();
+  }
+}
+
 }  // namespace
