@@ -105,11 +105,13 @@ json PiggyRaceServerData::ToJson() const {
 PiggyRaceBackendManager::PiggyRaceBackendManager(online::INakamaServer& server,
                                                  engine::prefs::IPlayerPrefs& prefs,
                                                  std::function<std::string()> configId,
-                                                 std::function<std::int32_t()> utcOffsetHours)
+                                                 std::function<std::int32_t()> utcOffsetHours,
+                                                 DebugConfigSource debugConfig)
     : m_NakamaServer(server),
       m_Prefs(prefs),
       m_ConfigId(std::move(configId)),
-      m_UtcOffset(std::move(utcOffsetHours)) {
+      m_UtcOffset(std::move(utcOffsetHours)),
+      m_DebugConfig(std::move(debugConfig)) {
   LoadCache();
 }
 
@@ -135,10 +137,17 @@ bool PiggyRaceBackendManager::IsRaceStarted() const {
          s == PiggyRaceStatus::RUNNING_WITH_PLAYER;
 }
 
+std::string PiggyRaceBackendManager::GetQuorinCid() const {
+  if (m_DebugConfig) {
+    if (std::optional<PiggyRaceDebugConfig> debug = m_DebugConfig()) return debug->Id;
+  }
+  return m_ConfigId ? m_ConfigId() : std::string();
+}
+
 json PiggyRaceBackendManager::BuildPiggyRaceSyncRequest() const {
   return {{"current_race_bricks", m_TotalSpentBricks},
           {"race_id", m_PiggyRaceCachedData ? m_PiggyRaceCachedData->RaceId : 0},
-          {"config_id", m_ConfigId ? m_ConfigId() : std::string()},
+          {"config_id", GetQuorinCid()},
           {"utc_offset", m_UtcOffset ? m_UtcOffset() : 0},
           {"player_score", 0}};
 }
@@ -146,7 +155,7 @@ json PiggyRaceBackendManager::BuildPiggyRaceSyncRequest() const {
 std::optional<json> PiggyRaceBackendManager::BuildPiggyRaceEndRequest() const {
   if (!m_PiggyRaceCachedData) return std::nullopt;
   return json{{"race_id", m_PiggyRaceCachedData->RaceId},
-              {"config_id", m_ConfigId ? m_ConfigId() : std::string()},
+              {"config_id", GetQuorinCid()},
               {"utc_offset", m_UtcOffset ? m_UtcOffset() : 0}};
 }
 
@@ -175,6 +184,24 @@ void PiggyRaceBackendManager::JoinOrSync(const char* path, const char* what, Cal
     m_IsOnline = false;
     if (onFailed) onFailed();
   };
+  std::optional<PiggyRaceDebugConfig> debug = m_DebugConfig ? m_DebugConfig() : std::nullopt;
+  if (!debug) {
+    SendJoinOrSync(path, fail, std::move(onSucceed));
+    return;
+  }
+  // The developer configuration is pinned first; the race request follows only once it holds.
+  m_NakamaServer.CallRpc(
+      DebugConfigPath, json{{"config_id", debug->Id}, {"config_json", debug->Json}}.dump(),
+      [this, alive, path, fail, onSucceed](const std::string&) {
+        if (alive.expired()) return;
+        SendJoinOrSync(path, fail, onSucceed);
+      },
+      [fail](std::exception_ptr error) { fail("the debug configuration was not set: " + What(error)); });
+}
+
+void PiggyRaceBackendManager::SendJoinOrSync(const char* path, std::function<void(const std::string&)> fail,
+                                             Callback onSucceed) {
+  std::weak_ptr<bool> alive = m_Alive;
   m_NakamaServer.CallRpc(
       path, BuildPiggyRaceSyncRequest().dump(),
       [this, alive, onSucceed, fail](const std::string& text) {
@@ -220,6 +247,21 @@ void PiggyRaceBackendManager::EndRace(Callback onSucceed, Callback onFailed) {
         }
       },
       [fail](std::exception_ptr error) { fail(What(error)); });
+}
+
+void PiggyRaceBackendManager::DebugForceEnd(Callback onEnded) {
+  std::weak_ptr<bool> alive = m_Alive;
+  m_NakamaServer.CallRpc(
+      DebugEndPath, json{{"race_id", m_PiggyRaceCachedData ? m_PiggyRaceCachedData->RaceId : 0}}.dump(),
+      [alive, onEnded](const std::string&) {
+        if (alive.expired()) return;
+        engine::log::Info("Piggy race: the server ended the race");
+        if (onEnded) onEnded();
+      },
+      [alive](std::exception_ptr error) {
+        if (alive.expired()) return;
+        engine::log::Warning("Piggy race: the server did not end the race: {}", What(error));
+      });
 }
 
 void PiggyRaceBackendManager::SaveCache() {

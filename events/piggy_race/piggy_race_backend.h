@@ -31,11 +31,37 @@ class INakamaServer;
 
 namespace events {
 
-struct PiggyRaceBackendConfiguration {
-  static constexpr const char* kItemName = "PiggyRaceBackendConfiguration";
+class IPiggyRaceBackendConfiguration {
+ public:
+  virtual ~IPiggyRaceBackendConfiguration() = default;
   // Run new occurrences as server races.
+  virtual bool IsFeatureEnabled() const = 0;
+  // The developer configuration below is pinned on the server and its id sent with the race's
+  // requests (see PiggyRaceBackendConfigurationProvider::DebugConfig for when it is honoured).
+  virtual bool UseDebugConfig() const = 0;
+  virtual std::optional<std::string> DebugConfigJson() const = 0;
+  virtual std::string DebugConfigID() const = 0;
+};
+
+// The remote item. Its debug switch exists on the wire but carries no configuration, and the
+// race never takes the developer path from it.
+struct PiggyRaceBackendConfiguration final : IPiggyRaceBackendConfiguration {
+  static constexpr const char* kItemName = "PiggyRaceBackendConfiguration";
   bool m_IsFeatureEnabled = false;
-  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(PiggyRaceBackendConfiguration, m_IsFeatureEnabled)
+  bool m_UseDebugConfig = false;
+
+  bool IsFeatureEnabled() const override { return m_IsFeatureEnabled; }
+  bool UseDebugConfig() const override { return m_UseDebugConfig; }
+  std::optional<std::string> DebugConfigJson() const override { return std::nullopt; }
+  std::string DebugConfigID() const override { return {}; }
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(PiggyRaceBackendConfiguration, m_IsFeatureEnabled, m_UseDebugConfig)
+};
+
+// A developer configuration to pin on the server before a join or sync, and the id the race's
+// requests then carry.
+struct PiggyRaceDebugConfig {
+  std::string Id;
+  std::string Json;
 };
 
 enum class PiggyRaceStatus : std::int32_t {
@@ -103,11 +129,18 @@ class PiggyRaceBackendManager final : public IPiggyRaceBackendManager {
   static constexpr const char* JoinPath = "/v2/piggy_race/join";
   static constexpr const char* SyncPath = "/v2/piggy_race/sync";
   static constexpr const char* EndPath = "/v2/piggy_race/end";
+  // The developer call that pins a remote configuration on the server under an id.
+  static constexpr const char* DebugConfigPath = "/v2/quorintuneconfig";
+  // The developer call that ends a race on the server now.
+  static constexpr const char* DebugEndPath = "/v2/piggy_race/debug_end";
+  using DebugConfigSource = std::function<std::optional<PiggyRaceDebugConfig>()>;
 
-  // configId gives the remote configuration's id in force; utcOffsetHours the device's offset.
+  // configId gives the remote configuration's id in force; utcOffsetHours the device's offset;
+  // debugConfig, when given, the developer configuration in force (none: the ordinary path).
   PiggyRaceBackendManager(online::INakamaServer& server, engine::prefs::IPlayerPrefs& prefs,
                           std::function<std::string()> configId,
-                          std::function<std::int32_t()> utcOffsetHours);
+                          std::function<std::int32_t()> utcOffsetHours,
+                          DebugConfigSource debugConfig = {});
 
   std::int32_t TotalSpentBricks() const override { return m_TotalSpentBricks; }
   void SetTotalSpentBricks(std::int32_t bricks) override { m_TotalSpentBricks = bricks; }
@@ -123,7 +156,13 @@ class PiggyRaceBackendManager final : public IPiggyRaceBackendManager {
   bool IsDataReady() const override { return m_PiggyRaceCachedData.has_value(); }
   bool IsPlayerInRace() const override;
   bool IsRaceStarted() const override;
+  // Developer tools: asks the server to end the cached race now (only a developer server
+  // serves it), then runs onEnded, which is where the race's manager syncs; a refusal is
+  // logged. Without a cached race it asks for the running one.
+  void DebugForceEnd(Callback onEnded);
 
+  // The developer configuration's id while one is in force, else the remote configuration's.
+  std::string GetQuorinCid() const;
   nlohmann::json BuildPiggyRaceSyncRequest() const;
   // None without a cached reply (there is no race to end).
   std::optional<nlohmann::json> BuildPiggyRaceEndRequest() const;
@@ -132,6 +171,7 @@ class PiggyRaceBackendManager final : public IPiggyRaceBackendManager {
 
  private:
   void JoinOrSync(const char* path, const char* what, Callback onSucceed, Callback onFailed);
+  void SendJoinOrSync(const char* path, std::function<void(const std::string&)> fail, Callback onSucceed);
   void SaveCache();
   void LoadCache();
 
@@ -139,6 +179,7 @@ class PiggyRaceBackendManager final : public IPiggyRaceBackendManager {
   engine::prefs::IPlayerPrefs& m_Prefs;
   std::function<std::string()> m_ConfigId;
   std::function<std::int32_t()> m_UtcOffset;
+  DebugConfigSource m_DebugConfig;
   std::optional<PiggyRaceServerData> m_PiggyRaceCachedData;
   bool m_IsOnline = false;
   std::int32_t m_TotalSpentBricks = 0;

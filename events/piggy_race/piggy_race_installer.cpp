@@ -3,14 +3,17 @@
 #include <chrono>
 #include <memory>
 
+#include "engine/debug/build_kind.h"
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/time/time.h"
 #include "events/champions_league/champions_league_remote_config.h"
 #include "events/piggy_race/null_piggy_race_manager.h"
 #include "events/piggy_race/piggy_race_backend.h"
+#include "events/piggy_race/piggy_race_cheat_configuration.h"
 #include "events/piggy_race/piggy_race_manager.h"
 #include "foundation/clock/date_time_provider.h"
+#include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/save/data_manager.h"
@@ -36,14 +39,34 @@ class NoLocalNotifications final : public platform::ILocalNotifications {
   void Cancel(int) override {}
 };
 
+// The override asset of that name, or a new one (flag off) where the scene has no assets or
+// the asset is missing or broken (logged by the loader).
+template <class T>
+std::unique_ptr<T> LoadOverrideAsset(Container& c) {
+  const auto* assets = c.TryResolve<foundation::AssetLoader>();
+  if (assets && assets->Exists(T::kAssetName)) {
+    if (auto json = assets->Load(T::kAssetName)) return std::make_unique<T>(T::FromJson(*json));
+  }
+  return std::make_unique<T>();
+}
+
 }  // namespace
 
 void PiggyRaceInstaller::InstallBindings(Container& c) {
-  auto config = std::make_unique<PiggyRaceConfiguration>(
-      PiggyRaceConfiguration::FromRemote(c.Resolve<foundation::IRemoteConfigReader>()));
-  const bool enabled = config->IsEventEnabled();
-  engine::log::Info("Piggy race: {}", enabled ? "on" : "off by its remote switch");
+  const auto& remote = c.Resolve<foundation::IRemoteConfigReader>();
+  auto config = std::make_unique<PiggyRaceConfiguration>(PiggyRaceConfiguration::FromRemote(remote));
+  auto ownedCheat = LoadOverrideAsset<PiggyRaceCheatConfiguration>(c);
+  const PiggyRaceCheatConfiguration& cheat = *ownedCheat;
+  c.BindInstance<PiggyRaceCheatConfiguration>(std::move(ownedCheat));
+  auto provider = std::make_unique<PiggyRaceConfigurationProvider>(cheat, *config);
+  const bool enabled = provider->IsEventEnabled();
+  if (cheat.m_ShouldOverrideQuorinTune) {
+    engine::log::Info("Piggy race: {} by its override asset", enabled ? "on" : "off");
+  } else {
+    engine::log::Info("Piggy race: {}", enabled ? "on" : "off by its remote switch");
+  }
   c.BindInstance<PiggyRaceConfiguration>(std::move(config));
+  c.BindInstance<PiggyRaceConfigurationProvider>(std::move(provider));
   c.Bind<PiggyRaceData>()
       .FromMethod([](Container& c) {
         auto record = std::make_unique<PiggyRaceData>();
@@ -61,9 +84,12 @@ void PiggyRaceInstaller::InstallBindings(Container& c) {
                                                     c.Resolve<engine::prefs::IPlayerPrefs>(),
                                                     c.TryResolve<foundation::ILocalization>());
   });
-  const bool backendEnabled = c.Resolve<foundation::IRemoteConfigReader>()
-                                  .GetItemOrDefault<PiggyRaceBackendConfiguration>()
-                                  .m_IsFeatureEnabled;
+  auto backendCheat = LoadOverrideAsset<PiggyRaceBackendCheatConfiguration>(c);
+  auto backendSettings = std::make_unique<PiggyRaceBackendConfigurationProvider>(
+      *backendCheat, remote.GetItemOrDefault<PiggyRaceBackendConfiguration>(), engine::debug::IsDeveloperBuild());
+  const bool backendEnabled = backendSettings->IsFeatureEnabled();
+  c.BindInstance<PiggyRaceBackendCheatConfiguration>(std::move(backendCheat));
+  c.BindInstance<PiggyRaceBackendConfigurationProvider>(std::move(backendSettings));
   if (enabled) {
     engine::log::Info("Piggy race: new races run {}",
                       backendEnabled ? "on the game server" : "on the device");
@@ -75,10 +101,12 @@ void PiggyRaceInstaller::InstallBindings(Container& c) {
           const std::string configId = c.Resolve<foundation::IRemoteConfigReader>()
                                            .GetItemOrDefault<QuorinTuneConfiguration>()
                                            .ConfigurationId;
+          const auto& settings = c.Resolve<PiggyRaceBackendConfigurationProvider>();
           return std::make_unique<PiggyRaceBackendManager>(
               c.Resolve<online::INakamaServer>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
               [configId] { return configId; },
-              [] { return PiggyRaceBackendManager::DeviceUtcOffsetHours(); });
+              [] { return PiggyRaceBackendManager::DeviceUtcOffsetHours(); },
+              [&settings] { return settings.DebugConfig(); });
         });
   }
   if (enabled) {
@@ -86,7 +114,7 @@ void PiggyRaceInstaller::InstallBindings(Container& c) {
         [backendEnabled](Container& c) -> std::unique_ptr<IPiggyRaceEventManager> {
           engine::Time* time = c.TryResolve<engine::Time>();
           return std::make_unique<PiggyRaceManager>(PiggyRaceManager::Dependencies{
-              c.Resolve<PiggyRaceData>(), c.Resolve<PiggyRaceConfiguration>(),
+              c.Resolve<PiggyRaceData>(), c.Resolve<PiggyRaceConfigurationProvider>(),
               c.Resolve<PiggyRaceNotifications>(), c.Resolve<foundation::IDateTimeProvider>(),
               c.Resolve<IPiggyRaceRivalPool>(), c.Resolve<home::ICurrencyManager>(),
               c.Resolve<home::IDioramaManager>(), c.Resolve<home::IRewardsManager>(),

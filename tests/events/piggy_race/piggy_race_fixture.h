@@ -83,6 +83,8 @@ struct FakeTracking final : platform::ITrackingManager {
 struct RaceFixture {
   FakeClock clock;
   PiggyRaceConfiguration config;
+  // When set, the race reads this configuration instead of `config`.
+  const IPiggyRaceConfiguration* configInForce = nullptr;
   PiggyRaceData data;
   FakeRivalPool rivals;
   home::InMemoryCurrencyManager currency{0};
@@ -104,7 +106,8 @@ struct RaceFixture {
   PiggyRaceManager& Start() {
     if (manager) manager->Dispose();
     manager = std::make_unique<PiggyRaceManager>(PiggyRaceManager::Dependencies{
-        data, config, notifications, clock.provider, rivals, currency, diorama, rewards, nullptr, &tracking,
+        data, configInForce ? *configInForce : config, notifications, clock.provider, rivals, currency, diorama,
+        rewards, nullptr, &tracking,
         nullptr, backend, backendEnabled, [this] { return deltaTime; }, 7u});
     manager->Initialize();
     return *manager;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <deque>
 
+#include "engine/log/log.h"
+#include "events/piggy_race/piggy_race_cheat_configuration.h"
 #include "online/i_nakama_server.h"
 #include "online/nakama_log.h"
 #include "piggy_race_fixture.h"
@@ -222,6 +224,39 @@ TEST_F(ServerRace, AClaimOnlyOnAConfirmedEndAndOnlyOnce) {
   race->OnRaceCompleted.Remove(done);
 }
 
+// Players level on bricks are ranked by the server (the one who got there first leads). The
+// device keeps that order to the claim: breaking the tie in the player's favour on every device
+// would pay the first prize to each of them.
+TEST_F(ServerRace, ATieStaysAsTheServerRankedItToTheClaim) {
+  PiggyRaceServerData tie = Status(PiggyRaceStatus::RUNNING_WITH_PLAYER, 0, 3600);
+  tie.Player = Entry("me", 2000, 2);
+  tie.OrderedPlayers = {Entry("r1", 2000, 1), *tie.Player, Entry("r2", 0, 3)};
+  backend.replies.push_back(tie);  // join
+  backend.replies.push_back(tie);  // its sync
+  race->JoinEvent();
+  f.diorama.SpendResources(2000);
+  PiggyRaceServerData ended = tie;
+  ended.Status = PiggyRaceStatus::FINISHED;
+  backend.replies.push_back(ended);
+  race->TrySyncRace();
+  ASSERT_TRUE(race->ExistNonClaimedReward());
+  for (const auto& row : race->RaceResult()) {
+    EXPECT_EQ(row.Participant.CurrentProgress.Position, row.Participant.IsPlayer ? 2 : (row.Participant.UserId == "r1" ? 1 : 3))
+        << row.Participant.UserId;
+  }
+  const std::int32_t pot = race->CurrentRacePrize();
+  backend.replies.push_back(ended);                                                   // end
+  backend.replies.push_back(Status(PiggyRaceStatus::EVENT_NOT_STARTED, 3 * 24 * 3600));  // next placement
+  backend.replies.push_back(Status(PiggyRaceStatus::EVENT_NOT_STARTED, 3 * 24 * 3600));  // its first sync
+  race->TryEndRace();
+  EXPECT_EQ(f.currency.Coins(), PiggyRaceManager::RoundToCount(0.09f * static_cast<float>(pot)))
+      << "the second place's share";
+  ASSERT_EQ(f.tracking.Count("event_finish"), 1);
+  for (const auto& sent : f.tracking.sent) {
+    if (sent.name == "event_finish") EXPECT_EQ(sent.properties.at("position"), "2");
+  }
+}
+
 TEST_F(ServerRace, MatchmakingWaitsAndARaceEndedMeanwhileIsDropped) {
   PiggyRaceServerData matchmaking = Status(PiggyRaceStatus::MATCHMAKING);
   matchmaking.SecondsUntilAutofill = 40;
@@ -315,6 +350,79 @@ TEST(PiggyRaceBackendManager, RequestsCacheAndFailures) {
   prefs.SetString(PiggyRaceBackendManager::CachePrefsKey, "{not json");
   PiggyRaceBackendManager broken(server, prefs, [] { return std::string(); }, [] { return 0; });
   EXPECT_FALSE(broken.IsDataReady());
+}
+
+// The developer configuration is pinned on the server and its id sent only from the override
+// asset of a developer build with a text to send; a player's build, the remote item's switch
+// and an asset without text keep to the ordinary path.
+TEST(PiggyRaceBackendManager, TheDebugConfigurationOnlyFromADevelopersAsset) {
+  engine::log::SetConsoleEnabled(false);
+  const struct {
+    const char* name;
+    bool developerBuild;
+    bool overrideFlag;
+    bool remoteSwitch;
+    bool assetSwitch;
+    const char* text;
+    bool debug;
+  } cases[] = {
+      {"the asset of a developer build", true, true, false, true, R"({"a": 1})", true},
+      {"the same asset in a player's build", false, true, false, true, R"({"a": 1})", false},
+      {"the remote item's switch", true, false, true, false, "", false},
+      {"the remote switch with the asset's text", true, false, true, true, R"({"a": 1})", false},
+      {"an asset without text", true, true, false, true, "", false},
+      {"an asset whose switch is off", true, true, true, false, R"({"a": 1})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::log::Capture log;
+    PiggyRaceBackendConfiguration remote;
+    remote.m_UseDebugConfig = c.remoteSwitch;
+    PiggyRaceBackendCheatConfiguration asset;
+    asset.m_ShouldOverrideQuorinTune = c.overrideFlag;
+    asset.m_UseDebugConfig = c.assetSwitch;
+    asset.m_DebugConfigID = "dbg-id";
+    asset.m_DebugConfigJson = c.text;
+    PiggyRaceBackendConfigurationProvider settings(asset, remote, c.developerBuild);
+    RpcServer server;
+    engine::prefs::MemoryPlayerPrefs prefs;
+    PiggyRaceBackendManager backend(server, prefs, [] { return std::string("remote-cfg"); }, [] { return 0; },
+                                    [&settings] { return settings.DebugConfig(); });
+    for (int sync = 0; sync < 2; ++sync) {
+      if (c.debug) server.answers.push_back("{}");  // the configuration's call answers first
+      server.answers.push_back(R"({"data": {"status": 3, "race_id": 4, "seconds_until_end": 60}})");
+      int ok = 0;
+      backend.SyncRace([&] { ++ok; }, nullptr);
+      EXPECT_EQ(ok, 1);
+      server.answers.clear();
+    }
+    ASSERT_EQ(server.calls.size(), c.debug ? 4u : 2u);
+    if (c.debug) {
+      EXPECT_EQ(server.calls[0].first, PiggyRaceBackendManager::DebugConfigPath);
+      EXPECT_EQ(server.calls[0].second["config_id"], "dbg-id");
+      EXPECT_EQ(server.calls[0].second["config_json"], c.text);
+    }
+    EXPECT_EQ(server.calls.back().first, PiggyRaceBackendManager::SyncPath);
+    EXPECT_EQ(server.calls.back().second["config_id"], c.debug ? "dbg-id" : "remote-cfg");
+    EXPECT_EQ(backend.BuildPiggyRaceEndRequest().value()["config_id"], c.debug ? "dbg-id" : "remote-cfg");
+    const bool asked = (c.overrideFlag ? c.assetSwitch : c.remoteSwitch);
+    EXPECT_EQ(log.Count("the debug configuration is not used"), asked && !c.debug ? 1u : 0u)
+        << "a refusal is logged once";
+  }
+}
+
+TEST(PiggyRaceBackendManager, ADebugConfigurationTheServerRefusesFailsTheRequest) {
+  engine::log::SetConsoleEnabled(false);
+  RpcServer server;  // no answers: every call fails
+  engine::prefs::MemoryPlayerPrefs prefs;
+  PiggyRaceBackendManager backend(server, prefs, [] { return std::string("remote-cfg"); }, [] { return 0; },
+                                  [] { return PiggyRaceDebugConfig{"dbg-id", "{}"}; });
+  int failed = 0;
+  backend.JoinRace([] { FAIL() << "no race without the configuration"; }, [&] { ++failed; });
+  EXPECT_EQ(failed, 1);
+  ASSERT_EQ(server.calls.size(), 1u) << "the join is not sent";
+  EXPECT_EQ(server.calls[0].first, PiggyRaceBackendManager::DebugConfigPath);
+  EXPECT_FALSE(backend.IsConnected());
 }
 
 }  // namespace
