@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "engine/debug/debug_console.h"
 
@@ -17,6 +18,9 @@ const std::vector<std::string> kEnvironmentNames = {"Water", "City",  "Desert",
                                                     "Forest", "Space", "Volcano"};
 
 std::string Hex(engine::Color c) { return "#" + ToHexRgba(c); }
+
+// A float as the console shows it: its own shortest digits, not those of the double it widens to.
+double AsShown(float value) { return std::stod(fmt::format("{}", value)); }
 
 // A chunk's name as a console member: the command's separators become underscores.
 std::string MemberName(std::string name) {
@@ -116,7 +120,7 @@ void CheatsMenu::BuildPickerOptions() {
   static const char* const kSliderNames[] = {"H", "S", "V", "A"};
   for (int i = 0; i < 4; ++i) {
     ColorSlider& slider = m_PickerSliders[i];
-    picker.Float(kSliderNames[i], [&slider] { return double{slider.SliderValue()}; },
+    picker.Float(kSliderNames[i], [&slider] { return AsShown(slider.SliderValue()); },
                  [&slider](double v) { slider.ChangeSliderValue(std::clamp(float(v), 0.0f, 1.0f)); });
   }
   picker
@@ -136,7 +140,7 @@ void CheatsMenu::BuildPanelOptions() {
     return **m_Options[static_cast<std::size_t>(tab) + 2];
   };
   auto slider = [](MenuSlider& s) {
-    return std::make_pair([&s] { return double{s.m_Value}; },
+    return std::make_pair([&s] { return AsShown(s.m_Value); },
                           [&s](double v) { s.SetValue(static_cast<float>(v)); });
   };
   {

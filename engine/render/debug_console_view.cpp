@@ -100,64 +100,19 @@ struct DebugConsoleView::Impl {
     ImGui::PopID();
   }
 
-  const debug::OptionContainer* Find(std::string_view name) const {
-    for (const auto& c : console->Containers()) {
-      if (c->Name() == name) return c.get();
-    }
-    return nullptr;
-  }
-
-  // A menu is a container whose Choice value "Tab" names other containers: they are drawn as
-  // its tabs in a window of its own, and so are left out of the console's list. Its optional
-  // read-only "Beside" names containers drawn under the open tab, its optional "Shown" whether
-  // the window is drawn.
-  static const debug::OptionValue* TabsOf(const debug::OptionContainer& c) {
-    const debug::OptionValue* tabs = c.FindValue("Tab");
-    return tabs && tabs->kind == debug::OptionKind::Choice ? tabs : nullptr;
-  }
-
-  static std::vector<std::string> BesideOf(const debug::OptionContainer& menu) {
-    std::vector<std::string> names;
-    const debug::OptionValue* beside = menu.FindValue("Beside");
-    if (!beside || !beside->get) return names;
-    std::string list = beside->get();
-    for (std::size_t start = 0; start < list.size();) {
-      const std::size_t comma = std::min(list.find(',', start), list.size());
-      if (comma > start) names.push_back(list.substr(start, comma - start));
-      start = comma + 1;
-    }
-    return names;
-  }
-
-  std::set<std::string> DrawnInMenus() const {
-    std::set<std::string> names;
-    for (const auto& c : console->Containers()) {
-      const debug::OptionValue* tabs = TabsOf(*c);
-      if (!tabs) continue;
-      names.insert(c->Name());
-      names.insert(tabs->choices.begin(), tabs->choices.end());
-      for (std::string& n : BesideOf(*c)) names.insert(std::move(n));
-    }
-    return names;
-  }
-
-  void DrawMenu(const debug::OptionContainer& menu, const debug::OptionValue& tabs, int order) {
-    if (const debug::OptionValue* shown = menu.FindValue("Shown"); shown && shown->get &&
-                                                                  shown->get() != "true") {
-      return;
-    }
+  void DrawMenu(const DebugMenuLayout& menu, int order) {
     ImGui::SetNextWindowPos(ImVec2(380.0f + 20.0f * float(order), 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 560), ImGuiCond_FirstUseEver);
+    const std::string& name = menu.menu->Name();
     bool open = true;
-    if (ImGui::Begin(menu.Name().c_str(), &open)) {
-      const std::string current = tabs.get ? tabs.get() : std::string();
-      ImGui::PushID(menu.Name().c_str());
+    if (ImGui::Begin(name.c_str(), &open)) {
+      ImGui::PushID(name.c_str());
       // The open tab's button is red, the others yellow; they wrap at the window's edge.
       const ImGuiStyle& style = ImGui::GetStyle();
       const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-      for (std::size_t i = 0; i < tabs.choices.size(); ++i) {
-        const std::string& tab = tabs.choices[i];
-        const bool selected = tab == current;
+      for (std::size_t i = 0; i < menu.tabs.size(); ++i) {
+        const std::string& tab = menu.tabs[i];
+        const bool selected = tab == menu.openTab;
         ImGui::PushStyleColor(ImGuiCol_Button, selected ? ImVec4(0.85f, 0.1f, 0.1f, 1)
                                                         : ImVec4(0.95f, 0.85f, 0.1f, 1));
         ImGui::PushStyleColor(ImGuiCol_Text, selected ? ImVec4(1, 1, 1, 1) : ImVec4(0, 0, 0, 1));
@@ -165,36 +120,32 @@ struct DebugConsoleView::Impl {
         if (i > 0 && ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) {
           ImGui::SameLine();
         }
-        if (ImGui::Button(tab.c_str()) && !selected) Run(menu.Name() + "." + tabs.name + "=" + tab);
+        if (ImGui::Button(tab.c_str()) && !selected) Run(name + "." + kMenuTab + "=" + tab);
         ImGui::PopStyleColor(2);
       }
       ImGui::PopID();
       ImGui::Separator();
-      if (const debug::OptionContainer* panel = Find(current)) DrawContainer(*panel);
-      for (const std::string& name : BesideOf(menu)) {
-        if (const debug::OptionContainer* beside = Find(name)) {
-          ImGui::Separator();
-          ImGui::TextUnformatted(name.c_str());
-          DrawContainer(*beside);
-        }
+      if (menu.open) DrawContainer(*menu.open);
+      for (const debug::OptionContainer* beside : menu.beside) {
+        ImGui::Separator();
+        ImGui::TextUnformatted(beside->Name().c_str());
+        DrawContainer(*beside);
       }
     }
     ImGui::End();
-    if (!open) {
-      if (const debug::OptionValue* shown = menu.FindValue("Shown"); shown && shown->set) {
-        Run(menu.Name() + ".Shown=false");
-      }
-    }
+    if (!open && menu.menu->FindValue(kMenuShown)) Run(name + "." + kMenuShown + "=false");
   }
 
   void DrawPanel() {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(360, 480), ImGuiCond_FirstUseEver);
-    const std::set<std::string> inMenus = DrawnInMenus();
+    // Laid out once a frame, before any command of this frame adds or removes a container:
+    // the containers are held while they are drawn.
+    const auto held = console->Containers();
+    const DebugConsoleLayout layout = LayOutConsole(*console);
     bool open = true;
     if (ImGui::Begin("Debug console (F1)", &open)) {
-      for (const auto& container : console->Containers()) {
-        if (inMenus.count(container->Name())) continue;
+      for (const debug::OptionContainer* container : layout.panel) {
         if (!ImGui::CollapsingHeader(container->Name().c_str(), ImGuiTreeNodeFlags_DefaultOpen)) continue;
         DrawContainer(*container);
       }
@@ -204,11 +155,9 @@ struct DebugConsoleView::Impl {
       }
     }
     ImGui::End();
-    // A copy: a menu's command may add or remove containers.
-    const auto containers = console->Containers();
     int order = 0;
-    for (const auto& c : containers) {
-      if (const debug::OptionValue* tabs = TabsOf(*c)) DrawMenu(*c, *tabs, order++);
+    for (const DebugMenuLayout& menu : layout.menus) {
+      if (menu.shown) DrawMenu(menu, order++);
     }
     if (!open) console->ClosePanel();
   }
@@ -245,6 +194,60 @@ struct DebugConsoleView::Impl {
     SDL_RenderSetScale(renderer, oldX, oldY);
   }
 };
+
+namespace {
+
+const debug::OptionContainer* FindContainer(const debug::DebugConsole& console, std::string_view name) {
+  for (const auto& c : console.Containers()) {
+    if (c->Name() == name) return c.get();
+  }
+  return nullptr;
+}
+
+std::vector<std::string> SplitNames(const std::string& list) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start < list.size();) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    if (comma > start) names.push_back(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return names;
+}
+
+}  // namespace
+
+DebugConsoleLayout LayOutConsole(const debug::DebugConsole& console) {
+  DebugConsoleLayout layout;
+  std::set<const debug::OptionContainer*> inMenus;
+  for (const auto& c : console.Containers()) {
+    const debug::OptionValue* tabs = c->FindValue(kMenuTab);
+    if (!tabs || tabs->kind != debug::OptionKind::Choice) continue;
+    DebugMenuLayout menu;
+    menu.menu = c.get();
+    menu.tabs = tabs->choices;
+    menu.openTab = tabs->get ? tabs->get() : std::string();
+    menu.open = FindContainer(console, menu.openTab);
+    if (const debug::OptionValue* shown = c->FindValue(kMenuShown); shown && shown->get) {
+      menu.shown = shown->get() == "true";
+    }
+    if (const debug::OptionValue* beside = c->FindValue(kMenuBeside); beside && beside->get) {
+      for (const std::string& name : SplitNames(beside->get())) {
+        const debug::OptionContainer* b = FindContainer(console, name);
+        if (b && b != menu.menu && b != menu.open) menu.beside.push_back(b);
+      }
+    }
+    inMenus.insert(menu.menu);
+    for (const std::string& tab : menu.tabs) {
+      if (const debug::OptionContainer* t = FindContainer(console, tab)) inMenus.insert(t);
+    }
+    inMenus.insert(menu.beside.begin(), menu.beside.end());
+    layout.menus.push_back(std::move(menu));
+  }
+  for (const auto& c : console.Containers()) {
+    if (!inMenus.count(c.get())) layout.panel.push_back(c.get());
+  }
+  return layout;
+}
 
 std::unique_ptr<DebugConsoleView> DebugConsoleView::Create(Window& window,
                                                            debug::DebugConsole& console) {

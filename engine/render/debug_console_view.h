@@ -3,17 +3,44 @@
 // renderer): each option container is a section, its values editable fields (read-only ones
 // plain text) and its buttons buttons. A container whose Choice value "Tab" names other
 // containers is a menu: it gets a window of its own beside the panel, one button per tab, the
-// open tab's container under them (and the containers its "Beside" value names), drawn while
-// the panel is open. F1 opens and closes it all; while it is open and has the mouse or the
+// open tab's container under them (and the containers its read-only "Beside" value names, a
+// comma-separated list), drawn while the panel is open and its optional Bool "Shown" is true. F1 opens and closes it all; while it is open and has the mouse or the
 // keyboard, the game does not see them.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace engine::debug {
 class DebugConsole;
-}
+class OptionContainer;
+}  // namespace engine::debug
 
 namespace engine::render {
+
+// The menu convention's value names.
+inline constexpr const char* kMenuTab = "Tab";
+inline constexpr const char* kMenuShown = "Shown";
+inline constexpr const char* kMenuBeside = "Beside";
+
+struct DebugMenuLayout {
+  const debug::OptionContainer* menu = nullptr;
+  std::vector<std::string> tabs;
+  std::string openTab;
+  // Null when the open tab names no container (yet).
+  const debug::OptionContainer* open = nullptr;
+  std::vector<const debug::OptionContainer*> beside;
+  bool shown = true;
+};
+
+struct DebugConsoleLayout {
+  // The containers of the panel's own list, in the console's order: every one no menu draws.
+  std::vector<const debug::OptionContainer*> panel;
+  std::vector<DebugMenuLayout> menus;
+};
+
+// What the window draws now: pointers into the console's containers, valid until it changes.
+DebugConsoleLayout LayOutConsole(const debug::DebugConsole& console);
 
 class Window;
 

@@ -432,6 +432,7 @@ TEST_F(CheatsMenuTest, ThePickerShowsBesideTheColourTabThatOpenedIt) {
   EXPECT_EQ(Run("ColorPicker.Hex"), "ColorPicker.Hex = #0000FFFF");
   Run("ColorPicker.Hex=#00FF00");
   EXPECT_EQ(colours.Ally(), kGreen);
+  EXPECT_EQ(Run("ColorPicker.H"), "ColorPicker.H = 0.33333334");  // the float's own digits
   Run("ColorPicker.H=0");
   EXPECT_EQ(colours.Ally(), kRed);
   EXPECT_EQ(Run("CharactersColor.AllyColor"), "CharactersColor.AllyColor = #FF0000FF");
