@@ -6,6 +6,7 @@ namespace app {
 std::unique_ptr<AutoplayStep> MakeMissionsAutoplay();
 std::unique_ptr<AutoplayStep> MakeSeasonAutoplay();
 std::unique_ptr<AutoplayStep> MakeBaseAutoplay();
+std::unique_ptr<AutoplayStep> MakePiggyAutoplay();
 std::unique_ptr<AutoplayStep> MakeLeagueAutoplay();
 
 std::unique_ptr<AutoplayStep> MakeShopAutoplay();
@@ -17,6 +18,7 @@ std::vector<std::unique_ptr<AutoplayStep>> MakeAutoplaySteps() {
   steps.push_back(MakeMissionsAutoplay());
   steps.push_back(MakeSeasonAutoplay());
   steps.push_back(MakeBaseAutoplay());
+  steps.push_back(MakePiggyAutoplay());
   steps.push_back(MakeLeagueAutoplay());
   steps.push_back(MakeShopAutoplay());
   steps.push_back(MakePvpAutoplay());

@@ -6,12 +6,18 @@
 #include "devtools/cheats_manager.h"
 #include "devtools/daily_rv_cheats.h"
 #include "devtools/missions_cheats.h"
+#include "devtools/piggy_race_backend_test.h"
 #include "devtools/gameplay_cheats.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/net/http.h"
+#include "engine/prefs/player_prefs.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/settings/performance_adapter.h"
 #include "events/champions_league/i_champions_league_manager.h"
+#include "events/piggy_race/i_piggy_race_event_manager.h"
+#include "events/piggy_race/piggy_race_backend.h"
+#include "events/piggy_race/piggy_race_cheat_configuration.h"
 #include "home/i_currency_manager.h"
 #include "home/i_stars_manager.h"
 #include "level/progression/progression_manager.h"
@@ -113,6 +119,37 @@ void InstallSceneCheats(engine::di::Container& c) {
           slot->cheat = std::make_unique<devtools::ChampionsLeagueCheats>(
               *stars, *league, c.Resolve<devtools::ICheatsManager>());
         }
+        return slot;
+      })
+      .NonLazy();
+  // The piggy race's server bench wherever the scene talks to a game server; its manager steps
+  // exist with the race's server transport and act only on a race the server runs.
+  c.Bind<CheatSlot<devtools::PiggyRaceBackendTest>>()
+      .FromMethod([](Container& c) {
+        auto slot = std::make_unique<CheatSlot<devtools::PiggyRaceBackendTest>>();
+        auto* server = c.TryResolve<online::INakamaServer>();
+        if (!server) return slot;
+        auto* publisher = c.TryResolve<platform::QuorinZemba>();
+        devtools::PiggyRaceBackendTest::Settings settings;
+        if (const auto* asset = c.TryResolve<events::PiggyRaceBackendCheatConfiguration>()) {
+          settings.m_DebugJson = asset->m_DebugConfigJson;
+        }
+        const std::string configId = publisher ? publisher->GetConfigurationId() : "";
+        settings.configId = [configId] { return configId; };
+        settings.utcOffsetHours = [] { return events::PiggyRaceBackendManager::DeviceUtcOffsetHours(); };
+        devtools::PiggyRaceBackendTest::Hooks hooks;
+        auto* race = c.TryResolve<events::IPiggyRaceEventManager>();
+        auto* backend = dynamic_cast<events::PiggyRaceBackendManager*>(c.TryResolve<events::IPiggyRaceBackendManager>());
+        if (race && backend) {
+          hooks.joinManager = [race] { race->TryJoinRace(); };
+          hooks.syncManager = [race] { race->TrySyncRace(); };
+          hooks.endManager = [race] { race->TryEndRace(); };
+          hooks.forceServerFinish = [race, backend] { backend->DebugForceEnd([race] { race->TrySyncRace(); }); };
+        }
+        slot->cheat = std::make_unique<devtools::PiggyRaceBackendTest>(
+            *server, c.Resolve<engine::prefs::IPlayerPrefs>(), std::move(settings), std::move(hooks),
+            c.Resolve<devtools::ICheatsManager>(), c.TryResolve<engine::net::IHttpTransport>());
+        slot->cheat->Awake();
         return slot;
       })
       .NonLazy();
