@@ -1,11 +1,13 @@
 // The scripted player's visit to the daily missions: back home with a finished mission, it opens
-// the missions screen from the bar, claims, waits for the claim to end and goes home again.
+// the missions screen from the bar, claims, waits for the claim to end and goes home again. In
+// a season, the season pass's claims, and the summary of a season that ended.
 
 #include <memory>
 
 #include "app/autoplay_home.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/main_menu_screen.h"
@@ -13,6 +15,7 @@
 #include "home/nav_bar.h"
 #include "season/i_mission_manager.h"
 #include "season/mission_screen.h"
+#include "season/post_season_screens.h"
 #include "season/seasons_manager.h"
 
 namespace app {
@@ -35,6 +38,8 @@ class MissionsAutoplay final : public AutoplayStep {
       case State::Idle:
         if (!m_Missions || !m_Missions->IsClaimableMissionsAvailable()) return false;
         if (m_VisitedAtLevel == run.levelsPlayed || !missions->ClaimButton()) return false;
+        // Not while a presentation hides the bar's screens (a new card, a celebration).
+        if (!screens->GetGameObject().ActiveInHierarchy()) return false;
         // Only from the home screen: another visit may have the bar elsewhere.
         if (screens->SelectedScreen() != static_cast<home::INavBarScreen*>(screens->GetHomeScreen())) return false;
         screens->SelectMission(false);
@@ -82,7 +87,9 @@ class MissionsAutoplay final : public AutoplayStep {
 };
 
 // Back home during a season: claims the finished season missions, then every tier reward they
-// made claimable. The claims need no screen, so the step never holds the flow.
+// made claimable. The claims need no screen, so the step never holds the flow. After a season,
+// the summary the main-menu entry opens is taken: the claim and its rewards popup, closed once
+// the list has shown, or the finish alone; the step holds the flow while the summary is open.
 class SeasonAutoplay final : public AutoplayStep {
  public:
   void Inject(engine::di::Container& container) override {
@@ -90,6 +97,7 @@ class SeasonAutoplay final : public AutoplayStep {
   }
 
   bool Update(const AutoplayContext& run) override {
+    if (TakeSummary(run.frame)) return true;
     if (!run.atHome || !m_Pass || !m_Pass->IsPlayerInSeason() || m_DoneAt == run.levelsPlayed) {
       return false;
     }
@@ -114,6 +122,31 @@ class SeasonAutoplay final : public AutoplayStep {
   }
 
  private:
+  // True while the summary or its rewards popup is open.
+  bool TakeSummary(foundation::UIFrame& frame) {
+    if (frame.IsVisible<season::PostSeasonRewardSPopUp>()) {
+      auto* popup = frame.GetScreen<season::PostSeasonRewardSPopUp>();
+      if (popup && !popup->IsListing() && frame.IsOpen<season::PostSeasonRewardSPopUp>()) {
+        engine::log::Info("Autoplay: the season's last rewards were shown; closing the list");
+        frame.Close<season::PostSeasonRewardSPopUp>();
+      }
+      return true;
+    }
+    if (!frame.IsVisible<season::PostSeasonsScreen>()) return false;
+    auto* summary = frame.GetScreen<season::PostSeasonsScreen>();
+    if (!summary || !frame.IsOpen<season::PostSeasonsScreen>()) return true;
+    engine::ui::Button* claim = summary->ClaimButton();
+    engine::ui::Button* finish = summary->FinishButton();
+    if (claim && claim->GetGameObject().ActiveSelf() && claim->IsInteractable()) {
+      engine::log::Info("Autoplay: the season is over; claiming its last rewards");
+      claim->onClick.Invoke();
+    } else if (finish && finish->GetGameObject().ActiveSelf()) {
+      engine::log::Info("Autoplay: the season is over with nothing left; finishing it");
+      finish->onClick.Invoke();
+    }
+    return true;
+  }
+
   season::SeasonPass* m_Pass = nullptr;
   int m_DoneAt = -1;
 };
