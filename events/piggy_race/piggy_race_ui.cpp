@@ -104,12 +104,27 @@ PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, 
   animation.m_Sounds = sounds;
   animation.m_TierWidth = 420.0f;
   animation.m_TierHeight = 110.0f;
+  // The time left; a race on the device ends here when it runs out on screen.
+  auto& timeLeft = build::Label(progressObject, "TimeLeft", "", {200, 80}, 30);
+  auto& timer = progressObject.AddComponent<PiggyRaceTimerUi>();
+  timer.m_TimerLabel = engine::Handle<engine::ui::Text>(&timeLeft);
+  timer.m_EventManager = real ? manager : nullptr;
+  timer.m_ManagerIsReal = real;
+  timer.m_UiFrame = frame;
+  timer.m_Time = time;
+  timer.SetLocalization(localization);
+  // The track only while the player races (not while the reward waits).
+  auto& selector = progressObject.AddComponent<PiggyRacePlayerInEventSelector>();
+  selector.m_ObjectsToActivate = {engine::Handle<engine::GameObject>(&track)};
+  selector.m_EventManager = real ? manager : nullptr;
   auto& progress = progressObject.AddComponent<PiggyRaceProgressWidget>();
   progress.m_PiggyRaceManager = real ? manager : nullptr;
   progress.m_UiFrame = frame;
   progress.m_WidgetButton = engine::Handle<engine::ui::Button>(&progressButton);
   progress.Init();
   made.ProgressWidget = &progress;
+  made.Track = &animation;
+  made.Timer = &timer;
 
   engine::GameObject& hostObject = homeScreen.CreateChild("PiggyRaceWidgets");
   auto& host = hostObject.AddComponent<EventHomeScreenWidgetHost>();

@@ -5,7 +5,9 @@
 // result screen; on the first visit of the home screen its two widgets are added there:
 //
 //   "PiggyRaceHomeScreenWidget/Button"  opens the launch screen (announced, or not joined yet)
-//   "PiggyRaceProgressWidget/Button"    opens the status popup (racing, or a reward waits)
+//   "PiggyRaceProgressWidget/Button"    opens the status popup (racing, or a reward waits);
+//                                       the widget also shows the time left and, while racing,
+//                                       the track of the player's tier
 //
 // With the race switched off nothing is added.
 
@@ -27,6 +29,8 @@ namespace events {
 class IPiggyRaceEventManager;
 class PiggyRaceHomeScreenWidget;
 class PiggyRaceProgressWidget;
+class PiggyRaceProgressWidgetAnimation;
+class PiggyRaceTimerUi;
 class PiggyRaceShowRaceResultMainMenuSequenceTrigger;
 
 void RegisterPiggyRaceScreens(foundation::UIFrame& frame);
@@ -35,6 +39,9 @@ void RegisterPiggyRaceScreens(foundation::UIFrame& frame);
 struct PiggyRaceHomeWidgets {
   PiggyRaceHomeScreenWidget* HomeWidget = nullptr;
   PiggyRaceProgressWidget* ProgressWidget = nullptr;
+  // Inside the progress widget: the track of the player's tier and the time left.
+  PiggyRaceProgressWidgetAnimation* Track = nullptr;
+  PiggyRaceTimerUi* Timer = nullptr;
 };
 PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, engine::di::Container& container);
 

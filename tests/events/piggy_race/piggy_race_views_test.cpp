@@ -11,6 +11,7 @@
 #include "engine/ui/ui_build.h"
 #include "events/piggy_race/null_piggy_race_manager.h"
 #include "events/piggy_race/piggy_race_home_screens.h"
+#include "events/piggy_race/piggy_race_result_screen.h"
 #include "events/piggy_race/piggy_race_status_popup.h"
 #include "events/piggy_race/piggy_race_views.h"
 #include "piggy_race_screen_fixture.h"
@@ -344,6 +345,71 @@ TEST_F(Track, AServerLaunchScreenWaitsForTheSyncAndFallsBackToClosingButtons) {
   EXPECT_TRUE(launch->IsOfflineShown());
   EXPECT_TRUE(launch->CloseButton()->GetGameObject().ActiveSelf());
   EXPECT_FALSE(launch->JoinButton()->GetGameObject().ActiveSelf());
+}
+
+TEST_F(Track, TheConstructionTrackStartsAtThePlayersTierAndMovesOnWhenItIsDone) {
+  StubRace& race = NewRace();
+  race.inEvent = true;
+  race.coinsForTier.resize(8, 700);
+  race.starsForTier.resize(8, 70);
+  race.participants = {Runner(false, 1, 5, 0.5f, 5, 0.6f), Runner(false, 3, 3, 0.2f, 3, 0.2f),
+                       Runner(true, 2, 5, 0.3f, 5, 0.4f)};
+  Bind(race);
+  engine::GameObject& home = Root().CreateChild("Home");
+  engine::ui::EnsureRectTransform(home);
+  PiggyRaceHomeWidgets widgets = AttachPiggyRaceHomeWidgets(home, container);
+  ASSERT_TRUE(widgets.ProgressWidget->GetGameObject().ActiveSelf());
+  PiggyRaceProgressWidgetAnimation& track = *widgets.Track;
+  ASSERT_TRUE(track.GetGameObject().ActiveInHierarchy()) << "shown while racing";
+  ASSERT_EQ(track.TierElements().size(), 1u);
+  auto* bar = track.TierElements()[0].Get();
+  EXPECT_EQ(bar->TierIndex(), 5);
+  EXPECT_EQ(bar->CurrentTierIcon()->Label(), "6");
+  EXPECT_EQ(bar->ParticipantViews().size(), 2u) << "the rival below the player's tier is left out";
+  // Bricks spent: the player's marker follows, then leaves the bar and the next tier slides in.
+  race.participants[2].CurrentProgress.TierIndex = 6;
+  race.participants[2].CurrentProgress.TierProgress = 0.1f;
+  Step(3.0f);
+  ASSERT_EQ(track.TierElements().size(), 2u);
+  EXPECT_EQ(track.TierElements()[1].Get()->TierIndex(), 6);
+  EXPECT_EQ(track.TierElements()[1].Get()->CurrentTierIcon()->Label(), "7");
+  EXPECT_FLOAT_EQ(track.m_TiersRoot->GetComponent<engine::ui::RectTransform>()->AnchoredPosition().y, -track.m_TierHeight);
+  EXPECT_EQ(audio.PostedCount("PiggyRace_LevelUp"), 1u);
+}
+
+TEST_F(Track, TheCountdownEndsARaceOnTheDeviceOnScreenOnce) {
+  StubRace& race = NewRace();
+  race.inEvent = true;
+  race.remaining = std::chrono::seconds(1);
+  race.participants = {Runner(true, 1, 0, 0.1f, 0, 0.2f)};
+  race.result.push_back({race.participants[0], 1.0f, 10, 0});
+  Bind(race);
+  engine::GameObject& home = Root().CreateChild("Home");
+  engine::ui::EnsureRectTransform(home);
+  AttachPiggyRaceHomeWidgets(home, container);
+  Step(0.5f);
+  EXPECT_EQ(race.finishes, 0);
+  Step(0.6f);
+  EXPECT_EQ(race.finishes, 1);
+  auto* results = Screen<PiggyRaceResultScreen>();
+  ASSERT_NE(results, nullptr) << "the final results open";
+  EXPECT_TRUE(results->ClaimButton()->GetGameObject().ActiveSelf());
+
+  // With the reward already waiting, a countdown at zero finishes nothing and opens nothing.
+  StubRace& over = NewRace();
+  over.reward = true;
+  over.remaining = std::chrono::seconds(0);
+  engine::di::Container scene;
+  scene.BindInstance<IPiggyRaceEventManager>(over);
+  scene.BindInstance<foundation::ILocalization>(localization);
+  scene.BindInstance<engine::Time>(loop.GetTime());
+  engine::GameObject& later = Root().CreateChild("Later");
+  engine::ui::EnsureRectTransform(later);
+  PiggyRaceHomeWidgets widgets = AttachPiggyRaceHomeWidgets(later, scene);
+  ASSERT_TRUE(widgets.ProgressWidget->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(widgets.Track->GetGameObject().ActiveSelf()) << "no track while the reward waits";
+  Step(0.2f);
+  EXPECT_EQ(over.finishes, 0);
 }
 
 TEST(PiggyRaceRulesText, SharesAsTheFormatWritesThem) {
