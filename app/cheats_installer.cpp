@@ -1,5 +1,6 @@
 #include "app/cheats_installer.h"
 
+#include "app/cheats_menu_installer.h"
 #include "app/true_pvp_cheats.h"
 
 #include "devtools/champions_league_cheats.h"
@@ -169,6 +170,7 @@ void InstallSceneCheats(engine::di::Container& c) {
                                                           c.Resolve<devtools::ICheatsManager>());
       })
       .NonLazy();
+  InstallCheatsMenu(c);
 }
 
 }  // namespace app
