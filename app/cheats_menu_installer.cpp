@@ -7,6 +7,7 @@
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "foundation/settings/audio_manager.h"
 #include "foundation/ui/ui_frame.h"
@@ -40,6 +41,7 @@ void InstallCheatsMenu(engine::di::Container& c) {
         foundation::UIFrame* frame = c.TryResolve<foundation::UIFrame>();
 
         devtools::CheatsMenu::Hooks hooks;
+        hooks.camera.available = [camera] { return camera() != nullptr; };
         hooks.camera.getFov = [camera] {
           auto* cam = camera();
           return cam ? cam->Fov : 60.0f;
@@ -53,6 +55,17 @@ void InstallCheatsMenu(engine::di::Container& c) {
         };
         hooks.camera.setOffset = [camera](engine::Vector3 v) {
           if (auto* cam = camera()) cam->InitialOffset = v;
+        };
+        hooks.camera.getAngle = [camera] {
+          auto* cam = camera();
+          return cam ? cam->GetTransform().EulerAngles().x : 0.0f;
+        };
+        hooks.camera.setAngle = [camera](float degrees) {
+          auto* cam = camera();
+          if (!cam) return;
+          engine::Vector3 euler = cam->GetTransform().EulerAngles();
+          euler.x = degrees;
+          cam->GetTransform().SetEulerAngles(euler);
         };
 
         hooks.environment.currentEnvironment = [environment] {

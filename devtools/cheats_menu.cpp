@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "engine/debug/debug_console.h"
@@ -72,7 +73,6 @@ CheatsMenu::CheatsMenu(Hooks hooks, ICheatsManager& cheats)
 
   m_MenuToggle.Start();
   m_TabManager.Start();
-  m_Camera.Start();
   m_Characters.Start();
   m_CharacterColors.Start();
   m_LevelColors.Start();
@@ -145,13 +145,22 @@ void CheatsMenu::BuildPanelOptions() {
   };
   {
     engine::debug::OptionContainer& c = panel(kCamera);
-    for (auto [name, s] : {std::pair{"FoV", &m_Camera.m_FoVSlider}, std::pair{"CamX", &m_Camera.m_CamXSlider},
-                           std::pair{"CamY", &m_Camera.m_CamYSlider}, std::pair{"CamZ", &m_Camera.m_CamZSlider},
-                           std::pair{"CamAngle", &m_Camera.m_CamAngleSlider}}) {
+    // The camera may come after the menu: the panel starts at the first use that finds it.
+    CameraPanel& p = m_Camera;
+    for (auto [name, s] : {std::pair{"FoV", &p.m_FoVSlider}, std::pair{"CamX", &p.m_CamXSlider},
+                           std::pair{"CamY", &p.m_CamYSlider}, std::pair{"CamZ", &p.m_CamZSlider},
+                           std::pair{"CamAngle", &p.m_CamAngleSlider}}) {
       auto [get, set] = slider(*s);
-      c.Float(name, get, set);
+      c.Float(name, [&p, get] { p.Start(); return get(); },
+              [&p, set](double v) {
+                if (!p.Start()) throw std::runtime_error("the scene has no gameplay camera");
+                set(v);
+              });
     }
-    c.Button("ResetState", [this] { m_Camera.ResetState(); });
+    c.Button("ResetState", [&p] {
+      p.Start();
+      p.ResetState();
+    });
   }
   {
     engine::debug::OptionContainer& c = panel(kCharactersParam);

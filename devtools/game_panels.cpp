@@ -38,7 +38,10 @@ void MenuSlider::SetValue(float value) {
 
 CameraPanel::CameraPanel(Hooks hooks) : m_Hooks(std::move(hooks)) {}
 
-void CameraPanel::Start() {
+bool CameraPanel::Start() {
+  if (m_Started) return true;
+  if (m_Hooks.available && !m_Hooks.available()) return false;
+  m_Started = true;
   m_InitialFov = m_Hooks.getFov ? m_Hooks.getFov() : m_InitialFov;
   m_InitialOffset = m_Hooks.getOffset ? m_Hooks.getOffset() : m_InitialOffset;
   m_InitialAngle = m_Hooks.getAngle ? m_Hooks.getAngle() : m_InitialAngle;
@@ -57,6 +60,7 @@ void CameraPanel::Start() {
   m_CamAngleSlider.onChange = [this](float v) {
     if (m_Hooks.setAngle) m_Hooks.setAngle(v);
   };
+  return true;
 }
 
 void CameraPanel::SetOffsetComponent(int axis, float value) {
@@ -67,6 +71,7 @@ void CameraPanel::SetOffsetComponent(int axis, float value) {
 }
 
 void CameraPanel::ResetState() {
+  if (!m_Started) return;
   m_FoVSlider.SetValue(m_InitialFov);
   m_CamXSlider.SetValue(m_InitialOffset.x);
   m_CamYSlider.SetValue(m_InitialOffset.y);

@@ -37,12 +37,18 @@ class CameraPanel {
     // The gameplay camera's rotation about x, in degrees (y and z kept).
     std::function<float()> getAngle;
     std::function<void(float)> setAngle;
+    // Whether the scene has its gameplay camera now; none given: always.
+    std::function<bool()> available;
   };
 
   explicit CameraPanel(Hooks hooks);
 
-  // Records the camera, puts the sliders on it, and only then follows them.
-  void Start();
+  // Records the camera, puts the sliders on it, and only then follows them. Without a camera
+  // it waits: recording a camera that is not there would make the reset move the real one to
+  // made-up values. False while it waits.
+  bool Start();
+  bool Started() const { return m_Started; }
+  // Nothing before the panel could start.
   void ResetState();
 
   MenuSlider m_FoVSlider{1.0f, 179.0f};
@@ -55,6 +61,7 @@ class CameraPanel {
   void SetOffsetComponent(int axis, float value);
 
   Hooks m_Hooks;
+  bool m_Started = false;
   float m_InitialFov = 60.0f;
   engine::Vector3 m_InitialOffset;
   float m_InitialAngle = 0.0f;

@@ -312,6 +312,25 @@ TEST(CameraPanel, FollowsItsSlidersOnlyAfterStartAndResetPutsTheCameraBack) {
   EXPECT_EQ(angle, 30.0f);
 }
 
+TEST(CameraPanel, WaitsForACameraThatComesAfterTheMenu) {
+  bool present = false;
+  float fov = 45.0f;
+  CameraPanel::Hooks hooks;
+  hooks.available = [&] { return present; };
+  hooks.getFov = [&] { return present ? fov : 60.0f; };
+  hooks.setFov = [&](float v) { fov = v; };
+  CameraPanel panel(hooks);
+  EXPECT_FALSE(panel.Start());
+  panel.ResetState();
+  EXPECT_EQ(fov, 45.0f);
+
+  present = true;
+  ASSERT_TRUE(panel.Start());
+  panel.m_FoVSlider.SetValue(90.0f);
+  panel.ResetState();
+  EXPECT_EQ(fov, 45.0f);  // the camera's own, not the value read while it was missing
+}
+
 TEST(CharactersParamPanel, TypedStepsReachThePreferenceStore) {
   engine::prefs::MemoryPlayerPrefs prefs;
   foundation::IncrementalData shootSpeed(prefs);
@@ -376,6 +395,7 @@ class CheatsMenuTest : public ::testing::Test {
   CheatsMenuTest() {
     CheatsMenu::Hooks hooks;
     hooks.characterColors = colours.Hooks();
+    hooks.camera.available = [] { return false; };
     hooks.chunkCategoryAll = {"Chunk_A", "Chunk.B"};
     hooks.playLevels = [this](const std::vector<std::string>& c) { played = c; };
     hooks.misc.addCoins = [this](int n) { coins += n; };
@@ -412,6 +432,9 @@ TEST_F(CheatsMenuTest, PanelActionsAreReachedByCommand) {
   EXPECT_EQ(Run("Levels.Chunk_B"), "Levels.Chunk_B = true");
   Run("Levels.LoadSelectedLevels");
   EXPECT_EQ(played, (std::vector<std::string>{"Chunk.B", "Chunk_A"}));
+
+  // No gameplay camera in this scene: a camera value is refused, not applied to nothing.
+  EXPECT_FALSE(console.Execute("Camera.FoV=70").ok());
 
   Run("Misc.AddMoney");
   EXPECT_EQ(coins, MiscPanel::kAddedCoins);
