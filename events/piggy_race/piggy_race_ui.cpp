@@ -63,11 +63,12 @@ PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, 
   engine::GameObject& homeObject = build::Rect(homeScreen, "PiggyRaceHomeScreenWidget", {300, 220}, {-340, 300});
   homeObject.SetActive(false);
   build::Panel(homeObject, "Background", {300, 220}, {0, 0}).SetColor({0.85f, 0.45f, 0.6f, 0.9f});
-  auto& piggy = build::Panel(homeObject, "Piggy", {90, 90}, {-95, 50});
-  auto& starts = build::Label(homeObject, "StartsIn", "", {40, 60}, 30);
-  engine::GameObject& timerObject = build::Rect(homeObject, "Timer", {280, 50}, {0, 5});
-  auto& time_ = build::Label(timerObject, "Time", "", {0, 0}, 32);
-  engine::GameObject& pendingObject = build::Rect(homeObject, "Pending", {280, 50}, {0, 5});
+  auto& piggy = build::Panel(homeObject, "Piggy", {70, 70}, {-105, 45});
+  piggy.SetColor({1.0f, 0.78f, 0.85f, 1});
+  auto& starts = build::Label(homeObject, "StartsIn", "", {35, 62}, 26);
+  engine::GameObject& timerObject = build::Rect(homeObject, "Timer", {200, 40}, {35, 22});
+  auto& time_ = build::Label(timerObject, "Time", "", {0, 0}, 28);
+  engine::GameObject& pendingObject = build::Rect(homeObject, "Pending", {200, 40}, {35, 22});
   auto& pendingCounter = build::Label(pendingObject, "Counter", "", {0, 0}, 32);
   pendingObject.SetActive(false);
   auto& button = build::LabelledButton(homeObject, "Button", "Piggy race", {0, -65}, {280, 80});
