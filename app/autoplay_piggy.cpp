@@ -47,7 +47,8 @@ class PiggyAutoplay final : public AutoplayStep {
   }
 
   bool Update(const AutoplayContext& run) override {
-    if (!m_Race || !m_Backend || !m_Race->IsInitialized() || !m_Race->UseBackend()) return false;
+    // The switched-off race answers UseBackend false and refuses every other read.
+    if (!m_Race || !m_Backend || !m_Race->UseBackend() || !m_Race->IsInitialized()) return false;
     // A first-time player is taken straight into a level: the join comes first, wherever the
     // run is, so that the bricks of that level count.
     if (!m_Waiting && m_Race->ExistNonJoinedEvent() && !m_Race->IsPendingPeriod() && !m_Joined) {

@@ -142,10 +142,25 @@ void InstallSceneCheats(engine::di::Container& c) {
         auto* race = c.TryResolve<events::IPiggyRaceEventManager>();
         auto* backend = dynamic_cast<events::PiggyRaceBackendManager*>(c.TryResolve<events::IPiggyRaceBackendManager>());
         if (race && backend) {
-          hooks.joinManager = [race] { race->TryJoinRace(); };
-          hooks.syncManager = [race] { race->TrySyncRace(); };
-          hooks.endManager = [race] { race->TryEndRace(); };
-          hooks.forceServerFinish = [race, backend] { backend->DebugForceEnd([race] { race->TrySyncRace(); }); };
+          // The switched-off race refuses every call: each step asks first whether the server
+          // runs the race.
+          auto onServer = [race](const char* what) {
+            if (race->UseBackend()) return true;
+            engine::log::Warning("Piggy race backend test: {} needs the race on the game server", what);
+            return false;
+          };
+          hooks.joinManager = [race, onServer] {
+            if (onServer("JoinManager")) race->TryJoinRace();
+          };
+          hooks.syncManager = [race, onServer] {
+            if (onServer("SyncManager")) race->TrySyncRace();
+          };
+          hooks.endManager = [race, onServer] {
+            if (onServer("EndManager")) race->TryEndRace();
+          };
+          hooks.forceServerFinish = [race, backend, onServer] {
+            if (onServer("ForceServerFinish")) backend->DebugForceEnd([race] { race->TrySyncRace(); });
+          };
         }
         slot->cheat = std::make_unique<devtools::PiggyRaceBackendTest>(
             *server, c.Resolve<engine::prefs::IPlayerPrefs>(), std::move(settings), std::move(hooks),
