@@ -12,9 +12,11 @@ std::unique_ptr<AutoplayStep> MakeLeagueAutoplay();
 std::unique_ptr<AutoplayStep> MakeShopAutoplay();
 std::unique_ptr<AutoplayStep> MakePvpAutoplay();
 std::unique_ptr<AutoplayStep> MakeArmoryAutoplay();
+std::unique_ptr<AutoplayStep> MakeMatchmakingAutoplay();
 
 std::vector<std::unique_ptr<AutoplayStep>> MakeAutoplaySteps() {
   std::vector<std::unique_ptr<AutoplayStep>> steps;
+  steps.push_back(MakeMatchmakingAutoplay());  // never busy: it only reports
   steps.push_back(MakeMissionsAutoplay());
   steps.push_back(MakeSeasonAutoplay());
   steps.push_back(MakeBaseAutoplay());

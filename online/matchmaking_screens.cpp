@@ -118,6 +118,7 @@ void MatchMakerUI::TriggerTransitionAnimation(std::function<void()> onTransition
   GetGameObject().GetTransform().SetAsLastSibling();
   GetGameObject().SetActive(true);
   m_AnimationSpeed = 1.0f;
+  m_IsSearching = true;
   StartCoroutine(Transition(std::move(onTransitionFinished)));
 }
 
@@ -154,6 +155,7 @@ engine::Routine MatchMakerUI::Transition(std::function<void()> onTransitionFinis
     engine::log::Info("Matchmaking screen: searching for an opponent");
     co_await PlayClip("SearchMatchMaker", m_SearchClip);
   }
+  m_IsSearching = false;
   if (onTransitionFinished) onTransitionFinished();
 }
 

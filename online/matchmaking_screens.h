@@ -105,6 +105,8 @@ class MatchMakerUI : public engine::Component {
   void SetIsBonus(bool isBonus) { m_IsBonus = isBonus; }
   bool IsBonus() const { return m_IsBonus; }
   bool IsShown() const { return m_IsShown; }
+  // On its way in, until the match is to be made.
+  bool IsSearching() const { return m_IsSearching; }
   // The last animator trigger fired ("ShowMatchMaker", "SearchMatchMaker", "HideMatchMaker").
   const std::string& LastTrigger() const { return m_LastTrigger; }
   float StateTextSpacing() const { return m_StateTextSpacing; }
@@ -121,6 +123,7 @@ class MatchMakerUI : public engine::Component {
 
   std::function<void()> m_PresentationFinish;
   bool m_IsShown = false;
+  bool m_IsSearching = false;
   bool m_IsBonus = false;
   float m_AnimationSpeed = 1.0f;
   float m_StateTextSpacing = 0.0f;

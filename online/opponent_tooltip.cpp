@@ -112,6 +112,11 @@ void OpponentTooltip::OnClosing() {
 
 void OpponentTooltip::Update() {
   if (m_LocalizedTimer) m_LocalizedTimer->Update(GetTime());
+  if (m_ReopenProfile) {
+    m_ReopenProfile = false;
+    ShowProfilePopup();
+    if (m_UIFrame) m_UIFrame->TryClose<OpponentTooltipScreen>();
+  }
 }
 
 void OpponentTooltip::OnDestroy() {
@@ -119,7 +124,7 @@ void OpponentTooltip::OnDestroy() {
   // The bubble goes with its screen: a reopening still waited for stops here, with the input
   // given back.
   if (m_WaitingForProfile && m_UIFrame) {
-    m_UIFrame->RemoveEventForScreen<OpponentProfileScreen>(foundation::OnScreenEvent::Destoryed, m_ProfileClosedToken);
+    m_UIFrame->RemoveEventForScreen<OpponentProfileScreen>(foundation::OnScreenEvent::Closed, m_ProfileClosedToken);
     m_UIFrame->RequestUIInteractionUnblock();
   }
   m_WaitingForProfile = false;
@@ -157,11 +162,13 @@ void OpponentTooltip::OnProfileButtonClick() {
     frame->TryClose<OpponentTooltipScreen>();
     return;
   }
-  // Another player's profile is open: it closes first, with all input held until it is gone,
-  // and then opens again for this player.
+  // Another player's profile is open: it closes first, with all input held until it has, and
+  // then opens again for this player. The profile stays in its layer when it closes (it is
+  // never destroyed), so its closing is what is waited for: waiting for its destruction would
+  // hold the input for good.
   if (!m_WaitingForProfile) {
     frame->RequestUIInteractionBlock();
-    m_ProfileClosedToken = frame->AddEventForScreen<OpponentProfileScreen>(foundation::OnScreenEvent::Destoryed,
+    m_ProfileClosedToken = frame->AddEventForScreen<OpponentProfileScreen>(foundation::OnScreenEvent::Closed,
                                                                             [this] { OnProfilePopupClosed(); });
     m_WaitingForProfile = true;
   }
@@ -179,10 +186,10 @@ void OpponentTooltip::OnProfilePopupClosed() {
   if (!frame || !m_WaitingForProfile) return;
   // One-shot: the registration goes before anything else can raise it again.
   m_WaitingForProfile = false;
-  frame->RemoveEventForScreen<OpponentProfileScreen>(foundation::OnScreenEvent::Destoryed, m_ProfileClosedToken);
+  frame->RemoveEventForScreen<OpponentProfileScreen>(foundation::OnScreenEvent::Closed, m_ProfileClosedToken);
   frame->RequestUIInteractionUnblock();
-  ShowProfilePopup();
-  frame->TryClose<OpponentTooltipScreen>();
+  // Opened on the next frame: the closing screen still runs its own closed hook after this.
+  m_ReopenProfile = true;
 }
 
 // ---- OpponentTooltipScreen ----

@@ -69,6 +69,7 @@ class OpponentTooltip : public engine::Component {
   std::vector<std::function<void()>> m_Listeners;
   engine::EventToken m_ProfileClosedToken = 0;
   bool m_WaitingForProfile = false;
+  bool m_ReopenProfile = false;
 };
 
 class OpponentTooltipScreen : public foundation::UIScreen<OpponentTooltipScreenProperties> {

@@ -288,14 +288,15 @@ ProfileLeaguePanel& BuildLeaguePanel(engine::GameObject& parent) {
   return panel;
 }
 
-void PutOnTop(foundation::UITab* top, foundation::UITab* other) {
+// An unavailable other tab stays unavailable: its button is not brought back.
+void PutOnTop(foundation::UITab* top, foundation::UITab* other, bool otherAvailable) {
   if (top) {
     top->GetGameObject().GetTransform().SetSiblingIndex(2);
     if (engine::ui::Button* b = top->TabButton()) b->SetEnabled(false);
   }
   if (other) {
     other->GetGameObject().GetTransform().SetSiblingIndex(0);
-    if (engine::ui::Button* b = other->TabButton()) b->SetEnabled(true);
+    if (engine::ui::Button* b = other->TabButton()) b->SetEnabled(otherAvailable);
   }
 }
 
@@ -316,6 +317,7 @@ std::vector<ProfileLeagueRow> RowsAroundPlayer(const events::IChampionsLeagueMan
 }  // namespace
 
 void ProfileScreen::Inject(engine::di::Container& c) {
+  m_Container = &c;
   if (!m_PlayerProfileManager) m_PlayerProfileManager = c.TryResolve<IPlayerProfileManager>();
   if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = c.TryResolve<events::IChampionsLeagueManager>();
   if (!m_AchievementsPanel) m_AchievementsPanel = c.TryResolve<IProfileAchievementsPanel>();
@@ -357,6 +359,12 @@ void ProfileScreen::FillLeaderboard() {
 
 void ProfileScreen::OnOpening() {
   RemoveAll(m_Listeners);
+  // The panels built with the screen take their services from the scene once.
+  if (m_Container && !m_PanelsInjected) {
+    m_PanelsInjected = true;
+    if (ProfileEditScreen* edit = m_ProfileEditScreen.Get()) m_Container->InjectGameObject(edit->GetGameObject());
+    if (ProfileLeaguePanel* panel = m_ChampionsLeagueScreen.Get()) m_Container->InjectGameObject(panel->GetGameObject());
+  }
   if (engine::ui::Button* close = m_CloseButton.Get()) m_Listeners.push_back(Listen(close->onClick, [this] { UI_Close(); }));
   ProfileEditScreen* edit = m_ProfileEditScreen.Get();
   if (edit && m_PlayerProfileManager) edit->Init(m_PlayerProfileManager->PlayerProfile());
@@ -406,9 +414,9 @@ void ProfileScreen::PutTabOnTop(ProfileScreenTabs tab) {
   foundation::UITab* achievements = m_AchievementTab.Get();
   foundation::UITab* leaderboard = m_LeaderboardTab.Get();
   if (tab == ProfileScreenTabs::Achievements) {
-    PutOnTop(achievements, leaderboard);
+    PutOnTop(achievements, leaderboard, true);
   } else {
-    PutOnTop(leaderboard, achievements);
+    PutOnTop(leaderboard, achievements, AchievementsOn());
   }
 }
 
@@ -445,6 +453,7 @@ void CloseAllPopups(foundation::UIFrame& frame) {
 }
 
 void OpponentProfileScreen::Inject(engine::di::Container& c) {
+  m_Container = &c;
   if (!m_Avatars) m_Avatars = c.TryResolve<AvatarSpriteService>();
   if (!m_CurrencyManager) m_CurrencyManager = c.TryResolve<home::ICurrencyManager>();
   if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
@@ -503,6 +512,10 @@ void OpponentProfileScreen::OnOpening() {
     engine::log::Error("Opponent profile: opened without a player; it closes");
     UI_Close();
     return;
+  }
+  if (m_Container && !m_PanelsInjected) {
+    m_PanelsInjected = true;
+    if (ProfileLeaguePanel* panel = m_ChampionsLeagueScreen.Get()) m_Container->InjectGameObject(panel->GetGameObject());
   }
   if (engine::ui::Button* close = m_CloseButton.Get()) m_Listeners.push_back(Listen(close->onClick, [this] { UI_Close(); }));
   if (engine::ui::Button* attack = m_AttackWithCoinButton.Get()) {
@@ -574,9 +587,10 @@ void OpponentProfileScreen::ShowTab(ProfileScreenTabs tab) {
 
 void OpponentProfileScreen::PutTabOnTop(ProfileScreenTabs tab) {
   if (tab == ProfileScreenTabs::Achievements) {
-    PutOnTop(m_AchievementTab.Get(), m_LeaderboardTab.Get());
+    PutOnTop(m_AchievementTab.Get(), m_LeaderboardTab.Get(), true);
   } else {
-    PutOnTop(m_LeaderboardTab.Get(), m_AchievementTab.Get());
+    PutOnTop(m_LeaderboardTab.Get(), m_AchievementTab.Get(),
+             m_AchievementsPanel && m_AchievementsPanel->IsFeatureEnabled());
   }
 }
 

@@ -205,6 +205,8 @@ class ProfileScreen : public foundation::UIScreen<> {
   bool AchievementsOn() const { return m_AchievementsPanel && m_AchievementsPanel->IsFeatureEnabled(); }
 
   std::vector<std::function<void()>> m_Listeners;
+  engine::di::Container* m_Container = nullptr;
+  bool m_PanelsInjected = false;
 };
 
 struct OpponentProfileScreenProperties final : foundation::IScreenProperties {
@@ -263,6 +265,8 @@ class OpponentProfileScreen : public foundation::UIScreen<OpponentProfileScreenP
 
   std::unique_ptr<foundation::LocalizedTimer> m_LocalizedTimer;
   std::vector<std::function<void()>> m_Listeners;
+  engine::di::Container* m_Container = nullptr;
+  bool m_PanelsInjected = false;
 };
 
 // Closes every popup and toast of the frame, so that an attack starts with none left open.

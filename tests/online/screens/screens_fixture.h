@@ -121,6 +121,7 @@ struct ScreensScene {
     localization.Set("MatchMaker_Title1", "Searching for an opponent");
     localization.Set("MatchMaker_Title3", "VS");
     localization.Set("MatchMaker_Title4", "LIVE BATTLE");
+    for (const auto& card : armory.cards) localization.Set(card->CardNameKey(), card->CardNameKey());
     container.BindInstance<engine::Time>(loop.GetTime());
     container.BindInstance<foundation::ILocalization>(localization);
     container.BindInstance<IMatchMaker>(matchMaker);
