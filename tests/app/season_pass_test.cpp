@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/autoplay_home.h"
 #include "app/season_event_manager.h"
 #include "engine/di/container.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+#include "foundation/ui/ui_frame.h"
 #include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/clock/date_time_provider.h"
@@ -25,12 +29,17 @@
 #include "platform/i_tracking_manager.h"
 #include "season/mission_factory.h"
 #include "season/seasons_data.h"
+#include "season/post_season_screens.h"
 #include "season/season_pre_season_screen.h"
 #include "season/season_screen.h"
 #include "season/seasons_manager.h"
+#include "tests/collection/popup_frame.h"
 #include "tests/support/scripted_random.h"
 
 namespace app {
+
+std::unique_ptr<AutoplayStep> MakeSeasonAutoplay();
+
 namespace {
 
 using namespace std::chrono;
@@ -195,6 +204,47 @@ TEST_F(SeasonPassInstall, TheAnnouncedSeasonCountsDownAndCanBeJoinedEarly) {
   EXPECT_FALSE(seasonScreen->EarlyAccessIndicator()->ActiveSelf());
   EXPECT_TRUE(pass.IsPlayerInSeason());
   EXPECT_EQ(data.EventId(), id);
+}
+
+// A season that ended while the scripted player was away: its summary is taken (the claim, the
+// rewards popup closed once the list has shown), which grants what was left, and the flow is
+// held only while the summary is open.
+TEST_F(SeasonPassInstall, TheScriptedRunTakesTheSummaryOfAFinishedSeason) {
+  remote.items["SeasonsConfiguration"] = {{"m_IsEventEnabled", true}};
+  InstallSeasonPass(c);
+  c.Initialize();
+  c.Tick();
+  auto& pass = c.Resolve<season::SeasonPass>();
+  auto& data = c.Resolve<season::SeasonsData>();
+  rewards.providers[0]->GiveReward(home::SeasonPointsRewardConfig(120), home::EGameLocation::Mission, 1);
+  now = foundation::LocalDateTime{local_days{year{2027} / 7 / 12}} + hours(12);
+  clock.Tick();
+  c.Tick();
+  ASSERT_TRUE(pass.ExistNonClaimedReward());
+
+  engine::FrameLoop loop;
+  engine::ui::UISystem ui{loop.Scenes()};
+  c.BindInstance<engine::SceneManager>(loop.Scenes());
+  foundation::ScreenRegistry screens;
+  foundation::UIFrame& frame = collection::test_support::BuildPopupFrame(
+      loop, ui, c,
+      {screens.Register<season::PostSeasonsScreen>("PostSeasonsScreen"),
+       screens.Register<season::PostSeasonRewardSPopUp>("PostSeasonRewardSPopUp")});
+  std::unique_ptr<AutoplayStep> step = MakeSeasonAutoplay();
+  step->Inject(c);
+  EXPECT_FALSE(step->Update({frame, 0, false}));  // nothing to take
+  ASSERT_NE(frame.Open<season::PostSeasonsScreen>(), nullptr);
+  int held = 0;
+  while (held < 600 && step->Update({frame, 0, false})) {
+    loop.Frame(1.0f / 60.0f);
+    ++held;
+  }
+  EXPECT_LT(held, 600);
+  EXPECT_GT(held, 10);  // the list showed before it was closed
+  EXPECT_FALSE(frame.IsVisible<season::PostSeasonsScreen>());
+  EXPECT_FALSE(frame.IsVisible<season::PostSeasonRewardSPopUp>());
+  EXPECT_EQ(rewards.granted.size(), 4u);
+  EXPECT_EQ(data.State(), events::EventState::AnticipationTime);
 }
 
 }  // namespace
