@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "engine/ui/ui_system.h"
+#include "foundation/flow/loading_screen.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
@@ -190,6 +191,23 @@ void OpponentTooltip::OnProfilePopupClosed() {
   frame->RequestUIInteractionUnblock();
   // Opened on the next frame: the closing screen still runs its own closed hook after this.
   m_ReopenProfile = true;
+}
+
+void OpenOpponentTooltip(foundation::UIFrame& frame, ITruePvpManager& pvp, const std::string& userId,
+                         engine::Vector2 anchor, bool showAttackButton) {
+  if (!pvp.IsFeatureEnabled() || userId.empty()) return;
+  frame.Open<foundation::LoadingScreen>();
+  engine::Handle<foundation::UIFrame> handle(&frame);
+  pvp.GetPlayerData(userId, [handle, userId, anchor, showAttackButton](std::optional<rpc::ZyrPlayerData> data) {
+    foundation::UIFrame* f = handle.Get();
+    if (!f) return;
+    f->TryClose<foundation::LoadingScreen>();
+    if (!data) {
+      engine::log::Warning("Opponent tooltip: no data for the player {} (offline or unknown)", userId);
+      return;
+    }
+    f->Open<OpponentTooltipScreen>(std::make_shared<OpponentTooltipScreenProperties>(*data, anchor, showAttackButton));
+  });
 }
 
 // ---- OpponentTooltipScreen ----

@@ -92,6 +92,12 @@ class OpponentTooltipScreen : public foundation::UIScreen<OpponentTooltipScreenP
   bool m_UsedTop = false;
 };
 
+// A tap on another player's avatar in a rival list, with server PvP on: the loading screen
+// while the server is asked for that player's data, then the bubble at the avatar. No answer
+// (offline, an unknown player) is logged and opens nothing.
+void OpenOpponentTooltip(foundation::UIFrame& frame, ITruePvpManager& pvp, const std::string& userId,
+                         engine::Vector2 anchor, bool showAttackButton);
+
 // Builds a bubble from the template above (true) or below the anchor.
 OpponentTooltip& BuildOpponentTooltip(engine::GameObject& parent, bool top);
 

@@ -250,6 +250,19 @@ TEST_F(Tooltip, TheProfileOfAnotherPlayerClosesAndOpensAgainForThisOne) {
   EXPECT_EQ(scene.frame->BlockCount(), 0) << "input is given back";
 }
 
+TEST_F(Tooltip, ATapAsksTheServerAndOpensTheBubbleOnlyWithAnAnswer) {
+  OpenOpponentTooltip(*scene.frame, scene.pvp, "rival-7", {0, 300}, true);
+  ASSERT_EQ(scene.pvp.asked, std::vector<std::string>{"rival-7"});
+  EXPECT_FALSE(TooltipOpen());
+  scene.pvp.playerDataAnswer(std::nullopt);
+  scene.Step(0.1f);
+  EXPECT_FALSE(TooltipOpen()) << "no answer, no bubble";
+  OpenOpponentTooltip(*scene.frame, scene.pvp, "rival-7", {0, 300}, true);
+  scene.pvp.playerDataAnswer(Opponent(true));
+  scene.Step(0.1f);
+  EXPECT_TRUE(TooltipOpen());
+}
+
 struct OpponentProfile : Tooltip {
   OpponentProfileScreen& OpenProfile(rpc::ZyrPlayerData data) {
     auto* screen = scene.frame->Open<OpponentProfileScreen>(

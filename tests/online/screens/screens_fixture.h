@@ -47,7 +47,12 @@ class ScreensPvp final : public ITruePvpManager {
   std::vector<rpc::ZyrPvpReceivedAttack> GetNonProcessedAttacks() const override { return {}; }
   void ProcessAttack(const rpc::ZyrPvpReceivedAttack&) override {}
   void Sync() override {}
-  void GetPlayerData(const std::string&, std::function<void(std::optional<rpc::ZyrPlayerData>)>) override {}
+  void GetPlayerData(const std::string& userId, std::function<void(std::optional<rpc::ZyrPlayerData>)> done) override {
+    asked.push_back(userId);
+    playerDataAnswer = std::move(done);
+  }
+  std::vector<std::string> asked;
+  std::function<void(std::optional<rpc::ZyrPlayerData>)> playerDataAnswer;
   bool Attack(const ReceivedAttackData&) override { return false; }
   void Attack(const rpc::ZyrPlayerData& player, TruePvpAttackType) override {
     attacked.push_back(player.PlayerData_ ? player.PlayerData_->UserId : std::string());

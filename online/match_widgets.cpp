@@ -1,0 +1,128 @@
+#include "online/match_widgets.h"
+
+#include <string>
+
+#include "collection/i_card_data.h"
+#include "engine/di/container.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "online/i_match_maker.h"
+#include "online/i_true_pvp_manager.h"
+#include "online/rival_ui_setup.h"
+
+namespace online {
+
+namespace {
+
+template <class T>
+void SetActive(const engine::Handle<T>& handle, bool active) {
+  if (T* item = handle.Get()) {
+    if constexpr (std::is_same_v<T, engine::GameObject>) {
+      item->SetActive(active);
+    } else {
+      item->GetGameObject().SetActive(active);
+    }
+  }
+}
+
+}  // namespace
+
+// ---- RivalConfigurator ----
+
+void RivalConfigurator::Inject(engine::di::Container& c) {
+  if (!m_MatchMaker) m_MatchMaker = c.TryResolve<IMatchMaker>();
+  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+}
+
+void RivalConfigurator::Start() {
+  if (!m_MatchMaker) {
+    GetGameObject().SetActive(false);
+    return;
+  }
+  m_Token = m_MatchMaker->OnMatchMakerSetup.Add([this](const Match& match) { Setup(match); });
+  m_Subscribed = true;
+  const Match& current = m_MatchMaker->CurrentMatch();
+  // Before the first match there is nothing to show.
+  if (current.Rivals.empty() && current.GameMode != level::GameMode::Bonus) {
+    GetGameObject().SetActive(false);
+    return;
+  }
+  Setup(current);
+}
+
+void RivalConfigurator::OnDestroy() {
+  if (m_Subscribed && m_MatchMaker) m_MatchMaker->OnMatchMakerSetup.Remove(m_Token);
+  m_Subscribed = false;
+}
+
+void RivalConfigurator::Setup(const Match& match) {
+  GetGameObject().SetActive(true);
+  SetActive(m_RivalVsOneTrueAttackDefence, false);
+  SetActive(m_RivalVsOne, false);
+  SetActive(m_RivalVsTwo, false);
+  SetActive(m_RivalBonus, false);
+  SetActive(m_RivalBoss, false);
+  const bool server = m_TruePvpManager && m_TruePvpManager->IsFeatureEnabled();
+  auto fill = [&match](const engine::Handle<RivalUISetup>& side) {
+    if (RivalUISetup* s = side.Get()) {
+      s->GetGameObject().SetActive(true);
+      s->RefreshRivalUI(match.Rivals);
+    }
+  };
+  switch (match.GameMode) {
+    case level::GameMode::Normal:
+    case level::GameMode::AI:
+      if (!server || !m_RivalVsOneTrueAttackDefence) fill(m_RivalVsOne);
+      if (server) fill(m_RivalVsOneTrueAttackDefence);
+      break;
+    case level::GameMode::Multifaction: fill(m_RivalVsTwo); break;
+    case level::GameMode::Bonus: SetActive(m_RivalBonus, true); break;
+    case level::GameMode::Boss: SetActive(m_RivalBoss, true); break;
+  }
+}
+
+// ---- OpponentCardWidget ----
+
+void OpponentCardWidget::Inject(engine::di::Container& c) {
+  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+}
+
+void OpponentCardWidget::OnEnable() {
+  if (!m_TruePvpManager || !m_TruePvpManager->IsFeatureEnabled()) return;
+  const TruePvpGameplayAttackData* attack = m_TruePvpManager->PvpAttackData();
+  const auto& card = attack ? attack->RivalData.GameplayArmoryData.MobCardData : nullptr;
+  // Without an opponent's card it keeps what it showed.
+  if (!card) return;
+  if (engine::ui::Image* image = m_CardImage.Get()) image->SetSprite(card->MainImageRival());
+  if (engine::ui::Text* level = m_LevelText.Get()) level->SetText(std::to_string(card->Level()));
+}
+
+// ---- OpponentFlagController ----
+
+void OpponentFlagController::Inject(engine::di::Container& c) {
+  if (!m_MatchMaker) m_MatchMaker = c.TryResolve<IMatchMaker>();
+}
+
+void OpponentFlagController::Start() {
+  if (!m_MatchMaker) return;
+  m_Token = m_MatchMaker->OnMatchMakerSetup.Add([this](const Match& match) { OnMatch(match); });
+  m_Subscribed = true;
+}
+
+void OpponentFlagController::OnDestroy() {
+  if (m_Subscribed && m_MatchMaker) m_MatchMaker->OnMatchMakerSetup.Remove(m_Token);
+  m_Subscribed = false;
+}
+
+void OpponentFlagController::OnMatch(const Match& match) {
+  if (match.GameMode != level::GameMode::Normal && match.GameMode != level::GameMode::Multifaction) return;
+  const int t = m_OpponentTeamId;
+  // A match with fewer rivals than the team's number leaves the flag hidden.
+  if (t < 1 || static_cast<std::size_t>(t) > match.Rivals.size()) return;
+  if (engine::ui::Image* flag = m_PlayerProfileFlag.Get()) {
+    flag->GetGameObject().SetActive(true);
+    flag->SetSprite(match.Rivals[static_cast<std::size_t>(t - 1)].UserProfile.Avatar);
+  }
+}
+
+}  // namespace online

@@ -1,0 +1,74 @@
+#pragma once
+// The match as the level shows it once matchmaking is over:
+//   - RivalConfigurator: the rival widgets of the level's mode (one rival, two, the bonus or the
+//     boss element), set up from the current match as soon as it exists and again at each match;
+//   - OpponentCardWidget: the opponent's mob card on the result and power-up screens, while an
+//     attack of server PvP is played;
+//   - OpponentFlagController: the avatar of the rival whose base it stands on (team t shows
+//     rival t - 1), in normal and multi-faction levels.
+
+#include "engine/event.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "online/match.h"
+
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
+
+namespace online {
+
+class IMatchMaker;
+class ITruePvpManager;
+class RivalUISetup;
+
+class RivalConfigurator : public engine::Component {
+ public:
+  // Optional: shown in server mode instead of m_RivalVsOne when set.
+  engine::Handle<RivalUISetup> m_RivalVsOneTrueAttackDefence;
+  engine::Handle<RivalUISetup> m_RivalVsOne;
+  engine::Handle<RivalUISetup> m_RivalVsTwo;
+  engine::Handle<engine::GameObject> m_RivalBonus;
+  engine::Handle<engine::GameObject> m_RivalBoss;
+  IMatchMaker* m_MatchMaker = nullptr;
+  ITruePvpManager* m_TruePvpManager = nullptr;
+
+  void Inject(engine::di::Container& container) override;
+  void Start() override;
+  void OnDestroy() override;
+  void Setup(const Match& match);
+
+ private:
+  engine::EventToken m_Token = 0;
+  bool m_Subscribed = false;
+};
+
+class OpponentCardWidget : public engine::Component {
+ public:
+  engine::Handle<engine::ui::Image> m_CardImage;
+  engine::Handle<engine::ui::Text> m_LevelText;
+  ITruePvpManager* m_TruePvpManager = nullptr;
+
+  void Inject(engine::di::Container& container) override;
+  void OnEnable() override;
+};
+
+class OpponentFlagController : public engine::Component {
+ public:
+  // The team id of the enemy base it stands on (enemy teams are numbered from 1).
+  int m_OpponentTeamId = 1;
+  engine::Handle<engine::ui::Image> m_PlayerProfileFlag;
+  IMatchMaker* m_MatchMaker = nullptr;
+
+  void Inject(engine::di::Container& container) override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnMatch(const Match& match);
+
+ private:
+  engine::EventToken m_Token = 0;
+  bool m_Subscribed = false;
+};
+
+}  // namespace online

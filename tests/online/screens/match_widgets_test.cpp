@@ -1,0 +1,97 @@
+// The level's match widgets: which rival elements show for each mode and mode of PvP, and
+// which rival's avatar flies over an enemy base.
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_build.h"
+#include "online/match_widgets.h"
+#include "online/rival_ui_setup.h"
+#include "screens_fixture.h"
+
+namespace online {
+namespace {
+
+using test_support::ScreensScene;
+
+struct MatchWidgets : ::testing::Test {
+  MatchWidgets() { root = &scene.loop.Scenes().CreateGameObject("Level"); }
+  RivalUISetup& Side(const std::string& name) {
+    return engine::ui::build::Rect(*root, name, {100, 100}, {0, 0}).AddComponent<RivalUISetup>();
+  }
+  ScreensScene scene;
+  engine::GameObject* root = nullptr;
+};
+
+TEST_F(MatchWidgets, TheConfiguratorShowsTheElementsOfTheMode) {
+  struct Case {
+    level::GameMode mode;
+    int rivals;
+    bool server;
+    bool one, defence, two, bonus, boss;
+  };
+  const Case cases[] = {
+      {level::GameMode::Normal, 1, false, true, false, false, false, false},
+      {level::GameMode::Normal, 1, true, false, true, false, false, false},
+      {level::GameMode::AI, 1, true, false, true, false, false, false},
+      {level::GameMode::Multifaction, 2, true, false, false, true, false, false},
+      {level::GameMode::Bonus, 0, false, false, false, false, true, false},
+      {level::GameMode::Boss, 1, false, false, false, false, false, true},
+  };
+  engine::GameObject& holder = root->CreateChild("Configurator");
+  auto& configurator = holder.AddComponent<RivalConfigurator>();
+  configurator.m_RivalVsOne = &Side("One");
+  configurator.m_RivalVsOneTrueAttackDefence = &Side("Defence");
+  configurator.m_RivalVsTwo = &Side("Two");
+  configurator.m_RivalBonus = &root->CreateChild("Bonus");
+  configurator.m_RivalBoss = &root->CreateChild("Boss");
+  scene.container.InjectGameObject(holder);
+  scene.Frame();
+  EXPECT_FALSE(holder.ActiveSelf()) << "no match yet";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.server);
+    scene.pvp.enabled = c.server;
+    scene.matchMaker.CreateMatch(c.mode, c.rivals);
+    EXPECT_TRUE(holder.ActiveSelf());
+    EXPECT_EQ(configurator.m_RivalVsOne->GetGameObject().ActiveSelf(), c.one);
+    EXPECT_EQ(configurator.m_RivalVsOneTrueAttackDefence->GetGameObject().ActiveSelf(), c.defence);
+    EXPECT_EQ(configurator.m_RivalVsTwo->GetGameObject().ActiveSelf(), c.two);
+    EXPECT_EQ(configurator.m_RivalBonus->ActiveSelf(), c.bonus);
+    EXPECT_EQ(configurator.m_RivalBoss->ActiveSelf(), c.boss);
+  }
+}
+
+TEST_F(MatchWidgets, AnEnemyBaseShowsTheAvatarOfItsRival) {
+  scene.pvp.enabled = false;
+  auto flag = [this](int team) {
+    engine::GameObject& base = root->CreateChild("Base" + std::to_string(team));
+    auto& controller = base.AddComponent<OpponentFlagController>();
+    controller.m_OpponentTeamId = team;
+    engine::ui::Image& image = engine::ui::build::Panel(base, "Flag", {10, 10}, {0, 0});
+    image.GetGameObject().SetActive(false);
+    controller.m_PlayerProfileFlag = &image;
+    scene.container.InjectGameObject(base);
+    return &image;
+  };
+  engine::ui::Image* first = flag(1);
+  engine::ui::Image* second = flag(2);
+  scene.Frame();
+  Match match;
+  match.GameMode = level::GameMode::Multifaction;
+  match.Rivals.resize(2);
+  match.Rivals[0].UserProfile.Avatar = "avatar-a";
+  match.Rivals[1].UserProfile.Avatar = "avatar-b";
+  scene.matchMaker.OnMatchMakerSetup(match);
+  EXPECT_EQ(second->Sprite(), "avatar-b") << "team 2 shows rival 1";
+  EXPECT_TRUE(second->GetGameObject().ActiveSelf());
+  EXPECT_EQ(first->Sprite(), "avatar-a");
+  // One rival only: the base of team 2 keeps its flag as it was.
+  second->GetGameObject().SetActive(false);
+  match.GameMode = level::GameMode::Normal;
+  match.Rivals.resize(1);
+  scene.matchMaker.OnMatchMakerSetup(match);
+  EXPECT_FALSE(second->GetGameObject().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace online
