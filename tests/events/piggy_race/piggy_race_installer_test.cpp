@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
 #include <stdexcept>
 
+#include "engine/log/log.h"
 #include "events/piggy_race/null_piggy_race_manager.h"
 #include "events/piggy_race/piggy_race_installer.h"
+#include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "online/i_nakama_server.h"
 #include "piggy_race_fixture.h"
 
 namespace events {
@@ -26,9 +33,20 @@ struct InstalledRace {
   FakeRewards rewards;
   engine::di::Container c;
 
-  explicit InstalledRace(bool enabled) {
+  std::optional<foundation::AssetLoader> assets;
+
+  // assetsFolder, when given, holds the scene's assets (the override assets among them);
+  // serverRace is the remote switch of the server race.
+  explicit InstalledRace(bool enabled, const std::filesystem::path& assetsFolder = {}, bool serverRace = false,
+                         online::INakamaServer* server = nullptr) {
     notifications.Initialize({});
     remote.SetItem("PiggyRaceConfiguration", {{"m_IsEventEnabled", enabled}});
+    remote.SetItem("PiggyRaceBackendConfiguration", {{"m_IsFeatureEnabled", serverRace}});
+    if (!assetsFolder.empty()) {
+      assets.emplace(assetsFolder.string());
+      c.BindInstance<foundation::AssetLoader>(*assets);
+    }
+    if (server) c.BindInstance<online::INakamaServer>(*server);
     c.BindInstance<foundation::IRemoteConfigReader>(remote);
     c.BindInstance<engine::prefs::IPlayerPrefs>(prefs);
     c.BindInstance<platform::ILocalNotifications>(notifications);
@@ -55,6 +73,50 @@ TEST(PiggyRaceInstaller, RemoteSwitchChoosesTheRace) {
   off.c.Initialize();
   EXPECT_NE(dynamic_cast<NullPiggyRaceManager*>(&off.c.Resolve<IPiggyRaceEventManager>()), nullptr);
   off.c.Dispose();
+}
+
+// A game server that is never reached: the race's server transport needs one to exist.
+struct UnreachedServer final : online::INakamaServer {
+  std::string DeviceId() const override { return ""; }
+  std::string UserId() const override { return ""; }
+  bool IsUserAuthenticated() const override { return false; }
+  bool IsInternetReachable() const override { return false; }
+  online::NakamaLog& Log() override { throw std::logic_error("no log"); }
+  void HandleException(const online::ApiResponseException&) override {}
+  void WriteStorageObjects(std::vector<online::WriteStorageObject>,
+                           std::function<void(std::vector<foundation::StorageObjectAck>)>, OnError) override {}
+  void ReadStorageObjects(std::vector<foundation::StorageObjectId>,
+                          std::function<void(std::vector<foundation::StorageObject>)>, OnError) override {}
+};
+
+// The override assets of the scene take over while their flags are set: the race asset's switch
+// over the remote one, and the server race's asset keeping the race on the device although the
+// remote item asks for the server.
+TEST(PiggyRaceInstaller, OverrideAssetsOfTheSceneTakeOver) {
+  engine::log::SetConsoleEnabled(false);
+  for (const bool backendAsset : {false, true}) {
+    SCOPED_TRACE(backendAsset ? "with the server race's asset" : "with the race's asset only");
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("velmora-piggy-assets-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "PiggyRaceCheatConfiguration.json")
+        << R"({"m_ShouldOverrideQuorinTune": true, "m_IsEventEnabled": true, "m_EventStartDayOfWeek": 5,
+              "m_EventStartHour": 20, "m_AnticipationTimeInHours": 24, "m_DurationInHours": 96,
+              "m_NumberOfParticipants": 10, "m_SlotsPerTier": 4})";
+    if (backendAsset) {
+      std::ofstream(folder / "PiggyRaceBackendCheatConfiguration.json")
+          << R"({"m_ShouldOverrideQuorinTune": true, "m_IsFeatureEnabled": false})";
+    }
+    {
+      UnreachedServer server;
+      InstalledRace race(false, folder, true, &server);
+      auto* manager = dynamic_cast<PiggyRaceManager*>(&race.c.Resolve<IPiggyRaceEventManager>());
+      ASSERT_NE(manager, nullptr) << "the asset switched the race on";
+      EXPECT_EQ(manager->UseBackend(), !backendAsset);
+      EXPECT_FLOAT_EQ(manager->SlotsPerTierInverse(), 0.25f);
+    }
+    std::filesystem::remove_all(folder);
+  }
 }
 
 TEST(NullPiggyRaceManager, CancelsEarlierNotificationsAndGuardsAnswerFalse) {
