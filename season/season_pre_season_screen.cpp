@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/localization/i_localization.h"
 #include "season/season_screen.h"
 #include "season/seasons_manager.h"
 
@@ -16,6 +17,8 @@ namespace season {
 namespace build = engine::ui::build;
 
 namespace {
+
+constexpr const char* kPlainDescription = "Join early and start climbing the tiers now";
 
 // The pass answers from its life cycle: the time to the announced season's start and its join.
 class PassPreSeasonState final : public IPreSeasonState {
@@ -27,6 +30,7 @@ class PassPreSeasonState final : public IPreSeasonState {
   bool CanJoinEarly() const override { return m_Pass.CanJoinEarly(); }
   void JoinEvent() override { m_Pass.JoinEarly(); }
   void TrackAnticipationScreen() override { m_Pass.TrackAnticipationScreen(); }
+  std::string SeasonNameKey() const override { return m_Pass.VisualConfig().m_SeasonKey; }
   engine::Event<void()>& OnPlayerJoinedEvent() override { return m_Pass.OnSeasonJoined; }
 
  private:
@@ -68,14 +72,17 @@ std::string FormatThreeFromWeekToSecond(std::int64_t seconds) {
 
 // ---- Pre-season screen ----
 
-PreSeasonsScreen& PreSeasonsScreen::Build(engine::GameObject& parent, IPreSeasonState& state) {
+PreSeasonsScreen& PreSeasonsScreen::Build(engine::GameObject& parent, IPreSeasonState& state,
+                                          foundation::ILocalization* localization) {
   engine::GameObject& root = build::Rect(parent, "PreSeasonsScreen", {1080, 1920}, {0, 0});
   build::Panel(root, "Background", {1080, 1920}, {0, 0}).SetColor({0.08f, 0.08f, 0.16f, 0.95f});
   auto& screen = root.AddComponent<PreSeasonsScreen>();
   screen.m_SeasonsManager = &state;
+  screen.m_Localization = localization;
   build::Label(root, "Title", "NEXT SEASON", {0, 600}, 72);
   screen.m_Timer = engine::Handle<engine::ui::Text>(&build::Label(root, "Timer", "", {0, 450}, 56));
-  build::Label(root, "EarlyAccessDescription", "Join early and start climbing the tiers now", {0, 100}, 36);
+  screen.m_EarlyAccessDescription = engine::Handle<engine::ui::Text>(
+      &build::Label(root, "EarlyAccessDescription", kPlainDescription, {0, 100}, 36));
   engine::ui::Button& pass = build::LabelledButton(root, "PassButton", "EARLY ACCESS", {0, -200});
   pass.onClick.Add([&screen] {
     if (screen.m_SeasonsManager && screen.m_SeasonsManager->CanJoinEarly()) screen.m_SeasonsManager->JoinEvent();
@@ -90,6 +97,7 @@ void PreSeasonsScreen::SetActive(bool isActive) { GetGameObject().SetActive(isAc
 void PreSeasonsScreen::OnEnable() {
   if (!m_SeasonsManager) return;
   m_SeasonsManager->TrackAnticipationScreen();
+  WriteDescription();
   RefreshPassButton();
   m_Shown = -1;
   WriteTimer();
@@ -99,6 +107,25 @@ void PreSeasonsScreen::Update() {
   // A season announced while the screen shows makes the early join available at once.
   RefreshPassButton();
   WriteTimer();
+}
+
+void PreSeasonsScreen::WriteDescription() {
+  engine::ui::Text* label = m_EarlyAccessDescription.Get();
+  if (!label) return;
+  // Looked up quietly: a sheet without these texts shows the plain one, not an error.
+  std::string text = m_Localization ? m_Localization->GetTranslation(EarlyAccessDescriptionKey, std::nullopt, false)
+                                    : std::string();
+  if (text.empty()) {
+    label->SetText(kPlainDescription);
+    return;
+  }
+  const std::string key = m_SeasonsManager->SeasonNameKey();
+  const std::string name =
+      m_Localization && !key.empty() ? m_Localization->GetTranslation(key, std::nullopt, false) : std::string();
+  for (std::size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + name.size())) {
+    text.replace(at, 3, name);
+  }
+  label->SetText(text);
 }
 
 void PreSeasonsScreen::RefreshPassButton() {
@@ -119,23 +146,26 @@ void PreSeasonsScreen::WriteTimer() {
 // ---- Selector ----
 
 SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, IPreSeasonState& state,
-                                                    home::INavBarScreen& seasonsScreen) {
+                                                    home::INavBarScreen& seasonsScreen,
+                                                    foundation::ILocalization* localization) {
   engine::GameObject& root = build::Rect(parent, "SeasonsScreenSelector", {1080, 1920}, {0, 0});
   root.SetActive(false);
   auto& selector = root.AddComponent<SeasonsScreenSelector>();
   selector.m_SeasonsManager = &state;
   selector.m_SeasonsScreen = &seasonsScreen;
-  selector.m_PreSeasonsScreen = engine::Handle<PreSeasonsScreen>(&PreSeasonsScreen::Build(root, state));
+  selector.m_PreSeasonsScreen =
+      engine::Handle<PreSeasonsScreen>(&PreSeasonsScreen::Build(root, state, localization));
   return selector;
 }
 
-SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, SeasonPass& pass) {
+SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, SeasonPass& pass,
+                                                    foundation::ILocalization* localization) {
   auto state = std::make_unique<PassPreSeasonState>(pass);
   IPreSeasonState& stateRef = *state;
   // Built under a holder first so the season screen can sit inside the selector's own object.
   engine::GameObject& holder = build::Rect(parent, "SeasonPlace", {1080, 1920}, {0, 0});
   SeasonScreen& seasonScreen = SeasonScreen::Build(holder, pass);
-  SeasonsScreenSelector& selector = Build(holder, stateRef, seasonScreen);
+  SeasonsScreenSelector& selector = Build(holder, stateRef, seasonScreen, localization);
   selector.m_OwnedState = std::move(state);
   return selector;
 }

@@ -19,6 +19,9 @@ namespace engine::ui {
 class Button;
 class Text;
 }  // namespace engine::ui
+namespace foundation {
+class ILocalization;
+}
 
 namespace season {
 
@@ -37,6 +40,8 @@ class IPreSeasonState {
   virtual void JoinEvent() = 0;
   // Reports that the countdown was shown.
   virtual void TrackAnticipationScreen() = 0;
+  // The sheet key of the coming season's name; empty when none is known.
+  virtual std::string SeasonNameKey() const { return {}; }
   // Raised once the player is in a season.
   virtual engine::Event<void()>& OnPlayerJoinedEvent() = 0;
 };
@@ -48,7 +53,11 @@ std::string FormatThreeFromWeekToSecond(std::int64_t seconds);
 
 class PreSeasonsScreen final : public engine::Component, public home::INavBarScreen {
  public:
-  static PreSeasonsScreen& Build(engine::GameObject& parent, IPreSeasonState& state);
+  static constexpr const char* EarlyAccessDescriptionKey = "Season_EarlyAccess_description";
+
+  // Without a sheet (or without its texts) the description is the plain English one.
+  static PreSeasonsScreen& Build(engine::GameObject& parent, IPreSeasonState& state,
+                                 foundation::ILocalization* localization = nullptr);
 
   bool IsReadyToBeShown() const override { return true; }
   void SetActive(bool isActive) override;
@@ -58,13 +67,17 @@ class PreSeasonsScreen final : public engine::Component, public home::INavBarScr
 
   engine::ui::Text* Timer() const { return m_Timer.Get(); }
   engine::ui::Button* PassButton() const { return m_PassButton.Get(); }
+  engine::ui::Text* EarlyAccessDescription() const { return m_EarlyAccessDescription.Get(); }
 
  private:
   void WriteTimer();
   void RefreshPassButton();
+  void WriteDescription();
 
   IPreSeasonState* m_SeasonsManager = nullptr;
+  foundation::ILocalization* m_Localization = nullptr;
   engine::Handle<engine::ui::Text> m_Timer;
+  engine::Handle<engine::ui::Text> m_EarlyAccessDescription;
   engine::Handle<engine::ui::Button> m_PassButton;
   std::int64_t m_Shown = -1;
 };
@@ -72,9 +85,11 @@ class PreSeasonsScreen final : public engine::Component, public home::INavBarScr
 class SeasonsScreenSelector final : public engine::Component, public home::INavBarScreen {
  public:
   static SeasonsScreenSelector& Build(engine::GameObject& parent, IPreSeasonState& state,
-                                      home::INavBarScreen& seasonsScreen);
+                                      home::INavBarScreen& seasonsScreen,
+                                      foundation::ILocalization* localization = nullptr);
   // The place of the game's bar: the pass's own season screen, the choice read from the pass.
-  static SeasonsScreenSelector& Build(engine::GameObject& parent, SeasonPass& pass);
+  static SeasonsScreenSelector& Build(engine::GameObject& parent, SeasonPass& pass,
+                                      foundation::ILocalization* localization = nullptr);
 
   bool IsReadyToBeShown() const override;
   void SetActive(bool isActive) override;

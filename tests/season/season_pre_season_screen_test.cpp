@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
+#include "foundation/localization/i_localization.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
@@ -26,6 +27,7 @@ class FakeState final : public IPreSeasonState {
     joined.Invoke();
   }
   void TrackAnticipationScreen() override { ++anticipationReports; }
+  std::string SeasonNameKey() const override { return "Season_Title3_Line1"; }
   engine::Event<void()>& OnPlayerJoinedEvent() override { return joined; }
 
   bool onEvent = false;
@@ -117,6 +119,31 @@ TEST_F(PreSeasonTest, WithoutAnEarlyJoinTheButtonHidesAndJoinsNothing) {
   state.canJoin = true;
   loop.Frame(1.0f / 60.0f);
   EXPECT_TRUE(place.PreSeasons()->PassButton()->GetGameObject().ActiveSelf());
+}
+
+TEST_F(PreSeasonTest, TheEarlyAccessDescriptionNamesTheComingSeasonThroughTheSheet) {
+  struct Case {
+    const char* name;
+    bool withSheet;
+    bool withDescription;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"no sheet", false, false, "Join early and start climbing the tiers now"},
+      {"a sheet without the text", true, false, "Join early and start climbing the tiers now"},
+      {"the sheet's text", true, true, "Join the Frost season early"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    foundation::InMemoryLocalization sheet;
+    sheet.Set("Season_Title3_Line1", "Frost");
+    if (k.withDescription) sheet.Set(PreSeasonsScreen::EarlyAccessDescriptionKey, "Join the {0} season early");
+    SeasonsScreenSelector& place = SeasonsScreenSelector::Build(loop.Scenes().CreateGameObject("Bar"), state, season,
+                                                                k.withSheet ? &sheet : nullptr);
+    place.SetActive(true);
+    EXPECT_EQ(place.PreSeasons()->EarlyAccessDescription()->GetText(), k.text);
+    place.SetActive(false);
+  }
 }
 
 TEST(RemainingTimeText, WritesTheThreeLargestUnitsFromTheFirstNonZeroOne) {
