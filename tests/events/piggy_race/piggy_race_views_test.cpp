@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 
 #include "engine/ui/rect_transform.h"
@@ -81,6 +82,13 @@ TEST_F(Track, SnappingToSlotsAndTheTierPrize) {
   entering.QuantizeParticipantProgressFactor(0.1f);
   EXPECT_NEAR(entering.PreviousProgressFactor(), 2.15f, 1e-5f);
   EXPECT_FALSE(entering.ShouldGiveTierPrize());
+
+  // A broken slot width (0 slots per tier) snaps nothing rather than place markers at NaN.
+  PiggyRaceParticipantViewAnimated& unsnapped = Marker(Runner(false, 4, 2, 0.37f, 2, 0.5f), 2);
+  unsnapped.QuantizeParticipantProgressFactor(0.0f);
+  EXPECT_FLOAT_EQ(unsnapped.PreviousProgressFactor(), 2.37f);
+  EXPECT_FLOAT_EQ(unsnapped.CurrentProgressFactor(), 2.5f);
+  EXPECT_TRUE(std::isfinite(unsnapped.AnchoredX()));
 }
 
 TEST_F(Track, TheSlideWaitsItsDelayThenTakesItsDuration) {
