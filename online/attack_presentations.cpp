@@ -136,6 +136,12 @@ bool ReceivedAttacksSequenceTrigger::ShouldTriggerSequence() const {
 
 engine::Routine ReceivedAttacksSequenceTrigger::TriggerSequence() {
   m_Completed = false;
+  // Cleared also when the routine is stopped halfway (its frame destroyed).
+  struct PresentingMark {
+    bool& flag;
+    ~PresentingMark() { flag = false; }
+  } mark{m_Presenting};
+  m_Presenting = true;
   if (m_TruePvpManager.IsFeatureEnabled()) {
     co_await ServerSequence();
   } else {
@@ -167,8 +173,9 @@ engine::Routine ReceivedAttacksSequenceTrigger::ServerSequence() {
       return;
     }
     const rpc::ZyrPvpReceivedAttack& attack = it->second;
-    engine::log::Info("Received attack from {}: {}, {} bricks stolen", AttackerName(attack),
-                      ResultText(attack.Result), attack.Result == ZyrPvpAttackResult::SUCCESSFUL ? attack.StolenBricks : 0);
+    engine::log::Info("Received attack from {}: {}, {} bricks stolen{}", AttackerName(attack),
+                      ResultText(attack.Result), attack.Result == ZyrPvpAttackResult::SUCCESSFUL ? attack.StolenBricks : 0,
+                      flag ? "; its flag is planted on the base" : "; no flag shows it");
     if (flag && banner.Get()) banner.Get()->ShowTooltipOnFlag(attack, *flag);
     m_TruePvpManager.ProcessAttack(attack);
     if (banner.Get()) banner.Get()->RefreshShieldUI();

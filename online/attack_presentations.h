@@ -70,6 +70,8 @@ class ReceivedAttacksSequenceTrigger final : public home::IPreMainMenuSequenceTr
   bool ShouldShowHomeScreen() const override;
   bool ShouldTriggerSequence() const override;
   engine::Routine TriggerSequence() override;
+  // From the start of a presentation to its end.
+  bool IsPresenting() const { return m_Presenting; }
 
  private:
   engine::Routine ServerSequence();
@@ -81,6 +83,7 @@ class ReceivedAttacksSequenceTrigger final : public home::IPreMainMenuSequenceTr
   ITruePvpManager& m_TruePvpManager;
   IPlayerShieldManager* m_Shields;
   bool m_Completed = false;
+  bool m_Presenting = false;
 };
 
 }  // namespace online

@@ -9,6 +9,7 @@
 #include "home/i_sequence_trigger.h"
 #include "online/attack_presentations.h"
 #include "online/emoji_configs.h"
+#include "online/emoji_menu_screen.h"
 #include "online/i_attack_presentation_world.h"
 #include "online/i_player_shield_manager.h"
 #include "online/i_pvp_manager.h"
@@ -20,16 +21,13 @@ namespace {
 
 using engine::di::Container;
 
-// Owns both presentations for the scene and appends them to the entry sequence.
+// Appends both presentations to the entry sequence.
 class AttackPresentations final : public engine::di::IInitializable {
  public:
   explicit AttackPresentations(Container& c)
       : m_Container(c),
-        m_Revenged(c.TryResolve<foundation::UIFrame>(), c.TryResolve<IAttackPresentationWorld>(),
-                   c.Resolve<ITruePvpManager>(), c.Resolve<ReceivedAttacksAnimationSequenceConfig>()),
-        m_Received(c.TryResolve<IPvpManager>(), c.TryResolve<foundation::UIFrame>(),
-                   c.TryResolve<IAttackPresentationWorld>(), c.Resolve<ITruePvpManager>(),
-                   c.TryResolve<IPlayerShieldManager>()) {}
+        m_Revenged(c.Resolve<RevengedAttackSequenceTrigger>()),
+        m_Received(c.Resolve<ReceivedAttacksSequenceTrigger>()) {}
 
   void Initialize() override {
     auto* sequences = m_Container.TryResolve<home::IMainMenuSequenceManager>();
@@ -40,8 +38,8 @@ class AttackPresentations final : public engine::di::IInitializable {
 
  private:
   Container& m_Container;
-  RevengedAttackSequenceTrigger m_Revenged;
-  ReceivedAttacksSequenceTrigger m_Received;
+  RevengedAttackSequenceTrigger& m_Revenged;
+  ReceivedAttacksSequenceTrigger& m_Received;
 };
 
 void AddScreens(foundation::UIFrame& frame) {
@@ -55,7 +53,8 @@ void AddScreens(foundation::UIFrame& frame) {
   popups.LayerId = foundation::ELayerId::Popups;
   popups.LayerType = foundation::LayerType::Popup;
   popups.Screens = {ScreenEntry(registry.Register<ReceivedAttacksPopup>("ReceivedAttacksPopup")),
-                    ScreenEntry(registry.Register<TruePvpReceivedAttacksPopup>("TruePvpReceivedAttacksPopup"))};
+                    ScreenEntry(registry.Register<TruePvpReceivedAttacksPopup>("TruePvpReceivedAttacksPopup")),
+                    ScreenEntry(registry.Register<EmojiMenuScreen>("EmojiMenuScreen"))};
   if (!frame.IsInitialized()) {
     frame.AddLayerInfos({screens, popups});
     return;
@@ -88,6 +87,16 @@ void InstallAttackPresentations(Container& c) {
         [](Container& c) { return std::make_unique<TruePvpAttackFlagsSource>(c.Resolve<ITruePvpManager>()); });
   }
   if (auto* frame = c.TryResolve<foundation::UIFrame>()) AddScreens(*frame);
+  c.Bind<RevengedAttackSequenceTrigger>().FromMethod([](Container& c) {
+    return std::make_unique<RevengedAttackSequenceTrigger>(
+        c.TryResolve<foundation::UIFrame>(), c.TryResolve<IAttackPresentationWorld>(), c.Resolve<ITruePvpManager>(),
+        c.Resolve<ReceivedAttacksAnimationSequenceConfig>());
+  });
+  c.Bind<ReceivedAttacksSequenceTrigger>().FromMethod([](Container& c) {
+    return std::make_unique<ReceivedAttacksSequenceTrigger>(
+        c.TryResolve<IPvpManager>(), c.TryResolve<foundation::UIFrame>(), c.TryResolve<IAttackPresentationWorld>(),
+        c.Resolve<ITruePvpManager>(), c.TryResolve<IPlayerShieldManager>());
+  });
   c.Bind<AttackPresentations>()
       .FromMethod([](Container& c) { return std::make_unique<AttackPresentations>(c); })
       .NonLazy();

@@ -38,7 +38,10 @@ bool CheckReceivedAttack(rpc::ZyrPvpReceivedAttack& attack) {
   if (!attack.AttackerPlayerData) return true;
   rpc::ZyrPlayerData& attacker = *attack.AttackerPlayerData;
   if (attacker.PlayerData_ && !IsPlainAvatarId(attacker.PlayerData_->AvatarId)) {
-    engine::log::Error("Received attack {} names an unusable avatar; the default avatar is shown", attack.Id);
+    // A player who never chose an avatar has none: the default is theirs, with nothing to report.
+    if (!attacker.PlayerData_->AvatarId.empty()) {
+      engine::log::Error("Received attack {} names an unusable avatar; the default avatar is shown", attack.Id);
+    }
     attacker.PlayerData_->AvatarId = kDefaultAvatarId;
   }
   if (attacker.PvpPlayerData) {

@@ -5,7 +5,8 @@
 //   - an attack without an id, or with the id of an attack already in the list, is dropped;
 //   - stolen bricks below 0 count as 0 (a robbery never gives bricks back);
 //   - the attacker's base index, segment and spent resources below 0 count as 0;
-//   - an avatar id that is not a short name of plain characters becomes the default avatar;
+//   - an avatar id that is not a short name of plain characters becomes the default avatar (an
+//     empty one, a player who never chose, without an error);
 //   - an emoji id below 0 becomes 0 (the screens then show a random emoji of the list).
 // Every mend is logged with the attack's id.
 

@@ -20,6 +20,7 @@
 #include "foundation/ui/ui_settings.h"
 #include "level/cameras/i_camera_manager.h"
 #include "online/emoji_configs.h"
+#include "online/emoji_menu_screen.h"
 #include "online/i_attack_presentation_world.h"
 #include "online/pvp/pvp_fakes.h"
 #include "online/received_attack_screens.h"
@@ -138,7 +139,8 @@ struct PresentationFixture {
     popups.LayerId = foundation::ELayerId::Popups;
     popups.LayerType = foundation::LayerType::Popup;
     popups.Screens = {foundation::ScreenEntry(registry.Register<ReceivedAttacksPopup>("Local")),
-                      foundation::ScreenEntry(registry.Register<TruePvpReceivedAttacksPopup>("List"))};
+                      foundation::ScreenEntry(registry.Register<TruePvpReceivedAttacksPopup>("List")),
+                      foundation::ScreenEntry(registry.Register<EmojiMenuScreen>("EmojiMenu"))};
     settings.layers = {screens, popups};
     frame = &foundation::UIFrame::BuildUIFrame(loop.Scenes(), settings);
     frame->SetUISystem(&ui);
@@ -181,7 +183,8 @@ struct PresentationFixture {
                                           {"AttackedPopup_BrokeSHield", "Broke a shield"},
                                           {"AttackedPopup_Failed", "Failed"},
                                           {"Attacked_Popup_Cell1", "Stole"},
-                                          {"Attacked_Popup_Cell2", "Broke a shield"}}};
+                                          {"Attacked_Popup_Cell2", "Broke a shield"},
+                                          {"EmojisReaction_Sent", "Sent to {0}"}}};
   home::InMemoryCurrencyManager coins{0};
   PvpWorld pvp;
   FakeWorld world;

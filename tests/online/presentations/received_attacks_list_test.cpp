@@ -110,7 +110,7 @@ TEST(ReceivedAttacksList, AnAttackBackStartsItsLevelThenTakesThePrice) {
   f.Cell(popup, "rob-new").OnAttackButtonClick();
   EXPECT_EQ(f.journal, (std::vector<std::string>{"level started, 2500"}));
   EXPECT_EQ(f.coins.Coins(), 400);
-  EXPECT_EQ(f.economy.events, (std::vector<std::string>{"level_start_pvp_Revenge -2100 400"}));
+  EXPECT_EQ(f.economy.events, (std::vector<std::string>{"level_start_pvp -2100 400"}));
   ASSERT_NE(f.manager->PvpAttackData(), nullptr);
   EXPECT_EQ(f.manager->PvpAttackData()->AttackType, TruePvpAttackType::Revenge);
   EXPECT_EQ(f.manager->PvpAttackData()->AssociatedAttackId, std::optional<std::string>("rob-new"));
