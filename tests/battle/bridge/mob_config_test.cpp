@@ -199,8 +199,14 @@ TEST_F(MobsManagerTest, MatchSetUpBySelectedCardAndFirstRival) {
   MobsManager manager(configs, &armory, progression);
   armory.selected = &selected;
   online::Match match;
-  match.Rivals.push_back({{std::make_shared<Card>(rivalCard)}, {"Rival", ""}});
-  match.Rivals.push_back({{std::make_shared<Card>(2, 9)}, {"Second", ""}});
+  auto rival = [](std::shared_ptr<Card> mob, std::string id) {
+    online::StarRankDioramaProgressPlayerProfile r;
+    r.GameplayArmoryData.MobCardData = std::move(mob);
+    r.UserProfile.UserId = std::move(id);
+    return r;
+  };
+  match.Rivals.push_back(rival(std::make_shared<Card>(rivalCard), "Rival"));
+  match.Rivals.push_back(rival(std::make_shared<Card>(2, 9), "Second"));
 
   GameplayMobsConfiguration m = manager.SetupMobConfigForMatch(match);
   EXPECT_EQ(m.AllyMobParameters.Health, 500);  // mob 2 at level 3: 125 * 2 * 2
