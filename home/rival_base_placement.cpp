@@ -33,6 +33,12 @@ void RivalBasePlacement::Inject(engine::di::Container& c) {
   if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
 }
 
+void RivalBasePlacement::Awake() {
+  // Without a match maker yet, whoever made it calls WaitForMatch once it has one.
+  if (IsWaiting() || m_Placed || !m_MatchMaker) return;
+  if (auto* obstacle = GetGameObject().GetComponent<DioramaObstacle>()) WaitForMatch(*obstacle);
+}
+
 void RivalBasePlacement::WaitForMatch(DioramaObstacle& obstacle) {
   m_DioramaObstacle = &obstacle;
   if (!m_MatchMaker) {
@@ -52,6 +58,7 @@ void RivalBasePlacement::StopWaiting() {
 
 void RivalBasePlacement::OnMatchMakerSetup(const online::Match& match) {
   StopWaiting();
+  m_Placed = true;
   if (match.GameMode != level::GameMode::Normal) {
     engine::log::Error("Showing the dioramaBase on a type of level that shouldn't be shown");
   }

@@ -10,6 +10,9 @@
 //   auto& placement = obstacleObject.AddComponent<RivalBasePlacement>();  // injected
 //   placement.WaitForMatch(obstacle);   // the next OnMatchMakerSetup places the base, once
 //
+// On a template beside its DioramaObstacle it waits by itself when it wakes, so the attackable
+// base template needs no code to call it.
+//
 // Wrong game mode: logged, the base is still placed. No rival, or a rival without a base:
 // logged, the obstacle stays uninitialised and shows nothing. Either way the wait ends at the
 // first set-up, and it ends with the component too, so a chunk torn down before its match
@@ -43,6 +46,9 @@ class RivalBasePlacement final : public engine::Component {
   level::ITruePvpManager* m_TruePvpManager = nullptr;
 
   void Inject(engine::di::Container& container) override;
+  // Injected with a match maker, waits for the match on behalf of the object's own obstacle,
+  // unless already waiting or done.
+  void Awake() override;
   void OnDestroy() override { StopWaiting(); }
 
   void WaitForMatch(DioramaObstacle& obstacle);
@@ -57,6 +63,7 @@ class RivalBasePlacement final : public engine::Component {
   engine::Handle<DioramaObstacle> m_DioramaObstacle;
   engine::Handle<DioramaController> m_RivalDiorama;
   engine::EventToken m_SetupToken = 0;
+  bool m_Placed = false;
 };
 
 // Where the zoning of a level is chosen (the level's zoning manager behind it).

@@ -170,6 +170,25 @@ TEST_F(Placement, RivalDataOutsideItsBaseIsCheckedBeforeTheBaseIsBuilt) {
   EXPECT_GE(log.Count(engine::log::Level::Error), 2u);
 }
 
+TEST_F(Placement, OnATemplateItWaitsByItselfWhenItWakes) {
+  engine::Destroy(obstacle->GetGameObject());
+  loop.Frame(kDt);
+  // Built inactive and injected, as a template is instantiated.
+  engine::GameObject& go = loop.Scenes().CreateGameObject("AttackableDioramaTemplate");
+  go.SetActive(false);
+  auto& target = go.AddComponent<DioramaObstacle>();
+  target.m_DioramaProgress = progress.get();
+  auto& place = go.AddComponent<RivalBasePlacement>();
+  place.Inject(c);
+  EXPECT_FALSE(place.IsWaiting());
+  go.SetActive(true);
+  EXPECT_TRUE(place.IsWaiting());
+  matchMaker.match.Rivals = {Rival(3, 3, 100, false)};
+  matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  EXPECT_NE(place.RivalDiorama(), nullptr);
+  EXPECT_TRUE(target.IsInitialized());
+}
+
 TEST_F(Placement, AChunkGoneBeforeItsMatchLeavesNoSubscriber) {
   ASSERT_TRUE(placement->IsWaiting());
   engine::Destroy(obstacle->GetGameObject());
