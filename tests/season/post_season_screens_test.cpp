@@ -17,6 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
+#include "foundation/ui/ui_transition.h"
 #include "home/i_rewards_emitter.h"
 #include "season/post_season_screens.h"
 #include "season/season_reward_track_screen.h"
@@ -121,6 +122,30 @@ TEST_F(PostSeasonTest, WithNothingLeftOnlyTheFinishShowsAndItClaimsNothing) {
   UntilClosed<PostSeasonsScreen>();
   EXPECT_EQ(lifecycle.claims, 1);
   EXPECT_TRUE(journal.empty());
+  EXPECT_FALSE(frame->IsVisible<PostSeasonsScreen>());
+}
+
+// Opens only when released; closes at once.
+struct HeldTransition final : foundation::UITransition {
+  void AnimateOpen(engine::Transform&, Callback done) override { pending = std::move(done); }
+  void AnimateClose(engine::Transform&, Callback done) override { done(); }
+  Callback pending;
+};
+
+TEST_F(PostSeasonTest, AFinishPressedWhileTheScreenOpensClosesItOnceOpen) {
+  EndSeason(3, 0);
+  PostSeasonsScreen& screen = OpenSummary();
+  frame->Close<PostSeasonsScreen>();
+  UntilClosed<PostSeasonsScreen>();
+  auto& held = screen.GetGameObject().AddComponent<HeldTransition>();
+  screen.transition = &held;
+  ASSERT_NE(frame->Open<PostSeasonsScreen>(), nullptr);
+  ASSERT_EQ(screen.GetState(), foundation::ScreenState::Opening);
+  screen.FinishButton()->onClick.Invoke();
+  EXPECT_EQ(lifecycle.claims, 1);
+  ASSERT_TRUE(held.pending);
+  held.pending();
+  UntilClosed<PostSeasonsScreen>();
   EXPECT_FALSE(frame->IsVisible<PostSeasonsScreen>());
 }
 
