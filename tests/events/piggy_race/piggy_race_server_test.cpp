@@ -411,6 +411,29 @@ TEST(PiggyRaceBackendManager, TheDebugConfigurationOnlyFromADevelopersAsset) {
   }
 }
 
+// The developer's early end asks the server to end the race the device knows, then hands over
+// to the caller (the race's manager syncs there); a refusal is only logged.
+TEST(PiggyRaceBackendManager, TheDevelopersEarlyEndNamesTheKnownRace) {
+  engine::log::SetConsoleEnabled(false);
+  RpcServer server;
+  engine::prefs::MemoryPlayerPrefs prefs;
+  PiggyRaceBackendManager backend(server, prefs, [] { return std::string("cfg"); }, [] { return 0; });
+  server.answers.push_back(R"({"data": {"status": 4, "race_id": 31}})");
+  backend.SyncRace(nullptr, nullptr);
+  int ended = 0;
+  server.answers.push_back(R"({"race_id": 31, "ended_at": 100})");
+  backend.DebugForceEnd([&] { ++ended; });
+  EXPECT_EQ(server.calls.back().first, PiggyRaceBackendManager::DebugEndPath);
+  EXPECT_EQ(server.calls.back().second["race_id"], 31);
+  EXPECT_EQ(ended, 1);
+
+  engine::log::Capture log;
+  backend.DebugForceEnd([&] { ++ended; });  // no answer: the server refuses
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(log.Contains("the server did not end the race"));
+  EXPECT_EQ(backend.PiggyRaceCachedData()->RaceId, 31) << "the race the device knows stays";
+}
+
 TEST(PiggyRaceBackendManager, ADebugConfigurationTheServerRefusesFailsTheRequest) {
   engine::log::SetConsoleEnabled(false);
   RpcServer server;  // no answers: every call fails
