@@ -1,9 +1,12 @@
-// The scripted player's PvP at home, with server PvP on: it waits for the PvP sync, takes the
-// attacks received on its base (standing in for the received-attacks presentation), then
-// attacks back the first attack it has not answered yet, once per run, so that the next level
-// it plays is that revenge or counter-attack. While a sync is in flight it holds the flow, so a
-// level's result reaches the server before the run ends.
+// The scripted player's PvP at home, with server PvP on. It goes through the attack
+// presentations as a player would: it presses the banner's continue button once every flag is
+// planted and waits while a revenge flag is pulled. Attacks that arrive while it is already home
+// (the sync answered after the entry sequence) are presented then. Once per run it attacks back
+// the first attack it has not answered yet, from the received-attacks list when its coins cover
+// the price, so that the next level it plays is that revenge or counter-attack. While a sync is
+// in flight it holds the flow, so a level's result reaches the server before the run ends.
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -12,8 +15,17 @@
 #include "app/autoplay_home.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/selectable.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/home_screen.h"
+#include "home/i_currency_manager.h"
+#include "home/main_menu_screen.h"
+#include "online/attack_presentations.h"
 #include "online/i_match_maker.h"
 #include "online/match_maker.h"
+#include "online/received_attack_screens.h"
+#include "online/received_attacks_list.h"
 #include "online/true_pvp_manager.h"
 
 namespace app {
@@ -24,13 +36,22 @@ class PvpAutoplay final : public AutoplayStep {
  public:
   void Inject(engine::di::Container& container) override {
     m_MatchMaker = dynamic_cast<online::MatchMaker*>(container.TryResolve<online::IMatchMaker>());
+    m_Received = container.TryResolve<online::ReceivedAttacksSequenceTrigger>();
+    m_Coins = container.TryResolve<home::ICurrencyManager>();
   }
 
   bool Update(const AutoplayContext& run) override {
+    if (PressContinueOnBanner(run.frame)) return true;
+    // The revenge presentation closes its screen itself.
+    if (run.frame.IsOpen<online::RevengedAttackScreen>()) return true;
+    if (m_Received && m_Received->IsPresenting()) return true;
     if (!run.atHome) {
       m_Visit.reset();
       return false;
     }
+    // Nothing is presented while the entry sequence still plays its own presentations (the
+    // base may change under a flag being planted): the home screen shows once they are over.
+    if (!HomeScreenShown(run.frame)) return false;
     auto* pvp = m_MatchMaker ? dynamic_cast<online::TruePvpManager*>(m_MatchMaker->AttachedTruePvpManager())
                              : nullptr;
     if (!pvp || !pvp->IsFeatureEnabled()) return false;
@@ -44,26 +65,16 @@ class PvpAutoplay final : public AutoplayStep {
       return false;
     }
     m_Visit->waitingSince.reset();
-    if (!m_Visit->processed) {
-      m_Visit->processed = true;
-      const auto fresh = pvp->GetNonProcessedAttacks();
-      for (const auto& attack : fresh) pvp->ProcessAttack(attack);
-      if (!fresh.empty()) {
-        engine::log::Info("Autoplay: {} received attack(s) taken at home", fresh.size());
-        pvp->Sync();  // acknowledges them; held above until it is answered
+    if (!m_Visit->presented) {
+      m_Visit->presented = true;
+      if (m_Received && m_Received->ShouldTriggerSequence()) {
+        engine::log::Info("Autoplay: {} received attack(s) arrived at home; presenting them",
+                          pvp->GetNonProcessedAttacks().size());
+        run.frame.StartCoroutine(m_Received->TriggerSequence());
         return true;
       }
     }
-    if (!m_AttackedBack) {
-      for (const online::ReceivedAttackData& attack : pvp->GetProcessedAttacks()) {
-        if (attack.AttackedBack) continue;
-        m_AttackedBack = pvp->Attack(attack);
-        if (m_AttackedBack) {
-          engine::log::Info("Autoplay: attacking back {} for attack {}", attack.Rival.Name, attack.AttackId);
-        }
-        break;
-      }
-    }
+    if (!m_AttackedBack) AttackBack(run.frame, *pvp);
     return false;
   }
 
@@ -71,11 +82,63 @@ class PvpAutoplay final : public AutoplayStep {
   using Clock = std::chrono::steady_clock;
   struct Visit {
     std::optional<Clock::time_point> waitingSince;
-    bool processed = false;
+    bool presented = false;
     bool gaveUp = false;
   };
 
+  static bool HomeScreenShown(const foundation::UIFrame& frame) {
+    const auto* menu = frame.GetScreen<home::MainMenuScreen>();
+    const home::HomeScreen* screen = menu ? menu->GetHomeScreen() : nullptr;
+    return screen && screen->GetGameObject().ActiveInHierarchy();
+  }
+
+  // True while the banner is open.
+  static bool PressContinueOnBanner(foundation::UIFrame& frame) {
+    auto* banner = frame.GetScreen<online::ReceivedAttacksBannerScreen>();
+    if (!banner || !frame.IsOpen<online::ReceivedAttacksBannerScreen>()) return false;
+    engine::ui::Button* button = banner->ContinueButton();
+    if (button && button->GetGameObject().ActiveSelf()) {
+      engine::log::Info("Autoplay: continue pressed on the received-attacks banner ({} tooltip(s))",
+                        banner->Tooltips().size());
+      button->Click();
+    }
+    return true;
+  }
+
+  void AttackBack(foundation::UIFrame& frame, online::TruePvpManager& pvp) {
+    const std::vector<online::ReceivedAttackData> attacks = pvp.GetProcessedAttacks();
+    const auto target = std::find_if(attacks.begin(), attacks.end(),
+                                     [](const online::ReceivedAttackData& a) { return !a.AttackedBack; });
+    if (target == attacks.end()) return;
+    auto properties = std::make_shared<online::TruePvpReceivedAttacksPopupProperties>();
+    properties->AllReceivedAttacks = attacks;
+    auto* popup = frame.Open<online::TruePvpReceivedAttacksPopup>(properties);
+    online::TruePvpReceivedAttackCell* cell = nullptr;
+    if (popup) {
+      for (online::TruePvpReceivedAttackCell* c : popup->Cells()) {
+        if (c->AttackData().AttackId == target->AttackId) cell = c;
+      }
+    }
+    const int coins = m_Coins ? m_Coins->Coins() : 0;
+    if (cell && coins >= cell->GetAttackCost()) {
+      engine::log::Info("Autoplay: attacking back {} for attack {} from the received-attacks list",
+                        target->Rival.Name, target->AttackId);
+      cell->OnAttackButtonClick();
+      m_AttackedBack = pvp.PvpAttackData() != nullptr;
+      return;
+    }
+    // The scripted run goes on to its revenge level even when the list's price is out of reach.
+    if (popup) frame.Close<online::TruePvpReceivedAttacksPopup>();
+    m_AttackedBack = pvp.Attack(*target);
+    if (m_AttackedBack) {
+      engine::log::Info("Autoplay: attacking back {} for attack {} without paying ({} coins held, {} asked)",
+                        target->Rival.Name, target->AttackId, coins, cell ? cell->GetAttackCost() : -1);
+    }
+  }
+
   online::MatchMaker* m_MatchMaker = nullptr;
+  online::ReceivedAttacksSequenceTrigger* m_Received = nullptr;
+  home::ICurrencyManager* m_Coins = nullptr;
   std::optional<Visit> m_Visit;
   bool m_AttackedBack = false;
 };
