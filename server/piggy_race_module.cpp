@@ -41,7 +41,9 @@ void PiggyRaceModule::Open(ServerContext& context) {
        "CREATE TABLE IF NOT EXISTS piggy_race_players (race_id INTEGER NOT NULL, user_id TEXT NOT NULL,"
        " points INTEGER NOT NULL, joined_at INTEGER NOT NULL, reached INTEGER NOT NULL, claimed INTEGER NOT NULL,"
        " PRIMARY KEY (race_id, user_id));"
-       "CREATE TABLE IF NOT EXISTS piggy_race_ends (race_id INTEGER PRIMARY KEY, ended_at INTEGER NOT NULL);");
+       "CREATE TABLE IF NOT EXISTS piggy_race_ends (race_id INTEGER PRIMARY KEY, ended_at INTEGER NOT NULL);"
+       "CREATE TABLE IF NOT EXISTS piggy_race_raises (race_id INTEGER NOT NULL, user_id TEXT NOT NULL,"
+       " raised_at INTEGER NOT NULL, PRIMARY KEY (race_id, user_id));");
   const std::string& db = context.Settings().dbPath;
   if (db.empty() || db == ":memory:") return;
   const std::string file = db + ".piggy_race.json";
@@ -56,6 +58,7 @@ void PiggyRaceModule::Open(ServerContext& context) {
     m_Rules.durationHours = std::clamp(j.value("duration_hours", m_Rules.durationHours), 1, 7 * 24);
     m_Rules.autofillSeconds = std::max(0, j.value("autofill_seconds", m_Rules.autofillSeconds));
     m_Rules.maxBricksPerSync = std::max(0, j.value("max_bricks_per_sync", m_Rules.maxBricksPerSync));
+    m_Rules.secondsBetweenRaises = std::max(0, j.value("seconds_between_raises", m_Rules.secondsBetweenRaises));
     // A cycle shorter than its race would start a race before the last one ended.
     m_Rules.periodSeconds = std::max<std::int64_t>(0, j.value("period_seconds", m_Rules.periodSeconds));
     m_Rules.durationSeconds = std::max<std::int64_t>(0, j.value("duration_seconds", m_Rules.durationSeconds));
@@ -193,8 +196,18 @@ nlohmann::json PiggyRaceModule::Handle(ServerContext& context, const std::string
       // level gives between two reports.
       const std::int64_t reported = ReadInt(body, "current_race_bricks");
       const std::int64_t next = std::min(reported, points + m_Rules.maxBricksPerSync);
+      bool waited = true;
       if (call != Call::End && status == kRunningWithPlayer && next > points) {
+        Statement last(db, "SELECT raised_at FROM piggy_race_raises WHERE race_id = ? AND user_id = ?");
+        last.Bind(raceId).Bind(user);
+        waited = !last.Step() || now - last.Int(0) >= m_Rules.secondsBetweenRaises;
+      }
+      if (call != Call::End && status == kRunningWithPlayer && next > points && waited) {
         points = next;
+        Statement raised(db,
+                         "INSERT INTO piggy_race_raises (race_id, user_id, raised_at) VALUES (?, ?, ?)"
+                         " ON CONFLICT(race_id, user_id) DO UPDATE SET raised_at = excluded.raised_at");
+        raised.Bind(raceId).Bind(user).Bind(now).Step();
         Statement write(db,
                         "UPDATE piggy_race_players SET points = ?,"
                         " reached = (SELECT COALESCE(MAX(reached), 0) + 1 FROM piggy_race_players)"

@@ -16,7 +16,10 @@
 // and lasts duration_hours; its id is n. A join puts the caller in the running race, in
 // matchmaking for autofill_seconds first. A sync raises the caller's points to the bricks it
 // reports, but never down and never by more than one level can give between two reports
-// (max_bricks_per_sync). A race the player was in answers FINISHED from its end until the
+// (max_bricks_per_sync); as the server cannot see levels, a raise also waits
+// seconds_between_raises (10) after the caller's last one, the least a level takes, so that
+// reports sent one after the other cannot pile up the allowance (the next report after the
+// wait catches up, since a report carries the whole count). A race the player was in answers FINISHED from its end until the
 // player's end call claims it; only the first end call claims ("claimed": true). The rules
 // come from "<database>.piggy_race.json" when it exists ({"enabled": true,
 // "start_weekday": 5, "start_hour": 20, "duration_hours": 96, "autofill_seconds": 0,
@@ -44,6 +47,7 @@ struct PiggyRaceRules {
   std::int32_t durationHours = 96;
   std::int32_t autofillSeconds = 0;
   std::int32_t maxBricksPerSync = 30000;
+  std::int32_t secondsBetweenRaises = 10;
   // 0: the weekly schedule above.
   std::int64_t periodSeconds = 0;
   // 0: durationHours.

@@ -27,7 +27,8 @@ constexpr std::int64_t kFriday = 1704484800;
 class PiggyRaceModuleTest : public server::test_support::ModuleFixture {
  protected:
   void SetUp() override {
-    StartServer("velmora_piggy", ".piggy_race.json", R"({"max_bricks_per_sync": 5000})",
+    // Reports here come at one instant: no wait between raises, so each report's own cap shows.
+    StartServer("velmora_piggy", ".piggy_race.json", R"({"max_bricks_per_sync": 5000, "seconds_between_raises": 0})",
                 [this](server::LocalServer& s) { s.SetClock([this] { return m_Now.load(); }); });
   }
 
@@ -133,6 +134,29 @@ TEST_F(PiggyRaceShortCycleTest, RacesFollowTheCycleAndTheirDuration) {
   EXPECT_EQ(next["status"], 1);
   EXPECT_EQ(next["data"]["race_id"], kFriday / 60 + 1);
   EXPECT_EQ(next["data"]["seconds_until_start"], 20);
+}
+
+// Reports sent one after the other cannot add up allowances no level paid for: a raise waits
+// ten seconds after the last, and the first report after the wait catches up.
+TEST_F(PiggyRaceShortCycleTest, ReportsInARowRaiseThePointsOncePerWait) {
+  m_Developer = false;
+  StartServer("velmora_piggy_raises", ".piggy_race.json",
+              R"({"period_seconds": 60, "duration_seconds": 40, "max_bricks_per_sync": 1000})",
+              [this](server::LocalServer& s) { s.SetClock([this] { return m_Now.load(); }); });
+  const std::string a = SignIn("device-aaaa-0001");
+  Race(a, "join", json::object());
+  auto points = [&](int bricks) {
+    return Race(a, "sync", {{"current_race_bricks", bricks}})["data"]["player"]["points"].get<int>();
+  };
+  EXPECT_EQ(points(900), 900);
+  EXPECT_EQ(points(1800), 900) << "at once: no level was played in between";
+  EXPECT_EQ(points(2700), 900);
+  m_Now += 9;
+  EXPECT_EQ(points(2700), 900);
+  m_Now += 1;
+  EXPECT_EQ(points(2700), 1900) << "after the wait: one report's allowance, not three";
+  m_Now += 10;
+  EXPECT_EQ(points(2700), 2700);
 }
 
 TEST_F(PiggyRaceShortCycleTest, ADurationLongerThanTheCycleIsCutToTheCycle) {
