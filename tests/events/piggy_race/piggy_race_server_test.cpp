@@ -253,7 +253,9 @@ TEST_F(ServerRace, ATieStaysAsTheServerRankedItToTheClaim) {
       << "the second place's share";
   ASSERT_EQ(f.tracking.Count("event_finish"), 1);
   for (const auto& sent : f.tracking.sent) {
-    if (sent.name == "event_finish") EXPECT_EQ(sent.properties.at("position"), "2");
+    if (sent.name == "event_finish") {
+      EXPECT_EQ(sent.properties.at("position"), "2");
+    }
   }
 }
 
