@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/routine/routine.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "online/attack_presentations.h"
+#include "online/i_pvp_manager.h"
 #include "online/presentations/presentation_fixture.h"
 
 namespace online {
@@ -79,6 +82,42 @@ TEST(ReceivedAttacksPresentation, AttacksTheWorldNeverReportedAreStillAppliedOnc
   EXPECT_EQ(f.pvp.diorama.steals, (std::vector<int>{10, 20}));
   EXPECT_TRUE(pvp.GetNonProcessedAttacks().empty());
   f.runner->StopAllCoroutines();
+}
+
+// Local mode: the landed simulated attacks, applied once when the list opens.
+struct LocalPvp final : IPvpManager {
+  bool ExistsNonPresentedAttacks() override { return !landed.empty(); }
+  std::vector<ReceivedAttackData> ProcessReceivedAttacks() override {
+    ++processed;
+    return std::exchange(landed, {});
+  }
+  std::vector<ReceivedAttackData> landed;
+  int processed = 0;
+};
+
+TEST(ReceivedAttacksPresentation, LocalModeListsTheLandedAttacksWithTheHomeScreenShownUntilTheListCloses) {
+  PresentationFixture f;
+  NullTruePvpManager off;
+  LocalPvp local;
+  local.landed.resize(2);
+  local.landed[0].StolenResources = 25;
+  local.landed[1].BrokenShields = 1;
+  ReceivedAttacksSequenceTrigger trigger(&local, f.frame, &f.world, off, nullptr);
+  ASSERT_TRUE(trigger.ShouldTriggerSequence());
+  EXPECT_TRUE(trigger.ShouldShowHomeScreen());
+  engine::RoutineHandle run = f.runner->StartCoroutine(trigger.TriggerSequence());
+  auto* popup = f.frame->GetScreen<ReceivedAttacksPopup>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->ContentRoot()->ChildCount(), 2u);
+  EXPECT_EQ(local.processed, 1);
+  EXPECT_FALSE(trigger.ShouldTriggerSequence());
+  f.Step(3, false);
+  EXPECT_TRUE(run.IsRunning());
+  popup->CloseButton()->Click();
+  f.Step(1, false);
+  EXPECT_FALSE(run.IsRunning());
+  EXPECT_FALSE(trigger.IsPresenting());
+  EXPECT_TRUE(f.world.journal.empty()) << "local attacks plant no flag";
 }
 
 struct RevengeCase {
