@@ -1,10 +1,10 @@
 #pragma once
 // The two PvP presentations of the main-menu entry. RevengedAttackSequenceTrigger runs first:
 // after a won revenge or counter-attack it pulls the avenged attacker's flag out of the base,
-// and in every case it drops the attack data of the level just played. ReceivedAttacksSequence-
-// Trigger runs last: with server PvP on it plants a flag per new attack under the banner, applies
-// each attack as its flag is planted, syncs once at the end and waits for the continue button;
-// with server PvP off it lists the landed simulated attacks in a popup.
+// and in every case it drops the attack data of the level just played.
+// ReceivedAttacksSequenceTrigger follows: with server PvP on it plants a flag per new attack
+// under the banner, applies each attack as its flag is planted, syncs once at the end and waits
+// for the continue button; with server PvP off it lists the landed simulated attacks in a popup.
 //
 // Both are created by the PvP installer and appended to the entry sequence when it initialises.
 //

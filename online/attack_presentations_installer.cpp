@@ -21,7 +21,10 @@ namespace {
 
 using engine::di::Container;
 
-// Appends both presentations to the entry sequence.
+// Appends both presentations to the entry sequence when the container initialises, the revenged
+// attack first. Both must be in the list before the first entry, which may come in the first
+// frame: the received attacks therefore run before the presentations the base world appends as
+// the scene is built, not after them.
 class AttackPresentations final : public engine::di::IInitializable {
  public:
   explicit AttackPresentations(Container& c)
