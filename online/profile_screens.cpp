@@ -402,7 +402,7 @@ void ProfileScreen::OnOpened() {
 }
 
 void ProfileScreen::ShowTab(ProfileScreenTabs tab) {
-  if (tab == m_CurrentTab && m_Animator.Count("ShowLeaderboard") + m_Animator.Count("ShowAchievements") > 0) return;
+  if (tab == m_CurrentTab) return;
   m_CurrentTab = tab;
   m_Animator.SetTrigger(tab == ProfileScreenTabs::Leaderboard ? "ShowLeaderboard" : "ShowAchievements");
   SetActive(m_AchievementsScreen, tab == ProfileScreenTabs::Achievements);
@@ -577,7 +577,7 @@ void OpponentProfileScreen::OnOpened() {
 }
 
 void OpponentProfileScreen::ShowTab(ProfileScreenTabs tab) {
-  if (tab == m_CurrentTab && m_Animator.Count("ShowLeaderboard") + m_Animator.Count("ShowAchievements") > 0) return;
+  if (tab == m_CurrentTab) return;
   m_CurrentTab = tab;
   m_Animator.SetTrigger(tab == ProfileScreenTabs::Leaderboard ? "ShowLeaderboard" : "ShowAchievements");
   SetActive(m_AchievementsScreen, tab == ProfileScreenTabs::Achievements);

@@ -181,7 +181,8 @@ class ProfileScreen : public foundation::UIScreen<> {
   engine::Handle<ProfileEditScreen> m_ProfileEditScreen;
   engine::Handle<foundation::UITab> m_AchievementTab;
   engine::Handle<foundation::UITab> m_LeaderboardTab;
-  ProfileScreenTabs m_CurrentTab = ProfileScreenTabs::Leaderboard;
+  // No tab is shown before the first opening picks one: the leaderboard, without achievements.
+  ProfileScreenTabs m_CurrentTab = ProfileScreenTabs::Achievements;
   engine::Handle<engine::ui::Button> m_CloseButton;
   ProfileAnimator m_Animator;
   IPlayerProfileManager* m_PlayerProfileManager = nullptr;
@@ -234,7 +235,8 @@ class OpponentProfileScreen : public foundation::UIScreen<OpponentProfileScreenP
   engine::Handle<engine::GameObject> m_AchievementsScreen;
   engine::Handle<foundation::UITab> m_AchievementTab;
   engine::Handle<foundation::UITab> m_LeaderboardTab;
-  ProfileScreenTabs m_CurrentTab = ProfileScreenTabs::Leaderboard;
+  // No tab is shown before the first opening picks one: the leaderboard, without achievements.
+  ProfileScreenTabs m_CurrentTab = ProfileScreenTabs::Achievements;
   engine::Handle<engine::ui::Button> m_CloseButton;
   ProfileAnimator m_Animator;
   AvatarSpriteService* m_Avatars = nullptr;
