@@ -24,6 +24,10 @@ play() {  # data folder, log
   "$velmora" --headless --autoplay --levels 1 --seed 1 --data-dir "$1" --server "http://127.0.0.1:$port" \
     --config "$config" >"$2" 2>&1 || fail "the game failed" "$2"
 }
+sync_only() {  # data folder, log: a returning player's start at home, which syncs, and no level
+  "$velmora" --headless --frames 600 --seed 1 --data-dir "$1" --server "http://127.0.0.1:$port" \
+    --config "$config" >"$2" 2>&1 || fail "the game failed" "$2"
+}
 user_of() { grep -o 'Logged in with id. [0-9a-f-]*' "$1" | tail -n 1 | cut -d' ' -f5; }
 
 played() {  # log, opponent: the first attack on the opponent played to its end
@@ -64,7 +68,7 @@ grep -q "Autoplay: attacking back .* for attack $attack" "$work/b2.log" || fail 
 grep -q "\[$attack REVENGED" "$work/b2.log" || fail "B's revenge did not mark the attack REVENGED" "$work/b2.log"
 [ -n "$revenge" ] || fail "B's revenge on A did not end" "$work/b2.log"
 
-play "$work/a" "$work/a2.log"
+sync_only "$work/a" "$work/a2.log"
 grep -q "\[$revenge RECEIVED" "$work/a2.log" || fail "the revenge did not reach A as RECEIVED" "$work/a2.log"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
