@@ -56,6 +56,14 @@ class IDeckStripFactory {
                                           std::function<void()> openArmory) = 0;
 };
 
+// The online side builds the player's profile widget on the home screen (its tap opens the
+// profile screen); without it the home screen has none.
+class IProfileWidgetFactory {
+ public:
+  virtual ~IProfileWidgetFactory() = default;
+  virtual void CreateProfileWidget(engine::GameObject& homeScreen) = 0;
+};
+
 // Whether the store can sell now; the shop's button shows only then.
 class IPurchasesAvailability {
  public:

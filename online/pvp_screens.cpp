@@ -9,7 +9,11 @@
 #include "foundation/ui/ui_settings.h"
 #include "online/i_true_pvp_manager.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_build.h"
+#include "home/i_nav_bar_screen.h"
 #include "online/matchmaking_screens.h"
 #include "online/opponent_tooltip.h"
 #include "online/profile_screens.h"
@@ -49,7 +53,41 @@ void RegisterPvpScreens(foundation::UIFrame& frame) {
   for (const auto& screen : popups.Screens) frame.AddScreenInfo(layer, screen);
 }
 
+namespace {
+
+// The home screen's profile widget: the stars and the picture, a tap opens the profile screen.
+class ProfileWidgetFactory final : public home::IProfileWidgetFactory {
+ public:
+  explicit ProfileWidgetFactory(engine::di::Container& c) : m_Container(c) {}
+
+  void CreateProfileWidget(engine::GameObject& homeScreen) override {
+    namespace build = engine::ui::build;
+    engine::GameObject& root = build::Rect(homeScreen, "PlayerProfileWidget", {240, 150}, {-390, 820});
+    engine::ui::Button& button = build::LabelledButton(root, "Button", "PROFILE", {0, 0}, {240, 110});
+    auto& widget = root.AddComponent<PlayerProfileWidget>();
+    widget.m_StarsAmount =
+        engine::Handle<engine::ui::Text>(&build::Label(root, "StarsAmount", "0", {0, -85}, 40));
+    engine::di::Container* c = &m_Container;
+    button.onClick.Add([c] {
+      auto* frame = c->TryResolve<foundation::UIFrame>();
+      if (!frame || !frame->Open<ProfileScreen>()) {
+        engine::log::Error("Home: the profile screen could not open");
+        return;
+      }
+      engine::log::Info("Home: the profile screen is opened from its widget");
+    });
+    m_Container.InjectGameObject(root);
+  }
+
+ private:
+  engine::di::Container& m_Container;
+};
+
+}  // namespace
+
 void InstallPvpScreens(engine::di::Container& c) {
+  c.Bind<home::IProfileWidgetFactory, ProfileWidgetFactory>().FromMethod(
+      [](engine::di::Container& c) { return std::make_unique<ProfileWidgetFactory>(c); });
   using engine::di::Container;
   c.Bind<IMatchmakingPresentation, collection::IMatchmakingDeckReceiver, MatchmakingScreens>().FromMethod(
       [](Container& c) {

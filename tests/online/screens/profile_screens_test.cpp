@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_helpers.h"
+#include "home/i_nav_bar_screen.h"
 #include "online/direct_attack.h"
 #include "online/opponent_tooltip.h"
 #include "online/profile_screens.h"
@@ -66,6 +67,21 @@ TEST_F(Profiles, AnUnchangedSaveSendsNothing) {
   edit.ExitEdit();
   ASSERT_EQ(scene.profiles.edits.size(), 1u);
   EXPECT_EQ(scene.profiles.edits[0].avatarId, GenericAvatarIds().at(2));
+}
+
+TEST_F(Profiles, TheHomeScreensWidgetShowsTheStarsAndItsTapOpensTheProfile) {
+  auto* widgets = scene.container.TryResolve<home::IProfileWidgetFactory>();
+  ASSERT_NE(widgets, nullptr);
+  engine::GameObject& home = scene.loop.Scenes().CreateGameObject("HomeScreen");
+  widgets->CreateProfileWidget(home);
+  scene.Step(0.1f);
+  engine::GameObject* widget = home.FindInChildren("PlayerProfileWidget");
+  ASSERT_NE(widget, nullptr);
+  ASSERT_NE(widget->GetComponent<PlayerProfileWidget>(), nullptr);
+  EXPECT_FALSE(scene.frame->IsOpen<ProfileScreen>());
+  widget->FindInChildren("Button")->GetComponent<engine::ui::Button>()->onClick.Invoke();
+  scene.Step(0.1f);
+  EXPECT_TRUE(scene.frame->IsOpen<ProfileScreen>());
 }
 
 TEST_F(Profiles, AnUnallowedCharacterPutsTheNameBackAndClearingIsAllowed) {
