@@ -300,6 +300,49 @@ void PutOnTop(foundation::UITab* top, foundation::UITab* other, bool otherAvaila
   }
 }
 
+// The player's and another player's profile share their tabs: the leaderboard, and the
+// achievements first while that feature is on.
+template <class Screen>
+void PutProfileTabOnTop(Screen& screen, ProfileScreenTabs tab, bool achievementsOn) {
+  if (tab == ProfileScreenTabs::Achievements) {
+    PutOnTop(screen.m_AchievementTab.Get(), screen.m_LeaderboardTab.Get(), true);
+  } else {
+    PutOnTop(screen.m_LeaderboardTab.Get(), screen.m_AchievementTab.Get(), achievementsOn);
+  }
+}
+
+template <class Screen>
+void ShowProfileTab(Screen& screen, ProfileScreenTabs tab, bool achievementsOn) {
+  if (tab == screen.m_CurrentTab) return;
+  screen.m_CurrentTab = tab;
+  screen.m_Animator.SetTrigger(tab == ProfileScreenTabs::Leaderboard ? "ShowLeaderboard" : "ShowAchievements");
+  SetActive(screen.m_AchievementsScreen, tab == ProfileScreenTabs::Achievements);
+  if (ProfileLeaguePanel* panel = screen.m_ChampionsLeagueScreen.Get()) {
+    panel->GetGameObject().SetActive(tab == ProfileScreenTabs::Leaderboard);
+  }
+  PutProfileTabOnTop(screen, tab, achievementsOn);
+}
+
+// At an opening: the tabs' buttons listened to (until the closing), the first tab picked.
+template <class Screen>
+void OpenProfileTabs(Screen& screen, std::vector<std::function<void()>>& listeners, bool achievements) {
+  if (foundation::UITab* tab = screen.m_LeaderboardTab.Get(); tab && tab->TabButton()) {
+    listeners.push_back(Listen(tab->TabButton()->onClick, [&screen] { screen.ShowTab(ProfileScreenTabs::Leaderboard); }));
+  }
+  if (foundation::UITab* tab = screen.m_AchievementTab.Get()) {
+    tab->SetTabAvailability(achievements);
+    if (achievements) {
+      PutProfileTabOnTop(screen, ProfileScreenTabs::Achievements, achievements);
+      screen.m_CurrentTab = ProfileScreenTabs::Achievements;
+      if (tab->TabButton()) {
+        listeners.push_back(Listen(tab->TabButton()->onClick, [&screen] { screen.ShowTab(ProfileScreenTabs::Achievements); }));
+      }
+    }
+  }
+  if (!achievements) SetActive(screen.m_AchievementsScreen, false);
+  screen.m_Animator.SetTrigger("Open");
+}
+
 std::vector<ProfileLeagueRow> RowsAroundPlayer(const events::IChampionsLeagueManager* league,
                                                const UserProfile& player) {
   std::vector<ProfileLeagueRow> rows;
@@ -380,45 +423,14 @@ void ProfileScreen::OnOpening() {
       FillLeaderboard();
     }));
   }
-  if (foundation::UITab* tab = m_LeaderboardTab.Get(); tab && tab->TabButton()) {
-    m_Listeners.push_back(Listen(tab->TabButton()->onClick, [this] { ShowTab(ProfileScreenTabs::Leaderboard); }));
-  }
-  if (foundation::UITab* tab = m_AchievementTab.Get()) {
-    tab->SetTabAvailability(achievements);
-    if (achievements) {
-      PutTabOnTop(ProfileScreenTabs::Achievements);
-      m_CurrentTab = ProfileScreenTabs::Achievements;
-      if (tab->TabButton()) {
-        m_Listeners.push_back(Listen(tab->TabButton()->onClick, [this] { ShowTab(ProfileScreenTabs::Achievements); }));
-      }
-    }
-  }
-  if (!achievements) SetActive(m_AchievementsScreen, false);
-  m_Animator.SetTrigger("Open");
+  OpenProfileTabs(*this, m_Listeners, achievements);
 }
 
 void ProfileScreen::OnOpened() {
   if (!AchievementsOn()) ShowTab(ProfileScreenTabs::Leaderboard);
 }
 
-void ProfileScreen::ShowTab(ProfileScreenTabs tab) {
-  if (tab == m_CurrentTab) return;
-  m_CurrentTab = tab;
-  m_Animator.SetTrigger(tab == ProfileScreenTabs::Leaderboard ? "ShowLeaderboard" : "ShowAchievements");
-  SetActive(m_AchievementsScreen, tab == ProfileScreenTabs::Achievements);
-  if (ProfileLeaguePanel* panel = m_ChampionsLeagueScreen.Get()) panel->GetGameObject().SetActive(tab == ProfileScreenTabs::Leaderboard);
-  PutTabOnTop(tab);
-}
-
-void ProfileScreen::PutTabOnTop(ProfileScreenTabs tab) {
-  foundation::UITab* achievements = m_AchievementTab.Get();
-  foundation::UITab* leaderboard = m_LeaderboardTab.Get();
-  if (tab == ProfileScreenTabs::Achievements) {
-    PutOnTop(achievements, leaderboard, true);
-  } else {
-    PutOnTop(leaderboard, achievements, AchievementsOn());
-  }
-}
+void ProfileScreen::ShowTab(ProfileScreenTabs tab) { ShowProfileTab(*this, tab, AchievementsOn()); }
 
 void ProfileScreen::OnClosing() {
   RemoveAll(m_Listeners);
@@ -555,21 +567,7 @@ void OpponentProfileScreen::OnOpening() {
       m_AchievementsPanel->Build(*panel, data.AchievementsData ? &*data.AchievementsData : nullptr);
     }
   }
-  if (foundation::UITab* tab = m_LeaderboardTab.Get(); tab && tab->TabButton()) {
-    m_Listeners.push_back(Listen(tab->TabButton()->onClick, [this] { ShowTab(ProfileScreenTabs::Leaderboard); }));
-  }
-  if (foundation::UITab* tab = m_AchievementTab.Get()) {
-    tab->SetTabAvailability(achievements);
-    if (achievements) {
-      PutTabOnTop(ProfileScreenTabs::Achievements);
-      m_CurrentTab = ProfileScreenTabs::Achievements;
-      if (tab->TabButton()) {
-        m_Listeners.push_back(Listen(tab->TabButton()->onClick, [this] { ShowTab(ProfileScreenTabs::Achievements); }));
-      }
-    }
-  }
-  if (!achievements) SetActive(m_AchievementsScreen, false);
-  m_Animator.SetTrigger("Open");
+  OpenProfileTabs(*this, m_Listeners, achievements);
 }
 
 void OpponentProfileScreen::OnOpened() {
@@ -577,21 +575,7 @@ void OpponentProfileScreen::OnOpened() {
 }
 
 void OpponentProfileScreen::ShowTab(ProfileScreenTabs tab) {
-  if (tab == m_CurrentTab) return;
-  m_CurrentTab = tab;
-  m_Animator.SetTrigger(tab == ProfileScreenTabs::Leaderboard ? "ShowLeaderboard" : "ShowAchievements");
-  SetActive(m_AchievementsScreen, tab == ProfileScreenTabs::Achievements);
-  if (ProfileLeaguePanel* panel = m_ChampionsLeagueScreen.Get()) panel->GetGameObject().SetActive(tab == ProfileScreenTabs::Leaderboard);
-  PutTabOnTop(tab);
-}
-
-void OpponentProfileScreen::PutTabOnTop(ProfileScreenTabs tab) {
-  if (tab == ProfileScreenTabs::Achievements) {
-    PutOnTop(m_AchievementTab.Get(), m_LeaderboardTab.Get(), true);
-  } else {
-    PutOnTop(m_LeaderboardTab.Get(), m_AchievementTab.Get(),
-             m_AchievementsPanel && m_AchievementsPanel->IsFeatureEnabled());
-  }
+  ShowProfileTab(*this, tab, m_AchievementsPanel && m_AchievementsPanel->IsFeatureEnabled());
 }
 
 void OpponentProfileScreen::Update() {

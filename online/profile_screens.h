@@ -202,7 +202,6 @@ class ProfileScreen : public foundation::UIScreen<> {
   void OnClosed() override;
 
  private:
-  void PutTabOnTop(ProfileScreenTabs tab);
   bool AchievementsOn() const { return m_AchievementsPanel && m_AchievementsPanel->IsFeatureEnabled(); }
 
   std::vector<std::function<void()>> m_Listeners;
@@ -263,7 +262,6 @@ class OpponentProfileScreen : public foundation::UIScreen<OpponentProfileScreenP
 
  private:
   void RefreshAttackArea();
-  void PutTabOnTop(ProfileScreenTabs tab);
 
   std::unique_ptr<foundation::LocalizedTimer> m_LocalizedTimer;
   std::vector<std::function<void()>> m_Listeners;
