@@ -16,6 +16,7 @@
 #include "foundation/ui/ui_installer.h"
 #include "foundation/ui/ui_settings.h"
 #include "league_fixtures.h"
+#include "support/layered_ui_frame.h"
 
 namespace events {
 namespace {
@@ -94,19 +95,7 @@ class LeagueScreens : public LeagueFixture, public ::testing::Test {
     container.BindInstance<IChampionsLeagueManager>(*manager);
     container.BindInstance<ChampionsLeagueDefinitions>(definitions);
     container.BindInstance<engine::Time>(loop.GetTime());
-    foundation::UISettings settings;
-    for (auto [name, id] : {std::pair{"Screens", foundation::ELayerId::Screens},
-                            std::pair{"Popups", foundation::ELayerId::Popups},
-                            std::pair{"Toast", foundation::ELayerId::Toast}}) {
-      foundation::LayerInfo layer;
-      layer.Name = name;
-      layer.LayerId = id;
-      layer.LayerType = id == foundation::ELayerId::Screens ? foundation::LayerType::Panel : foundation::LayerType::Popup;
-      settings.layers.push_back(layer);
-    }
-    frame = &foundation::UIFrame::BuildUIFrame(loop.Scenes(), settings);
-    frame->SetUISystem(&ui);
-    frame->SetInstantiator(foundation::UIInstaller::MakeInstantiator(container, loop.Scenes()));
+    frame = &::test_support::BuildLayeredFrame(loop, ui, container, {foundation::ELayerId::Screens, foundation::ELayerId::Popups, foundation::ELayerId::Toast});
     frame->Initialize();
     container.BindInstance<foundation::UIFrame>(*frame);
     RegisterChampionsLeagueScreens(*frame);

@@ -20,6 +20,7 @@
 #include "foundation/ui/ui_installer.h"
 #include "foundation/ui/ui_settings.h"
 #include "piggy_race_fixture.h"
+#include "support/layered_ui_frame.h"
 
 namespace events::test_support {
 
@@ -132,18 +133,7 @@ class RaceScreens {
     container.BindInstance<engine::Time>(loop.GetTime());
     container.BindInstance<foundation::ILocalization>(localization);
     container.BindInstance<engine::audio::AudioMiddleware>(audio);
-    foundation::UISettings settings;
-    for (auto [name, id] : {std::pair{"Screens", foundation::ELayerId::Screens},
-                            std::pair{"Popups", foundation::ELayerId::Popups}}) {
-      foundation::LayerInfo layer;
-      layer.Name = name;
-      layer.LayerId = id;
-      layer.LayerType = id == foundation::ELayerId::Screens ? foundation::LayerType::Panel : foundation::LayerType::Popup;
-      settings.layers.push_back(layer);
-    }
-    frame = &foundation::UIFrame::BuildUIFrame(loop.Scenes(), settings);
-    frame->SetUISystem(&ui);
-    frame->SetInstantiator(foundation::UIInstaller::MakeInstantiator(container, loop.Scenes()));
+    frame = &::test_support::BuildLayeredFrame(loop, ui, container, {foundation::ELayerId::Screens, foundation::ELayerId::Popups});
     frame->Initialize();
     container.BindInstance<foundation::UIFrame>(*frame);
     RegisterPiggyRaceScreens(*frame);

@@ -27,6 +27,7 @@
 #include "online/player_profile_manager.h"
 #include "online/pvp/pvp_fakes.h"
 #include "online/pvp_screens.h"
+#include "support/layered_ui_frame.h"
 
 namespace online::test_support {
 
@@ -137,19 +138,7 @@ struct ScreensScene {
     container.BindInstance<AvatarSpriteService>(avatars);
     container.Bind<collection::IMatchmakingDecksFactory>().FromMethod(
         [](engine::di::Container&) { return std::make_unique<collection::MatchmakingDecksFactory>(nullptr); });
-    foundation::UISettings settings;
-    for (auto [name, id] : {std::pair{"Screens", foundation::ELayerId::Screens},
-                            std::pair{"Popups", foundation::ELayerId::Popups},
-                            std::pair{"Toast", foundation::ELayerId::Toast}}) {
-      foundation::LayerInfo layer;
-      layer.Name = name;
-      layer.LayerId = id;
-      layer.LayerType = id == foundation::ELayerId::Screens ? foundation::LayerType::Panel : foundation::LayerType::Popup;
-      settings.layers.push_back(layer);
-    }
-    frame = &foundation::UIFrame::BuildUIFrame(loop.Scenes(), settings);
-    frame->SetUISystem(&ui);
-    frame->SetInstantiator(foundation::UIInstaller::MakeInstantiator(container, loop.Scenes()));
+    frame = &::test_support::BuildLayeredFrame(loop, ui, container, {foundation::ELayerId::Screens, foundation::ELayerId::Popups, foundation::ELayerId::Toast});
     container.BindInstance<foundation::UIFrame>(*frame);
     InstallPvpScreens(container);
     frame->Initialize();
