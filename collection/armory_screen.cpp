@@ -260,16 +260,9 @@ ArmoryScreen& BuildArmoryScreen(engine::GameObject& parent, foundation::ILocaliz
   CollectionLabel(root, "Title", "Armory", {0, 840}, 72);
   engine::GameObject& rvStart = engine::ui::build::Rect(root, "RvCoinsStart", {10, 10}, {0, 0});
 
-  engine::GameObject& view = engine::ui::build::Rect(root, "Scroll", {1080, 1480}, {0, -20});
-  auto& scroll = view.AddComponent<engine::ui::ScrollRect>();
+  auto& scroll = engine::ui::build::ScrollList(root, "Scroll", "Content", {1080, 1480}, {0, -20});
   scroll.horizontal = false;
-  engine::GameObject& content = view.CreateChild("Content");
-  auto& contentRect = content.AddComponent<engine::ui::RectTransform>();
-  contentRect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-  contentRect.SetPivot({0.5f, 1.0f});
-  contentRect.SetSizeDelta({1080, 0});
-  scroll.SetContent(&contentRect);
-  scroll.SetViewport(view.GetComponent<engine::ui::RectTransform>());
+  engine::GameObject& content = scroll.Content()->GetGameObject();
 
   // The rewarded-video pack: a watched video grants a pack, whose particles reach the receiver
   // that opens and presents every pack then waiting.

@@ -3,6 +3,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 
 namespace engine::ui::build {
@@ -15,6 +16,20 @@ engine::GameObject& Rect(engine::GameObject& parent, const std::string& name,
   rect.SetSizeDelta(size);
   rect.SetAnchoredPosition(position);
   return go;
+}
+
+engine::ui::ScrollRect& ScrollList(engine::GameObject& parent, const std::string& name,
+                                   const std::string& contentName, engine::Vector2 size,
+                                   engine::Vector2 position) {
+  engine::GameObject& view = Rect(parent, name, size, position);
+  engine::GameObject& content = Rect(view, contentName, {size.x, 0}, {0, 0});
+  auto& contentRect = *content.GetComponent<engine::ui::RectTransform>();
+  contentRect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+  contentRect.SetPivot({0.5f, 1.0f});
+  auto& scroll = view.AddComponent<engine::ui::ScrollRect>();
+  scroll.SetViewport(view.GetComponent<engine::ui::RectTransform>());
+  scroll.SetContent(&contentRect);
+  return scroll;
 }
 
 engine::ui::Text& Label(engine::GameObject& parent, const std::string& name,

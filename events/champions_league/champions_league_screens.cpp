@@ -140,15 +140,8 @@ void ChampionsLeaguePopup::OnCreated() {
   m_RankText = engine::Handle<engine::ui::Text>(&build::Label(root, "RankText", "", {80, 650}, 56));
   auto& info = build::LabelledButton(root, "InfoButton", "i", {400, 650}, {120, 120});
   m_InfoButton = engine::Handle<engine::ui::Button>(&info);
-  engine::GameObject& view = build::Rect(root, "ScrollView", {900, 1100}, {0, -20});
-  engine::GameObject& content = build::Rect(view, "Content", {900, 0}, {0, 0});
-  auto& contentRect = *content.GetComponent<engine::ui::RectTransform>();
-  contentRect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-  contentRect.SetPivot({0.5f, 1.0f});
-  m_ScrollContent = engine::Handle<engine::ui::RectTransform>(&contentRect);
-  auto& scroll = view.AddComponent<engine::ui::ScrollRect>();
-  scroll.SetViewport(view.GetComponent<engine::ui::RectTransform>());
-  scroll.SetContent(&contentRect);
+  auto& scroll = build::ScrollList(root, "ScrollView", "Content", {900, 1100}, {0, -20});
+  m_ScrollContent = engine::Handle<engine::ui::RectTransform>(scroll.Content());
   m_ScrollRect = engine::Handle<engine::ui::ScrollRect>(&scroll);
   m_CloseButton = engine::Handle<engine::ui::Button>(&CloseButtonOn(root, "Close", {0, -700}));
   m_CloseButton->onClick.Add([this] { UI_Close(); });
