@@ -11,23 +11,13 @@
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "level/game_mode.h"
 #include "online/i_match_maker.h"
 #include "online/matchmaking_screens.h"
 
 namespace app {
 
 namespace {
-
-const char* ModeText(level::GameMode mode) {
-  switch (mode) {
-    case level::GameMode::Normal: return "normal";
-    case level::GameMode::Multifaction: return "multi-faction";
-    case level::GameMode::Bonus: return "bonus";
-    case level::GameMode::Boss: return "boss";
-    case level::GameMode::AI: return "AI";
-  }
-  return "unknown";
-}
 
 class MatchmakingAutoplay final : public AutoplayStep {
  public:
@@ -58,7 +48,7 @@ class MatchmakingAutoplay final : public AutoplayStep {
       if (attack) {
         engine::log::Info("Autoplay: the versus screen shows the attack on {}", rival);
       } else {
-        engine::log::Info("Autoplay: the matchmaking screen found a {} match against {}", ModeText(match.GameMode),
+        engine::log::Info("Autoplay: the matchmaking screen found a {} match against {}", level::GameModeName(match.GameMode),
                           rival);
       }
       m_Stage = Stage::Shown;

@@ -38,17 +38,6 @@ bool IsPvpAttackMatch(const ITruePvpManager* pvp) {
 
 namespace {
 
-const char* ModeName(level::GameMode mode) {
-  switch (mode) {
-    case level::GameMode::Normal: return "normal";
-    case level::GameMode::Multifaction: return "multi-faction";
-    case level::GameMode::Bonus: return "bonus";
-    case level::GameMode::Boss: return "boss";
-    case level::GameMode::AI: return "AI";
-  }
-  return "unknown";
-}
-
 std::string RivalNames(const std::vector<StarRankDioramaProgressPlayerProfile>& rivals) {
   std::string names;
   for (const auto& rival : rivals) names += (names.empty() ? "" : ", ") + rival.UserProfile.Name;
@@ -178,7 +167,7 @@ void MatchMakerUI::OnMatchMakerSetup(const Match& match) {
     side->GetGameObject().SetActive(true);
     side->RefreshRivalWithRankUI(match.Rivals);
   }
-  engine::log::Info("Matchmaking screen: {} match against {}", ModeName(match.GameMode), RivalNames(match.Rivals));
+  engine::log::Info("Matchmaking screen: {} match against {}", level::GameModeName(match.GameMode), RivalNames(match.Rivals));
   StartCoroutine(Presentation());
 }
 
