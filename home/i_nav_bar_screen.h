@@ -56,12 +56,13 @@ class IDeckStripFactory {
                                           std::function<void()> openArmory) = 0;
 };
 
-// The online side builds the player's profile widget on the home screen (its tap opens the
-// profile screen); without it the home screen has none.
-class IProfileWidgetFactory {
+// The online side builds its widgets on the home screen: the player's profile (its tap opens
+// the profile screen) and the entry to the received attacks; without it the home screen has
+// none.
+class IOnlineHomeWidgets {
  public:
-  virtual ~IProfileWidgetFactory() = default;
-  virtual void CreateProfileWidget(engine::GameObject& homeScreen) = 0;
+  virtual ~IOnlineHomeWidgets() = default;
+  virtual void CreateHomeWidgets(engine::GameObject& homeScreen) = 0;
 };
 
 // Whether the store can sell now; the shop's button shows only then.

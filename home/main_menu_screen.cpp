@@ -118,7 +118,7 @@ void MainMenuScreen::Inject(engine::di::Container& c) {
   m_Purchases = c.TryResolve<IPurchasesAvailability>();
   m_ShopScreens = c.TryResolve<IShopScreenFactory>();
   m_DeckStrips = c.TryResolve<IDeckStripFactory>();
-  m_ProfileWidgets = c.TryResolve<IProfileWidgetFactory>();
+  m_OnlineWidgets = c.TryResolve<IOnlineHomeWidgets>();
   m_DioramaManager = c.TryResolve<IDioramaManager>();
   m_DioramaProgress = c.TryResolve<IDioramaProgress>();
   m_CurrencyManager = c.TryResolve<ICurrencyManager>();
@@ -175,7 +175,7 @@ void MainMenuScreen::OnCreated() {
         repairButton.GetGameObject().FindInChildren("Label")->GetComponent<engine::ui::Text>());
     repairButton.GetGameObject().SetActive(false);
   }
-  if (m_ProfileWidgets) m_ProfileWidgets->CreateProfileWidget(homeObject);
+  if (m_OnlineWidgets) m_OnlineWidgets->CreateHomeWidgets(homeObject);
   if (m_DeckStrips) {
     home.m_DeckStrip = m_DeckStrips->CreateDeckStrip(homeObject,
                                                      [&screens] { screens.SelectArmory(true); });

@@ -26,7 +26,7 @@ namespace home {
 class HomeScreen;
 class ICurrencyManager;
 class IDeckStripFactory;
-class IProfileWidgetFactory;
+class IOnlineHomeWidgets;
 class IDioramaManager;
 class IDioramaProgress;
 class IHomeDotEvents;
@@ -71,7 +71,7 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   IPurchasesAvailability* m_Purchases = nullptr;
   IShopScreenFactory* m_ShopScreens = nullptr;
   IDeckStripFactory* m_DeckStrips = nullptr;
-  IProfileWidgetFactory* m_ProfileWidgets = nullptr;
+  IOnlineHomeWidgets* m_OnlineWidgets = nullptr;
   // The repair button's services (no base manager: no repair button).
   IDioramaManager* m_DioramaManager = nullptr;
   IDioramaProgress* m_DioramaProgress = nullptr;

@@ -17,6 +17,7 @@
 #include "online/matchmaking_screens.h"
 #include "online/opponent_tooltip.h"
 #include "online/profile_screens.h"
+#include "online/received_attacks_list.h"
 
 namespace online {
 
@@ -55,13 +56,19 @@ void RegisterPvpScreens(foundation::UIFrame& frame) {
 
 namespace {
 
-// The home screen's profile widget: the stars and the picture, a tap opens the profile screen.
-class ProfileWidgetFactory final : public home::IProfileWidgetFactory {
+// The home screen's profile widget (the stars and the picture; a tap opens the profile screen)
+// and its entry to the received attacks (shown while there are some; a tap opens their list).
+class OnlineHomeWidgets final : public home::IOnlineHomeWidgets {
  public:
-  explicit ProfileWidgetFactory(engine::di::Container& c) : m_Container(c) {}
+  explicit OnlineHomeWidgets(engine::di::Container& c) : m_Container(c) {}
 
-  void CreateProfileWidget(engine::GameObject& homeScreen) override {
+  void CreateHomeWidgets(engine::GameObject& homeScreen) override {
     namespace build = engine::ui::build;
+    engine::GameObject& attacks = build::Rect(homeScreen, "ReceivedAttacksWidget", {240, 110}, {-390, 640});
+    auto& entry = attacks.AddComponent<ReceivedAttacksHomeScreenWidget>();
+    entry.m_Buttons.push_back(engine::Handle<engine::ui::Button>(
+        &build::LabelledButton(attacks, "Button", "ATTACKS", {0, 0}, {240, 110})));
+    m_Container.InjectGameObject(attacks);
     engine::GameObject& root = build::Rect(homeScreen, "PlayerProfileWidget", {240, 150}, {-390, 820});
     engine::ui::Button& button = build::LabelledButton(root, "Button", "PROFILE", {0, 0}, {240, 110});
     auto& widget = root.AddComponent<PlayerProfileWidget>();
@@ -86,8 +93,8 @@ class ProfileWidgetFactory final : public home::IProfileWidgetFactory {
 }  // namespace
 
 void InstallPvpScreens(engine::di::Container& c) {
-  c.Bind<home::IProfileWidgetFactory, ProfileWidgetFactory>().FromMethod(
-      [](engine::di::Container& c) { return std::make_unique<ProfileWidgetFactory>(c); });
+  c.Bind<home::IOnlineHomeWidgets, OnlineHomeWidgets>().FromMethod(
+      [](engine::di::Container& c) { return std::make_unique<OnlineHomeWidgets>(c); });
   using engine::di::Container;
   c.Bind<IMatchmakingPresentation, collection::IMatchmakingDeckReceiver, MatchmakingScreens>().FromMethod(
       [](Container& c) {

@@ -69,15 +69,19 @@ TEST_F(Profiles, AnUnchangedSaveSendsNothing) {
   EXPECT_EQ(scene.profiles.edits[0].avatarId, GenericAvatarIds().at(2));
 }
 
-TEST_F(Profiles, TheHomeScreensWidgetShowsTheStarsAndItsTapOpensTheProfile) {
-  auto* widgets = scene.container.TryResolve<home::IProfileWidgetFactory>();
+TEST_F(Profiles, TheHomeScreensProfileWidgetOpensTheProfileAndTheAttacksEntryWaitsForAttacks) {
+  auto* widgets = scene.container.TryResolve<home::IOnlineHomeWidgets>();
   ASSERT_NE(widgets, nullptr);
   engine::GameObject& home = scene.loop.Scenes().CreateGameObject("HomeScreen");
-  widgets->CreateProfileWidget(home);
+  widgets->CreateHomeWidgets(home);
   scene.Step(0.1f);
   engine::GameObject* widget = home.FindInChildren("PlayerProfileWidget");
   ASSERT_NE(widget, nullptr);
   ASSERT_NE(widget->GetComponent<PlayerProfileWidget>(), nullptr);
+  engine::GameObject* attacks = home.FindInChildren("ReceivedAttacksWidget");
+  ASSERT_NE(attacks, nullptr);
+  ASSERT_EQ(attacks->ChildCount(), 1u);
+  EXPECT_FALSE(attacks->GetChild(0)->ActiveSelf()) << "no attack received: no entry to the list";
   EXPECT_FALSE(scene.frame->IsOpen<ProfileScreen>());
   widget->FindInChildren("Button")->GetComponent<engine::ui::Button>()->onClick.Invoke();
   scene.Step(0.1f);
