@@ -7,12 +7,14 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/i_currency_manager.h"
+#include "online/opponent_tooltip.h"
 #include "online/rival_ui.h"
 
 namespace online {
@@ -60,6 +62,9 @@ void TruePvpReceivedAttackCell::Build() {
   if (m_AttackButton.Get()) return;
   engine::GameObject& root = GetGameObject();
   engine::GameObject& rival = Rect(root, "RivalUI", {300, 140}, {-280, 0});
+  engine::ui::Image& tap = Panel(rival, "Tap", {300, 140}, {0, 0});
+  tap.SetColor({0, 0, 0, 0});
+  m_RivalButton = engine::Handle<engine::ui::Button>(&tap.GetGameObject().AddComponent<engine::ui::Button>());
   auto& rivalUi = rival.AddComponent<RivalUI>();
   rivalUi.m_RivalName = engine::Handle<engine::ui::Text>(&Label(rival, "Name", "", {0, 0}, 36));
   m_RivalUI = engine::Handle<RivalUI>(&rivalUi);
@@ -76,6 +81,14 @@ void TruePvpReceivedAttackCell::Build() {
   m_NewBadge = engine::Handle<engine::GameObject>(&badge);
 }
 
+void TruePvpReceivedAttackCell::OnRivalTapped() {
+  if (!m_UIFrame || !m_TruePvpManager) return;
+  const RivalUI* rival = m_RivalUI.Get();
+  const auto* rect = rival ? rival->GetGameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+  OpenOpponentTooltip(*m_UIFrame, *m_TruePvpManager, m_AttackData.Rival.UserId,
+                      rect ? rect->WorldPosition() : engine::Vector2{}, false);
+}
+
 void TruePvpReceivedAttackCell::Init(const ReceivedAttackData& attackData, bool isNew) {
   Build();
   m_AttackData = attackData;
@@ -87,6 +100,10 @@ void TruePvpReceivedAttackCell::Init(const ReceivedAttackData& attackData, bool 
   if (engine::ui::Button* button = m_AttackButton.Get()) {
     button->onClick.Clear();
     button->onClick.Add([this] { OnAttackButtonClick(); });
+  }
+  if (engine::ui::Button* button = m_RivalButton.Get()) {
+    button->onClick.Clear();
+    button->onClick.Add([this] { OnRivalTapped(); });
   }
   if (engine::GameObject* badge = m_NewBadge.Get()) badge->SetActive(isNew);
   std::string info;

@@ -64,10 +64,13 @@ class TruePvpReceivedAttackCell : public engine::Component {
   void Init(const ReceivedAttackData& attackData, bool isNew);
   int GetAttackCost() const;
   void OnAttackButtonClick();
+  // The attacker's avatar tapped: its tooltip (the attacker's profile, without an attack).
+  void OnRivalTapped();
   // Shows whether the balance covers the price now.
   void RefreshAffordability();
 
   engine::Handle<RivalUI> m_RivalUI;
+  engine::Handle<engine::ui::Button> m_RivalButton;
   engine::Handle<engine::ui::Button> m_AttackButton;
   engine::Handle<engine::GameObject> m_AttackButtonDisableState;
   engine::Handle<engine::ui::Text> m_AttackCostText;

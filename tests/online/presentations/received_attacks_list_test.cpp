@@ -1,5 +1,5 @@
-// The list of received attacks: its groups and order, each cell's price and multiplier, and the
-// payment of an attack back, checked before the level starts.
+// The list of received attacks: its groups and order, each cell's price and multiplier, the
+// attacker's tooltip, and the payment of an attack back, checked before the level starts.
 
 #include <gtest/gtest.h>
 
@@ -116,6 +116,18 @@ TEST(ReceivedAttacksList, AnAttackBackStartsItsLevelThenTakesThePrice) {
   EXPECT_EQ(f.manager->PvpAttackData()->AssociatedAttackId, std::optional<std::string>("rob-new"));
   f.Step(1, false);
   EXPECT_FALSE(f.frame->IsOpen<TruePvpReceivedAttacksPopup>());
+}
+
+TEST(ReceivedAttacksList, TappingAnAttackersAvatarAsksTheServerForThatPlayerOnly) {
+  ListFixture f;
+  TruePvpReceivedAttacksPopup& popup = f.Open();
+  TruePvpReceivedAttackCell& cell = f.Cell(popup, "def");
+  ASSERT_NE(cell.m_RivalButton.Get(), nullptr);
+  cell.m_RivalButton.Get()->onClick.Invoke();
+  ASSERT_EQ(f.pvp.server.playerRequests.size(), 1u);
+  EXPECT_EQ(f.pvp.server.playerRequests[0].UserIds, std::vector<std::string>{cell.AttackData().Rival.UserId});
+  EXPECT_FALSE(cell.AttackData().Rival.UserId.empty());
+  EXPECT_EQ(f.manager->PvpAttackData(), nullptr) << "a look at the attacker starts no attack";
 }
 
 TEST(ReceivedAttacksList, APriceThatRoseWhileTheListWasOpenStartsNothingAndSpendsNothing) {
