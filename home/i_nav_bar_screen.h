@@ -58,11 +58,12 @@ class IDeckStripFactory {
 
 // The online side builds its widgets on the home screen: the player's profile (its tap opens
 // the profile screen) and the entry to the received attacks; without it the home screen has
-// none.
+// none. `play` starts a level as the play button does: an attack paid for on an online screen
+// starts its level through it.
 class IOnlineHomeWidgets {
  public:
   virtual ~IOnlineHomeWidgets() = default;
-  virtual void CreateHomeWidgets(engine::GameObject& homeScreen) = 0;
+  virtual void CreateHomeWidgets(engine::GameObject& homeScreen, std::function<void()> play) = 0;
 };
 
 // Whether the store can sell now; the shop's button shows only then.

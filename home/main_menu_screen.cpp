@@ -175,7 +175,11 @@ void MainMenuScreen::OnCreated() {
         repairButton.GetGameObject().FindInChildren("Label")->GetComponent<engine::ui::Text>());
     repairButton.GetGameObject().SetActive(false);
   }
-  if (m_OnlineWidgets) m_OnlineWidgets->CreateHomeWidgets(homeObject);
+  if (m_OnlineWidgets) {
+    m_OnlineWidgets->CreateHomeWidgets(homeObject, [menu = engine::Handle<MainMenuScreen>(this)] {
+      if (MainMenuScreen* m = menu.Get()) m->OnPlayButton();
+    });
+  }
   if (m_DeckStrips) {
     home.m_DeckStrip = m_DeckStrips->CreateDeckStrip(homeObject,
                                                      [&screens] { screens.SelectArmory(true); });

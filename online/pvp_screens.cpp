@@ -62,8 +62,9 @@ class OnlineHomeWidgets final : public home::IOnlineHomeWidgets {
  public:
   explicit OnlineHomeWidgets(engine::di::Container& c) : m_Container(c) {}
 
-  void CreateHomeWidgets(engine::GameObject& homeScreen) override {
+  void CreateHomeWidgets(engine::GameObject& homeScreen, std::function<void()> play) override {
     namespace build = engine::ui::build;
+    if (auto* pvp = m_Container.TryResolve<ITruePvpManager>()) pvp->SetStartGameplayAction(std::move(play));
     engine::GameObject& attacks = build::Rect(homeScreen, "ReceivedAttacksWidget", {240, 110}, {-390, 640});
     auto& entry = attacks.AddComponent<ReceivedAttacksHomeScreenWidget>();
     entry.m_Buttons.push_back(engine::Handle<engine::ui::Button>(

@@ -73,7 +73,7 @@ TEST_F(Profiles, TheHomeScreensProfileWidgetOpensTheProfileAndTheAttacksEntryWai
   auto* widgets = scene.container.TryResolve<home::IOnlineHomeWidgets>();
   ASSERT_NE(widgets, nullptr);
   engine::GameObject& home = scene.loop.Scenes().CreateGameObject("HomeScreen");
-  widgets->CreateHomeWidgets(home);
+  widgets->CreateHomeWidgets(home, [] {});
   scene.Step(0.1f);
   engine::GameObject* widget = home.FindInChildren("PlayerProfileWidget");
   ASSERT_NE(widget, nullptr);
