@@ -73,7 +73,11 @@ TEST_F(Profiles, TheHomeScreensProfileWidgetOpensTheProfileAndTheAttacksEntryWai
   auto* widgets = scene.container.TryResolve<home::IOnlineHomeWidgets>();
   ASSERT_NE(widgets, nullptr);
   engine::GameObject& home = scene.loop.Scenes().CreateGameObject("HomeScreen");
-  widgets->CreateHomeWidgets(home, [] {});
+  int plays = 0;
+  widgets->CreateHomeWidgets(home, [&plays] { ++plays; });
+  ASSERT_TRUE(scene.pvp.startGameplay) << "a paid attack starts its level as play does";
+  scene.pvp.startGameplay();
+  EXPECT_EQ(plays, 1);
   scene.Step(0.1f);
   engine::GameObject* widget = home.FindInChildren("PlayerProfileWidget");
   ASSERT_NE(widget, nullptr);

@@ -43,7 +43,8 @@ class ScreensPvp final : public ITruePvpManager {
   bool IsFeatureEnabled() const override { return enabled; }
   const level::TruePvpGameplayAttackData* GameplayAttackData() const override { return PvpAttackData(); }
   std::vector<level::ChunkLink> GetAttackChunks() override { return {}; }
-  void SetStartGameplayAction(std::function<void()>) override {}
+  void SetStartGameplayAction(std::function<void()> action) override { startGameplay = std::move(action); }
+  std::function<void()> startGameplay;
   std::vector<ReceivedAttackData> GetProcessedAttacks() const override { return {}; }
   std::vector<rpc::ZyrPvpReceivedAttack> GetNonProcessedAttacks() const override { return {}; }
   void ProcessAttack(const rpc::ZyrPvpReceivedAttack&) override {}
