@@ -63,6 +63,7 @@
 #include "home/rewards_emitter.h"
 #include "home/rewards_manager.h"
 #include "home/rewards_config_factory.h"
+#include "home/rival_base_placement.h"
 #include "home/stars_manager.h"
 #include "level/cameras/camera_manager.h"
 #include "level/cannon/cannon_installer.h"
@@ -301,13 +302,14 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<level::LevelGenerationInstaller>();
   // The battle's components that chunk templates name: enemy bases (which give bricks as they
   // are hit), the controllers of extra factions, AI players, trigger shapes and the gates'
-  // bridges.
+  // bridges; and the rival's base that the last arena's template carries.
   c.Bind<level::LevelComponentRegistrars>().FromMethod([](Container&) {
     auto opponents = [](engine::ComponentRegistry& r) {
       battle::RegisterOpponentComponentsWith(r, AddBaseResourcePickup);
     };
     return std::make_unique<level::LevelComponentRegistrars>(
-        level::LevelComponentRegistrars{{opponents, battle::RegisterTriggerComponents}});
+        level::LevelComponentRegistrars{{opponents, battle::RegisterTriggerComponents,
+                                          home::RegisterRivalBaseComponents}});
   });
   // The base building; a completed base makes the next level a bonus level.
   c.Bind<home::IBonusLevelFlag>().FromMethod([](Container& c) {

@@ -51,6 +51,31 @@ DioramaObstacleTuning DioramaObstacleTuning::Load(const foundation::AssetLoader&
   return {};
 }
 
+void DioramaObstacle::Load(const nlohmann::json& data) {
+  if (!data.is_object()) return;
+  auto text = [&](const char* key, std::string& out) {
+    const auto it = data.find(key);
+    if (it == data.end()) return;
+    if (it->is_string()) {
+      out = it->get<std::string>();
+    } else {
+      engine::log::Error("DioramaObstacle on '{}': {} must be a string; '{}' kept", Name(), key, out);
+    }
+  };
+  text("m_Shield", m_ShieldPath);
+  text("m_DamageSfxEvent", m_DamageSfxEvent);
+}
+
+void DioramaObstacle::Awake() {
+  if (m_ShieldPath.empty() || m_Shield.Get()) return;
+  if (engine::Transform* shield = GetTransform().Find(m_ShieldPath)) {
+    m_Shield = &shield->GetGameObject();
+  } else {
+    engine::log::Error("DioramaObstacle on '{}': no shield at '{}'; a shielded base shows none",
+                       Name(), m_ShieldPath);
+  }
+}
+
 void DioramaObstacle::Inject(engine::di::Container& c) {
   if (!m_DioramaResourceCollection) m_DioramaResourceCollection = c.TryResolve<IDioramaResourceCollection>();
   if (!m_DioramaProgress) m_DioramaProgress = c.TryResolve<IDioramaProgress>();

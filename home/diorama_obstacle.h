@@ -22,6 +22,7 @@
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "home/i_diorama_obstacle.h"
 #include "home/i_diorama_progress.h"
 #include "home/i_diorama_progress_data.h"
 
@@ -46,7 +47,11 @@ struct DioramaObstacleTuning {
   static DioramaObstacleTuning Load(const foundation::AssetLoader& assets);
 };
 
-class DioramaObstacle : public engine::Component, public battle::IObstacle {
+// On a template: {"type": "DioramaObstacle", "m_Shield": "Shield", "m_DamageSfxEvent": "..."},
+// the shield a child path resolved when the object wakes (an inactive child, shown on the first
+// hit of a shielded base). The shield itself comes from the match, so an authored
+// "m_IsShielded" is read and ignored.
+class DioramaObstacle : public engine::Component, public battle::IObstacle, public IDioramaObstacle {
  public:
   static constexpr int kDamagePerResource = 100;
   static constexpr int kHealthPoints = 999999;
@@ -57,7 +62,9 @@ class DioramaObstacle : public engine::Component, public battle::IObstacle {
   DioramaObstacleTuning m_Tuning;
   std::string m_DamageSfxEvent = "Diorama_Damage";
 
+  void Load(const nlohmann::json& data) override;
   void Inject(engine::di::Container& container) override;
+  void Awake() override;
   void OnEnable() override { m_DamageAmountToApply = 0; }
   void OnDisable() override;
   void Update() override;
@@ -70,8 +77,8 @@ class DioramaObstacle : public engine::Component, public battle::IObstacle {
             DioramaController* diorama, std::function<void()> onShieldBrokenCallback);
   void TakeDamageFromGameController(std::int32_t damage) override;
   void ApplyDamage(int damage);
-  void OnEndLevelSequenceStarted();
-  bool IsShielded() const { return m_IsShielded; }
+  void OnEndLevelSequenceStarted() override;
+  bool IsShielded() const override { return m_IsShielded; }
 
   const DioramaProgressRivalData& RivalData() const { return m_DioramaProgressData; }
   int StoredDamage() const { return m_StoredDamage; }
@@ -94,6 +101,7 @@ class DioramaObstacle : public engine::Component, public battle::IObstacle {
   int m_HitEffects = 0;
   std::function<void()> m_OnShieldBroken;
   std::mt19937 m_Random{777u};
+  std::string m_ShieldPath;
 };
 
 }  // namespace home

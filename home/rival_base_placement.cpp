@@ -2,6 +2,7 @@
 
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/scene/component_registry.h"
 #include "engine/scene/game_object.h"
 #include "home/diorama_controller.h"
 #include "home/diorama_obstacle.h"
@@ -24,6 +25,11 @@ const online::StarRankDioramaProgressPlayerProfile* FirstRival(const online::Mat
 }
 
 }  // namespace
+
+void RegisterRivalBaseComponents(engine::ComponentRegistry& registry) {
+  registry.Register<DioramaObstacle>("DioramaObstacle");
+  registry.Register<RivalBasePlacement>("RivalBasePlacement");
+}
 
 // ---- Placement ----
 

@@ -24,6 +24,9 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 
+namespace engine {
+class ComponentRegistry;
+}
 namespace level {
 class ITruePvpManager;
 }
@@ -65,6 +68,10 @@ class RivalBasePlacement final : public engine::Component {
   engine::EventToken m_SetupToken = 0;
   bool m_Placed = false;
 };
+
+// The rival base's components that the attackable base template names: "DioramaObstacle" and
+// "RivalBasePlacement". The level's templates take them from whoever composes the game.
+void RegisterRivalBaseComponents(engine::ComponentRegistry& registry);
 
 // Where the zoning of a level is chosen (the level's zoning manager behind it).
 class IDioramaZoning {

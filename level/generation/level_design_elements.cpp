@@ -1,8 +1,11 @@
 #include "level/generation/level_design_elements.h"
 
+#include <vector>
+
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "home/i_diorama_obstacle.h"
 #include "level/generation/authored_fields.h"
 #include "level/generation/level_templates.h"
 
@@ -15,11 +18,6 @@ void AuthoredElement::Load(const nlohmann::json& data) {
   }
   m_Data = data;
   m_Data.erase("type");
-}
-
-void DioramaObstacle::Load(const nlohmann::json& data) {
-  AuthoredElement::Load(data);
-  detail::ReadAuthored(data, "m_IsShielded", m_IsShielded, *this, "DioramaObstacle");
 }
 
 void VirtualCameraBehaviour::Load(const nlohmann::json& data) {
@@ -60,11 +58,20 @@ void DioramaStepBaseHelper::InstantiateDioramaObstacle() {
     return;
   }
   engine::GameObject* base = m_Instantiator->InstantiatePrefab(entry->templ, &GetTransform());
-  m_DioramaObstacle = base ? base->GetComponent<DioramaObstacle>() : nullptr;
-  if (base && !m_DioramaObstacle) {
+  if (!base) return;
+  const std::vector<home::IDioramaObstacle*> bases = base->GetComponents<home::IDioramaObstacle>();
+  if (bases.empty()) {
     engine::log::Error("DioramaStepBaseHelper on '{}': template '{}' has no DioramaObstacle",
                        Name(), m_AttackableDioramaTemplate);
+    return;
   }
+  // One base answers for the arena; a second one would disagree about the shield.
+  if (bases.size() > 1) {
+    engine::log::Error("DioramaStepBaseHelper on '{}': template '{}' has {} rival bases; the "
+                       "first one is used",
+                       Name(), m_AttackableDioramaTemplate, bases.size());
+  }
+  m_DioramaObstacle = bases.front();
 }
 
 VirtualCameraBehaviour* DioramaStepBaseHelper::DioramaCamera() const {

@@ -1,8 +1,9 @@
 #pragma once
 // The elements a level-design chunk is made of, as far as building the level needs them.
-// Their behaviour (fights, gates, lane effects, the rival base) comes with their own features;
-// until then each keeps the fields it was authored with, so that templates written now stay
-// valid and nothing authored is lost.
+// Their behaviour (fights, gates, lane effects) comes with their own features; until then each
+// keeps the fields it was authored with, so that templates written now stay valid and nothing
+// authored is lost. The rival base itself belongs to the base building (home::IDioramaObstacle):
+// the level only places its template and reads it through that interface.
 
 #include <string>
 
@@ -17,6 +18,9 @@
 
 namespace engine::di {
 class Container;
+}
+namespace home {
+class IDioramaObstacle;
 }
 
 namespace level {
@@ -64,13 +68,6 @@ using Opponent = battle::IOpponent;
 using OpponentController = battle::IOpponentController;
 using AIPlayer = battle::IAIPlayer;
 
-// The rival base at the end of a normal level.
-class DioramaObstacle : public AuthoredElement {
- public:
-  void Load(const nlohmann::json& data) override;
-  bool m_IsShielded = false;
-};
-
 // A virtual camera placed in a template: the camera takes this object's pose when asked.
 class VirtualCameraBehaviour : public engine::Component {
  public:
@@ -85,16 +82,19 @@ class VirtualCameraBehaviour : public engine::Component {
 };
 
 // Places the rival base on a step base: instantiates the attackable base template under its
-// own object and offers its camera to the step base.
+// own object and offers its camera to the step base. The template's root carries the base (a
+// component answering home::IDioramaObstacle, registered by the base building), which places
+// the rival's base by itself once the match is set up.
 class DioramaStepBaseHelper : public engine::Component {
  public:
   void Load(const nlohmann::json& data) override;
   void Inject(engine::di::Container& container) override;
 
-  // A second call keeps the base already built. A missing template is a logged error and no
-  // base is built.
+  // A second call keeps the base already built. A missing template, or one whose root carries
+  // no base, is a logged error and no base is known.
   void InstantiateDioramaObstacle();
-  DioramaObstacle* m_DioramaObstacle = nullptr;
+  // Lives as long as the chunk that holds this helper.
+  home::IDioramaObstacle* m_DioramaObstacle = nullptr;
   // The camera that shows the base; null when none is authored.
   VirtualCameraBehaviour* DioramaCamera() const;
 

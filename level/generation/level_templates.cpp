@@ -51,7 +51,6 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
   r.Register<LevelTutorial>("LevelTutorial");
   r.Register<VirtualCameraBehaviour>("VirtualCamera");
   r.Register<DioramaStepBaseHelper>("DioramaStepBaseHelper");
-  r.Register<DioramaObstacle>("DioramaObstacle");
   r.Register<MoveOnSpline>("MoveOnSpline");
   r.Register<Gate>("Gate");
   r.Register<GateEnhancer>("GateEnhancer");

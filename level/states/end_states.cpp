@@ -3,6 +3,7 @@
 #include "collection/i_armory_booster_pack_controller.h"
 #include "engine/log/log.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "home/i_diorama_obstacle.h"
 #include "home/i_diorama_progress.h"
 #include "online/i_player_shield_manager.h"
 #include "platform/i_advertising.h"
@@ -20,16 +21,16 @@
 
 namespace level {
 
-DioramaObstacle* FindRivalBase(const LevelChunk* chunk) {
+home::IDioramaObstacle* FindRivalBase(const LevelChunk* chunk) {
   if (!chunk) return nullptr;
   StepBase* stepBase = chunk->GetStepBase();
   if (!stepBase || !stepBase->m_DioramaStepBaseHelper) return nullptr;
   return stepBase->m_DioramaStepBaseHelper->m_DioramaObstacle;
 }
 
-ERewardMode RewardModeFor(const DioramaObstacle* base) {
+ERewardMode RewardModeFor(const home::IDioramaObstacle* base) {
   if (!base) return ERewardMode::NoDiorama;
-  return base->m_IsShielded ? ERewardMode::DioramaShield : ERewardMode::Diorama;
+  return base->IsShielded() ? ERewardMode::DioramaShield : ERewardMode::Diorama;
 }
 
 namespace {
@@ -133,7 +134,9 @@ void LevelEndSequenceState::OnEnter() {
   m_RewardMode = RewardModeFor(m_DioramaObstacle);
   engine::log::Info("End-of-level sequence: reward mode {}", ToString(m_RewardMode));
   if (m_Services.Collector) m_Services.Collector->InitRewards(m_RewardMode);
-  const bool baseProtected = m_DioramaObstacle && m_DioramaObstacle->m_IsShielded;
+  const bool baseProtected = m_DioramaObstacle && m_DioramaObstacle->IsShielded();
+  // The attack on the base begins: from now on the player's units may hit it.
+  if (m_DioramaObstacle) m_DioramaObstacle->OnEndLevelSequenceStarted();
   if (StepBase* stepBase = chunk ? chunk->GetStepBase() : nullptr) stepBase->EnableTargetCamera();
   if (m_Services.Screens) {
     m_Services.Screens->OpenEndLevelSequenceScreen(baseProtected, [this] { OnSequenceEnds(); });

@@ -13,9 +13,12 @@
 #include "level/rewards/i_end_level_sequence_rewards_collector.h"
 #include "level/states/level_states_services.h"
 
+namespace home {
+class IDioramaObstacle;
+}
+
 namespace level {
 
-class DioramaObstacle;
 class ISubphaseManager;
 class LevelChunk;
 
@@ -28,8 +31,9 @@ struct SkipAdsOnLose {
 
 // The rival base on the chunk's step base: none when the chunk, its step base, the step base's
 // helper or the base itself is missing.
-DioramaObstacle* FindRivalBase(const LevelChunk* chunk);
-ERewardMode RewardModeFor(const DioramaObstacle* base);
+home::IDioramaObstacle* FindRivalBase(const LevelChunk* chunk);
+// NoDiorama without a base; DioramaShield when the match gave the rival a shield.
+ERewardMode RewardModeFor(const home::IDioramaObstacle* base);
 
 class GameplayPreFailureState final : public foundation::IState {
  public:
@@ -76,7 +80,7 @@ class LevelEndSequenceState final : public foundation::IState {
   LevelStatesServices m_Services;
   ISubphaseManager* m_SubphaseManager = nullptr;
   std::function<void()> m_OnFinishCallback;
-  DioramaObstacle* m_DioramaObstacle = nullptr;
+  home::IDioramaObstacle* m_DioramaObstacle = nullptr;
   ERewardMode m_RewardMode = ERewardMode::NoDiorama;
   bool m_Active = false;
 };

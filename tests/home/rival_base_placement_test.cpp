@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "battle/structures/obstacle_bridge.h"
+#include "battle/triggers/trigger_components.h"
 #include "engine/log/log.h"
+#include "engine/scene/component_registry.h"
+#include "engine/scene/template.h"
 #include "home/diorama_controller.h"
 #include "home/diorama_obstacle.h"
 #include "home/rival_base_placement.h"
@@ -196,6 +203,82 @@ TEST_F(Placement, AChunkGoneBeforeItsMatchLeavesNoSubscriber) {
   matchMaker.match.Rivals = {Rival(3, 3, 100, false)};
   matchMaker.CreateMatch(level::GameMode::Normal, 1);  // would reach the destroyed placement
   SUCCEED();
+}
+
+// The game's attackable base template, built through the registry the level's templates use:
+// one base answers for the arena, it waits for the match by itself, its authored shield shows
+// on a shielded rival's first hit, and the end sequence finds the bridge that makes it the
+// target of the attacker's units.
+TEST_F(Placement, TheGamesAttackableBaseTemplateIsTheRealTarget) {
+  engine::Destroy(obstacle->GetGameObject());
+  loop.Frame(kDt);
+  std::ifstream file("assets/levels/platforms/AttackableDioramaTemplate.json");
+  ASSERT_TRUE(file.good());
+  engine::ComponentRegistry registry;
+  battle::RegisterTriggerComponents(registry);
+  RegisterRivalBaseComponents(registry);
+  const engine::Template templ =
+      engine::Template::FromJson("AttackableDioramaTemplate", nlohmann::json::parse(file), registry);
+  engine::log::Capture log;
+  engine::GameObject* go = c.InstantiatePrefab(loop.Scenes(), templ);
+  ASSERT_NE(go, nullptr);
+  const std::vector<IDioramaObstacle*> bases = go->GetComponents<IDioramaObstacle>();
+  ASSERT_EQ(bases.size(), 1u);
+  auto* target = go->GetComponent<DioramaObstacle>();
+  auto* place = go->GetComponent<RivalBasePlacement>();
+  ASSERT_TRUE(target && place);
+  EXPECT_TRUE(place->IsWaiting());
+  engine::GameObject* authoredShield = target->m_Shield.Get();
+  ASSERT_NE(authoredShield, nullptr);
+  EXPECT_FALSE(authoredShield->ActiveSelf());
+
+  matchMaker.match.Rivals = {Rival(3, 3, 100, true)};
+  matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  ASSERT_NE(place->RivalDiorama(), nullptr);
+  EXPECT_TRUE(bases.front()->IsShielded());
+  bases.front()->OnEndLevelSequenceStarted();
+  EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
+  // The simulation's damage reaches the base through the bridge the end sequence set up.
+  auto* bridge = go->GetComponent<battle::ObstacleBridge>();
+  ASSERT_NE(bridge, nullptr);
+  bridge->TakeDamageFromGameController(300);
+  loop.Frame(kDt);
+  EXPECT_TRUE(authoredShield->ActiveSelf());
+  EXPECT_EQ(pvp.shieldsBroken, 1);
+}
+
+TEST_F(Placement, AuthoredFieldsOfTheBaseThatCannotBeUsedAreLogged) {
+  engine::Destroy(obstacle->GetGameObject());
+  loop.Frame(kDt);
+  struct Case {
+    const char* json;
+    const char* error;  // nullptr: read without complaint
+  };
+  const Case cases[] = {
+      // Older templates still say whether the base is shielded; the match decides that now.
+      {R"({"m_IsShielded": true})", nullptr},
+      {R"({"m_Shield": 3})", "m_Shield must be a string"},
+      {R"({"m_Shield": "Nowhere"})", "no shield at 'Nowhere'"},
+      {R"({"m_DamageSfxEvent": false})", "m_DamageSfxEvent must be a string"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.json);
+    engine::log::Capture log;
+    engine::GameObject& go = loop.Scenes().CreateGameObject("Base");
+    go.SetActive(false);
+    auto& base = go.AddComponent<DioramaObstacle>();
+    base.Load(nlohmann::json::parse(k.json));
+    go.SetActive(true);
+    EXPECT_EQ(log.Count(engine::log::Level::Error), k.error ? 1u : 0u);
+    if (k.error) {
+      EXPECT_TRUE(log.Contains(k.error));
+    }
+    EXPECT_EQ(base.m_Shield.Get(), nullptr);
+    EXPECT_FALSE(base.IsShielded());
+    EXPECT_EQ(base.m_DamageSfxEvent, "Diorama_Damage");
+    engine::Destroy(go);
+    loop.Frame(kDt);
+  }
 }
 
 // ---- zoning ----

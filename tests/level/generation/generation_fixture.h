@@ -21,6 +21,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/time/frame_loop.h"
 #include "foundation/utils/random_source.h"
+#include "home/rival_base_placement.h"
 #include "level/generation/level_generator.h"
 #include "level/generation/level_templates.h"
 #include "level/i_progression_manager.h"
@@ -83,8 +84,9 @@ class GenerationFixture : public ::testing::Test {
   GenerationFixture() {
     engine::log::SetConsoleEnabled(false);
     assets["P"] = TestPlatform();
-    assets["Rival"] = nlohmann::json::parse(
-        R"({"name": "Rival", "components": [{"type": "DioramaObstacle"}]})");
+    assets["Rival"] = nlohmann::json::parse(R"({"name": "Rival", "components": [
+        {"type": "GeoCircleTrigger", "Radius": 2, "CanInteractWithAlly": true},
+        {"type": "ObstacleBridge", "IsTargetOpti": true}, {"type": "DioramaObstacle"}]})");
     assets["Plain"] = TestChunk(nlohmann::json::array());
     container.BindInstance<engine::SceneManager>(loop.Scenes());
     container.BindInstance<engine::Time>(loop.GetTime());
@@ -118,8 +120,10 @@ class GenerationFixture : public ::testing::Test {
   ScriptedRandom random;
   ::test_support::FakeProgression progression{3};
   LevelGeneratorSettings settings;
-  LevelComponentRegistrars registrars{
-      {battle::RegisterOpponentComponents, battle::RegisterTriggerComponents}};
+  // As the game composes them: the rival base is the base building's own.
+  LevelComponentRegistrars registrars{{battle::RegisterOpponentComponents,
+                                       battle::RegisterTriggerComponents,
+                                       home::RegisterRivalBaseComponents}};
 };
 
 }  // namespace level::test_support

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/transform.h"
+#include "home/i_diorama_obstacle.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"
 #include "level/generation/level_design_elements.h"
@@ -117,6 +118,51 @@ struct LastChunkCase {
   bool rivalBase;
   bool endSequence;
 };
+
+// The attackable base template must carry exactly one base: none is a logged error and no base;
+// two would disagree about the shield, so the first answers and the second is logged.
+TEST_F(LevelGeneratorTest, TheRivalBaseTemplateCarriesOneBase) {
+  struct Case {
+    const char* name;
+    const char* components;
+    bool base;
+    const char* error;  // nullptr: none
+    std::size_t errors;
+  };
+  const Case cases[] = {
+      {"one base", R"([{"type": "DioramaObstacle"}])", true, nullptr, 0},
+      {"no base", R"([{"type": "VirtualCamera"}])", false, "has no DioramaObstacle", 1},
+      {"two bases", R"([{"type": "DioramaObstacle"}, {"type": "DioramaObstacle"}])", true,
+       "has 2 rival bases", 1},
+      // The test's asset source reports the missing asset too.
+      {"missing template", nullptr, false, "is not available", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    assets.erase("Rival");
+    if (c.components) {
+      assets["Rival"] = {{"name", "Rival"}, {"components", nlohmann::json::parse(c.components)}};
+    }
+    engine::GameObject& go = loop.Scenes().CreateGameObject(c.name);
+    auto& helper = go.AddComponent<DioramaStepBaseHelper>();
+    helper.Load({{"m_AttackableDioramaTemplate", "Rival"}});
+    helper.Inject(container);
+    engine::log::Capture log;
+    helper.InstantiateDioramaObstacle();
+    EXPECT_EQ(helper.m_DioramaObstacle != nullptr, c.base);
+    EXPECT_EQ(log.Count(engine::log::Level::Error), c.errors);
+    if (c.error) {
+      EXPECT_TRUE(log.Contains(c.error));
+    }
+    if (c.base) {
+      // The first base of the template answers.
+      EXPECT_EQ(helper.m_DioramaObstacle,
+                go.GetComponentInChildren<home::IDioramaObstacle>(true));
+    }
+    LevelTemplates& templates = container.Resolve<LevelTemplates>();
+    templates.Unload("Rival");
+  }
+}
 
 TEST_F(LevelGeneratorTest, OnlyANormalLastChunkOutsideTheFirstTimeGetsTheRivalBase) {
   const LastChunkCase cases[] = {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/core/i_structure_bridges.h"
+#include "home/diorama_obstacle.h"
+#include "home/i_diorama_progress_data.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_elements.h"
 #include "level/generation/platform.h"
@@ -15,6 +18,14 @@ namespace {
 using test_support::StatesFixture;
 
 class LevelEndTest : public StatesFixture {};
+
+// The chunk's rival base told by its match whether the rival has a shield (the rival's data
+// checked against no base configuration: logged, and of no matter here).
+home::DioramaObstacle* GiveRivalBase(LevelChunk* chunk, bool shielded) {
+  auto* base = dynamic_cast<home::DioramaObstacle*>(FindRivalBase(chunk));
+  if (base) base->Init(home::DioramaProgressRivalData{}, shielded, nullptr, {});
+  return base;
+}
 
 TEST_F(LevelEndTest, LevelCounterAndFlowDifficultyFollowTheSequenceModeAndTheOutcome) {
   struct Case {
@@ -115,12 +126,18 @@ TEST_F(LevelEndTest, EndSequenceBarAndProtectionFollowTheRivalBase) {
     log.clear();
     GameplayState& gameplay = MakeState({"Plain"});
     gameplay.OnEnter();
-    DioramaObstacle* base = FindRivalBase(gameplay.GetLevelGenerator()->CurrentChunk());
+    home::DioramaObstacle* base = GiveRivalBase(gameplay.GetLevelGenerator()->CurrentChunk(), c.shielded);
     ASSERT_NE(base, nullptr);
-    base->m_IsShielded = c.shielded;
     participants.TouchAndDefeatAll();
     EXPECT_TRUE(Logged(c.init)) << c.init;
     EXPECT_TRUE(Logged(c.open)) << c.open;
+    // The sequence made the base the target: the simulation's hits reach it through its bridge
+    // (a shielded base counts none).
+    auto* bridge = base->GetGameObject().GetComponent<battle::IObstacleBridge>();
+    ASSERT_NE(bridge, nullptr);
+    bridge->TakeDamageFromGameController(50);
+    loop.RunFrames(1, test_support::kDt);
+    EXPECT_EQ(base->StoredDamage(), c.shielded ? 0 : 50);
     ASSERT_TRUE(screens.sequenceEnds);
     screens.sequenceEnds();  // the screen hides, the level is won
     EXPECT_TRUE(Logged("deinit bar rewards"));
@@ -159,11 +176,10 @@ TEST_F(LevelEndTest, RivalBaseLookupToleratesEveryMissingLink) {
   LevelChunk* chunk = gameplay.GetLevelGenerator()->CurrentChunk();
   ASSERT_NE(chunk, nullptr);
   // The authored base, then the same chunk once its step base is gone.
-  if (DioramaObstacle* base = FindRivalBase(chunk)) {
-    base->m_IsShielded = true;
+  if (home::IDioramaObstacle* base = FindRivalBase(chunk)) {
+    EXPECT_EQ(RewardModeFor(base), ERewardMode::Diorama) << "no match has named a shield yet";
+    GiveRivalBase(chunk, true);
     EXPECT_EQ(RewardModeFor(base), ERewardMode::DioramaShield);
-    base->m_IsShielded = false;
-    EXPECT_EQ(RewardModeFor(base), ERewardMode::Diorama);
   }
   chunk->GetStepBase()->m_DioramaStepBaseHelper = nullptr;
   EXPECT_EQ(FindRivalBase(chunk), nullptr);
