@@ -182,9 +182,14 @@ class AutoplayFlow final : public engine::Component {
       if (m_GivenUpStep == i && m_GivenUpAt == m_LevelsPlayed) continue;
       if (!m_Steps[i]->Update(run)) continue;
       held = true;
-      if (m_HoldingStep != i) m_HoldingFrames = 0;
+      if (m_HoldingStep != i || m_HoldingFrames == 0) {
+        m_HoldingFrames = 0;
+        m_HoldingSince = std::chrono::steady_clock::now();
+      }
       m_HoldingStep = i;
-      if (++m_HoldingFrames > kMaxStepHoldFrames) {
+      // Frames and the clock both: a headless run's frames fly while a step waits on a server.
+      if (++m_HoldingFrames > kMaxStepHoldFrames &&
+          std::chrono::steady_clock::now() - m_HoldingSince > kMaxStepHoldTime) {
         engine::log::Warning(
             "Autoplay: step {} held the run for {} frames; passed over until the next level", i,
             m_HoldingFrames);
@@ -280,6 +285,7 @@ class AutoplayFlow final : public engine::Component {
   std::vector<std::unique_ptr<AutoplayStep>> m_Steps = MakeAutoplaySteps();
   std::size_t m_HoldingStep = static_cast<std::size_t>(-1);
   int m_HoldingFrames = 0;
+  std::chrono::steady_clock::time_point m_HoldingSince;
   std::size_t m_GivenUpStep = static_cast<std::size_t>(-1);
   int m_GivenUpAt = -1;
   std::vector<level::GamePhase> m_Phases;
@@ -295,6 +301,7 @@ class AutoplayFlow final : public engine::Component {
   static constexpr int kHomeLookFrames = 120;
   // Twenty seconds: more than any step's visit takes.
   static constexpr int kMaxStepHoldFrames = 1200;
+  static constexpr std::chrono::seconds kMaxStepHoldTime{20};
   // Whether play is pressed again back home after a level (a run of a set number of frames
   // plays one level only: it would end the next one before its outcome).
   bool m_PlayAgainAfterLevel = true;
@@ -999,8 +1006,9 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
   } else if (m_Options.autoplay && !m_Window) {
     // Nobody watches a headless scripted run: it plays at the fixed step as fast as it can and
     // ends a little after the player, back home from the last level's result screen (a minute
-    // of game time at most after the level ended), has finished its home visit (a minute at
-    // most back home), or after ten minutes of game time if a level never ends.
+    // of game time at most after the level ended), has finished its home visit (a minute of
+    // game time back home at most, and of the clock too, as a visit may wait on a server), or
+    // after ten minutes of game time if a level never ends.
     constexpr std::int64_t kAfterHomeFrames = 60;
     constexpr std::int64_t kMaxHomeFrames = 3600;
     constexpr std::int64_t kMaxFrames = 36000;
@@ -1010,9 +1018,13 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
     std::int64_t overAt = -1;
     std::int64_t homeAt = -1;
     std::int64_t endAt = -1;
+    std::chrono::steady_clock::time_point homeSince;
     auto running = [&] {
       if (endAt >= 0) return ran < endAt + kAfterHomeFrames;
-      if (homeAt >= 0) return ran < homeAt + kMaxHomeFrames;
+      if (homeAt >= 0) {
+        return ran < homeAt + kMaxHomeFrames ||
+               std::chrono::steady_clock::now() - homeSince < std::chrono::seconds(60);
+      }
       if (overAt >= 0) return ran < overAt + kMaxHomeFrames;
       return ran < startAt + kMaxFrames;
     };
@@ -1023,7 +1035,10 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
         overAt = ran;
         ++m_AutoplayLevelsOver;
       }
-      if (overAt >= 0 && homeAt < 0 && CurrentPhase() == level::GamePhase::MAIN_MENU) homeAt = ran;
+      if (overAt >= 0 && homeAt < 0 && CurrentPhase() == level::GamePhase::MAIN_MENU) {
+        homeAt = ran;
+        homeSince = std::chrono::steady_clock::now();
+      }
       if (homeAt >= 0 && endAt < 0 && m_AutoplayEndedAtHome) endAt = ran;
       if (homeAt >= 0 && endAt < 0 && CurrentPhase() != level::GamePhase::MAIN_MENU) {
         engine::log::Info("velmora: the next level started from the home screen");
