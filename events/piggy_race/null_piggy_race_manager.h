@@ -17,19 +17,6 @@ class NullPiggyRaceManager final : public NullEventManager, public IPiggyRaceEve
  public:
   explicit NullPiggyRaceManager(PiggyRaceNotifications& notifications) { notifications.CancelAllNotifications(); }
 
-  void Initialize() override {}
-  void Tick() override {}
-  void Dispose() override {}
-  bool IsAnticipationPeriod() const override { return false; }
-  bool IsPendingPeriod() const override { return false; }
-  TimeSpan AnticipationTime() const override { return TimeSpan::max(); }
-  TimeSpan RemainingTime() const override { return TimeSpan::max(); }
-  bool ExistNonJoinedEvent() const override { return false; }
-  bool IsPlayerOnEvent() const override { return false; }
-  bool ExistNonClaimedReward() const override { return false; }
-  void JoinEvent() override { NullEventManager::JoinEvent(); }
-  void ClaimEvent() override { NullEventManager::ClaimEvent(); }
-
   bool HasPlayerProgressedTier() const override { return false; }
   bool UseBackend() const override { return false; }
 

@@ -16,6 +16,7 @@
 #include "engine/log/log.h"
 #include "events/piggy_race/piggy_race_backend.h"
 #include "online/client/client_fixture.h"
+#include "online/offline_nakama_server.h"
 
 namespace devtools {
 namespace {
@@ -185,19 +186,8 @@ TEST(PiggyRaceUtcOffset, WholeHoursTruncatedTowardZero) {
     tzset();
     EXPECT_EQ(events::PiggyRaceBackendManager::DeviceUtcOffsetHours(), c.hours);
     NullCheatsManager cheats;
-    struct : online::INakamaServer {
-      std::string DeviceId() const override { return ""; }
-      std::string UserId() const override { return ""; }
-      bool IsUserAuthenticated() const override { return false; }
-      bool IsInternetReachable() const override { return false; }
-      online::NakamaLog& Log() override { throw std::logic_error("no log"); }
-      void HandleException(const online::ApiResponseException&) override {}
-      void WriteStorageObjects(std::vector<online::WriteStorageObject>,
-                               std::function<void(std::vector<foundation::StorageObjectAck>)>, OnError) override {}
-      void ReadStorageObjects(std::vector<foundation::StorageObjectId>,
-                              std::function<void(std::vector<foundation::StorageObject>)>, OnError) override {}
-    } offline;
     engine::prefs::MemoryPlayerPrefs prefs;
+    online::OfflineNakamaServer offline(prefs);
     PiggyRaceBackendTest bench(offline, prefs, {}, {}, cheats);
     EXPECT_EQ(bench.BuildEndRequest()["utc_offset"], c.hours) << "the bench's own reading of the zone";
   }

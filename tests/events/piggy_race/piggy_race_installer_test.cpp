@@ -14,7 +14,7 @@
 #include "events/piggy_race/piggy_race_installer.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
-#include "online/i_nakama_server.h"
+#include "online/offline_nakama_server.h"
 #include "piggy_race_fixture.h"
 
 namespace events {
@@ -75,19 +75,6 @@ TEST(PiggyRaceInstaller, RemoteSwitchChoosesTheRace) {
   off.c.Dispose();
 }
 
-// A game server that is never reached: the race's server transport needs one to exist.
-struct UnreachedServer final : online::INakamaServer {
-  std::string DeviceId() const override { return ""; }
-  std::string UserId() const override { return ""; }
-  bool IsUserAuthenticated() const override { return false; }
-  bool IsInternetReachable() const override { return false; }
-  online::NakamaLog& Log() override { throw std::logic_error("no log"); }
-  void HandleException(const online::ApiResponseException&) override {}
-  void WriteStorageObjects(std::vector<online::WriteStorageObject>,
-                           std::function<void(std::vector<foundation::StorageObjectAck>)>, OnError) override {}
-  void ReadStorageObjects(std::vector<foundation::StorageObjectId>,
-                          std::function<void(std::vector<foundation::StorageObject>)>, OnError) override {}
-};
 
 // The override assets of the scene take over while their flags are set: the race asset's switch
 // over the remote one, and the server race's asset keeping the race on the device although the
@@ -108,7 +95,9 @@ TEST(PiggyRaceInstaller, OverrideAssetsOfTheSceneTakeOver) {
           << R"({"m_ShouldOverrideQuorinTune": true, "m_IsFeatureEnabled": false})";
     }
     {
-      UnreachedServer server;
+      // A game server that is never reached: the race's server transport needs one to exist.
+      engine::prefs::MemoryPlayerPrefs serverPrefs;
+      online::OfflineNakamaServer server(serverPrefs);
       InstalledRace race(false, folder, true, &server);
       auto* manager = dynamic_cast<PiggyRaceManager*>(&race.c.Resolve<IPiggyRaceEventManager>());
       ASSERT_NE(manager, nullptr) << "the asset switched the race on";
