@@ -5,6 +5,7 @@
 
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/math/smooth_damp.h"
 #include "engine/time/time.h"
 #include "foundation/localization/i_localization.h"
 #include "home/diorama_progression_descriptor.h"
@@ -23,19 +24,7 @@ float SmoothDampAngle(float current, float target, float& velocity, float smooth
   float delta = std::fmod(target - current, 360.0f);
   if (delta > 180.0f) delta -= 360.0f;
   if (delta < -180.0f) delta += 360.0f;
-  const float goal = current + delta;
-  const float omega = 2.0f / std::max(0.0001f, smoothTime);
-  const float x = omega * dt;
-  const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const float change = current - goal;
-  const float temp = (velocity + omega * change) * dt;
-  velocity = (velocity - omega * temp) * e;
-  float out = goal + (change + temp) * e;
-  if ((goal - current > 0.0f) == (out > goal)) {
-    out = goal;
-    velocity = dt > 0.0f ? (out - goal) / dt : 0.0f;
-  }
-  return out;
+  return engine::SmoothDamp(current, current + delta, velocity, smoothTime, dt);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/math/smooth_damp.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/rect_transform.h"
@@ -27,22 +28,6 @@ float RubberDelta(float overStretching, float viewSize) {
   return (1.0f - (1.0f / ((std::fabs(overStretching) * 0.55f / viewSize) + 1.0f))) * viewSize * s;
 }
 
-// Critically damped spring towards target (the usual smooth-damp).
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * dt;
-  const float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const float change = current - target;
-  const float temp = (velocity + omega * change) * dt;
-  velocity = (velocity - omega * temp) * exp;
-  float output = target + (change + temp) * exp;
-  if ((target - current > 0.0f) == (output > target)) {
-    output = target;
-    velocity = dt > 0.0f ? (output - target) / dt : 0.0f;
-  }
-  return output;
-}
 
 }  // namespace
 

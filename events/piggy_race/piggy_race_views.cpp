@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/ease.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
@@ -17,23 +18,6 @@
 namespace events {
 
 namespace build = engine::ui::build;
-
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * deltaTime;
-  const float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const float change = current - target;
-  const float temp = (velocity + omega * change) * deltaTime;
-  velocity = (velocity - omega * temp) * exp;
-  float output = target + (change + temp) * exp;
-  // Never past the target.
-  if ((target - current > 0.0f) == (output > target)) {
-    output = target;
-    velocity = deltaTime > 0.0f ? (output - target) / deltaTime : 0.0f;
-  }
-  return output;
-}
 
 std::int32_t RoundHalfToEven(float value) {
   if (!std::isfinite(value)) return 0;
@@ -53,21 +37,6 @@ std::string AvatarSprite(const PiggyRaceParticipant& participant) {
   return participant.UserProfile->Avatar.empty() ? participant.UserProfile->AvatarId : participant.UserProfile->Avatar;
 }
 
-// An ease-out bounce over 0..1.
-float OutBounce(float t) {
-  const float n = 7.5625f, d = 2.75f;
-  if (t < 1.0f / d) return n * t * t;
-  if (t < 2.0f / d) {
-    t -= 1.5f / d;
-    return n * t * t + 0.75f;
-  }
-  if (t < 2.5f / d) {
-    t -= 2.25f / d;
-    return n * t * t + 0.9375f;
-  }
-  t -= 2.625f / d;
-  return n * t * t + 0.984375f;
-}
 
 float FrameTime(const engine::Time* time) { return time ? time->DeltaTime() : 0.0f; }
 
@@ -442,7 +411,7 @@ void PiggyRaceBowl::Step(float dt) {
     growth.elapsed += dt;
     const float t = std::clamp((growth.elapsed - growth.delay) / growth.duration, 0.0f, 1.0f);
     if (engine::ui::RectTransform* coin = m_BowlCoins[growth.image].Get()) {
-      const float s = OutBounce(t);
+      const float s = engine::anim::Evaluate(engine::anim::Ease::OutBounce, t);
       coin->GetTransform().SetLocalScale({s, s, 1});
     }
   }

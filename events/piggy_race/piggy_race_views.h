@@ -23,6 +23,7 @@
 
 #include "engine/anim/animation_curve.h"
 #include "engine/audio/audio_middleware.h"
+#include "engine/math/smooth_damp.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/object.h"
@@ -45,8 +46,7 @@ class UIFrame;
 
 namespace events {
 
-// Unity-style critically damped approach of `target`; `velocity` carries over between frames.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+using engine::SmoothDamp;
 // Nearest integer, halves to the even neighbour.
 std::int32_t RoundHalfToEven(float value);
 // The bowl's coin images shown for a fill of the pot (0..1 after the fill curve): at least 10 %

@@ -17,7 +17,7 @@ struct CameraTargetPose {
   engine::Quaternion rotation;
 };
 
-// Unity-style critically damped smoothing; `velocity` is the carried state.
+// The usual critically damped smoothing; `velocity` is the carried state.
 engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target,
                            engine::Vector3& velocity, float smoothTime, float deltaTime);
 
