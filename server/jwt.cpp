@@ -71,6 +71,12 @@ std::string Hmac(std::string_view key, std::string_view data) {
   return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
+// The key a kind of token is signed with: refresh tokens get one of their own.
+std::string KeyFor(TokenKind kind, std::string_view key) {
+  if (kind == TokenKind::Session) return std::string(key);
+  return Hmac(key, "velmora refresh token key");
+}
+
 }  // namespace
 
 std::string Base64Url(std::string_view bytes) { return Encode(bytes, true); }
@@ -94,20 +100,21 @@ std::string RandomHex(std::size_t bytes) {
 
 std::string SignToken(const TokenClaims& claims, std::string_view key) {
   const std::string header = Base64Url(R"({"alg":"HS256","typ":"JWT"})");
-  const nlohmann::json payload{
-      {"uid", claims.UserId}, {"usn", claims.Username}, {"exp", claims.ExpiresAt}};
-  const std::string signingInput = header + "." + Base64Url(payload.dump());
-  return signingInput + "." + Base64Url(Hmac(key, signingInput));
+  nlohmann::json payload{{"uid", claims.UserId}, {"usn", claims.Username}, {"exp", claims.ExpiresAt}};
+  if (claims.Kind == TokenKind::Refresh) payload["tkn"] = "refresh";
+  const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string signingInput = header + "." + Base64Url(text);
+  return signingInput + "." + Base64Url(Hmac(KeyFor(claims.Kind, key), signingInput));
 }
 
 std::optional<TokenClaims> VerifyToken(std::string_view token, std::string_view key,
-                                       std::int64_t now) {
+                                       std::int64_t now, TokenKind kind) {
   const std::size_t first = token.find('.');
   const std::size_t second = token.find('.', first == std::string_view::npos ? 0 : first + 1);
   if (first == std::string_view::npos || second == std::string_view::npos) return std::nullopt;
   const std::string_view signingInput = token.substr(0, second);
   const std::optional<std::string> signature = FromBase64Url(token.substr(second + 1));
-  const std::string expected = Hmac(key, signingInput);
+  const std::string expected = Hmac(KeyFor(kind, key), signingInput);
   if (!signature || signature->size() != expected.size() ||
       CRYPTO_memcmp(signature->data(), expected.data(), expected.size()) != 0) {
     return std::nullopt;
@@ -120,8 +127,9 @@ std::optional<TokenClaims> VerifyToken(std::string_view token, std::string_view 
     if (nlohmann::json::parse(*header).at("alg") != "HS256") return std::nullopt;
     const nlohmann::json claims = nlohmann::json::parse(*payload);
     TokenClaims out{claims.at("uid").get<std::string>(), claims.value("usn", std::string()),
-                    claims.at("exp").get<std::int64_t>()};
-    if (out.ExpiresAt <= now) return std::nullopt;
+                    claims.at("exp").get<std::int64_t>(), kind};
+    const bool refresh = claims.value("tkn", std::string()) == "refresh";
+    if (refresh != (kind == TokenKind::Refresh) || out.ExpiresAt <= now) return std::nullopt;
     return out;
   } catch (const std::exception&) {
     return std::nullopt;

@@ -79,14 +79,16 @@ void LeagueModule::Open(ServerContext& context) {
 }
 
 void LeagueModule::Routes(ServerContext& context) {
-  context.Route("POST", "/v2/champions_league/scores", [this, &context](const httplib::Request& r) {
-    const std::string user = context.UserOf(r);
-    return Scores(context, user, RequestBody(r), false);
-  });
-  context.Route("POST", "/v2/champions_league/ack", [this, &context](const httplib::Request& r) {
-    const std::string user = context.UserOf(r);
-    return Scores(context, user, RequestBody(r), true);
-  });
+  for (const bool ack : {false, true}) {
+    context.Route("POST", ack ? "/v2/champions_league/ack" : "/v2/champions_league/scores",
+                  [this, &context, ack](const httplib::Request& r, const nlohmann::json& body) {
+                    return context.Write([&] { return Scores(context, context.UserOf(r), body, ack); });
+                  });
+  }
+}
+
+void LeagueModule::DeleteUser(ServerContext& context, const std::string& userId) {
+  Statement(context.Db(), "DELETE FROM league_players WHERE user_id = ?").Bind(userId).Step();
 }
 
 nlohmann::json LeagueModule::Scores(ServerContext& context, const std::string& user,

@@ -33,6 +33,7 @@ class LeagueModule final : public ServerModule {
  public:
   void Open(ServerContext& context) override;
   void Routes(ServerContext& context) override;
+  void DeleteUser(ServerContext& context, const std::string& userId) override;
   const LeagueRules& Rules() const { return m_Rules; }
 
  private:

@@ -10,8 +10,15 @@
 //
 // Faults (SetFaults) delay replies or force an error code, so tests can reach the client's
 // failure roads.
+//
+// Limits, as the real server has them: a request body above maxBodyBytes is refused with 400
+// and code 3 ("http: request body too large"); a request must arrive whole within its read
+// deadline and its answer leave within the write deadline; connections stay open for many
+// requests. Requests run on a pool of workers, each reading through a database connection of
+// its own beside the one writer; writes of concurrent requests share a commit.
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,7 +32,7 @@ struct ServerSettings {
   std::string host = "127.0.0.1";
   // 0: any free port (see LocalServer::Port).
   int port = 7350;
-  // One SQLite file; ":memory:" keeps everything in memory.
+  // One SQLite file; ":memory:" keeps nothing: a private temporary file, removed at the end.
   std::string dbPath = ":memory:";
   // The key the sign-in calls send as "Basic base64(key + ':')".
   std::string serverKey = "defaultkey";
@@ -36,6 +43,14 @@ struct ServerSettings {
   bool tls = false;
   std::string certFile;
   std::string keyFile;
+  // The real server's defaults.
+  std::size_t maxBodyBytes = 256 * 1024;
+  int readTimeoutMs = 10000;
+  int writeTimeoutMs = 10000;
+  // How long a kept-alive connection may wait for its next request.
+  int idleTimeoutMs = 10000;
+  // Connections served at once (each holds a worker while it is open).
+  int workerThreads = 128;
 };
 
 struct FaultSettings {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "server/local_server.h"
 #include "server/server_db.h"
@@ -114,24 +115,27 @@ nlohmann::json PiggyRaceModule::DebugEnd(ServerContext& context, const nlohmann:
 }
 
 void PiggyRaceModule::Routes(ServerContext& context) {
-  context.Route("POST", "/v2/piggy_race/join", [this, &context](const httplib::Request& r) {
-    const std::string user = context.UserOf(r);
-    return Handle(context, user, RequestBody(r), Call::Join);
-  });
-  context.Route("POST", "/v2/piggy_race/sync", [this, &context](const httplib::Request& r) {
-    const std::string user = context.UserOf(r);
-    return Handle(context, user, RequestBody(r), Call::Sync);
-  });
-  context.Route("POST", "/v2/piggy_race/end", [this, &context](const httplib::Request& r) {
-    const std::string user = context.UserOf(r);
-    return Handle(context, user, RequestBody(r), Call::End);
-  });
+  const std::pair<const char*, Call> calls[] = {
+      {"/v2/piggy_race/join", Call::Join}, {"/v2/piggy_race/sync", Call::Sync}, {"/v2/piggy_race/end", Call::End}};
+  for (const auto& [path, call] : calls) {
+    context.Route("POST", path, [this, &context, call](const httplib::Request& r, const nlohmann::json& body) {
+      return context.Write([&] { return Handle(context, context.UserOf(r), body, call); });
+    });
+  }
   // Ending a race at will is for developers' servers only: a player could end a race they lead.
   if (!context.Settings().developer) return;
-  context.Route("POST", "/v2/piggy_race/debug_end", [this, &context](const httplib::Request& r) {
-    context.UserOf(r);
-    return DebugEnd(context, RequestBody(r));
+  context.Route("POST", "/v2/piggy_race/debug_end", [this, &context](const httplib::Request& r, const nlohmann::json& body) {
+    return context.Write([&] {
+      context.UserOf(r);
+      return DebugEnd(context, body);
+    });
   });
+}
+
+void PiggyRaceModule::DeleteUser(ServerContext& context, const std::string& userId) {
+  for (const char* sql : {"DELETE FROM piggy_race_players WHERE user_id = ?", "DELETE FROM piggy_race_raises WHERE user_id = ?"}) {
+    Statement(context.Db(), sql).Bind(userId).Step();
+  }
 }
 
 nlohmann::json PiggyRaceModule::Handle(ServerContext& context, const std::string& user, const nlohmann::json& body,

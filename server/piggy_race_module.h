@@ -60,6 +60,7 @@ class PiggyRaceModule final : public ServerModule {
  public:
   void Open(ServerContext& context) override;
   void Routes(ServerContext& context) override;
+  void DeleteUser(ServerContext& context, const std::string& userId) override;
   const PiggyRaceRules& Rules() const { return m_Rules; }
 
   // Unix seconds of race n's start.

@@ -151,6 +151,8 @@ void NakamaHttpClient::OnResponse(engine::net::RequestId id,
     if (onAnswer) onAnswer(response.body);
   } catch (const nlohmann::json::exception& e) {
     fail(std::make_exception_ptr(RequestFailure(std::string("unreadable answer: ") + e.what(), false)));
+  } catch (const WrongFieldType& e) {
+    fail(std::make_exception_ptr(RequestFailure(std::string("unreadable answer: ") + e.what(), false)));
   } catch (const RequestFailure&) {
     fail(std::current_exception());
   }

@@ -3,7 +3,10 @@
 //   - an unset optional (text, number, flag, record) is left out; a set one is written;
 //   - a list is always written, an empty one as "[]"; a map as an object ("{}" when empty);
 //   - an enumeration is written as its name ("RETREATED") and read from its name or number;
-//   - on reading, missing keys leave the field at its default and unknown keys are ignored;
+//   - on reading, missing keys (and null) leave the field at its default and unknown keys are
+//     ignored; a key whose value has the wrong JSON type (a number for text, text for a list, a
+//     number out of the field's range) throws WrongFieldType, so that a request is refused as
+//     invalid (code 3) and an answer as unreadable instead of being half read;
 //   - control characters are escaped as "\u" and four upper-case hexadecimal digits.
 //
 // A record opts in by declaring to_json/from_json with Put/Get for each field:
@@ -12,7 +15,9 @@
 //   }
 
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +29,12 @@
 #include <nlohmann/json.hpp>
 
 namespace online::rpc {
+
+// A field whose JSON value has the wrong type; what() names the key.
+class WrongFieldType : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
 
 // Names of an enumeration's values, indexed by value (0, 1, ...). Specialised per enumeration.
 template <class E>
@@ -88,13 +99,18 @@ void PutValue(nlohmann::json& out, const T& value) {
   }
 }
 
+// Throws a WrongFieldType that Get turns into one naming the key.
+[[noreturn]] inline void WrongType(const nlohmann::json& in, const char* expected) {
+  throw WrongFieldType(std::string(in.type_name()) + " where " + expected + " is expected");
+}
+
 template <class T>
 void GetValue(const nlohmann::json& in, T& value);
 
 template <class T>
 void GetValue(const nlohmann::json& in, std::vector<T>& list) {
+  if (!in.is_array()) WrongType(in, "a list");
   list.clear();
-  if (!in.is_array()) return;
   for (const nlohmann::json& element : in) {
     T item{};
     GetValue(element, item);
@@ -104,8 +120,8 @@ void GetValue(const nlohmann::json& in, std::vector<T>& list) {
 
 template <class T>
 void GetValue(const nlohmann::json& in, std::map<std::string, T>& map) {
+  if (!in.is_object()) WrongType(in, "an object");
   map.clear();
-  if (!in.is_object()) return;
   for (auto it = in.begin(); it != in.end(); ++it) {
     T item{};
     GetValue(it.value(), item);
@@ -113,26 +129,64 @@ void GetValue(const nlohmann::json& in, std::map<std::string, T>& map) {
   }
 }
 
+// An integer in the range of T, from a JSON integer or from text holding one.
+template <class T>
+T IntegerOf(const nlohmann::json& in) {
+  std::int64_t n = 0;
+  if (in.is_number_unsigned()) {
+    const auto u = in.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) WrongType(in, "a number in range");
+    n = static_cast<std::int64_t>(u);
+  } else if (in.is_number_integer()) {
+    n = in.get<std::int64_t>();
+  } else if (in.is_string()) {
+    // Numbers sometimes travel as text (64-bit values in gRPC gateways).
+    const std::string& text = in.get_ref<const std::string&>();
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) WrongType(in, "an integer");
+  } else {
+    WrongType(in, "an integer");
+  }
+  if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+      n > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
+    throw WrongFieldType(std::to_string(n) + " is out of range");
+  }
+  return static_cast<T>(n);
+}
+
 template <class T>
 void GetValue(const nlohmann::json& in, T& value) {
   if constexpr (NamedEnum<T>) {
+    // An unknown name or number of the right kind leaves the default (a newer peer's value).
+    if (!in.is_string() && !in.is_number_integer()) WrongType(in, "a name or a number");
     if (auto parsed = EnumFromJson<T>(in)) value = *parsed;
   } else if constexpr (std::is_same_v<T, bool>) {
-    if (in.is_boolean()) value = in.get<bool>();
-  } else if constexpr (std::is_arithmetic_v<T>) {
-    // Numbers sometimes travel as text (64-bit values in gRPC gateways).
-    if (in.is_number()) {
-      value = in.get<T>();
-    } else if (in.is_string()) {
-      try {
-        value = static_cast<T>(std::stoll(in.get<std::string>()));
-      } catch (const std::exception&) {
-      }
-    }
+    if (!in.is_boolean()) WrongType(in, "a flag");
+    value = in.get<bool>();
+  } else if constexpr (std::is_integral_v<T>) {
+    value = IntegerOf<T>(in);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!in.is_number()) WrongType(in, "a number");
+    value = in.get<T>();
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (in.is_string()) value = in.get<std::string>();
+    if (!in.is_string()) WrongType(in, "text");
+    value = in.get<std::string>();
   } else {
-    if (in.is_object()) from_json(in, value);
+    if (!in.is_object()) WrongType(in, "an object");
+    from_json(in, value);
+  }
+}
+
+// Get's read of one key: a wrong type is reported with the key's name (the innermost key of a
+// nested record).
+template <class T>
+void GetKey(const char* key, const nlohmann::json& in, T& value) {
+  try {
+    GetValue(in, value);
+  } catch (const WrongFieldType& e) {
+    const std::string what = e.what();
+    if (what.rfind("field \"", 0) == 0) throw;
+    throw WrongFieldType("field \"" + std::string(key) + "\": " + what);
   }
 }
 
@@ -152,7 +206,7 @@ template <class T>
 void Get(const nlohmann::json& j, const char* key, T& value) {
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return;
-  detail::GetValue(*it, value);
+  detail::GetKey(key, *it, value);
 }
 
 template <class T>
@@ -160,7 +214,7 @@ void Get(const nlohmann::json& j, const char* key, std::optional<T>& value) {
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return;
   T item{};
-  detail::GetValue(*it, item);
+  detail::GetKey(key, *it, item);
   value = std::move(item);
 }
 
@@ -174,8 +228,8 @@ std::string ToJson(const T& record) {
   return ToWireText(j);
 }
 
-// Throws nlohmann::json::exception when the text is not JSON; a JSON value that is not an object
-// yields the record's defaults.
+// Throws nlohmann::json::exception when the text is not JSON and WrongFieldType when a field has
+// the wrong type; a JSON value that is not an object yields the record's defaults.
 template <class T>
 T FromJson(std::string_view text) {
   const nlohmann::json j = nlohmann::json::parse(text);

@@ -1,7 +1,9 @@
 // velmora_server: the local game server as a program.
-//   velmora_server [--port N] [--db FILE] [--server-key KEY] [--token-lifetime SECONDS]
-//                  [--developer] [--tls] [--fault-delay-ms N] [--fault-code CODE[:PATH]]
-//                  [--clock-offset SECONDS]
+//   velmora_server [--host ADDRESS] [--port N] [--db FILE] [--server-key KEY]
+//                  [--token-lifetime SECONDS] [--developer] [--tls] [--fault-delay-ms N]
+//                  [--fault-code CODE[:PATH]] [--clock-offset SECONDS]
+// It listens on 127.0.0.1 unless --host names another address (0.0.0.0: every interface, for
+// devices on the network).
 // With --tls the certificate and key are FILE.crt and FILE.key beside the database (made at the
 // first start); a client trusts it only when its CA setting names FILE.crt. --clock-offset runs
 // the server's clock that far ahead of the system's (tests: a schedule reached without waiting).
@@ -26,7 +28,7 @@ void OnSignal(int) { g_StopRequested = true; }
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: velmora_server [--port N] [--db FILE] [--server-key KEY]"
+               "usage: velmora_server [--host ADDRESS] [--port N] [--db FILE] [--server-key KEY]"
                " [--token-lifetime SECONDS] [--developer] [--tls] [--fault-delay-ms N]"
                " [--fault-code CODE[:PATH]] [--clock-offset SECONDS]\n");
   return 2;
@@ -36,7 +38,6 @@ int Usage() {
 
 int main(int argc, char** argv) {
   server::ServerSettings settings;
-  settings.host = "0.0.0.0";
   settings.dbPath = "velmora_server.db";
   server::FaultSettings faults;
   long long clockOffset = 0;
