@@ -63,6 +63,9 @@ class ConnectionStream final : public httplib::Stream {
     m_ReadDeadline = Clock::now() + m_Limits.readTimeout;
     m_WriteDeadline.reset();
   }
+  // A deadline passed (or the server stops): what is left of the request is not read, so the
+  // connection cannot carry another one.
+  bool Expired() const { return m_Expired; }
 
   bool is_readable() const override { return m_Begin < m_End || Wait(POLLIN, m_ReadDeadline); }
   bool is_writable() const override { return Wait(POLLOUT, WriteDeadline()); }
@@ -120,9 +123,11 @@ class ConnectionStream final : public httplib::Stream {
   bool Wait(short events, Clock::time_point deadline) const {
     constexpr auto kSlice = std::chrono::milliseconds(100);
     for (;;) {
-      if (m_Stopping()) return false;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) return false;
+      if (m_Stopping() || left.count() <= 0) {
+        m_Expired = true;
+        return false;
+      }
       pollfd p{m_Sock, events, 0};
       const int rc = ::poll(&p, 1, static_cast<int>(std::min(left, kSlice).count()));
       if (rc > 0) return true;
@@ -135,6 +140,7 @@ class ConnectionStream final : public httplib::Stream {
   std::function<bool()> m_Stopping;
   Clock::time_point m_ReadDeadline = Clock::now();
   mutable std::optional<Clock::time_point> m_WriteDeadline;
+  mutable bool m_Expired = false;
   std::array<char, 16 * 1024> m_Buffer{};
   std::size_t m_Begin = 0;
   std::size_t m_End = 0;
@@ -161,7 +167,7 @@ class LimitedServer final : public httplib::Server, public BacklogRaiser {
       const bool last = count + 1 == m_Limits.maxRequestsPerConnection || stopping();
       bool closed = false;
       ok = process_request(stream, last, closed, nullptr);
-      if (!ok || closed || last) break;
+      if (!ok || closed || last || stream.Expired()) break;
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
@@ -188,7 +194,9 @@ std::unique_ptr<httplib::Server> MakeHttpServer(const HttpLimits& limits, const 
     };
     http->set_read_timeout(seconds(limits.readTimeout));
     http->set_write_timeout(seconds(limits.writeTimeout));
-    http->set_keep_alive_timeout(seconds(limits.idleTimeout));
+    // The library's loop sees a stop only between requests: a kept-alive connection waiting for
+    // one would hold the stop for the whole idle time.
+    http->set_keep_alive_timeout(1);
     http->set_keep_alive_max_count(limits.maxRequestsPerConnection);
     // Set on the listening socket; Linux passes it on to the accepted ones.
     http->set_tcp_nodelay(true);

@@ -52,6 +52,13 @@ class PvpModuleTest : public ::testing::Test {
   rpc::ZyrPvpSyncResp Sync(const std::string& bearer, const rpc::ZyrPvpSyncReq& request) {
     return Post(rpc::kZyrPvpSyncPath, json::parse(rpc::ToJson(request)), bearer).get<rpc::ZyrPvpSyncResp>();
   }
+  // A sync request whose base has spent bricks in its segment, with shields.
+  static rpc::ZyrPvpSyncReq WithBase(int segment, int spent, int shields = 0) {
+    rpc::ZyrPvpSyncReq request;
+    request.PlayerData_.DioramaProgress = {0, segment, spent, false};
+    request.PlayerData_.Shields = shields;
+    return request;
+  }
   static rpc::ZyrPvpBattleResult Result(const std::string& id, const std::string& opponent,
                                         rpc::ZyrPvpAttackResult result, int stolen) {
     rpc::ZyrPvpBattleResult r;
@@ -72,7 +79,8 @@ TEST_F(PvpModuleTest, AnAttackLandsOnceIsAcknowledgedAndARevengeReachesTheAttack
   const auto [a, aId] = SignIn("device-aaaa-0001", "Attacker");
   const auto [b, bId] = SignIn("device-bbbb-0001", "Defender");
   ASSERT_FALSE(aId.empty());
-  Sync(b, {});
+  Sync(b, WithBase(0, 40));
+  ASSERT_EQ(Sync(a, {}).Data.FutureOpponents.size(), 1u) << "B is proposed to A";
 
   rpc::ZyrPvpSyncReq attack;
   attack.BattleResults = {Result("atk-1", bId, rpc::ZyrPvpAttackResult::SUCCESSFUL, 30)};
@@ -126,6 +134,8 @@ TEST_F(PvpModuleTest, GeneratedOpponentsAndUnknownPlayersGetNoAttackButTheResult
 TEST_F(PvpModuleTest, ReceivedAttacksAreListedUntilTheirExpiry) {
   const auto [a, aId] = SignIn("device-aaaa-0003", "A");
   const auto [b, bId] = SignIn("device-bbbb-0003", "B");
+  Sync(b, {});
+  Sync(a, {});
   rpc::ZyrPvpSyncReq request;
   request.BattleResults = {Result("x-1", bId, rpc::ZyrPvpAttackResult::FAILED, 0)};
   Sync(a, request);
@@ -165,6 +175,119 @@ TEST_F(PvpModuleTest, OpponentsAreOtherPlayersOutsideTheirAttackCooldown) {
   EXPECT_FALSE(data["players_data"][bId]["cooldown_data"]["standard_attacks_allowed"].get<bool>());
   m_Now += server::PvpModule::kAttackCooldownSeconds;
   EXPECT_EQ(ids(Sync(a, {})).size(), 2u);
+}
+
+TEST_F(PvpModuleTest, AResultLandsOnlyOnAMatchTheServerHandedOutAndOutsideTheDefendersCooldown) {
+  const auto [a, aId] = SignIn("device-aaaa-0006", "A");
+  const auto [b, bId] = SignIn("device-bbbb-0006", "B");
+  const auto [c, cId] = SignIn("device-cccc-0006", "C");
+  const auto [d, dId] = SignIn("device-dddd-0006", "D");
+  Sync(b, WithBase(0, 40));
+  Sync(c, WithBase(0, 40));
+  auto landed = [&](const std::string& bearer) { return Sync(bearer, {}).Data.ReceivedAttacks.size(); };
+  // D was never proposed to A (D has not synced, so it is no opponent) and A never asked for its data.
+  rpc::ZyrPvpSyncReq unproposed;
+  unproposed.BattleResults = {Result("u-1", dId, rpc::ZyrPvpAttackResult::SUCCESSFUL, 5)};
+  EXPECT_EQ(Sync(a, unproposed).AckedBattleResultIds, std::vector<std::string>{"u-1"}) << "acknowledged all the same";
+  EXPECT_EQ(landed(d), 0u);
+
+  // Five attacks in a row on B, each claiming everything: the first lands with what B's base
+  // holds; B's cooldown refuses the other four, proposed again or not.
+  Sync(a, {});
+  for (int i = 0; i < 5; ++i) {
+    rpc::ZyrPvpSyncReq attack;
+    attack.BattleResults = {Result("greedy-" + std::to_string(i), bId, rpc::ZyrPvpAttackResult::SUCCESSFUL, 2147483647)};
+    EXPECT_EQ(Sync(a, attack).AckedBattleResultIds.size(), 1u);
+    Post(rpc::kZyrPlayerDataPath, {{"user_ids", {bId}}}, a);
+  }
+  const rpc::ZyrPvpSyncResp atB = Sync(b, WithBase(0, 40));
+  ASSERT_EQ(atB.Data.ReceivedAttacks.size(), 1u);
+  EXPECT_EQ(atB.Data.ReceivedAttacks[0].Id, "greedy-0");
+  EXPECT_EQ(atB.Data.ReceivedAttacks[0].StolenBricks, 40);
+
+  // A direct attack starts from the player's data, which hands out that match.
+  Post(rpc::kZyrPlayerDataPath, {{"user_ids", {cId}}}, d);
+  rpc::ZyrPvpSyncReq direct;
+  direct.BattleResults = {Result("direct-1", cId, rpc::ZyrPvpAttackResult::FAILED, 9)};
+  Sync(d, direct);
+  const rpc::ZyrPvpSyncResp atC = Sync(c, {});
+  ASSERT_EQ(atC.Data.ReceivedAttacks.size(), 1u);
+  EXPECT_EQ(atC.Data.ReceivedAttacks[0].Result, rpc::ZyrPvpAttackResult::FAILED);
+  EXPECT_EQ(atC.Data.ReceivedAttacks[0].StolenBricks, 0) << "only a successful attack takes bricks";
+  // A match is played once.
+  m_Now += server::PvpModule::kAttackCooldownSeconds;
+  direct.BattleResults[0].AttackId = "direct-2";
+  Sync(d, direct);
+  EXPECT_EQ(landed(c), 1u);
+}
+
+TEST_F(PvpModuleTest, AShieldStopsASuccessfulAttackAndTheBaseBoundsWhatOneTakes) {
+  struct Case {
+    const char* name;
+    int segment;
+    int spent;
+    int shields;
+    int claimed;
+    rpc::ZyrPvpAttackResult landed;
+    int stolen;
+  };
+  const Case cases[] = {
+      {"a shield takes it", 1, 20, 1, 30, rpc::ZyrPvpAttackResult::DEFENDED_WITH_SHIELD, 0},
+      {"the segment's bricks only", 0, 25, 0, 30, rpc::ZyrPvpAttackResult::SUCCESSFUL, 25},
+      {"earlier segments count at most their cost", 2, 10, 0, 1'000'000, rpc::ZyrPvpAttackResult::SUCCESSFUL,
+       static_cast<int>(10 + 2 * server::PvpModule::kMaxSegmentCost)},
+      {"never below nothing", 3, 10, 0, -50, rpc::ZyrPvpAttackResult::SUCCESSFUL, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string tag = std::to_string(n++);
+    const auto [a, aId] = SignIn("device-aaaa-07" + tag, "A");
+    const auto [b, bId] = SignIn("device-bbbb-07" + tag, "B");
+    Sync(b, WithBase(c.segment, c.spent, c.shields));
+    Post(rpc::kZyrPlayerDataPath, {{"user_ids", {bId}}}, a);
+    rpc::ZyrPvpSyncReq attack;
+    attack.BattleResults = {Result("s-" + tag, bId, rpc::ZyrPvpAttackResult::SUCCESSFUL, c.claimed)};
+    Sync(a, attack);
+    const json data = Post(rpc::kZyrPlayerDataPath, {{"user_ids", {bId}}}, a);
+    const rpc::ZyrPvpSyncResp atB = Sync(b, WithBase(c.segment, c.spent, c.shields));
+    ASSERT_EQ(atB.Data.ReceivedAttacks.size(), 1u) << c.name;
+    EXPECT_EQ(atB.Data.ReceivedAttacks[0].Result, c.landed) << c.name;
+    EXPECT_EQ(atB.Data.ReceivedAttacks[0].StolenBricks, c.stolen) << c.name;
+    // Until B's next sync the server counts the shield gone.
+    EXPECT_EQ(data["players_data"][bId]["pvp_player_data"].value("shields", 0), std::max(0, c.shields - 1)) << c.name;
+  }
+}
+
+TEST_F(PvpModuleTest, ARevengeAnswersItsOwnAttackOnceEvenWithinTheCooldown) {
+  const auto [a, aId] = SignIn("device-aaaa-0008", "A");
+  const auto [b, bId] = SignIn("device-bbbb-0008", "B");
+  const auto [c, cId] = SignIn("device-cccc-0008", "C");
+  Sync(b, WithBase(0, 40));
+  Sync(a, WithBase(0, 40));
+  rpc::ZyrPvpSyncReq attack;
+  attack.BattleResults = {Result("first", bId, rpc::ZyrPvpAttackResult::SUCCESSFUL, 10)};
+  Sync(a, attack);
+  // C attacks A (proposed to C): A is now within its cooldown.
+  Sync(c, {});
+  rpc::ZyrPvpSyncReq onA;
+  onA.BattleResults = {Result("c-on-a", aId, rpc::ZyrPvpAttackResult::FAILED, 0)};
+  Sync(c, onA);
+
+  rpc::ZyrPvpSyncReq revenge;
+  revenge.BattleResults = {Result("rev", aId, rpc::ZyrPvpAttackResult::SUCCESSFUL, 7)};
+  revenge.BattleResults[0].AssociatedAttackId = "first";
+  Sync(b, revenge);
+  rpc::ZyrPvpSyncReq again = revenge;
+  again.BattleResults[0].AttackId = "rev-again";
+  Sync(b, again);
+  // A revenge naming an attack that was not made on its sender lands nowhere.
+  rpc::ZyrPvpSyncReq borrowed = revenge;
+  borrowed.BattleResults[0].AttackId = "borrowed";
+  Sync(c, borrowed);
+
+  std::vector<std::string> ids;
+  for (const auto& received : Sync(a, {}).Data.ReceivedAttacks) ids.push_back(received.Id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"c-on-a", "rev"}));
 }
 
 TEST_F(PvpModuleTest, TheSwitchOffAnswersDisabledAndStoresNothing) {
