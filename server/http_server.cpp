@@ -87,14 +87,16 @@ class ConnectionStream final : public httplib::Stream {
   ssize_t write(const char* ptr, size_t size) override {
     const Clock::time_point deadline = WriteDeadline();
     std::size_t sent = 0;
+    // Sends first and waits only when the socket's buffer is full: one system call for most
+    // answers.
     while (sent < size) {
-      if (!Wait(POLLOUT, deadline)) return -1;
       const ssize_t n = ::send(m_Sock, ptr + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-        return -1;
+      if (n >= 0) {
+        sent += static_cast<std::size_t>(n);
+        continue;
       }
-      sent += static_cast<std::size_t>(n);
+      if (errno == EINTR) continue;
+      if ((errno != EAGAIN && errno != EWOULDBLOCK) || !Wait(POLLOUT, deadline)) return -1;
     }
     return static_cast<ssize_t>(sent);
   }
@@ -109,12 +111,13 @@ class ConnectionStream final : public httplib::Stream {
     return *m_WriteDeadline;
   }
 
+  // Reads what has arrived, and waits (until the request's deadline) only when nothing has.
   ssize_t Receive(char* into, std::size_t size) {
     for (;;) {
-      if (!Wait(POLLIN, m_ReadDeadline)) return -1;
       const ssize_t n = ::recv(m_Sock, into, size, MSG_DONTWAIT);
       if (n >= 0) return n;
-      if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+      if (errno == EINTR) continue;
+      if ((errno != EAGAIN && errno != EWOULDBLOCK) || !Wait(POLLIN, m_ReadDeadline)) return -1;
     }
   }
 

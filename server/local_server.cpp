@@ -497,6 +497,8 @@ struct LocalServer::Impl final : ServerContext {
         s.Bind(token).Bind(user).Step();
       };
     }
+    // A known identity needs nothing written: the worker's own connection answers it.
+    if (const std::optional<std::string> userId = find()) return SessionFor(*userId, false);
     return Write([&] {
       if (const std::optional<std::string> userId = find()) return SessionFor(*userId, false);
       if (!create) throw ApiError{5, "User account not found."};
