@@ -147,6 +147,8 @@ TEST_F(HostileRequestsTest, AUserNameThatIsNotUtf8IsRefusedBeforeAnythingIsStore
   EXPECT_TRUE(first.value("created", false));
   EXPECT_EQ(SignInAnswer("device-hostile-0004", "", &status).value("created", true), false);
   EXPECT_EQ(status, 200);
+  // Nor can any text make a token unsignable.
+  EXPECT_NO_THROW(server::SignToken({"id", "caf\xC3", 1, server::TokenKind::Session}, "key"));
   // A valid name with characters beyond ASCII is kept.
   const json named = SignInAnswer("device-hostile-0005", "?username=caf%C3%A9&", &status);
   EXPECT_EQ(status, 200);

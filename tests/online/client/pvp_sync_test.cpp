@@ -46,6 +46,8 @@ TEST_F(PvpSyncTest, AnAttackAndItsRevengeTravelBetweenTwoDevices) {
   ASSERT_TRUE(SignIn(deviceA));
   ASSERT_TRUE(SignIn(deviceB));
   Player a(deviceA), b(deviceB);
+  // B's base holds bricks in its segment: the server lets an attack take no more than that.
+  b.world.progress.data.SetDioramaSegmentSpentResources(60);
   b.world.Make().Initialize();
   ASSERT_TRUE(Pump([&] { return b.pvp().SyncAnswers() == 1 && !b.pvp().IsSyncInFlight(); }));
   a.world.Make().Initialize();
