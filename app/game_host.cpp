@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -364,6 +366,7 @@ std::string Usage() {
   return "usage: velmora [--headless] [--frames N] [--data-dir DIR] [--config FILE] [--seed N]\n"
          "               [--autoplay [lose]] [--levels N] [--screenshot FILE] [--window WxH]\n"
          "               [--font FILE] [--server URL] [--console CMD] [--console-file FILE]\n"
+         "               [--log-level LEVEL]\n"
          "  --headless       run without a window (without a display the game runs headless)\n"
          "  --frames N       run N frames at a fixed 60 Hz, then quit\n"
          "  --data-dir DIR   the persistent data folder (default: data)\n"
@@ -381,7 +384,9 @@ std::string Usage() {
          "                   configuration's, else the game plays offline)\n"
          "  --console CMD    a debug-console command, 'Container.Button' or\n"
          "                   'Container.Value=text' (repeatable; developer builds)\n"
-         "  --console-file FILE  debug-console commands, one per line\n";
+         "  --console-file FILE  debug-console commands, one per line\n"
+         "  --log-level LEVEL  the lowest level logged: debug, info (default), warning, error\n"
+         "                   or off; debug adds every save and other per-frame detail\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -485,6 +490,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       std::string v;
       if (!value(v) || v.empty()) return fail("option --font needs a file");
       r.options.fontFile = v;
+    } else if (name == "--log-level") {
+      std::string v;
+      if (!value(v)) return fail("option --log-level needs a level");
+      static constexpr std::pair<const char*, engine::log::Level> kLevels[] = {
+          {"debug", engine::log::Level::Debug},     {"info", engine::log::Level::Info},
+          {"warning", engine::log::Level::Warning}, {"error", engine::log::Level::Error},
+          {"off", engine::log::Level::Off}};
+      const auto* level = std::find_if(std::begin(kLevels), std::end(kLevels),
+                                       [&](const auto& l) { return v == l.first; });
+      if (level == std::end(kLevels)) {
+        return fail("option --log-level: '" + v +
+                    "' is not a level (debug, info, warning, error or off)");
+      }
+      r.options.logLevel = level->second;
     } else {
       return fail("unknown option '" + args[i] + "'");
     }
