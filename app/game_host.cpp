@@ -1053,6 +1053,9 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       if (overAt < 0 && LevelOver()) {
         overAt = ran;
         ++m_AutoplayLevelsOver;
+        engine::log::Debug("velmora: level {} over: {} scene objects, {} components called per frame",
+                           m_AutoplayLevelsOver, m_Loop.Scenes().ObjectCount(),
+                           m_Loop.Scenes().LiveComponentCount());
       }
       if (overAt >= 0 && homeAt < 0 && CurrentPhase() == level::GamePhase::MAIN_MENU) {
         homeAt = ran;
