@@ -986,6 +986,35 @@ bool GameHost::LevelOver() const {
   return phase == level::GamePhase::SUCCESS || phase == level::GamePhase::FAILURE;
 }
 
+namespace {
+std::size_t TreeSize(const engine::GameObject& g) {
+  std::size_t n = 1;
+  for (std::size_t i = 0; i < g.ChildCount(); ++i) n += TreeSize(*g.GetChild(i));
+  return n;
+}
+
+// At the debug level: the scene objects alive, by their largest root trees. What a level leaves
+// behind shows as objects that stay from one level to the next.
+void LogSceneWeight(engine::SceneManager& sceneManager, int levelsOver) {
+  std::vector<std::pair<std::size_t, std::string>> roots;
+  std::vector<engine::Scene*> scenes = sceneManager.LoadedScenes();
+  scenes.push_back(&sceneManager.DontDestroyOnLoadScene());
+  for (const engine::Scene* scene : scenes) {
+    for (const engine::GameObject* root : scene->GetRootGameObjects()) {
+      roots.emplace_back(TreeSize(*root), root->Name());
+    }
+  }
+  std::sort(roots.rbegin(), roots.rend());
+  std::string largest;
+  for (std::size_t i = 0; i < roots.size() && i < 6; ++i) {
+    largest += fmt::format("{}{} {}", i ? ", " : "", roots[i].second, roots[i].first);
+  }
+  engine::log::Debug("velmora: level {} over: {} scene objects ({}), {} components called per frame",
+                     levelsOver, sceneManager.ObjectCount(), largest,
+                     sceneManager.LiveComponentCount());
+}
+}  // namespace
+
 int GameHost::Run(const std::function<bool()>& stopRequested) {
   bool windowClosed = false;
   auto stop = [&] {
@@ -1053,9 +1082,9 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       if (overAt < 0 && LevelOver()) {
         overAt = ran;
         ++m_AutoplayLevelsOver;
-        engine::log::Debug("velmora: level {} over: {} scene objects, {} components called per frame",
-                           m_AutoplayLevelsOver, m_Loop.Scenes().ObjectCount(),
-                           m_Loop.Scenes().LiveComponentCount());
+        if (engine::log::GetLevel() <= engine::log::Level::Debug) {
+          LogSceneWeight(m_Loop.Scenes(), m_AutoplayLevelsOver);
+        }
       }
       if (overAt >= 0 && homeAt < 0 && CurrentPhase() == level::GamePhase::MAIN_MENU) {
         homeAt = ran;
