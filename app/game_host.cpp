@@ -1044,11 +1044,22 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       }
     }
   };
+  // A headless run's frames take microseconds, a server's answer takes what the network
+  // takes: while a request is in flight a frame lasts at least a real frame, so that the game
+  // sees the answer after as many frames as a player would, not after the run is over.
+  auto* network = m_Project->TryResolve<engine::net::IHttpTransport>();
+  auto fixedFrame = [&] {
+    const auto began = std::chrono::steady_clock::now();
+    frame(kFixedFrameDt);
+    if (!m_Window && network && network->PendingCount() > 0) {
+      std::this_thread::sleep_until(began + std::chrono::duration<double>(kFixedFrameDt));
+    }
+  };
   std::int64_t ran = 0;
   if (m_Options.frames) {
-    // Reproducible run: fixed frame length, no waiting on the clock.
+    // Reproducible run: fixed frame length, no waiting on the clock but for the network's.
     while (ran < *m_Options.frames && !stop()) {
-      frame(kFixedFrameDt);
+      fixedFrame();
       ++ran;
     }
   } else if (m_Options.autoplay && !m_Window) {
@@ -1077,7 +1088,7 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       return ran < startAt + kMaxFrames;
     };
     while (!stop() && running()) {
-      frame(kFixedFrameDt);
+      fixedFrame();
       ++ran;
       if (overAt < 0 && LevelOver()) {
         overAt = ran;
