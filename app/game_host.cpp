@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -364,6 +366,7 @@ std::string Usage() {
   return "usage: velmora [--headless] [--frames N] [--data-dir DIR] [--config FILE] [--seed N]\n"
          "               [--autoplay [lose]] [--levels N] [--screenshot FILE] [--window WxH]\n"
          "               [--font FILE] [--server URL] [--console CMD] [--console-file FILE]\n"
+         "               [--log-level LEVEL]\n"
          "  --headless       run without a window (without a display the game runs headless)\n"
          "  --frames N       run N frames at a fixed 60 Hz, then quit\n"
          "  --data-dir DIR   the persistent data folder (default: data)\n"
@@ -381,7 +384,9 @@ std::string Usage() {
          "                   configuration's, else the game plays offline)\n"
          "  --console CMD    a debug-console command, 'Container.Button' or\n"
          "                   'Container.Value=text' (repeatable; developer builds)\n"
-         "  --console-file FILE  debug-console commands, one per line\n";
+         "  --console-file FILE  debug-console commands, one per line\n"
+         "  --log-level LEVEL  the lowest level logged: debug, info (default), warning, error\n"
+         "                   or off; debug adds every save and other per-frame detail\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -485,6 +490,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       std::string v;
       if (!value(v) || v.empty()) return fail("option --font needs a file");
       r.options.fontFile = v;
+    } else if (name == "--log-level") {
+      std::string v;
+      if (!value(v)) return fail("option --log-level needs a level");
+      static constexpr std::pair<const char*, engine::log::Level> kLevels[] = {
+          {"debug", engine::log::Level::Debug},     {"info", engine::log::Level::Info},
+          {"warning", engine::log::Level::Warning}, {"error", engine::log::Level::Error},
+          {"off", engine::log::Level::Off}};
+      const auto* level = std::find_if(std::begin(kLevels), std::end(kLevels),
+                                       [&](const auto& l) { return v == l.first; });
+      if (level == std::end(kLevels)) {
+        return fail("option --log-level: '" + v +
+                    "' is not a level (debug, info, warning, error or off)");
+      }
+      r.options.logLevel = level->second;
     } else {
       return fail("unknown option '" + args[i] + "'");
     }
@@ -967,6 +986,35 @@ bool GameHost::LevelOver() const {
   return phase == level::GamePhase::SUCCESS || phase == level::GamePhase::FAILURE;
 }
 
+namespace {
+std::size_t TreeSize(const engine::GameObject& g) {
+  std::size_t n = 1;
+  for (std::size_t i = 0; i < g.ChildCount(); ++i) n += TreeSize(*g.GetChild(i));
+  return n;
+}
+
+// At the debug level: the scene objects alive, by their largest root trees. What a level leaves
+// behind shows as objects that stay from one level to the next.
+void LogSceneWeight(engine::SceneManager& sceneManager, int levelsOver) {
+  std::vector<std::pair<std::size_t, std::string>> roots;
+  std::vector<engine::Scene*> scenes = sceneManager.LoadedScenes();
+  scenes.push_back(&sceneManager.DontDestroyOnLoadScene());
+  for (const engine::Scene* scene : scenes) {
+    for (const engine::GameObject* root : scene->GetRootGameObjects()) {
+      roots.emplace_back(TreeSize(*root), root->Name());
+    }
+  }
+  std::sort(roots.rbegin(), roots.rend());
+  std::string largest;
+  for (std::size_t i = 0; i < roots.size() && i < 6; ++i) {
+    largest += fmt::format("{}{} {}", i ? ", " : "", roots[i].second, roots[i].first);
+  }
+  engine::log::Debug("velmora: level {} over: {} scene objects ({}), {} components called per frame",
+                     levelsOver, sceneManager.ObjectCount(), largest,
+                     sceneManager.LiveComponentCount());
+}
+}  // namespace
+
 int GameHost::Run(const std::function<bool()>& stopRequested) {
   bool windowClosed = false;
   auto stop = [&] {
@@ -996,11 +1044,22 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       }
     }
   };
+  // A headless run's frames take microseconds, a server's answer takes what the network
+  // takes: while a request is in flight a frame lasts at least a real frame, so that the game
+  // sees the answer after as many frames as a player would, not after the run is over.
+  auto* network = m_Project->TryResolve<engine::net::IHttpTransport>();
+  auto fixedFrame = [&] {
+    const auto began = std::chrono::steady_clock::now();
+    frame(kFixedFrameDt);
+    if (!m_Window && network && network->PendingCount() > 0) {
+      std::this_thread::sleep_until(began + std::chrono::duration<double>(kFixedFrameDt));
+    }
+  };
   std::int64_t ran = 0;
   if (m_Options.frames) {
-    // Reproducible run: fixed frame length, no waiting on the clock.
+    // Reproducible run: fixed frame length, no waiting on the clock but for the network's.
     while (ran < *m_Options.frames && !stop()) {
-      frame(kFixedFrameDt);
+      fixedFrame();
       ++ran;
     }
   } else if (m_Options.autoplay && !m_Window) {
@@ -1029,11 +1088,14 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       return ran < startAt + kMaxFrames;
     };
     while (!stop() && running()) {
-      frame(kFixedFrameDt);
+      fixedFrame();
       ++ran;
       if (overAt < 0 && LevelOver()) {
         overAt = ran;
         ++m_AutoplayLevelsOver;
+        if (engine::log::GetLevel() <= engine::log::Level::Debug) {
+          LogSceneWeight(m_Loop.Scenes(), m_AutoplayLevelsOver);
+        }
       }
       if (overAt >= 0 && homeAt < 0 && CurrentPhase() == level::GamePhase::MAIN_MENU) {
         homeAt = ran;

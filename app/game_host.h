@@ -12,6 +12,7 @@
 
 #include "engine/debug/debug_console.h"
 #include "engine/di/container.h"
+#include "engine/log/log.h"
 #include "engine/time/frame_loop.h"
 #include "foundation/settings/performance_adapter.h"
 #include "level/game_phase.h"
@@ -61,6 +62,10 @@ struct GameOptions {
   // game is up, from --console and then from --console-file; developer builds only.
   std::vector<std::string> consoleCommands;
   std::string consoleFile;
+  // The lowest level of the lines the program logs: info tells the run's story (phases, chunk
+  // results, outcomes, screens, purchases); debug adds the per-save and per-frame detail.
+  // main() applies it.
+  engine::log::Level logLevel = engine::log::Level::Info;
 };
 
 struct ParseResult {

@@ -9,6 +9,7 @@
 //   --screenshot FILE write a PNG of the last frame before quitting
 //   --window WxH      the window's size (default: a phone's portrait that fits the screen)
 //   --font FILE       the font of the texts (default: the system's DejaVu Sans)
+//   --log-level LEVEL debug, info (default), warning, error or off
 // Without --frames it runs until SIGINT/SIGTERM, a quit request or the window's closing; a
 // headless scripted run ends after its levels.
 #include <csignal>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return EXIT_SUCCESS;
   }
+  engine::log::SetLevel(parsed.options.logLevel);
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -215,11 +216,15 @@ void RunScene(benchmark::State& state, Scene scene, int count) {
   for (int i = 0; i < warmup; ++i) world.Step();
   int step = 0;
   int bursts = 0;
+  double stepSeconds = 0.0;
   for (auto _ : state) {
     if (scene == Scene::Burst && step % kBurstEvery == 0) world.Burst(bursts++);
+    const auto start = std::chrono::steady_clock::now();
     world.Step();
+    stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++step;
   }
+  const int timedSteps = step;
   // A burst is judged just before the next one lands, after it had its steps to separate.
   if (scene == Scene::Burst) {
     while (step % kBurstEvery != 0) {
@@ -228,9 +233,8 @@ void RunScene(benchmark::State& state, Scene scene, int count) {
     }
   }
   const float overlap = LargestOverlap(world.Positions(), world.Walls());
-  state.counters["step_ms"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // A plain number of milliseconds (a rate counter would print it in seconds with an "s").
+  state.counters["step_ms"] = timedSteps > 0 ? stepSeconds * 1e3 / timedSteps : 0.0;
   state.counters["overlap"] = overlap;
   state.counters["overlap_r"] = overlap / kRadius;
 }

@@ -10,7 +10,7 @@ namespace engine {
 
 Component::~Component() {
   if (m_DestroyToken) m_DestroyToken->Cancel();
-  if (m_GameObject && m_RegistryIndex != static_cast<std::size_t>(-1)) {
+  if (m_GameObject && m_Registered) {
     m_GameObject->Manager().Unregister(*this);
   }
 }
@@ -45,9 +45,11 @@ void Component::SetEnabled(bool enabled) {
       m_EnabledCalled = true;
       mgr.Call(*this, &Component::OnEnable, "OnEnable");
       mgr.QueueStart(*this);
+      mgr.Relist(*this);
     }
   } else if (m_EnabledCalled) {
     m_EnabledCalled = false;
+    mgr.Relist(*this);
     mgr.Call(*this, &Component::OnDisable, "OnDisable");
   }
 }

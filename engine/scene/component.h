@@ -16,9 +16,11 @@
 // Components are made by GameObject::AddComponent<T>(args...); include
 // "engine/scene/game_object.h" to use the GetComponent family.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -40,6 +42,38 @@ class Time;
 class RoutineScheduler;
 class TaskScheduler;
 
+// Which of the per-frame callbacks a component type overrides: the frame loop calls only those,
+// so the many components with none (rectangles, graphics, markers) cost nothing per frame.
+enum FrameCallback : std::uint8_t {
+  kFixedUpdateCallback = 1,
+  kUpdateCallback = 2,
+  kLateUpdateCallback = 4,
+  kAllFrameCallbacks = 7,
+};
+
+class Component;
+
+namespace detail {
+// A callback counts as overridden unless the member T names is plainly Component's own; one
+// that cannot be named from here (a private override) counts as overridden.
+template <class M>
+inline constexpr bool kIsComponentsOwn = std::is_same_v<M, void (Component::*)()>;
+template <class T>
+constexpr std::uint8_t FrameCallbacksOf() {
+  std::uint8_t mask = kAllFrameCallbacks;
+  if constexpr (requires { &T::FixedUpdate; }) {
+    if constexpr (kIsComponentsOwn<decltype(&T::FixedUpdate)>) mask &= ~kFixedUpdateCallback;
+  }
+  if constexpr (requires { &T::Update; }) {
+    if constexpr (kIsComponentsOwn<decltype(&T::Update)>) mask &= ~kUpdateCallback;
+  }
+  if constexpr (requires { &T::LateUpdate; }) {
+    if constexpr (kIsComponentsOwn<decltype(&T::LateUpdate)>) mask &= ~kLateUpdateCallback;
+  }
+  return mask;
+}
+}  // namespace detail
+
 class Component : public Object {
  public:
   Component() = default;
@@ -54,6 +88,11 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // The object (or one of its parents) got another parent: called on every component of the
+  // moved object and of its descendants, awake or not.
+  virtual void OnTransformParentChanged() {}
+  // A child of the object was added, removed or moved among its siblings.
+  virtual void OnTransformChildrenChanged() {}
 
   // Reads the component's fields from its entry of a JSON template (the whole component
   // object, "type" included). Called before the tree is activated.
@@ -110,7 +149,13 @@ class Component : public Object {
   bool m_EnabledCalled = false;  // OnEnable ran and OnDisable has not yet
   bool m_StartQueued = false;
   bool m_Destroyed = false;  // OnDestroy ran (or the component is going)
-  std::size_t m_RegistryIndex = static_cast<std::size_t>(-1);
+  bool m_Registered = false;
+  // Started, enabled and active: in the frame loop's list (m_ListIndex there; npos while it
+  // waits to be merged in).
+  bool m_Listed = false;
+  std::uint8_t m_FrameCallbacks = kAllFrameCallbacks;
+  std::uint64_t m_Order = 0;  // creation order among the manager's components: call order
+  std::size_t m_ListIndex = static_cast<std::size_t>(-1);
   std::vector<std::weak_ptr<detail::RoutineState>> m_Routines;
   std::unique_ptr<CancellationTokenSource> m_DestroyToken;
 };

@@ -9,6 +9,7 @@ GameObject::GameObject(SceneManager& manager, Scene& scene, std::string name)
     : m_Manager(&manager), m_Scene(&scene), m_Name(std::move(name)) {
   auto t = std::make_unique<Transform>();
   m_Transform = t.get();
+  t->m_FrameCallbacks = 0;
   Attach(std::move(t));
   ++m_Manager->m_ObjectCount;
 }
@@ -47,6 +48,7 @@ void GameObject::Wake(Component& c) {
     c.m_EnabledCalled = true;
     m_Manager->Call(c, &Component::OnEnable, "OnEnable");
     m_Manager->QueueStart(c);
+    m_Manager->Relist(c);
   }
 }
 
@@ -92,6 +94,7 @@ void GameObject::Deactivate() {
     c.StopAllCoroutines();
     if (c.m_EnabledCalled) {
       c.m_EnabledCalled = false;
+      m_Manager->Relist(c);
       m_Manager->Call(c, &Component::OnDisable, "OnDisable");
     }
   }

@@ -61,10 +61,12 @@ class GameObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>, "T must derive from engine::Component");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
+    static_cast<Component&>(ref).m_FrameCallbacks = detail::FrameCallbacksOf<T>();
     Attach(std::move(c));
     return ref;
   }
-  // Attaches an already built component (used by template factories).
+  // Attaches an already built component (used by template factories). Its type is not known
+  // here: the frame loop offers it every per-frame callback.
   Component& AddComponent(std::unique_ptr<Component> component) {
     return Attach(std::move(component));
   }

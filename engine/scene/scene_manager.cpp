@@ -50,6 +50,7 @@ SceneManager::~SceneManager() {
 // --- scenes ----------------------------------------------------------------------------
 
 Scene& SceneManager::NewScene(std::string name, int buildIndex) {
+  ++m_HierarchyVersion;
   m_Scenes.push_back(
       std::unique_ptr<Scene>(new Scene(*this, std::move(name), buildIndex, ++m_LastSceneId)));
   return *m_Scenes.back();
@@ -137,6 +138,7 @@ Scene* SceneManager::SceneById(std::uint64_t id) const {
 }
 
 void SceneManager::UnloadScene(Scene& scene) {
+  ++m_HierarchyVersion;
   // Not loaded any more: objects made from here on in it never wake, so this ends.
   scene.m_Loaded = false;
   while (!scene.m_Roots.empty()) DestroyNow(*scene.m_Roots.front());
@@ -338,6 +340,7 @@ void SceneManager::DestroyNow(GameObject& object) {
       if (c.m_Destroyed) continue;
       c.StopAllCoroutines();
       c.m_Destroyed = true;
+      Relist(c);
       if (c.m_Awoken) Call(c, &Component::OnDestroy, "OnDestroy");
       if (c.m_DestroyToken) c.m_DestroyToken->Cancel();
       c.StopAllCoroutines();  // any started by OnDestroy itself
@@ -360,10 +363,12 @@ void SceneManager::DestroyComponentNow(Component& c) {
   c.StopAllCoroutines();
   if (c.m_EnabledCalled) {
     c.m_EnabledCalled = false;
+    Relist(c);
     Call(c, &Component::OnDisable, "OnDisable");
   }
   if (!self || c.m_Destroyed) return;
   c.m_Destroyed = true;
+  Relist(c);
   if (c.m_Awoken) Call(c, &Component::OnDestroy, "OnDestroy");
   if (c.m_DestroyToken) c.m_DestroyToken->Cancel();
   c.StopAllCoroutines();
@@ -392,6 +397,7 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
   list.erase(it);
   object->SetSceneRecursive(*m_DontDestroyScene);
   m_DontDestroyScene->m_Roots.push_back(std::move(owned));
+  ++m_HierarchyVersion;
   object->RefreshActive();
 }
 
@@ -402,19 +408,90 @@ GameObject* SceneManager::Find(std::string_view name, bool includeInactive) cons
   return nullptr;
 }
 
+namespace {
+void CallOnTree(GameObject& g, const std::function<void(Component&)>& call) {
+  for (std::size_t i = 0; i < g.Components().size(); ++i) call(*g.Components()[i]);
+  for (std::size_t i = 0; i < g.ChildCount(); ++i) CallOnTree(*g.GetChild(i), call);
+}
+}  // namespace
+
+void SceneManager::HierarchyChanged(GameObject& moved, GameObject* oldParent,
+                                    GameObject* newParent) {
+  ++m_HierarchyVersion;
+  Handle<GameObject> keep(moved);
+  CallOnTree(moved, [this](Component& c) {
+    if (!c.m_Destroyed) Call(c, &Component::OnTransformParentChanged, "OnTransformParentChanged");
+  });
+  Handle<GameObject> oldKeep(oldParent);
+  ChildrenReordered(newParent);
+  if (oldKeep) ChildrenReordered(oldKeep.Get());
+}
+
+void SceneManager::ChildrenReordered(GameObject* parent) {
+  ++m_HierarchyVersion;
+  if (!parent) return;
+  for (std::size_t i = 0; i < parent->Components().size(); ++i) {
+    Component& c = *parent->Components()[i];
+    if (!c.m_Destroyed) {
+      Call(c, &Component::OnTransformChildrenChanged, "OnTransformChildrenChanged");
+    }
+  }
+}
+
 // --- lifecycle -------------------------------------------------------------------------
 
 void SceneManager::Register(Component& c) {
-  c.m_RegistryIndex = m_Components.size();
-  m_Components.push_back(&c);
+  c.m_Order = ++m_LastOrder;
+  c.m_Registered = true;
 }
 
 void SceneManager::Unregister(Component& c) {
-  if (c.m_RegistryIndex < m_Components.size() && m_Components[c.m_RegistryIndex] == &c) {
-    m_Components[c.m_RegistryIndex] = nullptr;
-    ++m_ComponentHoles;
+  c.m_Destroyed = true;
+  Relist(c);
+  c.m_Registered = false;
+}
+
+bool SceneManager::EarlierOrder(const Component* a, const Component* b) {
+  return a->m_Order < b->m_Order;
+}
+
+void SceneManager::Relist(Component& c) {
+  const bool want = c.m_Registered && c.m_FrameCallbacks != 0 && c.m_Started &&
+                    c.m_EnabledCalled && !c.m_Destroyed;
+  if (want == c.m_Listed) return;
+  constexpr std::size_t kWaiting = static_cast<std::size_t>(-1);
+  if (want) {
+    m_LiveAdded.insert(std::upper_bound(m_LiveAdded.begin(), m_LiveAdded.end(), &c, EarlierOrder),
+                       &c);
+    c.m_ListIndex = kWaiting;
+    c.m_Listed = true;
+    return;
   }
-  c.m_RegistryIndex = static_cast<std::size_t>(-1);
+  if (c.m_ListIndex != kWaiting) {
+    m_Live[c.m_ListIndex] = nullptr;
+    ++m_LiveHoles;
+  } else {
+    auto it = std::lower_bound(m_LiveAdded.begin(), m_LiveAdded.end(), &c, EarlierOrder);
+    if (it != m_LiveAdded.end() && *it == &c) m_LiveAdded.erase(it);
+  }
+  c.m_ListIndex = kWaiting;
+  c.m_Listed = false;
+}
+
+void SceneManager::TidyLive() {
+  if (m_IterationDepth > 0 || (m_LiveHoles == 0 && m_LiveAdded.empty())) return;
+  if (m_LiveHoles > 0) {
+    std::erase(m_Live, nullptr);
+    m_LiveHoles = 0;
+  }
+  if (!m_LiveAdded.empty()) {
+    m_LiveScratch.clear();
+    std::merge(m_Live.begin(), m_Live.end(), m_LiveAdded.begin(), m_LiveAdded.end(),
+               std::back_inserter(m_LiveScratch), EarlierOrder);
+    m_Live.swap(m_LiveScratch);
+    m_LiveAdded.clear();
+  }
+  for (std::size_t i = 0; i < m_Live.size(); ++i) m_Live[i]->m_ListIndex = i;
 }
 
 void SceneManager::QueueStart(Component& c) {
@@ -448,32 +525,52 @@ void SceneManager::RunPendingStarts() {
       if (c->m_Started || c->m_Destroyed || !c->IsActiveAndEnabled()) continue;
       c->m_Started = true;
       Call(*c, &Component::Start, "Start");
+      if (h) Relist(*c);
     }
   }
 }
 
-void SceneManager::RunOnComponents(void (Component::*fn)(), const char* what) {
+void SceneManager::RunOnComponents(void (Component::*fn)(), std::uint8_t callback,
+                                   const char* what) {
+  TidyLive();
   ++m_IterationDepth;
-  const std::size_t n = m_Components.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = m_Components[i];
-    if (!c || !c->m_Started || !c->m_Enabled || c->m_Destroyed ||
-        !c->m_GameObject->m_ActiveInHierarchy) {
-      continue;
+  // Components are called in creation order. The list does not move during the pass: those
+  // that leave it leave a hole, those that join it wait in m_LiveAdded, and are called in
+  // this pass when they come after the one being called (as in a walk of all components).
+  // Components made during the pass wait for the next one.
+  const std::uint64_t madeBefore = m_LastOrder;
+  std::uint64_t lastCalled = 0;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < m_Live.size() && !m_Live[i]) ++i;
+    Component* next = i < m_Live.size() ? m_Live[i] : nullptr;
+    if (!m_LiveAdded.empty()) {
+      auto it = std::upper_bound(
+          m_LiveAdded.begin(), m_LiveAdded.end(), lastCalled,
+          [](std::uint64_t order, const Component* c) { return order < c->m_Order; });
+      if (it != m_LiveAdded.end() && (!next || (*it)->m_Order < next->m_Order)) {
+        next = *it;
+      } else if (next) {
+        ++i;
+      }
+    } else if (next) {
+      ++i;
     }
-    Call(*c, fn, what);
+    if (!next || next->m_Order > madeBefore) break;
+    lastCalled = next->m_Order;
+    if (next->m_FrameCallbacks & callback) Call(*next, fn, what);
   }
   --m_IterationDepth;
 }
 
 void SceneManager::RunFixedUpdate() {
-  RunOnComponents(&Component::FixedUpdate, "FixedUpdate");
+  RunOnComponents(&Component::FixedUpdate, kFixedUpdateCallback, "FixedUpdate");
 }
 void SceneManager::RunUpdate() {
-  RunOnComponents(&Component::Update, "Update");
+  RunOnComponents(&Component::Update, kUpdateCallback, "Update");
 }
 void SceneManager::RunLateUpdate() {
-  RunOnComponents(&Component::LateUpdate, "LateUpdate");
+  RunOnComponents(&Component::LateUpdate, kLateUpdateCallback, "LateUpdate");
 }
 
 void SceneManager::FlushDestroyed() {
@@ -490,11 +587,7 @@ void SceneManager::FlushDestroyed() {
       }
     }
   }
-  if (m_IterationDepth == 0 && m_ComponentHoles > 0) {
-    std::erase(m_Components, nullptr);
-    for (std::size_t i = 0; i < m_Components.size(); ++i) m_Components[i]->m_RegistryIndex = i;
-    m_ComponentHoles = 0;
-  }
+  TidyLive();
 }
 
 // --- shorthands ------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/event.h"
@@ -148,11 +149,34 @@ class SceneManager {
   void FlushDestroyed();
 
   std::size_t ObjectCount() const { return m_ObjectCount; }
+  // Changes whenever objects change places in the hierarchy (a new parent, another sibling
+  // index, another scene, a scene loaded or unloaded), for caches of hierarchy order.
+  std::uint64_t HierarchyVersion() const { return m_HierarchyVersion; }
+
+  // State that the components of one kind share within this engine (the UI keeps its list of
+  // canvases here). Made on first use; it outlives every object of the manager.
+  template <class T>
+  T& Shared() {
+    static const char key = 0;
+    for (auto& [k, p] : m_Shared) {
+      if (k == &key) return *static_cast<T*>(p.get());
+    }
+    auto owned = std::make_shared<T>();
+    T& ref = *owned;
+    m_Shared.emplace_back(&key, std::move(owned));
+    return ref;
+  }
+  // Components the frame loop calls each frame (started, enabled, active, with a per-frame
+  // callback).
+  std::size_t LiveComponentCount() const {
+    return m_Live.size() - m_LiveHoles + m_LiveAdded.size();
+  }
 
  private:
   friend class GameObject;
   friend class Component;
   friend class Scene;
+  friend class Transform;
   friend class AsyncOperation;
 
   struct Registration {
@@ -170,14 +194,26 @@ class SceneManager {
   void Register(Component& c);
   void Unregister(Component& c);
   void QueueStart(Component& c);
+  // Puts the component in the frame loop's list or takes it out, after a change of its
+  // started / enabled-and-active / destroyed state.
+  void Relist(Component& c);
+  // Merges the components listed since into the list and closes its holes (between passes).
+  void TidyLive();
+  static bool EarlierOrder(const Component* a, const Component* b);
   GameObject& CreateObject(std::string name, Transform* parent, bool constructing);
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& c);
-  void RunOnComponents(void (Component::*fn)(), const char* what);
+  // Tells the components of the moved object's tree and of its old and new parents.
+  void HierarchyChanged(GameObject& moved, GameObject* oldParent, GameObject* newParent);
+  void ChildrenReordered(GameObject* parent);
+  void RunOnComponents(void (Component::*fn)(), std::uint8_t callback, const char* what);
 
   // Guarded lifecycle call: an exception is logged and the frame goes on.
   void Call(Component& c, void (Component::*fn)(), const char* what);
 
+  // First, so that it goes last: objects reach it while they are destroyed.
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> m_Shared;
+  std::uint64_t m_HierarchyVersion = 0;
   const Time& m_Time;
   RoutineScheduler& m_Routines;
   TaskScheduler& m_Tasks;
@@ -189,8 +225,16 @@ class SceneManager {
   std::uint64_t m_LastSceneId = 0;
   std::vector<std::shared_ptr<AsyncOperation>> m_Operations;
 
-  std::vector<Component*> m_Components;  // all live components, creation order; null = gone
-  std::size_t m_ComponentHoles = 0;
+  // The components that get the per-frame callbacks: started, enabled, on an active object and
+  // overriding at least one of them, in creation order (the order they are called in). Kept as
+  // they change, so a frame never walks the components that sleep in pools. Removal leaves a
+  // hole; components listed during a pass wait in m_LiveAdded (also in creation order), which
+  // the pass visits too, and are merged in between passes.
+  std::vector<Component*> m_Live;
+  std::vector<Component*> m_LiveAdded;
+  std::vector<Component*> m_LiveScratch;  // merge buffer, kept to avoid allocating
+  std::size_t m_LiveHoles = 0;
+  std::uint64_t m_LastOrder = 0;
   int m_IterationDepth = 0;
   std::vector<Handle<Component>> m_PendingStart;
   std::vector<Handle<Object>> m_PendingDestroy;

@@ -87,6 +87,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vector3 pos = Position();
   const Quaternion rot = Rotation();
   const Vector3 scale = LossyScale();
+  GameObject* oldParent = go.Parent();
 
   auto& from = go.SiblingList();
   auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &go; });
@@ -111,7 +112,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 ps = p ? p->LossyScale() : Vector3::One();
     m_LocalScale = {SafeDiv(scale.x, ps.x), SafeDiv(scale.y, ps.y), SafeDiv(scale.z, ps.z)};
   }
-  go.RefreshActive();
+  Handle<GameObject> alive(go);
+  go.Manager().HierarchyChanged(go, oldParent, parent ? &parent->GetGameObject() : nullptr);
+  if (alive) go.RefreshActive();
 }
 
 std::size_t Transform::ChildCount() const {
@@ -162,6 +165,7 @@ void Transform::SetSiblingIndex(std::size_t index) {
   std::unique_ptr<GameObject> self = std::move(list[current]);
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(current));
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+  go.Manager().ChildrenReordered(go.Parent());
 }
 
 void Transform::SetAsLastSibling() {

@@ -66,8 +66,13 @@ std::string Text::VisibleText() const {
 }
 
 Vector2 Text::PreferredSize() const {
-  if (Canvas* canvas = GetGameObject().GetComponentInParent<Canvas>()) {
-    if (const ITextMeasurer* measurer = canvas->RootCanvas()->TextMeasurer()) {
+  const RectTransform* rect = OwnRect();
+  Canvas* root = rect ? rect->RootCanvas() : nullptr;
+  if (!rect) {
+    if (Canvas* canvas = GetGameObject().GetComponentInParent<Canvas>()) root = canvas->RootCanvas();
+  }
+  if (root) {
+    if (const ITextMeasurer* measurer = root->TextMeasurer()) {
       if (std::optional<Vector2> size = measurer->Measure(VisibleText(), m_FontSize, m_Font)) {
         return *size;
       }

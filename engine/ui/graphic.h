@@ -13,8 +13,12 @@
 
 namespace engine::ui {
 
+// What a graphic shows is read when it is drawn; only what a layout measures (a text, a
+// sprite's size, the graphic coming or going) marks its canvas for a sync.
 class Graphic : public UIBehaviour {
  public:
+  void OnEnable() override { SetLayoutDirty(); }
+  void OnDisable() override { SetLayoutDirty(); }
   Color GetColor() const { return m_Color; }
   void SetColor(Color c) { m_Color = c; }
   float Alpha() const { return m_Color.a; }
@@ -53,7 +57,11 @@ class Image : public Graphic {
   void SetPreserveAspect(bool v) { m_PreserveAspect = v; }
   // The sprite's size in reference pixels (designer data; 0 when unknown).
   Vector2 NativeSize() const { return m_NativeSize; }
-  void SetNativeSize(Vector2 size) { m_NativeSize = size; }
+  void SetNativeSize(Vector2 size) {
+    if (size == m_NativeSize) return;
+    m_NativeSize = size;
+    SetLayoutDirty();
+  }
   // Sizes the rectangle to the native size.
   void ApplyNativeSize();
   Vector2 PreferredSize() const override { return m_NativeSize; }
@@ -78,15 +86,32 @@ class Text : public Graphic {
   std::string Describe() const override;
 
   const std::string& GetText() const { return m_Text; }
-  void SetText(std::string text) { m_Text = std::move(text); }
+  void SetText(std::string text) {
+    if (text == m_Text) return;
+    m_Text = std::move(text);
+    SetLayoutDirty();
+  }
   int FontSize() const { return m_FontSize; }
-  void SetFontSize(int size) { m_FontSize = size > 0 ? size : 1; }
+  void SetFontSize(int size) {
+    size = size > 0 ? size : 1;
+    if (size == m_FontSize) return;
+    m_FontSize = size;
+    SetLayoutDirty();
+  }
   bool RichText() const { return m_RichText; }
-  void SetRichText(bool v) { m_RichText = v; }
+  void SetRichText(bool v) {
+    if (v == m_RichText) return;
+    m_RichText = v;
+    SetLayoutDirty();
+  }
   Alignment GetAlignment() const { return m_Alignment; }
   void SetAlignment(Alignment a) { m_Alignment = a; }
   const std::string& Font() const { return m_Font; }
-  void SetFont(std::string font) { m_Font = std::move(font); }
+  void SetFont(std::string font) {
+    if (font == m_Font) return;
+    m_Font = std::move(font);
+    SetLayoutDirty();
+  }
 
   // The text without its rich-text tags (as shown).
   std::string VisibleText() const;

@@ -1,8 +1,9 @@
 #pragma once
 // Automatic layout: horizontal, vertical and grid groups that place their children, a
 // content size fitter that sizes its own rectangle, and layout elements that override the
-// sizes a child reports. The UI system rebuilds every canvas's layout at the end of each
-// frame; LayoutRebuilder::ForceRebuildLayoutImmediate does it for one subtree at once.
+// sizes a child reports. The UI system rebuilds the layout of a canvas at the end of a frame in
+// which something in it changed; LayoutRebuilder::ForceRebuildLayoutImmediate does it for one
+// subtree at once.
 
 #include <string>
 
@@ -30,7 +31,13 @@ class LayoutElement final : public UIBehaviour {
   const char* TypeName() const override { return "LayoutElement"; }
   void Load(const nlohmann::json& data) override;
   bool IgnoreLayout() const { return m_IgnoreLayout; }
-  void SetIgnoreLayout(bool v) { m_IgnoreLayout = v; }
+  void SetIgnoreLayout(bool v) {
+    if (v == m_IgnoreLayout) return;
+    m_IgnoreLayout = v;
+    SetLayoutDirty();
+  }
+  void OnEnable() override { SetLayoutDirty(); }
+  void OnDisable() override { SetLayoutDirty(); }
   float minWidth = -1.0f, minHeight = -1.0f;
   float preferredWidth = -1.0f, preferredHeight = -1.0f;
   float flexibleWidth = -1.0f, flexibleHeight = -1.0f;
@@ -47,9 +54,13 @@ float GetPreferredSize(const RectTransform& rect, Axis axis);
 float GetFlexibleSize(const RectTransform& rect, Axis axis);
 }  // namespace LayoutUtility
 
+// The fields are read at every sync of the canvas; set them before the group is enabled (or
+// mark the canvas dirty after a change).
 class LayoutGroup : public UIBehaviour {
  public:
   void Load(const nlohmann::json& data) override;
+  void OnEnable() override { SetStructureDirty(); }
+  void OnDisable() override { SetStructureDirty(); }
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -134,6 +145,8 @@ class ContentSizeFitter final : public UIBehaviour {
  public:
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
   const char* TypeName() const override { return "ContentSizeFitter"; }
+  void OnEnable() override { SetStructureDirty(); }
+  void OnDisable() override { SetStructureDirty(); }
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 

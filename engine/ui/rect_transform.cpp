@@ -14,12 +14,92 @@ void SetComp(Vector2& v, int axis, float value) {
 }
 }  // namespace
 
+// ---- Cache and dirty marks ----
+
+bool RectTransform::CacheValid() const {
+  const Canvas* root = m_Root.Get();
+  return root && root->IsCacheCurrent(m_SyncStamp);
+}
+
+const Canvas* RectTransform::OwnCanvas() const {
+  return CacheValid() ? m_OwnCanvas : GetGameObject().GetComponent<Canvas>();
+}
+
+Canvas* RectTransform::RootCanvas() const {
+  if (CacheValid()) return m_Root.Get();
+  Canvas* nearest = GetGameObject().GetComponentInParent<Canvas>();
+  return nearest ? nearest->RootCanvas() : nullptr;
+}
+
+void RectTransform::SetLayoutDirty() {
+  Canvas* root = m_Root.Get();
+  if (!root) {
+    root = RootCanvas();
+    m_Root = root;
+  }
+  if (root) root->SetDirty();
+}
+
+void RectTransform::SetStructureDirty() {
+  Canvas* root = m_Root.Get();
+  if (!root) {
+    root = RootCanvas();
+    m_Root = root;
+  }
+  if (root) root->SetStructureDirty();
+}
+
+void RectTransform::OnEnable() {
+  // Found again: the object may have been moved while it was inactive.
+  m_Root.Reset();
+  SetStructureDirty();
+}
+
+void RectTransform::OnDisable() {
+  SetStructureDirty();
+}
+
+void RectTransform::OnDestroy() {
+  if (Canvas* root = m_Root.Get()) root->SetStructureDirty();
+}
+
+RectTransform::~RectTransform() {
+  if (Canvas* root = m_Root.Get()) root->SetStructureDirty();
+}
+
+void RectTransform::OnTransformParentChanged() {
+  if (Canvas* root = m_Root.Get()) root->SetStructureDirty();
+  m_Root.Reset();
+  if (GetGameObject().ActiveInHierarchy()) SetStructureDirty();
+}
+
+void RectTransform::OnTransformChildrenChanged() {
+  SetStructureDirty();
+}
+
+// ---- Values ----
+
+namespace {
+bool SameValues(Vector2 a1, Vector2 a2, Vector2 b1, Vector2 b2) {
+  return a1 == b1 && a2 == b2;
+}
+}  // namespace
+
+// The setters below change several values at once: the canvas is marked only when one of them
+// changed (a layout sets the same values over and over).
+
 void RectTransform::Stretch() {
   AbsorbTransformMove();
-  m_AnchorMin = {0.0f, 0.0f};
-  m_AnchorMax = {1.0f, 1.0f};
-  m_SizeDelta = {0.0f, 0.0f};
-  m_AnchoredPosition = {0.0f, 0.0f};
+  const Vector2 min{0.0f, 0.0f}, max{1.0f, 1.0f}, zero{0.0f, 0.0f};
+  if (SameValues(m_AnchorMin, m_AnchorMax, min, max) &&
+      SameValues(m_SizeDelta, m_AnchoredPosition, zero, zero)) {
+    return;
+  }
+  SetLayoutDirty();
+  m_AnchorMin = min;
+  m_AnchorMax = max;
+  m_SizeDelta = zero;
+  m_AnchoredPosition = zero;
 }
 
 Vector2 RectTransform::OffsetMin() const {
@@ -35,22 +115,35 @@ Vector2 RectTransform::OffsetMax() const {
 void RectTransform::SetOffsetMin(Vector2 v) {
   AbsorbTransformMove();
   Vector2 offset = v - OffsetMin();
-  m_SizeDelta -= offset;
-  m_AnchoredPosition += Vector2{offset.x * (1.0f - m_Pivot.x), offset.y * (1.0f - m_Pivot.y)};
+  const Vector2 size = m_SizeDelta - offset;
+  const Vector2 position =
+      m_AnchoredPosition + Vector2{offset.x * (1.0f - m_Pivot.x), offset.y * (1.0f - m_Pivot.y)};
+  if (SameValues(size, position, m_SizeDelta, m_AnchoredPosition)) return;
+  SetLayoutDirty();
+  m_SizeDelta = size;
+  m_AnchoredPosition = position;
 }
 
 void RectTransform::SetOffsetMax(Vector2 v) {
   AbsorbTransformMove();
   Vector2 offset = v - OffsetMax();
-  m_SizeDelta += offset;
-  m_AnchoredPosition += Vector2{offset.x * m_Pivot.x, offset.y * m_Pivot.y};
+  const Vector2 size = m_SizeDelta + offset;
+  const Vector2 position = m_AnchoredPosition + Vector2{offset.x * m_Pivot.x, offset.y * m_Pivot.y};
+  if (SameValues(size, position, m_SizeDelta, m_AnchoredPosition)) return;
+  SetLayoutDirty();
+  m_SizeDelta = size;
+  m_AnchoredPosition = position;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   AbsorbTransformMove();
   const int a = static_cast<int>(axis);
   const Vector2 parent = ParentRect().Size();
-  SetComp(m_SizeDelta, a, size - Comp(parent, a) * (Comp(m_AnchorMax, a) - Comp(m_AnchorMin, a)));
+  Vector2 delta = m_SizeDelta;
+  SetComp(delta, a, size - Comp(parent, a) * (Comp(m_AnchorMax, a) - Comp(m_AnchorMin, a)));
+  if (delta == m_SizeDelta) return;
+  SetLayoutDirty();
+  m_SizeDelta = delta;
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
@@ -58,35 +151,55 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   const int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
   const bool end = edge == Edge::Top || edge == Edge::Right;
   const float anchor = end ? 1.0f : 0.0f;
-  SetComp(m_AnchorMin, axis, anchor);
-  SetComp(m_AnchorMax, axis, anchor);
-  SetComp(m_SizeDelta, axis, size);
+  Vector2 anchorMin = m_AnchorMin, anchorMax = m_AnchorMax, delta = m_SizeDelta,
+          position = m_AnchoredPosition;
+  SetComp(anchorMin, axis, anchor);
+  SetComp(anchorMax, axis, anchor);
+  SetComp(delta, axis, size);
   const float pivot = Comp(m_Pivot, axis);
-  SetComp(m_AnchoredPosition, axis, end ? -inset - size * (1.0f - pivot) : inset + size * pivot);
+  SetComp(position, axis, end ? -inset - size * (1.0f - pivot) : inset + size * pivot);
+  if (SameValues(anchorMin, anchorMax, m_AnchorMin, m_AnchorMax) &&
+      SameValues(delta, position, m_SizeDelta, m_AnchoredPosition)) {
+    return;
+  }
+  SetLayoutDirty();
+  m_AnchorMin = anchorMin;
+  m_AnchorMax = anchorMax;
+  m_SizeDelta = delta;
+  m_AnchoredPosition = position;
 }
+
+namespace {
+// A root canvas spans the screen, in its own units.
+Rect CanvasRect(const Canvas& canvas) {
+  const float s = canvas.ScaleFactor();
+  const Vector2 size = canvas.ScreenSize() / s;
+  return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+}
+}  // namespace
 
 Rect RectTransform::ParentRect() const {
   if (const RectTransform* parent = ParentRectTransform()) return parent->GetRect();
-  if (const Canvas* canvas = GetGameObject().GetComponent<Canvas>()) {
-    const float s = canvas->ScaleFactor();
-    const Vector2 size = canvas->ScreenSize() / s;
-    // The root canvas spans the screen; its own rectangle is its parent's, centred.
-    return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
-  }
+  // The root canvas's own rectangle is its parent's, centred.
+  if (const Canvas* canvas = OwnCanvas()) return CanvasRect(*canvas);
   return {};
 }
 
-Rect RectTransform::GetRect() const {
-  if (!ParentRectTransform()) {
-    if (const Canvas* canvas = GetGameObject().GetComponent<Canvas>()) {
-      (void)canvas;
-      return ParentRect();  // a root canvas is exactly the screen
-    }
-  }
-  const Rect p = ParentRect();
+Rect RectTransform::RectFor(const Rect* parentRect, const Canvas* ownCanvas) const {
+  if (!parentRect && ownCanvas) return CanvasRect(*ownCanvas);  // a root canvas is the screen
+  const Rect p = parentRect ? *parentRect : Rect{};
   const Vector2 size{p.width * (m_AnchorMax.x - m_AnchorMin.x) + m_SizeDelta.x,
                      p.height * (m_AnchorMax.y - m_AnchorMin.y) + m_SizeDelta.y};
   return {-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y};
+}
+
+Rect RectTransform::GetRect() const {
+  if (CacheValid()) return m_Rect;
+  if (const RectTransform* parent = ParentRectTransform()) {
+    const Rect p = parent->GetRect();
+    return RectFor(&p, nullptr);
+  }
+  return RectFor(nullptr, OwnCanvas());
 }
 
 void RectTransform::AbsorbTransformMove() const {
@@ -106,7 +219,7 @@ Vector2 RectTransform::LocalPosition() const {
 Vector2 RectTransform::AnchorLocalPosition() const {
   const RectTransform* parent = ParentRectTransform();
   if (!parent) {
-    if (GetGameObject().GetComponent<Canvas>()) return {0.0f, 0.0f};
+    if (OwnCanvas()) return {0.0f, 0.0f};
     const Vector3 p = GetTransform().LocalPosition();
     return {p.x, p.y};
   }
@@ -125,7 +238,7 @@ Vector2 RectTransform::LocalScale2D() const {
 RectTransform::Affine RectTransform::LocalToWorldAffine() const {
   const RectTransform* parent = ParentRectTransform();
   if (!parent) {
-    if (const Canvas* canvas = GetGameObject().GetComponent<Canvas>()) {
+    if (const Canvas* canvas = OwnCanvas()) {
       const float s = canvas->ScaleFactor();
       const Vector2 screen = canvas->ScreenSize();
       return {{screen.x * 0.5f, screen.y * 0.5f}, {s, s}};
@@ -174,6 +287,7 @@ Rect RectTransform::WorldRect() const {
 }
 
 RectTransform* RectTransform::ParentRectTransform() const {
+  if (CacheValid()) return m_ParentRect;
   const GameObject* parent = GetGameObject().Parent();
   return parent ? parent->GetComponent<RectTransform>() : nullptr;
 }
@@ -186,7 +300,7 @@ void RectTransform::SyncTransform() {
   Transform& t = GetTransform();
   const Vector3 old = t.LocalPosition();
   if (!ParentRectTransform()) {
-    if (const Canvas* canvas = GetGameObject().GetComponent<Canvas>()) {
+    if (const Canvas* canvas = OwnCanvas()) {
       const float s = canvas->ScaleFactor();
       const Vector2 screen = canvas->ScreenSize();
       t.SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, old.z});

@@ -7,14 +7,18 @@
 // Spaces: "local" is the object's own space with the pivot at the origin (GetRect() is in it);
 // "world" is screen pixels (y up, origin lower-left) for objects under a screen-space canvas.
 // The root canvas spans the screen; its local units are reference pixels (screen / scale).
-// The rectangle is resolved from the parents on every query, so it is always current.
+// A query always answers for the current values: a setter marks its root canvas for a sync at
+// the end of the frame, and until then queries resolve the rectangle from the parents; after
+// the sync they read what it computed.
 
 #include <array>
+#include <cstdint>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
+#include "engine/scene/object.h"
 #include "engine/ui/rect.h"
 
 namespace engine::ui {
@@ -35,36 +39,56 @@ class RectTransform final : public Component {
     AbsorbTransformMove();
     return m_AnchoredPosition;
   }
-  // Setters keep the Transform in step at once (children follow at the next refresh).
+  // Setters keep the Transform in step at once (children follow at the next sync).
   void SetAnchorMin(Vector2 v) {
     AbsorbTransformMove();
-    m_AnchorMin = v;
+    if (!(m_AnchorMin == v)) {
+      SetLayoutDirty();
+      m_AnchorMin = v;
+    }
     Touch();
   }
   void SetAnchorMax(Vector2 v) {
     AbsorbTransformMove();
-    m_AnchorMax = v;
+    if (!(m_AnchorMax == v)) {
+      SetLayoutDirty();
+      m_AnchorMax = v;
+    }
     Touch();
   }
   void SetAnchors(Vector2 min, Vector2 max) {
     AbsorbTransformMove();
-    m_AnchorMin = min;
-    m_AnchorMax = max;
+    if (!(m_AnchorMin == min && m_AnchorMax == max)) {
+      SetLayoutDirty();
+      m_AnchorMin = min;
+      m_AnchorMax = max;
+    }
     Touch();
   }
   void SetPivot(Vector2 v) {
     AbsorbTransformMove();
-    m_Pivot = v;
+    if (!(m_Pivot == v)) {
+      SetLayoutDirty();
+      m_Pivot = v;
+    }
     Touch();
   }
   void SetSizeDelta(Vector2 v) {
     AbsorbTransformMove();
-    m_SizeDelta = v;
+    if (!(m_SizeDelta == v)) {
+      SetLayoutDirty();
+      m_SizeDelta = v;
+    }
     Touch();
   }
+  // A move changes no rectangle: the canvas needs no sync for it unless a layout group places
+  // this object (it would move it back).
   void SetAnchoredPosition(Vector2 v) {
     AbsorbTransformMove();
-    m_AnchoredPosition = v;
+    if (!(m_AnchoredPosition == v)) {
+      if (!CacheValid() || m_PlacedByLayout) SetLayoutDirty();
+      m_AnchoredPosition = v;
+    }
     Touch();
   }
   // Stretches over the whole parent (anchors 0..1, no size delta, centred).
@@ -114,6 +138,21 @@ class RectTransform final : public Component {
   void SyncTransform();
 
   void Awake() override { SyncTransform(); }
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnTransformParentChanged() override;
+  void OnTransformChildrenChanged() override;
+  ~RectTransform() override;
+
+  // Marks the root canvas above for a sync at the end of the frame (layout, rectangles,
+  // Transform positions). The setters call it; so does everything that changes what a layout
+  // measures (a text, a graphic or layout component coming or going).
+  void SetLayoutDirty();
+  // Objects of the tree came, went or moved: the root canvas walks its tree again.
+  void SetStructureDirty();
+  // The root canvas above (or on) this object; null when there is none.
+  Canvas* RootCanvas() const;
 
  private:
   struct Affine {
@@ -121,7 +160,15 @@ class RectTransform final : public Component {
     Vector2 scale{1.0f, 1.0f};
     Vector2 Apply(Vector2 p) const { return {offset.x + scale.x * p.x, offset.y + scale.y * p.y}; }
   };
+  friend class Canvas;
+
   Affine LocalToWorldAffine() const;
+  // What the last sync of the root canvas computed holds: the canvas is clean (or is writing
+  // the tree top-down and has reached this object).
+  bool CacheValid() const;
+  // The rectangle for a given parent rectangle (null: no parent rectangle).
+  Rect RectFor(const Rect* parentRect, const Canvas* ownCanvas) const;
+  const Canvas* OwnCanvas() const;
   // Takes over a move of the Transform made since the last sync.
   void AbsorbTransformMove() const;
   void Touch() {
@@ -136,6 +183,14 @@ class RectTransform final : public Component {
   mutable Vector2 m_AnchoredPosition{0.0f, 0.0f};
   mutable bool m_Synced = false;
   mutable Vector2 m_LastWritten;
+
+  // Kept by the root canvas's sync; trusted only while CacheValid().
+  mutable Handle<Canvas> m_Root;
+  RectTransform* m_ParentRect = nullptr;
+  const Canvas* m_OwnCanvas = nullptr;
+  bool m_PlacedByLayout = false;  // the parent has a layout group
+  Rect m_Rect;
+  std::uint64_t m_SyncStamp = 0;
 };
 
 // Free helpers for converting between spaces.

@@ -9,6 +9,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_registry.h"
 #include "engine/ui/execute_events.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
@@ -85,7 +86,11 @@ void UISystem::BeginFrame() {
 }
 
 void UISystem::EndFrame() {
-  ForceUpdateCanvases();
+  if (m_SyncEveryFrame) {
+    ForceUpdateCanvases();
+  } else {
+    UpdateCanvases();
+  }
   m_KeyDown.fill(false);
   m_KeyUp.fill(false);
   for (auto& [id, raw] : m_Raw) raw.down = raw.up = false;
@@ -116,65 +121,74 @@ void UISystem::PollScreen() {
   const bool first = m_AppliedScreen.x < 0.0f;
   m_AppliedScreen = m_DeviceScreen;
   m_AppliedSafeArea = safe;
+  CanvasRegistry& registry = CanvasesOf(m_Scenes);
+  registry.screenApplied = true;
+  registry.screenSize = m_DeviceScreen;
   RefreshCanvases();
   if (!first) OnScreenChanged.Invoke(m_DeviceScreen, safe);
 }
 
 // ---- Canvases ----
 
-std::vector<Canvas*> UISystem::CanvasesInDrawOrder() const {
-  std::vector<Canvas*> all = m_Scenes.FindObjectsOfType<Canvas>();
-  std::vector<Canvas*> out;
-  for (Canvas* c : all) {
-    if (c->IsActiveAndEnabled() && c->HasOwnSorting()) out.push_back(c);
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-    if (a->SortingLayerId() != b->SortingLayerId())
-      return a->SortingLayerId() < b->SortingLayerId();
-    return a->SortingOrder() < b->SortingOrder();
-  });
-  return out;
-}
-
 namespace {
 
-// The root canvases of the loaded scenes, active or not. Walking the scenes casts every
-// component of every object (the unit pools hold thousands): it is done once per update.
-std::vector<Canvas*> RootCanvases(const SceneManager& scenes) {
-  std::vector<Canvas*> roots = scenes.FindObjectsOfType<Canvas>(true);
-  std::erase_if(roots, [](const Canvas* c) { return !c->IsRootCanvas(); });
-  return roots;
+// Rectangles are current whenever they are asked for; only the scale of a canvas whose scaler
+// changed waits for the sync. A hit test in the middle of a frame takes the scales, and leaves
+// the layout to the end of the frame.
+void ApplyScales(SceneManager& scenes) {
+  CanvasRegistry& registry = CanvasesOf(scenes);
+  for (std::size_t i = 0; i < registry.canvases.size(); ++i) {
+    Canvas* c = registry.canvases[i];
+    if (!c->IsDirty() || !c->IsRootCanvas()) continue;
+    const CanvasScaler* scaler = c->GetGameObject().GetComponent<CanvasScaler>();
+    if (scaler && scaler->Enabled()) c->SetScaleFactor(scaler->ComputeScaleFactor(c->ScreenSize()));
+  }
 }
 
 }  // namespace
 
-void UISystem::RefreshCanvases(const std::vector<Canvas*>& roots) const {
-  for (Canvas* c : roots) {
+void UISystem::SetTextMeasurer(const ITextMeasurer* measurer) {
+  m_TextMeasurer = measurer;
+  CanvasRegistry& registry = CanvasesOf(m_Scenes);
+  registry.measurerApplied = true;
+  registry.measurer = measurer;
+  for (Canvas* c : registry.canvases) c->SetTextMeasurer(measurer);
+}
+
+std::vector<Canvas*> UISystem::CanvasesInDrawOrder() const {
+  return CanvasesOf(m_Scenes).DrawOrder(m_Scenes);
+}
+
+void UISystem::UpdateCanvases() const {
+  CanvasRegistry& registry = CanvasesOf(m_Scenes);
+  // By index: a sync does not enable canvases, but a layout callback could.
+  for (std::size_t i = 0; i < registry.canvases.size(); ++i) {
+    Canvas* c = registry.canvases[i];
+    if (c->IsDirty() && c->IsRootCanvas()) c->Sync();
+  }
+}
+
+void UISystem::RefreshCanvases() const {
+  CanvasRegistry& registry = CanvasesOf(m_Scenes);
+  for (std::size_t i = 0; i < registry.canvases.size(); ++i) {
+    Canvas* c = registry.canvases[i];
+    if (!c->IsRootCanvas()) continue;
     c->SetScreenSize(m_DeviceScreen);
     c->SetTextMeasurer(m_TextMeasurer);
     c->Refresh();
   }
 }
 
-void UISystem::RebuildLayouts(const std::vector<Canvas*>& roots) const {
-  for (Canvas* c : roots) {
-    if (!c->IsActiveAndEnabled()) continue;
-    c->SetTextMeasurer(m_TextMeasurer);
-    if (RectTransform* r = c->GetGameObject().GetComponent<RectTransform>()) {
-      LayoutRebuilder::ForceRebuildLayoutImmediate(*r);
-    }
+void UISystem::RebuildLayouts() const {
+  CanvasRegistry& registry = CanvasesOf(m_Scenes);
+  for (std::size_t i = 0; i < registry.canvases.size(); ++i) {
+    Canvas* c = registry.canvases[i];
+    if (c->IsRootCanvas()) c->Refresh();
   }
 }
 
-void UISystem::RefreshCanvases() const { RefreshCanvases(RootCanvases(m_Scenes)); }
-
-void UISystem::RebuildLayouts() const { RebuildLayouts(RootCanvases(m_Scenes)); }
-
 void UISystem::ForceUpdateCanvases() const {
-  const std::vector<Canvas*> roots = RootCanvases(m_Scenes);
-  RefreshCanvases(roots);
-  RebuildLayouts(roots);
-  RefreshCanvases(roots);
+  RefreshCanvases();
 }
 
 // ---- Hit test ----
@@ -188,7 +202,7 @@ void UISystem::Collect(std::vector<Graphic*>& out) const {
 }
 
 std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) const {
-  RefreshCanvases();
+  ApplyScales(m_Scenes);
   std::vector<Graphic*> graphics;
   Collect(graphics);
   std::vector<GameObject*> hits;
@@ -406,7 +420,7 @@ void UISystem::TypeText(const std::string& text) {
 // ---- Dump ----
 
 std::string UISystem::Dump(bool includeInactive) const {
-  RefreshCanvases();
+  ApplyScales(m_Scenes);
   std::string out;
   for (Canvas* c : CanvasesInDrawOrder()) {
     out += fmt::format("== Canvas \"{}\" order={}{}\n", c->Name(), c->SortingOrder(),

@@ -1,9 +1,10 @@
 #pragma once
 // The UI's link to the device and the frame: screen size and safe area (settable, polled
 // every frame with a change event), the one input gate, pointer and key injection with the
-// event dispatch to widgets, the hit test, canvas refresh and layout at the end of the frame,
-// and a text dump of what is on screen. One instance per engine, owned by the composition
-// root; it finds canvases in the scenes itself, so widgets need no registration.
+// event dispatch to widgets, the hit test, the sync of changed canvases at the end of the
+// frame, and a text dump of what is on screen. One instance per engine, owned by the
+// composition root; canvases list themselves with their engine as they are enabled, so widgets
+// need no registration and the frame never walks the scenes.
 //
 //   engine::ui::UISystem ui(loop.Scenes());
 //   ui.Attach(loop);                  // polls at each tick, lays out at the end of each frame
@@ -116,7 +117,8 @@ class UISystem {
   void Detach();
   // Start of the frame's UI work: polls the screen, makes injected keys and presses current.
   void BeginFrame();
-  // End of the frame: lays out every canvas, refreshes them, forgets this frame's keys.
+  // End of the frame: syncs the root canvases in which something changed (layout, rectangles,
+  // Transforms), forgets this frame's keys.
   void EndFrame();
 
   // --- Screen ------------------------------------------------------------------------
@@ -138,7 +140,7 @@ class UISystem {
   // --- Text -------------------------------------------------------------------------------
   // How texts are measured from now on (handed to every root canvas before layout; null: the
   // estimate). The measurer must outlive its use here or be cleared first.
-  void SetTextMeasurer(const ITextMeasurer* measurer) { m_TextMeasurer = measurer; }
+  void SetTextMeasurer(const ITextMeasurer* measurer);
   const ITextMeasurer* TextMeasurer() const { return m_TextMeasurer; }
 
   // --- Input gate ----------------------------------------------------------------------
@@ -190,12 +192,18 @@ class UISystem {
   // Canvases with their own sorting (root, or override sorting), in drawing order.
   std::vector<Canvas*> CanvasesInDrawOrder() const;
 
-  // Screen size and scale into every root canvas, positions into the Transforms.
+  // Syncs the root canvases in which something changed since their last sync.
+  void UpdateCanvases() const;
+  // Screen size, text measurer and scale into every active root canvas, and syncs them all
+  // (changed or not).
   void RefreshCanvases() const;
-  // Lays out every active canvas tree.
+  // Lays out every active canvas tree (syncs them all).
   void RebuildLayouts() const;
   // Both, as before drawing.
   void ForceUpdateCanvases() const;
+  // The end of every frame syncs every active root canvas, changed or not (a check that the
+  // dirty marks miss nothing: a run must play the same either way). Off by default.
+  void SetSyncEveryFrame(bool on) { m_SyncEveryFrame = on; }
 
   // One line per active object of every canvas in drawing order, indented by depth, with
   // each UI component's type and key properties:
@@ -206,8 +214,6 @@ class UISystem {
   std::string Dump(bool includeInactive = false) const;
 
  private:
-  void RefreshCanvases(const std::vector<Canvas*>& roots) const;
-  void RebuildLayouts(const std::vector<Canvas*>& roots) const;
   struct PointerState {
     bool pressed = false;
     bool blocked = false;  // pressed while the gate was off: nothing is delivered
@@ -234,6 +240,7 @@ class UISystem {
   Rect m_AppliedSafeArea{-1.0f, -1.0f, -1.0f, -1.0f};
 
   const ITextMeasurer* m_TextMeasurer = nullptr;
+  bool m_SyncEveryFrame = false;
   bool m_RaycasterEnabled = true;
   float m_DragThreshold = kDefaultDragThreshold;
   std::map<int, PointerState> m_Pointers;

@@ -134,11 +134,11 @@ void NakamaStorage::WriteToLocal(const std::string& dataKey, const std::string& 
     engine::log::Error("{}", message);
     throw std::runtime_error(message);
   }
-  if (m_Nakama) m_Nakama->Log().LogInfo("Saved to local: " + dataKey + " filepath " + ForLog(path));
+  if (m_Nakama) m_Nakama->Log().LogDebug("Saved to local: " + dataKey + " filepath " + ForLog(path));
 }
 
 std::string NakamaStorage::ReadFromLocal(const std::string& dataKey) {
-  if (m_Nakama) m_Nakama->Log().LogInfo("Reading from local: " + dataKey);
+  if (m_Nakama) m_Nakama->Log().LogDebug("Reading from local: " + dataKey);
   if (!engine::io::IsSafeFileName(dataKey)) {
     engine::log::Error("Refused to read a local copy under the key \"{}\"", dataKey);
     return "";

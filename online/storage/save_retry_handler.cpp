@@ -34,7 +34,7 @@ bool SaveRetryHandler::IsQueued(const BaseData& data) const {
 void SaveRetryHandler::AddToRetry(BaseData& data) {
   if (!m_Running) return;
   if (!IsQueued(data)) m_DatasToRetry.push_back(&data);
-  m_Log.LogInfo(data.GetRecordType().fullName + " added to retry");
+  m_Log.LogDebug(data.GetRecordType().fullName + " added to retry");
 }
 
 void SaveRetryHandler::Tick() {

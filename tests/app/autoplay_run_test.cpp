@@ -1,6 +1,6 @@
 // The scripted player plays the first level in the running game: the level reaches its play,
 // the player's shots land in a crowd, the run ends with a result, and the same seed plays the
-// same run.
+// same run, whether the canvases are synced only when something in them changed or every frame.
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,15 @@
 #include "app/game_host.h"
 #include "battle/bridge/crowd_controller.h"
 #include "engine/log/log.h"
+#include "engine/ui/ui_system.h"
 
 namespace {
 
-// What a level tells of its course: phases, chunks, the outcome.
+// What a level tells of its course: phases, chunks, the outcome, its kills and coins.
 bool IsLevelLine(const std::string& text) {
   for (const char* fragment : {"Game flow enters", "Phase ", "Sub-phase ", "Level 1 chunks",
-                               "Chunk ", "Level outcome", "Level ended"}) {
+                               "Chunk ", "Level outcome", "Level ended", "Success screen",
+                               "Level rewards committed"}) {
     if (text.rfind(fragment, 0) == 0) return true;
   }
   return false;
@@ -33,7 +35,7 @@ struct AutoplayRun {
 
 // Boots on a fresh data folder, plays `frames` frames and shuts down (the host's teardown ends
 // the level, which is logged too).
-AutoplayRun Play(const std::string& name, bool lose, int frames) {
+AutoplayRun Play(const std::string& name, bool lose, int frames, bool syncEveryFrame = false) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_autoplay_" + name);
   std::filesystem::remove_all(dir);
   app::GameOptions options;
@@ -47,6 +49,7 @@ AutoplayRun Play(const std::string& name, bool lose, int frames) {
   {
     app::GameHost host(options, {});
     EXPECT_TRUE(host.Boot());
+    host.Project().Resolve<engine::ui::UISystem>().SetSyncEveryFrame(syncEveryFrame);
     for (int i = 0; i < frames; ++i) {
       // Once the level has its outcome, a second more and the run is over.
       if (i % 60 == 0 && frames - i > 60 && log.Contains("Level outcome")) frames = i + 60;
@@ -89,8 +92,12 @@ TEST(AutoplayRun, PlaysTheFirstLevelWithoutErrorsAndTheSameSeedPlaysTheSameRun) 
   EXPECT_GT(first.maxUnits[0], 0) << "the player's shots put no unit on the field";
   EXPECT_GT(first.maxUnits[1], 0) << "the enemy bases put no unit on the field";
   EXPECT_FALSE(Has(first.levelLines, ", 0 kills")) << "the enemies that fell were not counted";
+  EXPECT_TRUE(Has(first.levelLines, "Level rewards committed"));
 
-  const AutoplayRun second = Play("b", /*lose=*/false, 3600);
+  // A dirty mark that a change forgot would leave a layout, a rectangle or a button where the
+  // frame-by-frame sync puts it elsewhere: the scripted player, which presses what it sees,
+  // would play another run.
+  const AutoplayRun second = Play("b", /*lose=*/false, 3600, /*syncEveryFrame=*/true);
   EXPECT_EQ(second.levelLines, first.levelLines);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -146,6 +147,96 @@ class Thrower : public Component {
  public:
   void Update() override { throw std::runtime_error("boom in update"); }
 };
+
+// Only Update: the frame loop calls it and nothing else per frame.
+class Ticker : public Component {
+ public:
+  Ticker(std::vector<std::string>& out, std::string id) : m_Out(out), m_Id(std::move(id)) {}
+  void Update() override {
+    m_Out.push_back(m_Id);
+    if (onUpdate) onUpdate();
+  }
+  std::function<void()> onUpdate;
+
+ private:
+  std::vector<std::string>& m_Out;
+  std::string m_Id;
+};
+
+// No per-frame callback at all.
+class Marker : public Component {};
+
+TEST_F(LifecycleTest, UpdatesRunInCreationOrderWhateverOrderTheyWereEnabledIn) {
+  loop.GetTime().SetFixedDeltaTime(0.0f);
+  GameObject& a = loop.Scenes().CreateGameObject("A");
+  GameObject& b = loop.Scenes().CreateGameObject("B");
+  auto& ta = a.AddComponent<Ticker>(calls, "a");
+  auto& tb = b.AddComponent<Ticker>(calls, "b");
+  auto& tc = b.CreateChild("C").AddComponent<Ticker>(calls, "c");
+  loop.Frame(kDt);
+  calls.clear();
+  a.SetActive(false);
+  tb.SetEnabled(false);
+  tc.SetEnabled(false);
+  tc.SetEnabled(true);
+  tb.SetEnabled(true);
+  a.SetActive(true);
+  loop.Frame(kDt);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c"}));
+  (void)ta;
+}
+
+TEST_F(LifecycleTest, ComponentsEnabledOrDisabledDuringAPassAsAWalkOfAllComponentsWould) {
+  loop.GetTime().SetFixedDeltaTime(0.0f);
+  GameObject& early = loop.Scenes().CreateGameObject("Early");
+  auto& te = early.AddComponent<Ticker>(calls, "early");
+  GameObject& spawner = loop.Scenes().CreateGameObject("Spawner");
+  auto& ts = spawner.AddComponent<Ticker>(calls, "spawner");
+  GameObject& pooled = loop.Scenes().CreateGameObject("Pooled");
+  pooled.AddComponent<Ticker>(calls, "pooled");
+  GameObject& doomed = loop.Scenes().CreateGameObject("Doomed");
+  doomed.AddComponent<Ticker>(calls, "doomed");
+  loop.Frame(kDt);  // all started
+  early.SetActive(false);
+  pooled.SetActive(false);
+  calls.clear();
+  // The spawner brings back an object made before it and one made after it, and puts away one
+  // that comes later: only the later one it brings back is called in this pass.
+  ts.onUpdate = [&] {
+    early.SetActive(true);
+    pooled.SetActive(true);
+    doomed.SetActive(false);
+    ts.onUpdate = nullptr;
+  };
+  loop.Frame(kDt);
+  EXPECT_EQ(calls, (std::vector<std::string>{"spawner", "pooled"}));
+  calls.clear();
+  loop.Frame(kDt);
+  EXPECT_EQ(calls, (std::vector<std::string>{"early", "spawner", "pooled"}));
+  (void)te;
+}
+
+TEST_F(LifecycleTest, OnlyActiveComponentsWithAFrameCallbackAreInTheFrameLoopsList) {
+  loop.GetTime().SetFixedDeltaTime(0.0f);
+  GameObject& pool = loop.Scenes().CreateGameObject("Pool");
+  for (int i = 0; i < 50; ++i) {
+    GameObject& unit = pool.CreateChild("Unit");
+    unit.AddComponent<Ticker>(calls, "unit");
+    unit.AddComponent<Marker>();
+    unit.SetActive(false);  // waiting in the pool
+  }
+  GameObject& hud = loop.Scenes().CreateGameObject("Hud");
+  hud.AddComponent<Marker>();
+  hud.AddComponent<Recorder>(calls, "hud");
+  loop.Frame(kDt);
+  EXPECT_EQ(loop.Scenes().LiveComponentCount(), 1u) << "sleeping units and markers cost nothing";
+  pool.GetChild(7)->SetActive(true);
+  loop.Frame(kDt);
+  EXPECT_EQ(loop.Scenes().LiveComponentCount(), 2u);
+  engine::Destroy(hud);
+  loop.Frame(kDt);
+  EXPECT_EQ(loop.Scenes().LiveComponentCount(), 1u);
+}
 
 TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
   engine::log::Capture capture;

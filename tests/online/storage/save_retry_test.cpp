@@ -21,8 +21,10 @@ TEST(SaveRetry, RetriesAtTheFirstBoundaryAtWhichACloudWriteIsAllowed) {
   EXPECT_EQ(retry.QueuedCount(), 0u);
   retry.Start();
   engine::log::Capture capture;
+  engine::log::SetLevel(engine::log::Level::Debug);  // a retry is logged at the debug level
   retry.AddToRetry(player);
   retry.AddToRetry(player);
+  engine::log::SetLevel(engine::log::Level::Info);
   EXPECT_EQ(retry.QueuedCount(), 1u);
   EXPECT_TRUE(capture.Contains("[Nakama] Persistence.PlayerData added to retry"));
 
