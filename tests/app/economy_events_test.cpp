@@ -10,6 +10,7 @@
 #include "app/game_host.h"
 #include "app/legacy_cannon_inventory.h"
 #include "collection/i_armory_manager.h"
+#include "collection/card_type.h"
 #include "collection/i_card_data.h"
 #include "collection/i_products_manager.h"
 #include "collection/i_purchase_manager.h"
@@ -69,12 +70,23 @@ TEST(EconomyEvents, ACardLevelPaidInCoinsIsACoinSpendNamingTheCard) {
   const int price = card->CurrentPrice();
   ASSERT_GT(price, 0);
   const std::string name = card->CardTrackingName();
+  const std::string item = card->CardTrackingItemType();
+  const int required = card->RequiredCardsToLevelUp();
+  armory.AddCards(card->Id(), required, collection::CardCollectionSource::Cheating);
+  const platform::ItemTransaction* gained = game.Find("cheating", item);
+  ASSERT_NE(gained, nullptr) << "the card collection's economy tracking is bound";
+  EXPECT_EQ(gained->amount, required);
+
   ASSERT_TRUE(armory.SpendOnCardLevel(*card, price, true));
   const platform::ItemTransaction* spend = game.Find("unit_upgrade", "coins");
-  ASSERT_NE(spend, nullptr) << "the card collection's economy tracking is bound";
+  ASSERT_NE(spend, nullptr);
   EXPECT_EQ(spend->amount, -price);
   EXPECT_EQ(spend->balance, coins.Coins());
   EXPECT_EQ(spend->subPlacement, std::optional<std::string>(name));
+  const platform::ItemTransaction* consumed = game.Find("unit_upgrade", item);
+  ASSERT_NE(consumed, nullptr) << "the duplicates spent on the level";
+  EXPECT_EQ(consumed->amount, -required);
+  EXPECT_EQ(game.log.Count("Tracking item not set"), 0u) << "every card has an item of the analytics' list";
 }
 
 // A coin pack bought in the store reports its price per coin, the currency, the transaction id.

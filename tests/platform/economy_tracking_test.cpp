@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine/log/log.h"
@@ -151,6 +153,30 @@ TEST(EconomyTracking, BalancesTravelWithoutFloatRounding) {
   w.tracking.TrackTransaction("level_end", std::nullopt, "coins", 2'147'483'647, 2'147'483'647,
                               std::nullopt);
   EXPECT_EQ(w.Last()["nbUnits"].get<std::int64_t>(), 2'147'483'647);
+}
+
+// Every card of the catalogue is counted under its own item of the analytics' list.
+TEST(EconomyTracking, EveryCatalogueCardHasAKnownItemOfItsOwn) {
+  std::ifstream in("assets/collection/ArmoryCardsConfig.json");
+  const nlohmann::json catalogue = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(catalogue.is_discarded());
+  std::set<std::string> items;
+  int cards = 0;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+    if (j.is_object()) {
+      if (j.contains("m_CardTrackingItemType")) {
+        ++cards;
+        const std::string item = j["m_CardTrackingItemType"].get<std::string>();
+        EXPECT_NE(EconomyTracking::ItemOf(item), Item::not_supported_item) << item;
+        EXPECT_TRUE(items.insert(item).second) << item << " names two cards";
+      }
+      for (const auto& [key, value] : j.items()) walk(value);
+    } else if (j.is_array()) {
+      for (const auto& value : j) walk(value);
+    }
+  };
+  walk(catalogue);
+  EXPECT_GT(cards, 10);
 }
 
 }  // namespace
