@@ -16,6 +16,7 @@
 #include "battle/triggers/geo_triggers.h"
 #include "engine/scene/transform.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "foundation/settings/general_settings.h"
 #include "foundation/utils/random_source.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
@@ -261,6 +262,9 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
       bridge, battleScene->controller, kPlayerTeamId, 0.2f, dispatcher);
   battleScene->enemyCrowd = &enemyCrowd.AddComponent<battle::CrowdController>(
       bridge, battleScene->controller, kEnemyTeamId, 0.2f, dispatcher);
+  const auto* quality = c.TryResolve<foundation::GeneralSettings>();
+  battleScene->playerCrowd->SetGeneralSettings(quality);
+  battleScene->enemyCrowd->SetGeneralSettings(quality);
   c.BindInstance<level::IShotCrowd>(
       std::make_unique<CrowdShotCrowd>(*battleScene->playerCrowd, battleScene->movement));
   c.BindInstance<battle::IOpponentCrowd>(

@@ -6,21 +6,31 @@
 #include "devtools/champions_league_cheats.h"
 #include "devtools/cheats_manager.h"
 #include "devtools/daily_rv_cheats.h"
+#include "devtools/feature_cheats.h"
 #include "devtools/missions_cheats.h"
 #include "devtools/piggy_race_backend_test.h"
 #include "devtools/gameplay_cheats.h"
+#include "collection/armory_cheats.h"
+#include "collection/armory_configuration.h"
+#include "collection/i_armory_manager.h"
+#include "collection/i_cheat_armory_manager.h"
+#include "collection/skipets_manager.h"
+#include "collection/skipets_screens.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/net/http.h"
 #include "engine/prefs/player_prefs.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/settings/performance_adapter.h"
+#include "foundation/ui/ui_frame.h"
+#include "foundation/utils/random_source.h"
 #include "events/champions_league/i_champions_league_manager.h"
 #include "events/piggy_race/i_piggy_race_event_manager.h"
 #include "events/piggy_race/piggy_race_backend.h"
 #include "events/piggy_race/piggy_race_cheat_configuration.h"
 #include "home/i_currency_manager.h"
 #include "home/i_stars_manager.h"
+#include "level/i_flow_difficulty.h"
 #include "level/progression/progression_manager.h"
 #include "online/i_nakama_server.h"
 #include "online/i_player_profile_manager.h"
@@ -106,7 +116,7 @@ void InstallSceneCheats(engine::di::Container& c) {
         if (pvp && profiles && server) {
           slot->cheat = std::make_unique<TruePvpCheats>(
               *pvp, *profiles, *server, publisher ? publisher->GetConfigurationId() : "",
-              c.Resolve<devtools::ICheatsManager>());
+              c.Resolve<devtools::ICheatsManager>(), c.TryResolve<foundation::UIFrame>());
         }
         return slot;
       })
@@ -167,6 +177,87 @@ void InstallSceneCheats(engine::di::Container& c) {
             c.Resolve<devtools::ICheatsManager>(), c.TryResolve<engine::net::IHttpTransport>());
         slot->cheat->Awake();
         return slot;
+      })
+      .NonLazy();
+  // Each feature's small option set, with the operations the scene has (an option whose
+  // feature is missing reports it).
+  c.Bind<devtools::SkipetsCheats>()
+      .FromMethod([](Container& c) {
+        devtools::SkipetsCheats::Hooks hooks;
+        if (auto* skipets = c.TryResolve<collection::SkipetsManager>()) {
+          hooks.increment = [skipets](int n) { skipets->Increment(n); };
+          hooks.setAmount = [skipets](int n) { skipets->SetAmount(n); };
+        }
+        if (auto* frame = c.TryResolve<foundation::UIFrame>()) {
+          hooks.showIntroductionPopup = [frame] { frame->Open<collection::SkipetsIntroPopup>(); };
+          hooks.showPacksPopup = [frame] {
+            frame->Open<collection::SkipetsPacksPopup>(std::make_shared<collection::SkipetsPacksPopupProperties>(nullptr, nullptr));
+          };
+        }
+        if (auto* data = c.TryResolve<collection::SkipetsData>()) {
+          hooks.resetPopupShownData = [data] {
+            data->SetIntroductionShown(false);
+            data->SetPacksShown(false);
+          };
+        }
+        return std::make_unique<devtools::SkipetsCheats>(std::move(hooks), c.Resolve<devtools::ICheatsManager>());
+      })
+      .NonLazy();
+  c.Bind<devtools::StarsCheats>()
+      .FromMethod([](Container& c) {
+        devtools::StarsCheats::Hooks hooks;
+        if (auto* stars = c.TryResolve<home::IStarsManager>()) hooks.stars = [stars] { return stars->Stars(); };
+        if (auto* cheat = c.TryResolve<home::ICHEATStarsManager>()) {
+          hooks.cheatSetStarsAmount = [cheat](std::int32_t n) { cheat->CHEAT_SetStarsAmount(n); };
+        }
+        return std::make_unique<devtools::StarsCheats>(std::move(hooks), c.Resolve<devtools::ICheatsManager>());
+      })
+      .NonLazy();
+  c.Bind<devtools::FlowDifficultyCheats>()
+      .FromMethod([](Container& c) {
+        devtools::FlowDifficultyCheats::Hooks hooks;
+        if (auto* flow = c.TryResolve<level::IFlowDifficulty>()) {
+          hooks.consecutiveWins = [flow] { return flow->CHEAT_ConsecutiveWins(); };
+          hooks.setConsecutiveWins = [flow](int n) { flow->SetCHEAT_ConsecutiveWins(n); };
+          hooks.flowMultiplier = [flow] { return flow->GetMultiplier(); };
+        }
+        return std::make_unique<devtools::FlowDifficultyCheats>(std::move(hooks),
+                                                                c.Resolve<devtools::ICheatsManager>());
+      })
+      .NonLazy();
+  // The card collection's developer operations, with the console's names.
+  c.Bind<CheatSlot<collection::ArmoryCheats>>()
+      .FromMethod([](Container& c) {
+        auto slot = std::make_unique<CheatSlot<collection::ArmoryCheats>>();
+        auto* armory = c.TryResolve<collection::IArmoryManager>();
+        auto* cheat = c.TryResolve<collection::ICHEATAmoryManager>();
+        auto* config = c.TryResolve<collection::ArmoryCheatConfiguration>();
+        auto* random = c.TryResolve<foundation::IRandomSource>();
+        if (armory && cheat && config && random) {
+          slot->cheat = std::make_unique<collection::ArmoryCheats>(*armory, *config, *cheat, *random);
+        }
+        return slot;
+      })
+      .NonLazy();
+  c.Bind<devtools::ArmoryConsoleCheats>()
+      .FromMethod([](Container& c) {
+        devtools::ArmoryConsoleCheats::Hooks hooks;
+        if (collection::ArmoryCheats* a = c.Resolve<CheatSlot<collection::ArmoryCheats>>().cheat.get()) {
+          hooks.forceCheatConfig = [a] { return a->ForceCheatConfig(); };
+          hooks.setForceCheatConfig = [a](bool v) { a->SetForceCheatConfig(v); };
+          hooks.unlockAllCannons = [a] { a->UnlockAllCannons(); };
+          hooks.unlockAllMobs = [a] { a->UnlockAllMobs(); };
+          hooks.unlockAllChampions = [a] { a->UnlockAllChampions(); };
+          hooks.addRandomCannon = [a] { a->AddRandomCannon(); };
+          hooks.addRandomMob = [a] { a->AddRandomMob(); };
+          hooks.addRandomChampion = [a] { a->AddRandomChampion(); };
+          hooks.clearAllCards = [a] { a->ClearAllCards(); };
+          hooks.levelUpAllCardToMaxLevel = [a] { a->LevelUpAllCardToMaxLevel(); };
+          hooks.levelUpEquippedCardsToMaxLevel = [a] { a->LevelUpEquippedCardsToMaxLevel(); };
+          hooks.levelUpLastCard = [a] { a->LevelUpLastCard(); };
+        }
+        return std::make_unique<devtools::ArmoryConsoleCheats>(std::move(hooks),
+                                                               c.Resolve<devtools::ICheatsManager>());
       })
       .NonLazy();
   c.Bind<devtools::MissionsCheats>()

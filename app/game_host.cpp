@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -39,6 +40,7 @@
 #include "engine/ui/ui_system.h"
 #include "app/autoplay_home.h"
 #include "app/cheats_installer.h"
+#include "devtools/scene_cheats.h"
 #include "engine/debug/build_kind.h"
 #include "engine/debug/debug_console.h"
 #include "engine/render/debug_console_view.h"
@@ -352,6 +354,11 @@ foundation::DeviceInfo HostDeviceInfo() {
 }
 
 // The whole text of an optional designer file; empty when there is none.
+// The time one frame of a window's loop may take: the target frame rate's, else 60 a second.
+double FrameSeconds(const foundation::EngineQualitySettings& quality) {
+  return 1.0 / (quality.targetFrameRate > 0 ? quality.targetFrameRate : 60);
+}
+
 std::string ReadOptionalText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
@@ -700,13 +707,13 @@ void GameHost::InstallProject() {
   c.Bind<foundation::EngineQualitySettings>();
   const foundation::DeviceInfo device = m_StandIns.device.value_or(HostDeviceInfo());
   const std::string autoQualityText = ReadOptionalText(AssetPath("AutoQualityData.json"));
+  const std::string rowsText = ReadOptionalText(AssetPath("PerformanceAdapterSettings.json"));
   c.Bind<foundation::PerformanceAdapter>()
-      .FromMethod([device, autoQualityText](Container& c) {
-        // The per-level rows are designer data not authored yet: only the level is applied.
+      .FromMethod([device, autoQualityText, rowsText](Container& c) {
         auto adapter = std::make_unique<foundation::PerformanceAdapter>(
             c.Resolve<foundation::GeneralSettings>(),
             c.Resolve<foundation::EngineQualitySettings>(), c.Resolve<platform::QuorinZemba>(),
-            device, std::vector<foundation::PerformanceAdapter::Settings>{},
+            device, foundation::PerformanceAdapter::SettingsFromResource(rowsText),
             foundation::AutoQualityData::FromResource(autoQualityText));
         adapter->Initialize();
         return adapter;
@@ -835,6 +842,12 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   AddArmoryScreens(*ui.Frame(), screens, c);
   season::AddAchievementScreens(*ui.Frame());
 
+  // The base building's developer values live on a scene object of developer builds.
+  if (engine::debug::IsDeveloperBuild()) {
+    engine::GameObject& dioramaCheats = scene.CreateGameObject("DioramaCheats");
+    c.BindInstance<devtools::IDioramaCheats>(std::make_unique<devtools::SceneDioramaCheats>(
+        dioramaCheats.AddComponent<devtools::DioramaCheats>()));
+  }
   c.Install<ManagerInstallers>();
   // The home side's entry presentations: features append theirs when they initialise.
   c.Bind<home::IMainMenuSequenceManager, home::MainMenuSequenceManager>().FromMethod(
@@ -1119,9 +1132,21 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
     if (m_AutoplayLevelsOver > 1) engine::log::Info("velmora: {} levels played", m_AutoplayLevelsOver);
   } else {
     using Clock = std::chrono::steady_clock;
-    const auto frameBudget = std::chrono::duration<double>(kFixedFrameDt);
+    // The quality level's frame rate and vertical sync, followed when a cheat changes them.
+    const auto* quality = m_Project->TryResolve<foundation::EngineQualitySettings>();
+    std::optional<int> vSyncShown;
+    auto frameBudget = std::chrono::duration<double>(kFixedFrameDt);
     auto last = Clock::now();
     while (!stop()) {
+      if (quality) {
+        frameBudget = std::chrono::duration<double>(FrameSeconds(*quality));
+        if (m_Window && vSyncShown != quality->vSyncCount) {
+          vSyncShown = quality->vSyncCount;
+          if (!m_Window->GetRenderer().SetVSync(quality->vSyncCount > 0)) {
+            engine::log::Warning("Window: vertical sync {} is not available here", *vSyncShown);
+          }
+        }
+      }
       const auto now = Clock::now();
       float dt = std::chrono::duration<float>(now - last).count();
       last = now;

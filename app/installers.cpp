@@ -24,6 +24,7 @@
 #include "devtools/game_reload_manager.h"
 #include "app/base_resource_pickup.h"
 #include "app/cheats_installer.h"
+#include "app/legacy_cannon_inventory.h"
 #include "devtools/cheats_manager.h"
 #include "engine/debug/build_kind.h"
 #include "engine/debug/debug_console.h"
@@ -39,6 +40,7 @@
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/clock/trusted_time.h"
 #include "foundation/config/asset_loader.h"
+#include "foundation/config/cheat_configuration.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/flow/loading_screen.h"
 #include "foundation/log/game_log.h"
@@ -93,6 +95,7 @@
 #include "platform/i_tracking_manager.h"
 #include "platform/platform_installer.h"
 #include "platform/quorin_zemba.h"
+#include "platform/store/i_store.h"
 #include "platform/store/store_installer.h"
 #include "season/daily_rv_limit_manager.h"
 #include "season/i_mission_manager.h"
@@ -334,7 +337,18 @@ void ManagerInstallers::InstallBindings(Container& c) {
   });
   // The time scale of slow motion and the cannon's transport between chunks.
   c.Install<level::TransitInstaller>();
-  // The cannon configurations, the cannon manager and the factory of cannon visuals.
+  // The first-time level's cannon comes from the legacy cannon inventory; the cannon
+  // configurations, the cannon manager and the factory of cannon visuals.
+  c.Bind<level::IOldCannonInventory, LegacyCannonInventory>().FromMethod([](Container& c) {
+    const auto* assets = c.TryResolve<foundation::AssetLoader>();
+    const std::optional<nlohmann::json> asset = assets ? assets->Load("OldCannonInventory") : std::nullopt;
+    if (!asset) engine::log::Error("The OldCannonInventory asset is missing: no legacy cannon is available");
+    const nlohmann::json json = asset.value_or(nlohmann::json::object());
+    const auto* store = c.TryResolve<platform::IStore>();
+    return std::make_unique<LegacyCannonInventory>(std::make_unique<collection::OldCannonInventory>(
+        collection::InventoryItemList::CannonItemsFromJson(json), json.value("m_CannonInventoryID", std::string()),
+        c.Resolve<engine::prefs::IPlayerPrefs>(), store && store->IsIAPEnabled()));
+  });
   c.Install<level::CannonInstaller>();
   // The card collection: the front cards the level plays with, duplicates, level-ups, packs.
   c.Install<collection::ArmoryInstaller>();
@@ -349,12 +363,14 @@ void ManagerInstallers::InstallBindings(Container& c) {
   // offers the collection's end-of-level booster pack, and a pack paid on the bar is gifted.
   // The daily cap on rewarded videos, when its remote switch is on; otherwise the level's
   // installer binds the limit that is never reached.
-  if (c.Resolve<platform::QuorinZemba>()
-          .GetItemOrDefault<season::DailyRvLimitConfiguration>()
-          .m_IsFeatureEnabled) {
-    c.Bind<level::IDailyRvLimitManager, season::DailyRvLimitManager>().FromMethod([](Container& c) {
+  const season::DailyRvLimitConfiguration dailyRvLimit = season::DailyRvLimitConfigurationInForce(
+      foundation::LoadCheatConfiguration<season::DailyRvLimitCheatConfiguration>(
+          c.TryResolve<foundation::AssetLoader>()),
+      c.Resolve<platform::QuorinZemba>().GetItemOrDefault<season::DailyRvLimitConfiguration>());
+  if (dailyRvLimit.m_IsFeatureEnabled) {
+    c.Bind<level::IDailyRvLimitManager, season::DailyRvLimitManager>().FromMethod([dailyRvLimit](Container& c) {
       return std::make_unique<season::DailyRvLimitManager>(
-          c.Resolve<platform::QuorinZemba>().GetItemOrDefault<season::DailyRvLimitConfiguration>(),
+          dailyRvLimit,
           c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
           c.TryResolve<platform::ITrackingManager>());
     });

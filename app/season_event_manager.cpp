@@ -11,6 +11,7 @@
 #include "events/framework/event_manager_base.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/config/asset_loader.h"
+#include "foundation/config/cheat_configuration.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/save/data_manager.h"
 #include "home/rewards_config_factory.h"
@@ -113,8 +114,10 @@ class SeasonEventManager final
 
 void InstallSeasonPass(Container& c) {
   const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
-  const season::SeasonsConfiguration config =
-      remote ? remote->GetItemOrDefault<season::SeasonsConfiguration>() : season::SeasonsConfiguration{};
+  const season::SeasonsConfiguration config = season::SeasonsConfigurationInForce(
+      foundation::LoadCheatConfiguration<season::SeasonsCheatConfiguration>(
+          c.TryResolve<foundation::AssetLoader>()),
+      remote ? remote->GetItemOrDefault<season::SeasonsConfiguration>() : season::SeasonsConfiguration{});
   if (!config.IsEventEnabled()) return;
   c.Bind<season::SeasonsData>()
       .FromMethod([](Container& c) {

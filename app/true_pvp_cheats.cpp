@@ -7,6 +7,8 @@
 #include "engine/log/log.h"
 #include "online/i_nakama_server.h"
 #include "online/i_player_profile_manager.h"
+#include "foundation/ui/ui_frame.h"
+#include "online/emoji_menu_screen.h"
 #include "online/i_true_pvp_manager.h"
 
 namespace app {
@@ -61,10 +63,11 @@ rpc::ZyrPvpAddReceivedAttackDebugReq FakeReceivedAttack(rpc::ZyrPvpAttackResult 
 
 TruePvpCheats::TruePvpCheats(online::ITruePvpManager& pvp, online::IPlayerProfileManager& profiles,
                              online::INakamaServer& server, std::string configurationId,
-                             devtools::ICheatsManager& cheats)
+                             devtools::ICheatsManager& cheats, foundation::UIFrame* frame)
     : m_TruePvpManager(pvp),
       m_PlayerProfileManager(profiles),
       m_NakamaServer(server),
+      m_UIFrame(frame),
       m_ConfigurationId(std::move(configurationId)),
       m_Options(cheats, "TruePvp") {
   using Result = rpc::ZyrPvpAttackResult;
@@ -73,6 +76,8 @@ TruePvpCheats::TruePvpCheats(online::ITruePvpManager& pvp, online::IPlayerProfil
       .Button("AddFakeReceivedDefendedAttack",
               [this] { AddFakeReceivedAttack(Result::DEFENDED_WITH_SHIELD); })
       .Button("AddFakeReceivedFailedAttack", [this] { AddFakeReceivedAttack(Result::FAILED); })
+      .Button("ShowEmojiMenu", [this] { ShowEmojiMenu(); })
+      .Button("CloseEmojiMenu", [this] { CloseEmojiMenu(); })
       .String("SetAttackUserId", [this] { return SetAttackUserId; },
               [this](const std::string& id) { SetAttackUserId = id; })
       .Button("AttackToUser", [this] { AttackToUser(); })
@@ -115,6 +120,25 @@ void TruePvpCheats::Reset() {
         if (!alive.expired()) m_TruePvpManager.Sync();
       },
       LogRefusal("the PvP reset"));
+}
+
+void TruePvpCheats::ShowEmojiMenu() {
+  if (!m_UIFrame) {
+    engine::log::Warning("Cheat: the emoji menu needs the screen frame");
+    return;
+  }
+  if (m_UIFrame->IsOpen<online::EmojiMenuScreen>()) {
+    m_UIFrame->Close<online::EmojiMenuScreen>();
+    return;
+  }
+  auto properties = std::make_shared<online::EmojiMenuScreenProperties>();
+  properties->AttackedUsername =
+      "FakeUsername" + std::to_string(std::uniform_int_distribution<int>(0, 99)(m_Random));
+  m_UIFrame->Open<online::EmojiMenuScreen>(properties);
+}
+
+void TruePvpCheats::CloseEmojiMenu() {
+  if (m_UIFrame) m_UIFrame->TryClose<online::EmojiMenuScreen>();
 }
 
 }  // namespace app

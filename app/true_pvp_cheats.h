@@ -1,7 +1,7 @@
 #pragma once
 // The debug console's server PvP options (bound only while server PvP is on): a sync, fake
-// received attacks through the game server's developer call, attacking a given user, and the
-// server's PvP reset. The local game server serves the developer calls only when started with
+// received attacks through the game server's developer call, the emoji menu, attacking a given
+// user, and the server's PvP reset. The local game server serves the developer calls only when started with
 // its developer flag; it takes the player from the session token.
 
 #include <cstdint>
@@ -12,6 +12,9 @@
 #include "devtools/scoped_debug_option.h"
 #include "online/rpc/zyr_pvp_records.h"
 
+namespace foundation {
+class UIFrame;
+}
 namespace online {
 class INakamaServer;
 class IPlayerProfileManager;
@@ -34,7 +37,7 @@ class TruePvpCheats {
  public:
   TruePvpCheats(online::ITruePvpManager& pvp, online::IPlayerProfileManager& profiles,
                 online::INakamaServer& server, std::string configurationId,
-                devtools::ICheatsManager& cheats);
+                devtools::ICheatsManager& cheats, foundation::UIFrame* frame = nullptr);
   ~TruePvpCheats();
   TruePvpCheats(const TruePvpCheats&) = delete;
   TruePvpCheats& operator=(const TruePvpCheats&) = delete;
@@ -42,6 +45,9 @@ class TruePvpCheats {
   void AddFakeReceivedAttack(online::rpc::ZyrPvpAttackResult result);
   void AttackToUser();
   void Reset();
+  // Opens the emoji menu for a made-up attacked player, or closes it when it is open.
+  void ShowEmojiMenu();
+  void CloseEmojiMenu();
 
   std::string SetAttackUserId;
 
@@ -49,6 +55,7 @@ class TruePvpCheats {
   online::ITruePvpManager& m_TruePvpManager;
   online::IPlayerProfileManager& m_PlayerProfileManager;
   online::INakamaServer& m_NakamaServer;
+  foundation::UIFrame* m_UIFrame;
   std::string m_ConfigurationId;
   std::mt19937 m_Random{std::random_device{}()};
   devtools::ScopedDebugOption m_Options;

@@ -12,6 +12,7 @@
 #include "collection/armory_manager.h"
 #include "collection/armory_quorin_tune_override_loader.h"
 #include "collection/armory_raw_configurations.h"
+#include "collection/card_economy_tracking.h"
 #include "collection/i_armory_base_progress.h"
 #include "collection/i_card_economy_tracking.h"
 #include "collection/serializable_armory.h"
@@ -19,6 +20,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/utils/random_source.h"
 #include "home/i_currency_manager.h"
 #include "home/i_diorama_progress.h"
@@ -136,6 +138,11 @@ void ArmoryInstaller::InstallBindings(engine::di::Container& container) {
     return std::make_unique<ArmoryCardsConfig>(
         LoadArmoryCardsConfig(c.TryResolve<foundation::AssetLoader>(), tanks));
   });
+  if (!container.HasBinding<ICardEconomyTracking>()) {
+    container.Bind<ICardEconomyTracking, CardEconomyTracking>().FromMethod([](Container& c) {
+      return std::make_unique<CardEconomyTracking>(c.TryResolve<foundation::IEconomyTracking>());
+    });
+  }
   container.Bind<ArmoryData>().FromMethod([](Container& c) {
     const auto& provider = c.Resolve<ArmoryConfigurationProvider>();
     const auto& catalogue = c.Resolve<ArmoryCardsConfig>();

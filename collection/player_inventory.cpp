@@ -18,6 +18,33 @@ const InventoryItem* InventoryItemList::GetItemFromID(int id) const {
   return nullptr;
 }
 
+InventoryItemList InventoryItemList::CannonItemsFromJson(const nlohmann::json& asset) {
+  InventoryItemList list;
+  if (!asset.is_object() || !asset.contains("m_Items") || !asset["m_Items"].is_array()) {
+    engine::log::Error("Cannon items: the asset has no m_Items list; no legacy cannon is available");
+    return list;
+  }
+  for (const nlohmann::json& entry : asset["m_Items"]) {
+    try {
+      auto item = std::make_shared<InventoryItem>();
+      item->m_UniqueID = entry.at("m_UniqueID").get<int>();
+      item->Name = entry.value("Name", std::string("CannonItem_") + std::to_string(item->m_UniqueID));
+      item->IsCannonItem = true;
+      item->m_CannonVisualPrefab = entry.at("m_CannonVisualPrefab").get<std::string>();
+      item->m_LocalizationKey = entry.value("m_LocalizationKey", std::string());
+      const int condition = entry.value("m_UnlockCondition", static_cast<int>(LegacyUnlockCondition::NONE));
+      if (condition < 0 || condition > static_cast<int>(LegacyUnlockCondition::IAP)) {
+        throw std::out_of_range("m_UnlockCondition " + std::to_string(condition));
+      }
+      item->m_UnlockCondition = static_cast<LegacyUnlockCondition>(condition);
+      list.m_Items.push_back(std::move(item));
+    } catch (const std::exception& e) {
+      engine::log::Error("Cannon items: an entry does not read and is left out: {}", e.what());
+    }
+  }
+  return list;
+}
+
 PlayerInventory::PlayerInventory(std::string inventoryId, const InventoryItemList& itemList,
                                  engine::prefs::IPlayerPrefs& prefs)
     : m_ID(std::move(inventoryId)), m_AvailableItems(&itemList), m_Prefs(&prefs) {

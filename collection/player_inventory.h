@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace engine::prefs {
 class IPlayerPrefs;
 }
@@ -36,6 +38,10 @@ struct InventoryItemList {
   std::vector<std::shared_ptr<const InventoryItem>> m_Items;
   // The first item with that id, or null.
   const InventoryItem* GetItemFromID(int id) const;
+  // The cannon items of an asset's "m_Items" ({"m_UniqueID", "Name", "m_CannonVisualPrefab",
+  // "m_LocalizationKey", "m_UnlockCondition"}); an entry that does not read is logged and left
+  // out.
+  static InventoryItemList CannonItemsFromJson(const nlohmann::json& asset);
 };
 
 class PlayerInventory {

@@ -68,7 +68,12 @@ void PurchaseTracker::TrackReward(const home::IRewardConfig* rewardConfig,
   const double unitCost = localizedPrice / static_cast<double>(amount);
   engine::log::Info("Purchase: {} {} bought, {} owned now (unit cost {} {}, transaction {})", amount,
                     item, balance, unitCost, isoCurrencyCode, transactionId);
-  if (m_Economy) m_Economy->TrackItemTransaction("iap", item, amount, balance);
+  if (!m_Economy) return;
+  if (rewardConfig->RewardType() == home::ERewardConfigType::Skipets) {
+    m_Economy->TrackSkipetsPurchasedReward(amount, balance, unitCost, isoCurrencyCode, transactionId);
+  } else {
+    m_Economy->TrackCoinsPurchasedReward(amount, balance, unitCost, isoCurrencyCode, transactionId);
+  }
 }
 
 PurchaseManager::PurchaseManager(home::IRewardsManager& rewardsManager,

@@ -103,7 +103,7 @@ bool SkipetOverlay::UseSkipets() {
   ++m_UsedTriggers;
   const int left = m_SkipetsManager->NbSkipetsOwned();
   engine::log::Info("Skip ticket spent on '{}' instead of a video: {} left", m_Type, left);
-  if (m_Economy) m_Economy->TrackItemTransaction("rv_button", "skipets", -AmountPerClickConsumed, left);
+  if (m_Economy) m_Economy->TrackSkipetsConsumption(AmountPerClickConsumed, left, m_Type);
   // The delay runs on the overlay, which shows while the ticket is spent.
   if (!GetGameObject().ActiveSelf()) GetGameObject().SetActive(true);
   if (GetGameObject().ActiveInHierarchy()) {

@@ -106,8 +106,7 @@ void DioramaManager::RepairDiorama() {
   }
   m_CurrencyManager.RemoveCoins(price);
   if (m_Services.economyTracking) {
-    m_Services.economyTracking->TrackItemTransaction("diorama_repair", "coins", -price,
-                                                     m_CurrencyManager.Coins());
+    m_Services.economyTracking->TrackDioramaRepair(price, m_CurrencyManager.Coins());
   }
   m_DioramaProgress.RepairDiorama();
 }

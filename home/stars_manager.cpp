@@ -18,7 +18,8 @@ void StarsManager::AddStars(std::int32_t amount, EStarsSource source, bool rvUse
   const std::int32_t stars = ClampBalance(static_cast<std::int64_t>(Stars()) + amount);
   m_PlayerData.SetStars(stars);
   if (m_EconomyTracking) {
-    m_EconomyTracking->TrackItemTransaction(Placement(source, rvUsed), "stars", amount, stars);
+    m_EconomyTracking->TrackTransaction(Placement(source, rvUsed), std::nullopt, "stars", amount, stars,
+                                        std::nullopt);
   }
   onStarsCollected.Invoke(source, amount);
 }

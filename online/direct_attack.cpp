@@ -26,7 +26,7 @@ DirectAttackResult PayAndStartDirectAttack(ITruePvpManager* pvp, home::ICurrency
                        price, before, after);
     return DirectAttackResult::PaymentRefused;
   }
-  if (tracking) tracking->TrackItemTransaction("level_start_pvp", "coins", -price, after);
+  if (tracking) tracking->TrackPvpAttack("DirectAttack", price, after);
   pvp->Attack(player, TruePvpAttackType::DirectAttack);
   const std::string name = player.PlayerData_ ? player.PlayerData_->DisplayName : std::string("an unknown player");
   engine::log::Info("Direct attack on {} for {} coins", name, price);

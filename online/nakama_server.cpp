@@ -234,7 +234,7 @@ void NakamaServer::SessionCreated(const std::optional<rpc::ClientSession>& sessi
     }
     m_AuthenticationAttempts = 0;
     const std::int64_t remaining = session->ExpireTime() - m_TrustedTime.Timestamp();
-    m_ReAuthenticate = m_Timer.DelayedCallback(static_cast<double>(std::max<std::int64_t>(remaining, 0)),
+    m_ReAuthenticate = m_Timer.DelayedCallback(static_cast<double>(std::max<std::int64_t>(remaining, MinSecondsBetweenSignIns)),
                                                [this] {
                                                  m_ReAuthenticate = 0;
                                                  ReAuthenticate();

@@ -72,6 +72,10 @@ class NakamaServer : public INakamaServer, public rpc::INakamaCallbacks, public 
   static constexpr const char* TokenKey = "nakama.token";
   static constexpr int InitialSecondsToWait = 2;
   static constexpr int MaxSecondsToWait = 120;
+  // The least time between a sign-in and the re-sign-in it schedules: a token that is already
+  // expired by the trusted clock (a short lifetime, or a clock ahead of the server's) would
+  // otherwise sign in again at once, every frame, each success resetting the back-off.
+  static constexpr int MinSecondsBetweenSignIns = 30;
   // Whether the device can reach the internet now.
   using Reachability = std::function<bool()>;
 

@@ -4,12 +4,14 @@
 
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
+#include "foundation/tracking/i_economy_tracking.h"
 #include "online/i_match_maker.h"
 
 namespace online {
 
-PlayerShieldManager::PlayerShieldManager(engine::prefs::IPlayerPrefs& prefs, IMatchMaker* matchMaker)
-    : m_Prefs(prefs) {
+PlayerShieldManager::PlayerShieldManager(engine::prefs::IPlayerPrefs& prefs, IMatchMaker* matchMaker,
+                                         foundation::IEconomyTracking* economyTracking)
+    : m_Prefs(prefs), m_EconomyTracking(economyTracking) {
   // A count outside [0, max] can only come from a damaged store; keep it within the slots.
   m_SavedShieldsCount = std::clamp(m_Prefs.GetInt(PrefsCurrentShieldCount, 0), 0, kMaxShieldsCount);
   m_ShieldsCountBeforeMatch = m_SavedShieldsCount;
@@ -37,6 +39,7 @@ void PlayerShieldManager::CollectShield() {
   }
   Save();
   OnShieldCollected();
+  if (m_EconomyTracking) m_EconomyTracking->TrackShieldCollection(1, m_SavedShieldsCount);
 }
 
 void PlayerShieldManager::RemoveShields(int shieldsAmount, ShieldDestructionSource) {
@@ -44,6 +47,8 @@ void PlayerShieldManager::RemoveShields(int shieldsAmount, ShieldDestructionSour
   m_ShieldsRemoved += shieldsAmount;
   OnShieldCountUpdated(m_SavedShieldsCount);
   Save();
+  // The base's defence is the only way shields are lost.
+  if (m_EconomyTracking) m_EconomyTracking->TrackShieldDestruction(shieldsAmount, m_SavedShieldsCount);
 }
 
 void PlayerShieldManager::Save() {

@@ -11,6 +11,9 @@
 namespace engine::prefs {
 class IPlayerPrefs;
 }
+namespace foundation {
+class IEconomyTracking;
+}
 
 namespace online {
 
@@ -20,8 +23,10 @@ class PlayerShieldManager final : public IPlayerShieldManager {
  public:
   static constexpr const char* PrefsCurrentShieldCount = "CurrentShieldCount";
 
-  // Without a match maker the counters restart only through ResetShieldStates.
-  PlayerShieldManager(engine::prefs::IPlayerPrefs& prefs, IMatchMaker* matchMaker);
+  // Without a match maker the counters restart only through ResetShieldStates; without an
+  // economy tracking the changes are not reported.
+  PlayerShieldManager(engine::prefs::IPlayerPrefs& prefs, IMatchMaker* matchMaker,
+                      foundation::IEconomyTracking* economyTracking = nullptr);
 
   int ShieldsCollected() const override { return m_ShieldsCollected; }
   void CollectShield() override;
@@ -36,6 +41,7 @@ class PlayerShieldManager final : public IPlayerShieldManager {
   void Save();
 
   engine::prefs::IPlayerPrefs& m_Prefs;
+  foundation::IEconomyTracking* m_EconomyTracking;
   int m_SavedShieldsCount = 0;
   int m_ShieldsCountBeforeMatch = 0;
   int m_ShieldsCollected = 0;

@@ -1,15 +1,19 @@
 #include "online/pvp_installer.h"
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 #include "collection/i_armory_manager.h"
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/time/time.h"
+#include "events/champions_league/i_champions_league_manager.h"
 #include "foundation/clock/i_trusted_time.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/utils/random_source.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
@@ -147,7 +151,18 @@ std::vector<level::ChunkLink> ReadAttackChunks(const foundation::AssetLoader* as
   return links;
 }
 
-std::optional<int> NoLeague() { return std::nullopt; }
+// The champions league's current league, read at each use (the league's data comes from the
+// server after this scene is installed); none while no league data is cached.
+std::function<std::optional<int>()> CurrentLeague(Container& c) {
+  Container* container = &c;
+  return [container]() -> std::optional<int> {
+    const auto* league = container->TryResolve<events::IChampionsLeagueManager>();
+    if (!league || !league->IsDataReady()) return std::nullopt;
+    const events::ChampionsLeagueData* data = league->GetCachedData();
+    if (!data) return std::nullopt;
+    return data->LeagueData.LeagueId;
+  };
+}
 
 }  // namespace
 
@@ -177,7 +192,8 @@ void PvpInstaller::InstallBindings(Container& c) {
   });
   c.Bind<IPlayerShieldManager, PlayerShieldManager>().FromMethod([](Container& c) {
     return std::make_unique<PlayerShieldManager>(c.Resolve<engine::prefs::IPlayerPrefs>(),
-                                                 c.TryResolve<IMatchMaker>());
+                                                 c.TryResolve<IMatchMaker>(),
+                                                 c.TryResolve<foundation::IEconomyTracking>());
   });
   c.Bind<ShieldRewardProvider>()
       .FromMethod([](Container& c) {
@@ -194,7 +210,7 @@ void PvpInstaller::InstallBindings(Container& c) {
     deps.PvpUpdateManager = &c.Resolve<IPvpUpdateManager>();
     deps.Shields = &c.Resolve<IPlayerShieldManager>();
     deps.Armory = c.TryResolve<collection::IArmoryManager>();
-    deps.LeagueId = NoLeague;
+    deps.LeagueId = CurrentLeague(c);
     return std::make_unique<RivalsGenerator>(asset ? RivalsGenerator::ReadPool(*asset)
                                                    : std::vector<RivalsGenerator::RivalsPoolData>{},
                                              std::move(deps), c.Resolve<foundation::IRandomSource>(),
@@ -237,7 +253,7 @@ void PvpInstaller::InstallBindings(Container& c) {
           deps.Random = c.TryResolve<foundation::IRandomSource>();
           deps.Config = [config] { return config; };
           deps.ConfigurationId = [configurationId] { return configurationId; };
-          deps.LeagueId = NoLeague;
+          deps.LeagueId = CurrentLeague(c);
           deps.HighestEmojiId = c.Resolve<EmojiConfigs>().GetMaxId();
           const auto* trusted = c.TryResolve<foundation::ITrustedTime>();
           deps.NowUnix = [trusted] {

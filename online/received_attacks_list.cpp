@@ -159,7 +159,7 @@ void TruePvpReceivedAttackCell::OnAttackButtonClick() {
   if (m_UIFrame && m_UIFrame->IsOpen<TruePvpReceivedAttacksPopup>()) m_UIFrame->Close<TruePvpReceivedAttacksPopup>();
   m_CurrencyManager->RemoveCoins(price);
   if (m_EconomyTracking) {
-    m_EconomyTracking->TrackItemTransaction("level_start_pvp", "coins", -price, m_CurrencyManager->Coins());
+    m_EconomyTracking->TrackPvpAttack(AttackTypeName(kind), price, m_CurrencyManager->Coins());
   }
 }
 

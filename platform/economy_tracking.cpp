@@ -110,92 +110,19 @@ Placement EconomyTracking::CardPlacement(CardCollectionSource source) {
   return Placement::not_supported_placement;
 }
 
-void EconomyTracking::TrackCoinsSeeding(int amount) {
-  TrackTransaction(Placement::seeding, std::nullopt, Item::coins, amount, amount);
-}
-
-void EconomyTracking::TrackItemTransaction(const std::string& placement, const std::string& item,
-                                           int amount, int finalBalance) {
-  TrackTransaction(PlacementOf(placement), std::nullopt, ItemOf(item), amount, finalBalance);
-}
-
-void EconomyTracking::TrackEndLevelRewards(bool isBonusLevel, std::int64_t addedCoins,
-                                           std::int64_t finalCoins) {
-  TrackTransaction(isBonusLevel ? Placement::diorama_chest : Placement::level_end, std::nullopt,
-                   Item::coins, addedCoins, finalCoins);
-}
-
-void EconomyTracking::TrackMultiplierRewards(bool isBonusLevel, std::int64_t addedCoins,
-                                             std::int64_t finalCoins) {
-  TrackTransaction(isBonusLevel ? Placement::diorama_chest_rv : Placement::level_end_rv,
-                   std::nullopt, Item::coins, addedCoins, finalCoins);
-}
-
-void EconomyTracking::TrackPiggyRacePrize(std::int64_t addedCoins, std::int64_t currentCoins) {
-  TrackTransaction(Placement::piggy_race_prize, std::nullopt, Item::coins, addedCoins,
-                   currentCoins);
-}
-
-void EconomyTracking::TrackDioramaRepair(std::int64_t price, std::int64_t finalCoins) {
-  TrackTransaction(Placement::diorama_repair, std::nullopt, Item::coins, -price, finalCoins);
-}
-
-void EconomyTracking::TrackPvpAttack(const std::string& attackType, std::int64_t price,
-                                     std::int64_t finalCoins) {
-  TrackTransaction(Placement::level_start_pvp, attackType, Item::coins, -price, finalCoins);
-}
-
-void EconomyTracking::TrackCardUpgrade(const std::string& cardName, std::int64_t upgradePrice,
-                                       std::int64_t finalCoins) {
-  TrackTransaction(Placement::unit_upgrade, cardName, Item::coins, -upgradePrice, finalCoins);
-}
-
-void EconomyTracking::TrackIncrementalUpgrade(const std::string& attributeName,
-                                              std::int64_t paidPrice, std::int64_t finalCurrency) {
-  TrackTransaction(Placement::incremental, attributeName, Item::coins, -paidPrice, finalCurrency);
+void EconomyTracking::TrackTransaction(const std::string& placement,
+                                       const std::optional<std::string>& subPlacement,
+                                       const std::string& item, std::int64_t amount,
+                                       std::int64_t finalBalance,
+                                       const std::optional<foundation::TransactionCost>& cost) {
+  std::optional<TransactionCost> spent;
+  if (cost) spent = TransactionCost{ItemCost::IAP, cost->UnitCost, cost->IapLocalCurrency, cost->TransactionId};
+  TrackTransaction(PlacementOf(placement), subPlacement, ItemOf(item), amount, finalBalance, spent);
 }
 
 void EconomyTracking::TrackStarsCollected(EStarsSource source, std::int64_t amount, bool rvUsed,
                                           std::int64_t finalBalance) {
   TrackTransaction(StarsPlacement(source, rvUsed), std::nullopt, Item::stars, amount,
-                   finalBalance);
-}
-
-void EconomyTracking::TrackCoinsPurchasedReward(std::int64_t purchasedCoins,
-                                                std::int64_t finalCoins, double unitCost,
-                                                const std::string& productIsoCurrency,
-                                                const std::string& transactionId) {
-  TrackTransaction(Placement::iap, std::nullopt, Item::coins, purchasedCoins, finalCoins,
-                   TransactionCost{ItemCost::IAP, unitCost, productIsoCurrency, transactionId});
-}
-
-void EconomyTracking::TrackSkipetsPurchasedReward(std::int64_t purchasedSkipets,
-                                                  std::int64_t finalSkipets, double unitCost,
-                                                  const std::string& productIsoCurrency,
-                                                  const std::string& transactionId) {
-  TrackTransaction(Placement::iap, std::nullopt, Item::skipets, purchasedSkipets, finalSkipets,
-                   TransactionCost{ItemCost::IAP, unitCost, productIsoCurrency, transactionId});
-}
-
-void EconomyTracking::TrackSkipetsConsumption(std::int64_t consumedSkipets,
-                                              std::int64_t finalSkipets,
-                                              const std::string& buttonType) {
-  TrackTransaction(Placement::rv_button, buttonType, Item::skipets, -consumedSkipets,
-                   finalSkipets);
-}
-
-void EconomyTracking::TrackMissionsRewards(std::int64_t addedCoins, std::int64_t finalCoins,
-                                           bool rvUsed) {
-  TrackTransaction(rvUsed ? Placement::mission_rv : Placement::mission, std::nullopt, Item::coins,
-                   addedCoins, finalCoins);
-}
-
-void EconomyTracking::TrackShieldCollection(std::int64_t amount, std::int64_t finalBalance) {
-  TrackTransaction(Placement::level_end, std::nullopt, Item::shields, amount, finalBalance);
-}
-
-void EconomyTracking::TrackShieldDestruction(std::int64_t amount, std::int64_t finalBalance) {
-  TrackTransaction(Placement::diorama_defence, std::nullopt, Item::shields, -amount,
                    finalBalance);
 }
 

@@ -83,32 +83,13 @@ class EconomyTracking : public foundation::IEconomyTracking {
   }
 
   // The port of the foundation and the features: placements and items by name.
-  void TrackCoinsSeeding(int amount) override;
-  void TrackItemTransaction(const std::string& placement, const std::string& item, int amount,
-                            int finalBalance) override;
+  void TrackTransaction(const std::string& placement,
+                        const std::optional<std::string>& subPlacement, const std::string& item,
+                        std::int64_t amount, std::int64_t finalBalance,
+                        const std::optional<foundation::TransactionCost>& cost) override;
 
-  void TrackEndLevelRewards(bool isBonusLevel, std::int64_t addedCoins, std::int64_t finalCoins);
-  void TrackMultiplierRewards(bool isBonusLevel, std::int64_t addedCoins, std::int64_t finalCoins);
-  void TrackPiggyRacePrize(std::int64_t addedCoins, std::int64_t currentCoins);
-  void TrackDioramaRepair(std::int64_t price, std::int64_t finalCoins);
-  void TrackPvpAttack(const std::string& attackType, std::int64_t price, std::int64_t finalCoins);
-  void TrackCardUpgrade(const std::string& cardName, std::int64_t upgradePrice,
-                        std::int64_t finalCoins);
-  void TrackIncrementalUpgrade(const std::string& attributeName, std::int64_t paidPrice,
-                               std::int64_t finalCurrency);
   void TrackStarsCollected(EStarsSource source, std::int64_t amount, bool rvUsed,
                            std::int64_t finalBalance);
-  void TrackCoinsPurchasedReward(std::int64_t purchasedCoins, std::int64_t finalCoins,
-                                 double unitCost, const std::string& productIsoCurrency,
-                                 const std::string& transactionId);
-  void TrackSkipetsPurchasedReward(std::int64_t purchasedSkipets, std::int64_t finalSkipets,
-                                   double unitCost, const std::string& productIsoCurrency,
-                                   const std::string& transactionId);
-  void TrackSkipetsConsumption(std::int64_t consumedSkipets, std::int64_t finalSkipets,
-                               const std::string& buttonType);
-  void TrackMissionsRewards(std::int64_t addedCoins, std::int64_t finalCoins, bool rvUsed);
-  void TrackShieldCollection(std::int64_t amount, std::int64_t finalBalance);
-  void TrackShieldDestruction(std::int64_t amount, std::int64_t finalBalance);
   void TrackCardCollection(Item card, std::int64_t amount, std::int64_t finalBalance,
                            CardCollectionSource source);
   void TrackCardConsumption(Item card, std::int64_t requiredCardsToLevelUp,

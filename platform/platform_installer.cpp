@@ -11,9 +11,11 @@
 #include "home/i_diorama_progress_data.h"
 #include "level/i_flow_difficulty.h"
 #include "level/i_progression_manager.h"
+#include "level/results/i_level_channel_events.h"
 #include "level/states/i_level_rewards.h"
 #include "platform/analytics/analytics_records.h"
 #include "platform/analytics/gameplay_tracking.h"
+#include "platform/channel/level_channel_events.h"
 #include "platform/channel/traz_sdk.h"
 #include "platform/channel/yavix_sdk.h"
 #include "platform/desktop_advertising.h"
@@ -114,6 +116,10 @@ void InstallGameSceneServices(Container& c) {
         c.Resolve<TrackingManager>(), c.Resolve<TarvikEventHandler>(), std::move(s));
     tracking->SetChannelGlue(c.TryResolve<TrazSDKInstance>());
     return tracking;
+  });
+  c.Bind<level::ILevelChannelEvents, LevelChannelEvents>().FromMethod([](Container& c) {
+    return std::make_unique<LevelChannelEvents>(c.TryResolve<YavixSdk>(),
+                                                c.TryResolve<TrazSDKInstance>());
   });
   // The back key's one owner is the UI frame: a press no popup took asks the channel's exit.
   if (c.HasBinding<foundation::UIFrame>() && c.HasBinding<YavixSdk>()) {

@@ -35,6 +35,19 @@ struct AchievementsConfiguration {
   NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(AchievementsConfiguration, m_IsFeatureEnabled)
 };
 
+// Developer override of the achievements' switch: while its flag is set, it replaces the remote
+// item.
+struct AchievementsCheatConfiguration {
+  static constexpr const char* kAssetName = "AchievementsCheatConfiguration";
+  bool m_ShouldOverrideQuorinTune = false;
+  bool m_IsFeatureEnabled = false;
+  bool IsFeatureEnabled(const AchievementsConfiguration& remote) const {
+    return m_ShouldOverrideQuorinTune ? m_IsFeatureEnabled : remote.m_IsFeatureEnabled;
+  }
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(AchievementsCheatConfiguration, m_ShouldOverrideQuorinTune,
+                                              m_IsFeatureEnabled)
+};
+
 struct AchievementVisualSettings {
   std::string m_NameKey;
   std::string m_DescriptionKey;

@@ -62,11 +62,15 @@ bool DailyRvLimitManager::IsLimitReached() const {
   if (!m_IsInitialized) return false;
   const foundation::LocalDateTime now = m_DateTimeProvider.Now();
   if (now >= m_nextReset) {
-    // The cycle that holds now, counted in whole cycles from the one that ended.
+    // A new cycle starts at today's reset hour (before that hour, the cycle runs on to the
+    // next day's). A cycle shorter than a day that would already be over from there moves on
+    // by whole cycles, so that the next reset is always ahead of the clock.
     const auto cycle = std::chrono::duration_cast<foundation::LocalDateTime::duration>(
         std::chrono::hours(m_Configuration.m_ResetCycleInHours));
-    const auto passed = (now - m_LastReset) / cycle;
-    ResetDailyConsumption(m_LastReset + passed * cycle);
+    foundation::LocalDateTime start =
+        m_DateTimeProvider.Today() + std::chrono::hours(m_Configuration.m_ResetHourOfDay);
+    if (now >= start + cycle) start += ((now - start) / cycle) * cycle;
+    ResetDailyConsumption(start);
   }
   return DailyConsumption() >= m_Configuration.m_DailyThreshold;
 }

@@ -41,6 +41,32 @@ struct DailyRvLimitConfiguration {
                                               m_ResetHourOfDay)
 };
 
+// Developer override of the cap (a new asset holds false and zeros): while its flag is set, it
+// replaces the remote item, also in deciding whether the real cap is bound.
+struct DailyRvLimitCheatConfiguration {
+  static constexpr const char* kAssetName = "DailyRvLimitCheatConfiguration";
+  bool m_ShouldOverrideQuorinTune = false;
+  bool m_IsFeatureEnabled = false;
+  int m_DailyThreshold = 0;
+  int m_ResetCycleInHours = 0;
+  int m_ResetHourOfDay = 0;
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(DailyRvLimitCheatConfiguration, m_ShouldOverrideQuorinTune,
+                                              m_IsFeatureEnabled, m_DailyThreshold, m_ResetCycleInHours,
+                                              m_ResetHourOfDay)
+};
+
+// The cap's configuration in force: the asset while its flag is set, else the remote item.
+inline DailyRvLimitConfiguration DailyRvLimitConfigurationInForce(const DailyRvLimitCheatConfiguration& cheat,
+                                                                  const DailyRvLimitConfiguration& remote) {
+  if (!cheat.m_ShouldOverrideQuorinTune) return remote;
+  DailyRvLimitConfiguration c;
+  c.m_IsFeatureEnabled = cheat.m_IsFeatureEnabled;
+  c.m_DailyThreshold = cheat.m_DailyThreshold;
+  c.m_ResetCycleInHours = cheat.m_ResetCycleInHours;
+  c.m_ResetHourOfDay = cheat.m_ResetHourOfDay;
+  return c;
+}
+
 class DailyRvLimitTracking {
  public:
   static constexpr const char* TrackingEventName = "Daily Rv Limit";

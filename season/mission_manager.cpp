@@ -229,8 +229,7 @@ void MissionManager::CheckClaimable() {
 void MissionManager::GiveCoinReward(std::int32_t rewardAmount, bool rvUsed) {
   m_CurrencyManager.AddCoins(rewardAmount);
   if (m_EconomyTracking) {
-    m_EconomyTracking->TrackItemTransaction(rvUsed ? "mission_rv" : "mission", "coins",
-                                            rewardAmount, m_CurrencyManager.Coins());
+    m_EconomyTracking->TrackMissionsRewards(rewardAmount, m_CurrencyManager.Coins(), rvUsed);
   }
 }
 

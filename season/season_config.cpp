@@ -63,6 +63,27 @@ std::optional<DayOfWeek> ParseDayOfWeek(const std::string& text) {
   return std::nullopt;
 }
 
+SeasonsConfiguration SeasonsCheatConfiguration::AsConfiguration() const {
+  auto name = [](DayOfWeek day, const char* fallback) {
+    const int i = static_cast<int>(day);
+    return i >= 0 && i < static_cast<int>(kDayNames.size()) ? std::string(kDayNames[static_cast<std::size_t>(i)])
+                                                             : std::string(fallback);
+  };
+  SeasonsConfiguration c;
+  c.m_IsEventEnabled = m_IsEventEnabled;
+  c.m_EventStartDayOfWeek = name(m_EventStartDayOfWeek, "Friday");
+  c.m_EventStartMonthDay = m_EventStartMonthDay;
+  c.m_EventStartHour = m_EventStartHour;
+  c.m_AnticipationTimeInHours = m_AnticipationTimeInHours;
+  c.m_EventEndDayOfWeek = name(m_EventEndDayOfWeek, "Sunday");
+  return c;
+}
+
+SeasonsConfiguration SeasonsConfigurationInForce(const SeasonsCheatConfiguration& cheat,
+                                                 const SeasonsConfiguration& remote) {
+  return cheat.ShouldOverrideQuorinTune() ? cheat.AsConfiguration() : remote;
+}
+
 DayOfWeek SeasonsConfiguration::EventStartDayOfWeek() const {
   return ParseDayOfWeek(m_EventStartDayOfWeek).value_or(DayOfWeek::Friday);
 }

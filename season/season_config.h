@@ -52,6 +52,33 @@ struct SeasonsConfiguration {
 // The weekday a text names, or none.
 std::optional<DayOfWeek> ParseDayOfWeek(const std::string& text);
 
+// Developer override of the season pass's switch and calendar (weekdays as numbers, 0 Sunday):
+// while its flag is set, the whole calendar comes from it instead of the remote item.
+struct SeasonsCheatConfiguration {
+  static constexpr const char* kAssetName = "SeasonsCheatConfiguration";
+  bool m_ShouldOverrideQuorinTune = false;
+  bool m_IsEventEnabled = false;
+  DayOfWeek m_EventStartDayOfWeek = DayOfWeek::Friday;
+  std::int32_t m_EventStartMonthDay = 15;
+  float m_EventStartHour = 0.0f;
+  float m_AnticipationTimeInHours = 0.0f;
+  DayOfWeek m_EventEndDayOfWeek = DayOfWeek::Sunday;
+
+  bool ShouldOverrideQuorinTune() const { return m_ShouldOverrideQuorinTune; }
+  // The asset as the remote item's form.
+  SeasonsConfiguration AsConfiguration() const;
+
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(SeasonsCheatConfiguration, m_ShouldOverrideQuorinTune,
+                                              m_IsEventEnabled, m_EventStartDayOfWeek,
+                                              m_EventStartMonthDay, m_EventStartHour,
+                                              m_AnticipationTimeInHours, m_EventEndDayOfWeek)
+};
+
+// The season pass's configuration in force: the asset while its flag is set, else the remote
+// item.
+SeasonsConfiguration SeasonsConfigurationInForce(const SeasonsCheatConfiguration& cheat,
+                                                 const SeasonsConfiguration& remote);
+
 // The remote override of the season of one month (0: of none).
 struct SeasonRemoteConfig {
   static constexpr const char* kItemName = "SeasonRemoteConfig";

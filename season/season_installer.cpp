@@ -4,6 +4,7 @@
 
 #include "engine/log/log.h"
 #include "foundation/config/asset_loader.h"
+#include "foundation/config/cheat_configuration.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/localization/i_localization.h"
@@ -85,8 +86,10 @@ void SeasonInstaller::InstallBindings(Container& c) {
       .NonLazy();
   c.Bind<AchievementsManager>().FromMethod([](Container& c) {
     const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
-    const bool enabled =
-        remote && remote->GetItemOrDefault<AchievementsConfiguration>().m_IsFeatureEnabled;
+    const auto cheat = foundation::LoadCheatConfiguration<AchievementsCheatConfiguration>(
+        c.TryResolve<foundation::AssetLoader>());
+    const bool enabled = cheat.IsFeatureEnabled(
+        remote ? remote->GetItemOrDefault<AchievementsConfiguration>() : AchievementsConfiguration{});
     std::vector<AchievementSectionConfig> sections;
     if (enabled) {
       if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {

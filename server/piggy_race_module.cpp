@@ -124,7 +124,7 @@ void PiggyRaceModule::Routes(ServerContext& context) {
   }
   // Ending a race at will is for developers' servers only: a player could end a race they lead.
   if (!context.Settings().developer) return;
-  context.Route("POST", "/v2/piggy_race/debug_end", [this, &context](const httplib::Request& r, const nlohmann::json& body) {
+  context.Route("POST", "/v2/scheduled_race/debug/end", [this, &context](const httplib::Request& r, const nlohmann::json& body) {
     return context.Write([&] {
       context.UserOf(r);
       return DebugEnd(context, body);

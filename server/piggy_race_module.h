@@ -30,7 +30,7 @@
 // few minutes.
 //
 // Developer servers (settings.developer) also serve
-//   POST /v2/piggy_race/debug_end  {race_id}  ends that race now (the running one for 0)
+//   POST /v2/scheduled_race/debug/end  {race_id}  ends that race now (the running one for 0)
 // which ordinary servers do not have at all.
 
 #include <cstdint>

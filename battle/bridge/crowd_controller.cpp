@@ -5,6 +5,7 @@
 #include "battle/core/game_controller.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "foundation/settings/general_settings.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 
 namespace battle {
@@ -90,7 +91,7 @@ void CrowdController::OnGameSubPhaseChanged(level::GameSubPhase subPhase) {
 }
 
 void CrowdController::PlayEffect(UnitBridgeBase& unit, int& counter) {
-  if (!GameplayParticles) return;
+  if (!GameplayParticles || (m_Settings && !m_Settings->GameplayParticles)) return;
   if (unit.IsDestroying()) return;  // the unit's object is going: nothing to play on
   ++counter;
 }

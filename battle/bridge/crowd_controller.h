@@ -15,6 +15,9 @@
 #include "engine/scene/component.h"
 #include "level/game_phase.h"
 
+namespace foundation {
+struct GeneralSettings;
+}
 namespace level {
 class IGameEventsDispatcher;
 }
@@ -38,8 +41,10 @@ class CrowdController : public engine::Component, public ICrowdControls {
   int m_TeamID;
   bool DisableDeathTheatrics = false;
   float CurrentTimeBeforeDeath;
-  // The quality setting that turns gameplay particles on.
+  // Gameplay particles of this crowd; they play only while the quality settings' switch (when
+  // given) is on too, read at each effect.
   bool GameplayParticles = true;
+  void SetGeneralSettings(const foundation::GeneralSettings* settings) { m_Settings = settings; }
   engine::Event<void()> onUnitDie;
 
   void Awake() override;
@@ -74,6 +79,7 @@ class CrowdController : public engine::Component, public ICrowdControls {
   float Now() const;
 
   GameControllerBridge* m_EngineBridge;
+  const foundation::GeneralSettings* m_Settings = nullptr;
   GameController* m_Controller;
   level::IGameEventsDispatcher* m_GameEventsDispatcher;
   engine::EventToken m_PhaseToken = 0;

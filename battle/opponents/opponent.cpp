@@ -33,10 +33,6 @@ void Opponent::Load(const nlohmann::json& data) {
   Read(data, "m_Team", m_TeamID, Name());
   int lives = m_MaxLife;
   Read(data, "m_Lives", lives, Name());
-  if (lives < 0) {
-    engine::log::Error("Opponent on '{}': m_Lives {} is negative; 0 used", Name(), lives);
-    lives = 0;
-  }
   // Stored × 100 in 32 bits: larger lives are capped.
   constexpr int kMaxLives = 20'000'000;
   if (lives > kMaxLives) {
@@ -44,8 +40,9 @@ void Opponent::Load(const nlohmann::json& data) {
                        kMaxLives);
     lives = kMaxLives;
   }
-  m_MaxLife = lives;
-  m_CurrentLife = lives * 100;
+  // A negative life is an invulnerable base: it shows a life of 1 that no damage takes.
+  m_MaxLife = lives < 0 ? -1 : lives;
+  m_CurrentLife = lives < 0 ? 100 : lives * 100;
   int priority = static_cast<int>(m_SpawnPriority);
   Read(data, "m_SpawnPriority", priority, Name());
   if (priority < 0 || priority > 3) {
@@ -72,14 +69,20 @@ void Opponent::Awake() {
     OnTakenDamage(*this);
   });
   // Lives follow the quality level's shoot multiplier; a base that had life keeps at least 1.
+  // An invulnerable base (negative maximum) keeps its life of 1 whatever the multiplier.
   constexpr double kMaxLives = 20'000'000;  // stored × 100 in 32 bits
   const std::int32_t configured = m_MaxLife;
-  const double scaled = std::trunc(static_cast<double>(configured) * m_ShootMultiplier);
-  std::int32_t scaledLife =
-      std::isfinite(scaled) && scaled <= kMaxLives ? static_cast<std::int32_t>(scaled) : configured;
-  if (configured >= 1 && scaledLife <= 0) scaledLife = 1;
-  m_MaxLife = scaledLife;
-  m_CurrentLife = scaledLife * 100;
+  if (configured < 0) {
+    m_CurrentLife = 100;
+  } else {
+    const double scaled = std::trunc(static_cast<double>(configured) * m_ShootMultiplier);
+    std::int32_t scaledLife = std::isfinite(scaled) && scaled <= kMaxLives
+                                  ? static_cast<std::int32_t>(scaled)
+                                  : configured;
+    if (configured >= 1 && scaledLife <= 0) scaledLife = 1;
+    m_MaxLife = scaledLife;
+    m_CurrentLife = scaledLife * 100;
+  }
 
   m_Bridge = GetGameObject().GetComponent<OpponentBridge>();
   if (!m_Bridge) {
@@ -95,9 +98,12 @@ void Opponent::ActivateInChunk(bool active) {
 
 void Opponent::TakeDamageFromGameController(std::int32_t damage) {
   if (!m_CanBeDamaged) return;
-  // Saturate rather than wrap: a protected base may take far more than its life.
-  const std::int64_t life = static_cast<std::int64_t>(m_CurrentLife) - damage;
-  m_CurrentLife = static_cast<std::int32_t>(std::max<std::int64_t>(life, INT32_MIN));
+  // Saturate rather than wrap: a protected base may take far more than its life. An
+  // invulnerable base (negative maximum) hears the hit and keeps its life.
+  if (m_MaxLife >= 0) {
+    const std::int64_t life = static_cast<std::int64_t>(m_CurrentLife) - damage;
+    m_CurrentLife = static_cast<std::int32_t>(std::max<std::int64_t>(life, INT32_MIN));
+  }
   if (damage > 0) OnLifeTaken(damage);
   OnDamaged(*this);
 }

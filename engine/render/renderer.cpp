@@ -361,6 +361,11 @@ void Renderer::Present() {
   if (!m_Impl->surface) SDL_RenderPresent(m_Impl->renderer);
 }
 
+bool Renderer::SetVSync(bool on) {
+  if (m_Impl->surface || !m_Impl->renderer) return false;
+  return SDL_RenderSetVSync(m_Impl->renderer, on ? 1 : 0) == 0;
+}
+
 Color Renderer::PixelAt(int x, int y) const {
   const Vector2 size = OutputSize();
   const int h = static_cast<int>(size.y);

@@ -42,6 +42,9 @@ class Renderer {
   void Draw(const DrawList& list, const Font* font);
   // Shows the frame (a window's renderer only; offscreen it does nothing).
   void Present();
+  // Whether Present waits for the display's vertical sync (a window's renderer only). False
+  // when the renderer cannot change it.
+  bool SetVSync(bool on);
   // The colour of one drawn pixel, y up from the bottom row (transparent outside the target).
   Color PixelAt(int x, int y) const;
   bool SavePng(const std::string& path) const;

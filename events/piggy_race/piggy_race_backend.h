@@ -132,7 +132,7 @@ class PiggyRaceBackendManager final : public IPiggyRaceBackendManager {
   // The developer call that pins a remote configuration on the server under an id.
   static constexpr const char* DebugConfigPath = "/v2/quorintuneconfig";
   // The developer call that ends a race on the server now.
-  static constexpr const char* DebugEndPath = "/v2/piggy_race/debug_end";
+  static constexpr const char* DebugEndPath = "/v2/scheduled_race/debug/end";
   using DebugConfigSource = std::function<std::optional<PiggyRaceDebugConfig>()>;
 
   // configId gives the remote configuration's id in force; utcOffsetHours the device's offset;

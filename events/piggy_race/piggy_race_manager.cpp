@@ -361,7 +361,7 @@ void PiggyRaceManager::ClaimEvent() {
   const std::int32_t potStars = RoundToCount(share * static_cast<float>(CurrentStarsPrize()));
   m_CurrencyManager.AddCoins(coins);
   if (m_EconomyTracking) {
-    m_EconomyTracking->TrackItemTransaction("piggy_race_prize", "coins", coins, m_CurrencyManager.Coins());
+    m_EconomyTracking->TrackPiggyRacePrize(coins, m_CurrencyManager.Coins());
   }
   m_RewardsManager.GiveReward(home::StarsRewardConfig(potStars), home::EGameLocation::PiggyRace);
   const std::int32_t fixedStars = PiggyRaceTables::GetStarsForPosition(Data().StarsPrizeForPosition(), position);

@@ -36,6 +36,34 @@ AutoQualityData AutoQualityData::FromResource(std::string_view text) {
   return data;
 }
 
+std::vector<PerformanceAdapter::Settings> PerformanceAdapter::SettingsFromResource(
+    std::string_view text) {
+  std::vector<Settings> rows;
+  if (text.empty()) return rows;
+  try {
+    const nlohmann::json j = nlohmann::json::parse(text);
+    for (const auto& r : j.at("m_Settings")) {
+      Settings s;
+      s.m_QualityLevel = r.value("m_QualityLevel", s.m_QualityLevel);
+      s.m_BudgetMultiplier = r.value("m_BudgetMultiplier", s.m_BudgetMultiplier);
+      s.m_SolverIterations = r.value("m_SolverIterations", s.m_SolverIterations);
+      s.m_ShootMultiplier = r.value("m_ShootMultiplier", s.m_ShootMultiplier);
+      s.ShootMultiplierScoreMultiplier =
+          r.value("ShootMultiplierScoreMultiplier", s.ShootMultiplierScoreMultiplier);
+      s.Zoning = r.value("Zoning", s.Zoning);
+      s.GameplayParticles = r.value("GameplayParticles", s.GameplayParticles);
+      s.TargetFps = r.value("TargetFps", s.TargetFps);
+      s.VsyncCount = r.value("VsyncCount", s.VsyncCount);
+      rows.push_back(s);
+    }
+  } catch (const std::exception& e) {
+    engine::log::Error("PerformanceAdapterSettings does not parse, no quality rows are applied: {}",
+                       e.what());
+    return {};
+  }
+  return rows;
+}
+
 int AutoQualityData::QualityLevelFor(const DeviceInfo& d) const {
   const int n = static_cast<int>(std::min(cpuThresholds.size(), gpuThresholds.size()));
   int rank = 0;

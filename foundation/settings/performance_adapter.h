@@ -97,6 +97,11 @@ class PerformanceAdapter {
     int VsyncCount = 0;
   };
 
+  // The rows of the "PerformanceAdapterSettings" resource ({"m_Settings": [row, ...]}, each
+  // field optional with the defaults above). A text that does not parse is logged and gives no
+  // rows, so that only the quality level is applied.
+  static std::vector<Settings> SettingsFromResource(std::string_view text);
+
   PerformanceAdapter(GeneralSettings& generalSettings, EngineQualitySettings& engine,
                      const IRemoteConfigReader& remoteConfig, DeviceInfo device,
                      std::vector<Settings> settings, AutoQualityData autoQualityData = {});

@@ -1,5 +1,6 @@
 #include "foundation/tasks/task_setting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,18 @@ int RoundHalfToEven(double value) {
   return static_cast<int>(r);
 }
 
+namespace {
+
+// Truncated toward zero and held within int.
+int TruncateToInt(double value) {
+  const double truncated = std::trunc(value);
+  return truncated > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+         : truncated < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                       : static_cast<int>(truncated);
+}
+
+}  // namespace
+
 int TaskSetting::CalculateTargetAmount(float d, IRandomSource& random) const {
   const engine::anim::MinMaxCurve& v = m_TargetAmount;
   using Mode = engine::anim::MinMaxCurve::Mode;
@@ -28,7 +41,18 @@ int TaskSetting::CalculateTargetAmount(float d, IRandomSource& random) const {
     case Mode::TwoConstants: {
       const float lo = v.constantMin * d;
       const float hi = v.constantMax * d;
-      value = lo + (hi - lo) * static_cast<float>(random.NextDouble());
+      const double u = random.NextDouble();
+      if (m_AmountRounder > 0 && lo <= hi) {
+        // Each multiple of the rounder that the range's ends round to is equally likely, the
+        // largest included: a draw in [0, 1) over the range itself would never give the
+        // maximum once rounded down.
+        const int first = TruncateToInt(static_cast<double>(lo)) / m_AmountRounder;
+        const int last = TruncateToInt(static_cast<double>(hi)) / m_AmountRounder;
+        const double steps = static_cast<double>(last) - static_cast<double>(first) + 1.0;
+        const double k = std::min(std::floor(u * steps), steps - 1.0);
+        return m_AmountRounder * static_cast<int>(static_cast<double>(first) + k);
+      }
+      value = lo + (hi - lo) * static_cast<float>(u);
       break;
     }
     case Mode::Curve: {
@@ -47,11 +71,7 @@ int TaskSetting::CalculateTargetAmount(float d, IRandomSource& random) const {
     }
   }
   if (m_AmountRounder <= 0) return RoundHalfToEven(static_cast<double>(value));
-  const double truncated = std::trunc(static_cast<double>(value));
-  const int n = truncated > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
-                : truncated < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
-                                                              : static_cast<int>(truncated);
-  return m_AmountRounder * (n / m_AmountRounder);
+  return m_AmountRounder * (TruncateToInt(static_cast<double>(value)) / m_AmountRounder);
 }
 
 }  // namespace foundation

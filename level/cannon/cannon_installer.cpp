@@ -54,10 +54,14 @@ void CannonInstaller::InstallBindings(engine::di::Container& container) {
     if (addition >= 0.0f) configs->SetCannonDifficultyAdditionAtMaxCannonLevel(addition);
     return configs;
   });
-  container.Bind<IOldCannonInventory, OldCannonInventory>().FromMethod([](Container&) {
-    return std::make_unique<OldCannonInventory>(
-        std::make_shared<CannonItem>(kLegacyCannonId, kLegacyCannonTemplate));
-  });
+  // The game binds the legacy inventory kept in the preference store; without it the
+  // first-time level fires the basic legacy cannon.
+  if (!container.HasBinding<IOldCannonInventory>()) {
+    container.Bind<IOldCannonInventory, OldCannonInventory>().FromMethod([](Container&) {
+      return std::make_unique<OldCannonInventory>(
+          std::make_shared<CannonItem>(kLegacyCannonId, kLegacyCannonTemplate));
+    });
+  }
   container.Bind<ICannonManager, CannonManager>().FromMethod([](Container& c) {
     return std::make_unique<CannonManager>(&c.Resolve<IOldCannonInventory>(),
                                            c.Resolve<CannonConfigs>(),

@@ -9,6 +9,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "home/i_rewards_list.h"
+#include "level/results/i_level_channel_events.h"
 #include "level/results/rewarded_end_minigame_controller.h"
 #include "platform/i_advertising.h"
 
@@ -103,7 +104,18 @@ void ResultScreenBase::OnPresented() {
 
 // --- SuccessScreen ---------------------------------------------------------------------------
 
+void ResultScreenBase::Inject(engine::di::Container& container) {
+  m_Channel = container.TryResolve<ILevelChannelEvents>();
+}
+
+void ResultScreenBase::ReportPanel(const char* scene, const char* gameAction) {
+  if (!m_Channel) return;
+  m_Channel->DoEvent("Panel", "scene", scene);
+  m_Channel->StopGame(gameAction);
+}
+
 void SuccessScreen::Inject(engine::di::Container& container) {
+  ResultScreenBase::Inject(container);
   m_Adverts = container.TryResolve<platform::IAdvertising>();
   m_DailyLimit = container.TryResolve<IDailyRvLimitManager>();
 }
@@ -129,6 +141,7 @@ void SuccessScreen::OnOpening() {
   SetupRows();
   if (m_Minigame) m_Minigame->GetGameObject().SetActive(false);
   StartCoroutine(ShowRoutine());
+  ReportPanel("win_settlement", "SuccessPanel");
 }
 
 engine::Routine SuccessScreen::ShowRoutine() {
@@ -158,6 +171,7 @@ void SuccessScreen::OnWatchedMinigameRV(float multiplier) {
 void LoseScreen::OnOpening() {
   SetupRows();
   StartCoroutine(ShowRoutine());
+  ReportPanel("lose_settlement", "LosePanel");
 }
 
 engine::Routine LoseScreen::ShowRoutine() {

@@ -26,6 +26,7 @@ class IAdvertising;
 namespace level {
 
 class IDailyRvLimitManager;
+class ILevelChannelEvents;
 class RewardedEndMinigameController;
 
 enum class ResultScreenKind { Success, Lose };
@@ -64,6 +65,7 @@ class ResultScreenBase : public foundation::UIScreen<ResultScreenPropertiesHolde
   const ResultScreenRows& Rows() const { return m_Rows; }
   bool IsShowDone() const { return m_ShowDone; }
   const std::string& TitleText() const;
+  void Inject(engine::di::Container& container) override;
 
  protected:
   void OnCreated() override;
@@ -71,6 +73,8 @@ class ResultScreenBase : public foundation::UIScreen<ResultScreenPropertiesHolde
   // Applies the rows and title; routine steps below use them.
   void SetupRows();
   engine::Routine ShowRows();
+  // The channel hears which result panel is shown and that the game is over.
+  void ReportPanel(const char* scene, const char* gameAction);
 
   home::IRewardsList* m_Rewards = nullptr;
   engine::ui::Button* m_HomeButton = nullptr;
@@ -79,6 +83,7 @@ class ResultScreenBase : public foundation::UIScreen<ResultScreenPropertiesHolde
   ResultScreenRows m_Rows;
   bool m_ShowDone = false;
   bool m_Presented = false;
+  ILevelChannelEvents* m_Channel = nullptr;
 };
 
 class SuccessScreen final : public ResultScreenBase {

@@ -4,11 +4,15 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/selectable.h"
+#include "foundation/config/i_remote_config_reader.h"
 #include "platform/i_advertising.h"
 
 namespace level {
 
 void RewardedVideoButton::Inject(engine::di::Container& container) {
+  if (auto* remote = container.TryResolve<foundation::IRemoteConfigReader>()) {
+    m_ShowFsIfHigherCpm = remote->GetItemOrDefault<RvFsMediationConfig>().m_ShowFsIfHigherCpm;
+  }
   if (m_ServicesSet) return;
   // Each button gets a ticket part of its own when the shop makes them.
   ISkipetOverlay* tickets = container.TryResolve<ISkipetOverlay>();

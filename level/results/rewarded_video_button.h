@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -33,6 +35,14 @@ class IAdvertising;
 
 namespace level {
 
+// Remote item: whether a loaded interstitial that pays more than a rewarded video also makes a
+// video offer available.
+struct RvFsMediationConfig {
+  static constexpr const char* kItemName = "RvFsMediationConfig";
+  bool m_ShowFsIfHigherCpm = false;
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(RvFsMediationConfig, m_ShowFsIfHigherCpm)
+};
+
 class RewardedVideoButton : public engine::Component {
  public:
   static constexpr float kCheckInterval = 0.2f;
@@ -41,7 +51,8 @@ class RewardedVideoButton : public engine::Component {
   std::string m_Type = "RewardedVideo";
   engine::Handle<engine::ui::Button> m_Button;
   std::vector<engine::Handle<engine::GameObject>> m_SkipetToggles;
-  // A better-paying interstitial also makes the offer available.
+  // A better-paying interstitial also makes the offer available (the remote item
+  // RvFsMediationConfig, read when the button is injected).
   bool m_ShowFsIfHigherCpm = false;
   engine::Event<void()> m_OnWatchedVideo;
   engine::Event<void()> m_OnWatchVideoFailed;

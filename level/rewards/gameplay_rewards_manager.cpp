@@ -71,15 +71,13 @@ void GameplayRewardsManager::GiveMinigameReward(float multiplier) {
 void GameplayRewardsManager::CommitRewards() {
   if (m_Coins) m_Coins->AddCoins(m_EarnedCoins);
   if (m_EconomyTracking && m_Coins) {
-    m_EconomyTracking->TrackItemTransaction(m_IsBonusLevel ? "diorama_chest" : "level_end",
-                                            "coins", m_EarnedCoins, m_Coins->Coins());
+    m_EconomyTracking->TrackEndLevelRewards(m_IsBonusLevel, m_EarnedCoins, m_Coins->Coins());
   }
   const int extra =
       FloorToInt(static_cast<double>((m_Multiplier - 1.0f) * static_cast<float>(m_EarnedCoins)));
   if (m_Coins) m_Coins->AddCoins(extra);
   if (m_EconomyTracking && m_Coins) {
-    m_EconomyTracking->TrackItemTransaction(m_IsBonusLevel ? "diorama_chest_rv" : "level_end_rv",
-                                            "coins", extra, m_Coins->Coins());
+    m_EconomyTracking->TrackMultiplierRewards(m_IsBonusLevel, extra, m_Coins->Coins());
   }
   engine::log::Info("Level rewards committed: {} coins{}, {} extra for the multiplier x{}",
                     m_EarnedCoins, m_IsBonusLevel ? " (bonus level)" : "", extra, m_Multiplier);

@@ -25,9 +25,6 @@ int FailureCode(std::exception_ptr error) {
   return -1;
 }
 
-namespace {
-
-// Shared end of a link request: success, taken by another account, or a failure.
 void FinishLink(NakamaAuthProvider& provider, NakamaLog& log, const std::string& successText,
                 const std::string& failureText, const std::function<void(LinkResult)>& done,
                 std::exception_ptr error) {
@@ -45,8 +42,6 @@ void FinishLink(NakamaAuthProvider& provider, NakamaLog& log, const std::string&
   log.LogError(failureText + FailureMessage(error));
   if (done) done(LinkResult::Fail);
 }
-
-}  // namespace
 
 bool EmailPasswordAuthProvider::CredentialsSet() const {
   if (!m_Email.empty() && !m_Password.empty()) return true;

@@ -13,6 +13,8 @@
 
 namespace online {
 
+class NakamaLog;
+
 class EmailPasswordAuthProvider final : public NakamaAuthProvider {
  public:
   using NakamaAuthProvider::NakamaAuthProvider;
@@ -46,6 +48,12 @@ class GooglePlayAuthProvider final : public NakamaAuthProvider {
   void EnsureSignedIn(std::function<void(SignInStatus)> done);
   IGooglePlayGames& m_Sdk;
 };
+
+// The shared end of a link request: success (marked linked), taken by another account (code 6),
+// or a failure logged with `failureText` and the message.
+void FinishLink(NakamaAuthProvider& provider, NakamaLog& log, const std::string& successText,
+                const std::string& failureText, const std::function<void(LinkResult)>& done,
+                std::exception_ptr error);
 
 // The message of a failure, as the providers and the account service log it.
 std::string FailureMessage(std::exception_ptr error);

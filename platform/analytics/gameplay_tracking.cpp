@@ -262,10 +262,11 @@ void GameplayTracking::OnGameFinished(level::EndGameReason reason, int score,
                     : std::nullopt;
   m_Tracking.OnGameFinished(p);
   m_Data.reset();
+  // A won or lost level stops the timer when its result panel shows; a quit stops it here.
   if (TrazSDK* glue = m_Glue ? m_Glue->instance.Get() : nullptr) {
-    glue->StopGame(reason == level::EndGameReason::Success  ? "SuccessPanel"
-                   : reason == level::EndGameReason::Fail ? "LosePanel"
-                                                          : "ReturnHome");
+    if (reason != level::EndGameReason::Success && reason != level::EndGameReason::Fail) {
+      glue->StopGame("ReturnHome");
+    }
   }
 }
 

@@ -135,8 +135,8 @@ class GameplayTracking final : public level::IGameplayTracking {
   GameplayTracking(TrackingManager& tracking, TarvikEventHandler& handler,
                    GameplayTrackingSources sources)
       : m_Tracking(tracking), m_Handler(handler), m_Sources(std::move(sources)) {}
-  // The channel glue times each game: its timer starts with the level's first chunk and stops
-  // when the level ends ("SuccessPanel", "LosePanel", or "ReturnHome" for a quit).
+  // The channel glue times each game: its timer starts with the level's first chunk; a quit
+  // stops it here ("ReturnHome"), a won or lost level when its result panel shows.
   void SetChannelGlue(const TrazSDKInstance* glue) { m_Glue = glue; }
 
   void LevelStart(const std::string& levelText) override { m_Handler.LevelStart(levelText); }

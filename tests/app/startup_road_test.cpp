@@ -260,7 +260,8 @@ TEST(GameServices, LocalSaveStoresKeepTheirValuesAcrossRuns) {
 }
 
 // The quality level is applied at start: assessed from the device only when the remote
-// configuration asks for it.
+// configuration asks for it, with its authored row of settings (the weakest level doubles the
+// shot's strength and turns particles, zoning and vertical sync off at 30 frames a second).
 TEST(GameServices, QualityLevelIsAppliedAtStart) {
   foundation::DeviceInfo strong{8000, 8, 2400, 8000, true, 60};
   foundation::DeviceInfo weak{};
@@ -269,11 +270,16 @@ TEST(GameServices, QualityLevelIsAppliedAtStart) {
     bool autoQuality;
     foundation::DeviceInfo device;
     int level;
+    float shootMultiplier;
+    bool particles;
+    bool zoning;
+    int targetFps;
+    int vSync;
   };
   const Case cases[] = {
-      {"auto, strong", true, strong, 0},
-      {"auto, weak", true, weak, 3},
-      {"fixed, weak", false, weak, 0},
+      {"auto, strong", true, strong, 0, 1.0f, true, true, 60, 1},
+      {"auto, weak", true, weak, 3, 2.0f, false, false, 30, 0},
+      {"fixed, weak", false, weak, 0, 1.0f, true, true, 60, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,6 +292,12 @@ TEST(GameServices, QualityLevelIsAppliedAtStart) {
     const auto& quality = run.host.Project().Resolve<foundation::EngineQualitySettings>();
     EXPECT_EQ(quality.qualityLevel, c.level);
     EXPECT_TRUE(quality.applyExpensiveChanges);
+    EXPECT_EQ(quality.targetFrameRate, c.targetFps);
+    EXPECT_EQ(quality.vSyncCount, c.vSync);
+    const auto& general = run.host.Project().Resolve<foundation::GeneralSettings>();
+    EXPECT_FLOAT_EQ(general.ShootMultiplier, c.shootMultiplier);
+    EXPECT_EQ(general.GameplayParticles, c.particles);
+    EXPECT_EQ(general.IsZoningEnabled, c.zoning);
   }
 }
 

@@ -65,12 +65,14 @@ class FakeEconomy final : public foundation::IEconomyTracking {
  public:
   struct Event {
     std::string placement, item;
-    int amount = 0, balance = 0;
+    std::int64_t amount = 0, balance = 0;
+    std::optional<std::string> subPlacement;
+    std::optional<foundation::TransactionCost> cost;
   };
-  void TrackCoinsSeeding(int) override {}
-  void TrackItemTransaction(const std::string& placement, const std::string& item, int amount,
-                            int finalBalance) override {
-    events.push_back({placement, item, amount, finalBalance});
+  void TrackTransaction(const std::string& placement, const std::optional<std::string>& subPlacement,
+                        const std::string& item, std::int64_t amount, std::int64_t finalBalance,
+                        const std::optional<foundation::TransactionCost>& cost) override {
+    events.push_back({placement, item, amount, finalBalance, subPlacement, cost});
     if (journal) journal->push_back("economy " + item + " " + std::to_string(finalBalance));
   }
   std::vector<Event> events;

@@ -102,6 +102,9 @@ TEST(PurchaseFlow, RunsFromTheWaitingAnimationToTheCloseInOrder) {
   ASSERT_EQ(f.economy.events.size(), 1u);
   EXPECT_EQ(f.economy.events[0].placement, "iap");
   EXPECT_EQ(f.economy.events[0].amount, 5);
+  ASSERT_TRUE(f.economy.events[0].cost.has_value());
+  EXPECT_DOUBLE_EQ(f.economy.events[0].cost->UnitCost, 0.99 / 5);
+  EXPECT_EQ(f.economy.events[0].cost->TransactionId, "t-1");
   EXPECT_FALSE(f.manager->IsPurchaseInProgress());
 }
 
@@ -114,6 +117,9 @@ TEST(PurchaseFlow, ACoinPackReportsOneCoinTransactionWithThePostGrantBalance) {
   ASSERT_EQ(f.economy.events.size(), 1u);
   EXPECT_EQ(f.economy.events[0].item, "coins");
   EXPECT_EQ(f.economy.events[0].balance, 2600);
+  ASSERT_TRUE(f.economy.events[0].cost.has_value());
+  EXPECT_EQ(f.economy.events[0].cost->IapLocalCurrency, "USD");
+  EXPECT_EQ(f.economy.events[0].cost->TransactionId, "t-2");
   EXPECT_TRUE(log.Contains("unit cost 0.002 USD, transaction t-2"));
 }
 

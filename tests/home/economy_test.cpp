@@ -26,10 +26,10 @@ struct Transaction {
 };
 
 struct RecordingTracking : foundation::IEconomyTracking {
-  void TrackCoinsSeeding(int) override {}
-  void TrackItemTransaction(const std::string& placement, const std::string& item, int amount,
-                            int finalBalance) override {
-    transactions.push_back({placement, item, amount, finalBalance});
+  void TrackTransaction(const std::string& placement, const std::optional<std::string>&,
+                        const std::string& item, std::int64_t amount, std::int64_t finalBalance,
+                        const std::optional<foundation::TransactionCost>&) override {
+    transactions.push_back({placement, item, static_cast<int>(amount), static_cast<int>(finalBalance)});
   }
   std::vector<Transaction> transactions;
 };

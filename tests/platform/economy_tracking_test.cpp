@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine/log/log.h"
@@ -92,7 +94,7 @@ TEST(EconomyTracking, EveryEntryPointSendsItsPlacementItemAndSignedAmount) {
       {"card cheat", [](auto& t) { t.TrackCardCollection(Item::card_mob_bear, 3, 6, CardCollectionSource::Cheating); }, "cheating", nullptr, "card_mob_bear", "consumable", "In", 3, 6},
       {"card season", [](auto& t) { t.TrackCardCollection(Item::card_mob_bear, 3, 9, CardCollectionSource::Season); }, "season", nullptr, "card_mob_bear", "consumable", "In", 3, 9},
       {"card spent", [](auto& t) { t.TrackCardConsumption(Item::card_mob_bear, 4, 5); }, "unit_upgrade", nullptr, "card_mob_bear", "consumable", "Out", 4, 5},
-      {"by name", [](auto& t) { t.TrackItemTransaction("diorama_repair", "coins", -30, 10); }, "diorama_repair", nullptr, "coins", "soft_currency", "Out", 30, 10},
+      {"by name", [](auto& t) { t.TrackTransaction("diorama_repair", std::nullopt, "coins", -30, 10, std::nullopt); }, "diorama_repair", nullptr, "coins", "soft_currency", "Out", 30, 10},
   };
   World w;
   for (const Case& c : cases) {
@@ -115,6 +117,8 @@ TEST(EconomyTracking, EveryEntryPointSendsItsPlacementItemAndSignedAmount) {
     EXPECT_EQ(e["placementId"].is_null(), !purchase) << c.what;
     EXPECT_EQ(e["iapLocalCurrency"].is_null(), !purchase) << c.what;
     EXPECT_EQ(e["unitCost"].get<double>() > 0.0, purchase) << c.what;
+    EXPECT_EQ(e["currencyUsed"], purchase ? nlohmann::ordered_json("IAP") : nlohmann::ordered_json(nullptr))
+        << c.what;
   }
   EXPECT_EQ(w.log.Count(engine::log::Level::Error), 0u);
 }
@@ -126,7 +130,7 @@ TEST(EconomyTracking, WrongInputIsLoggedOnceAndStillSentAndZeroIsDropped) {
   EXPECT_EQ(w.log.Count("Failed to assert the correct economy tracking placement"), 1u);
   w.tracking.TrackStarsCollected(static_cast<EStarsSource>(3), 5, false, 10);  // two flags
   EXPECT_EQ(w.Last()["placement"], "not_supported_placement");
-  w.tracking.TrackItemTransaction("level_end", "gems", 5, 5);
+  w.tracking.TrackTransaction("level_end", std::nullopt, "gems", 5, 5, std::nullopt);
   EXPECT_EQ(w.Last()["item"], "not_supported_item");
   EXPECT_EQ(w.log.Count("Tracking item not set for placement level_end"), 1u);
 
@@ -146,8 +150,33 @@ TEST(EconomyTracking, BalancesTravelWithoutFloatRounding) {
   w.tracking.TrackEndLevelRewards(false, 1, balance);
   EXPECT_EQ(w.Last()["balance"].get<std::int64_t>(), balance);
   EXPECT_EQ(w.tracking.Transactions().back().balance, balance);
-  w.tracking.TrackItemTransaction("level_end", "coins", 2'147'483'647, 2'147'483'647);
+  w.tracking.TrackTransaction("level_end", std::nullopt, "coins", 2'147'483'647, 2'147'483'647,
+                              std::nullopt);
   EXPECT_EQ(w.Last()["nbUnits"].get<std::int64_t>(), 2'147'483'647);
+}
+
+// Every card of the catalogue is counted under its own item of the analytics' list.
+TEST(EconomyTracking, EveryCatalogueCardHasAKnownItemOfItsOwn) {
+  std::ifstream in("assets/collection/ArmoryCardsConfig.json");
+  const nlohmann::json catalogue = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(catalogue.is_discarded());
+  std::set<std::string> items;
+  int cards = 0;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+    if (j.is_object()) {
+      if (j.contains("m_CardTrackingItemType")) {
+        ++cards;
+        const std::string item = j["m_CardTrackingItemType"].get<std::string>();
+        EXPECT_NE(EconomyTracking::ItemOf(item), Item::not_supported_item) << item;
+        EXPECT_TRUE(items.insert(item).second) << item << " names two cards";
+      }
+      for (const auto& [key, value] : j.items()) walk(value);
+    } else if (j.is_array()) {
+      for (const auto& value : j) walk(value);
+    }
+  };
+  walk(catalogue);
+  EXPECT_GT(cards, 10);
 }
 
 }  // namespace

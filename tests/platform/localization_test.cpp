@@ -4,7 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/log/log.h"
 #include "engine/time/frame_loop.h"
@@ -131,6 +140,114 @@ TEST(LocalizationAsset, TheGameSheetHasEveryLanguageAndEnglishIsComplete) {
   ASSERT_FALSE(l.TranslationKeys().empty());
   for (const std::string& key : l.TranslationKeys()) {
     EXPECT_FALSE(l.GetTranslation(key, std::string("EN"), true).empty()) << key;
+  }
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Where each key was asked for, for the failure message.
+using KeyUses = std::map<std::string, std::set<std::string>>;
+
+// The keys the game's code looks up: the key-like literals of every translation call
+// (GetTranslation, Translate, TranslateWith) and the text constants such a call names.
+KeyUses KeysAskedForByTheCode() {
+  std::map<std::string, std::string> sources;
+  for (const char* folder : {"foundation", "battle", "level", "home", "collection", "online",
+                             "events", "season", "platform", "devtools", "app"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext == ".cpp" || ext == ".h") sources[entry.path().string()] = ReadText(entry.path());
+    }
+  }
+  const std::regex constant(R"re(constexpr\s+(?:const\s+)?char\s*(?:const\s*)?\*\s*(\w+)\s*=\s*"([^"]*)")re");
+  std::map<std::string, std::set<std::string>> constants;
+  for (const auto& [path, text] : sources) {
+    for (std::sregex_iterator m(text.begin(), text.end(), constant), end; m != end; ++m) {
+      constants[(*m)[1]].insert((*m)[2]);
+    }
+  }
+  const std::regex call(R"(\b(GetTranslation|TranslateWith|Translate)\()");
+  const std::regex literal(R"re("([^"\\]*)")re");
+  const std::regex keyLike("[A-Za-z][A-Za-z0-9_]*");
+  const std::regex identifier(R"([A-Za-z_]\w*)");
+  KeyUses keys;
+  for (const auto& [path, text] : sources) {
+    for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m) {
+      // The call's arguments, to its closing parenthesis.
+      std::size_t at = static_cast<std::size_t>(m->position() + m->length());
+      const std::size_t from = at;
+      for (int depth = 1; at < text.size() && depth > 0; ++at) {
+        if (text[at] == '(') ++depth;
+        if (text[at] == ')') --depth;
+      }
+      const std::string args = text.substr(from, at - from);
+      for (std::sregex_iterator l(args.begin(), args.end(), literal); l != end; ++l) {
+        const std::string value = (*l)[1];
+        if (std::regex_match(value, keyLike)) keys[value].insert(path);
+      }
+      const std::string named = std::regex_replace(args, literal, "");
+      for (std::sregex_iterator i(named.begin(), named.end(), identifier); i != end; ++i) {
+        auto it = constants.find((*i)[0]);
+        if (it == constants.end()) continue;
+        for (const std::string& value : it->second) keys[value].insert(path + " (" + it->first + ")");
+      }
+    }
+  }
+  return keys;
+}
+
+// The keys designer data names ("m_NameKey", "key", ...: every text field whose name ends in
+// "Key" or "key"), below `folder`.
+void AddKeysNamedByAssets(const std::filesystem::path& folder, KeyUses& keys) {
+  std::function<void(const nlohmann::json&, const std::string&)> walk =
+      [&](const nlohmann::json& j, const std::string& file) {
+        if (j.is_object()) {
+          for (const auto& [name, value] : j.items()) {
+            const bool keyField = name.size() >= 3 && (name.ends_with("Key") || name.ends_with("key"));
+            if (keyField && value.is_string() && !value.get<std::string>().empty()) {
+              keys[value.get<std::string>()].insert(file + " (" + name + ")");
+            } else {
+              walk(value, file);
+            }
+          }
+        } else if (j.is_array()) {
+          for (const auto& value : j) walk(value, file);
+        }
+      };
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() != ".json" || entry.path().filename() == "localization.json") continue;
+    const nlohmann::json j = nlohmann::json::parse(ReadText(entry.path()), nullptr, false);
+    if (!j.is_discarded()) walk(j, entry.path().string());
+  }
+}
+
+// Every key the code or the designer data asks for has a row, so that no screen falls back to a
+// key or to a coded English text. The champions league's titles are composed from the league:
+// one for each league the definitions hold.
+TEST(LocalizationAsset, EveryKeyTheGameAsksForIsInTheSheet) {
+  engine::log::SetConsoleEnabled(false);
+  Localization sheet = Localization::FromFile("assets/localization.json");
+  ASSERT_TRUE(sheet.IsValid());
+  const std::set<std::string> rows(sheet.TranslationKeys().begin(), sheet.TranslationKeys().end());
+
+  KeyUses keys = KeysAskedForByTheCode();
+  ASSERT_GT(keys.size(), 20u) << "the scan found almost nothing: has the code moved?";
+  EXPECT_TRUE(keys.count("PurchaseCanceled_Popup_Tittle")) << "a key named through a constant";
+  AddKeysNamedByAssets("assets", keys);
+  const nlohmann::json leagues =
+      nlohmann::json::parse(ReadText("assets/events/ChampionsLeagueDefinitions.json"));
+  const std::size_t leagueCount = leagues.at("m_ChampionsLeagueRankConfigs").size();
+  ASSERT_GT(leagueCount, 1u);
+  for (std::size_t league = 0; league < leagueCount; ++league) {
+    keys["ChampionsLeague_Title" + std::to_string(league + 1) + "_Line_1"].insert("league title");
+  }
+  for (const auto& [key, uses] : keys) {
+    EXPECT_TRUE(rows.count(key)) << key << " is asked for by " << *uses.begin();
   }
 }
 

@@ -96,6 +96,24 @@ TEST_F(DailyRvLimitTest, CycleCrossedWhileClosedResetsAtTheFirstQuery) {
   EXPECT_EQ(restarted.NextReset(), At(2024, 5, 10, 5));
 }
 
+// The game closed for days and opened before the reset hour: the new cycle starts at today's
+// reset hour, still ahead, so a video watched now still counts after that hour has passed.
+TEST_F(DailyRvLimitTest, ACycleResetAfterDaysAwayStartsAtTodaysResetHour) {
+  {
+    DailyRvLimitManager& m = Make(Enabled());
+    Watch(m, 10);
+  }
+  clock.now = At(2024, 5, 9, 2);
+  DailyRvLimitManager& restarted = Make(Enabled());
+  EXPECT_FALSE(restarted.IsLimitReached());
+  EXPECT_EQ(restarted.DailyConsumption(), 0);
+  EXPECT_EQ(restarted.NextReset(), At(2024, 5, 10, 5));
+  Watch(restarted, 3);
+  clock.now = At(2024, 5, 9, 5, 30);
+  EXPECT_FALSE(restarted.IsLimitReached());
+  EXPECT_EQ(restarted.DailyConsumption(), 3) << "05:00 of today is the cycle's start, not an end";
+}
+
 // A remote cycle shorter than a day must still cap within the cycle: the reset moves the start
 // by whole cycles, so the next reset is always ahead of the clock.
 TEST_F(DailyRvLimitTest, CycleShorterThanADayStillCaps) {

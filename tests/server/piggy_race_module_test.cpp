@@ -175,7 +175,7 @@ TEST_F(PiggyRaceShortCycleTest, OnlyADeveloperServerEndsARaceEarly) {
     Start(developer);
     const std::string a = SignIn("device-aaaa-0001");
     ASSERT_EQ(Race(a, "join", json::object())["status"], 4);
-    json ended = Race(a, "debug_end", json::object());
+    json ended = Call("/v2/scheduled_race/debug/end", json::object(), "Bearer " + a, &m_Status);
     if (!developer) {
       EXPECT_EQ(m_Status, 404);
       EXPECT_EQ(Race(a, "sync", json::object())["status"], 4) << "the race runs on";

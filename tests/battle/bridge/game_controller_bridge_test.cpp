@@ -17,6 +17,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
+#include "foundation/settings/general_settings.h"
 #include "level/game_events/game_events_dispatcher.h"
 
 namespace battle {
@@ -370,11 +371,20 @@ TEST_F(BridgeTest, CrowdRefusesRoundTransitionAndRemovesMenuPreviews) {
 
   int died = 0;
   allies->onUnitDie.Add([&] { ++died; });
-  allies->GameplayParticles = false;
+  // The quality settings' switch turns the crowd's particles off as well.
+  foundation::GeneralSettings quality;
+  quality.GameplayParticles = false;
+  allies->SetGeneralSettings(&quality);
   const int effects = allies->DeathEffectsPlayed();
   allies->ClearUnits();
   EXPECT_EQ(died, 1);
   EXPECT_EQ(allies->DeathEffectsPlayed(), effects);  // no particles, the event still raised
+  allies->SetGeneralSettings(nullptr);
+  allies->GameplayParticles = false;
+  SpawnAlly();
+  allies->ClearUnits();
+  EXPECT_EQ(died, 2);
+  EXPECT_EQ(allies->DeathEffectsPlayed(), effects);
 }
 
 TEST_F(BridgeTest, EventsBusDrivesChunkStartsAndCrowdPhases) {

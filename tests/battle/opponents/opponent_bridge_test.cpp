@@ -59,6 +59,25 @@ TEST_F(OpponentBridgeTest, ABaseRegistersWhileItsChunkIsPlayedAndKeepsItsId) {
   EXPECT_TRUE(gc.GetAttackable(bridge.EntityId())->IsDeathProtected);
 }
 
+// A base authored with a negative life is invulnerable: it stands with a life of 1, hears every
+// hit and never dies, whatever the shoot multiplier.
+TEST_F(OpponentBridgeTest, ANegativeLifeIsAnInvulnerableBase) {
+  Opponent& base = MakeRegisteredBase(-1);
+  base.Activate();
+  OpponentBridge& bridge = *base.Bridge();
+  ASSERT_TRUE(bridge.IsRegistered());
+  ASSERT_NE(gc.GetAttackable(bridge.EntityId()), nullptr);
+  EXPECT_EQ(gc.GetAttackable(bridge.EntityId())->CurrentLife, 100);
+  int hits = 0;
+  base.OnTakenDamage.Add([&](Opponent&) { ++hits; });
+  for (int i = 0; i < 3; ++i) bridge.TakeDamageFromGameController(500);
+  EXPECT_EQ(hits, 3);
+  EXPECT_EQ(base.CurrentLife(), 100);
+  EXPECT_TRUE(base.IsAlive());
+  EXPECT_TRUE(base.GetGameObject().ActiveSelf());
+  EXPECT_TRUE(gc.IsOpponentRegistered(bridge.EntityId()));
+}
+
 TEST_F(OpponentBridgeTest, ADeadBaseLeavesTheSimulationAndNeverComesBack) {
   Opponent& base = MakeRegisteredBase();
   base.Activate();

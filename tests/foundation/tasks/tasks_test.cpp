@@ -114,15 +114,19 @@ TEST_F(TaskEngine, TargetAmountRoundsHalvesToEvenAndAppliesTheRounder) {
   setting.m_AmountRounder = 25;  // not applied to a constant
   EXPECT_EQ(setting.CalculateTargetAmount(1.26f, random), 13);
 
+  // Over [100, 200] with a rounder of 25 the five multiples are equally likely, 200 included.
   setting.m_TargetAmount = foundation::TwoConstantsAmount(100.0f, 200.0f);
-  std::set<int> allowed = {100, 125, 150, 175, 200};
-  for (double r : {0.0, 0.1, 0.26, 0.5, 0.74, 0.99}) {
+  const std::pair<double, int> draws[] = {{0.0, 100}, {0.19, 100}, {0.2, 125}, {0.5, 150},
+                                          {0.79, 175}, {0.8, 200}, {0.999999, 200}};
+  for (const auto& [r, expected] : draws) {
     random.doubles = {r};
-    int target = setting.CalculateTargetAmount(1.0f, random);
-    EXPECT_TRUE(allowed.count(target)) << r << " gave " << target;
+    EXPECT_EQ(setting.CalculateTargetAmount(1.0f, random), expected) << r;
   }
-  random.doubles = {0.5};
-  EXPECT_EQ(setting.CalculateTargetAmount(1.0f, random), 150);
+  // The difficulty scales the range before rounding: [150, 300] gives 150 to 300.
+  random.doubles = {0.999999};
+  EXPECT_EQ(setting.CalculateTargetAmount(1.5f, random), 300);
+  random.doubles = {0.0};
+  EXPECT_EQ(setting.CalculateTargetAmount(1.5f, random), 150);
 }
 
 TEST_F(TaskEngine, CompletesOnceAndKeepsCountingButCannotBeReset) {

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/selectable.h"
+#include "foundation/config/i_remote_config_reader.h"
 #include "level/results/multiplier_slot_machine.h"
 #include "level/results/result_screens.h"
 #include "level/results/rewarded_end_minigame_controller.h"
@@ -117,6 +119,24 @@ TEST_F(VideoButtonTest, AvailabilityFollowsVideosTicketsAndTheDailyLimit) {
     EXPECT_EQ(button.IsInteractable(), c.interactable) << label;
     EXPECT_EQ(toggle->ActiveSelf(), c.togglesShown) << label;
     EXPECT_EQ(button.IsAvailableShown(), c.availableShown) << label;
+  }
+}
+
+// The better-paying interstitial counts only when the remote item RvFsMediationConfig says so.
+TEST_F(VideoButtonTest, TheRemoteMediationItemDecidesWhetherABetterInterstitialCounts) {
+  adverts.video = false;
+  adverts.interstitial = adverts.interstitialPaysMore = true;
+  for (const bool remoteOn : {false, true}) {
+    SCOPED_TRACE(remoteOn);
+    foundation::InMemoryRemoteConfig remote;
+    if (remoteOn) remote.SetItem("RvFsMediationConfig", {{"m_ShowFsIfHigherCpm", true}});
+    engine::di::Container container;
+    container.BindInstance<foundation::IRemoteConfigReader>(remote);
+    RewardedVideoButton& button = MakeButton();
+    button.Inject(container);
+    button.CheckAvailability();
+    EXPECT_EQ(button.m_ShowFsIfHigherCpm, remoteOn);
+    EXPECT_EQ(button.IsAvailableShown(), remoteOn);
   }
 }
 

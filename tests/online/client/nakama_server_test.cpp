@@ -65,6 +65,21 @@ TEST_F(ClientTest, AStoredValidTokenSignsInWithoutARequestAndSchedulesItsExpiry)
   EXPECT_EQ(transport.CountPath("/authenticate/"), 2);
 }
 
+// A new token that the trusted clock already sees as expired (a clock ahead of the server's,
+// or a short lifetime) is renewed after the floor, not at once and again at every frame.
+TEST_F(ClientTest, AReSignInWaitsAtLeastTheFloorWhenTheNewTokenIsAlreadyExpired) {
+  Device& device = NewDevice();
+  device.clock.offset = 8000;  // past the token's 7200 s lifetime
+  ASSERT_TRUE(SignIn(device));
+  EXPECT_FALSE(Pump([&] { return transport.CountPath("/authenticate/") > 1; }, std::chrono::milliseconds(300)))
+      << "signed in again at once";
+  Advance(device, static_cast<float>(NakamaServer::MinSecondsBetweenSignIns) - 1.0f);
+  EXPECT_EQ(transport.CountPath("/authenticate/"), 1);
+  Advance(device, 2.0f);
+  EXPECT_EQ(transport.CountPath("/authenticate/"), 2);
+  ASSERT_TRUE(Pump([&] { return device.server->IsUserAuthenticated(); }));
+}
+
 TEST_F(ClientTest, AnExpiredOrUnreadableStoredTokenSignsInAgain) {
   const std::string expired =
       server::SignToken({"someone", "x", 1'000'000}, "any-key");  // expired in 1970

@@ -51,9 +51,11 @@ struct ListFixture : PresentationFixture {
   }
 
   struct Economy final : foundation::IEconomyTracking {
-    void TrackCoinsSeeding(int) override {}
-    void TrackItemTransaction(const std::string& placement, const std::string&, int amount, int balance) override {
-      events.push_back(placement + " " + std::to_string(amount) + " " + std::to_string(balance));
+    void TrackTransaction(const std::string& placement, const std::optional<std::string>& subPlacement,
+                          const std::string&, std::int64_t amount, std::int64_t balance,
+                          const std::optional<foundation::TransactionCost>&) override {
+      events.push_back(placement + "/" + subPlacement.value_or("-") + " " + std::to_string(amount) + " " +
+                       std::to_string(balance));
     }
     std::vector<std::string> events;
   } economy;
@@ -110,7 +112,7 @@ TEST(ReceivedAttacksList, AnAttackBackStartsItsLevelThenTakesThePrice) {
   f.Cell(popup, "rob-new").OnAttackButtonClick();
   EXPECT_EQ(f.journal, (std::vector<std::string>{"level started, 2500"}));
   EXPECT_EQ(f.coins.Coins(), 400);
-  EXPECT_EQ(f.economy.events, (std::vector<std::string>{"level_start_pvp -2100 400"}));
+  EXPECT_EQ(f.economy.events, (std::vector<std::string>{"level_start_pvp/Revenge -2100 400"}));
   ASSERT_NE(f.manager->PvpAttackData(), nullptr);
   EXPECT_EQ(f.manager->PvpAttackData()->AttackType, TruePvpAttackType::Revenge);
   EXPECT_EQ(f.manager->PvpAttackData()->AssociatedAttackId, std::optional<std::string>("rob-new"));

@@ -232,6 +232,7 @@ TEST(TrackingManager, FeaturePropertiesTravelAsTheContextToBothProviders) {
   EXPECT_EQ(memory[0].body["context"].dump(), "{}");
 }
 
+// A quit stops the channel's game timer here; a won or lost level leaves it to its result panel.
 TEST(GameplayTracking, TheChannelGlueTimesEachGameFromItsFirstChunkToItsEnd) {
   test_support::ChannelWorld channel;
   engine::GameObject& go = channel.loop.Scenes().CreateGameObject("TrazSDK");
@@ -246,11 +247,17 @@ TEST(GameplayTracking, TheChannelGlueTimesEachGameFromItsFirstChunkToItsEnd) {
   w.gameplay->OnChunkStarted();
   EXPECT_TRUE(glue.GameStart);
   channel.Frames(60);
+  const std::size_t sent = channel.Sdk().SentEvents().size();
   w.gameplay->OnGameFinished(EndGameReason::Fail, 0, true);
+  EXPECT_TRUE(glue.GameStart) << "the lose panel stops the timer";
+  EXPECT_EQ(channel.Sdk().SentEvents().size(), sent);
+  w.Start({"c1"});
+  w.gameplay->OnChunkStarted();
+  w.gameplay->OnGameFinished(EndGameReason::GoHome, 0, false);
   EXPECT_FALSE(glue.GameStart);
   const auto& last = channel.Sdk().SentEvents().back();
   EXPECT_EQ(last.eventName, "Game");
-  EXPECT_EQ(last.data["game_action"], "LosePanel");
+  EXPECT_EQ(last.data["game_action"], "ReturnHome");
   EXPECT_NEAR(last.data["end_time"].get<double>(), 1.0, 0.02);
 }
 

@@ -1,0 +1,180 @@
+// The economy and analytics events of a booted game: the card collection's coin spends, store
+// purchases with their price, shields, the result panels' channel events, and the first-time
+// level's cannon from the legacy inventory. Each goes through the game's own installers.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/game_host.h"
+#include "app/legacy_cannon_inventory.h"
+#include "collection/i_armory_manager.h"
+#include "collection/card_type.h"
+#include "collection/i_card_data.h"
+#include "collection/i_products_manager.h"
+#include "collection/i_purchase_manager.h"
+#include "collection/i_shop_product.h"
+#include "devtools/i_diorama_cheats.h"
+#include "engine/log/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "home/i_currency_manager.h"
+#include "level/cannon/cannon.h"
+#include "level/states/i_level_screens.h"
+#include "online/i_player_shield_manager.h"
+#include "platform/analytics/analytics_records.h"
+#include "platform/channel/yavix_sdk.h"
+#include "platform/economy_tracking.h"
+
+namespace {
+
+struct Booted {
+  explicit Booted(const std::string& name) : host(Options(name), {}) {
+    EXPECT_TRUE(host.Boot());
+    for (int i = 0; i < 120; ++i) Frame();
+  }
+  static app::GameOptions Options(const std::string& name) {
+    auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_economy_" + name);
+    std::filesystem::remove_all(dir);
+    app::GameOptions options;
+    options.dataDir = dir.string();
+    options.configFile = "no-such-remote-config.json";
+    return options;
+  }
+  void Frame() { host.Loop().Frame(app::GameHost::kFixedFrameDt); }
+  engine::di::Container& Scene() { return *host.GameScene(); }
+  const std::vector<platform::ItemTransaction>& Sent() {
+    return host.Project().Resolve<platform::EconomyTracking>().Transactions();
+  }
+  const platform::ItemTransaction* Find(const std::string& placement, const std::string& item) {
+    const auto& sent = Sent();
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+      if (it->placement == placement && it->item == item) return &*it;
+    }
+    return nullptr;
+  }
+
+  engine::log::Capture log;
+  app::GameHost host;
+};
+
+// The armory's coin spend reaches the economy tracking with the card as sub-placement.
+TEST(EconomyEvents, ACardLevelPaidInCoinsIsACoinSpendNamingTheCard) {
+  Booted game("card_upgrade");
+  ASSERT_NE(game.host.GameScene(), nullptr);
+  auto& armory = game.Scene().Resolve<collection::IArmoryManager>();
+  auto& coins = game.Scene().Resolve<home::ICurrencyManager>();
+  coins.AddCoins(100000);
+  const collection::ICardData* card = armory.GetSelectedCard(collection::CardType::Cannon);
+  ASSERT_NE(card, nullptr);
+  const int price = card->CurrentPrice();
+  ASSERT_GT(price, 0);
+  const std::string name = card->CardTrackingName();
+  const std::string item = card->CardTrackingItemType();
+  const int required = card->RequiredCardsToLevelUp();
+  armory.AddCards(card->Id(), required, collection::CardCollectionSource::Cheating);
+  const platform::ItemTransaction* gained = game.Find("cheating", item);
+  ASSERT_NE(gained, nullptr) << "the card collection's economy tracking is bound";
+  EXPECT_EQ(gained->amount, required);
+
+  ASSERT_TRUE(armory.SpendOnCardLevel(*card, price, true));
+  const platform::ItemTransaction* spend = game.Find("unit_upgrade", "coins");
+  ASSERT_NE(spend, nullptr);
+  EXPECT_EQ(spend->amount, -price);
+  EXPECT_EQ(spend->balance, coins.Coins());
+  EXPECT_EQ(spend->subPlacement, std::optional<std::string>(name));
+  const platform::ItemTransaction* consumed = game.Find("unit_upgrade", item);
+  ASSERT_NE(consumed, nullptr) << "the duplicates spent on the level";
+  EXPECT_EQ(consumed->amount, -required);
+  EXPECT_EQ(game.log.Count("Tracking item not set"), 0u) << "every card has an item of the analytics' list";
+}
+
+// A coin pack bought in the store reports its price per coin, the currency, the transaction id.
+TEST(EconomyEvents, AStorePurchaseReportsItsPriceCurrencyAndTransactionId) {
+  Booted game("purchase");
+  ASSERT_NE(game.host.GameScene(), nullptr);
+  auto& products = game.Scene().Resolve<collection::IProductsManager>();
+  auto& purchases = game.Scene().Resolve<collection::IPurchaseManager>();
+  const collection::ProductConfig* coinPack = nullptr;
+  for (const auto& product : products.ShopProducts()) {
+    if (product && product->Id().find("coins") != std::string::npos) coinPack = &product->Product();
+  }
+  ASSERT_NE(coinPack, nullptr);
+  purchases.PurchaseProduct(*coinPack, {});
+  for (int i = 0; i < 120 && !game.Find("iap", "coins"); ++i) game.Frame();
+  ASSERT_NE(game.Find("iap", "coins"), nullptr);
+  const auto bought = game.host.Project().Resolve<platform::AnalyticsRecorder>().Find("item_transaction", "iap");
+  ASSERT_FALSE(bought.empty());
+  const auto& body = bought.back().body;
+  EXPECT_GT(body["unitCost"].get<double>(), 0.0);
+  EXPECT_EQ(body["currencyUsed"], "IAP");
+  EXPECT_EQ(body["iapLocalCurrency"], "USD");
+  ASSERT_TRUE(body["placementId"].is_string());
+  EXPECT_FALSE(body["placementId"].get<std::string>().empty());
+}
+
+TEST(EconomyEvents, ShieldsCollectedAndDestroyedAreItemTransactions) {
+  Booted game("shields");
+  ASSERT_NE(game.host.GameScene(), nullptr);
+  auto& shields = game.Scene().Resolve<online::IPlayerShieldManager>();
+  const int before = shields.SavedShieldsCount();
+  shields.CollectShield();
+  const platform::ItemTransaction* collected = game.Find("level_end", "shields");
+  ASSERT_NE(collected, nullptr);
+  EXPECT_EQ(collected->amount, 1);
+  EXPECT_EQ(collected->balance, shields.SavedShieldsCount());
+  shields.RemoveShields(1, online::IPlayerShieldManager::ShieldDestructionSource::DioramaDefence);
+  const platform::ItemTransaction* lost = game.Find("diorama_defence", "shields");
+  ASSERT_NE(lost, nullptr);
+  EXPECT_EQ(lost->amount, -1);
+  EXPECT_EQ(lost->balance, before);
+}
+
+// The result screens tell the channel which panel shows and stop its game timer with it.
+TEST(ResultPanels, TheWinAndLosePanelsReportTheirSceneAndStopTheGame) {
+  Booted game("panels");
+  ASSERT_NE(game.host.GameScene(), nullptr);
+  auto& screens = game.Scene().Resolve<level::ILevelScreens>();
+  const auto& sent = game.host.Project().Resolve<platform::YavixSdk>().SentEvents();
+  auto last = [&](const std::string& name) -> const platform::DotEvent* {
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+      if (it->eventName == name) return &*it;
+    }
+    return nullptr;
+  };
+  screens.OpenSuccessScreen({});
+  game.Frame();
+  ASSERT_NE(last("Panel"), nullptr);
+  EXPECT_EQ(last("Panel")->data["scene"], "win_settlement");
+  ASSERT_NE(last("Game"), nullptr);
+  EXPECT_EQ(last("Game")->data["game_action"], "SuccessPanel");
+  screens.OpenLoseScreen({});
+  game.Frame();
+  EXPECT_EQ(last("Panel")->data["scene"], "lose_settlement");
+  EXPECT_EQ(last("Game")->data["game_action"], "LosePanel");
+}
+
+// The first-time level fires the legacy inventory's equipped cannon, kept in the preferences;
+// the base building reads the scene's developer values (all at their defaults).
+TEST(GameScene, TheLegacyCannonInventoryAndTheBaseCheatsAreTheScenesOwn) {
+  Booted game("legacy_cannon");
+  ASSERT_NE(game.host.GameScene(), nullptr);
+  auto* inventory = dynamic_cast<app::LegacyCannonInventory*>(&game.Scene().Resolve<level::IOldCannonInventory>());
+  ASSERT_NE(inventory, nullptr);
+  const std::shared_ptr<level::ICannon> cannon = inventory->CurrentlyEquippedCannon();
+  ASSERT_NE(cannon, nullptr);
+  EXPECT_EQ(cannon->Id(), 0);
+  EXPECT_EQ(cannon->CannonVisualTemplate(), "Cannon_Basic");
+  EXPECT_FALSE(cannon->ShouldApplyChargeSpeed());
+  EXPECT_EQ(inventory->CurrentlyEquippedCannon(), cannon) << "one cannon per item";
+  auto& prefs = game.host.Project().Resolve<engine::prefs::IPlayerPrefs>();
+  EXPECT_EQ(prefs.GetString("CannonInventory"), R"({"m_InventoryAssetIDs":[0]})");
+  EXPECT_EQ(prefs.GetInt("CannonInventory_Equiped", -1), 0);
+
+  const auto* cheats = game.Scene().TryResolve<devtools::IDioramaCheats>();
+  ASSERT_NE(cheats, nullptr);
+  EXPECT_FALSE(cheats->ShouldStartAtConcreteDiorama());
+  EXPECT_EQ(cheats->ExtraStartingResources(), 0);
+}
+
+}  // namespace

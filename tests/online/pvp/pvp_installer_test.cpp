@@ -1,0 +1,69 @@
+// The PvP installer in server mode prices attacks by the champions league's current league,
+// read at each ask: the league's data may come from the server after the scene was installed.
+
+#include <gtest/gtest.h>
+
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/prefs/memory_player_prefs.h"
+#include "events/champions_league/i_champions_league_manager.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "foundation/utils/random_source.h"
+#include "online/i_true_pvp_manager.h"
+#include "online/pvp_installer.h"
+
+namespace online {
+namespace {
+
+struct CachedLeague final : events::IChampionsLeagueManager {
+  bool HasProgressToShow() const override { return false; }
+  engine::Task<void> TryShowProgress() override { co_return; }
+  bool IsSyncRequired() const override { return false; }
+  void UpdateLastAnimatedPlayerData() override {}
+  std::optional<events::LastAnimatedPlayerData> GetLastAnimatedPlayerData() const override { return std::nullopt; }
+  engine::Task<void> SyncResults() override { co_return; }
+  engine::Task<bool> AckPromotion() override { co_return false; }
+  std::vector<const events::LeaguePlayerData*> GetOthersAroundPlayer(std::int32_t, std::int32_t,
+                                                                     bool) const override {
+    return {};
+  }
+  const events::LeaguePlayerData* GetPlayerData() const override {
+    return data && data->UserData ? &*data->UserData : nullptr;
+  }
+  const events::ChampionsLeagueData* GetCachedData() const override { return data ? &*data : nullptr; }
+  std::int32_t GetPreviousLeagueId() const override { return -1; }
+  bool IsDataReady() const override { return data && data->UserData.has_value(); }
+  bool IsOnline() const override { return true; }
+  bool IsFeatureEnabled() const override { return true; }
+  std::optional<events::ChampionsLeagueData> data;
+};
+
+TEST(PvpInstaller, AttackPricesFollowTheChampionsLeaguesCurrentLeague) {
+  engine::log::SetConsoleEnabled(false);
+  engine::di::Container c;
+  engine::prefs::MemoryPlayerPrefs prefs;
+  foundation::InMemoryRemoteConfig remote;
+  remote.SetItem("TruePvpConfig", {{"Enabled", true}});
+  foundation::StdRandomSource random(1);
+  CachedLeague league;
+  c.BindInstance<engine::prefs::IPlayerPrefs>(prefs);
+  c.BindInstance<foundation::IRemoteConfigReader>(remote);
+  c.BindInstance<foundation::IRandomSource>(random);
+  c.BindInstance<events::IChampionsLeagueManager>(league);
+  c.Install<PvpInstaller>("cfg-1", "user-1");
+  c.Initialize();
+  ITruePvpManager& pvp = c.Resolve<ITruePvpManager>();
+  ASSERT_TRUE(pvp.IsFeatureEnabled());
+  EXPECT_EQ(pvp.GetAttackCost(TruePvpAttackType::Revenge), 700) << "no league data yet: league 0";
+
+  events::ChampionsLeagueData data;
+  data.LeagueData.LeagueId = 2;
+  data.UserData = events::LeaguePlayerData{};
+  league.data = data;
+  EXPECT_EQ(pvp.GetAttackCost(TruePvpAttackType::Revenge), 2100);
+  EXPECT_EQ(pvp.GetAttackCost(TruePvpAttackType::DirectAttack), 3000);
+  EXPECT_EQ(pvp.GetAttackCost(TruePvpAttackType::CounterAttack), 1500);
+}
+
+}  // namespace
+}  // namespace online
