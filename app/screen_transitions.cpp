@@ -20,7 +20,7 @@ void AddDesignedTransition(engine::GameObject& screenObject, const engine::Trans
     fade.openDuration = 0.2f;
     fade.closeDuration = 0.3f;
     transition = &fade;
-  } else if (layer->IsPopupLayer()) {
+  } else if (layer->GetLayerInfo().LayerType == foundation::LayerType::Popup) {
     auto& scale = screenObject.AddComponent<foundation::SimpleScaleTransition>();
     scale.openDuration = 0.28f;
     scale.closeDuration = 0.16f;
