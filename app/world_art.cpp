@@ -401,14 +401,16 @@ SpriteDescription Plot() {
   return d;
 }
 
+// Drawn large: it covers much of the home screen.
 SpriteDescription Island() {
-  SpriteDescription d{"island", 128, 128};
-  d.Add(Shape::RoundedRect({2.0f, 2.0f, 124.0f, 124.0f}, 30.0f)
-            .Radial({50.0f, 40.0f}, 4.0f, 110.0f, Color{0.55f, 0.82f, 0.40f}, Color{0.22f, 0.48f, 0.20f})
-            .Outline({0.16f, 0.30f, 0.12f}, 3.0f));
-  for (const auto& [x, y] : {std::array{30.0f, 36.0f}, std::array{92.0f, 30.0f}, std::array{70.0f, 96.0f},
-                             std::array{24.0f, 90.0f}, std::array{100.0f, 78.0f}}) {
-    d.Add(Shape::Ellipse({x, y}, {7.0f, 4.0f}).Solid({0.35f, 0.62f, 0.28f, 0.9f}));
+  SpriteDescription d{"island", 320, 320};
+  d.Add(Shape::RoundedRect({14.0f, 14.0f, 292.0f, 292.0f}, 70.0f).Solid({0.10f, 0.22f, 0.08f, 0.6f}).Soft(10.0f));
+  d.Add(Shape::RoundedRect({10.0f, 10.0f, 300.0f, 300.0f}, 70.0f)
+            .Radial({125.0f, 100.0f}, 10.0f, 275.0f, Color{0.55f, 0.82f, 0.40f}, Color{0.22f, 0.48f, 0.20f})
+            .Outline({0.16f, 0.30f, 0.12f}, 5.0f));
+  for (const auto& [x, y] : {std::array{75.0f, 90.0f}, std::array{230.0f, 75.0f}, std::array{175.0f, 240.0f},
+                             std::array{60.0f, 225.0f}, std::array{250.0f, 195.0f}}) {
+    d.Add(Shape::Ellipse({x, y}, {17.0f, 10.0f}).Solid({0.35f, 0.62f, 0.28f, 0.9f}));
   }
   return d;
 }
@@ -592,8 +594,11 @@ std::optional<engine::render::UiIcon> IconForSprite(const std::string& sprite) {
       {"flag", 0xf024, {0.95f, 0.35f, 0.3f}},    {"fever", 0xf0e7, {1.0f, 0.85f, 0.2f}},
       {"energy", 0xf0e7, {1.0f, 0.85f, 0.2f}},   {"timer", 0xf017, {0.9f, 0.9f, 0.95f}},
       {"clock", 0xf017, {0.9f, 0.9f, 0.95f}},    {"close", 0xf00d, {0.95f, 0.95f, 0.95f}},
-      {"cannon", 0xf1e2, {0.3f, 0.3f, 0.35f}},   {"upgrade", 0xf062, {0.4f, 0.95f, 0.45f}},
+      {"cannon", 0xf1e2, {0.80f, 0.82f, 0.90f}},   {"upgrade", 0xf062, {0.4f, 0.95f, 0.45f}},
       {"home", 0xf015, {0.9f, 0.9f, 0.95f}},     {"play", 0xf04b, {0.95f, 0.95f, 0.95f}},
+      {"soldier", 0xf183, {0.55f, 0.75f, 1.0f}}, {"mob", 0xf183, {0.55f, 0.75f, 1.0f}},
+      {"unit", 0xf183, {0.55f, 0.75f, 1.0f}},    {"giant", 0xf183, {0.45f, 0.6f, 0.95f}},
+      {"champion", 0xf005, kGold},
   };
   for (const Rule& r : kRules) {
     if (name.find(r.word) != std::string::npos) return engine::render::UiIcon{Utf8(r.glyph), r.color};

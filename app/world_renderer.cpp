@@ -693,7 +693,8 @@ void DrawBasesShaded(const BaseWorldSnapshot& bases, const Projector& project,
       const float w = 3.6f * foot.pixelsPerUnit;
       const float full = std::max(w * 1.1f, s->height * 0.8f * foot.pixelsPerUnit);
       const float fill = std::clamp(s->fill, 0.0f, 1.0f);
-      const Color roof = engine::render::Lighter(s->color, 0.2f);
+      // The segment's colour on pale walls and roof.
+      const Color roof = engine::render::Lighter(s->color, 0.5f);
       const engine::Rect whole{foot.at.x - w * 0.5f, foot.at.y - full * 0.05f, w, full};
       if (fill < 1.0f) {
         out.AddSpritePart(*sprites.house, {0.0f, fill, 1.0f, 1.0f - fill},

@@ -47,7 +47,10 @@ void StyledImage(const Look& look, const std::string& sprite, Rect rect, Color c
   if (look.style->icon && !sprite.empty()) {
     if (std::optional<UiIcon> icon = look.style->icon(sprite)) {
       const int pixels = static_cast<int>(std::min(rect.width, rect.height) * 0.8f);
-      const Color c{icon->color.r * color.r, icon->color.g * color.g, icon->color.b * color.b,
+      // The image's colour stands for a picture the icon replaces: only its brightness (held,
+      // disabled) and alpha carry over.
+      const float light = std::clamp(std::max({color.r, color.g, color.b}), 0.6f, 1.0f);
+      const Color c{icon->color.r * light, icon->color.g * light, icon->color.b * light,
                     icon->color.a * color.a};
       out.AddIcon(icon->glyph, pixels, {rect.x + 2.0f * scale, rect.y - 3.0f * scale, rect.width, rect.height},
                   {0.0f, 0.0f, 0.0f, 0.45f * c.a}, state.clip);

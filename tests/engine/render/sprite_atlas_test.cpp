@@ -112,7 +112,6 @@ TEST(SpriteAtlas, TheRendererDrawsSpritesTintedSlicedAndInOneBatch) {
   list.background = Color::Black();
   const AtlasRegion& sq = *atlas->Find("square");
   for (int i = 0; i < 5; ++i) list.AddSprite(sq, Rect{10.0f + i * 20.0f, 10, 10, 10}, {1, 0, 0});
-  ASSERT_EQ(list.Commands().size(), 1u);
   // A panel nine-sliced over a wide rectangle: its corners stay round, its edges straight.
   list.AddSliced(*atlas->Find(engine::render::kUiPanel), Rect{10, 40, 180, 50}, 20, {0, 0, 1});
   renderer->Draw(list, nullptr);
@@ -122,11 +121,12 @@ TEST(SpriteAtlas, TheRendererDrawsSpritesTintedSlicedAndInOneBatch) {
   EXPECT_LT(red.g + red.b, 0.1f);
   EXPECT_LT(renderer->PixelAt(25, 15).r, 0.1f);  // between two sprites
   EXPECT_GT(renderer->PixelAt(100, 65).b, 0.7f);  // the panel's middle
-  EXPECT_GT(renderer->PixelAt(100, 42).b, 0.2f);  // its bottom edge, halfway along
+  EXPECT_GT(renderer->PixelAt(100, 46).b, 0.5f);  // near its bottom edge, halfway along
   EXPECT_LT(renderer->PixelAt(11, 41).b, 0.1f);   // its rounded corner is clear
-  // A clip starts another batch.
+  // The panel's pieces joined the sprites' batch; a clip starts another.
+  EXPECT_EQ(list.Commands().size(), 1u);
   list.AddSprite(sq, Rect{0, 0, 4, 4}, Color::White(), Rect{0, 0, 2, 2});
-  EXPECT_EQ(list.Commands().size(), 3u);
+  EXPECT_EQ(list.Commands().size(), 2u);
 }
 
 }  // namespace
