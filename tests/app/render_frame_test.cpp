@@ -138,8 +138,14 @@ TEST(RenderFrame, ALevelInPlayShowsTheLaneWhereTheCameraPutsItAndTheAlliesInThei
       EXPECT_TRUE(LaneLike(c)) << along << " " << side << " at " << at.x << "," << at.y << ": "
                                << c.r << " " << c.g << " " << c.b;
     }
-    const Vector2 beside = onLane(along, lane.width * 1.2f);
-    EXPECT_TRUE(GrassLike(png.At(beside))) << along;
+    int besideShown = 0;
+    for (float side : {-1.0f, 1.0f}) {
+      const Vector2 beside = onLane(along, side * lane.width);
+      if (beside.x < 0.0f || beside.x >= png.Size().x || beside.y < 0.0f || beside.y >= png.Size().y) continue;
+      ++besideShown;
+      EXPECT_TRUE(GrassLike(png.At(beside))) << along << " " << side;
+    }
+    EXPECT_GT(besideShown, 0) << along;
   }
 
   // Every ally on the field is drawn; most show their body in the allies' colour (others may
