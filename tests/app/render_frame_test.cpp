@@ -140,7 +140,7 @@ TEST(RenderFrame, ALevelInPlayShowsTheLaneWhereTheCameraPutsItAndTheAlliesInThei
     }
     int besideShown = 0;
     for (float side : {-1.0f, 1.0f}) {
-      const Vector2 beside = onLane(along, side * lane.width);
+      const Vector2 beside = onLane(along, side * lane.width * 0.75f);
       if (beside.x < 0.0f || beside.x >= png.Size().x || beside.y < 0.0f || beside.y >= png.Size().y) continue;
       ++besideShown;
       EXPECT_TRUE(GrassLike(png.At(beside))) << along << " " << side;
