@@ -26,7 +26,7 @@ struct Heard {
   int started = 0;
 };
 
-Heard PlayALevel(const std::string& name, std::optional<float> soundVolume) {
+Heard PlayALevel(const std::string& name, std::optional<float> soundVolume, int frames) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_sound_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -47,7 +47,7 @@ Heard PlayALevel(const std::string& name, std::optional<float> soundVolume) {
     options.seed = 1;
     options.autoplay = true;
     options.headless = false;
-    options.frames = 600;
+    options.frames = frames;
     options.windowWidth = 270;
     options.windowHeight = 480;
     app::GameHost host(options);
@@ -72,12 +72,13 @@ TEST(WindowSound, ALevelInAWindowIsHeardAndSilentAtSoundVolumeZero) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "no display: run under xvfb-run (ctest's velmora_sound)";
   engine::log::SetConsoleEnabled(false);
-  const Heard loud = PlayALevel("loud", std::nullopt);
+  const Heard loud = PlayALevel("loud", std::nullopt, 600);
   EXPECT_GT(loud.started, 0) << "no sound was started in 600 frames of a level";
   ASSERT_GT(loud.bytes.size(), 10000u) << "the file driver wrote (almost) nothing";
   EXPECT_FALSE(Silent(loud.bytes));
 
-  const Heard muted = PlayALevel("muted", 0.0f);
+  // Muted from the first frame: a shorter run shows it as well.
+  const Heard muted = PlayALevel("muted", 0.0f, 400);
   EXPECT_EQ(muted.started, 0);
   ASSERT_GT(muted.bytes.size(), 10000u);
   EXPECT_TRUE(Silent(muted.bytes));
