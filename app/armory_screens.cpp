@@ -93,6 +93,8 @@ void AttachArmoryScreen(home::NavBarScreensController& nav, engine::di::Containe
   // The coins a payment sends fly for half a second from the counter into the card.
   auto& particles = coins.AddComponent<engine::ParticleSystem>();
   particles.startLifetime = 0.5f;
+  particles.sprite = "coin";
+  particles.size = 56.0f;
   auto& spawner = coins.AddComponent<foundation::TargetedParticleSpawner>();
   spawner.m_ParticleSystem = &particles;
   auto& spend = coins.AddComponent<home::SpendCurrencyDisplay>();

@@ -18,13 +18,16 @@
 #include "app/armory_screens.h"
 #include "app/battle_scene.h"
 #include "app/game_flow_manager.h"
+#include "app/game_sounds.h"
 #include "app/installers.h"
 #include "app/preload.h"
 #include "app/scene_context.h"
+#include "app/world_effects.h"
 #include "app/world_renderer.h"
 #include "collection/shop_installer.h"
 #include "engine/anim/tween_manager.h"
 #include "engine/audio/audio_middleware.h"
+#include "engine/audio/mixer_player.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/pointer_source.h"
 #include "engine/io/data_path.h"
@@ -34,6 +37,8 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/ui_art.h"
 #include "engine/render/ui_painter.h"
 #include "engine/render/window.h"
 #include "engine/ui/selectable.h"
@@ -50,6 +55,7 @@
 #include "foundation/local/save_manager.h"
 #include "foundation/log/game_log.h"
 #include "foundation/save/data_manager.h"
+#include "foundation/settings/audio_manager.h"
 #include "foundation/settings/general_settings.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_installer.h"
@@ -528,6 +534,9 @@ GameHost::GameHost(GameOptions options, StandInSettings standIns)
       m_Project(std::make_unique<engine::di::Container>()) {}
 
 GameHost::~GameHost() {
+  if (m_SoundPlayer && m_Project) {
+    if (auto* audio = m_Project->TryResolve<engine::audio::AudioMiddleware>()) audio->SetPlayer(nullptr);
+  }
   if (m_UISystem) m_UISystem->OnScreenChanged.Remove(m_ScreenToken);
   m_Loop.OnTick.Remove(m_TickToken);
   m_Loop.OnLateTick.Remove(m_LateTickToken);
@@ -553,6 +562,7 @@ bool GameHost::Boot() {
   if (!m_Options.headless) OpenWindow();
   PrepareConsoleScript();
   InstallProject();
+  if (m_Window) OpenSound();
   RegisterScenes();
   m_Loop.Scenes().LoadScene(kBootSceneIndex);
   engine::log::Info("velmora: starting{} with data folder '{}'",
@@ -951,18 +961,51 @@ void GameHost::OpenWindow() {
   }
 }
 
+void GameHost::OpenSound() {
+  auto* audio = m_Project->TryResolve<engine::audio::AudioMiddleware>();
+  if (!audio) return;
+  const engine::io::DataPath data(m_Options.dataDir);
+  m_SoundPlayer = engine::audio::MixerPlayer::Open(data.Resolve("cache/sounds"), SoundForEvent,
+                                                   foundation::AudioManagerConfig{}.SoundVolume.name);
+  if (m_SoundPlayer) audio->SetPlayer(m_SoundPlayer.get());
+}
+
+void GameHost::PrepareArt() {
+  if (m_Atlas) return;
+  m_Atlas = BuildGameAtlas();
+  m_WorldSprites = std::make_unique<WorldSprites>(WorldSprites::From(*m_Atlas));
+  m_UiStyle = std::make_unique<engine::render::UiStyle>();
+  m_UiStyle->atlas = m_Atlas.get();
+  m_IconFont = engine::render::Font::Open(kIconFontPath);
+  // Without the icon font, images keep their panels.
+  if (m_IconFont) m_UiStyle->icon = IconForSprite;
+  m_WorldEffects = std::make_unique<WorldEffects>(m_SoundPlayer.get());
+  m_CameraBlend = std::make_unique<CameraBlend>();
+}
+
 void GameHost::DrawFrame(engine::render::Renderer& renderer) {
+  PrepareArt();
+  if (renderer.Atlas() != m_Atlas.get()) {
+    renderer.SetAtlas(m_Atlas.get());
+    renderer.SetIconFont(m_IconFont.get());
+  }
   engine::render::DrawList list;
   if (m_GameScene) {
     const auto* cameras = m_GameScene->TryResolve<level::SceneCameras>();
     if (cameras && cameras->main) {
-      const WorldSnapshot world =
+      WorldSnapshot world =
           CollectWorld(m_Loop.Scenes(), m_GameScene->TryResolve<battle::GameControllerBridge>());
-      DrawWorld(world, ViewCamera(*cameras->main, world), list);
-      DrawBases(CollectBases(m_Loop.Scenes()), *cameras->main, list);
+      // Drawn twice in a frame (a screenshot): the effects and the blend step once.
+      const std::int64_t frame = m_Loop.GetTime().FrameCount();
+      const float dt = frame != m_EffectsFrame ? m_Loop.GetTime().UnscaledDeltaTime() : 0.0f;
+      m_EffectsFrame = frame;
+      m_WorldEffects->Update(world, dt);
+      const level::RenderCamera camera = m_CameraBlend->Follow(ViewCamera(*cameras->main, world), dt);
+      DrawWorld(world, camera, list, m_WorldSprites.get());
+      DrawBases(CollectBases(m_Loop.Scenes()), camera, list, m_WorldSprites.get());
     }
   }
-  if (m_UISystem) engine::render::PaintUI(*m_UISystem, list);
+  if (m_UISystem) engine::render::PaintUI(*m_UISystem, list, m_UiStyle.get());
   renderer.Draw(list, m_Font.get());
 }
 
@@ -1069,6 +1112,7 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
     }
   };
   std::int64_t ran = 0;
+  const auto runStart = std::chrono::steady_clock::now();
   if (m_Options.frames) {
     // Reproducible run: fixed frame length, no waiting on the clock but for the network's.
     while (ran < *m_Options.frames && !stop()) {
@@ -1160,7 +1204,14 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
   if (m_ConsoleScript) m_ConsoleScript->Abandon();
   int code = 0;
   if (!m_Options.screenshot.empty() && !WriteScreenshot()) code = 1;
-  engine::log::Info("velmora: quit after {} frames", ran);
+  if (m_Window && ran > 0) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+    engine::log::Info("velmora: quit after {} frames ({:.1f} drawn a second)", ran,
+                      seconds > 0.0 ? static_cast<double>(ran) / seconds : 0.0);
+  } else {
+    engine::log::Info("velmora: quit after {} frames", ran);
+  }
   return code;
 }
 

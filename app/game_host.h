@@ -26,11 +26,20 @@ class UISystem;
 namespace engine::render {
 class Font;
 class Renderer;
+class SpriteAtlas;
 class Window;
 class DebugConsoleView;
+struct UiStyle;
 }  // namespace engine::render
+namespace engine::audio {
+class MixerPlayer;
+}
 
 namespace app {
+
+struct WorldSprites;
+class WorldEffects;
+class CameraBlend;
 
 struct GameOptions {
   // No window. The program asks for one unless --headless is given; a host built in code
@@ -129,8 +138,11 @@ class GameHost {
   // Whether the program draws into a window (asked for, and a display took it).
   bool HasWindow() const { return m_Window != nullptr; }
   engine::render::Window* GetWindow() const { return m_Window.get(); }
-  // Draws the current frame: the world from the rendering camera, then the UI. Reads only.
+  // Draws the current frame: the world from the rendering camera, then the UI, from the sprite
+  // atlas (rendered on the first call). Reads only.
   void DrawFrame(engine::render::Renderer& renderer);
+  // The sound player of a window's run (null headless or without an audio device).
+  engine::audio::MixerPlayer* SoundPlayer() const { return m_SoundPlayer.get(); }
 
  private:
   void RegisterScenes();
@@ -140,6 +152,8 @@ class GameHost {
   void ReleaseGameScene();
   std::string AssetPath(const std::string& relative) const;
   void OpenWindow();
+  void OpenSound();
+  void PrepareArt();
   bool WriteScreenshot();
   // The commands of --console and --console-file, when this build has a console.
   void PrepareConsoleScript();
@@ -160,6 +174,18 @@ class GameHost {
   std::unique_ptr<engine::render::Font> m_Font;
   std::unique_ptr<engine::render::Window> m_Window;
   std::unique_ptr<engine::render::DebugConsoleView> m_ConsoleView;
+  // The art, drawn once at the first frame; the icons' font.
+  std::unique_ptr<engine::render::SpriteAtlas> m_Atlas;
+  std::unique_ptr<WorldSprites> m_WorldSprites;
+  std::unique_ptr<engine::render::UiStyle> m_UiStyle;
+  std::unique_ptr<engine::render::Font> m_IconFont;
+  // What a window adds between frames: the deaths' and copies' effects, the camera's blends
+  // (stepped once per game frame, however often it is drawn).
+  std::unique_ptr<WorldEffects> m_WorldEffects;
+  std::unique_ptr<CameraBlend> m_CameraBlend;
+  std::int64_t m_EffectsFrame = -1;
+  // Outlives the containers, whose audio middleware hands it what is posted.
+  std::unique_ptr<engine::audio::MixerPlayer> m_SoundPlayer;
   // Declared before the loop: scene objects, destroyed with the loop, still reach the services.
   std::unique_ptr<engine::di::Container> m_Project;
   std::unique_ptr<engine::di::Container> m_GameScene;

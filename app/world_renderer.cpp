@@ -9,10 +9,14 @@
 #include "battle/bridge/mob_bridge.h"
 #include "battle/core/opti_records.h"
 #include "battle/opponents/i_opponent.h"
+#include "battle/hazards/moving_hazards.h"
+#include "battle/pushables/pushable.h"
 #include "battle/structures/attackable.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/rect_transform.h"
 #include "home/building_progress_controller.h"
 #include "home/diorama_controller.h"
 #include "home/diorama_pvp_flag.h"
@@ -24,6 +28,7 @@
 #include "level/generation/level_design_elements.h"
 #include "level/generation/platform.h"
 #include "level/lane/gate.h"
+#include "level/lane/obstacles.h"
 
 namespace app {
 
@@ -37,6 +42,8 @@ using Element = WorldSnapshot::Element;
 // Nearer than this (world units along the view) a point is not drawn.
 constexpr float kNearDepth = 0.3f;
 constexpr int kLaneSlices = 24;
+// Walk frames a second of a unit with no authored clip.
+constexpr float kWalkFramesPerSecond = 8.0f;
 
 Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
@@ -125,11 +132,35 @@ void CollectObject(const engine::GameObject& go, WorldSnapshot& out) {
           e.label = fmt::format("{}", lives->get<long long>());
         }
       } else if (dynamic_cast<const level::Effector*>(c)) {
-        e.kind = Element::Kind::LaneElement;
+        e.kind = dynamic_cast<const level::Obstacle*>(c) ? Element::Kind::Obstacle
+                                                         : Element::Kind::LaneElement;
         e.width = Width(element->Data(), 2.0f);
       } else {
         continue;  // champions and the like have no shape of their own yet
       }
+      out.elements.push_back(std::move(e));
+    } else if (const auto* particles = dynamic_cast<const engine::ParticleSystem*>(c)) {
+      // A canvas's particles are the UI painter's.
+      if (go.GetComponent<engine::ui::RectTransform>()) continue;
+      for (const engine::Particle& p : particles->Particles()) {
+        out.effects.push_back({WorldSnapshot::Effect::Kind::Spark, p.position, particles->size * 0.02f,
+                               p.NormalizedAge(), particles->color});
+      }
+    } else if (const auto* doors = dynamic_cast<const battle::MultiOpenDoors*>(c)) {
+      for (const engine::Transform* door : doors->m_Doors) {
+        if (!door) continue;
+        Element e;
+        e.kind = Element::Kind::Door;
+        e.position = door->Position();
+        e.width = 2.5f;
+        out.elements.push_back(std::move(e));
+      }
+    } else if (dynamic_cast<const battle::Pushable*>(c)) {
+      Element e;
+      e.kind = dynamic_cast<const battle::DrawBridge*>(c) ? Element::Kind::Bridge
+                                                          : Element::Kind::Pushable;
+      e.position = go.GetTransform().Position();
+      e.width = e.kind == Element::Kind::Bridge ? 6.0f : 1.6f;
       out.elements.push_back(std::move(e));
     } else if (const auto* opponent = dynamic_cast<const battle::IOpponent*>(c)) {
       if (opponent->CurrentLife() <= 0) continue;
@@ -220,30 +251,16 @@ Color ElementColor(const Element& e) {
       return e.team == 0 ? Color{0.15f, 0.35f, 0.75f} : Color{0.60f, 0.12f, 0.15f};
     case Element::Kind::Structure:
       return {0.50f, 0.40f, 0.35f, 1.0f};
+    case Element::Kind::Obstacle:
+    case Element::Kind::Pushable:
+    case Element::Kind::Door:
+    case Element::Kind::Bridge:
+      return {0.55f, 0.50f, 0.45f, 1.0f};
   }
   return Color::White();
 }
 
 }  // namespace
-
-Color UnitColor(int team, battle::UnitType type) {
-  Color base = team == 0   ? Color{0.20f, 0.55f, 1.00f}
-               : team == 1 ? Color{0.95f, 0.25f, 0.22f}
-                           : Color{0.70f, 0.40f, 0.90f};
-  switch (type) {
-    case battle::UnitType::NORMAL:
-      return base;
-    case battle::UnitType::GIANT:
-      return Mix(base, Color::Black(), 0.35f);
-    case battle::UnitType::STRONGER:
-      return Mix(base, Color::White(), 0.35f);
-    case battle::UnitType::ZOMBIE:
-      return {0.45f, 0.85f, 0.30f};
-    case battle::UnitType::CHAMPION:
-      return {1.00f, 0.84f, 0.10f};
-  }
-  return base;
-}
 
 WorldSnapshot CollectWorld(const engine::SceneManager& scenes,
                            const battle::GameControllerBridge* bridge) {
@@ -263,6 +280,17 @@ WorldSnapshot CollectWorld(const engine::SceneManager& scenes,
     u.team = data ? data->TeamId : 0;
     u.type = data ? data->Type : battle::UnitType::NORMAL;
     u.dead = mob->IsWaitingToDisappear();
+    u.id = reinterpret_cast<std::uintptr_t>(mob);
+    if (const battle::UnitOptiBridge2d* visual = mob->m2d) {
+      if (visual->CurrentAnimation()) {
+        u.direction = static_cast<int>(visual->CurrentDirection());
+        u.frame = visual->CurrentFrame();
+      } else {
+        // No clip authored: the side from the view angle, the step from the shared clock.
+        u.direction = DirectionForAngle(visual->CurrentAngle());
+        u.frame = visual->Offset() + static_cast<int>(bridge->AnimationTime() * kWalkFramesPerSecond);
+      }
+    }
     out.units.push_back(u);
   }
   return out;
@@ -282,10 +310,52 @@ level::RenderCamera ViewCamera(const level::RenderCamera& camera, const WorldSna
   return view;
 }
 
-void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
-               engine::render::DrawList& out) {
-  const Projector project(camera);
-  // The lanes in slices, so that a lane reaching behind the camera still shows its front.
+int DirectionForAngle(float angle) {
+  if (!(angle > 22.5f && angle <= 337.5f)) return angle > 337.5f || angle <= 22.5f ? 0 : 4;
+  // 22.5..67.5 top left (7), then left, down left, down, down right, right, top right.
+  const int step = static_cast<int>(std::ceil((angle - 22.5f) / 45.0f));  // 1..7
+  return (8 - step) % 8;
+}
+
+namespace {
+
+// A sprite standing on the ground at `foot`, facing the camera: `width` and `height` world
+// units, its bottom `sink` of its height below the foot (where its shadow is drawn).
+void Standing(const Projector& project, const engine::render::AtlasRegion* region, Vector3 foot,
+              float width, float height, float sink, Color tint, engine::render::DrawList& out) {
+  const Projected p = project(foot);
+  if (!region || !p.visible) return;
+  const float w = width * p.pixelsPerUnit;
+  const float h = height * p.pixelsPerUnit;
+  out.AddSprite(*region, engine::Rect{p.at.x - w * 0.5f, p.at.y - h * sink, w, h}, tint);
+}
+
+// A sprite standing across the lane from `left` to `right`, `height` world units tall.
+void Upright(const Projector& project, const engine::render::AtlasRegion& region, Vector3 left,
+             Vector3 right, float height, Color tint, engine::render::DrawList& out) {
+  const Projected a = project(left);
+  const Projected b = project(right);
+  const Projected c = project(right + Vector3{0.0f, height, 0.0f});
+  const Projected d = project(left + Vector3{0.0f, height, 0.0f});
+  if (!a.visible || !b.visible || !c.visible || !d.visible) return;
+  out.AddSprite(region, {a.at, b.at, c.at, d.at}, tint);
+}
+
+// A label on a plate: centred on `at` (pixels), `pixels` tall text.
+void Plate(const WorldSprites& sprites, const std::string& label, Vector2 at, int pixels,
+           engine::render::DrawList& out) {
+  const float h = static_cast<float>(pixels) * 1.35f;
+  const float w = std::max(h * 1.6f, static_cast<float>(pixels) * 0.62f * static_cast<float>(label.size()) + h * 0.7f);
+  const engine::Rect box{at.x - w * 0.5f, at.y - h * 0.5f, w, h};
+  if (sprites.plate) out.AddSliced(*sprites.plate, box, h * 0.4f, Color::White());
+  out.AddText(label, pixels, box, engine::ui::TextAnchor::MiddleCenter, Color::White());
+}
+
+void DrawLanesShaded(const Projector& project, const WorldSnapshot& world,
+                     engine::render::DrawList& out) {
+  const Color near = engine::render::Lighter(kLaneColor, 0.08f);
+  const Color far = engine::render::Darker(kLaneColor, 0.18f);
+  const Color rail{0.30f, 0.26f, 0.22f};
   for (const WorldSnapshot::Lane& lane : world.lanes) {
     const Vector3 along = lane.end - lane.start;
     const float length = std::sqrt(along.x * along.x + along.z * along.z);
@@ -293,10 +363,65 @@ void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
     const Vector3 dir{along.x / length, 0.0f, along.z / length};
     const Vector3 side = Side(dir);
     const float slice = length / kLaneSlices;
+    const float half = lane.width * 0.5f;
     for (int i = 0; i < kLaneSlices; ++i) {
-      const Vector3 centre = lane.start + dir * (slice * (static_cast<float>(i) + 0.5f));
-      // Slightly deeper than a slice, so neighbours overlap with no seam.
-      GroundRect(project, centre, side, dir, lane.width * 0.5f, slice * 0.51f, kLaneColor, out);
+      const float t0 = static_cast<float>(i) / kLaneSlices;
+      const float t1 = static_cast<float>(i + 1) / kLaneSlices;
+      // Tiles alternate, the middle lighter than the edges, the far end darker.
+      const float tile = i % 2 ? 0.0f : 0.05f;
+      const Vector3 p0 = lane.start + dir * (slice * static_cast<float>(i));
+      const Vector3 p1 = lane.start + dir * (slice * (static_cast<float>(i) + 1.02f));
+      const Color c0 = engine::render::Lighter(Color::Lerp(near, far, t0), tile);
+      const Color c1 = engine::render::Lighter(Color::Lerp(near, far, t1), tile);
+      const Color e0 = engine::render::Darker(c0, 0.22f);
+      const Color e1 = engine::render::Darker(c1, 0.22f);
+      for (int half2 = 0; half2 < 2; ++half2) {
+        // From the middle out to one edge.
+        const float s = half2 == 0 ? -1.0f : 1.0f;
+        const Projected a = project(p0);
+        const Projected b = project(p0 + side * (half * s));
+        const Projected c = project(p1 + side * (half * s));
+        const Projected d = project(p1);
+        if (!a.visible || !b.visible || !c.visible || !d.visible) continue;
+        out.AddQuad({a.at, b.at, c.at, d.at}, {c0, e0, e1, c1});
+      }
+      // The rails along both edges.
+      for (float s : {-1.0f, 1.0f}) {
+        const Vector3 centre = lane.start + dir * (slice * (static_cast<float>(i) + 0.5f)) + side * ((half + 0.25f) * s);
+        GroundRect(project, centre, side, dir, 0.3f, slice * 0.51f, engine::render::Darker(rail, tile * 2.0f), out);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
+               engine::render::DrawList& out, const WorldSprites* sprites) {
+  const Projector project(camera);
+  if (sprites) {
+    // The field below the lane: grass, lighter towards the horizon.
+    const float w = camera.PixelWidth;
+    const float h = camera.PixelHeight;
+    const Color grassNear{0.20f, 0.42f, 0.22f};
+    const Color grassFar{0.42f, 0.62f, 0.38f};
+    out.AddQuad({Vector2{0.0f, 0.0f}, Vector2{w, 0.0f}, Vector2{w, h}, Vector2{0.0f, h}},
+                {grassNear, grassNear, grassFar, grassFar});
+    DrawLanesShaded(project, world, out);
+  } else {
+    // The lanes in slices, so that a lane reaching behind the camera still shows its front.
+    for (const WorldSnapshot::Lane& lane : world.lanes) {
+      const Vector3 along = lane.end - lane.start;
+      const float length = std::sqrt(along.x * along.x + along.z * along.z);
+      if (length <= 0.0f) continue;
+      const Vector3 dir{along.x / length, 0.0f, along.z / length};
+      const Vector3 side = Side(dir);
+      const float slice = length / kLaneSlices;
+      for (int i = 0; i < kLaneSlices; ++i) {
+        const Vector3 centre = lane.start + dir * (slice * (static_cast<float>(i) + 0.5f));
+        // Slightly deeper than a slice, so neighbours overlap with no seam.
+        GroundRect(project, centre, side, dir, lane.width * 0.5f, slice * 0.51f, kLaneColor, out);
+      }
     }
   }
   // Lane elements flat on the ground, then bases standing up, farthest first.
@@ -306,20 +431,75 @@ void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
     return project(a->position).depth > project(b->position).depth;
   });
   const Vector3 forward{0.0f, 0.0f, 1.0f};
+  const Vector3 across{1.0f, 0.0f, 0.0f};
   for (const Element* e : elements) {
     const Projected centre = project(e->position);
     if (!centre.visible) continue;
     Color color = ElementColor(*e);
     if (e->dimmed) color.a *= 0.4f;
     const bool standing = e->kind == Element::Kind::Base || e->kind == Element::Kind::Structure;
+    if (sprites) {
+      const Color tint{1.0f, 1.0f, 1.0f, e->dimmed ? 0.45f : 1.0f};
+      const int pixels = std::clamp(static_cast<int>(centre.pixelsPerUnit * 1.1f), 10, 80);
+      switch (e->kind) {
+        case Element::Kind::Gate:
+        case Element::Kind::SuperGate:
+        case Element::Kind::PowerUpGate: {
+          const auto* region = e->kind == Element::Kind::Gate        ? sprites->gate
+                               : e->kind == Element::Kind::SuperGate ? sprites->superGate
+                                                                     : sprites->powerUpGate;
+          const float height = e->width * 0.55f;
+          GroundRect(project, e->position, across, forward, e->width * 0.5f, 0.35f, {0.0f, 0.0f, 0.0f, 0.25f}, out);
+          if (region) {
+            Upright(project, *region, e->position - across * (e->width * 0.5f),
+                    e->position + across * (e->width * 0.5f), height, tint, out);
+          }
+          const Projected top = project(e->position + Vector3{0.0f, height * 0.6f, 0.0f});
+          if (!e->label.empty() && top.visible) Plate(*sprites, e->label, top.at, pixels, out);
+          continue;
+        }
+        case Element::Kind::Obstacle:
+        case Element::Kind::LaneElement:
+          Standing(project, sprites->crate, e->position, e->width, e->width * 1.12f, 0.08f, tint, out);
+          continue;
+        case Element::Kind::Pushable:
+          Standing(project, sprites->barrel, e->position, e->width, e->width * 1.28f, 0.08f, tint, out);
+          continue;
+        case Element::Kind::Door:
+          Standing(project, sprites->door, e->position, e->width, e->width, 0.0f, tint, out);
+          continue;
+        case Element::Kind::Bridge:
+          if (sprites->bridge) {
+            const Projected a = project(e->position - across * (e->width * 0.5f) - forward * (e->width * 0.5f));
+            const Projected b = project(e->position + across * (e->width * 0.5f) - forward * (e->width * 0.5f));
+            const Projected c = project(e->position + across * (e->width * 0.5f) + forward * (e->width * 0.5f));
+            const Projected d = project(e->position - across * (e->width * 0.5f) + forward * (e->width * 0.5f));
+            if (a.visible && b.visible && c.visible && d.visible) out.AddSprite(*sprites->bridge, {a.at, b.at, c.at, d.at}, tint);
+          }
+          continue;
+        case Element::Kind::Base:
+        case Element::Kind::Structure: {
+          const bool base = e->kind == Element::Kind::Base;
+          const float width = e->width * (base ? 1.6f : 1.4f);
+          const float height = width * (base ? 1.375f : 1.4f);
+          Standing(project, base ? sprites->base : sprites->tower, e->position, width, height, 0.06f, tint, out);
+          // The team's banner on top.
+          const Color team = e->team < 0 ? Color{0.6f, 0.6f, 0.6f} : UnitColor(std::min(e->team, kUnitTeams - 1), battle::UnitType::NORMAL);
+          Standing(project, sprites->flag, e->position + Vector3{0.0f, height * 0.9f, 0.0f}, width * 0.4f,
+                   width * 0.53f, 0.0f, team, out);
+          const Projected top = project(e->position + Vector3{0.0f, height * 1.25f, 0.0f});
+          if (!e->label.empty() && top.visible) Plate(*sprites, e->label, top.at, pixels, out);
+          continue;
+        }
+      }
+    }
     if (standing) {
       const Projected top = project(e->position + Vector3{0.0f, e->width, 0.0f});
       const float half = e->width * 0.5f * centre.pixelsPerUnit;
       const float height = std::max(1.0f, top.visible ? top.at.y - centre.at.y : half * 2.0f);
       out.AddRect({centre.at.x - half, centre.at.y, half * 2.0f, height}, color);
     } else {
-      GroundRect(project, e->position, Vector3{1.0f, 0.0f, 0.0f}, forward, e->width * 0.5f, 0.6f,
-                 color, out);
+      GroundRect(project, e->position, across, forward, e->width * 0.5f, 0.6f, color, out);
     }
     if (!e->label.empty()) {
       const int pixels = std::clamp(static_cast<int>(centre.pixelsPerUnit * 1.2f), 10, 96);
@@ -335,22 +515,54 @@ void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
     Vector2 at;
     float depth, radius;
     Color color;
+    const WorldSnapshot::Unit* unit;
   };
   std::vector<Drawn> units;
   units.reserve(world.units.size());
   for (const WorldSnapshot::Unit& u : world.units) {
-    const Projected p = project(u.position + Vector3{0.0f, u.radius, 0.0f});
+    const Projected p = project(sprites ? u.position : u.position + Vector3{0.0f, u.radius, 0.0f});
     if (!p.visible) continue;
     Color color = UnitColor(u.team, u.type);
     if (u.dead) color.a = 0.35f;
-    units.push_back({p.at, p.depth, std::max(1.0f, u.radius * p.pixelsPerUnit), color});
+    units.push_back({p.at, p.depth, std::max(1.0f, u.radius * p.pixelsPerUnit), color, &u});
   }
   std::sort(units.begin(), units.end(),
             [](const Drawn& a, const Drawn& b) { return a.depth > b.depth; });
-  for (const Drawn& d : units) out.AddDisc(d.at, d.radius, d.color);
+  for (const Drawn& d : units) {
+    if (!sprites) {
+      out.AddDisc(d.at, d.radius, d.color);
+      continue;
+    }
+    const WorldSnapshot::Unit& u = *d.unit;
+    const bool big = u.type == battle::UnitType::GIANT || u.type == battle::UnitType::CHAMPION;
+    const float h = d.radius * 2.0f * kUnitSpriteScale * (big ? 1.3f : 1.0f);
+    const auto* region = sprites->Unit(u.team, u.type, h, u.direction, u.frame);
+    if (!region) {
+      out.AddDisc({d.at.x, d.at.y + d.radius}, d.radius, d.color);
+      continue;
+    }
+    const float w = h * 0.8f;
+    const Color tint = u.dead ? Color{0.55f, 0.55f, 0.55f, 0.5f} : Color::White();
+    out.AddSprite(*region, engine::Rect{d.at.x - w * 0.5f, d.at.y - h * 0.1f, w, h}, tint);
+  }
+  if (sprites) {
+    for (const WorldSnapshot::Effect& e : world.effects) {
+      const Projected p = project(e.position);
+      const auto* region = e.kind == WorldSnapshot::Effect::Kind::Puff ? sprites->puff : sprites->spark;
+      if (!p.visible || !region) continue;
+      // Grows as it fades.
+      const float size = e.size * p.pixelsPerUnit * (0.6f + e.age * 0.8f);
+      Color c = e.color;
+      c.a *= std::clamp(1.0f - e.age, 0.0f, 1.0f);
+      out.AddSprite(*region, engine::Rect{p.at.x - size * 0.5f, p.at.y - size * 0.3f, size, size}, c);
+    }
+  }
   if (world.hasCannon) {
     const Projected base = project(world.cannon);
-    if (base.visible) {
+    if (base.visible && sprites && sprites->carrier && sprites->cannon) {
+      Standing(project, sprites->cannon, world.cannon + Vector3{0.0f, 0.35f, 0.0f}, 0.8f, 1.4f, 0.0f, Color::White(), out);
+      Standing(project, sprites->carrier, world.cannon, 2.2f, 1.375f, 0.12f, Color::White(), out);
+    } else if (base.visible) {
       const float half = 0.9f * base.pixelsPerUnit;
       out.AddRect({base.at.x - half, base.at.y - half * 0.5f, half * 2.0f, half}, {0.85f, 0.88f, 0.92f});
       out.AddRect({base.at.x - half * 0.25f, base.at.y, half * 0.5f, half * 1.6f}, {0.30f, 0.33f, 0.38f});
@@ -444,9 +656,85 @@ BaseWorldSnapshot CollectBases(const engine::SceneManager& scenes) {
   return out;
 }
 
+namespace {
+
+void DrawBasesShaded(const BaseWorldSnapshot& bases, const Projector& project,
+                     const WorldSprites& sprites, engine::render::DrawList& out) {
+  const Vector3 x{1.0f, 0.0f, 0.0f};
+  const Vector3 z{0.0f, 0.0f, 1.0f};
+  for (std::size_t i = 0; i < bases.grounds.size(); ++i) {
+    const Vector3 g = bases.grounds[i];
+    const Projected a = project(g - x * 15.0f - z * 15.0f);
+    const Projected b = project(g + x * 15.0f - z * 15.0f);
+    const Projected c = project(g + x * 15.0f + z * 15.0f);
+    const Projected d = project(g - x * 15.0f + z * 15.0f);
+    if (!a.visible || !b.visible || !c.visible || !d.visible || !sprites.island) continue;
+    const Color tint = engine::render::Lighter(bases.groundColors[i], 0.55f);
+    out.AddSprite(*sprites.island, {a.at, b.at, c.at, d.at}, tint);
+  }
+  std::vector<const BaseWorldSnapshot::Segment*> segments;
+  for (const auto& s : bases.segments) segments.push_back(&s);
+  std::sort(segments.begin(), segments.end(), [&](const auto* a, const auto* b) {
+    return project(a->position).depth > project(b->position).depth;
+  });
+  for (const BaseWorldSnapshot::Segment* s : segments) {
+    const Projected foot = project(s->position);
+    if (!foot.visible) continue;
+    if (s->flat || !sprites.house) {
+      const Projected a = project(s->position - x * 2.5f - z * 2.5f);
+      const Projected b = project(s->position + x * 2.5f - z * 2.5f);
+      const Projected c = project(s->position + x * 2.5f + z * 2.5f);
+      const Projected d = project(s->position - x * 2.5f + z * 2.5f);
+      if (sprites.plot && a.visible && b.visible && c.visible && d.visible) {
+        out.AddSprite(*sprites.plot, {a.at, b.at, c.at, d.at}, Color::White());
+      }
+    } else {
+      // The house risen to its fill; the rest of it a faint outline of what is to come.
+      const float w = 3.6f * foot.pixelsPerUnit;
+      const float full = std::max(w * 1.1f, s->height * 0.8f * foot.pixelsPerUnit);
+      const float fill = std::clamp(s->fill, 0.0f, 1.0f);
+      // The segment's colour on pale walls and roof.
+      const Color roof = engine::render::Lighter(s->color, 0.5f);
+      const engine::Rect whole{foot.at.x - w * 0.5f, foot.at.y - full * 0.05f, w, full};
+      if (fill < 1.0f) {
+        out.AddSpritePart(*sprites.house, {0.0f, fill, 1.0f, 1.0f - fill},
+                          {whole.x, whole.y + full * fill, w, full * (1.0f - fill)},
+                          {roof.r, roof.g, roof.b, 0.22f});
+      }
+      if (fill > 0.0f) {
+        out.AddSpritePart(*sprites.house, {0.0f, 0.0f, 1.0f, fill}, {whole.x, whole.y, w, full * fill}, roof);
+      }
+    }
+    const float half = 1.5f * foot.pixelsPerUnit;
+    if (s->damaged && sprites.puff) {
+      out.AddSprite(*sprites.puff, engine::Rect{foot.at.x - half, foot.at.y + half * 0.6f, half * 2.0f, half * 2.0f},
+                    {0.95f, 0.55f, 0.25f, 0.9f});
+    }
+    if (!s->label.empty()) {
+      const int pixels = std::clamp(static_cast<int>(half * 1.6f), 10, 120);
+      out.AddText(s->label, pixels, {foot.at.x - half, foot.at.y, half * 2.0f, half * 2.0f},
+                  engine::ui::TextAnchor::MiddleCenter, Color::White());
+    }
+  }
+  for (const BaseWorldSnapshot::Flag& f : bases.flags) {
+    Standing(project, sprites.flag, f.position, 2.2f, 3.0f, 0.0f,
+             f.onGround ? Color{0.30f, 0.55f, 0.95f} : Color{0.90f, 0.20f, 0.20f}, out);
+  }
+  for (const BaseWorldSnapshot::Counter& c : bases.counters) {
+    const int pixels = std::clamp(static_cast<int>(48.0f * c.scale), 10, 96);
+    Plate(sprites, c.text, {c.screen.x, c.screen.y + static_cast<float>(pixels) * 0.65f}, pixels, out);
+  }
+}
+
+}  // namespace
+
 void DrawBases(const BaseWorldSnapshot& bases, const level::RenderCamera& camera,
-               engine::render::DrawList& out) {
+               engine::render::DrawList& out, const WorldSprites* sprites) {
   const Projector project(camera);
+  if (sprites) {
+    DrawBasesShaded(bases, project, *sprites, out);
+    return;
+  }
   const Vector3 x{1.0f, 0.0f, 0.0f};
   const Vector3 z{0.0f, 0.0f, 1.0f};
   for (std::size_t i = 0; i < bases.grounds.size(); ++i) {

@@ -1,12 +1,13 @@
 #pragma once
 // What the gameplay camera sees, as draw commands: the lane of every platform, the gates with
-// their labels ("×2", "+10") and the other lane elements, the enemy bases and structures with
-// their life, the units as discs coloured by team and kind (nearest drawn last), and the
-// player's cannon carrier. It reads the scene and the engine bridge and changes nothing.
+// their labels ("×2", "+10") on their plates and the other lane elements (crates, barrels,
+// doors, bridges), the enemy bases and structures with their life, the units walking in the
+// direction they travel, coloured by team and kind (nearest drawn last), and the player's
+// cannon carrier. It reads the scene and the engine bridge and changes nothing.
 //
 //   WorldSnapshot world = CollectWorld(loop.Scenes(), bridge);
 //   engine::render::DrawList list;
-//   DrawWorld(world, camera, list);
+//   DrawWorld(world, camera, list, &sprites);   // sprites null: flat shapes and discs
 //
 // Collecting and drawing are apart so that a frame can be drawn from records alone (the
 // benchmark adds its own units). What is behind the camera is left out.
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/world_art.h"
 #include "battle/core/unit_types.h"
 #include "engine/math/vector.h"
 #include "engine/render/draw_list.h"
@@ -37,7 +39,9 @@ struct WorldSnapshot {
     float width = 0.0f;
   };
   struct Element {
-    enum class Kind { Gate, SuperGate, PowerUpGate, LaneElement, Base, Structure };
+    enum class Kind {
+      Gate, SuperGate, PowerUpGate, LaneElement, Base, Structure, Obstacle, Pushable, Door, Bridge
+    };
     Kind kind = Kind::LaneElement;
     engine::Vector3 position;
     float width = 1.0f;
@@ -51,16 +55,30 @@ struct WorldSnapshot {
     int team = 0;
     battle::UnitType type = battle::UnitType::NORMAL;
     bool dead = false;
+    // The side it is seen from (0 top ... 7 top left, as the sprite clips) and its walk frame.
+    int direction = 4;
+    int frame = 0;
+    // Steady while the body lives (its pooled body), for effects that compare frames.
+    std::uintptr_t id = 0;
+  };
+  // A short-lived picture in the world: a puff where a unit died, a flash where a gate copied
+  // one, the sparks of a particle system.
+  struct Effect {
+    enum class Kind { Puff, Spark };
+    Kind kind = Kind::Spark;
+    engine::Vector3 position;
+    float size = 1.0f;   // world units
+    float age = 0.0f;    // 0 at birth, 1 at its end
+    engine::Color color = engine::Color::White();
   };
   std::vector<Lane> lanes;
   std::vector<Element> elements;
   std::vector<Unit> units;
   bool hasCannon = false;
   engine::Vector3 cannon;
+  std::vector<Effect> effects;
 };
 
-// The colour a unit of that team and kind is drawn in (allies are team 0).
-engine::Color UnitColor(int team, battle::UnitType type);
 inline constexpr engine::Color kLaneColor{0.42f, 0.45f, 0.50f, 1.0f};
 
 // The camera a frame is drawn from: the rendering camera, or, while no virtual camera has
@@ -73,7 +91,10 @@ level::RenderCamera ViewCamera(const level::RenderCamera& camera, const WorldSna
 WorldSnapshot CollectWorld(const engine::SceneManager& scenes,
                            const battle::GameControllerBridge* bridge);
 void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
-               engine::render::DrawList& out);
+               engine::render::DrawList& out, const WorldSprites* sprites = nullptr);
+
+// The side of the eight-direction clips a view angle shows (see battle::SignedGroundAngle).
+int DirectionForAngle(float angle);
 
 // The home world's bases as the base camera sees them: each active base's ground, its segments'
 // buildings risen to their fill (flat ones low and grey), the damage of a robbed segment, the
@@ -107,6 +128,6 @@ struct BaseWorldSnapshot {
 
 BaseWorldSnapshot CollectBases(const engine::SceneManager& scenes);
 void DrawBases(const BaseWorldSnapshot& bases, const level::RenderCamera& camera,
-               engine::render::DrawList& out);
+               engine::render::DrawList& out, const WorldSprites* sprites = nullptr);
 
 }  // namespace app

@@ -1,5 +1,7 @@
 // One drawn frame of a level in play with 1,500 units, into an offscreen picture with SDL2's
-// software renderer (no display), at the window size a 1080p display gets (546 x 972).
+// software renderer (no display), at the window size a 1080p display gets (546 x 972), drawn
+// from the sprite atlas as the window draws it (BM_Render/level) and, to compare, with the flat
+// shapes and discs of a picture without the atlas (BM_Render/level_flat).
 //
 // The level is the real first level, played by the scripted player for ten seconds; the
 // crowd is then filled up to 1,500 units on the lane (the player's near the carrier, the
@@ -9,6 +11,7 @@
 // Counters, over the measured frames (after a warm-up):
 //   median_ms, p99_ms   frame time
 //   units, discs        units in the frame, discs drawn (those in view)
+//   sprites, batches    atlas quads drawn, and the SDL_RenderGeometry calls they took
 //   commands            draw commands per frame
 
 #include <benchmark/benchmark.h>
@@ -20,12 +23,15 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "app/world_art.h"
 #include "app/world_renderer.h"
 #include "battle/bridge/game_controller_bridge.h"
 #include "engine/log/log.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/ui_art.h"
 #include "engine/render/ui_painter.h"
 #include "engine/ui/ui_system.h"
 #include "level/cameras/camera_manager.h"
@@ -57,7 +63,7 @@ void FillCrowd(app::WorldSnapshot& world, int team, int count, float first, floa
   }
 }
 
-void BM_Render(benchmark::State& state) {
+void BM_Render(benchmark::State& state, bool atlas) {
   engine::log::SetConsoleEnabled(false);
   const auto dir = std::filesystem::temp_directory_path() / "velmora_bench_render";
   std::filesystem::remove_all(dir);
@@ -90,8 +96,23 @@ void BM_Render(benchmark::State& state) {
   camera.PixelWidth = renderer->OutputSize().x;
   camera.PixelHeight = renderer->OutputSize().y;
 
+  std::unique_ptr<engine::render::SpriteAtlas> art;
+  app::WorldSprites sprites;
+  engine::render::UiStyle style;
+  std::unique_ptr<engine::render::Font> icons;
+  if (atlas) {
+    art = app::BuildGameAtlas();
+    sprites = app::WorldSprites::From(*art);
+    renderer->SetAtlas(art.get());
+    icons = engine::render::Font::Open(app::kIconFontPath);
+    renderer->SetIconFont(icons.get());
+    style.atlas = art.get();
+    if (icons) style.icon = app::IconForSprite;
+  }
   engine::render::DrawList list;
   std::size_t units = 0;
+  std::size_t quads = 0;
+  std::size_t batches = 0;
   std::size_t discs = 0;
   std::size_t commands = 0;
   auto frame = [&] {
@@ -100,11 +121,13 @@ void BM_Render(benchmark::State& state) {
     const int missing = kUnits - static_cast<int>(world.units.size());
     FillCrowd(world, 0, missing / 2, 0.05f, 0.45f);
     FillCrowd(world, 1, missing - missing / 2, 0.55f, 0.95f);
-    app::DrawWorld(world, app::ViewCamera(camera, world), list);
-    engine::render::PaintUI(ui, list);
+    app::DrawWorld(world, app::ViewCamera(camera, world), list, atlas ? &sprites : nullptr);
+    engine::render::PaintUI(ui, list, atlas ? &style : nullptr);
     renderer->Draw(list, font.get());
     units = world.units.size();
     discs = list.Discs().size();
+    quads = list.Sprites().size();
+    batches = renderer->SpriteBatches();
     commands = list.Commands().size();
   };
   for (int i = 0; i < kWarmupFrames; ++i) frame();
@@ -127,9 +150,20 @@ void BM_Render(benchmark::State& state) {
   state.counters["p99_ms"] = percentile(0.99);
   state.counters["units"] = static_cast<double>(units);
   state.counters["discs"] = static_cast<double>(discs);
+  state.counters["sprites"] = static_cast<double>(quads);
+  state.counters["batches"] = static_cast<double>(batches);
   state.counters["commands"] = static_cast<double>(commands);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Render)->Name("BM_Render/level")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Render, level, true)
+    ->Name("BM_Render/level")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Render, level_flat, false)
+    ->Name("BM_Render/level_flat")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);

@@ -17,10 +17,23 @@ void AudioMiddleware::UnregisterEmitter(EmitterId emitter) {
 void AudioMiddleware::PostEvent(const std::string& eventName, EmitterId emitter) {
   auto it = m_Emitters.find(emitter);
   m_Posted.push_back(PostedEvent{eventName, emitter, it == m_Emitters.end() ? "" : it->second});
+  if (m_Player) m_Player->Play(eventName);
 }
 
 void AudioMiddleware::PostEvent(const std::string& eventName, const std::string& objectName) {
   m_Posted.push_back(PostedEvent{eventName, 0, objectName});
+  if (m_Player) m_Player->Play(eventName);
+}
+
+void AudioMiddleware::SetGlobalParameter(const std::string& name, float value) {
+  m_Parameters[name] = value;
+  if (m_Player) m_Player->SetGlobalParameter(name, value);
+}
+
+void AudioMiddleware::SetPlayer(ISoundPlayer* player) {
+  m_Player = player;
+  if (!m_Player) return;
+  for (const auto& [name, value] : m_Parameters) m_Player->SetGlobalParameter(name, value);
 }
 
 std::optional<float> AudioMiddleware::GetGlobalParameter(const std::string& name) const {

@@ -1,7 +1,12 @@
 #pragma once
-// Stand-in of the audio middleware: named sound events posted on emitters and global
-// parameters. It plays nothing; it records what was posted so that tests and the headless run
-// can read it. One instance is owned by the composition root.
+// The audio middleware: named sound events posted on emitters and global parameters. It
+// records what was posted so that tests and the headless run can read it, and hands every
+// posted event and parameter to a player when one is set (a window's run sets the SDL2_mixer
+// player; the headless run plays nothing). One instance is owned by the composition root.
+//
+//   audio.SetPlayer(player.get());          // null: silent again
+//   audio.PostEvent("Play_Cannon_Shoot", "Cannon");
+//   audio.SetGlobalParameter("SoundVolume", 30.0f);
 
 #include <cstdint>
 #include <map>
@@ -23,6 +28,14 @@ struct SoundEvent {
 // A global parameter asset of the middleware.
 struct GlobalParameter {
   std::string name;
+};
+
+// What plays the posted events (the middleware does not own it).
+class ISoundPlayer {
+ public:
+  virtual ~ISoundPlayer() = default;
+  virtual void Play(const std::string& eventName) = 0;
+  virtual void SetGlobalParameter(const std::string& name, float value) = 0;
 };
 
 struct PostedEvent {
@@ -47,14 +60,19 @@ class AudioMiddleware {
   // Posting on a named scene object (components post on their own object).
   void PostEvent(const std::string& eventName, const std::string& objectName);
 
-  void SetGlobalParameter(const std::string& name, float value) { m_Parameters[name] = value; }
+  void SetGlobalParameter(const std::string& name, float value);
   std::optional<float> GetGlobalParameter(const std::string& name) const;
 
   const std::vector<PostedEvent>& Posted() const { return m_Posted; }
   std::size_t PostedCount(const std::string& eventName) const;
   void ClearPosted() { m_Posted.clear(); }
 
+  // The player hears the parameters set so far at once, then every event and parameter.
+  void SetPlayer(ISoundPlayer* player);
+  ISoundPlayer* Player() const { return m_Player; }
+
  private:
+  ISoundPlayer* m_Player = nullptr;
   bool m_Initialized = true;
   EmitterId m_NextEmitter = 1;
   std::map<EmitterId, std::string> m_Emitters;

@@ -1,8 +1,10 @@
 #pragma once
-// A particle system stand-in: bursts of particles that live for their lifetime, optionally
-// flying from a start to a target position over that lifetime, with an event per particle
-// when its life ends (it has arrived) and one when the last particle of the system is gone.
-// Nothing is drawn; positions are kept so code and tests can read them. Particles can be
+// A particle system: bursts of particles that live for their lifetime, optionally flying from
+// a start to a target position over that lifetime, with an event per particle when its life
+// ends (it has arrived) and one when the last particle of the system is gone. A window's
+// renderer draws each particle as the named sprite of its atlas, `size` across, tinted by
+// `color` and fading out with its age (inside a canvas in the canvas's pixels, elsewhere in
+// the world). Particles can be
 // read and written in bulk (with two custom data slots) for code that steers them itself.
 //
 //   auto& ps = go.AddComponent<engine::ParticleSystem>();
@@ -21,6 +23,7 @@
 #include "engine/event.h"
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
+#include "engine/ui/color.h"
 
 namespace engine {
 
@@ -61,6 +64,11 @@ class ParticleSystem final : public Component {
   float startLifetime = 1.0f;
   int maxParticles = 1000;  // emissions beyond it are dropped
   bool useUnscaledTime = false;
+  // How it is drawn: a sprite of the atlas (empty: a plain glow), its size (pixels in a
+  // canvas, hundredths of a world unit elsewhere) and tint.
+  std::string sprite;
+  float size = 40.0f;
+  Color color = Color::White();
   // Progress along start -> target for a normalised age (linear when empty).
   std::function<float(float)> steering;
 

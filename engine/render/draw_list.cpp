@@ -7,6 +7,7 @@ namespace engine::render {
 void DrawList::Clear() {
   m_Commands.clear();
   m_Discs.clear();
+  m_Sprites.clear();
 }
 
 void DrawList::AddRect(Rect rect, Color color, std::optional<Rect> clip) {
@@ -24,6 +25,16 @@ void DrawList::AddQuad(const std::array<Vector2, 4>& points, Color color) {
   c.kind = DrawCommand::Kind::Quad;
   c.points = points;
   c.color = color;
+  c.colors = {color, color, color, color};
+}
+
+void DrawList::AddQuad(const std::array<Vector2, 4>& points, const std::array<Color, 4>& colors) {
+  if (std::all_of(colors.begin(), colors.end(), [](Color c) { return c.a <= 0.0f; })) return;
+  DrawCommand& c = m_Commands.emplace_back();
+  c.kind = DrawCommand::Kind::Quad;
+  c.points = points;
+  c.color = colors[0];
+  c.colors = colors;
 }
 
 void DrawList::AddText(std::string text, int pixelSize, Rect box, ui::TextAnchor alignment,
@@ -39,6 +50,13 @@ void DrawList::AddText(std::string text, int pixelSize, Rect box, ui::TextAnchor
   c.clip = clip;
 }
 
+void DrawList::AddIcon(std::string glyphs, int pixelSize, Rect box, Color color,
+                       std::optional<Rect> clip) {
+  const std::size_t before = m_Commands.size();
+  AddText(std::move(glyphs), pixelSize, box, ui::TextAnchor::MiddleCenter, color, clip);
+  if (m_Commands.size() > before) m_Commands.back().icon = true;
+}
+
 void DrawList::AddDisc(Vector2 center, float radius, Color color) {
   if (radius <= 0.0f || color.a <= 0.0f) return;
   if (m_Commands.empty() || m_Commands.back().kind != DrawCommand::Kind::Discs) {
@@ -48,6 +66,78 @@ void DrawList::AddDisc(Vector2 center, float radius, Color color) {
   }
   m_Discs.push_back(Disc{center, radius, color});
   ++m_Commands.back().discCount;
+}
+
+void DrawList::AddSpriteQuad(const SpriteQuad& quad, std::optional<Rect> clip) {
+  if (std::all_of(quad.colors.begin(), quad.colors.end(), [](Color c) { return c.a <= 0.0f; })) {
+    return;
+  }
+  if (m_Commands.empty() || m_Commands.back().kind != DrawCommand::Kind::Sprites ||
+      m_Commands.back().clip != clip) {
+    DrawCommand& c = m_Commands.emplace_back();
+    c.kind = DrawCommand::Kind::Sprites;
+    c.firstSprite = m_Sprites.size();
+    c.clip = clip;
+  }
+  m_Sprites.push_back(quad);
+  ++m_Commands.back().spriteCount;
+}
+
+void DrawList::AddSpritePart(const AtlasRegion& region, Rect part, Rect rect, Color tint,
+                             std::optional<Rect> clip) {
+  if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+  // Texture coordinates run down; the part's y runs up from the sprite's bottom.
+  const float u0 = region.u + region.uWidth * part.x;
+  const float u1 = region.u + region.uWidth * (part.x + part.width);
+  const float v0 = region.v + region.vHeight * (1.0f - part.y - part.height);
+  const float v1 = region.v + region.vHeight * (1.0f - part.y);
+  SpriteQuad q;
+  q.points = {Vector2{rect.x, rect.y}, Vector2{rect.x + rect.width, rect.y},
+              Vector2{rect.x + rect.width, rect.y + rect.height}, Vector2{rect.x, rect.y + rect.height}};
+  q.uv = {Vector2{u0, v1}, Vector2{u1, v1}, Vector2{u1, v0}, Vector2{u0, v0}};
+  q.colors = {tint, tint, tint, tint};
+  AddSpriteQuad(q, clip);
+}
+
+void DrawList::AddSprite(const AtlasRegion& region, Rect rect, Color tint, std::optional<Rect> clip) {
+  AddSpritePart(region, {0.0f, 0.0f, 1.0f, 1.0f}, rect, tint, clip);
+}
+
+void DrawList::AddSprite(const AtlasRegion& region, const std::array<Vector2, 4>& corners,
+                         Color tint, std::optional<Rect> clip) {
+  const float u0 = region.u;
+  const float u1 = region.u + region.uWidth;
+  const float v0 = region.v;
+  const float v1 = region.v + region.vHeight;
+  SpriteQuad q;
+  q.points = corners;
+  q.uv = {Vector2{u0, v1}, Vector2{u1, v1}, Vector2{u1, v0}, Vector2{u0, v0}};
+  q.colors = {tint, tint, tint, tint};
+  AddSpriteQuad(q, clip);
+}
+
+void DrawList::AddSliced(const AtlasRegion& region, Rect rect, float border, Color tint,
+                         std::optional<Rect> clip) {
+  if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+  if (region.border <= 0.0f || region.size.x <= 0.0f || region.size.y <= 0.0f) {
+    AddSprite(region, rect, tint, clip);
+    return;
+  }
+  const float b = std::max(0.0f, std::min({border, rect.width * 0.5f, rect.height * 0.5f}));
+  // The border as a share of the sprite, sideways and up.
+  const float bu = region.border / region.size.x;
+  const float bv = region.border / region.size.y;
+  const float xs[4] = {rect.x, rect.x + b, rect.x + rect.width - b, rect.x + rect.width};
+  const float ys[4] = {rect.y, rect.y + b, rect.y + rect.height - b, rect.y + rect.height};
+  const float ps[4] = {0.0f, bu, 1.0f - bu, 1.0f};
+  const float qs[4] = {0.0f, bv, 1.0f - bv, 1.0f};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const Rect piece{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+      const Rect part{ps[col], qs[row], ps[col + 1] - ps[col], qs[row + 1] - qs[row]};
+      AddSpritePart(region, part, piece, tint, clip);
+    }
+  }
 }
 
 Rect Intersect(Rect a, Rect b) {

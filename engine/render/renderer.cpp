@@ -11,6 +11,7 @@
 
 #include "engine/log/log.h"
 #include "engine/render/font.h"
+#include "engine/render/sprite_atlas.h"
 
 namespace engine::render {
 
@@ -31,12 +32,14 @@ SDL_Color ToSdl(Color c) {
 
 struct TextKey {
   int size;
+  bool icon;
   std::string line;
   bool operator==(const TextKey&) const = default;
 };
 struct TextKeyHash {
   std::size_t operator()(const TextKey& k) const {
-    return std::hash<std::string>()(k.line) * 31u + static_cast<std::size_t>(k.size);
+    return std::hash<std::string>()(k.line) * 31u + static_cast<std::size_t>(k.size) * 2u +
+           (k.icon ? 1u : 0u);
   }
 };
 struct CachedText {
@@ -79,6 +82,9 @@ struct Renderer::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Surface* surface = nullptr;  // offscreen only
   SDL_Texture* disc = nullptr;
+  SDL_Texture* atlas = nullptr;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
   std::unordered_map<TextKey, CachedText, TextKeyHash> texts;
   std::unordered_map<std::uint64_t, DiscSprite> discSprites;
   std::uint64_t frame = 0;
@@ -88,6 +94,7 @@ struct Renderer::Impl {
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
     for (auto& [key, d] : discSprites) SDL_DestroyTexture(d.texture);
     if (disc) SDL_DestroyTexture(disc);
+    if (atlas) SDL_DestroyTexture(atlas);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
   }
@@ -180,18 +187,42 @@ struct Renderer::Impl {
   }
 
   void DrawQuad(const DrawCommand& c) {
-    const SDL_Color col = ToSdl(c.color);
     SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = {Flip(c.points[i]), col, {0.0f, 0.0f}};
+    bool opaque = true;
+    for (int i = 0; i < 4; ++i) {
+      const SDL_Color col = ToSdl(c.colors[i]);
+      opaque = opaque && col.a == 255;
+      v[i] = {Flip(c.points[i]), col, {0.0f, 0.0f}};
+    }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     // An opaque quad needs no blending (the software renderer fills it much faster).
-    if (col.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer, nullptr, v, 4, idx, 6);
-    if (col.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   }
 
-  const CachedText* Line(const Font& font, int size, const std::string& line) {
-    TextKey key{size, line};
+  // One call for the whole run of sprites.
+  void DrawSprites(const DrawList& list, const DrawCommand& c) {
+    if (!atlas || c.spriteCount == 0) return;
+    const auto& quads = list.Sprites();
+    vertices.clear();
+    indices.clear();
+    vertices.reserve(c.spriteCount * 4);
+    indices.reserve(c.spriteCount * 6);
+    for (std::size_t i = c.firstSprite; i < c.firstSprite + c.spriteCount; ++i) {
+      const SpriteQuad& q = quads[i];
+      const int base = static_cast<int>(vertices.size());
+      for (int k = 0; k < 4; ++k) {
+        vertices.push_back({Flip(q.points[k]), ToSdl(q.colors[k]), {q.uv[k].x, q.uv[k].y}});
+      }
+      for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+    }
+    SDL_RenderGeometry(renderer, atlas, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+  }
+
+  const CachedText* Line(const Font& font, int size, const std::string& line, bool icon) {
+    TextKey key{size, icon, line};
     auto it = texts.find(key);
     if (it == texts.end()) {
       auto* ttf = static_cast<TTF_Font*>(font.AtSize(size));
@@ -235,7 +266,7 @@ struct Renderer::Impl {
     const SDL_Color col = ToSdl(c.color);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].empty()) continue;
-      const CachedText* t = Line(font, size, lines[i]);
+      const CachedText* t = Line(font, size, lines[i], c.icon);
       if (!t) continue;
       float x = box.x;
       if (column == 1) x = box.x + (box.w - static_cast<float>(t->width)) * 0.5f;
@@ -325,6 +356,7 @@ void Renderer::Draw(const DrawList& list, const Font* font) {
   SDL_SetRenderDrawColor(m.renderer, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(m.renderer);
   SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+  m_SpriteBatches = 0;
   bool clipped = false;
   for (const DrawCommand& c : list.Commands()) {
     if (c.clip || clipped) {
@@ -343,7 +375,11 @@ void Renderer::Draw(const DrawList& list, const Font* font) {
         m.DrawQuad(c);
         break;
       case DrawCommand::Kind::Text:
-        if (font) m.DrawText(*font, c);
+        if (const Font* f = c.icon ? m_IconFont : font) m.DrawText(*f, c);
+        break;
+      case DrawCommand::Kind::Sprites:
+        m.DrawSprites(list, c);
+        if (m.atlas) ++m_SpriteBatches;
         break;
       case DrawCommand::Kind::Discs:
         m.DrawDiscs(list, c);
@@ -355,6 +391,28 @@ void Renderer::Draw(const DrawList& list, const Font* font) {
     m.ForgetUnusedTexts();
     m.ForgetUnusedDiscs();
   }
+}
+
+bool Renderer::SetAtlas(const SpriteAtlas* atlas) {
+  Impl& m = *m_Impl;
+  if (m.atlas) SDL_DestroyTexture(m.atlas);
+  m.atlas = nullptr;
+  m_Atlas = nullptr;
+  if (!atlas) return true;
+  m.atlas = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                              atlas->Width(), atlas->Height());
+  if (!m.atlas || SDL_UpdateTexture(m.atlas, nullptr, atlas->Pixels().data(), atlas->Width() * 4) != 0) {
+    m_Error = SDL_GetError();
+    log::Error("Renderer: the sprite atlas of {}x{} cannot be uploaded ({}): sprites are left out",
+               atlas->Width(), atlas->Height(), m_Error);
+    if (m.atlas) SDL_DestroyTexture(m.atlas);
+    m.atlas = nullptr;
+    return false;
+  }
+  SDL_SetTextureBlendMode(m.atlas, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(m.atlas, SDL_ScaleModeLinear);
+  m_Atlas = atlas;
+  return true;
 }
 
 void Renderer::Present() {
@@ -376,6 +434,18 @@ Color Renderer::PixelAt(int x, int y) const {
     return Color::Clear();
   }
   return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
+}
+
+std::vector<std::uint8_t> Renderer::ReadPixels() const {
+  const Vector2 size = OutputSize();
+  const int w = static_cast<int>(size.x);
+  const int h = static_cast<int>(size.y);
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  if (px.empty() || SDL_RenderReadPixels(m_Impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                         px.data(), w * 4) != 0) {
+    return {};
+  }
+  return px;
 }
 
 bool Renderer::SavePng(const std::string& path) const {

@@ -10,18 +10,22 @@
 //
 // Discs are smooth-edged sprites made once per diameter and colour, texts are rendered once
 // per line and size; both are kept while used (one unused for a few seconds of frames is let
-// go), so a frame is mostly plain blits. Failures (a renderer that cannot be made, a PNG that cannot be written) return
+// go), so a frame is mostly plain blits. Sprites come from one atlas texture (SetAtlas) and
+// each run of them is one SDL_RenderGeometry call; icons are texts in the icon font
+// (SetIconFont). Failures (a renderer that cannot be made, a PNG that cannot be written) return
 // null or false with the reason in Error().
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 
 namespace engine::render {
 
 class Font;
+class SpriteAtlas;
 
 class Renderer {
  public:
@@ -40,6 +44,14 @@ class Renderer {
   Vector2 OutputSize() const;
   // Clears to the list's background and draws its commands in order.
   void Draw(const DrawList& list, const Font* font);
+  // The atlas that sprite commands draw from (uploaded once; it must outlive this renderer or
+  // be replaced). Without one, sprites are left out.
+  bool SetAtlas(const SpriteAtlas* atlas);
+  const SpriteAtlas* Atlas() const { return m_Atlas; }
+  // The font icon texts are drawn with (null: icons are left out).
+  void SetIconFont(const Font* font) { m_IconFont = font; }
+  // Sprite batches (SDL_RenderGeometry calls) of the last frame.
+  std::size_t SpriteBatches() const { return m_SpriteBatches; }
   // Shows the frame (a window's renderer only; offscreen it does nothing).
   void Present();
   // Whether Present waits for the display's vertical sync (a window's renderer only). False
@@ -48,6 +60,8 @@ class Renderer {
   // The colour of one drawn pixel, y up from the bottom row (transparent outside the target).
   Color PixelAt(int x, int y) const;
   bool SavePng(const std::string& path) const;
+  // Every pixel as RGBA bytes, rows from the top (empty when they cannot be read).
+  std::vector<std::uint8_t> ReadPixels() const;
   const std::string& Error() const { return m_Error; }
   // The SDL_Renderer*, for overlays that draw with SDL themselves.
   void* NativeHandle() const;
@@ -59,6 +73,9 @@ class Renderer {
   struct Impl;
   explicit Renderer(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> m_Impl;
+  const SpriteAtlas* m_Atlas = nullptr;
+  const Font* m_IconFont = nullptr;
+  std::size_t m_SpriteBatches = 0;
   mutable std::string m_Error;
 };
 

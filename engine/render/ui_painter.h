@@ -9,10 +9,16 @@
 // masks clip what is below them to their rectangle, and a Mask that hides its graphic does
 // not draw it. Reading only: painting never changes the tree.
 //
+// With a style (an atlas holding UiArt()), images and panels are drawn as rounded, outlined
+// sprites tinted by their colour, buttons with light from above over a soft shadow, images
+// covering most of the screen as a gradient, images whose sprite the style knows as an icon as
+// that icon, and larger texts over a faint shadow. Without one everything is flat.
+//
 //   engine::render::DrawList list;
-//   engine::render::PaintUI(uiSystem, list);
+//   engine::render::PaintUI(uiSystem, list, &style);   // &style may be null
 
 #include "engine/render/draw_list.h"
+#include "engine/render/ui_art.h"
 
 namespace engine::ui {
 class UISystem;
@@ -20,6 +26,6 @@ class UISystem;
 
 namespace engine::render {
 
-void PaintUI(const ui::UISystem& ui, DrawList& out);
+void PaintUI(const ui::UISystem& ui, DrawList& out, const UiStyle* style = nullptr);
 
 }  // namespace engine::render

@@ -311,4 +311,7 @@ void engine::ParticleSystem::Load(const nlohmann::json& j) {
   engine::ui::Read(j, "startLifetime", startLifetime, *this, "ParticleSystem");
   engine::ui::Read(j, "maxParticles", maxParticles, *this, "ParticleSystem");
   engine::ui::Read(j, "useUnscaledTime", useUnscaledTime, *this, "ParticleSystem");
+  engine::ui::Read(j, "sprite", sprite, *this, "ParticleSystem");
+  engine::ui::Read(j, "size", size, *this, "ParticleSystem");
+  engine::ui::ReadColor(j, "color", color, *this, "ParticleSystem");
 }

@@ -1,6 +1,7 @@
 // The game's frame as a person sees it, drawn offscreen from the running game: the lane where
-// the camera puts it, the allies' units in the allies' colour, a button's text inside the
-// button; the screenshot option writes that picture; texts are measured alike without window.
+// the camera puts it on the grass, the allies' units in the allies' colour, drawn from the
+// sprite atlas rather than flat fills, a button's text inside the button; the screenshot option
+// writes that picture; texts are measured alike without window.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app/game_flow_manager.h"
 #include "app/game_host.h"
@@ -58,6 +61,16 @@ bool Near(Color a, Color b, float tolerance = 0.03f) {
   return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
          std::fabs(a.b - b.b) <= tolerance;
 }
+
+// The lane's paving: a grey, darker at its edges and far end than in its middle.
+bool LaneLike(Color c) {
+  const float hi = std::max({c.r, c.g, c.b});
+  const float lo = std::min({c.r, c.g, c.b});
+  return hi - lo < 0.12f && hi > 0.2f && hi < 0.7f;
+}
+bool GrassLike(Color c) { return c.g > c.r + 0.1f && c.g > c.b + 0.05f; }
+// Which team's colour dominates.
+bool BlueLike(Color c) { return c.b > c.r + 0.15f; }
 
 // A PNG's pixels, read with y up as the game's screen.
 class Png {
@@ -117,31 +130,82 @@ TEST(RenderFrame, ALevelInPlayShowsTheLaneWhereTheCameraPutsItAndTheAlliesInThei
     const Vector3 s = camera.WorldToScreenPoint(p);
     return Vector2{s.x, s.y};
   };
-  // The lane's edges, where nothing stands on it, and the ground beside it.
+  // The lane's edges, where nothing stands on it, and the grass beside it.
   for (float along : {0.15f, 0.5f}) {
-    for (float side : {-0.45f, 0.45f}) {
+    for (float side : {-0.4f, 0.4f}) {
       const Vector2 at = onLane(along, side * lane.width);
-      EXPECT_TRUE(Near(png.At(at), app::kLaneColor)) << along << " " << side << " at " << at.x << "," << at.y;
+      const Color c = png.At(at);
+      EXPECT_TRUE(LaneLike(c)) << along << " " << side << " at " << at.x << "," << at.y << ": "
+                               << c.r << " " << c.g << " " << c.b;
     }
-    const Vector2 beside = onLane(along, lane.width);
-    EXPECT_FALSE(Near(png.At(beside), app::kLaneColor)) << along;
+    int besideShown = 0;
+    for (float side : {-1.0f, 1.0f}) {
+      const Vector2 beside = onLane(along, side * lane.width * 0.75f);
+      if (beside.x < 0.0f || beside.x >= png.Size().x || beside.y < 0.0f || beside.y >= png.Size().y) continue;
+      ++besideShown;
+      EXPECT_TRUE(GrassLike(png.At(beside))) << along << " " << side;
+    }
+    EXPECT_GT(besideShown, 0) << along;
   }
 
-  // Every ally on the field is drawn; most show their centre (others may cover a few).
+  // Every ally on the field is drawn; most show their body in the allies' colour (others may
+  // cover a few).
   int allies = 0;
   int shown = 0;
   for (const app::WorldSnapshot::Unit& u : world.units) {
     if (u.team != 0 || u.dead) continue;
     ++allies;
-    const Vector3 s = camera.WorldToScreenPoint(u.position + Vector3{0.0f, u.radius, 0.0f});
-    const Color c = png.At({s.x, s.y});
-    shown += Near(c, app::UnitColor(0, u.type)) ? 1 : 0;
+    const Vector3 foot = camera.WorldToScreenPoint(u.position);
+    const Vector3 top = camera.WorldToScreenPoint(u.position + Vector3{0.0f, u.radius, 0.0f});
+    const float h = (top.y - foot.y) * 2.0f * app::kUnitSpriteScale;
+    const Color c = png.At({foot.x, foot.y + h * 0.38f});
+    shown += BlueLike(c) ? 1 : 0;
   }
   ASSERT_GT(allies, 0) << "the scripted player put no unit on the field";
   EXPECT_GE(shown * 2, allies) << shown << " of " << allies;
   // An enemy's colour is not an ally's.
   EXPECT_FALSE(Near(app::UnitColor(1, battle::UnitType::NORMAL),
                     app::UnitColor(0, battle::UnitType::NORMAL), 0.2f));
+}
+
+// Drawn from the atlas, the picture has the many shades of shaded, anti-aliased sprites: the 12
+// most common colours cover well under the whole of it (flat fills: nearly all of it).
+TEST(RenderFrame, ALevelInPlayIsDrawnFromTheAtlasNotFromFlatFills) {
+  engine::log::SetConsoleEnabled(false);
+  app::GameOptions options = Options("atlas");
+  options.autoplay = true;
+  options.frames = 600;
+  app::GameHost host(options);
+  ASSERT_TRUE(host.Boot());
+  ASSERT_EQ(host.Run({}), 0);
+  ASSERT_NE(host.GameScene(), nullptr);
+  const app::WorldSnapshot world = app::CollectWorld(
+      host.Loop().Scenes(), host.GameScene()->TryResolve<battle::GameControllerBridge>());
+  ASSERT_FALSE(world.units.empty());
+  ASSERT_TRUE(std::any_of(world.elements.begin(), world.elements.end(), [](const auto& e) {
+    return e.kind == app::WorldSnapshot::Element::Kind::Gate;
+  })) << "no gate in the picture";
+
+  const Vector2 screen = host.Project().Resolve<engine::ui::UISystem>().ScreenSize();
+  const int w = static_cast<int>(screen.x);
+  const int h = static_cast<int>(screen.y);
+  auto renderer = engine::render::Renderer::Offscreen(w, h);
+  ASSERT_NE(renderer, nullptr);
+  host.DrawFrame(*renderer);
+  EXPECT_GT(renderer->SpriteBatches(), 0u);
+  const std::vector<std::uint8_t> px = renderer->ReadPixels();
+  ASSERT_EQ(px.size(), static_cast<std::size_t>(w) * h * 4u);
+  std::unordered_map<std::uint32_t, std::size_t> counts;
+  for (std::size_t i = 0; i < px.size(); i += 4) {
+    ++counts[static_cast<std::uint32_t>(px[i]) << 16 | static_cast<std::uint32_t>(px[i + 1]) << 8 | px[i + 2]];
+  }
+  std::vector<std::size_t> sorted;
+  for (const auto& [colour, n] : counts) sorted.push_back(n);
+  std::sort(sorted.rbegin(), sorted.rend());
+  std::size_t top = 0;
+  for (std::size_t i = 0; i < std::min<std::size_t>(12, sorted.size()); ++i) top += sorted[i];
+  const double share = static_cast<double>(top) / (static_cast<double>(w) * h);
+  EXPECT_LT(share, 0.85) << counts.size() << " colours";
 }
 
 TEST(RenderFrame, TheMainMenuDrawsAButtonsTextInsideItsRectangle) {
@@ -196,9 +260,11 @@ TEST(RenderFrame, TheMainMenuDrawsAButtonsTextInsideItsRectangle) {
   }
   EXPECT_GT(white, 200) << "the label's text is not drawn";
   EXPECT_EQ(whiteOutside, 0);
-  // The button's own image fills its corners.
-  EXPECT_TRUE(Near(renderer->PixelAt(static_cast<int>(r.x + 4), static_cast<int>(r.y + 4)),
-                   image.GetColor()));
+  // The button's own image is drawn in its colour inside it, with rounded corners.
+  const Color inside = renderer->PixelAt(static_cast<int>(r.x + r.width * 0.1f), static_cast<int>(r.y + r.height * 0.6f));
+  EXPECT_GT(inside.g, inside.r + 0.2f);
+  EXPECT_GT(inside.g, inside.b + 0.2f);
+  EXPECT_FALSE(Near(renderer->PixelAt(static_cast<int>(r.x + 1), static_cast<int>(r.y + r.height - 2)), inside, 0.1f));
   // And it takes a click where it is drawn.
   int clicks = 0;
   button.GetComponent<engine::ui::Button>()->onClick.Add([&] { ++clicks; });
@@ -266,6 +332,7 @@ TEST(RenderFrame, APersonPlaysWithTheMouseInAWindow) {
   engine::log::SetConsoleEnabled(false);
   ScopedEnv display("DISPLAY", ":velmora-test");
   ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   // No session bus for SDL to start (its start-up leaves a buffer the leak check reports).
   ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   app::GameOptions options = Options("mouse");

@@ -1,0 +1,132 @@
+// Sprites drawn from vector descriptions: packed apart in one picture, anti-aliased at their
+// edges, shaded by their gradients; drawn by the renderer where the list puts them, tinted,
+// nine-sliced with their corners kept, and a run of them in one batch.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/ui_art.h"
+
+namespace {
+
+using engine::Color;
+using engine::Rect;
+using engine::Vector2;
+using engine::render::AtlasRegion;
+using engine::render::DrawList;
+using engine::render::Renderer;
+using engine::render::Shape;
+using engine::render::SpriteAtlas;
+using engine::render::SpriteDescription;
+
+SpriteDescription Disc(const std::string& name, int size, Color color) {
+  SpriteDescription d{name, size, size};
+  d.Add(Shape::Circle({size * 0.5f, size * 0.5f}, size * 0.5f - 1.0f).Solid(color));
+  return d;
+}
+
+// The atlas pixel at a point of a region given in the region's own pixels (y down).
+Color At(const SpriteAtlas& atlas, const AtlasRegion& r, float x, float y) {
+  return atlas.PixelAt(static_cast<int>(r.u * atlas.Width() + x),
+                       static_cast<int>(r.v * atlas.Height() + y));
+}
+
+TEST(SpriteAtlas, PacksEverySpriteApartAndLeavesOutWhatCannotBeDrawn) {
+  engine::log::Capture capture;
+  std::vector<SpriteDescription> art;
+  for (int i = 0; i < 40; ++i) art.push_back(Disc("disc" + std::to_string(i), 20 + i * 3, {1, 0, 0}));
+  art.push_back(Disc("", 10, {1, 0, 0}));
+  art.push_back(Disc("huge", 300, {1, 0, 0}));
+  art.push_back(Disc("disc0", 12, {0, 1, 0}));
+  const auto atlas = SpriteAtlas::Build(art, 256);
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(atlas->Count(), 40u);
+  EXPECT_EQ(atlas->Find("huge"), nullptr);
+  EXPECT_EQ(capture.Count(engine::log::Level::Error), 3u);
+  // The first of a name is kept.
+  ASSERT_NE(atlas->Find("disc0"), nullptr);
+  EXPECT_EQ(atlas->Find("disc0")->size, (Vector2{20, 20}));
+
+  // No two regions (with their gaps) overlap, and all lie inside the picture.
+  std::vector<Rect> boxes;
+  for (int i = 0; i < 40; ++i) {
+    const AtlasRegion* r = atlas->Find("disc" + std::to_string(i));
+    ASSERT_NE(r, nullptr);
+    const Rect box{r->u * atlas->Width(), r->v * atlas->Height(), r->size.x, r->size.y};
+    EXPECT_GE(box.x, 0.0f);
+    EXPECT_LE(box.x + box.width, static_cast<float>(atlas->Width()));
+    EXPECT_LE(box.y + box.height, static_cast<float>(atlas->Height()));
+    for (const Rect& other : boxes) {
+      const bool apart = box.x >= other.x + other.width + 1 || other.x >= box.x + box.width + 1 ||
+                         box.y >= other.y + other.height + 1 || other.y >= box.y + box.height + 1;
+      EXPECT_TRUE(apart) << "disc" << i;
+    }
+    boxes.push_back(box);
+  }
+  // The white square for flat fills.
+  const AtlasRegion& white = atlas->White();
+  EXPECT_EQ(atlas->PixelAt(static_cast<int>(white.u * atlas->Width()), static_cast<int>(white.v * atlas->Height())),
+            Color::White());
+}
+
+TEST(SpriteAtlas, EdgesAreAntiAliasedAndGradientsShade) {
+  SpriteDescription ball{"ball", 40, 40};
+  ball.Add(Shape::Circle({20, 20}, 18).Radial({14, 14}, 0, 26, {1, 1, 1}, {0, 0, 0.5f}).Outline({0, 0, 0}, 2));
+  const auto atlas = SpriteAtlas::Build({ball});
+  const AtlasRegion& r = *atlas->Find("ball");
+  // Opaque inside, clear in the corner, partly covered along the rim.
+  EXPECT_FLOAT_EQ(At(*atlas, r, 20, 20).a, 1.0f);
+  EXPECT_FLOAT_EQ(At(*atlas, r, 1, 1).a, 0.0f);
+  std::set<int> rimAlphas;
+  for (int x = 0; x < 40; ++x) {
+    for (int y = 0; y < 40; ++y) {
+      const float a = At(*atlas, r, static_cast<float>(x), static_cast<float>(y)).a;
+      if (a > 0.05f && a < 0.95f) rimAlphas.insert(static_cast<int>(a * 20.0f));
+    }
+  }
+  EXPECT_GE(rimAlphas.size(), 5u) << "the rim has no soft edge";
+  // The light side is brighter than the dark side (straight colours, not premultiplied).
+  const Color light = At(*atlas, r, 14, 14);
+  const Color dark = At(*atlas, r, 28, 28);
+  EXPECT_GT(light.r, dark.r + 0.3f);
+}
+
+TEST(SpriteAtlas, TheRendererDrawsSpritesTintedSlicedAndInOneBatch) {
+  SpriteDescription square{"square", 16, 16};
+  square.Add(Shape::RoundedRect({0, 0, 16, 16}, 0).Solid(Color::White()));
+  std::vector<SpriteDescription> art = engine::render::UiArt();
+  art.push_back(square);
+  const auto atlas = SpriteAtlas::Build(art);
+  auto renderer = Renderer::Offscreen(200, 100);
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_TRUE(renderer->SetAtlas(atlas.get()));
+  DrawList list;
+  list.background = Color::Black();
+  const AtlasRegion& sq = *atlas->Find("square");
+  for (int i = 0; i < 5; ++i) list.AddSprite(sq, Rect{10.0f + i * 20.0f, 10, 10, 10}, {1, 0, 0});
+  // A panel nine-sliced over a wide rectangle: its corners stay round, its edges straight.
+  list.AddSliced(*atlas->Find(engine::render::kUiPanel), Rect{10, 40, 180, 50}, 20, {0, 0, 1});
+  renderer->Draw(list, nullptr);
+  EXPECT_EQ(renderer->SpriteBatches(), 1u);
+  const Color red = renderer->PixelAt(15, 15);
+  EXPECT_GT(red.r, 0.9f);
+  EXPECT_LT(red.g + red.b, 0.1f);
+  EXPECT_LT(renderer->PixelAt(25, 15).r, 0.1f);  // between two sprites
+  EXPECT_GT(renderer->PixelAt(100, 65).b, 0.7f);  // the panel's middle
+  EXPECT_GT(renderer->PixelAt(100, 46).b, 0.5f);  // near its bottom edge, halfway along
+  EXPECT_LT(renderer->PixelAt(11, 41).b, 0.1f);   // its rounded corner is clear
+  // The panel's pieces joined the sprites' batch; a clip starts another.
+  EXPECT_EQ(list.Commands().size(), 1u);
+  list.AddSprite(sq, Rect{0, 0, 4, 4}, Color::White(), Rect{0, 0, 2, 2});
+  EXPECT_EQ(list.Commands().size(), 2u);
+}
+
+}  // namespace
