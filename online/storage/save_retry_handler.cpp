@@ -34,7 +34,7 @@ bool SaveRetryHandler::IsQueued(const BaseData& data) const {
 void SaveRetryHandler::AddToRetry(BaseData& data) {
   if (!m_Running) return;
   if (!IsQueued(data)) m_DatasToRetry.push_back(&data);
-  m_Log.LogInfo(data.GetRecordType().fullName + " added to retry");
+  m_Log.LogDebug(data.GetRecordType().fullName + " added to retry");
 }
 
 void SaveRetryHandler::Tick() {
@@ -47,7 +47,7 @@ void SaveRetryHandler::Tick() {
   for (BaseData* data : copy) {
     const std::string& name = data->GetRecordType().name;
     if (!m_CanSaveDelegate || !m_CanSaveDelegate(name)) continue;
-    m_Log.LogInfo("Retrying to write. " + name);
+    m_Log.LogDebug("Retrying to write. " + name);
     std::erase(m_DatasToRetry, data);
     if (m_SaveDelegate) m_SaveDelegate(*data);
   }
