@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "support/fresh_folder.h"
 #include "app/game_flow_manager.h"
 #include "app/game_host.h"
 #include "app/world_renderer.h"
@@ -41,8 +42,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 std::string Fresh(const std::string& name) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_render_" + name);
-  std::filesystem::remove_all(dir);
+  auto dir = ::test_support::FreshFolder("velmora_render_" + name);
   return dir.string();
 }
 

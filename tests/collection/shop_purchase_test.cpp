@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "support/fresh_folder.h"
 #include "collection/purchase_flow_popup.h"
 #include "collection/purchase_manager.h"
 #include "collection/shop_catalogue.h"
@@ -208,9 +209,7 @@ TEST(PurchaseFlow, ATransactionDeliveredAgainGrantsNothing) {
 // Two runs over one data folder: the first buys from the desktop store, the second starts
 // with the saved record and a store told to deliver its last transaction again.
 TEST(PurchaseFlow, AStoreRedeliveringAfterARestartGrantsNothingTheSecondTime) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("shop_restart_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
+  const std::filesystem::path folder = ::test_support::FreshFolder("shop_restart");
   const std::filesystem::path ledger = folder / "desktop_store.json";
   const std::vector<platform::StoreProduct> sold = {{"com.v.coins", "$4.99", 4.99, "USD"}};
   platform::DesktopStoreConfig config;
