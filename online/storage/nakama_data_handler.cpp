@@ -104,7 +104,7 @@ void NakamaDataHandler::Fill(BaseData& record, const std::string& text) {
     return;
   }
   m_LastWritten[type.name] = record.ToJson().dump();
-  engine::log::Debug("[{}] {} loaded from NakamaStorage", kTag, type.fullName);
+  m_Log.Log(kTag, type.fullName + " loaded from NakamaStorage");
 }
 
 void NakamaDataHandler::Load(const std::vector<BaseData*>& data, OnLoaded onComplete) {

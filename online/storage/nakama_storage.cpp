@@ -325,7 +325,8 @@ void NakamaStorage::WriteToCloud(const foundation::RecordType& dataType,
         if (m_LocalGeneration[key] == generation && m_CloudPending.erase(key) > 0) {
           WriteCloudPending();
         }
-        m_Nakama->Log().LogDebug("Saved to cloud: " + key);
+        // At most one a key every 15 s (the write cooldown): the run's story, not per frame.
+        m_Nakama->Log().LogInfo("Saved to cloud: " + key);
         if (onComplete) onComplete();
       },
       [this, alive, type, onComplete, onError](std::exception_ptr error) {

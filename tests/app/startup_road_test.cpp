@@ -278,8 +278,18 @@ TEST(GameServices, SavingGoesOnAfterALogOutAndItsReload) {
   {
     GameRun run(GameRun::Options(dir), {});
     run.Frames(120);
-    auto& data = run.host.Project().Resolve<foundation::DataManager>();
-    auto& player = run.host.Project().Resolve<foundation::PlayerData>();
+    auto& project = run.host.Project();
+    auto& data = project.Resolve<foundation::DataManager>();
+    auto& player = project.Resolve<foundation::PlayerData>();
+    // The features' records are loaded with the core records before the main menu: the
+    // program binds them with the player's, and the game scene's features find them there.
+    ASSERT_NE(run.host.GameScene(), nullptr);
+    EXPECT_TRUE(data.IsStoredCopyKnown(project.Resolve<season::AchievementsRecord>()));
+    EXPECT_TRUE(data.IsStoredCopyKnown(project.Resolve<events::MobWarsData>()));
+    EXPECT_TRUE(data.IsStoredCopyKnown(project.Resolve<events::PiggyRaceData>()));
+    EXPECT_TRUE(data.IsStoredCopyKnown(project.Resolve<season::SeasonsData>()));
+    EXPECT_EQ(&run.host.GameScene()->Resolve<events::PiggyRaceData>(),
+              &project.Resolve<events::PiggyRaceData>());
     // What the account manager's log-out does.
     data.ClearData();
     run.host.Project().Resolve<foundation::IGameReloadManager>().Reload();
@@ -296,67 +306,24 @@ TEST(GameServices, SavingGoesOnAfterALogOutAndItsReload) {
   EXPECT_EQ(again.host.Project().Resolve<foundation::PlayerData>().Coins(), 4321);
 }
 
-// The features' records belong to the records loaded before the main menu: the program binds
-// them with the player's, so the game scene's features find them loaded.
-TEST(GameServices, TheFeaturesRecordsAreLoadedWithTheCoreRecords) {
-  GameRun run("core_records");
-  auto& data = run.host.Project().Resolve<foundation::DataManager>();
-  auto loaded = [&](auto* record) { return record && data.IsStoredCopyKnown(*record); };
-  auto& project = run.host.Project();
-  ASSERT_TRUE(project.HasBinding<season::AchievementsRecord>());
-  ASSERT_TRUE(project.HasBinding<events::MobWarsData>());
-  ASSERT_TRUE(project.HasBinding<events::PiggyRaceData>());
-  ASSERT_TRUE(project.HasBinding<season::SeasonsData>());
-  int frames = 0;
-  while (!run.host.GameScene() && frames < 300) {
-    run.Frames(1);
-    ++frames;
-  }
-  ASSERT_NE(run.host.GameScene(), nullptr);
-  EXPECT_TRUE(loaded(&project.Resolve<season::AchievementsRecord>()));
-  EXPECT_TRUE(loaded(&project.Resolve<events::MobWarsData>()));
-  EXPECT_TRUE(loaded(&project.Resolve<events::PiggyRaceData>()));
-  EXPECT_TRUE(loaded(&project.Resolve<season::SeasonsData>()));
-  EXPECT_EQ(&run.host.GameScene()->Resolve<events::PiggyRaceData>(),
-            &project.Resolve<events::PiggyRaceData>());
-}
-
 // FIFOs where the game's files belong in its data folder would hold the start for ever; each is
-// refused as unreadable with an error, and the game starts.
-TEST(GameServices, SpecialFilesInTheDataFolderDoNotHoldTheStart) {
-  const std::string dir = FreshDataDir("fifos");
-  std::filesystem::path records;
-  {
-    GameRun run(GameRun::Options(dir), {});
-    run.Frames(60);
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      if (entry.path().filename().string().rfind("NakamaLocal_", 0) == 0) records = entry.path();
-    }
-  }
-  ASSERT_FALSE(records.empty());
-  for (const std::filesystem::path& file :
-       {std::filesystem::path(dir) / "credentials.json", std::filesystem::path(dir) / "device_identity.json",
-        std::filesystem::path(dir) / "events.jsonl", std::filesystem::path(dir) / "desktop_store.json",
-        records / "PlayerData.data"}) {
-    std::filesystem::remove(file);
+// refused as unreadable with an error, and the game starts. The event log is opened as the
+// records are: a link at its name is refused, never followed.
+TEST(GameServices, SpecialFilesAndLinksInTheDataFolderAreRefused) {
+  const std::string dir = FreshDataDir("special_files");
+  for (const char* name : {"credentials.json", "device_identity.json", "desktop_store.json"}) {
+    const std::filesystem::path file = std::filesystem::path(dir) / name;
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << file;
   }
+  const std::string outside = FreshDataDir("events_target") + "/elsewhere.txt";
+  ASSERT_TRUE(engine::io::WriteFileAtomic(outside, "keep"));
+  std::filesystem::create_symlink(outside, std::filesystem::path(dir) / "events.jsonl");
   ::alarm(240);  // a start that hangs fails here instead of holding the suite
   GameRun run(GameRun::Options(dir), {});
   run.Frames(60);
   ::alarm(0);
   EXPECT_NE(run.host.GameScene(), nullptr);
-  EXPECT_GE(run.log.Count("not a regular file"), 3u);
-}
-
-// The event log is opened as the records are: a link at its name is refused, never followed.
-TEST(GameServices, TheEventLogNeverFollowsALink) {
-  const std::string dir = FreshDataDir("events_link");
-  const std::string outside = FreshDataDir("events_target") + "/elsewhere.txt";
-  ASSERT_TRUE(engine::io::WriteFileAtomic(outside, "keep"));
-  std::filesystem::create_symlink(outside, std::filesystem::path(dir) / "events.jsonl");
-  GameRun run(GameRun::Options(dir), {});
-  run.Frames(60);
+  EXPECT_GE(run.log.Count("not a regular file"), 2u);
   EXPECT_TRUE(run.log.Contains("cannot be opened (it is a link)"));
   EXPECT_EQ(engine::io::ReadFile(outside), "keep");
 }

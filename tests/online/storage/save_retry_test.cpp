@@ -21,6 +21,7 @@ TEST(SaveRetry, RetriesAtTheFirstBoundaryAtWhichACloudWriteIsAllowed) {
   EXPECT_EQ(retry.QueuedCount(), 0u);
   retry.Start();
   engine::log::Capture capture;
+  engine::log::SetLevel(engine::log::Level::Debug);  // the retry's lines are per-save detail
   retry.AddToRetry(player);
   retry.AddToRetry(player);
   EXPECT_EQ(retry.QueuedCount(), 1u);
@@ -47,6 +48,7 @@ TEST(SaveRetry, RetriesAtTheFirstBoundaryAtWhichACloudWriteIsAllowed) {
   EXPECT_EQ(retry.QueuedCount(), 0u);
   retry.AddToRetry(player);
   EXPECT_EQ(retry.QueuedCount(), 0u);
+  engine::log::SetLevel(engine::log::Level::Info);
 }
 
 }  // namespace
