@@ -35,8 +35,10 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
+#include "events/duel/mob_wars_data.h"
 #include "events/events_installer.h"
 #include "events/i_piggy_race_manager.h"
+#include "events/piggy_race/piggy_race_data.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/clock/trusted_time.h"
 #include "foundation/config/asset_loader.h"
@@ -97,10 +99,12 @@
 #include "platform/quorin_zemba.h"
 #include "platform/store/i_store.h"
 #include "platform/store/store_installer.h"
+#include "season/achievements_record.h"
 #include "season/daily_rv_limit_manager.h"
 #include "season/i_mission_manager.h"
 #include "season/mission_factory.h"
 #include "season/missions_config.h"
+#include "season/seasons_data.h"
 #include "season/i_seasons_manager.h"
 #include "season/season_installer.h"
 #include "season/i_seasons_events_communicator.h"
@@ -158,6 +162,17 @@ class BoosterPackBarRewards final : public level::IEndLevelSequenceRewardProvide
   collection::EndLevelSequenceBoosterPackRewardProvider* m_Drops;
   level::IEndLevelSequenceRewardsCollector* m_Collector;
 };
+
+template <class Record>
+void BindCoreRecord(Container& c) {
+  c.Bind<Record>()
+      .FromMethod([](Container& c) {
+        auto record = std::make_unique<Record>();
+        c.Resolve<foundation::DataManager>().AddDataToSystem(*record);
+        return record;
+      })
+      .NonLazy();
+}
 
 }  // namespace
 
@@ -267,7 +282,13 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
   // The shop's records (inventory, skip tickets, granted transactions) and the store.
   c.Install<collection::ShopDataInstaller>();
   c.Install<platform::StoreInstaller>();
-  // 8. The other records and the inventory join as their features are built.
+  // 8. The features' records: loaded with the others before the main menu, whether or not
+  // their features are on (a stored season or race survives a start with it off), and kept
+  // across reloads like the player's own.
+  BindCoreRecord<season::AchievementsRecord>(c);
+  BindCoreRecord<events::MobWarsData>(c);
+  BindCoreRecord<events::PiggyRaceData>(c);
+  BindCoreRecord<season::SeasonsData>(c);
   c.Bind<platform::OneSignalFacade>();
 }
 

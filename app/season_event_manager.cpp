@@ -119,13 +119,16 @@ void InstallSeasonPass(Container& c) {
           c.TryResolve<foundation::AssetLoader>()),
       remote ? remote->GetItemOrDefault<season::SeasonsConfiguration>() : season::SeasonsConfiguration{});
   if (!config.IsEventEnabled()) return;
-  c.Bind<season::SeasonsData>()
-      .FromMethod([](Container& c) {
-        auto record = std::make_unique<season::SeasonsData>();
-        if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
-        return record;
-      })
-      .NonLazy();
+  // Bound with the core records by the program; here for a container of its own.
+  if (!c.HasBinding<season::SeasonsData>()) {
+    c.Bind<season::SeasonsData>()
+        .FromMethod([](Container& c) {
+          auto record = std::make_unique<season::SeasonsData>();
+          if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
+          return record;
+        })
+        .NonLazy();
+  }
   c.Bind<season::ISeasonsManager, season::SeasonPass>().FromMethod([config](Container& c) {
     season::SeasonsManagerSettings settings;
     if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {

@@ -6,6 +6,7 @@
 #include "collection/purchase_flow_popup.h"
 #include "collection/skipets_manager.h"
 #include "engine/log/log.h"
+#include "foundation/save/data_manager.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/i_currency_manager.h"
@@ -79,18 +80,23 @@ void PurchaseTracker::TrackReward(const home::IRewardConfig* rewardConfig,
 PurchaseManager::PurchaseManager(home::IRewardsManager& rewardsManager,
                                  IProductsManager& productsManager, foundation::UIFrame* uiFrame,
                                  PurchaseTracker purchaseTracker, platform::IStore& store,
-                                 PurchaseTransactionsData& transactions)
+                                 PurchaseTransactionsData& transactions,
+                                 foundation::DataManager* dataManager)
     : m_RewardsManager(rewardsManager),
       m_ProductsManager(productsManager),
       m_UIFrame(uiFrame),
       m_PurchaseTracker(purchaseTracker),
       m_Store(store),
-      m_Transactions(transactions) {
+      m_Transactions(transactions),
+      m_DataManager(dataManager) {
   m_Store.RegisterPurchaseDelegate(*this);
   m_Registered = true;
 }
 
-PurchaseManager::~PurchaseManager() { Dispose(); }
+PurchaseManager::~PurchaseManager() {
+  *m_Alive = false;
+  Dispose();
+}
 
 void PurchaseManager::Dispose() {
   if (!m_Registered) return;
@@ -130,12 +136,54 @@ void PurchaseManager::FailInProgress(platform::QuorinPurchaseFailureReason reaso
   m_PurchaseFlowPopup = engine::Handle<PurchaseFlowPopup>();
 }
 
+bool PurchaseManager::AreTransactionsKnown() const {
+  return !m_DataManager || m_DataManager->IsStoredCopyKnown(m_Transactions);
+}
+
+void PurchaseManager::FinishWhenSaved(const std::string& transactionId) {
+  if (transactionId.empty()) return;
+  if (!m_DataManager) {
+    m_Store.FinishTransaction(transactionId);
+    return;
+  }
+  std::weak_ptr<bool> alive = m_Alive;
+  m_DataManager->WhenSaved([this, alive, transactionId] {
+    if (alive.lock()) m_Store.FinishTransaction(transactionId);
+  });
+}
+
 void PurchaseManager::OnPurchaseComplete(const platform::ProductReceivedInfo& info) {
+  if (!AreTransactionsKnown()) {
+    // Granting now could grant an id the unread list holds: the store keeps the transaction
+    // unfinished meanwhile.
+    const bool known = std::any_of(m_Waiting.begin(), m_Waiting.end(), [&](const auto& w) {
+      return !info.TransactionID.empty() && w.TransactionID == info.TransactionID;
+    });
+    if (!known) {
+      engine::log::Warning("Purchase: transaction {} of '{}' waits until the granted transactions "
+                           "are read",
+                           info.TransactionID, LowerCaseId(info.ProductId));
+      m_Waiting.push_back(info);
+    }
+    return;
+  }
+  Grant(info);
+}
+
+void PurchaseManager::Tick() {
+  if (m_Waiting.empty() || !AreTransactionsKnown()) return;
+  std::vector<platform::ProductReceivedInfo> waiting;
+  waiting.swap(m_Waiting);
+  for (const platform::ProductReceivedInfo& info : waiting) Grant(info);
+}
+
+void PurchaseManager::Grant(const platform::ProductReceivedInfo& info) {
   const std::string productId = LowerCaseId(info.ProductId);
   engine::log::Debug("[IAP][{}] Product purchased: {}", Tag, productId);
   if (!info.TransactionID.empty() && m_Transactions.Contains(info.TransactionID)) {
     engine::log::Info("Purchase: transaction {} of '{}' was granted before; nothing granted again",
                       info.TransactionID, productId);
+    FinishWhenSaved(info.TransactionID);
     return;
   }
   const ProductConfig* product = m_ProductsManager.GetProductConfigById(productId);
@@ -146,7 +194,7 @@ void PurchaseManager::OnPurchaseComplete(const platform::ProductReceivedInfo& in
     FailInProgress(platform::QuorinPurchaseFailureReason::ProductUnavailable);
     return;
   }
-  // Recorded with the grant, so both reach the save in the same frame.
+  // Recorded with the grant, so both reach the save in the same commit.
   if (!info.TransactionID.empty()) m_Transactions.Add(info.TransactionID);
   // The catalogue may drop the product below; its rewards are taken first.
   const std::vector<ProductRewardConfig> rewards = product->Rewards();
@@ -157,6 +205,7 @@ void PurchaseManager::OnPurchaseComplete(const platform::ProductReceivedInfo& in
                                   info.LocalizedPriceInfo.isoCurrencyCode,
                                   info.LocalizedPriceInfo.price, info.TransactionID);
   }
+  FinishWhenSaved(info.TransactionID);
   OnProductGranted.Invoke(productId);
   if (m_InProgress) {
     m_InProgress = false;

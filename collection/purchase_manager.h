@@ -4,12 +4,16 @@
 //
 // A completion is granted at most once per transaction id: granted ids are kept in the saved
 // record PurchaseTransactionsData, so a store that delivers a transaction again (after a
-// restart, say) grants nothing the second time. Completions are matched by lower-cased id; a
+// restart, say) grants nothing the second time. The id and the grant are saved in one commit;
+// only then is the transaction finished with the store, which delivers an unfinished one again.
+// While the saved list of ids is not known (not loaded yet, or its stored copy could not be read
+// or parsed) a completion waits, unfinished, and is handled once the list is known. Completions are matched by lower-cased id; a
 // completion of a product the catalogue does not hold grants nothing, and when a purchase is in
 // progress it ends it with the failure popup, so nothing is left waiting.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "platform/store/i_store.h"
 
 namespace foundation {
+class DataManager;
 class IEconomyTracking;
 class UIFrame;
 }  // namespace foundation
@@ -72,13 +77,15 @@ class PurchaseTracker {
 
 class PurchaseManager final : public IPurchaseManager,
                               public platform::IPurchaseDelegateWithInfo,
+                              public engine::di::ITickable,
                               public engine::di::IDisposable {
  public:
   static constexpr const char* Tag = "PurchaseButton";
 
   PurchaseManager(home::IRewardsManager& rewardsManager, IProductsManager& productsManager,
                   foundation::UIFrame* uiFrame, PurchaseTracker purchaseTracker,
-                  platform::IStore& store, PurchaseTransactionsData& transactions);
+                  platform::IStore& store, PurchaseTransactionsData& transactions,
+                  foundation::DataManager* dataManager = nullptr);
   ~PurchaseManager() override;
   PurchaseManager(const PurchaseManager&) = delete;
   PurchaseManager& operator=(const PurchaseManager&) = delete;
@@ -94,8 +101,12 @@ class PurchaseManager final : public IPurchaseManager,
   void OnInitializeSuccess() override {}
   void OnInitializeFailure(platform::QuorinInitializationFailureReason reason) override;
 
+  // Handles the completions that waited for the list of granted transactions.
+  void Tick() override;
   // Stops listening to the store.
   void Dispose() override;
+
+  std::size_t WaitingCompletions() const { return m_Waiting.size(); }
 
   // Raised after the rewards of a completion were granted, with the product id.
   engine::Event<void(const std::string&)> OnProductGranted;
@@ -103,6 +114,11 @@ class PurchaseManager final : public IPurchaseManager,
  private:
   // Ends the purchase in progress with the failure popup (nothing when none runs).
   void FailInProgress(platform::QuorinPurchaseFailureReason reason);
+  // The saved list of granted ids is loaded and whole (always, without a data manager).
+  bool AreTransactionsKnown() const;
+  void Grant(const platform::ProductReceivedInfo& info);
+  // Finishes the transaction with the store once what is due now is saved.
+  void FinishWhenSaved(const std::string& transactionId);
 
   home::IRewardsManager& m_RewardsManager;
   IProductsManager& m_ProductsManager;
@@ -110,6 +126,9 @@ class PurchaseManager final : public IPurchaseManager,
   PurchaseTracker m_PurchaseTracker;
   platform::IStore& m_Store;
   PurchaseTransactionsData& m_Transactions;
+  foundation::DataManager* m_DataManager;
+  std::vector<platform::ProductReceivedInfo> m_Waiting;
+  std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
   engine::Handle<PurchaseFlowPopup> m_PurchaseFlowPopup;
   std::string m_ShopProductBeingProcessed;
   std::function<void()> m_OnProductPurchasedSuccessfully;

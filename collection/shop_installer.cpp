@@ -149,7 +149,8 @@ void ShopInstaller::InstallBindings(Container& c) {
               c.Resolve<home::IRewardsManager>(), c.Resolve<IProductsManager>(), c.TryResolve<foundation::UIFrame>(),
               PurchaseTracker(&c.Resolve<SkipetsManager>(), c.TryResolve<home::ICurrencyManager>(),
                               c.TryResolve<foundation::IEconomyTracking>()),
-              c.Resolve<platform::IStore>(), c.Resolve<PurchaseTransactionsData>());
+              c.Resolve<platform::IStore>(), c.Resolve<PurchaseTransactionsData>(),
+              c.TryResolve<foundation::DataManager>());
         })
         .NonLazy();
   } else {

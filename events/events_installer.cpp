@@ -86,13 +86,16 @@ void InstallChampionsLeague(Container& c) {
 // with the feature off.
 void InstallDuel(Container& c) {
   const bool enabled = c.Resolve<foundation::IRemoteConfigReader>().GetItemOrDefault<MobWarsRemoteConfig>().FeatureEnabled;
-  c.Bind<MobWarsData>()
-      .FromMethod([](Container& c) {
-        auto record = std::make_unique<MobWarsData>();
-        if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
-        return record;
-      })
-      .NonLazy();
+  // Bound with the core records by the program; here for a container of its own.
+  if (!c.HasBinding<MobWarsData>()) {
+    c.Bind<MobWarsData>()
+        .FromMethod([](Container& c) {
+          auto record = std::make_unique<MobWarsData>();
+          if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
+          return record;
+        })
+        .NonLazy();
+  }
   c.Bind<MobWarsManager>().FromMethod([enabled](Container& c) {
     foundation::UIFrame* frame = c.TryResolve<foundation::UIFrame>();
     // The main menu screen's object, found by its template's name in the screens layer.

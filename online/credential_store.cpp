@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/file_system.h"
 #include "engine/log/log.h"
 
 namespace online {
@@ -33,13 +32,12 @@ CredentialStore::CredentialStore(const std::filesystem::path& file,
 }
 
 void CredentialStore::Load() {
-  std::error_code ec;
-  if (!std::filesystem::exists(m_File, ec)) return;
-  std::ifstream in(m_File, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-  if (!in || !j.is_object()) {
+  // Read as the records are: a FIFO or a device in the file's place is refused, never waited on.
+  const engine::io::ReadResult read = engine::io::ReadFileChecked(m_File);
+  // Missing, or unreadable (logged by the read): nothing is known.
+  if (read.status != engine::io::ReadStatus::Ok) return;
+  const nlohmann::json j = nlohmann::json::parse(read.content, nullptr, false);
+  if (!j.is_object()) {
     engine::log::Error("The credentials file {} cannot be read; it is treated as empty",
                        m_File.string());
     return;

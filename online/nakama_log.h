@@ -31,6 +31,10 @@ class NakamaLog {
   void SetLevel(LogLevel level) { m_Level = level; }
   LogLevel GetLevel() const { return m_Level; }
 
+  // Per-record detail (every save and read): the debug level of the program's log.
+  void LogDebug(std::string_view text) const {
+    if (m_Level == LogLevel::Info) engine::log::Debug("[Nakama] {}", text);
+  }
   void LogInfo(std::string_view text) const {
     if (m_Level == LogLevel::Info) engine::log::Info("[Nakama] {}", text);
   }

@@ -347,7 +347,8 @@ engine::Routine MissionScreen::ClaimSequence(int multiplier, bool rvUsed) {
   IMissionManager& missions = *m_Dependencies.missionManager;
   std::string claimedIds;
   const std::size_t count = missions.DailyMissions().size();
-  for (std::size_t i = 0; i < count; ++i) {
+  // Indexed again after every beat: the daily rotation may replace the list during one.
+  for (std::size_t i = 0; i < count && i < missions.DailyMissions().size(); ++i) {
     IMission& mission = *missions.DailyMissions()[i];
     if (!mission.IsComplete() || mission.IsClaimed()) continue;
     claimedIds += std::to_string(mission.SettingsId()) + ",";

@@ -77,13 +77,16 @@ void SeasonInstaller::InstallBindings(Container& c) {
 
   // Achievements: the record joins the save whether or not the feature is on; only the manager
   // reads and writes it, and only while it is on.
-  c.Bind<AchievementsRecord>()
-      .FromMethod([](Container& c) {
-        auto record = std::make_unique<AchievementsRecord>();
-        if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
-        return record;
-      })
-      .NonLazy();
+  // Bound with the core records by the program; here for a container of its own.
+  if (!c.HasBinding<AchievementsRecord>()) {
+    c.Bind<AchievementsRecord>()
+        .FromMethod([](Container& c) {
+          auto record = std::make_unique<AchievementsRecord>();
+          if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
+          return record;
+        })
+        .NonLazy();
+  }
   c.Bind<AchievementsManager>().FromMethod([](Container& c) {
     const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
     const auto cheat = foundation::LoadCheatConfiguration<AchievementsCheatConfiguration>(

@@ -235,14 +235,26 @@ void SeasonScreen::ClaimMissions(SeasonMissionsContainerType type, bool rewarded
 engine::Routine SeasonScreen::ClaimSequence(SeasonMissionsContainerType type, int multiplier) {
   m_ClaimRunning = true;
   Refresh();
-  SeasonMissions* container = m_Pass->GetMissions(type);
-  std::vector<IMission*> finished;
-  if (container) {
+  // The missions are looked up again after every beat: the daily rotation may replace them
+  // during one, and what it replaced is gone. At most the missions finished at the press are
+  // claimed.
+  auto nextFinished = [this, type]() -> IMission* {
+    SeasonMissions* container = m_Pass->GetMissions(type);
+    if (!container) return nullptr;
     for (const auto& m : container->Missions()) {
-      if (m->IsComplete() && !m->IsClaimed()) finished.push_back(m.get());
+      if (m->IsComplete() && !m->IsClaimed()) return m.get();
+    }
+    return nullptr;
+  };
+  std::size_t finished = 0;
+  if (SeasonMissions* container = m_Pass->GetMissions(type)) {
+    for (const auto& m : container->Missions()) {
+      if (m->IsComplete() && !m->IsClaimed()) ++finished;
     }
   }
-  for (IMission* mission : finished) {
+  for (std::size_t i = 0; i < finished; ++i) {
+    IMission* mission = nextFinished();
+    if (!mission) break;
     // Granted, marked and stored by the pass before the beats: a kill during them loses nothing.
     m_Pass->ClaimMission(*mission, multiplier, type);
     co_await engine::WaitForSeconds{kGrantBeatSeconds};

@@ -1,5 +1,6 @@
 #include "engine/io/failing_file_system.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "engine/log/log.h"
@@ -36,6 +37,17 @@ bool FailingFileSystem::WriteAtomic(const std::filesystem::path& path, std::stri
   engine::log::Error("Cannot write {}{}: {}", path.string(), kTempSuffix,
                      std::strerror(it->second));
   return false;
+}
+
+bool FailingFileSystem::WriteTogether(const std::filesystem::path& folder,
+                                      const std::vector<FileWrite>& files) {
+  return WriteFilesTogether(folder, files, [this](int step, const std::filesystem::path& path) {
+    if (m_CommitHook && !m_CommitHook(step, path)) return false;
+    auto it = m_WriteErrors.find(path);
+    if (it == m_WriteErrors.end()) return true;
+    errno = it->second;
+    return false;
+  });
 }
 
 int FailingFileSystem::ReadCount(const std::filesystem::path& path) const {

@@ -5,6 +5,7 @@
 //   engine::io::FailingFileSystem files;
 //   files.FailReads(folder / "PlayerData.data", EACCES);  // "permission denied" from now on
 //   files.Heal(folder / "PlayerData.data");               // readable again
+//   files.OnCommitStep([](int step, auto&) { if (step == 3) _exit(0); return true; });  // a kill
 
 #include <filesystem>
 #include <map>
@@ -22,6 +23,11 @@ class FailingFileSystem final : public IFileSystem {
 
   ReadResult Read(const std::filesystem::path& path) override;
   bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes) override;
+  // The disk's commit; a file whose writes fail fails its step, and the hook (when set) is asked
+  // before every step as WriteFilesTogether's own.
+  bool WriteTogether(const std::filesystem::path& folder,
+                     const std::vector<FileWrite>& files) override;
+  void OnCommitStep(CommitStepHook hook) { m_CommitHook = std::move(hook); }
 
   // Reads asked for the path, failed or not.
   int ReadCount(const std::filesystem::path& path) const;
@@ -30,6 +36,7 @@ class FailingFileSystem final : public IFileSystem {
   std::map<std::filesystem::path, int> m_ReadErrors;
   std::map<std::filesystem::path, int> m_WriteErrors;
   std::map<std::filesystem::path, int> m_ReadCounts;
+  CommitStepHook m_CommitHook;
 };
 
 }  // namespace engine::io

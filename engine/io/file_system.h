@@ -3,6 +3,7 @@
 // nothing here throws.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,34 @@ inline constexpr std::string_view kTempSuffix = ".temp";
 // false (and logs) on failure; the old content is then untouched.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+// One file of a WriteFilesTogether commit: its name inside the commit's folder and its content.
+struct FileWrite {
+  std::string name;
+  std::string bytes;
+};
+
+// Name of the small file that makes a WriteFilesTogether commit final: while it exists, it names
+// the temp files that are to replace their targets.
+inline constexpr std::string_view kCommitJournalName = "commit.journal";
+
+// Called before each step of a WriteFilesTogether commit with the step's number (from 0) and the
+// file it is about to touch; returning false fails that step as a disk error would. Lets a test
+// stop a commit anywhere (a failing disk, or a process killed at that step).
+using CommitStepHook = std::function<bool(int step, const std::filesystem::path& path)>;
+
+// Replaces several files of one folder so that a crash at any moment leaves either all the old
+// contents or all the new ones, once FinishInterruptedCommit has run: every file goes to its
+// ".temp" (written and flushed), then the journal naming them is written through its own temp
+// and rename (the commit point), then the temps are renamed over their targets and the journal
+// is removed. Each file keeps its own content and format; a single file is a WriteFileAtomic.
+// Returns false (and logs) when the commit did not happen; the old contents are then untouched.
+bool WriteFilesTogether(const std::filesystem::path& folder, const std::vector<FileWrite>& files,
+                        const CommitStepHook& beforeStep = {});
+// At start, before the folder's files are read: a commit that was cut after its journal was
+// written is finished (the temps it names replace their targets), one cut before is dropped
+// (its temps are removed). Returns false (and logs) when the folder could not be put in order.
+bool FinishInterruptedCommit(const std::filesystem::path& folder);
+
 enum class ReadStatus {
   Ok,       // content holds the whole file
   Missing,  // nothing is stored under the path (or a folder on the way is missing)
@@ -33,6 +62,8 @@ struct ReadResult {
   std::string error;  // why, when Failed
 };
 // The whole file, telling a missing file from one that cannot be read. Failures are logged.
+// Only a regular file is read: a folder, a FIFO, a device or a socket in its place is Failed
+// ("not a regular file"), and opening never blocks on one.
 ReadResult ReadFileChecked(const std::filesystem::path& path);
 // The whole file, or nullopt when it does not exist or cannot be read (the latter is logged).
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
@@ -53,6 +84,13 @@ bool RemoveAll(const std::filesystem::path& path);
 bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateDirectories(const std::filesystem::path& path);
+
+// Opens a file of the data folder with `flags` (O_RDONLY, O_WRONLY | O_APPEND | O_CREAT, ...)
+// without following a link at its name and without blocking on a FIFO or device, and checks
+// that what was opened is a regular file. Returns the descriptor (blocking again, close-on-exec),
+// or -1 with `error` set: a link, a folder, a FIFO, a device or a socket is refused.
+int OpenRegularFile(const std::filesystem::path& path, int flags, std::string* error,
+                    int mode = 0644);
 
 // Names (not paths) of the entries directly inside `folder`, sorted; empty when it is missing.
 std::vector<std::string> ListDirectory(const std::filesystem::path& folder);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "engine/io/file_system.h"
 
@@ -16,6 +17,9 @@ class IFileSystem {
   virtual ReadResult Read(const std::filesystem::path& path) = 0;
   // As WriteFileAtomic.
   virtual bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes) = 0;
+  // As WriteFilesTogether.
+  virtual bool WriteTogether(const std::filesystem::path& folder,
+                             const std::vector<FileWrite>& files) = 0;
 };
 
 class DiskFileSystem final : public IFileSystem {
@@ -26,6 +30,10 @@ class DiskFileSystem final : public IFileSystem {
   ReadResult Read(const std::filesystem::path& path) override { return ReadFileChecked(path); }
   bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes) override {
     return WriteFileAtomic(path, bytes);
+  }
+  bool WriteTogether(const std::filesystem::path& folder,
+                     const std::vector<FileWrite>& files) override {
+    return WriteFilesTogether(folder, files);
   }
 };
 

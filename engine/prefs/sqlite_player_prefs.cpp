@@ -103,6 +103,11 @@ SqlitePlayerPrefs::~SqlitePlayerPrefs() {
 bool SqlitePlayerPrefs::IsSafeToOpen() const {
   struct stat st {};
   if (::lstat(m_File.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode)) {
+      // A FIFO or a device would hold the start up for ever in SQLite's open.
+      engine::log::Error("Preferences: {} is not a regular file; refused", m_File.string());
+      return false;
+    }
     if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) {
       engine::log::Error(
           "Preferences: {} is a link to another file; refused, so that nothing outside the data "
@@ -144,6 +149,13 @@ bool SqlitePlayerPrefs::Open() {
   }
   m_Db = db;
   sqlite3_busy_timeout(m_Db, 1000);
+  // One small append to the write-ahead log per save instead of a rollback journal, flushed at
+  // checkpoints: a kill loses nothing committed, a power cut at most the last saves.
+  if (Exec(m_Db, "PRAGMA journal_mode=WAL") != SQLITE_OK ||
+      Exec(m_Db, "PRAGMA synchronous=NORMAL") != SQLITE_OK) {
+    engine::log::Warning("Preferences: {} keeps its rollback journal: {}", m_File.string(),
+                         sqlite3_errmsg(m_Db));
+  }
   return true;
 }
 

@@ -236,11 +236,24 @@ void PiggyRaceBackendManager::EndRace(Callback onSucceed, Callback onFailed) {
   m_IsOnline = true;
   m_NakamaServer.CallRpc(
       EndPath, request->dump(),
-      [alive, onSucceed, fail](const std::string& text) {
+      [this, alive, onSucceed, fail](const std::string& text) {
         if (alive.expired()) return;
         try {
           const json reply = json::parse(text);
           if (!reply.is_object()) throw std::invalid_argument("the end reply is not an object");
+          // Only "claimed": true says this call claimed the prize; a reply without it claimed
+          // nothing (another device, or an earlier call, had it).
+          PiggyRaceEndResult result;
+          const auto claimed = reply.find("claimed");
+          result.Claimed = claimed != reply.end() && claimed->is_boolean() && claimed->get<bool>();
+          const auto data = reply.find("data");
+          if (data != reply.end() && data->is_object() && data->contains("status")) {
+            const PiggyRaceServerData race = PiggyRaceServerData::FromJson(*data);
+            result.Status = race.Status;
+            result.RaceId = race.RaceId;
+          }
+          m_LastEndResult = result;
+          ++m_AnsweredEndCalls;
           if (onSucceed) onSucceed();
         } catch (const std::exception& e) {
           fail(e.what());
@@ -297,11 +310,13 @@ void PiggyRaceManagerBackendScheduler::NoOccurrence() {
 
 engine::Task<void> PiggyRaceManagerBackendScheduler::InitializeDateEventData() {
   const foundation::LocalDateTime now = m_DateTimeProvider.Now();
-  if (m_NextSync && now < *m_NextSync) {
+  const bool endAnswered = m_PiggyRaceBackendManager.AnsweredEndCalls() != m_EndCallsAtSync;
+  if (m_NextSync && now < *m_NextSync && !endAnswered) {
     NoOccurrence();
     return engine::CompletedTask();
   }
   m_NextSync = now + BackOff;
+  m_EndCallsAtSync = m_PiggyRaceBackendManager.AnsweredEndCalls();
   engine::TaskCompletionSource<void> done;
   m_PiggyRaceBackendManager.SyncRace(
       [this, done]() mutable {

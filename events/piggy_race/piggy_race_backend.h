@@ -102,6 +102,15 @@ struct PiggyRaceServerData {
   nlohmann::json ToJson() const;
 };
 
+// What the last answered end call said: whether that call claimed the prize (the server
+// claims a finished race once per player, whichever device asks first) and the status of the
+// race it answered with.
+struct PiggyRaceEndResult {
+  bool Claimed = false;
+  std::optional<PiggyRaceStatus> Status;  // none when the reply carried no race
+  std::int32_t RaceId = 0;
+};
+
 class IPiggyRaceBackendManager {
  public:
   using Callback = std::function<void()>;
@@ -116,7 +125,11 @@ class IPiggyRaceBackendManager {
   virtual std::int32_t PendingTime() const = 0;
   virtual void JoinRace(Callback onSucceed, Callback onFailed) = 0;
   virtual void SyncRace(Callback onSucceed, Callback onFailed) = 0;
+  // onSucceed once the server answered; LastEndResult then says what it answered.
   virtual void EndRace(Callback onSucceed, Callback onFailed) = 0;
+  virtual const PiggyRaceEndResult& LastEndResult() const = 0;
+  // End calls answered so far: an answered end is news the scheduler does not wait out.
+  virtual std::int32_t AnsweredEndCalls() const = 0;
   virtual bool IsConnected() const = 0;
   virtual bool IsDataReady() const = 0;
   virtual bool IsPlayerInRace() const = 0;
@@ -152,6 +165,8 @@ class PiggyRaceBackendManager final : public IPiggyRaceBackendManager {
   void JoinRace(Callback onSucceed, Callback onFailed) override;
   void SyncRace(Callback onSucceed, Callback onFailed) override;
   void EndRace(Callback onSucceed, Callback onFailed) override;
+  const PiggyRaceEndResult& LastEndResult() const override { return m_LastEndResult; }
+  std::int32_t AnsweredEndCalls() const override { return m_AnsweredEndCalls; }
   bool IsConnected() const override { return m_IsOnline; }
   bool IsDataReady() const override { return m_PiggyRaceCachedData.has_value(); }
   bool IsPlayerInRace() const override;
@@ -183,6 +198,8 @@ class PiggyRaceBackendManager final : public IPiggyRaceBackendManager {
   std::optional<PiggyRaceServerData> m_PiggyRaceCachedData;
   bool m_IsOnline = false;
   std::int32_t m_TotalSpentBricks = 0;
+  PiggyRaceEndResult m_LastEndResult;
+  std::int32_t m_AnsweredEndCalls = 0;
   // Dropped with the manager: a reply arriving after it is ignored.
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
@@ -190,7 +207,8 @@ class PiggyRaceBackendManager final : public IPiggyRaceBackendManager {
 // Places the occurrence from a sync's answer. A failed sync, or an answer whose race would
 // already be over, leaves no occurrence (NoEvent, the largest start); syncs made by the
 // initialisation then wait at least the back-off before asking again, so a server that keeps
-// answering a stale race cannot make every frame ask.
+// answering a stale race cannot make every frame ask. An end call answered since the last sync
+// (a claim) is news: the next race is asked for at once.
 class PiggyRaceManagerBackendScheduler final : public IEventManagerScheduler {
  public:
   static constexpr std::chrono::seconds BackOff{60};
@@ -217,6 +235,7 @@ class PiggyRaceManagerBackendScheduler final : public IEventManagerScheduler {
   IPiggyRaceBackendManager& m_PiggyRaceBackendManager;
   foundation::IDateTimeProvider& m_DateTimeProvider;
   std::optional<foundation::LocalDateTime> m_NextSync;
+  std::int32_t m_EndCallsAtSync = 0;
 };
 
 }  // namespace events

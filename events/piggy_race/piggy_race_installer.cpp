@@ -67,13 +67,16 @@ void PiggyRaceInstaller::InstallBindings(Container& c) {
   }
   c.BindInstance<PiggyRaceConfiguration>(std::move(config));
   c.BindInstance<PiggyRaceConfigurationProvider>(std::move(provider));
-  c.Bind<PiggyRaceData>()
-      .FromMethod([](Container& c) {
-        auto record = std::make_unique<PiggyRaceData>();
-        if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
-        return record;
-      })
-      .NonLazy();
+  // Bound with the core records by the program; here for a container of its own.
+  if (!c.HasBinding<PiggyRaceData>()) {
+    c.Bind<PiggyRaceData>()
+        .FromMethod([](Container& c) {
+          auto record = std::make_unique<PiggyRaceData>();
+          if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
+          return record;
+        })
+        .NonLazy();
+  }
   c.Bind<PiggyRaceNotifications>().FromMethod([](Container& c) {
     platform::ILocalNotifications* notifications = c.TryResolve<platform::ILocalNotifications>();
     if (!notifications) {

@@ -618,8 +618,17 @@ void PiggyRaceManager::OnSyncRequestFailed() {
 
 void PiggyRaceManager::OnEndRequestComplete() {
   const auto& cached = m_PiggyRaceBackendManager->PiggyRaceCachedData();
-  // Only a confirmed end claims, and only a result that waits: a second reply changes nothing.
-  if (!cached || cached->Status != PiggyRaceStatus::FINISHED || Data().State() != EventState::ExistRewardNotClaimed) {
+  const PiggyRaceEndResult& end = m_PiggyRaceBackendManager->LastEndResult();
+  // Only an end that the server says this call claimed pays, and only a result that waits: a
+  // second reply, or another device of the account claiming first, pays nothing.
+  if (!cached || cached->Status != PiggyRaceStatus::FINISHED || Data().State() != EventState::ExistRewardNotClaimed ||
+      !end.Claimed) {
+    if (cached && Data().State() == EventState::ExistRewardNotClaimed && !end.Claimed && end.Status &&
+        *end.Status != PiggyRaceStatus::FINISHED && end.RaceId != cached->RaceId) {
+      // The server has gone on to another race: this one's prize was claimed elsewhere.
+      engine::log::Info("Piggy race: the prize of race {} was claimed on another device", cached ? cached->RaceId : 0);
+      ResetEvent();
+    }
     OnRaceEndNotConfirmed.Invoke();
     return;
   }

@@ -42,6 +42,7 @@ void DataManager::ForgetRecord(BaseData& data) {
     return true;
   });
   std::erase(m_DataToSave, &data);
+  std::erase(m_Committing, &data);
   for (auto it = m_DataByTypes.begin(); it != m_DataByTypes.end();) {
     it = it->second == &data ? m_DataByTypes.erase(it) : std::next(it);
   }
@@ -57,6 +58,12 @@ bool DataManager::IsDirty(const BaseData& data) const {
   return std::find(m_DataToSave.begin(), m_DataToSave.end(), &data) != m_DataToSave.end();
 }
 
+bool DataManager::IsStoredCopyKnown(const BaseData& data) const {
+  auto it = m_DataByTypes.find(&data.GetRecordType());
+  if (it == m_DataByTypes.end() || it->second != &data) return false;
+  return !m_DataHandler || m_DataHandler->IsStoredCopyKnown(data.GetRecordType());
+}
+
 void DataManager::AddDataToSystem(BaseData& data) {
   const RecordType& type = data.GetRecordType();
   for (const Registration& r : m_DatasToLoad) {
@@ -66,8 +73,8 @@ void DataManager::AddDataToSystem(BaseData& data) {
       return;
     }
   }
-  engine::EventToken token = data.OnDirty.Add([this](BaseData& d) { OnRecordDirty(d); });
-  m_DatasToLoad.push_back(Registration{&data, token});
+  m_DatasToLoad.push_back(Registration{&data, 0});
+  Subscribe(m_DatasToLoad.back());
   data.m_Registrar = this;
   // Before the first LoadAll the record waits for it. During and after the load it is loaded
   // on its own, so a record added by a load callback never holds up the batch.
@@ -79,7 +86,16 @@ void DataManager::AddDataToSystem(BaseData& data) {
   m_DataHandler->Load(data, [this](BaseData& loaded) { EnterLoaded(loaded); });
 }
 
+void DataManager::Subscribe(Registration& registration) {
+  if (registration.token != 0) return;
+  registration.token = registration.data->OnDirty.Add([this](BaseData& d) { OnRecordDirty(d); });
+}
+
 void DataManager::EnterLoaded(BaseData& data) {
+  // A record forgotten with its account (log-out, switch, deletion) saves again once reloaded.
+  for (Registration& r : m_DatasToLoad) {
+    if (r.data == &data) Subscribe(r);
+  }
   m_DataByTypes[&data.GetRecordType()] = &data;
   data.OnLoaded();
 }
@@ -126,6 +142,9 @@ std::unique_ptr<BaseData> DataManager::CreateFromRawData(const RecordType& type,
 
 void DataManager::ForgetLiveRecords() {
   m_DataToSave.clear();
+  m_WhenSaved.clear();
+  m_FailedCommits = 0;
+  m_RetryWait = 0;
   for (auto& [type, data] : m_DataByTypes) {
     for (Registration& r : m_DatasToLoad) {
       if (r.data == data && r.token != 0) {
@@ -155,23 +174,65 @@ void DataManager::OnRecordDirty(BaseData& data) {
 
 void DataManager::WritePending() {
   if (m_DataToSave.empty() || !m_DataHandler) return;
-  // The set is emptied before writing: a record that fails is logged once and left to its
-  // handler's retry, instead of failing again every frame.
-  std::vector<BaseData*> toSave;
-  toSave.swap(m_DataToSave);
-  for (BaseData* data : toSave) {
-    try {
-      m_DataHandler->Save(*data);
-    } catch (const std::exception& e) {
-      engine::log::Error("Saving {} failed: {}", data->GetRecordType().fullName, e.what());
-    } catch (...) {
-      engine::log::Error("Saving {} failed", data->GetRecordType().fullName);
+  if (m_RetryWait > 0) {
+    --m_RetryWait;
+    return;
+  }
+  // Records made dirty while the commit runs join the next one.
+  std::vector<BaseData*> batch;
+  batch.swap(m_DataToSave);
+  m_Committing = batch;
+  IDataHandler::SaveResult result;
+  try {
+    result = m_DataHandler->SaveTogether(batch);
+  } catch (const std::exception& e) {
+    engine::log::Error("Saving {} records failed: {}", batch.size(), e.what());
+    result.failed = batch;
+  } catch (...) {
+    engine::log::Error("Saving {} records failed", batch.size());
+    result.failed = batch;
+  }
+  // A record that was not written stays due, ahead of what became dirty meanwhile; a record
+  // that left the system during the commit (its owner went) is not kept.
+  std::vector<BaseData*> due;
+  for (const std::vector<BaseData*>* list : {&result.failed, &result.held}) {
+    for (BaseData* data : *list) {
+      const bool stillHere =
+          std::find(m_Committing.begin(), m_Committing.end(), data) != m_Committing.end();
+      if (stillHere && std::find(due.begin(), due.end(), data) == due.end()) due.push_back(data);
     }
   }
+  m_Committing.clear();
+  for (BaseData* data : m_DataToSave) {
+    if (std::find(due.begin(), due.end(), data) == due.end()) due.push_back(data);
+  }
+  m_DataToSave = std::move(due);
+  if (result.failed.empty()) {
+    m_FailedCommits = 0;
+    return;
+  }
+  m_RetryWait = std::min(kMaxRetryTicks, 1 << std::min(m_FailedCommits, 10));
+  ++m_FailedCommits;
+  engine::log::Warning("{} records are not saved yet; tried again in {} frames",
+                       result.failed.size(), m_RetryWait);
+}
+
+void DataManager::WhenSaved(std::function<void()> callback) {
+  if (callback) m_WhenSaved.push_back(std::move(callback));
 }
 
 void DataManager::Tick() {
   WritePending();
+  if (!m_DataToSave.empty() || m_WhenSaved.empty()) return;
+  std::vector<std::function<void()>> callbacks;
+  callbacks.swap(m_WhenSaved);
+  for (const std::function<void()>& callback : callbacks) {
+    try {
+      callback();
+    } catch (const std::exception& e) {
+      engine::log::Error("A callback after saving failed: {}", e.what());
+    }
+  }
 }
 
 void DataManager::Dispose() {

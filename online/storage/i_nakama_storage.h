@@ -27,6 +27,12 @@ class INakamaStorageEncryptionHandler {
   virtual std::string Encrypt(const std::string& text) = 0;
 };
 
+// One record's text for a local commit.
+struct LocalRecordWrite {
+  std::string key;
+  std::string text;
+};
+
 class INakamaStorage {
  public:
   // Text is empty when no copy exists.
@@ -42,6 +48,17 @@ class INakamaStorage {
   virtual void Write(const foundation::RecordType& dataType, const std::string& dataToWrite,
                      std::function<void()> onComplete, std::function<void()> onError,
                      bool forceSync) = 0;
+  // The local copies of several records as one commit: on the device all of them are replaced,
+  // or none is. Throws when they were not written. Each key is then due for the server (see
+  // IsCloudWritePending) until a cloud write of it is acknowledged.
+  virtual void WriteLocalTogether(const std::vector<LocalRecordWrite>& writes) = 0;
+  // The server half of Write, for a text already on the device.
+  virtual void WriteToCloud(const foundation::RecordType& dataType, const std::string& dataToWrite,
+                            std::function<void()> onComplete, std::function<void()> onError,
+                            bool forceSync) = 0;
+  // The key's local copy was written and no server has acknowledged it since. Kept on the
+  // device beside the copies, so that what a run could not send is sent by a later one.
+  virtual bool IsCloudWritePending(const std::string& dataKey) const = 0;
   virtual void Read(const std::vector<const foundation::RecordType*>& dataTypes,
                     OnKeyRead onComplete, bool forceSync) = 0;
   virtual void Read(const foundation::RecordType& dataType, OnRead onComplete, bool forceSync) = 0;

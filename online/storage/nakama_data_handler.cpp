@@ -25,7 +25,12 @@ NakamaDataHandler::NakamaDataHandler(INakamaServer& nakama, DataManager& dataMan
       m_Log(log),
       m_Time(time),
       m_WriterRetry(
-          time, nakama.Log(), [this](BaseData& data) { Save(data); },
+          time, nakama.Log(),
+          [this](BaseData& data) {
+            // The cloud half again; a record that changed meanwhile is also due with the
+            // DataManager, which keeps it until its local write succeeds.
+            SaveRecords({&data}, /*alwaysToCloud=*/true);
+          },
           [this](const std::string& key) { return CanSave(key); }),
       m_SetBaseIndexBackup(std::move(setBaseIndexBackup)) {}
 
@@ -98,10 +103,13 @@ void NakamaDataHandler::Fill(BaseData& record, const std::string& text) {
     m_Unreconciled.insert(type.name);
     return;
   }
+  m_LastWritten[type.name] = record.ToJson().dump();
   m_Log.Log(kTag, type.fullName + " loaded from NakamaStorage");
 }
 
 void NakamaDataHandler::Load(const std::vector<BaseData*>& data, OnLoaded onComplete) {
+  // Stopped when the device's copies were replaced or cleared; the reload's load resumes it.
+  if (!m_WriterRetry.IsRunning()) m_WriterRetry.Start();
   std::vector<const RecordType*> types;
   types.reserve(data.size());
   for (BaseData* d : data) types.push_back(&d->GetRecordType());
@@ -124,6 +132,8 @@ void NakamaDataHandler::Load(const std::vector<BaseData*>& data, OnLoaded onComp
         for (BaseData* record : *records) {
           if (&record->GetRecordType() != type) continue;
           Fill(*record, text);
+          // What an earlier run wrote here but could not send goes to the server now.
+          if (m_NakamaStorage.IsCloudWritePending(key)) m_WriterRetry.AddToRetry(*record);
           if (onComplete) onComplete(*record);
           return;
         }
@@ -136,20 +146,69 @@ void NakamaDataHandler::Load(BaseData& data, OnLoaded onComplete) {
 }
 
 void NakamaDataHandler::Save(BaseData& data) {
-  const RecordType& type = data.GetRecordType();
-  // Written once its stored copy has been read and merged in (see RetryUnreadableKeys).
-  if (m_Unreadable.count(type.name)) return;
-  const std::string text = data.ToJson().dump();
-  BaseData* record = &data;
-  try {
-    m_NakamaStorage.Write(
-        type, text, [this, &type]() { m_Log.Log(kTag, type.fullName + " saved to NakamaStorage"); },
-        [this, record]() { m_WriterRetry.AddToRetry(*record); }, false);
-  } catch (const std::exception& e) {
-    // The device copy could not be written: logged once here, tried again by the retry.
-    engine::log::Error("Writing {} failed: {}", type.fullName, e.what());
-    m_WriterRetry.AddToRetry(data);
+  if (!SaveRecords({&data}, /*alwaysToCloud=*/true).failed.empty()) {
+    throw std::runtime_error(data.GetRecordType().fullName + " was not written on the device");
   }
+}
+
+foundation::IDataHandler::SaveResult NakamaDataHandler::SaveTogether(
+    const std::vector<BaseData*>& data) {
+  return SaveRecords(data, /*alwaysToCloud=*/false);
+}
+
+foundation::IDataHandler::SaveResult NakamaDataHandler::SaveRecords(
+    const std::vector<BaseData*>& data, bool alwaysToCloud) {
+  SaveResult result;
+  struct Pending {
+    BaseData* record;
+    std::string text;
+    bool changed;
+  };
+  std::vector<Pending> pending;
+  std::vector<LocalRecordWrite> writes;
+  for (BaseData* record : data) {
+    const RecordType& type = record->GetRecordType();
+    // Written once its stored copy has been read and merged in (see RetryUnreadableKeys); due
+    // until then.
+    if (m_Unreadable.count(type.name)) {
+      result.held.push_back(record);
+      continue;
+    }
+    std::string text;
+    try {
+      text = record->ToJson().dump();
+    } catch (const std::exception& e) {
+      engine::log::Error("{} cannot be written as text: {}", type.fullName, e.what());
+      result.failed.push_back(record);
+      continue;
+    }
+    auto last = m_LastWritten.find(type.name);
+    const bool changed = last == m_LastWritten.end() || last->second != text;
+    if (changed) writes.push_back(LocalRecordWrite{type.name, text});
+    if (changed || alwaysToCloud) pending.push_back(Pending{record, std::move(text), changed});
+  }
+  if (!writes.empty()) {
+    try {
+      m_NakamaStorage.WriteLocalTogether(writes);
+    } catch (const std::exception& e) {
+      // Nothing of the commit is on the device: every record of it stays due.
+      engine::log::Error("Writing {} records failed: {}", writes.size(), e.what());
+      for (const Pending& p : pending) {
+        if (p.changed) result.failed.push_back(p.record);
+      }
+      std::erase_if(pending, [](const Pending& p) { return p.changed; });
+    }
+  }
+  for (const Pending& p : pending) {
+    const RecordType& type = p.record->GetRecordType();
+    if (p.changed) m_LastWritten[type.name] = p.text;
+    BaseData* record = p.record;
+    m_NakamaStorage.WriteToCloud(
+        type, p.text,
+        [&type]() { engine::log::Debug("[{}] {} saved to NakamaStorage", kTag, type.fullName); },
+        [this, record]() { m_WriterRetry.AddToRetry(*record); }, false);
+  }
+  return result;
 }
 
 std::unique_ptr<BaseData> NakamaDataHandler::CreateFromRawData(const RecordType& type,
@@ -165,6 +224,7 @@ std::unique_ptr<BaseData> NakamaDataHandler::CreateFromRawData(const RecordType&
 void NakamaDataHandler::OverrideLocalData(
     const std::vector<foundation::StorageObject>& newStorage) {
   m_WriterRetry.Stop();
+  m_LastWritten.clear();
   for (const foundation::StorageObject& object : newStorage) {
     // Keys come from the server: only the names of registered records become files.
     if (!m_DataManager.IsRegistered(object.Key)) {
@@ -196,6 +256,7 @@ void NakamaDataHandler::OverrideLocalData(
 
 void NakamaDataHandler::CleanLocalData() {
   m_WriterRetry.Stop();
+  m_LastWritten.clear();
   m_NakamaStorage.CleanLocalData();
   m_Unreadable.clear();
 }

@@ -14,6 +14,7 @@
 // it succeeds, the stored copy is merged into the live record, which is then saved.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -57,9 +58,16 @@ class NakamaDataHandler : public foundation::IDataHandler,
 
   void Load(const std::vector<foundation::BaseData*>& data, OnLoaded onComplete) override;
   void Load(foundation::BaseData& data, OnLoaded onComplete) override;
+  // Throws when the record's local copy was not written.
   void Save(foundation::BaseData& data) override;
+  // One local commit of the records that changed since they were last written (a record whose
+  // text is what was last written or read is skipped), then each of them to the server.
+  SaveResult SaveTogether(const std::vector<foundation::BaseData*>& data) override;
   std::unique_ptr<foundation::BaseData> CreateFromRawData(const foundation::RecordType& type,
                                                           const std::string& rawData) override;
+  bool IsStoredCopyKnown(const foundation::RecordType& type) const override {
+    return !m_Unreadable.count(type.name) && !m_Unreconciled.count(type.name);
+  }
   void OverrideLocalData(const std::vector<foundation::StorageObject>& newStorage) override;
   void CleanLocalData() override;
 
@@ -80,6 +88,8 @@ class NakamaDataHandler : public foundation::IDataHandler,
                                               const std::string& text, std::string* error) const;
   void Fill(foundation::BaseData& record, const std::string& text);
   void LogParseError(const foundation::RecordType& type, const std::string& message) const;
+  // alwaysToCloud: a record whose text is unchanged still goes to the server (a retry).
+  SaveResult SaveRecords(const std::vector<foundation::BaseData*>& data, bool alwaysToCloud);
   void ReconcileHeldKeys();
   void RetryUnreadableKeys();
   foundation::BaseData* LiveRecord(const std::string& key) const;
@@ -94,6 +104,7 @@ class NakamaDataHandler : public foundation::IDataHandler,
   std::set<std::string> m_Unreconciled;
   std::set<std::string> m_ReconcileInFlight;
   std::set<std::string> m_Unreadable;
+  std::map<std::string, std::string> m_LastWritten;  // key: the text on the device
   float m_UnreadableRetryElapsed = 0.0f;
 };
 

@@ -117,12 +117,92 @@ bool NakamaStorage::LocalFolderIsSafe() const {
   return true;
 }
 
+void NakamaStorage::PrepareLocalFolder() {
+  const std::filesystem::path folder = LocalFolder();
+  if (folder == m_PreparedFolder) return;
+  m_PreparedFolder = folder;
+  m_CloudPending.clear();
+  if (!engine::io::IsDirectory(folder)) return;
+  engine::io::FinishInterruptedCommit(folder);
+  const engine::io::ReadResult read = m_Files.Read(folder / CloudPendingFileName);
+  if (read.status != engine::io::ReadStatus::Ok) return;  // none, or logged by the read
+  std::string_view text = read.content;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string key(text.substr(0, end));
+    if (engine::io::IsSafeFileName(key)) m_CloudPending.insert(key);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  if (!m_CloudPending.empty() && m_Nakama) {
+    m_Nakama->Log().LogInfo(std::to_string(m_CloudPending.size()) +
+                            " records written on this device are still to be sent to the server");
+  }
+}
+
+std::string NakamaStorage::CloudPendingText() const {
+  std::string text;
+  for (const std::string& key : m_CloudPending) text += key + "\n";
+  return text;
+}
+
+void NakamaStorage::WriteCloudPending() {
+  if (!LocalFolderIsSafe()) return;
+  // A list that could not be written keeps its old keys: at worst a record is sent once more.
+  m_Files.WriteAtomic(LocalFolder() / CloudPendingFileName, CloudPendingText());
+}
+
+void NakamaStorage::WriteLocalTogether(const std::vector<LocalRecordWrite>& writes) {
+  if (writes.empty()) return;
+  for (const LocalRecordWrite& write : writes) {
+    if (!engine::io::IsSafeFileName(write.key) || write.key == CloudPendingFileName) {
+      const std::string message =
+          "Refused to write a local copy under the key \"" + write.key + "\"";
+      engine::log::Error("{}", message);
+      throw std::invalid_argument(message);
+    }
+    if (m_Unreadable.count(write.key)) {
+      throw std::runtime_error("The local copy of " + write.key +
+                               " could not be read; it is not written over until it can be");
+    }
+  }
+  if (!LocalFolderIsSafe()) {
+    throw std::invalid_argument("Refused to write the local copies into an unsafe folder");
+  }
+  PrepareLocalFolder();
+  std::set<std::string> pending = m_CloudPending;
+  std::vector<engine::io::FileWrite> files;
+  files.reserve(writes.size() + 1);
+  for (const LocalRecordWrite& write : writes) {
+    files.push_back({write.key + ".data", m_EncryptionHandler->Encrypt(write.text)});
+    pending.insert(write.key);
+  }
+  // The keys still to send go with the copies, in the same commit.
+  const bool pendingChanged = pending != m_CloudPending;
+  std::swap(pending, m_CloudPending);
+  if (pendingChanged) files.push_back({CloudPendingFileName, CloudPendingText()});
+  if (!engine::io::CreateDirectories(LocalFolder()) ||
+      !m_Files.WriteTogether(LocalFolder(), files)) {
+    std::swap(pending, m_CloudPending);
+    const std::string message = "Could not write the local copies in " + ForLog(LocalFolder());
+    engine::log::Error("{}", message);
+    throw std::runtime_error(message);
+  }
+  for (const LocalRecordWrite& write : writes) ++m_LocalGeneration[write.key];
+  if (m_Nakama) {
+    for (const LocalRecordWrite& write : writes) {
+      m_Nakama->Log().LogDebug("Saved to local: " + write.key);
+    }
+  }
+}
+
 void NakamaStorage::WriteToLocal(const std::string& dataKey, const std::string& data) {
-  if (!engine::io::IsSafeFileName(dataKey) || !LocalFolderIsSafe()) {
+  if (!engine::io::IsSafeFileName(dataKey) || dataKey == CloudPendingFileName ||
+      !LocalFolderIsSafe()) {
     const std::string message = "Refused to write a local copy under the key \"" + dataKey + "\"";
     engine::log::Error("{}", message);
     throw std::invalid_argument(message);
   }
+  PrepareLocalFolder();
   if (m_Unreadable.count(dataKey)) {
     throw std::runtime_error("The local copy of " + dataKey +
                              " could not be read; it is not written over until it can be");
@@ -134,6 +214,7 @@ void NakamaStorage::WriteToLocal(const std::string& dataKey, const std::string& 
     engine::log::Error("{}", message);
     throw std::runtime_error(message);
   }
+  ++m_LocalGeneration[dataKey];
   if (m_Nakama) m_Nakama->Log().LogDebug("Saved to local: " + dataKey + " filepath " + ForLog(path));
 }
 
@@ -148,6 +229,7 @@ std::string NakamaStorage::ReadFromLocal(const std::string& dataKey) {
     if (IsUsableDeviceId(DeviceId())) m_Unreadable.insert(dataKey);
     return "";
   }
+  PrepareLocalFolder();
   // Only "no such file" means nothing is stored. Any other failure leaves the copy where it is,
   // to be read again later, and keeps everything from writing over it meanwhile.
   engine::io::ReadResult read = m_Files.Read(LocalFilePath(dataKey));
@@ -171,6 +253,8 @@ void NakamaStorage::CleanLocalData() {
   if (DeviceId().empty() || !LocalFolderIsSafe()) return;
   // A deliberate clearing: what could not be read is given up with the rest.
   if (engine::io::RemoveAll(LocalFolder())) m_Unreadable.clear();
+  m_CloudPending.clear();
+  m_PreparedFolder.clear();
 }
 
 void NakamaStorage::KeepAside(const std::string& dataKey, const std::string& text) {
@@ -196,8 +280,14 @@ void NakamaStorage::KeepAside(const std::string& dataKey, const std::string& tex
 void NakamaStorage::Write(const foundation::RecordType& dataType, const std::string& dataToWrite,
                           std::function<void()> onComplete, std::function<void()> onError,
                           bool forceSync) {
+  WriteLocalTogether({LocalRecordWrite{dataType.name, dataToWrite}});
+  WriteToCloud(dataType, dataToWrite, std::move(onComplete), std::move(onError), forceSync);
+}
+
+void NakamaStorage::WriteToCloud(const foundation::RecordType& dataType,
+                                 const std::string& dataToWrite, std::function<void()> onComplete,
+                                 std::function<void()> onError, bool forceSync) {
   const std::string key = dataType.name;
-  WriteToLocal(key, dataToWrite);
   if (!CanWriteToCloud(key, forceSync)) {
     if (onError) onError();
     return;
@@ -217,9 +307,11 @@ void NakamaStorage::Write(const foundation::RecordType& dataType, const std::str
       WriteStorageObject{CollectionName, key, dataToWrite, version}};
   const foundation::RecordType* type = &dataType;
   std::weak_ptr<bool> alive = m_Alive;
+  const std::uint64_t generation = m_LocalGeneration[key];
   m_Nakama->WriteStorageObjects(
       std::move(objects),
-      [this, alive, key, onComplete, onError](std::vector<foundation::StorageObjectAck> acks) {
+      [this, alive, key, generation, onComplete, onError](
+          std::vector<foundation::StorageObjectAck> acks) {
         if (alive.expired()) return;
         if (acks.empty()) {
           // Nothing says the copy was stored: the record stays due for its retry.
@@ -229,6 +321,11 @@ void NakamaStorage::Write(const foundation::RecordType& dataType, const std::str
         }
         m_KnownOnServer.insert(key);
         UpdateLastSeenVersion(key, acks.front().Version);
+        // Sent, unless the device's copy changed again while this write was on its way.
+        if (m_LocalGeneration[key] == generation && m_CloudPending.erase(key) > 0) {
+          WriteCloudPending();
+        }
+        // At most one a key every 15 s (the write cooldown): the run's story, not per frame.
         m_Nakama->Log().LogInfo("Saved to cloud: " + key);
         if (onComplete) onComplete();
       },

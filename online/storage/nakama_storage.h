@@ -32,6 +32,8 @@ class NakamaStorage : public INakamaStorage {
   static constexpr const char* CollectionName = "PlayerData";
   static constexpr const char* LocalDataFolderPrefix = "NakamaLocal_";
   static constexpr const char* LastSeenDataVersionsPrefix = "NakamaLastSeenCloudVersions_";
+  // Beside the copies: the keys whose cloud write is still to be sent, one a line.
+  static constexpr const char* CloudPendingFileName = "CloudWritesPending";
 
   // The local copies are read and written through `files` (the disk unless a test says
   // otherwise). The cooldowns run on `clock`, which only goes forward.
@@ -50,6 +52,13 @@ class NakamaStorage : public INakamaStorage {
   void Write(const foundation::RecordType& dataType, const std::string& dataToWrite,
              std::function<void()> onComplete, std::function<void()> onError,
              bool forceSync) override;
+  void WriteLocalTogether(const std::vector<LocalRecordWrite>& writes) override;
+  void WriteToCloud(const foundation::RecordType& dataType, const std::string& dataToWrite,
+                    std::function<void()> onComplete, std::function<void()> onError,
+                    bool forceSync) override;
+  bool IsCloudWritePending(const std::string& dataKey) const override {
+    return m_CloudPending.count(dataKey) > 0;
+  }
   void Read(const std::vector<const foundation::RecordType*>& dataTypes, OnKeyRead onComplete,
             bool forceSync) override;
   void Read(const foundation::RecordType& dataType, OnRead onComplete, bool forceSync) override;
@@ -87,6 +96,11 @@ class NakamaStorage : public INakamaStorage {
   void OnWriteFailed(const foundation::RecordType& dataType, std::exception_ptr error,
                      const std::function<void()>& onComplete, const std::function<void()>& onError);
   std::string DeviceId() const;
+  // Once per local folder, before its first read or write: finishes a commit a kill cut short and
+  // reads the keys still to send to the server.
+  void PrepareLocalFolder();
+  std::string CloudPendingText() const;
+  void WriteCloudPending();
   std::string ForLog(const std::filesystem::path& path) const;
 
   const engine::io::DataPath& m_DataPath;
@@ -101,6 +115,9 @@ class NakamaStorage : public INakamaStorage {
   std::map<std::string, std::int64_t> m_LastCloudReadTimestamps;
   std::set<std::string> m_CloudHold;
   std::set<std::string> m_Unreadable;
+  std::set<std::string> m_CloudPending;
+  std::map<std::string, std::uint64_t> m_LocalGeneration;  // local writes of a key this run
+  std::filesystem::path m_PreparedFolder;
   // Keys this run has seen on the server (read, acknowledged or refused as stale). One of them
   // without a last seen version is read and merged before it is written: an empty version is
   // taken unconditionally, and would write over another device's copy blind.

@@ -47,7 +47,7 @@ void SaveRetryHandler::Tick() {
   for (BaseData* data : copy) {
     const std::string& name = data->GetRecordType().name;
     if (!m_CanSaveDelegate || !m_CanSaveDelegate(name)) continue;
-    m_Log.LogInfo("Retrying to write. " + name);
+    m_Log.LogDebug("Retrying to write. " + name);
     std::erase(m_DatasToRetry, data);
     if (m_SaveDelegate) m_SaveDelegate(*data);
   }

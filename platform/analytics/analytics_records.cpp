@@ -1,7 +1,13 @@
 #include "platform/analytics/analytics_records.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
+#include "engine/io/file_system.h"
 #include "engine/log/log.h"
 
 namespace platform {
@@ -65,20 +71,39 @@ nlohmann::ordered_json Optional(const std::optional<std::string>& text) {
 AnalyticsRecorder::AnalyticsRecorder(const std::filesystem::path& file) : m_Path(file) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  m_File.open(file, std::ios::app | std::ios::binary);
-  if (!m_File) {
-    engine::log::Error("The analytics event log {} cannot be opened; events stay in memory",
-                       file.string());
+  std::string error;
+  m_File = engine::io::OpenRegularFile(file, O_WRONLY | O_APPEND | O_CREAT, &error);
+  if (m_File < 0) {
+    engine::log::Error("The analytics event log {} cannot be opened ({}); events stay in memory",
+                       file.string(), error);
   } else {
     engine::log::Info("Analytics and economy events are written to {}", file.string());
   }
 }
 
+AnalyticsRecorder::~AnalyticsRecorder() {
+  if (m_File >= 0) ::close(m_File);
+}
+
 void AnalyticsRecorder::Write(AnalyticsEvent event) {
-  if (m_File) {
-    m_File << event.body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-           << '\n';
-    m_File.flush();
+  if (m_File >= 0) {
+    const std::string line =
+        event.body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    // One write per line, so that a line is never split by another writer of the file.
+    std::size_t done = 0;
+    while (done < line.size()) {
+      const ssize_t n = ::write(m_File, line.data() + done, line.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        engine::log::Error("The analytics event log {} cannot be written ({}); events stay in "
+                           "memory",
+                           m_Path.string(), std::strerror(errno));
+        ::close(m_File);
+        m_File = -1;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
   }
   m_Events.push_back(std::move(event));
 }

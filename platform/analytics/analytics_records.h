@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,8 +80,12 @@ class AnalyticsRecorder {
  public:
   AnalyticsRecorder() = default;
   // Appends to `file` (created with its folder when missing). A file that cannot be opened is
-  // logged once; the events are still kept in memory.
+  // logged once; the events are still kept in memory. A link, a FIFO or anything else that is
+  // not a regular file at the name is refused: events go nowhere else than into that file.
   explicit AnalyticsRecorder(const std::filesystem::path& file);
+  ~AnalyticsRecorder();
+  AnalyticsRecorder(const AnalyticsRecorder&) = delete;
+  AnalyticsRecorder& operator=(const AnalyticsRecorder&) = delete;
 
   void CustomEvent(const std::string& name, const std::vector<AnalyticsProvider>& providers,
                    const ContextProperties& eventProperties, const ContextProperties& context);
@@ -99,7 +102,7 @@ class AnalyticsRecorder {
   void Write(AnalyticsEvent event);
 
   std::vector<AnalyticsEvent> m_Events;
-  std::ofstream m_File;
+  int m_File = -1;
   std::filesystem::path m_Path;
 };
 

@@ -24,6 +24,16 @@ nlohmann::json TransactionToJson(const ProductReceivedInfo& info) {
           {"Currency", info.LocalizedPriceInfo.isoCurrencyCode}};
 }
 
+// Throws nlohmann::json::exception when an entry lacks its ids or has fields of the wrong type.
+ProductReceivedInfo TransactionFromJson(const nlohmann::json& entry) {
+  ProductReceivedInfo info;
+  info.ProductId = entry.at("ProductId").get<std::string>();
+  info.TransactionID = entry.at("TransactionID").get<std::string>();
+  info.LocalizedPriceInfo.price = entry.value("Price", 0.0);
+  info.LocalizedPriceInfo.isoCurrencyCode = entry.value("Currency", std::string());
+  return info;
+}
+
 }  // namespace
 
 std::vector<StoreProduct> ReadStoreProducts(const nlohmann::json& asset) {
@@ -55,10 +65,11 @@ std::vector<StoreProduct> ReadStoreProducts(const nlohmann::json& asset) {
 }
 
 DesktopStore::DesktopStore(std::vector<StoreProduct> products, DesktopStoreConfig config,
-                           std::filesystem::path ledgerFile)
+                           std::filesystem::path ledgerFile, engine::io::IFileSystem& files)
     : m_Products(std::move(products)),
       m_Config(std::move(config)),
-      m_LedgerFile(std::move(ledgerFile)) {
+      m_LedgerFile(std::move(ledgerFile)),
+      m_Files(files) {
   for (const std::string& text : m_Config.Outcomes) {
     if (std::optional<ScriptedOutcome> outcome = ParseOutcome(text)) {
       m_Outcomes.push_back(*outcome);
@@ -154,10 +165,31 @@ void DesktopStore::Purchase(const std::string& productId) {
                     info.TransactionID);
   Queue(m_Config.AnswerFrames, [this, info](IPurchaseDelegateWithInfo& listener) {
     m_PurchasePending = false;
-    m_LastTransaction = info;
-    WriteLedger();
+    // Recorded before it is delivered: a transaction the ledger does not hold would be lost
+    // with the run if the game did not save its grant.
+    m_Unfinished.push_back(info);
+    if (!WriteLedger()) {
+      m_Unfinished.pop_back();
+      engine::log::Error("Desktop store: transaction {} could not be recorded; the purchase of "
+                         "'{}' fails and nothing is charged",
+                         info.TransactionID, info.ProductId);
+      listener.OnPurchaseFailure(QuorinPurchaseFailureReason::Unknown, &info);
+      return;
+    }
     listener.OnPurchaseComplete(info);
   });
+}
+
+void DesktopStore::FinishTransaction(const std::string& transactionId) {
+  auto it = std::find_if(m_Unfinished.begin(), m_Unfinished.end(),
+                         [&](const ProductReceivedInfo& t) { return t.TransactionID == transactionId; });
+  if (it == m_Unfinished.end()) return;
+  m_LastTransaction = *it;
+  m_Unfinished.erase(it);
+  // Not written: the transaction is delivered again at the next start, and granted nothing.
+  if (WriteLedger()) {
+    engine::log::Info("Desktop store: transaction {} finished", transactionId);
+  }
 }
 
 void DesktopStore::Tick() {
@@ -165,6 +197,13 @@ void DesktopStore::Tick() {
   if (!m_Ready && m_Frame > m_Config.ReadyAfterFrames) {
     m_Ready = true;
     engine::log::Info("Desktop store ready with {} products", m_Products.size());
+    for (const ProductReceivedInfo& unfinished : m_Unfinished) {
+      engine::log::Info("Desktop store: delivering unfinished transaction {} of '{}' again",
+                        unfinished.TransactionID, unfinished.ProductId);
+      Queue(0, [unfinished](IPurchaseDelegateWithInfo& listener) {
+        listener.OnPurchaseComplete(unfinished);
+      });
+    }
     if (m_Config.RedeliverLastTransaction && m_LastTransaction) {
       const ProductReceivedInfo last = *m_LastTransaction;
       engine::log::Info("Desktop store: delivering transaction {} of '{}' again", last.TransactionID,
@@ -193,18 +232,25 @@ void DesktopStore::Tick() {
 }
 
 void DesktopStore::ReadLedger() {
-  if (m_LedgerFile.empty() || !engine::io::Exists(m_LedgerFile)) return;
-  const std::optional<std::string> text = engine::io::ReadFile(m_LedgerFile);
+  if (m_LedgerFile.empty()) return;
+  const engine::io::ReadResult read = m_Files.Read(m_LedgerFile);
+  // None, or one that cannot be read (logged by the read): the store starts without it.
+  if (read.status != engine::io::ReadStatus::Ok) return;
   try {
-    if (!text) throw std::runtime_error("unreadable");
-    const nlohmann::json ledger = nlohmann::json::parse(*text);
+    const nlohmann::json ledger = nlohmann::json::parse(read.content);
+    if (!ledger.is_object()) throw std::runtime_error("not a JSON object");
     if (auto last = ledger.find("LastTransaction"); last != ledger.end() && last->is_object()) {
-      ProductReceivedInfo info;
-      info.ProductId = last->at("ProductId").get<std::string>();
-      info.TransactionID = last->at("TransactionID").get<std::string>();
-      info.LocalizedPriceInfo.price = last->value("Price", 0.0);
-      info.LocalizedPriceInfo.isoCurrencyCode = last->value("Currency", std::string());
-      m_LastTransaction = std::move(info);
+      m_LastTransaction = TransactionFromJson(*last);
+    }
+    if (auto list = ledger.find("Unfinished"); list != ledger.end() && list->is_array()) {
+      for (const nlohmann::json& entry : *list) {
+        try {
+          m_Unfinished.push_back(TransactionFromJson(entry));
+        } catch (const nlohmann::json::exception& e) {
+          engine::log::Error("Desktop store: ledger entry {} cannot be read ({}); left out",
+                             entry.dump(), e.what());
+        }
+      }
     }
   } catch (const std::exception& e) {
     engine::log::Error("Desktop store: ledger '{}' cannot be read ({}); starting without it",
@@ -212,13 +258,18 @@ void DesktopStore::ReadLedger() {
   }
 }
 
-void DesktopStore::WriteLedger() const {
-  if (m_LedgerFile.empty() || !m_LastTransaction) return;
-  engine::io::CreateDirectories(m_LedgerFile.parent_path());
-  const nlohmann::json ledger = {{"LastTransaction", TransactionToJson(*m_LastTransaction)}};
-  if (!engine::io::WriteFileAtomic(m_LedgerFile, ledger.dump())) {
+bool DesktopStore::WriteLedger() const {
+  if (m_LedgerFile.empty()) return true;
+  nlohmann::json ledger = nlohmann::json::object();
+  if (m_LastTransaction) ledger["LastTransaction"] = TransactionToJson(*m_LastTransaction);
+  nlohmann::json unfinished = nlohmann::json::array();
+  for (const ProductReceivedInfo& info : m_Unfinished) unfinished.push_back(TransactionToJson(info));
+  ledger["Unfinished"] = std::move(unfinished);
+  if (!m_Files.WriteAtomic(m_LedgerFile, ledger.dump())) {
     engine::log::Error("Desktop store: ledger '{}' cannot be written", m_LedgerFile.string());
+    return false;
   }
+  return true;
 }
 
 }  // namespace platform

@@ -4,9 +4,12 @@
 // prices, purchases refused as unavailable), answers every purchase on a later frame with the
 // outcome its settings script, and gives every completed purchase a transaction id of its own.
 //
-// Like a real store it keeps the last transaction it completed in a small ledger file in the
-// data folder; a setting makes it deliver that transaction again once it is ready, as a store
-// does with a purchase the game never confirmed, so the game's once-only granting can be seen.
+// Like a real store it keeps a small ledger file in the data folder: the transactions it
+// delivered that the game has not finished yet, delivered again once it is ready at the next
+// start, and the last transaction it completed. A purchase whose ledger entry cannot be written
+// fails (nothing is charged), as a store that cannot record a payment does not take it. A
+// setting makes the store deliver the last finished transaction again once it is ready, so the
+// game's once-only granting can be seen.
 //
 // Settings (the remote item "DesktopStore"):
 //   {"IAPEnabled":true, "ProductsAsset":"StoreProducts", "ReadyAfterFrames":5, "AnswerFrames":2,
@@ -24,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/di/container.h"
+#include "engine/io/i_file_system.h"
 #include "platform/store/i_store.h"
 
 namespace platform {
@@ -61,9 +65,11 @@ class DesktopStore final : public IStore, public engine::di::ITickable {
     QuorinPurchaseFailureReason reason = QuorinPurchaseFailureReason::Unknown;
   };
 
-  // `ledgerFile` empty: nothing is remembered between runs.
+  // `ledgerFile` empty: nothing is remembered between runs. The ledger is read and written
+  // through `files` (the disk unless a test says otherwise).
   DesktopStore(std::vector<StoreProduct> products, DesktopStoreConfig config,
-               std::filesystem::path ledgerFile);
+               std::filesystem::path ledgerFile,
+               engine::io::IFileSystem& files = engine::io::DiskFileSystem::Instance());
 
   // "complete", "cancelled" or "failed:<reason name>"; nullopt for anything else.
   static std::optional<ScriptedOutcome> ParseOutcome(const std::string& text);
@@ -73,6 +79,7 @@ class DesktopStore final : public IStore, public engine::di::ITickable {
   void UnregisterPurchaseDelegate(IPurchaseDelegateWithInfo& listener) override;
   void Purchase(const std::string& productId) override;
   std::string GetLocalizedProductPrice(const std::string& productId) const override;
+  void FinishTransaction(const std::string& transactionId) override;
 
   // One frame: readiness, then the answers that are due (only while a listener is registered).
   void Tick() override;
@@ -80,6 +87,8 @@ class DesktopStore final : public IStore, public engine::di::ITickable {
   bool IsReady() const { return m_Ready; }
   const std::vector<StoreProduct>& Products() const { return m_Products; }
   int PurchaseRequests() const { return m_PurchaseRequests; }
+  // Delivered and not finished by the game yet.
+  const std::vector<ProductReceivedInfo>& UnfinishedTransactions() const { return m_Unfinished; }
 
  private:
   struct Answer {
@@ -91,7 +100,7 @@ class DesktopStore final : public IStore, public engine::di::ITickable {
   ScriptedOutcome NextOutcome();
   std::string NewTransactionId();
   void ReadLedger();
-  void WriteLedger() const;
+  bool WriteLedger() const;
 
   std::vector<StoreProduct> m_Products;
   DesktopStoreConfig m_Config;
@@ -99,7 +108,9 @@ class DesktopStore final : public IStore, public engine::di::ITickable {
   std::filesystem::path m_LedgerFile;
   IPurchaseDelegateWithInfo* m_Listener = nullptr;
   std::deque<Answer> m_Answers;
+  engine::io::IFileSystem& m_Files;
   std::optional<ProductReceivedInfo> m_LastTransaction;
+  std::vector<ProductReceivedInfo> m_Unfinished;
   std::int64_t m_NextTransaction = 1;
   std::int64_t m_RunTag = 0;
   std::size_t m_OutcomeIndex = 0;

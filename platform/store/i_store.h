@@ -6,6 +6,11 @@
 //   store.RegisterPurchaseDelegate(purchaseManager);
 //   store.GetLocalizedProductPrice("com.example.coins");   // "" until the store is ready
 //   store.Purchase("com.example.coins");                    // -> OnPurchaseComplete(info)
+//   store.FinishTransaction(info.TransactionID);            // once the grant is saved
+//
+// Delivery has two steps: the store delivers a completed transaction, and the game finishes it
+// once what it granted is saved. A transaction that was never finished is delivered again (at
+// the latest at the next start), so a grant lost to a kill or a failing disk is made again.
 
 #include <string>
 #include <string_view>
@@ -92,6 +97,9 @@ class IStore {
   virtual void UnregisterPurchaseDelegate(IPurchaseDelegateWithInfo& listener) = 0;
   // The answer comes through the listener, never within this call.
   virtual void Purchase(const std::string& productId) = 0;
+  // The game has saved what the transaction granted (or had granted it before): the store
+  // stops delivering it. Unknown or finished ids are ignored.
+  virtual void FinishTransaction(const std::string& transactionId) = 0;
   // Empty while the store is not ready or does not know the product.
   virtual std::string GetLocalizedProductPrice(const std::string& productId) const = 0;
 };

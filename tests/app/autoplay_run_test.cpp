@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fresh_folder.h"
 #include "app/game_host.h"
 #include "battle/bridge/crowd_controller.h"
 #include "engine/log/log.h"
@@ -36,8 +37,7 @@ struct AutoplayRun {
 // Boots on a fresh data folder, plays `frames` frames and shuts down (the host's teardown ends
 // the level, which is logged too).
 AutoplayRun Play(const std::string& name, bool lose, int frames, bool syncEveryFrame = false) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_autoplay_" + name);
-  std::filesystem::remove_all(dir);
+  const auto dir = ::test_support::FreshFolder("velmora_autoplay_" + name);
   app::GameOptions options;
   options.dataDir = dir.string();
   options.configFile = "no-such-remote-config.json";

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/fresh_folder.h"
 #include "app/game_host.h"
 #include "engine/json/base64.h"
 #include "engine/log/log.h"
@@ -24,8 +25,7 @@ void WriteRecord(const fs::path& folder, const std::string& type, const std::str
 
 // A data folder of a device that has played three levels and holds `bricks` bricks.
 fs::path SeededDataFolder(const std::string& name, int bricks) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("velmora_base_" + name);
-  fs::remove_all(dir);
+  const fs::path dir = ::test_support::FreshFolder("velmora_base_" + name);
   app::GameOptions options;
   options.dataDir = dir.string();
   options.configFile = "no-such-remote-config.json";

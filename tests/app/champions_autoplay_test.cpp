@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/fresh_folder.h"
 #include "app/game_host.h"
 #include "collection/armory_configuration.h"
 #include "engine/log/log.h"
@@ -49,9 +50,7 @@ std::string TuningWithEnemySpawnRate(const std::string& rate) {
 
 TEST(ChampionsAutoplay, TheFeverFiresTheChampionAndItsKillsFireTheUltimate) {
   engine::log::SetConsoleEnabled(false);
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "velmora_champions";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const auto dir = ::test_support::FreshFolder("velmora_champions");
   const auto config = dir / "remote_config.json";
   std::ofstream(config) << nlohmann::json{
       {"ArmoryConfiguration",

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/fresh_folder.h"
 #include "app/game_host.h"
 #include "engine/log/log.h"
 #include "foundation/flow/i_game_reload_manager.h"
@@ -24,7 +25,7 @@ namespace {
 
 struct ChannelRun {
   ChannelRun(const std::string& name, app::StandInSettings standIns = {})
-      : dir(std::filesystem::path(::testing::TempDir()) / ("velmora_channel_" + name)),
+      : dir(::test_support::FreshFolder("velmora_channel_" + name)),
         host(Options(dir), standIns) {
     engine::log::SetConsoleEnabled(false);
     EXPECT_TRUE(host.Boot());

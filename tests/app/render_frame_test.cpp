@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "support/fresh_folder.h"
 #include "app/game_flow_manager.h"
 #include "app/game_host.h"
 #include "app/world_renderer.h"
@@ -44,8 +45,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 std::string Fresh(const std::string& name) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_render_" + name);
-  std::filesystem::remove_all(dir);
+  auto dir = ::test_support::FreshFolder("velmora_render_" + name);
   return dir.string();
 }
 

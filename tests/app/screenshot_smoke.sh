@@ -4,7 +4,8 @@
 # program's output or the files it wrote (the pixels themselves are checked in app_tests).
 set -eu
 velmora="$1"
-data="$2"
+# A folder of this run's own: two runs on one machine never share one.
+data="$2.$$"
 rm -rf "$data" "$data".*
 mkdir -p "$(dirname "$data")"
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +22,13 @@
 #include "foundation/flow/i_game_reload_manager.h"
 #include "foundation/flow/loading_screen.h"
 #include "foundation/local/save_manager.h"
+#include "foundation/save/data_manager.h"
 #include "foundation/save/player_data.h"
+#include "engine/io/file_system.h"
+#include "events/duel/mob_wars_data.h"
+#include "events/piggy_race/piggy_race_data.h"
+#include "season/achievements_record.h"
+#include "season/seasons_data.h"
 #include "foundation/settings/performance_adapter.h"
 #include "foundation/ui/built_in_transitions.h"
 #include "foundation/ui/ui_frame.h"
@@ -32,15 +41,18 @@
 
 namespace {
 
+// A folder of this run's own (two runs on one machine never share one); left for the system's
+// temp cleaning, like the test framework's own files.
 std::string FreshDataDir(const std::string& name) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_app_" + name);
-  std::filesystem::remove_all(dir);
-  return dir.string();
+  std::string pattern =
+      (std::filesystem::path(::testing::TempDir()) / ("velmora_app_" + name + "_XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "no temp folder for " << name;
+  return pattern;
 }
 
 // A remote-configuration file with the given text, beside the test's data folders.
 std::string RemoteConfigFile(const std::string& name, const std::string& text) {
-  auto file = std::filesystem::path(::testing::TempDir()) / ("velmora_config_" + name + ".json");
+  auto file = std::filesystem::path(FreshDataDir("config_" + name)) / "remote_config.json";
   std::ofstream(file) << text;
   return file.string();
 }
@@ -257,6 +269,63 @@ TEST(GameServices, LocalSaveStoresKeepTheirValuesAcrossRuns) {
   EXPECT_EQ(again.host.Project().Resolve<foundation::JsonSaveManager>().Get(
                 "seen", std::vector<int>{}),
             (std::vector<int>{1, 2}));
+}
+
+// A log-out forgets the account's records and reloads the game; what the player earns after it
+// is saved like before (through the real reload, the records' subscriptions taken up again).
+TEST(GameServices, SavingGoesOnAfterALogOutAndItsReload) {
+  const std::string dir = FreshDataDir("logout");
+  {
+    GameRun run(GameRun::Options(dir), {});
+    run.Frames(120);
+    auto& project = run.host.Project();
+    auto& data = project.Resolve<foundation::DataManager>();
+    auto& player = project.Resolve<foundation::PlayerData>();
+    // The features' records are loaded with the core records before the main menu: the
+    // program binds them with the player's, and the game scene's features find them there.
+    ASSERT_NE(run.host.GameScene(), nullptr);
+    EXPECT_TRUE(data.IsStoredCopyKnown(project.Resolve<season::AchievementsRecord>()));
+    EXPECT_TRUE(data.IsStoredCopyKnown(project.Resolve<events::MobWarsData>()));
+    EXPECT_TRUE(data.IsStoredCopyKnown(project.Resolve<events::PiggyRaceData>()));
+    EXPECT_TRUE(data.IsStoredCopyKnown(project.Resolve<season::SeasonsData>()));
+    EXPECT_EQ(&run.host.GameScene()->Resolve<events::PiggyRaceData>(),
+              &project.Resolve<events::PiggyRaceData>());
+    // What the account manager's log-out does.
+    data.ClearData();
+    run.host.Project().Resolve<foundation::IGameReloadManager>().Reload();
+    run.Frames(120);
+    ASSERT_EQ(run.log.Count("Buying Paper Bags"), 2u);
+    ASSERT_TRUE(data.IsStoredCopyKnown(player));
+    player.SetCoins(4321);
+    EXPECT_TRUE(data.IsDirty(player));
+    run.Frames(2);
+    EXPECT_FALSE(data.IsDirty(player));
+  }
+  GameRun again(GameRun::Options(dir), {});
+  again.Frames(60);
+  EXPECT_EQ(again.host.Project().Resolve<foundation::PlayerData>().Coins(), 4321);
+}
+
+// FIFOs where the game's files belong in its data folder would hold the start for ever; each is
+// refused as unreadable with an error, and the game starts. The event log is opened as the
+// records are: a link at its name is refused, never followed.
+TEST(GameServices, SpecialFilesAndLinksInTheDataFolderAreRefused) {
+  const std::string dir = FreshDataDir("special_files");
+  for (const char* name : {"credentials.json", "device_identity.json", "desktop_store.json"}) {
+    const std::filesystem::path file = std::filesystem::path(dir) / name;
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << file;
+  }
+  const std::string outside = FreshDataDir("events_target") + "/elsewhere.txt";
+  ASSERT_TRUE(engine::io::WriteFileAtomic(outside, "keep"));
+  std::filesystem::create_symlink(outside, std::filesystem::path(dir) / "events.jsonl");
+  ::alarm(240);  // a start that hangs fails here instead of holding the suite
+  GameRun run(GameRun::Options(dir), {});
+  run.Frames(60);
+  ::alarm(0);
+  EXPECT_NE(run.host.GameScene(), nullptr);
+  EXPECT_GE(run.log.Count("not a regular file"), 2u);
+  EXPECT_TRUE(run.log.Contains("cannot be opened (it is a link)"));
+  EXPECT_EQ(engine::io::ReadFile(outside), "keep");
 }
 
 // The quality level is applied at start: assessed from the device only when the remote

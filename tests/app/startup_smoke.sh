@@ -5,7 +5,8 @@
 # program prints, so a broken road, save or flow makes the script fail.
 set -eu
 velmora="$1"
-data="$2"
+# A folder of this run's own: two runs on one machine never share one.
+data="$2.$$"
 rm -rf "$data"
 log1="$data.run1.log"
 log2="$data.run2.log"
@@ -75,4 +76,5 @@ expect_none "$log2" "Item transaction: placement seeding"
 expect_road "$log2"
 expect_last_state "$log2" MainMenuState
 expect_no_errors "$log2"
+rm -rf "$data" "$log1" "$log2"
 echo "startup smoke: ok"

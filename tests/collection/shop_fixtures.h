@@ -39,6 +39,10 @@ class FakeStore final : public platform::IStore {
     purchases.push_back(productId);
     if (journal) journal->push_back("store " + productId);
   }
+  void FinishTransaction(const std::string& transactionId) override {
+    finished.push_back(transactionId);
+    if (journal) journal->push_back("finish " + transactionId);
+  }
   std::string GetLocalizedProductPrice(const std::string& productId) const override {
     ++priceRequests;
     return ready ? "$" + productId : std::string();
@@ -55,6 +59,7 @@ class FakeStore final : public platform::IStore {
 
   platform::IPurchaseDelegateWithInfo* listener = nullptr;
   std::vector<std::string> purchases;
+  std::vector<std::string> finished;
   Journal* journal = nullptr;
   bool iapEnabled = true;
   bool ready = true;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "support/fresh_folder.h"
 #include "collection/purchase_flow_popup.h"
 #include "collection/purchase_manager.h"
 #include "collection/shop_catalogue.h"
@@ -14,6 +15,7 @@
 #include "foundation/localization/i_localization.h"
 #include "home/rewards_manager.h"
 #include "platform/store/desktop_store.h"
+#include "online/storage/save_fixture.h"
 #include "shop_fixtures.h"
 
 namespace collection {
@@ -39,7 +41,8 @@ class JournalRewards final : public home::IRewardsManager {
 
 struct PurchaseFixture : ScreensFixture {
   explicit PurchaseFixture(platform::IStore* storeOverride = nullptr,
-                           PurchaseTransactionsData* transactionsOverride = nullptr) {
+                           PurchaseTransactionsData* transactionsOverride = nullptr,
+                           foundation::DataManager* dataManager = nullptr) {
     container.BindInstance<foundation::ILocalization>(localization);
     localization.Set(PurchaseFlowPopup::PurchaseFailedPopupTittle, "Purchase failed");
     localization.Set(PurchaseFlowPopup::PurchaseFailedPopupContent, "Something went wrong");
@@ -57,7 +60,8 @@ struct PurchaseFixture : ScreensFixture {
     platform::IStore& s = storeOverride ? *storeOverride : store;
     manager = std::make_unique<PurchaseManager>(rewards, *products, frame,
                                                 PurchaseTracker(&skipets, &currency, &economy), s,
-                                                transactionsOverride ? *transactionsOverride : transactions);
+                                                transactionsOverride ? *transactionsOverride : transactions,
+                                                dataManager);
     frame->AddEventForScreen<PurchaseFlowPopup>(foundation::OnScreenEvent::Opened, [this] {
       if (auto* popup = frame->GetScreen<PurchaseFlowPopup>(); popup && !hooked) {
         hooked = true;
@@ -95,8 +99,9 @@ TEST(PurchaseFlow, RunsFromTheWaitingAnimationToTheCloseInOrder) {
   f.Step();
   f.store.Complete("com.v.tickets", "t-1", 0.99);
   f.Step(40);
+  // Without a save to wait for, the transaction is finished with the grant.
   EXPECT_EQ(f.journal, (Journal{"trigger StartPurchaseFlow", "store com.v.tickets", "reward Rewards.SkipetsRewardConfig",
-                                "economy skipets 5", "trigger ClosePurchaseFlowWithSuccess",
+                                "economy skipets 5", "finish t-1", "trigger ClosePurchaseFlowWithSuccess",
                                 "callback", "closed"}));
   EXPECT_EQ(f.rewards.locations, (std::vector<home::EGameLocation>{home::EGameLocation::Shop}));
   ASSERT_EQ(f.economy.events.size(), 1u);
@@ -210,9 +215,7 @@ TEST(PurchaseFlow, ATransactionDeliveredAgainGrantsNothing) {
 // Two runs over one data folder: the first buys from the desktop store, the second starts
 // with the saved record and a store told to deliver its last transaction again.
 TEST(PurchaseFlow, AStoreRedeliveringAfterARestartGrantsNothingTheSecondTime) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("shop_restart_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
+  const std::filesystem::path folder = ::test_support::FreshFolder("shop_restart");
   const std::filesystem::path ledger = folder / "desktop_store.json";
   const std::vector<platform::StoreProduct> sold = {{"com.v.coins", "$4.99", 4.99, "USD"}};
   platform::DesktopStoreConfig config;
@@ -240,6 +243,82 @@ TEST(PurchaseFlow, AStoreRedeliveringAfterARestartGrantsNothingTheSecondTime) {
     EXPECT_EQ(run.currency.coins, withSavedRecord ? 0 : 2500);
   }
   std::filesystem::remove_all(folder);
+}
+
+// The purchase flow over the real save: the shop's record of granted ids registered with the
+// player's, on a data folder a test can make fail.
+struct SavedPurchase {
+  explicit SavedPurchase(const std::string& storedIds = "") {
+    if (!storedIds.empty()) world.WriteStoredJson("PurchaseTransactionsData", storedIds);
+  }
+  void Start() {
+    world.dataManager->AddDataToSystem(transactions);
+    ASSERT_TRUE(world.LoadAll());
+    run = std::make_unique<PurchaseFixture>(nullptr, &transactions, world.dataManager.get());
+  }
+  void Frame() {
+    world.Frame();
+    run->manager->Tick();
+  }
+  ::test_support::SaveWorld world;
+  PurchaseTransactionsData transactions;
+  std::unique_ptr<PurchaseFixture> run;
+};
+
+// The store hears that a transaction is done only once its grant is on the disk: a kill before
+// that leaves it unfinished, and the store delivers it again.
+TEST(PurchaseFlow, TheTransactionIsFinishedOnlyOnceTheGrantIsSaved) {
+  SavedPurchase p;
+  p.Start();
+  p.world.files.FailWrites(p.world.FileOf("PurchaseTransactionsData"), EIO);
+  p.run->manager->PurchaseProduct(p.run->Coins(), {});
+  p.run->store.Complete("com.v.coins", "t-10");
+  EXPECT_EQ(p.run->currency.coins, 2500) << "shown as done once granted";
+  for (int i = 0; i < 10; ++i) p.Frame();
+  EXPECT_TRUE(p.run->store.finished.empty());
+  p.world.files.Heal(p.world.FileOf("PurchaseTransactionsData"));
+  for (int i = 0; i < 40 && p.run->store.finished.empty(); ++i) p.Frame();
+  EXPECT_EQ(p.run->store.finished, (std::vector<std::string>{"t-10"}));
+  // Delivered again (a store that did not hear it): granted nothing, finished again.
+  p.run->store.Complete("com.v.coins", "t-10");
+  p.Frame();
+  p.Frame();
+  EXPECT_EQ(p.run->currency.coins, 2500);
+  EXPECT_EQ(p.run->store.finished.size(), 2u);
+}
+
+// While the saved list of granted ids cannot be known, a delivered transaction waits: granting
+// it could grant an id the list holds a second time.
+TEST(PurchaseFlow, ADeliveryWaitsWhileTheGrantedIdsCannotBeRead) {
+  struct Case {
+    const char* name;
+    bool parses;
+    int coinsOnceRead;
+  };
+  for (const Case& c : {Case{"unreadable, then read: the id was granted before", true, 0},
+                        Case{"stored text that does not parse", false, 0}}) {
+    SCOPED_TRACE(c.name);
+    SavedPurchase p(c.parses ? R"({"TransactionIds":["t-11"]})" : "{not json");
+    if (c.parses) p.world.files.FailReads(p.world.FileOf("PurchaseTransactionsData"), EIO);
+    p.Start();
+    p.run->store.Complete("com.v.coins", "t-11");
+    p.Frame();
+    EXPECT_EQ(p.run->currency.coins, 0);
+    EXPECT_EQ(p.run->manager->WaitingCompletions(), 1u);
+    EXPECT_TRUE(p.run->store.finished.empty()) << "kept pending with the store";
+    EXPECT_TRUE(p.transactions.TransactionIds.empty());
+    if (!c.parses) continue;
+    // The copy can be read again (the handler retries every 15 s): the id is known, so the
+    // redelivery grants nothing and is finished.
+    p.world.files.Heal(p.world.FileOf("PurchaseTransactionsData"));
+    for (int i = 0; i < 20; ++i) p.Frame();
+    EXPECT_EQ(p.run->manager->WaitingCompletions(), 1u);
+    p.world.Frame(16.0f);
+    for (int i = 0; i < 3; ++i) p.Frame();
+    EXPECT_EQ(p.run->manager->WaitingCompletions(), 0u);
+    EXPECT_EQ(p.run->currency.coins, c.coinsOnceRead);
+    EXPECT_EQ(p.run->store.finished, (std::vector<std::string>{"t-11"}));
+  }
 }
 
 }  // namespace

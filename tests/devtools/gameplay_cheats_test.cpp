@@ -1,3 +1,4 @@
+#include "support/fresh_folder.h"
 #include "devtools/gameplay_cheats.h"
 
 #include <gtest/gtest.h>
@@ -141,8 +142,7 @@ TEST(SeasonCheats, PointsAreAddedEvenWhenZeroAndTheOtherButtonsReachTheSeason) {
 
 TEST(ResetSaveFolder, RemovesOnlyTheGamesOwnEntries) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / "velmora_reset_save_test";
-  fs::remove_all(folder);
+  const fs::path folder = ::test_support::FreshFolder("velmora_reset_save_test");
   fs::create_directories(folder / "NakamaLocal_abc");
   std::ofstream(folder / "NakamaLocal_abc" / "PlayerData.json") << "{}";
   for (const char* name : {"player_prefs.sqlite", "device_identity.json", "credentials.json",

@@ -2,8 +2,12 @@
 // Shared by the fuzz targets: the libFuzzer entry point's declaration, a quiet log, and a small
 // reader that splits one input into several values.
 
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -21,6 +25,22 @@ inline void QuietLog() {
     return true;
   }();
   (void)once;
+}
+
+// A folder of this process's own for targets that read files, made once and left to the system's
+// temp cleaning; WriteInput puts one input into a file there.
+inline const std::filesystem::path& FuzzFolder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
+    return std::filesystem::path(::mkdtemp(pattern.data()) ? pattern : std::string("."));
+  }();
+  return folder;
+}
+inline std::filesystem::path WriteInput(const std::string& name, std::string_view bytes) {
+  const std::filesystem::path file = FuzzFolder() / name;
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return file;
 }
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fresh_folder.h"
 #include "battle/defence/player_death_configuration.h"
 #include "collection/armory_configuration.h"
 #include "collection/card_upgraders.h"
@@ -60,8 +61,7 @@ TEST(RemoteConfigStore, BrokenOrMissingFilesGiveNoItems) {
   EXPECT_EQ(capture.Count("does not parse, coded defaults are used"), 3u);
   EXPECT_EQ(RemoteConfigStore::FromFile("/nonexistent/remote.json").Count(), 0u);
 
-  const auto dir = std::filesystem::temp_directory_path() / "velmora_remote_config_test";
-  std::filesystem::create_directories(dir);
+  const auto dir = ::test_support::FreshFolder("velmora_remote_config_test");
   const auto file = dir / "remote.json";
   std::ofstream(file) << R"({"RemoteConfig": {"audioEnabled": true}})";
   const auto fromFile = RemoteConfigStore::FromFile(file);

@@ -194,5 +194,40 @@ TEST_F(SeasonPassTest, TheSeasonScreenClaimsEachFinishedMissionWithItsBeats) {
   EXPECT_FALSE(screen.RewardsButton()->IsInteractable());
 }
 
+// The daily rotation replaces the missions while a claim waits out its beats: the claim goes on
+// with the missions that are there (the replaced ones are gone), and ends.
+TEST_F(SeasonPassTest, AClaimDuringTheDailyRotationClaimsNothingThatIsGone) {
+  SeasonsManagerSettings settings = test_support::TwelveSeasons();
+  for (SeasonConfig& season : settings.m_Seasons) {
+    season.m_SeasonConfigMissions.GetConfigForType(SeasonMissionsContainerType::Daily).m_ShouldMissionsRotate = true;
+  }
+  Make(std::move(settings));
+  Join(At(2027, 3, 19, 20));
+  engine::FrameLoop loop;
+  SeasonMissions& daily = *pass->GetMissions(SeasonMissionsContainerType::Daily);
+  for (const auto& m : daily.Missions()) static_cast<test_support::FakeMission&>(*m).amount = 5;
+  SeasonScreen& screen = SeasonScreen::Build(loop.Scenes().CreateGameObject("Bar"), *pass);
+  screen.SetActive(true);
+  screen.SelectTab(SeasonScreen::Tab::Missions);
+  journal.clear();
+  screen.ClaimMissions(SeasonMissionsContainerType::Daily, false);
+  EXPECT_EQ(journal, (std::vector<std::string>{"grant 100 x1", "claim 1"}));
+  const foundation::LocalDateTime refresh = daily.RefreshTime();
+  now = refresh + std::chrono::hours(1);
+  clock.Tick();
+  pass->OnTickInSeason();
+  SeasonMissions& rotated = *pass->GetMissions(SeasonMissionsContainerType::Daily);
+  ASSERT_GT(rotated.RefreshTime(), refresh) << "the rotation happened during the claim";
+  int frames = 0;
+  while (screen.IsClaimRunning() && frames < 400) {
+    loop.Frame(1.0f / 60.0f);
+    ++frames;
+  }
+  EXPECT_FALSE(screen.IsClaimRunning());
+  EXPECT_EQ(journal, (std::vector<std::string>{"grant 100 x1", "claim 1"}))
+      << "the second mission was replaced before its turn";
+  for (const auto& m : rotated.Missions()) EXPECT_FALSE(m->IsClaimed());
+}
+
 }  // namespace
 }  // namespace season

@@ -7,7 +7,7 @@ pid=$!
 i=0
 until grep -q "listening on" "$work/server.log"; do
   i=$((i + 1))
-  [ $i -lt 100 ] || fail "the server did not start" "$work/server.log"
+  [ $i -lt 1200 ] || fail "the server did not start in a minute" "$work/server.log"
   kill -0 "$pid" 2>/dev/null || fail "the server exited" "$work/server.log"
   sleep 0.05
 done

@@ -1,3 +1,4 @@
+#include "support/fresh_folder.h"
 #include "engine/debug/debug_console.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,7 @@ TEST_F(DebugConsoleTest, AScriptWaitsForItsContainerThenDropsWhatNeverComes) {
 }
 
 TEST(ConsoleScriptFile, SkipsBlankAndCommentLines) {
-  const auto path = std::filesystem::temp_directory_path() / "velmora_console_script.txt";
+  const auto path = ::test_support::FreshFolder("velmora_console") / "script.txt";
   std::ofstream(path) << "# cheats for a test\n\nGameplay.AddCurrency\n  Fog=on  \n";
   const auto commands = ConsoleScript::ReadFile(path.string());
   std::filesystem::remove(path);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/io/data_path.h"
 #include "engine/io/failing_file_system.h"
@@ -267,6 +271,108 @@ TEST_F(TempFolder, DataPathContainsOnlyWhatResolvesInsideIt) {
   const io::DataPath linked(m_Root / "data-link");
   EXPECT_TRUE(linked.Contains(m_Root / "data-link" / "NakamaLocal_a"));
   EXPECT_FALSE(linked.Contains(m_Root / "data-link" / "NakamaLocal_link"));
+}
+
+// A commit of three files killed before each of its steps (in a child process, as a kill at that
+// moment would leave the disk), then put in order at the next start: the folder holds all the old
+// contents or all the new ones, never a mix, and no temp is left.
+TEST_F(FileSystem, ACommitKilledAtAnyStepLeavesAllOldOrAllNewAfterTheNextStart) {
+  const std::vector<io::FileWrite> oldFiles = {{"Coins.data", "old coins"},
+                                               {"Transactions.data", "old ids"},
+                                               {"Cards.data", "old cards"}};
+  const std::vector<io::FileWrite> newFiles = {{"Coins.data", "new coins"},
+                                               {"Transactions.data", "new ids"},
+                                               {"Cards.data", "new cards"}};
+  int steps = 0;
+  ASSERT_TRUE(io::WriteFilesTogether(m_Root / "count", newFiles, [&](int, const fs::path&) {
+    ++steps;
+    return true;
+  }));
+  ASSERT_GE(steps, 8) << "three temps, the journal, three renames, the journal's removal";
+  int sawOld = 0;
+  int sawNew = 0;
+  for (int killAt = 0; killAt <= steps; ++killAt) {
+    SCOPED_TRACE("killed before step " + std::to_string(killAt));
+    const fs::path folder = m_Root / ("kill" + std::to_string(killAt));
+    ASSERT_TRUE(io::WriteFilesTogether(folder, oldFiles));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      io::WriteFilesTogether(folder, newFiles, [&](int step, const fs::path&) {
+        if (step == killAt) ::_exit(0);
+        return true;
+      });
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(io::FinishInterruptedCommit(folder));
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : io::ListDirectory(folder)) {
+      contents[name] = io::ReadFile(folder / name).value_or("?");
+    }
+    std::map<std::string, std::string> allOld, allNew;
+    for (const auto& f : oldFiles) allOld[f.name] = f.bytes;
+    for (const auto& f : newFiles) allNew[f.name] = f.bytes;
+    EXPECT_TRUE(contents == allOld || contents == allNew);
+    sawOld += contents == allOld;
+    sawNew += contents == allNew;
+  }
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
+}
+
+// A disk that fails the second file's temp: nothing of the commit is visible, and a later commit
+// succeeds.
+TEST_F(FileSystem, ACommitWhoseSecondWriteFailsChangesNothing) {
+  const fs::path folder = m_Root / "records";
+  ASSERT_TRUE(io::WriteFilesTogether(folder, {{"A.data", "a1"}, {"B.data", "b1"}}));
+  io::FailingFileSystem files;
+  files.FailWrites(folder / "B.data", ENOSPC);
+  engine::log::Capture log;
+  EXPECT_FALSE(files.WriteTogether(folder, {{"A.data", "a2"}, {"B.data", "b2"}}));
+  EXPECT_TRUE(log.Contains("No space left on device"));
+  EXPECT_EQ(io::ReadFile(folder / "A.data"), "a1");
+  EXPECT_EQ(io::ReadFile(folder / "B.data"), "b1");
+  EXPECT_EQ(io::ListDirectory(folder), (std::vector<std::string>{"A.data", "B.data"}));
+  files.Heal(folder / "B.data");
+  EXPECT_TRUE(files.WriteTogether(folder, {{"A.data", "a2"}, {"B.data", "b2"}}));
+  EXPECT_EQ(io::ReadFile(folder / "B.data"), "b2");
+}
+
+// A FIFO, a folder or a device where a file of the data folder belongs is refused at once (a
+// FIFO opened for reading without O_NONBLOCK would wait for a writer for ever), with one error.
+TEST_F(FileSystem, SpecialFilesAreRefusedWithoutBlocking) {
+  const fs::path fifo = m_Root / "PlayerData.data";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(m_Root / "folder.data");
+  ::alarm(20);  // a hang fails the test instead of holding the suite
+  for (const fs::path& path : {fifo, m_Root / "folder.data", fs::path("/dev/null")}) {
+    SCOPED_TRACE(path.string());
+    engine::log::Capture log;
+    const io::ReadResult read = io::ReadFileChecked(path);
+    EXPECT_EQ(read.status, io::ReadStatus::Failed);
+    EXPECT_EQ(log.Count(engine::log::Level::Error), 1u);
+    std::string error;
+    EXPECT_LT(io::OpenRegularFile(path, O_WRONLY | O_APPEND, &error), 0);
+    EXPECT_FALSE(error.empty());
+  }
+  ::alarm(0);
+}
+
+TEST_F(FileSystem, OpeningARegularFileNeverFollowsALink) {
+  const fs::path target = m_Root / "elsewhere.txt";
+  ASSERT_TRUE(io::WriteFileAtomic(target, "keep"));
+  const fs::path link = m_Root / "events.jsonl";
+  fs::create_symlink(target, link);
+  std::string error;
+  EXPECT_LT(io::OpenRegularFile(link, O_WRONLY | O_APPEND | O_CREAT, &error), 0);
+  EXPECT_EQ(error, "it is a link");
+  const int fd = io::OpenRegularFile(m_Root / "fresh.jsonl", O_WRONLY | O_APPEND | O_CREAT, &error);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "blocking again once checked";
+  ::close(fd);
+  EXPECT_EQ(io::ReadFile(target), "keep");
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <stdlib.h>
@@ -295,6 +298,34 @@ TEST_F(SqlitePrefs, ASideFileThatIsALinkIsRemovedAndSavesStillWork) {
   EXPECT_TRUE(capture.Contains("a link where the store's side file belongs"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
   EXPECT_EQ(SqlitePlayerPrefs(m_File).GetInt("x"), 1);
+}
+
+// A FIFO where the store belongs would hold SQLite's open for ever: it is refused at once, and
+// the values live in memory for the run.
+TEST_F(SqlitePrefs, AStoreThatIsNotARegularFileIsRefusedWithoutBlocking) {
+  fs::remove(m_File);
+  ASSERT_EQ(::mkfifo(m_File.c_str(), 0600), 0);
+  engine::log::Capture capture;
+  ::alarm(20);
+  SqlitePlayerPrefs p(m_File);
+  ::alarm(0);
+  EXPECT_FALSE(p.IsPersistent());
+  EXPECT_TRUE(capture.Contains("is not a regular file; refused"));
+  p.SetInt("x", 1);
+  EXPECT_EQ(p.GetInt("x"), 1);
+}
+
+// A save appends to the write-ahead log instead of writing a rollback journal beside the store.
+TEST_F(SqlitePrefs, SavesGoThroughTheWriteAheadLog) {
+  SqlitePlayerPrefs p(m_File);
+  ASSERT_TRUE(p.IsPersistent());
+  p.SetInt("x", 1);
+  ASSERT_TRUE(p.Save());
+  EXPECT_TRUE(fs::exists(m_File.string() + "-wal"));
+  EXPECT_FALSE(fs::exists(m_File.string() + "-journal"));
+  p.SetInt("x", 2);
+  ASSERT_TRUE(p.Save());
+  EXPECT_EQ(SqlitePlayerPrefs(m_File).GetInt("x"), 2);
 }
 
 TEST_F(SqlitePrefs, InDataFolderCreatesTheFolder) {

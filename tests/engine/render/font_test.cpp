@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/fresh_folder.h"
 #include "engine/log/log.h"
 #include "engine/render/font.h"
 #include "engine/ui/layout.h"
@@ -22,7 +23,7 @@ std::size_t Errors(const engine::log::Capture& log) {
 }
 
 TEST(Font, AFontThatCannotBeHadIsOneErrorLine) {
-  const auto notAFont = std::filesystem::path(::testing::TempDir()) / "velmora_not_a_font.ttf";
+  const auto notAFont = ::test_support::FreshFolder("velmora_font") / "not_a_font.ttf";
   std::ofstream(notAFont) << "plain text, not a font";
   for (const std::string& path : {std::string("/no-such-folder/font.ttf"), notAFont.string(),
                                  std::string()}) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/fresh_folder.h"
 #include "engine/log/log.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
@@ -71,7 +72,7 @@ TEST_F(RendererTest, RectanglesAndDiscsLandWhereTheListPutsThemWithYUp) {
   EXPECT_TRUE(Near(renderer->PixelAt(150, 30), Color::Black()));
 
   // The PNG's rows run from the top: the red square is in its lower rows.
-  const auto png = std::filesystem::path(::testing::TempDir()) / "velmora_renderer_test.png";
+  const auto png = ::test_support::FreshFolder("velmora_renderer") / "frame.png";
   ASSERT_TRUE(renderer->SavePng(png.string())) << renderer->Error();
   SDL_Surface* loaded = IMG_Load(png.string().c_str());
   ASSERT_NE(loaded, nullptr);

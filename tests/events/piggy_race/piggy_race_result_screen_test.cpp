@@ -180,6 +180,8 @@ struct DeferredBackend final : IPiggyRaceBackendManager {
   };
   std::deque<Call> calls;
   std::optional<PiggyRaceServerData> cached;
+  PiggyRaceEndResult end;
+  std::int32_t ends = 0;
   bool online = true;
   std::int32_t bricks = 0;
 
@@ -191,6 +193,8 @@ struct DeferredBackend final : IPiggyRaceBackendManager {
   void JoinRace(Callback ok, Callback failed) override { calls.push_back({"join", ok, failed}); }
   void SyncRace(Callback ok, Callback failed) override { calls.push_back({"sync", ok, failed}); }
   void EndRace(Callback ok, Callback failed) override { calls.push_back({"end", ok, failed}); }
+  const PiggyRaceEndResult& LastEndResult() const override { return end; }
+  std::int32_t AnsweredEndCalls() const override { return ends; }
   bool IsConnected() const override { return online; }
   bool IsDataReady() const override { return cached.has_value(); }
   bool IsPlayerInRace() const override { return cached && cached->Status == PiggyRaceStatus::RUNNING_WITH_PLAYER; }
@@ -207,6 +211,10 @@ struct DeferredBackend final : IPiggyRaceBackendManager {
     }
     online = true;
     if (call.what != "end") cached = reply;
+    if (call.what == "end") {
+      end = {reply->Status == PiggyRaceStatus::FINISHED, reply->Status, reply->RaceId};
+      ++ends;
+    }
     if (call.ok) call.ok();
   }
   void AnswerAll(const PiggyRaceServerData& reply) {

@@ -48,11 +48,25 @@ struct ScriptedBackend final : IPiggyRaceBackendManager {
   }
   void JoinRace(Callback ok, Callback failed) override { Answer("join", ok, failed, true); }
   void SyncRace(Callback ok, Callback failed) override { Answer("sync", ok, failed, true); }
-  void EndRace(Callback ok, Callback failed) override { Answer("end", ok, failed, false); }
+  // An answered end claims when it finds the race finished, as the server's first end call
+  // does; `claims` false answers as the server does once another device claimed.
+  void EndRace(Callback ok, Callback failed) override {
+    if (!replies.empty() && replies.front()) {
+      end = {claims && replies.front()->Status == PiggyRaceStatus::FINISHED, replies.front()->Status,
+             replies.front()->RaceId};
+      ++ends;
+    }
+    Answer("end", ok, failed, false);
+  }
+  const PiggyRaceEndResult& LastEndResult() const override { return end; }
+  std::int32_t AnsweredEndCalls() const override { return ends; }
   bool IsConnected() const override { return online; }
   bool IsDataReady() const override { return cached.has_value(); }
   bool IsPlayerInRace() const override { return cached && cached->Status == PiggyRaceStatus::RUNNING_WITH_PLAYER; }
   bool IsRaceStarted() const override { return false; }
+  PiggyRaceEndResult end;
+  std::int32_t ends = 0;
+  bool claims = true;
 };
 
 PiggyRaceServerData Status(PiggyRaceStatus s, std::int32_t untilStart = 0, std::int32_t untilEnd = 0) {
@@ -224,6 +238,80 @@ TEST_F(ServerRace, AClaimOnlyOnAConfirmedEndAndOnlyOnce) {
   race->OnRaceCompleted.Remove(done);
 }
 
+// Two devices of one account (or a restored data folder) both hold the finished race: the server
+// claims it for the first end call only, and only what it says this call claimed is paid.
+TEST(PiggyRaceServerClaim, TwoDevicesEndingOneRacePayOnlyTheOneTheServerClaimedFor) {
+  struct Device {
+    RaceFixture f;
+    ScriptedBackend backend;
+    PiggyRaceManager* race = nullptr;
+    void ToTheResult() {
+      f.backend = &backend;
+      f.backendEnabled = true;
+      f.clock.Set(At(2024, 3, 1, 12));
+      backend.replies.push_back(Status(PiggyRaceStatus::RUNNING_WITHOUT_PLAYER, 0, 50 * 3600));
+      backend.replies.push_back(Status(PiggyRaceStatus::RUNNING_WITHOUT_PLAYER, 0, 50 * 3600));
+      race = &f.Start();
+      backend.replies.push_back(Standings(PiggyRaceStatus::RUNNING_WITH_PLAYER, 0, 0));
+      backend.replies.push_back(Standings(PiggyRaceStatus::RUNNING_WITH_PLAYER, 0, 0));
+      race->JoinEvent();
+      f.diorama.SpendResources(9000);
+      backend.replies.push_back(Standings(PiggyRaceStatus::FINISHED, 9000, 3000));
+      race->TrySyncRace();
+    }
+  };
+  Device first;
+  Device second;
+  first.ToTheResult();
+  second.ToTheResult();
+  ASSERT_TRUE(first.race->ExistNonClaimedReward());
+  ASSERT_TRUE(second.race->ExistNonClaimedReward());
+
+  first.backend.replies.push_back(Standings(PiggyRaceStatus::FINISHED, 9000, 3000));  // end: claimed
+  first.backend.replies.push_back(Status(PiggyRaceStatus::EVENT_NOT_STARTED, 20 * 3600));
+  first.backend.replies.push_back(Status(PiggyRaceStatus::EVENT_NOT_STARTED, 20 * 3600));
+  first.race->TryEndRace();
+  EXPECT_GT(first.f.currency.Coins(), 0);
+
+  // The server answers the second device's end with the race it has gone on to, unclaimed.
+  second.backend.claims = false;
+  PiggyRaceServerData next = Status(PiggyRaceStatus::EVENT_NOT_STARTED, 20 * 3600);
+  next.RaceId = 8;
+  second.backend.replies.push_back(next);  // end: not claimed
+  second.backend.replies.push_back(next);
+  second.backend.replies.push_back(next);
+  int notConfirmed = 0;
+  auto sub = second.race->OnRaceEndNotConfirmed.Add([&] { ++notConfirmed; });
+  second.race->TryEndRace();
+  EXPECT_EQ(second.f.currency.Coins(), 0) << "the prize was paid on the other device";
+  EXPECT_EQ(notConfirmed, 1);
+  EXPECT_FALSE(second.race->ExistNonClaimedReward()) << "nothing is left to claim";
+  second.race->OnRaceEndNotConfirmed.Remove(sub);
+}
+
+// The race after a claimed one is announced at once: the claim's reset asks the server for it
+// instead of waiting out the back-off of the sync that found the race finished.
+TEST_F(ServerRace, TheNextRaceIsAnnouncedRightAfterAClaim) {
+  backend.replies.push_back(Standings(PiggyRaceStatus::RUNNING_WITH_PLAYER, 0, 0));
+  backend.replies.push_back(Standings(PiggyRaceStatus::RUNNING_WITH_PLAYER, 0, 0));
+  race->JoinEvent();
+  f.diorama.SpendResources(9000);
+  backend.replies.push_back(Standings(PiggyRaceStatus::FINISHED, 9000, 3000));
+  race->TrySyncRace();
+  ASSERT_TRUE(race->ExistNonClaimedReward());
+  backend.replies.push_back(Standings(PiggyRaceStatus::FINISHED, 9000, 3000));  // end
+  backend.replies.push_back(Status(PiggyRaceStatus::EVENT_NOT_STARTED, 20 * 3600));  // next placement
+  backend.replies.push_back(Status(PiggyRaceStatus::EVENT_NOT_STARTED, 20 * 3600));
+  const std::size_t before = backend.calls.size();
+  race->TryEndRace();
+  ASSERT_GT(backend.calls.size(), before + 1);
+  EXPECT_EQ(backend.calls[before], "end");
+  EXPECT_EQ(backend.calls[before + 1], "sync");
+  f.Frame();
+  EXPECT_TRUE(race->IsAnticipationPeriod());
+  EXPECT_EQ(f.data.StartingTime(), At(2024, 3, 1, 12) + std::chrono::hours(20));
+}
+
 // Players level on bricks are ranked by the server (the one who got there first leads). The
 // device keeps that order to the claim: breaking the tie in the player's favour on every device
 // would pay the first prize to each of them.
@@ -347,6 +435,19 @@ TEST(PiggyRaceBackendManager, RequestsCacheAndFailures) {
   restarted.EndRace([&] { ++ok; }, [&] { ++failures; });
   EXPECT_EQ(server.calls.back().second["race_id"], 12);
   EXPECT_EQ(ok, 2);
+
+  // Only "claimed": true says the end call claimed the prize.
+  for (const auto& [reply, claimed] : std::vector<std::pair<std::string, bool>>{
+           {R"({"data": {"status": 5, "race_id": 12}, "claimed": true})", true},
+           {R"({"data": {"status": 5, "race_id": 12}, "claimed": false})", false},
+           {R"({"data": {"status": 5, "race_id": 12}})", false},
+           {R"({"data": {"status": 5, "race_id": 12}, "claimed": "yes"})", false}}) {
+    SCOPED_TRACE(reply);
+    server.answers.push_back(reply);
+    restarted.EndRace([&] { ++ok; }, [&] { ++failures; });
+    EXPECT_EQ(restarted.LastEndResult().Claimed, claimed);
+    EXPECT_EQ(restarted.LastEndResult().RaceId, 12);
+  }
 
   // A kept text that does not read leaves no cache.
   prefs.SetString(PiggyRaceBackendManager::CachePrefsKey, "{not json");

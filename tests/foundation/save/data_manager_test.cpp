@@ -140,7 +140,9 @@ TEST_F(DataManagerTest, ASecondRecordOfOneClassIsRefused) {
   EXPECT_TRUE(capture.Contains("already registered"));
 }
 
-TEST_F(DataManagerTest, AFailingWriteIsLoggedOnceAndDoesNotEscapeTheTick) {
+// A failed write neither escapes the tick nor loses the change: the record stays due and is
+// tried again after a pause that doubles, so a full disk is not hit (and logged) every frame.
+TEST_F(DataManagerTest, AFailingWriteStaysDueAndIsTriedAgainAfterGrowingPauses) {
   manager.AddDataToSystem(player);
   manager.LoadAll({});
   manager.Tick();
@@ -148,11 +150,18 @@ TEST_F(DataManagerTest, AFailingWriteIsLoggedOnceAndDoesNotEscapeTheTick) {
   handler.throwOnSave = true;
   engine::log::Capture capture;
   player.SetCoins(5);
-  EXPECT_NO_THROW(manager.Tick());
-  EXPECT_NO_THROW(manager.Tick());
-  EXPECT_EQ(handler.saves[&player], 1);
-  EXPECT_EQ(capture.Count("disk full"), 1u);
+  for (int i = 0; i < 20; ++i) EXPECT_NO_THROW(manager.Tick());
+  // Tried at ticks 1, 3, 6, 11 and 20.
+  EXPECT_EQ(handler.saves[&player], 5);
+  EXPECT_TRUE(manager.IsDirty(player));
+  bool saved = false;
+  manager.WhenSaved([&] { saved = true; });
+  handler.throwOnSave = false;
+  for (int i = 0; i < 40 && manager.IsDirty(player); ++i) manager.Tick();
   EXPECT_FALSE(manager.IsDirty(player));
+  EXPECT_EQ(handler.saves[&player], 6);
+  manager.Tick();
+  EXPECT_TRUE(saved);
 }
 
 TEST_F(DataManagerTest, ASceneRecordLeavesWhenItGoesAndItsNextSceneRegistersAgain) {

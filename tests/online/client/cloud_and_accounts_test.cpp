@@ -187,6 +187,56 @@ TEST_F(CloudTest, AServerThatStopsLeavesTheRecordsLocalAndTheyReachItWhenItRetur
   EXPECT_EQ(ReadNow(fresh), R"({"Coins":9})");
 }
 
+// The game's save over one device's mirror: the registry, its handler and the player's record.
+struct SavingGame {
+  explicit SavingGame(Device& d) : mirror(d), handler(*d.server, data, mirror.storage, d.time, log) {
+    data.SetDataManager(handler);
+    handler.Initialize();
+    data.AddDataToSystem(player);
+  }
+  Mirror mirror;
+  foundation::GameLog log;
+  foundation::DataManager data;
+  online::NakamaDataHandler handler;
+  foundation::PlayerData player;
+};
+
+// A change made inside the cloud write's cooldown just before quitting (or while the server is
+// down) is on the device only; the device keeps it as still to send, and the next start sends
+// it, even though the server's version is the one this device saw last.
+TEST_F(CloudTest, AChangeInsideTheCooldownBeforeQuittingReachesTheServerAtTheNextStart) {
+  auto [first, second] = TwoInstalls();
+  Device& a = *first;
+  auto load = [&](SavingGame& game) {
+    bool loaded = false;
+    game.data.LoadAll([&] { loaded = true; });
+    return Pump([&] { return loaded && transport.PendingCount() == 0; });
+  };
+  {
+    SavingGame game(a);
+    ASSERT_TRUE(load(game));
+    game.player.SetCoins(10);
+    game.data.Tick();
+    ASSERT_TRUE(Pump([&] { return transport.PendingCount() == 0; }));
+    game.player.SetCoins(20);  // inside the 15 s cooldown: the device only
+    game.data.Tick();
+    ASSERT_TRUE(Pump([&] { return transport.PendingCount() == 0; }));
+    EXPECT_TRUE(game.mirror.storage.IsCloudWritePending("PlayerData"));
+  }  // the player quits
+  Mirror reader(*second);  // another install of the account reads what the server holds
+  EXPECT_NE(ReadNow(reader).find("\"Coins\":10,"), std::string::npos) << "the server has the older copy";
+
+  SavingGame next(a);
+  ASSERT_TRUE(load(next));
+  EXPECT_EQ(next.player.Coins(), 20);
+  Advance(a, online::SaveRetryHandler::RetryCooldownInSeconds + 1.0f);
+  next.handler.Tick();
+  ASSERT_TRUE(Pump([&] { return transport.PendingCount() == 0; }));
+  EXPECT_FALSE(next.mirror.storage.IsCloudWritePending("PlayerData"));
+  Mirror fresh(*second);
+  EXPECT_NE(ReadNow(fresh).find("\"Coins\":20,"), std::string::npos);
+}
+
 // ---- accounts ----
 
 struct FakePlayGames : online::IGooglePlayGames {

@@ -186,20 +186,26 @@ TEST(SaveHandler, AccountSwitchWritesOnlyRegisteredRecordsAndTheBaseIndexBackup)
   EXPECT_FALSE(w.handler->WriterRetry().IsRunning());
 }
 
-TEST(SaveHandler, ALocalWriteFailureGoesToTheRetrySetWithoutEscaping) {
+// Offline, nothing but the device holds the change: a failed local write keeps the record due,
+// tried again with a growing pause (one error each time, never every frame), until it succeeds.
+TEST(SaveHandler, AFailedLocalWriteOfflineStaysDueUntilTheDiskTakesIt) {
   SaveWorld w;
   ASSERT_TRUE(w.LoadAll());
   w.Frame();
-  // The local folder is replaced by a file: nothing can be written into it.
-  ASSERT_TRUE(engine::io::RemoveAll(w.storage->LocalFolder()));
-  ASSERT_TRUE(engine::io::WriteFileAtomic(w.storage->LocalFolder(), "x"));
+  ASSERT_FALSE(w.server->IsInternetReachable() && w.server->IsUserAuthenticated());
+  w.files.FailWrites(w.FileOf("PlayerData"), EIO);
   engine::log::Capture capture;
   w.player->SetCoins(3);
-  EXPECT_NO_THROW(w.Frame());
-  EXPECT_NO_THROW(w.Frame());
-  EXPECT_TRUE(w.handler->WriterRetry().IsQueued(*w.player));
+  for (int i = 0; i < 60; ++i) EXPECT_NO_THROW(w.Frame());
+  EXPECT_TRUE(w.dataManager->IsDirty(*w.player));
+  const std::size_t errors = capture.Count("Writing 1 records failed");
+  EXPECT_GE(errors, 3u);
+  EXPECT_LE(errors, 8u) << "the pause grows";
+  EXPECT_NE(ReadDecoded(w, "PlayerData").find("\"Coins\":1500"), std::string::npos);
+  w.files.Heal(w.FileOf("PlayerData"));
+  for (int i = 0; i < 130 && w.dataManager->IsDirty(*w.player); ++i) w.Frame();
   EXPECT_FALSE(w.dataManager->IsDirty(*w.player));
-  EXPECT_EQ(capture.Count("Writing Persistence.PlayerData failed"), 1u);
+  EXPECT_NE(ReadDecoded(w, "PlayerData").find("\"Coins\":3"), std::string::npos);
 }
 
 // A copy that is there but cannot be read must not be taken as "nothing stored": first-start

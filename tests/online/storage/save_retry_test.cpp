@@ -49,6 +49,7 @@ TEST(SaveRetry, RetriesAtTheFirstBoundaryAtWhichACloudWriteIsAllowed) {
   EXPECT_EQ(retry.QueuedCount(), 0u);
   retry.AddToRetry(player);
   EXPECT_EQ(retry.QueuedCount(), 0u);
+  engine::log::SetLevel(engine::log::Level::Info);
 }
 
 }  // namespace

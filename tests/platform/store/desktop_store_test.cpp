@@ -1,6 +1,7 @@
 // The desktop store: not ready for its first frames, answers only on later frames with the
-// scripted outcomes, new ids for every completion, and its ledger of the last transaction
-// (delivered again when asked, ignored when it cannot be read).
+// scripted outcomes, new ids for every completion, and its ledger: transactions the game has not
+// finished are delivered again at the next start, the last finished one when asked; a ledger
+// that cannot be read is ignored, one that cannot be written fails the purchase.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,11 @@
 #include <fstream>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "engine/io/failing_file_system.h"
 #include "engine/log/log.h"
 #include "platform/store/desktop_store.h"
 
@@ -35,6 +41,19 @@ DesktopStoreConfig Config(std::vector<std::string> outcomes = {}) {
   config.Outcomes = std::move(outcomes);
   return config;
 }
+
+// A fresh folder of the test's own, removed at the end.
+struct Folder {
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "desktop-store-XXXXXX").string();
+    path = ::mkdtemp(pattern.data()) ? pattern : std::string();
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
 
 TEST(DesktopStore, IsNotReadyForItsFirstFramesAndAnswersOnlyOnALaterFrame) {
   engine::log::SetConsoleEnabled(false);
@@ -81,10 +100,8 @@ TEST(DesktopStore, FollowsItsScriptedOutcomesAndGivesEveryCompletionANewId) {
 }
 
 TEST(DesktopStore, DeliversItsLastTransactionAgainWhenAskedAndSurvivesABrokenLedger) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("desktop_store_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  const std::filesystem::path ledger = folder / "desktop_store.json";
+  Folder folder;
+  const std::filesystem::path ledger = folder.path / "desktop_store.json";
   std::string id;
   {
     DesktopStore store(kProducts, Config(), ledger);
@@ -95,6 +112,7 @@ TEST(DesktopStore, DeliversItsLastTransactionAgainWhenAskedAndSurvivesABrokenLed
     store.Tick();
     ASSERT_EQ(listener.completed.size(), 1u);
     id = listener.completed[0].TransactionID;
+    store.FinishTransaction(id);
   }
   for (const bool redeliver : {false, true}) {
     DesktopStoreConfig config = Config();
@@ -120,7 +138,78 @@ TEST(DesktopStore, DeliversItsLastTransactionAgainWhenAskedAndSurvivesABrokenLed
   store.RegisterPurchaseDelegate(listener);
   for (int i = 0; i < 4; ++i) store.Tick();
   EXPECT_TRUE(listener.completed.empty());
-  std::filesystem::remove_all(folder);
+}
+
+// The two steps: a delivered transaction stays in the ledger until the game finishes it, and a
+// start that finds it there delivers it again (the game's grant may not have reached its save).
+TEST(DesktopStore, AnUnfinishedTransactionIsDeliveredAgainAtTheNextStart) {
+  Folder folder;
+  const std::filesystem::path ledger = folder.path / "desktop_store.json";
+  std::string id;
+  {
+    DesktopStore store(kProducts, Config(), ledger);
+    Listener listener;
+    store.RegisterPurchaseDelegate(listener);
+    for (int i = 0; i < 3; ++i) store.Tick();
+    store.Purchase("com.v.coins");
+    store.Tick();
+    ASSERT_EQ(listener.completed.size(), 1u);
+    id = listener.completed[0].TransactionID;
+    ASSERT_EQ(store.UnfinishedTransactions().size(), 1u);
+  }
+  for (const bool finish : {false, true}) {
+    SCOPED_TRACE(finish ? "finished this time" : "left unfinished again");
+    DesktopStore store(kProducts, Config(), ledger);
+    Listener listener;
+    store.RegisterPurchaseDelegate(listener);
+    for (int i = 0; i < 4; ++i) store.Tick();
+    ASSERT_EQ(listener.completed.size(), 1u);
+    EXPECT_EQ(listener.completed[0].TransactionID, id);
+    if (finish) store.FinishTransaction(id);
+  }
+  DesktopStore store(kProducts, Config(), ledger);
+  Listener listener;
+  store.RegisterPurchaseDelegate(listener);
+  for (int i = 0; i < 4; ++i) store.Tick();
+  EXPECT_TRUE(listener.completed.empty());
+  EXPECT_TRUE(store.UnfinishedTransactions().empty());
+}
+
+// A payment the store cannot record is not taken: the purchase fails instead of completing
+// with nothing kept to deliver it again.
+TEST(DesktopStore, APurchaseWhoseLedgerCannotBeWrittenFails) {
+  Folder folder;
+  const std::filesystem::path ledger = folder.path / "desktop_store.json";
+  engine::io::FailingFileSystem files;
+  files.FailWrites(ledger, ENOSPC);
+  DesktopStore store(kProducts, Config(), ledger, files);
+  Listener listener;
+  store.RegisterPurchaseDelegate(listener);
+  for (int i = 0; i < 3; ++i) store.Tick();
+  engine::log::Capture log;
+  store.Purchase("com.v.coins");
+  store.Tick();
+  EXPECT_TRUE(listener.completed.empty());
+  EXPECT_EQ(listener.failures, (std::vector<QuorinPurchaseFailureReason>{QuorinPurchaseFailureReason::Unknown}));
+  EXPECT_TRUE(log.Contains("could not be recorded"));
+  EXPECT_TRUE(store.UnfinishedTransactions().empty());
+  files.Heal(ledger);
+  store.Purchase("com.v.coins");
+  store.Tick();
+  EXPECT_EQ(listener.completed.size(), 1u);
+}
+
+// A FIFO where the ledger belongs is refused at once instead of holding the start for ever.
+TEST(DesktopStore, ALedgerThatIsNotAFileIsIgnored) {
+  Folder folder;
+  const std::filesystem::path ledger = folder.path / "desktop_store.json";
+  ASSERT_EQ(::mkfifo(ledger.c_str(), 0600), 0);
+  ::alarm(20);
+  engine::log::Capture log;
+  DesktopStore store(kProducts, Config(), ledger);
+  ::alarm(0);
+  EXPECT_TRUE(log.Contains("not a regular file"));
+  EXPECT_TRUE(store.UnfinishedTransactions().empty());
 }
 
 TEST(DesktopStore, ProductsWithoutAnIdOrWithANegativePriceAreLeftOut) {
