@@ -16,6 +16,9 @@
 #include "foundation/settings/performance_adapter.h"
 #include "level/game_phase.h"
 
+namespace autoplay {
+class Hand;
+}
 namespace engine::anim {
 class TweenManager;
 }
@@ -144,6 +147,8 @@ class GameHost {
   // A headless scripted run: the levels over so far, and whether its last home visit ended.
   int m_AutoplayLevelsOver = 0;
   bool m_AutoplayEndedAtHome = false;
+  // The scripted player found nothing to do on a screen that did not change: the run fails.
+  bool m_AutoplayStuck = false;
 
   GameOptions m_Options;
   StandInSettings m_StandIns;
@@ -155,6 +160,8 @@ class GameHost {
   std::unique_ptr<engine::render::Font> m_Font;
   std::unique_ptr<engine::render::Window> m_Window;
   std::unique_ptr<engine::render::DebugConsoleView> m_ConsoleView;
+  // The scripted player's hand: scene objects of every game scene hold it, so it outlives them.
+  std::unique_ptr<autoplay::Hand> m_AutoplayHand;
   // Declared before the loop: scene objects, destroyed with the loop, still reach the services.
   std::unique_ptr<engine::di::Container> m_Project;
   std::unique_ptr<engine::di::Container> m_GameScene;

@@ -1,49 +1,49 @@
 // The scripted player's part in base building: the construction runs start by themselves when
-// the player comes home with bricks; the player holds the build button when the run asks for it
-// and accepts the celebration's popup after the first base, and holds the flow meanwhile.
+// the player comes home with bricks, and the run is held while one plays; after the first base
+// the celebration's tutorial popup waits for its accept button, which the player presses.
 
-#include "app/autoplay_home.h"
+#include "autoplay/hand.h"
+#include "autoplay/step.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/diorama_animation_sequence_controller.h"
+#include "home/diorama_tutorial_popup.h"
 #include "home/diorama_world_controller.h"
 
-namespace app {
+namespace autoplay {
 
 namespace {
 
-class BaseAutoplay final : public AutoplayStep {
+class BaseStep final : public Step {
  public:
-  bool Update(const AutoplayContext& run) override {
-    home::DioramaWorldController* world = World(run.frame);
-    if (!world) return false;
+  bool Update(const Context& run) override {
     bool busy = false;
-    if (home::DioramaConstructionSequence* panel = world->m_ConstructionPanel.Get()) {
-      const bool running = panel->GetGameObject().ActiveSelf();
-      if (running && panel->IsBuildButtonShown() && !m_Holding) {
-        engine::log::Info("Autoplay: build held on the base");
-        panel->HoldButtonDown();
-        m_Holding = true;
-      } else if (!running && m_Holding) {
-        panel->HoldButtonUp();
-        m_Holding = false;
+    if (home::DioramaWorldController* world = World(run.frame)) {
+      if (home::DioramaConstructionSequence* panel = world->m_ConstructionPanel.Get()) {
+        busy = panel->GetGameObject().ActiveSelf();
       }
-      busy = running;
     }
-    if (home::DioramaCompletedCelebrationSequence* celebration = world->m_Celebration.Get()) {
-      if (celebration->IsPopupWaiting()) {
+    if (auto* popup = run.frame.GetScreen<home::DioramaTutorialPopup>();
+        popup && run.frame.IsOpen<home::DioramaTutorialPopup>()) {
+      busy = true;
+      if (++m_LookFrames > kLookFrames && run.hand.Tap(popup->AcceptButton())) {
         engine::log::Info("Autoplay: the base celebration's popup accepted");
-        celebration->OnAcceptButtonPressed();
-        busy = true;
+        m_LookFrames = 0;
       }
+    } else {
+      m_LookFrames = 0;
     }
     return busy;
   }
 
  private:
+  // Half a second to read the popup before the press.
+  static constexpr int kLookFrames = 30;
+
   home::DioramaWorldController* World(const foundation::UIFrame& frame) {
     if (home::DioramaWorldController* known = m_World.Get()) return known;
     for (const engine::Scene* scene : frame.GetGameObject().Manager().LoadedScenes()) {
@@ -58,13 +58,11 @@ class BaseAutoplay final : public AutoplayStep {
   }
 
   engine::Handle<home::DioramaWorldController> m_World;
-  bool m_Holding = false;
+  int m_LookFrames = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<AutoplayStep> MakeBaseAutoplay() {
-  return std::make_unique<BaseAutoplay>();
-}
+std::unique_ptr<Step> MakeBaseStep() { return std::make_unique<BaseStep>(); }
 
-}  // namespace app
+}  // namespace autoplay

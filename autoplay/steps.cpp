@@ -1,31 +1,26 @@
-#include "app/autoplay_home.h"
+#include "autoplay/step.h"
 
-namespace app {
+namespace autoplay {
 
-// Each feature's step is defined in its own app/autoplay_<feature>.cpp.
-std::unique_ptr<AutoplayStep> MakeMissionsAutoplay();
-std::unique_ptr<AutoplayStep> MakeSeasonAutoplay();
-std::unique_ptr<AutoplayStep> MakeBaseAutoplay();
-std::unique_ptr<AutoplayStep> MakePiggyAutoplay();
-std::unique_ptr<AutoplayStep> MakeLeagueAutoplay();
+// Each feature's step is defined in its own autoplay/<feature>_step.cpp.
+std::unique_ptr<Step> MakeMatchmakingStep();
+std::unique_ptr<Step> MakeMissionsStep();
+std::unique_ptr<Step> MakeSeasonSummaryStep();
+std::unique_ptr<Step> MakeBaseStep();
+std::unique_ptr<Step> MakeLeagueStep();
+std::unique_ptr<Step> MakeShopStep();
+std::unique_ptr<Step> MakeArmoryStep();
 
-std::unique_ptr<AutoplayStep> MakeShopAutoplay();
-std::unique_ptr<AutoplayStep> MakePvpAutoplay();
-std::unique_ptr<AutoplayStep> MakeArmoryAutoplay();
-std::unique_ptr<AutoplayStep> MakeMatchmakingAutoplay();
-
-std::vector<std::unique_ptr<AutoplayStep>> MakeAutoplaySteps() {
-  std::vector<std::unique_ptr<AutoplayStep>> steps;
-  steps.push_back(MakeMatchmakingAutoplay());  // never busy: it only reports
-  steps.push_back(MakeMissionsAutoplay());
-  steps.push_back(MakeSeasonAutoplay());
-  steps.push_back(MakeBaseAutoplay());
-  steps.push_back(MakePiggyAutoplay());
-  steps.push_back(MakeLeagueAutoplay());
-  steps.push_back(MakeShopAutoplay());
-  steps.push_back(MakePvpAutoplay());
-  steps.push_back(MakeArmoryAutoplay());
+std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
+  std::vector<std::unique_ptr<Step>> steps;
+  steps.push_back(MakeMatchmakingStep());  // never busy: it only reports
+  steps.push_back(MakeMissionsStep());
+  steps.push_back(MakeSeasonSummaryStep());
+  steps.push_back(MakeBaseStep());
+  steps.push_back(MakeLeagueStep());
+  steps.push_back(MakeShopStep());
+  steps.push_back(MakeArmoryStep());
   return steps;
 }
 
-}  // namespace app
+}  // namespace autoplay

@@ -18,42 +18,12 @@ namespace {
 // Below this a graphic does not show.
 constexpr float kVisibleAlpha = 0.01f;
 
-// Depth-first in drawing order over a canvas's active tree, stopping at nested canvases that
-// sort on their own (they are walked in their own turn), as the UI's hit test does.
-template <class F>
-void Walk(GameObject& go, bool isRoot, F&& visit) {
-  if (!go.ActiveInHierarchy()) return;
-  if (!isRoot) {
-    if (const Canvas* c = go.GetComponent<Canvas>(); c && c->OverrideSorting()) return;
-  }
-  visit(go);
-  for (std::size_t i = 0; i < go.ChildCount(); ++i) Walk(*go.GetChild(i), false, visit);
-}
-
-bool InsideMasks(const GameObject& go, Vector2 p) {
-  for (const GameObject* g = &go; g; g = g->Parent()) {
-    for (const RectMask2D* m : g->GetComponents<RectMask2D>()) {
-      if (!m->IsActiveAndEnabled()) continue;
-      const RectTransform* r = g->GetComponent<RectTransform>();
-      if (r && !RectangleContainsScreenPoint(*r, p)) return false;
-    }
-  }
-  return true;
-}
-
 Rect Intersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.x, b.x);
   const float y0 = std::max(a.y, b.y);
   const float x1 = std::min(a.x + a.width, b.x + b.width);
   const float y1 = std::min(a.y + a.height, b.y + b.height);
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
-bool IsAncestorOrSelf(const GameObject& ancestor, const GameObject* go) {
-  for (; go; go = go->Parent()) {
-    if (go == &ancestor) return true;
-  }
-  return false;
 }
 
 bool IsElement(const GameObject& go) {
@@ -83,48 +53,62 @@ std::string FirstLabel(const GameObject& go) {
 
 PressableQuery::PressableQuery(const UISystem& ui) : m_Screen(ui.ScreenSize()) {
   ui.RefreshCanvases();
-  std::vector<GameObject*> elements;
   for (Canvas* canvas : ui.CanvasesInDrawOrder()) {
-    Walk(canvas->GetGameObject(), true, [&](GameObject& go) {
-      for (Graphic* g : go.GetComponents<Graphic>()) m_Targets.push_back({g, &go});
-      if (IsElement(go)) elements.push_back(&go);
-    });
+    Collect(canvas->GetGameObject(), true, {0.0f, 0.0f, m_Screen.x, m_Screen.y});
   }
-  for (std::size_t i = elements.size(); i-- > 0;) {
-    if (std::optional<Pressable> p = Evaluate(*elements[i])) m_Pressables.push_back(std::move(*p));
+  for (auto it = m_Elements.rbegin(); it != m_Elements.rend(); ++it) {
+    if (std::optional<Pressable> p = Evaluate(*it)) m_Pressables.push_back(std::move(*p));
   }
+}
+
+// Depth-first in drawing order over a canvas's active tree, stopping at nested canvases that
+// sort on their own (they are walked in their own turn), as the UI's hit test does.
+void PressableQuery::Collect(GameObject& go, bool isRoot, Rect clip) {
+  if (!go.ActiveInHierarchy()) return;
+  if (!isRoot) {
+    if (const Canvas* c = go.GetComponent<Canvas>(); c && c->OverrideSorting()) return;
+  }
+  const RectTransform* rect = go.GetComponent<RectTransform>();
+  const Rect own = rect ? rect->WorldRect() : Rect{};
+  const std::vector<Graphic*> graphics = go.GetComponents<Graphic>();
+  if (!graphics.empty()) {
+    const GroupState groups = ResolveGroups(go);
+    for (Graphic* g : graphics) {
+      const bool enabled = g->IsActiveAndEnabled();
+      m_Targets.push_back({&go, own, clip, enabled && rect && g->RaycastTarget() && groups.blocksRaycasts,
+                           enabled && g->Alpha() * groups.alpha > kVisibleAlpha});
+    }
+  }
+  const std::size_t element = IsElement(go) ? m_Elements.size() : static_cast<std::size_t>(-1);
+  if (element != static_cast<std::size_t>(-1)) {
+    m_Elements.push_back({&go, clip, m_Targets.size() - graphics.size(), 0});
+  }
+  // Below a mask, hits and what shows stay inside its rectangle.
+  for (const RectMask2D* m : go.GetComponents<RectMask2D>()) {
+    if (m->IsActiveAndEnabled() && rect) clip = Intersect(clip, own);
+  }
+  for (std::size_t i = 0; i < go.ChildCount(); ++i) Collect(*go.GetChild(i), false, clip);
+  if (element != static_cast<std::size_t>(-1)) m_Elements[element].end = m_Targets.size();
 }
 
 GameObject* PressableQuery::HitAt(Vector2 p) const {
   for (auto it = m_Targets.rbegin(); it != m_Targets.rend(); ++it) {
-    Graphic* g = it->graphic;
-    if (!g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
-    const RectTransform* r = it->object->GetComponent<RectTransform>();
-    if (!r || !RectangleContainsScreenPoint(*r, p)) continue;
-    if (!InsideMasks(*it->object, p)) continue;
-    if (!ResolveGroups(*it->object).blocksRaycasts) continue;
-    return it->object;
+    if (it->hit && it->rect.Contains(p) && it->clip.Contains(p)) return it->object;
   }
   return nullptr;
 }
 
-std::optional<Pressable> PressableQuery::Evaluate(GameObject& element) const {
+std::optional<Pressable> PressableQuery::Evaluate(const Element& e) const {
+  GameObject& element = *e.object;
   const RectTransform* rect = element.GetComponent<RectTransform>();
   if (!rect) return std::nullopt;
   // What shows of it: inside the screen and every mask above it.
-  Rect shown = Intersect(rect->WorldRect(), {0.0f, 0.0f, m_Screen.x, m_Screen.y});
-  for (const GameObject* g = &element; g; g = g->Parent()) {
-    for (const RectMask2D* m : g->GetComponents<RectMask2D>()) {
-      if (!m->IsActiveAndEnabled()) continue;
-      if (const RectTransform* r = g->GetComponent<RectTransform>()) shown = Intersect(shown, r->WorldRect());
-    }
-  }
+  const Rect shown = Intersect(rect->WorldRect(), e.clip);
   if (shown.width <= 0.0f || shown.height <= 0.0f) return std::nullopt;
   // Drawn: some graphic of it or below it shows.
-  const bool drawn = std::any_of(m_Targets.begin(), m_Targets.end(), [&](const Target& t) {
-    return t.graphic->IsActiveAndEnabled() && IsAncestorOrSelf(element, t.object) &&
-           t.graphic->Alpha() * ResolveGroups(*t.object).alpha > kVisibleAlpha;
-  });
+  const bool drawn = std::any_of(m_Targets.begin() + static_cast<std::ptrdiff_t>(e.begin),
+                                 m_Targets.begin() + static_cast<std::ptrdiff_t>(e.end),
+                                 [](const Target& t) { return t.shows; });
   if (!drawn) return std::nullopt;
   // The centre first, then a grid over what shows.
   std::array<Vector2, 10> points{shown.Center()};

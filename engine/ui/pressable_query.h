@@ -14,6 +14,7 @@
 //   for (const engine::ui::Pressable& p : query.All()) ...   // topmost first
 //
 // A query reads the canvases once, when it is made: make a new one after the screen changed.
+// Rectangles are taken as axis-aligned (the UI has no rotated rects).
 // Whether the element acts on a press (a button that is not interactable) is told apart by
 // `interactable`; it is still pressable, as a person can press a greyed button.
 
@@ -57,14 +58,27 @@ class PressableQuery {
   GameObject* HitAt(Vector2 screenPoint) const;
 
  private:
+  // A graphic as the hit test sees it, read once: where it is, what clips it, whether it
+  // takes hits and whether it shows.
   struct Target {
-    Graphic* graphic;
     GameObject* object;
+    Rect rect;
+    Rect clip;
+    bool hit;
+    bool shows;
   };
-  std::optional<Pressable> Evaluate(GameObject& element) const;
+  struct Element {
+    GameObject* object;
+    Rect clip;           // the screen inside the masks above it
+    std::size_t begin;   // its own and its children's graphics: m_Targets[begin, end)
+    std::size_t end;
+  };
+  void Collect(GameObject& go, bool isRoot, Rect clip);
+  std::optional<Pressable> Evaluate(const Element& element) const;
 
   Vector2 m_Screen;
-  std::vector<Target> m_Targets;  // raycast targets in drawing order
+  std::vector<Target> m_Targets;  // in drawing order
+  std::vector<Element> m_Elements;
   std::vector<Pressable> m_Pressables;
 };
 

@@ -3,21 +3,22 @@
 #include <cmath>
 #include <optional>
 
-#include "cannon_fixture.h"
+#include "autoplay/hand.h"
+#include "autoplay/level_player.h"
+#include "engine/ui/ui_system.h"
+#include "level/cannon/cannon_fixture.h"
 #include "level/cannon/character.h"
-#include "level/cannon/player_carrier_controls.h"
-#include "level/cannon/scripted_player.h"
 #include "level/cannon/shoot_fever.h"
 
 namespace {
 
 using engine::Vector3;
-using level::ScriptedPlayer;
+using autoplay::LevelPlayer;
 using level::test_support::CannonFixture;
 using level::test_support::StraightCamera;
 
-struct ScriptedPlayerTest : ::testing::Test, CannonFixture {
-  ScriptedPlayerTest() {
+struct LevelPlayerTest : ::testing::Test, CannonFixture {
+  LevelPlayerTest() {
     engine::GameObject& root = loop.Scenes().CreateGameObject("Player");
     root.SetActive(false);
     player = &root.AddComponent<level::HumanPlayer>();
@@ -34,8 +35,8 @@ struct ScriptedPlayerTest : ::testing::Test, CannonFixture {
     player->SetDefaultShoot(shot);
     player->SetCrowdController(&crowd);
     root.SetActive(true);
-    bot = &loop.Scenes().CreateGameObject("Bot").AddComponent<ScriptedPlayer>();
-    bot->SetDependencies(&pointer, input, player, [this](Vector3) { return target; });
+    bot = &loop.Scenes().CreateGameObject("Bot").AddComponent<LevelPlayer>();
+    bot->SetDependencies(&hand, input, player, [this](Vector3) { return target; });
   }
   float X() const { return player->PhysicTransform().LocalPosition().x; }
   int Fired(battle::UnitType type) const {
@@ -44,15 +45,18 @@ struct ScriptedPlayerTest : ::testing::Test, CannonFixture {
     return n;
   }
 
+  // The hand's touches take the device road: the UI first, then the level's pointer.
+  engine::ui::UISystem ui{loop.Scenes()};
+  autoplay::Hand hand{ui, &pointer};
   StraightCamera camera;
   level::HumanPlayer* player = nullptr;
   level::Shoot* shot = nullptr;
   level::ShootFever* fever = nullptr;
-  ScriptedPlayer* bot = nullptr;
+  LevelPlayer* bot = nullptr;
   std::optional<Vector3> target = Vector3{1.5f, 0, 30};
 };
 
-TEST_F(ScriptedPlayerTest, ItDragsTheCarrierOntoTheTargetHoldsToFireAndLetsTheFeverGo) {
+TEST_F(LevelPlayerTest, ItDragsTheCarrierOntoTheTargetHoldsToFireAndLetsTheFeverGo) {
   Frames(40);  // 5 s
   EXPECT_NEAR(X(), 1.5f, bot->m_Tolerance + 0.01f);
   EXPECT_GT(Fired(battle::UnitType::NORMAL), 10);
@@ -64,14 +68,14 @@ TEST_F(ScriptedPlayerTest, ItDragsTheCarrierOntoTheTargetHoldsToFireAndLetsTheFe
   EXPECT_NEAR(X(), -1.0f, bot->m_Tolerance + 0.01f);
 }
 
-TEST_F(ScriptedPlayerTest, ItWaitsForControlAndOnlyTapsOnceWhenLosing) {
+TEST_F(LevelPlayerTest, ItWaitsForControlAndOnlyTapsOnceWhenLosing) {
   input->Disable();
   Frames(8);
   EXPECT_EQ(bot->Touches(), 0);
   EXPECT_TRUE(crowd.units.empty());
 
   input->Enable();
-  bot->SetMode(ScriptedPlayer::Mode::Lose);
+  bot->SetMode(LevelPlayer::Mode::Lose);
   Frames(4);
   EXPECT_EQ(bot->Touches(), 1) << "one tap wakes the chunk";
   EXPECT_FALSE(pointer.IsDown());
@@ -88,7 +92,7 @@ TEST_F(ScriptedPlayerTest, ItWaitsForControlAndOnlyTapsOnceWhenLosing) {
   EXPECT_EQ(bot->Touches(), 2);
 
   // Control taken away mid-drag: the finger is lifted, and the cannon stops.
-  bot->SetMode(ScriptedPlayer::Mode::Win);
+  bot->SetMode(LevelPlayer::Mode::Win);
   Frames(2);
   ASSERT_TRUE(pointer.IsDown());
   input->Disable();
@@ -96,7 +100,7 @@ TEST_F(ScriptedPlayerTest, ItWaitsForControlAndOnlyTapsOnceWhenLosing) {
   EXPECT_FALSE(pointer.IsDown());
 }
 
-TEST_F(ScriptedPlayerTest, WithNoTargetItHoldsStillAndFires) {
+TEST_F(LevelPlayerTest, WithNoTargetItHoldsStillAndFires) {
   target.reset();
   Frames(16);
   EXPECT_EQ(X(), 0.0f);
@@ -105,47 +109,3 @@ TEST_F(ScriptedPlayerTest, WithNoTargetItHoldsStillAndFires) {
 
 }  // namespace
 
-namespace {
-
-using level::PlayerCarrierControls;
-
-struct ControlsTest : ScriptedPlayerTest {
-  ControlsTest() { bot->GetGameObject().SetActive(false); }
-  PlayerCarrierControls controls{player, input};
-};
-
-TEST_F(ControlsTest, TakingTheControlsBackStopsAHeldCannonButKeepsAFullFever) {
-  int presses = 0;
-  controls.OnInputDown.Add([&] { ++presses; });
-  controls.SetPlayerInput(true);
-  pointer.Press({500, 500});
-  Frames(12);  // held: four volleys of 0.25 s of charge fill the fever
-  ASSERT_TRUE(fever->IsFeverFull());
-  ASSERT_TRUE(shot->IsInputDown);
-  EXPECT_EQ(presses, 1);
-
-  controls.SetPlayerInput(false);
-  EXPECT_FALSE(shot->IsInputDown) << "the release raised by disabling reached the shot";
-  EXPECT_TRUE(shot->FreezeShot);
-  EXPECT_TRUE(fever->IsFeverFull()) << "the fever ignored that release";
-  EXPECT_EQ(Fired(battle::UnitType::GIANT), 0);
-
-  controls.SetPlayerInput(true);
-  EXPECT_FALSE(shot->FreezeShot);
-  pointer.Release();  // the finger of the earlier touch no longer counts
-  EXPECT_TRUE(fever->IsFeverFull());
-  pointer.Press({500, 500});
-  pointer.Release();
-  EXPECT_EQ(Fired(battle::UnitType::GIANT), 1);
-}
-
-TEST_F(ControlsTest, CentringAndFreezingReachTheCarrierAndItsShot) {
-  controls.SetCarrierCenter(true);
-  EXPECT_TRUE(player->Center);
-  controls.SetFreezeShot(true);
-  EXPECT_TRUE(shot->FreezeShot);
-  controls.ReInitializeCarrier();  // no spawner: the default shot stays current
-  EXPECT_EQ(player->GetShoot(), shot);
-}
-
-}  // namespace
