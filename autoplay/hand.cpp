@@ -13,7 +13,8 @@ const engine::ui::PressableQuery& Hand::Look() const {
 }
 
 bool Hand::TapAt(const std::optional<engine::ui::Pressable>& target) {
-  if (!target || !target->interactable) return false;
+  // While the screens take no input (a transition) a tap would do nothing: it waits.
+  if (!target || !target->interactable || !m_Input.Ui().IsRaycasterEnabled()) return false;
   if (m_Down) Up();
   const engine::Vector2 at = target->point;
   m_Seen.reset();
@@ -44,7 +45,7 @@ void Hand::TapScreen() {
 bool Hand::CanTap(const engine::GameObject* element) const {
   if (!element) return false;
   const std::optional<engine::ui::Pressable> p = Look().Of(*element);
-  return p && p->interactable;
+  return p && p->interactable && m_Input.Ui().IsRaycasterEnabled();
 }
 
 bool Hand::CanTap(const engine::Component* part) const {
@@ -53,7 +54,7 @@ bool Hand::CanTap(const engine::Component* part) const {
 
 bool Hand::CanTap(std::string_view nameOrLabel) const {
   const std::optional<engine::ui::Pressable> p = Look().Find(nameOrLabel);
-  return p && p->interactable;
+  return p && p->interactable && m_Input.Ui().IsRaycasterEnabled();
 }
 
 void Hand::Down(engine::Vector2 at) {

@@ -11,8 +11,8 @@
 //   hand.Down({540, 480}); hand.Move({600, 480}); hand.Up();
 //   hand.PressKey(engine::ui::KeyCode::Escape);  // the back key
 //
-// A tap on an element that shows but does not act (a greyed button) is not made: it returns
-// false, as for one that does not show.
+// A tap on an element that shows but does not act (a greyed button), or while the screens take
+// no input (a transition), is not made: it returns false, as for one that does not show.
 
 #include <optional>
 #include <string>

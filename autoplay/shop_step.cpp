@@ -112,7 +112,7 @@ class ShopStep final : public Step {
     // The shop's views are built when it first shows.
     if (m_Stage != Stage::BuyingTickets && !shop->GetGameObject().ActiveInHierarchy()) return true;
     if (m_Stage == Stage::OpeningShop) {
-      if (!Buy(run, *shop, *coins, "coin pack", [this] {
+      if (!TapBuyButton(run, *shop, *coins, "coin pack", [this] {
             engine::log::Info("Autoplay: coin pack granted, coins {}", m_Coins ? m_Coins->Coins() : -1);
           })) {
         return true;
@@ -121,7 +121,7 @@ class ShopStep final : public Step {
       return true;
     }
     if (m_Stage == Stage::BuyingCoins) {
-      if (!Buy(run, *shop, *tickets, "skip-ticket pack", [this] {
+      if (!TapBuyButton(run, *shop, *tickets, "skip-ticket pack", [this] {
             engine::log::Info("Autoplay: skip-ticket pack granted, tickets {}", m_Skipets->NbSkipetsOwned());
           })) {
         return true;
@@ -144,7 +144,7 @@ class ShopStep final : public Step {
 
   // Taps the shop's view of the product, scrolling the shop's list to it when it is out of
   // sight; false while it cannot be tapped yet.
-  bool Buy(const Context& run, collection::ShopScreen& shop, const collection::ProductConfig& product,
+  bool TapBuyButton(const Context& run, collection::ShopScreen& shop, const collection::ProductConfig& product,
            const char* what, std::function<void()> granted) {
     collection::ShopProductViewBase* view = nullptr;
     for (const auto& handle : shop.Products()) {
