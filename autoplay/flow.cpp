@@ -135,10 +135,13 @@ void Flow::Update() {
   if (atHome && (!m_LevelPlayed || m_PlayAgainAfterLevel)) {
     home::PlayButtonSelector& selector = *menu->GetHomeScreen()->m_PlayButtonSelector.Get();
     engine::ui::Button* play = selector.ActivePlayButton();
-    if (!play || !selector.IsButtonEnabled() || !m_Hand->CanTap(play)) {
+    if (!play || !selector.IsButtonEnabled()) {
       m_HomeShownFrames = 0;
     } else if (++m_HomeShownFrames > kHomeLookFrames) {
+      // Looked at once the time is up (reading the screen every frame is dear): a button that
+      // does not show yet is looked at again after another while.
       m_HomeShownFrames = 0;
+      if (!m_Hand->CanTap(play)) return;
       if (m_EndsAtHome && m_EndsAtHome()) {
         // The last level's home visit is over: the run ends here rather than leave a level
         // started and abandoned (a PvP level would count as a retreat against its opponent).
