@@ -43,6 +43,8 @@ const char* PhaseText(level::GamePhase phase) {
 // The frames between two looks of the stuck watch while the hand is idle (a look reads every
 // canvas).
 constexpr int kLookEveryFrames = 30;
+// The frames a look at the screen is kept while the hand does nothing.
+constexpr int kForgetEveryFrames = 6;
 
 }  // namespace
 
@@ -118,7 +120,12 @@ void Flow::Update() {
   if (!m_Remembered) Remember();
   foundation::UIFrame* frame = m_Frame.Get();
   if (!frame || !frame->IsInitialized() || !m_Hand || m_Stuck) return;
-  m_Hand->Forget();  // what the screen showed last frame
+  // A look at the screen is kept for a few frames (reading every canvas is dear): a tap the
+  // hand makes forgets it at once, and a screen that changed is seen a tenth of a second later.
+  if (++m_FramesSinceForget >= kForgetEveryFrames) {
+    m_FramesSinceForget = 0;
+    m_Hand->Forget();
+  }
   auto* menu = frame->GetScreen<home::MainMenuScreen>();
   const bool atHome = menu && frame->IsOpen<home::MainMenuScreen>() && menu->GetHomeScreen() &&
                       menu->GetHomeScreen()->m_PlayButtonSelector;

@@ -109,6 +109,7 @@ class Flow final : public engine::Component {
   std::string m_LastSeen;
   float m_Unchanged = 0.0f;
   int m_LookCountdown = 0;
+  int m_FramesSinceForget = 0;
   bool m_Stuck = false;
 };
 

@@ -59,7 +59,9 @@ class Hand {
 
   engine::Vector2 ScreenSize() const { return m_Input.ScreenSize(); }
   // What a person could press now, topmost first. The look is kept until the hand acts or
-  // Forget is called (the flow does at the start of each frame): reading every canvas is dear.
+  // Forget is called (the flow does every few frames): reading every canvas is dear. Its
+  // elements are compared and their points pressed, never reached through, so a look that
+  // outlived an element is harmless.
   const engine::ui::PressableQuery& Look() const;
   void Forget() { m_Seen.reset(); }
   // Counts every press, move, release and key: the stuck rule watches it.
