@@ -189,7 +189,7 @@ void BuildChampions(engine::Scene& scene, engine::di::Container& c, BattleScene&
              : engine::Vector2{540.0f, 960.0f};
   auto& scripted = go.AddComponent<battle::ScriptedUltimateHud>(*manager, centre);
   ultimates.SetHudFinder([&scripted]() -> battle::IUltimateHud* {
-    return scripted.Scenes().FindObjectOfType<level::ScriptedPlayer>() ? &scripted : nullptr;
+    return scripted.Scenes().FindObjectOfType<autoplay::LevelPlayer>() ? &scripted : nullptr;
   });
 }
 
@@ -281,8 +281,8 @@ void AddPlayerNameTag(engine::di::Container& c, engine::GameObject& carrier) {
   engine::log::Info("Name tag over the player: \"{}\"", tag.Text());
 }
 
-level::ScriptedPlayer::TargetFinder EnemiesFirstTargetFinder(
-    const BattleScene& battle, level::ScriptedPlayer::TargetFinder fallback, float range) {
+autoplay::LevelPlayer::TargetFinder EnemiesFirstTargetFinder(
+    const BattleScene& battle, autoplay::LevelPlayer::TargetFinder fallback, float range) {
   const battle::GameController* controller = &battle.controller;
   return [controller, fallback = std::move(fallback),
           range](engine::Vector3 from) -> std::optional<engine::Vector3> {

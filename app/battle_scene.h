@@ -9,10 +9,10 @@
 
 #include <memory>
 
+#include "autoplay/level_player.h"
 #include "battle/core/game_controller.h"
 #include "battle/core/movement_controller.h"
 #include "engine/physics/physics_world.h"
-#include "level/cannon/scripted_player.h"
 
 namespace engine {
 class GameObject;
@@ -61,7 +61,7 @@ void AddPlayerNameTag(engine::di::Container& container, engine::GameObject& carr
 
 // What the scripted player aims at: the enemy unit nearest to the carrier while one is within
 // `range` of it (an enemy let through reaches the defence line), else what `fallback` names.
-level::ScriptedPlayer::TargetFinder EnemiesFirstTargetFinder(
-    const BattleScene& battle, level::ScriptedPlayer::TargetFinder fallback, float range = 20.0f);
+autoplay::LevelPlayer::TargetFinder EnemiesFirstTargetFinder(
+    const BattleScene& battle, autoplay::LevelPlayer::TargetFinder fallback, float range = 20.0f);
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "app/armory_screens.h"
+#include "app/autoplay_scenarios.h"
 #include "app/battle_scene.h"
 #include "app/game_flow_manager.h"
 #include "app/game_sounds.h"
@@ -24,6 +25,9 @@
 #include "app/scene_context.h"
 #include "app/world_effects.h"
 #include "app/world_renderer.h"
+#include "autoplay/flow.h"
+#include "autoplay/hand.h"
+#include "autoplay/level_player.h"
 #include "collection/shop_installer.h"
 #include "engine/anim/tween_manager.h"
 #include "engine/audio/audio_middleware.h"
@@ -43,7 +47,6 @@
 #include "engine/render/window.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
-#include "app/autoplay_home.h"
 #include "app/cheats_installer.h"
 #include "devtools/scene_cheats.h"
 #include "engine/debug/build_kind.h"
@@ -66,6 +69,7 @@
 #include "home/i_nav_bar_screen.h"
 #include "home/main_menu_screen.h"
 #include "home/main_menu_sequence_manager.h"
+#include "home/diorama_tutorial_popup.h"
 #include "home/diorama_world_installer.h"
 #include "level/cameras/camera_manager.h"
 #include "battle/bridge/crowd_controller.h"
@@ -121,19 +125,6 @@ class SdkInitialization final : public level::IPublisherSdkInitialization {
   platform::QuorinZembaBehaviour& m_Sdk;
 };
 
-const char* PhaseText(level::GamePhase phase) {
-  switch (phase) {
-    case level::GamePhase::NONE: return "NONE";
-    case level::GamePhase::MAIN_MENU: return "MAIN_MENU";
-    case level::GamePhase::GAME: return "GAME";
-    case level::GamePhase::SUCCESS: return "SUCCESS";
-    case level::GamePhase::FAILURE: return "FAILURE";
-    case level::GamePhase::MATCHMAKING: return "MATCHMAKING";
-    case level::GamePhase::PRE_FAILURE: return "PRE_FAILURE";
-  }
-  return "?";
-}
-
 // The home side's dot events go to the channel SDK.
 class HomeDotEvents final : public home::IHomeDotEvents {
  public:
@@ -145,181 +136,6 @@ class HomeDotEvents final : public home::IHomeDotEvents {
 
  private:
   platform::YavixSdk& m_Sdk;
-};
-
-// The scripted flow of an autoplay run around the scripted player's level: it presses play in
-// the main menu once, the failure screen's continue and the result screen's home button, and
-// prints what the run did to the saved state (phases, level counter, coins, base progress).
-class AutoplayFlow final : public engine::Component {
- public:
-  void Inject(engine::di::Container& c) override {
-    m_Events = c.TryResolve<level::IGameEventsDispatcher>();
-    m_Progression = c.TryResolve<level::IProgressionManager>();
-    m_Coins = c.TryResolve<home::ICurrencyManager>();
-    m_Base = c.TryResolve<home::IDioramaProgressData>();
-    m_Frame = c.TryResolve<foundation::UIFrame>();
-    for (const auto& step : m_Steps) step->Inject(c);
-    if (m_Events) {
-      m_Phases.push_back(m_Events->CurrentPhase());
-      m_PhaseToken = m_Events->OnGamePhaseChanged.Add([this](level::GamePhase phase) {
-        if (m_Phases.empty()) Remember();
-        if (m_Phases.back() != phase) m_Phases.push_back(phase);
-        if (phase == level::GamePhase::MAIN_MENU && m_LevelPlayed) Report();
-        if (phase == level::GamePhase::GAME) m_LevelPlayed = true;
-        if (phase == level::GamePhase::SUCCESS || phase == level::GamePhase::FAILURE) {
-          ++m_LevelsPlayed;
-        }
-      });
-    }
-  }
-  void OnDestroy() override {
-    if (m_Events) m_Events->OnGamePhaseChanged.Remove(m_PhaseToken);
-  }
-
-  void Update() override {
-    if (!m_Remembered) Remember();
-    foundation::UIFrame* frame = m_Frame.Get();
-    if (!frame || !frame->IsInitialized()) return;
-    auto* menu = frame->GetScreen<home::MainMenuScreen>();
-    const bool atHome = menu && frame->IsOpen<home::MainMenuScreen>() && menu->GetHomeScreen() &&
-                        menu->GetHomeScreen()->m_PlayButtonSelector;
-    // The steps take turns: a busy one holds the later ones and the presses below, so two
-    // features never drive the screens at once.
-    const AutoplayContext run{*frame, m_LevelsPlayed, atHome};
-    bool held = false;
-    for (std::size_t i = 0; i < m_Steps.size(); ++i) {
-      // A step that holds too long (its screen never came) is passed over until the next level.
-      if (m_GivenUpStep == i && m_GivenUpAt == m_LevelsPlayed) continue;
-      if (!m_Steps[i]->Update(run)) continue;
-      held = true;
-      if (m_HoldingStep != i || m_HoldingFrames == 0) {
-        m_HoldingFrames = 0;
-        m_HoldingSince = std::chrono::steady_clock::now();
-      }
-      m_HoldingStep = i;
-      // Frames and the clock both: a headless run's frames fly while a step waits on a server.
-      if (++m_HoldingFrames > kMaxStepHoldFrames &&
-          std::chrono::steady_clock::now() - m_HoldingSince > kMaxStepHoldTime) {
-        engine::log::Warning(
-            "Autoplay: step {} held the run for {} frames; passed over until the next level", i,
-            m_HoldingFrames);
-        m_GivenUpStep = i;
-        m_GivenUpAt = m_LevelsPlayed;
-        m_HoldingFrames = 0;
-      }
-      break;
-    }
-    if (!held) m_HoldingFrames = 0;
-    if (held) {
-      m_HomeShownFrames = 0;
-      return;
-    }
-    // Play from the home screen once its entry sequence has shown it and the player has looked
-    // at it for a moment (a first-time player is taken straight into a level); the button takes
-    // one press per visit.
-    if (atHome && (!m_LevelPlayed || m_PlayAgainAfterLevel)) {
-      home::PlayButtonSelector& selector = *menu->GetHomeScreen()->m_PlayButtonSelector.Get();
-      engine::ui::Button* play = selector.ActivePlayButton();
-      if (!play || !selector.IsButtonEnabled()) {
-        m_HomeShownFrames = 0;
-      } else if (++m_HomeShownFrames > kHomeLookFrames) {
-        m_HomeShownFrames = 0;
-        if (m_EndsAtHome && m_EndsAtHome()) {
-          // The last level's home visit is over: the run ends here rather than leave a level
-          // started and abandoned (a PvP level would count as a retreat against its opponent).
-          if (!m_EndedAtHome) engine::log::Info("Autoplay: the home visit is over; the run ends at home");
-          m_EndedAtHome = true;
-          return;
-        }
-        engine::log::Info("Autoplay: play pressed on the home screen");
-        play->Click();
-        return;
-      }
-    }
-    if (auto* failure = frame->GetScreen<level::FailureScreen>();
-        failure && failure->GetState() == foundation::ScreenState::Opened &&
-        failure->ContinueButton()) {
-      engine::log::Info("Autoplay: continue pressed on the failure screen");
-      failure->ContinueButton()->onClick.Invoke();
-      return;
-    }
-    Press(frame->GetScreen<level::SuccessScreen>(), "success");
-    Press(frame->GetScreen<level::LoseScreen>(), "lose");
-  }
-
- private:
-  void Press(level::ResultScreenBase* screen, const char* name) {
-    if (!screen || screen->GetState() != foundation::ScreenState::Opened || !screen->IsShowDone()) {
-      return;
-    }
-    if (engine::ui::Button* home = screen->HomeButton()) {
-      engine::log::Info("Autoplay: home pressed on the {} screen", name);
-      home->onClick.Invoke();
-    }
-  }
-
-  std::string Saved() const {
-    return fmt::format("level {}, coins {}, base {} segment {} ({} bricks spent), {} bricks held",
-                       m_Progression ? m_Progression->Level() : -1, m_Coins ? m_Coins->Coins() : -1,
-                       m_Base ? m_Base->DioramaIndex() : -1, m_Base ? m_Base->DioramaSegmentIndex() : -1,
-                       m_Base ? m_Base->DioramaSegmentSpentResources() : -1,
-                       m_Base ? m_Base->Resources() : -1);
-  }
-
-  void Remember() {
-    m_Remembered = true;
-    m_StartLevel = m_Progression ? m_Progression->Level() : 0;
-    m_StartCoins = m_Coins ? m_Coins->Coins() : 0;
-    engine::log::Info("Autoplay: loaded {}", Saved());
-  }
-
-  void Report() {
-    std::string phases;
-    for (level::GamePhase phase : m_Phases) {
-      phases += (phases.empty() ? "" : "→") + std::string(PhaseText(phase));
-    }
-    const int level = m_Progression ? m_Progression->Level() : 0;
-    const int coins = m_Coins ? m_Coins->Coins() : 0;
-    engine::log::Info("Autoplay: phases {}", phases);
-    engine::log::Info("Autoplay: level counter {}→{}, coins {}→{} ({:+} this level)", m_StartLevel,
-                      level, m_StartCoins, coins, coins - m_StartCoins);
-    engine::log::Info("Autoplay: saved {}", Saved());
-  }
-
-  level::IGameEventsDispatcher* m_Events = nullptr;
-  level::IProgressionManager* m_Progression = nullptr;
-  home::ICurrencyManager* m_Coins = nullptr;
-  home::IDioramaProgressData* m_Base = nullptr;
-  engine::Handle<foundation::UIFrame> m_Frame;
-  engine::EventToken m_PhaseToken = 0;
-  std::vector<std::unique_ptr<AutoplayStep>> m_Steps = MakeAutoplaySteps();
-  std::size_t m_HoldingStep = static_cast<std::size_t>(-1);
-  int m_HoldingFrames = 0;
-  std::chrono::steady_clock::time_point m_HoldingSince;
-  std::size_t m_GivenUpStep = static_cast<std::size_t>(-1);
-  int m_GivenUpAt = -1;
-  std::vector<level::GamePhase> m_Phases;
-  int m_LevelsPlayed = 0;
-  int m_StartLevel = 0;
-  int m_StartCoins = 0;
-  bool m_Remembered = false;
-  bool m_LevelPlayed = false;
-  int m_HomeShownFrames = 0;
-
- public:
-  // Two seconds at the fixed step.
-  static constexpr int kHomeLookFrames = 120;
-  // Twenty seconds: more than any step's visit takes.
-  static constexpr int kMaxStepHoldFrames = 1200;
-  static constexpr std::chrono::seconds kMaxStepHoldTime{20};
-  // Whether play is pressed again back home after a level (a run of a set number of frames
-  // plays one level only: it would end the next one before its outcome).
-  bool m_PlayAgainAfterLevel = true;
-  // Asked instead of pressing play: true ends the run at home (its levels are played).
-  std::function<bool()> m_EndsAtHome;
-
- private:
-  bool m_EndedAtHome = false;
 };
 
 bool ParseCount(const std::string& text, std::int64_t& out) {
@@ -850,6 +666,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   ui.Frame()->AddLayerInfos({screensLayer, toastLayer});
   ui.Frame()->AddLayerInfos(collection::ShopScreenLayers(screens));
   AddArmoryScreens(*ui.Frame(), screens, c);
+  home::AddDioramaTutorialScreens(*ui.Frame());
   season::AddAchievementScreens(*ui.Frame());
 
   // The base building's developer values live on a scene object of developer builds.
@@ -889,25 +706,15 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
       "LevelDatas_FixedProgression"};
   engine::GameObject& levelGenerator = scene.CreateGameObject("LevelGenerator");
   auto& generator = levelGenerator.AddComponent<level::LevelGenerator>();
-  std::optional<level::ScriptedPlayer::Mode> autoplay;
-  if (m_Options.autoplay) {
-    autoplay = m_Options.autoplayLose ? level::ScriptedPlayer::Mode::Lose
-                                      : level::ScriptedPlayer::Mode::Win;
-  }
   // The battle first: the player's carrier finds the crowd its shots land in.
   std::shared_ptr<BattleScene> battle = BuildBattleScene(scene, c, m_Loop.GetTime());
   m_GameSceneBattle = battle;
-  const level::CannonSceneObjects cannon = level::BuildCannonScene(scene, c, &generator, autoplay);
+  const level::CannonSceneObjects cannon = level::BuildCannonScene(scene, c, &generator);
   // The defence line behind the carrier: enemies walk against its facing and lose the level
   // when they reach it.
   if (cannon.player) {
     BuildPlayerDefence(scene, c, *battle, cannon.player->GetTransform());
     AddPlayerNameTag(c, cannon.player->GetGameObject());
-  }
-  // The scripted player shoots down the enemies coming at the line before it aims further.
-  if (cannon.bot) {
-    cannon.bot->SetTargetFinder(
-        EnemiesFirstTargetFinder(*battle, level::NearestTargetFinder(&generator)));
   }
   // Every enemy unit that leaves the simulation counts for the chunk being played. The parties
   // outlive the scene, whose crowd takes the subscription with it.
@@ -917,14 +724,36 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   engine::GameObject& flow = scene.CreateGameObject("GameFlowManager");
   flow.AddComponent<GameFlowManager>();
   if (m_Options.autoplay) {
-    auto& autoplay = flow.AddComponent<AutoplayFlow>();
+    // The scripted player: one hand on the device's input road, in the level and around it. It
+    // shoots down the enemies coming at the line before it aims further.
+    if (!m_AutoplayHand) {
+      m_AutoplayHand = std::make_unique<autoplay::Hand>(*m_UISystem,
+                                                        m_Project->TryResolve<engine::PointerSource>());
+    }
+    if (cannon.player) {
+      engine::GameObject& botObject = scene.CreateGameObject("ScriptedPlayer");
+      auto& bot = botObject.AddComponent<autoplay::LevelPlayer>();
+      bot.SetDependencies(m_AutoplayHand.get(), cannon.input, cannon.player,
+                          EnemiesFirstTargetFinder(*battle, autoplay::NearestTargetFinder(&generator)));
+      bot.SetMode(m_Options.autoplayLose ? autoplay::LevelPlayer::Mode::Lose
+                                         : autoplay::LevelPlayer::Mode::Win);
+      engine::log::Info("Autoplay: the scripted player plays ({})",
+                        m_Options.autoplayLose ? "to lose" : "to win");
+    }
+    auto& autoplay = flow.AddComponent<autoplay::Flow>();
+    autoplay.SetHand(*m_AutoplayHand);
+    for (std::unique_ptr<autoplay::Step>& step : MakeScenarioSteps()) autoplay.AddStep(std::move(step));
     autoplay.m_PlayAgainAfterLevel = !m_Options.frames.has_value();
-    if (!m_Window && !m_Options.frames) {
+    if (!m_Options.frames) {
       autoplay.m_EndsAtHome = [this] {
         if (m_AutoplayLevelsOver >= m_Options.levels) m_AutoplayEndedAtHome = true;
         return m_AutoplayEndedAtHome;
       };
     }
+    autoplay.OnStuck = [this] {
+      m_AutoplayStuck = true;
+      m_Loop.RequestQuit();
+    };
   }
   // The home world of bases, far below the lanes; its camera is the diorama view.
   home::BuildDioramaWorld(
@@ -1119,12 +948,13 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       fixedFrame();
       ++ran;
     }
-  } else if (m_Options.autoplay && !m_Window) {
-    // Nobody watches a headless scripted run: it plays at the fixed step as fast as it can and
-    // ends a little after the player, back home from the last level's result screen (a minute
-    // of game time at most after the level ended), has finished its home visit (a minute of
-    // game time back home at most, and of the clock too, as a visit may wait on a server), or
-    // after ten minutes of game time if a level never ends.
+  } else if (m_Options.autoplay) {
+    // Nobody plays along with a scripted run, in a window or not: it plays at the fixed step as
+    // fast as it can (a window shows every frame) and ends a little after the player, back home
+    // from the last level's result screen (a minute of game time at most after the level
+    // ended), has finished its home visit (a minute of game time back home at most, and of the
+    // clock too, as a visit may wait on a server), or after ten minutes of game time if a level
+    // never ends.
     constexpr std::int64_t kAfterHomeFrames = 60;
     constexpr std::int64_t kMaxHomeFrames = 3600;
     constexpr std::int64_t kMaxFrames = 36000;
@@ -1202,7 +1032,8 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
     }
   }
   if (m_ConsoleScript) m_ConsoleScript->Abandon();
-  int code = 0;
+  // A scripted run that got stuck failed, whatever else it did.
+  int code = m_AutoplayStuck ? 3 : 0;
   if (!m_Options.screenshot.empty() && !WriteScreenshot()) code = 1;
   if (m_Window && ran > 0) {
     const double seconds =

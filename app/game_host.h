@@ -17,6 +17,9 @@
 #include "foundation/settings/performance_adapter.h"
 #include "level/game_phase.h"
 
+namespace autoplay {
+class Hand;
+}
 namespace engine::anim {
 class TweenManager;
 }
@@ -163,6 +166,8 @@ class GameHost {
   // A headless scripted run: the levels over so far, and whether its last home visit ended.
   int m_AutoplayLevelsOver = 0;
   bool m_AutoplayEndedAtHome = false;
+  // The scripted player found nothing to do on a screen that did not change: the run fails.
+  bool m_AutoplayStuck = false;
 
   GameOptions m_Options;
   StandInSettings m_StandIns;
@@ -186,6 +191,8 @@ class GameHost {
   std::int64_t m_EffectsFrame = -1;
   // Outlives the containers, whose audio middleware hands it what is posted.
   std::unique_ptr<engine::audio::MixerPlayer> m_SoundPlayer;
+  // The scripted player's hand: scene objects of every game scene hold it, so it outlives them.
+  std::unique_ptr<autoplay::Hand> m_AutoplayHand;
   // Declared before the loop: scene objects, destroyed with the loop, still reach the services.
   std::unique_ptr<engine::di::Container> m_Project;
   std::unique_ptr<engine::di::Container> m_GameScene;

@@ -34,4 +34,4 @@ function(velmora_header_check name)
 endfunction()
 
 velmora_header_check(header_check DIRS engine foundation battle level home collection online
-                     events season platform devtools)
+                     events season platform devtools autoplay)

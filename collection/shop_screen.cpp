@@ -9,7 +9,9 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "home/i_currency_manager.h"
@@ -399,16 +401,20 @@ void ShopScreen::CreateProducts() {
   if (!root.GetComponent<engine::ui::RectTransform>()) {
     root.AddComponent<engine::ui::RectTransform>().SetSizeDelta({1080, 1920});
   }
-  engine::GameObject& products = Rect(root, "ProductsRoot", {1080, 1600}, {0, 80});
+  // The sections are taller together than the screen: they scroll, as the armory's cards do.
+  // The list is its own hit area, so a drag between the products scrolls it too.
+  engine::ui::ScrollRect& scroll = engine::ui::build::ScrollList(root, "ProductsScroll", "ProductsRoot", {1080, 1600}, {0, 80});
+  scroll.horizontal = false;
+  scroll.GetGameObject().AddComponent<engine::ui::RectMask2D>();
+  scroll.GetGameObject().AddComponent<engine::ui::Image>().SetColor({0, 0, 0, 0});
+  engine::GameObject& products = scroll.Content()->GetGameObject();
   m_ProductsRoot = HandleOf(products);
-  float y = 700.0f;
   for (const std::shared_ptr<IShopProduct>& entry : m_ProductsManager->ShopProducts()) {
     engine::GameObject* parent = &products;
     if (entry->HeaderType() != EHeaderType::None) {
       ShopSectionView* section = Section(entry->HeaderType());
       if (!section) {
-        engine::GameObject& object = Rect(products, "Section", {1080, 700}, {0, y});
-        y -= 720.0f;
+        engine::GameObject& object = Rect(products, "Section", {1080, 700}, {0, 0});
         section = &object.AddComponent<ShopSectionView>();
         m_Instantiator->InjectGameObject(object);
         section->Initialize(entry->HeaderType());
@@ -424,6 +430,48 @@ void ShopScreen::CreateProducts() {
     }
     view.Initialize(entry, [this](ShopProductViewBase& pressed) { OnPurchaseButtonPressed(pressed); });
     m_Products.push_back(HandleOf(view));
+  }
+  LayOutSections();
+}
+
+// Each section as tall as its products' rows (two to a row), its header at its top, the
+// sections one under the other from the list's top; the list as tall as they are.
+void ShopScreen::LayOutSections() {
+  constexpr engine::Vector2 kCell{500.0f, 420.0f};
+  constexpr float kGap = 20.0f;
+  constexpr float kHeader = 120.0f;
+  float top = 0.0f;
+  for (const engine::Handle<ShopSectionView>& handle : m_ShopHeaders) {
+    ShopSectionView* section = handle.Get();
+    if (!section) continue;
+    engine::Transform& grid = section->Grid();
+    const int rows = static_cast<int>((grid.ChildCount() + 1) / 2);
+    const float gridHeight = rows > 0 ? static_cast<float>(rows) * kCell.y + static_cast<float>(rows - 1) * kGap : 0.0f;
+    const float height = kHeader + kGap + gridHeight;
+    auto place = [](engine::GameObject& go, engine::Vector2 size, float y) {
+      if (auto* r = go.GetComponent<engine::ui::RectTransform>()) {
+        r->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+        r->SetPivot({0.5f, 1.0f});
+        r->SetSizeDelta(size);
+        r->SetAnchoredPosition({0.0f, y});
+      }
+    };
+    place(section->GetGameObject(), {1080.0f, height}, -top - kGap);
+    if (engine::GameObject* header = section->GetGameObject().FindInChildren("Header")) {
+      place(*header, {1040.0f, kHeader}, 0.0f);
+    }
+    place(grid.GetGameObject(), {1040.0f, gridHeight}, -kHeader - kGap);
+    auto* layout = grid.GetGameObject().GetComponent<engine::ui::GridLayoutGroup>();
+    if (!layout) layout = &grid.GetGameObject().AddComponent<engine::ui::GridLayoutGroup>();
+    layout->cellSize = kCell;
+    layout->spacing = {kGap, kGap};
+    layout->constraint = engine::ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    layout->constraintCount = 2;
+    layout->childAlignment = engine::ui::TextAnchor::UpperCenter;
+    top += kGap + height;
+  }
+  if (auto* content = m_ProductsRoot.Get() ? m_ProductsRoot.Get()->GetComponent<engine::ui::RectTransform>() : nullptr) {
+    content->SetSizeDelta({1080.0f, top + kGap});
   }
 }
 

@@ -240,6 +240,7 @@ class ShopScreen : public engine::Component, public home::INavBarScreen {
 
  private:
   void CreateProducts();
+  void LayOutSections();
   void RefreshProducts();
   void RefreshSections();
   void AnimatePurchase(ShopProductViewBase& view);

@@ -10,12 +10,14 @@
 #include "engine/scene/transform.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/ui/ui_frame.h"
 #include "home/building_progress_controller.h"
 #include "home/diorama_animation_sequence_controller.h"
 #include "home/diorama_camera_controller.h"
 #include "home/diorama_controller.h"
 #include "home/diorama_pvp_animation_controller.h"
 #include "home/diorama_pvp_flag.h"
+#include "home/diorama_tutorial_popup.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
 #include "home/number_diorama_controller.h"
@@ -240,6 +242,7 @@ void DioramaCompletedCelebrationSequence::Inject(engine::di::Container& c) {
     m_DioramaProgressionDescriptor = c.TryResolve<DioramaProgressionDescriptor>();
   }
   if (!m_Localization) m_Localization = c.TryResolve<foundation::ILocalization>();
+  if (!m_UiFrame) m_UiFrame = c.TryResolve<foundation::UIFrame>();
 }
 
 engine::Routine DioramaCompletedCelebrationSequence::Show(bool showTutorialPopup) {
@@ -248,6 +251,16 @@ engine::Routine DioramaCompletedCelebrationSequence::Show(bool showTutorialPopup
   co_await engine::WaitForSeconds{m_CelebrationClipLength};
   if (!showTutorialPopup) co_return;
   m_LastTrigger = "ShowPopup";
+  // The popup's accept button is the only way on: without a popup to show, nothing could
+  // press it, so the celebration goes on rather than wait for ever.
+  engine::Handle<DioramaCompletedCelebrationSequence> self(this);
+  if (!m_UiFrame || !m_UiFrame->Open<DioramaTutorialPopup>(std::make_shared<DioramaTutorialPopupProperties>(
+                        [self] {
+                          if (DioramaCompletedCelebrationSequence* s = self.Get()) s->OnAcceptButtonPressed();
+                        }))) {
+    engine::log::Error("Base: the celebration's tutorial popup cannot be shown; going on without it");
+    m_WasAcceptButtonPressed = true;
+  }
   m_PopupWaiting = true;
   co_await engine::WaitUntil{[this] { return WasAcceptButtonPressed(); }};
   m_PopupWaiting = false;

@@ -38,6 +38,7 @@ class Transform;
 namespace foundation {
 class AssetLoader;
 class ILocalization;
+class UIFrame;
 }  // namespace foundation
 namespace level {
 class ITruePvpManager;
@@ -108,6 +109,8 @@ class DioramaCompletedCelebrationSequence : public engine::Component {
   float m_HidePopupClipLength = 0.5f;
   const DioramaProgressionDescriptor* m_DioramaProgressionDescriptor = nullptr;
   foundation::ILocalization* m_Localization = nullptr;
+  // Shows the tutorial popup (DioramaTutorialPopup), whose accept button ends the wait.
+  foundation::UIFrame* m_UiFrame = nullptr;
 
   void Inject(engine::di::Container& container) override;
 

@@ -2,6 +2,7 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/home_screen.h"
@@ -172,6 +173,9 @@ void NavBarScreensController::SelectScreen(INavBarScreen* screen, ENavBarButton 
 engine::Routine NavBarScreensController::SelectScreenAndHideCurrentScreen(INavBarScreen* screen) {
   INavBarScreen* previous = m_SelectedScreen;
   screen->SetActive(true);
+  // The bar stays drawn and pressable in front of every screen it switches to, also those
+  // added beside it after it was built (the features' screens, the armory).
+  if (NavBarController* bar = m_NavBarController.Get()) bar->GetTransform().SetAsLastSibling();
   m_SelectedScreen = screen;
   m_PendingScreen = screen;
   m_PendingPrevious = previous;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/pointer_source.h"
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/device_input.h"
 
 namespace engine::render {
 
@@ -120,6 +120,7 @@ bool Window::PumpEvents(ui::UISystem& ui, PointerSource* pointer) {
   auto toScreen = [&](int x, int y) {
     return Vector2{static_cast<float>(x) * sx, drawable.y - static_cast<float>(y) * sy};
   };
+  ui::DeviceInput input(ui, pointer);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (m_Filter && e.type != SDL_QUIT && m_Filter(&e)) continue;
@@ -130,35 +131,31 @@ bool Window::PumpEvents(ui::UISystem& ui, PointerSource* pointer) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT || m_MouseHeld) break;
         m_MouseHeld = true;
-        ui.PointerDown(toScreen(e.button.x, e.button.y));
-        if (pointer) pointer->Press(toScreen(e.button.x, e.button.y));
+        input.PointerDown(toScreen(e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION:
-        ui.PointerMove(toScreen(e.motion.x, e.motion.y));
-        if (pointer) pointer->MoveTo(toScreen(e.motion.x, e.motion.y));
+        input.PointerMove(toScreen(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT || !m_MouseHeld) break;
         m_MouseHeld = false;
-        ui.PointerUp(toScreen(e.button.x, e.button.y));
-        if (pointer) pointer->Release(toScreen(e.button.x, e.button.y));
+        input.PointerUp(toScreen(e.button.x, e.button.y));
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
-        if (auto key = KeyFromSdl(e.key.keysym.sym)) ui.KeyDown(*key);
+        if (auto key = KeyFromSdl(e.key.keysym.sym)) input.KeyDown(*key);
         break;
       case SDL_KEYUP:
-        if (auto key = KeyFromSdl(e.key.keysym.sym)) ui.KeyUp(*key);
+        if (auto key = KeyFromSdl(e.key.keysym.sym)) input.KeyUp(*key);
         break;
       case SDL_TEXTINPUT:
-        ui.TypeText(e.text.text);
+        input.TypeText(e.text.text);
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_MouseHeld) {
           // A release outside the window never arrives: let go here.
           m_MouseHeld = false;
-          ui.PointerUp(ui.PointerPosition());
-          if (pointer) pointer->Release();
+          input.PointerCancel();
         }
         break;
       default:

@@ -3,7 +3,8 @@
 // into the engine's input. The mouse goes to the UI (press, move, release; y turned up) and,
 // when a pointer source is given, to the device pointer the level's input reads; keys go to
 // the UI (Escape is the device's back key); a change of the window's size becomes the UI's
-// screen size, so the canvas scaler and the safe area follow it.
+// screen size, so the canvas scaler and the safe area follow it. Mouse and keys take the
+// device input's road (engine/ui/device_input.h), the one a scripted player's finger takes too.
 //
 //   std::unique_ptr<Window> window = Window::Open("velmora", {0, 0});   // null: stay headless
 //   while (window->PumpEvents(ui, &pointer)) { ...; window->GetRenderer().Draw(list, font); }

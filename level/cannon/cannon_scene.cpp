@@ -26,8 +26,7 @@ constexpr int kPlayerFeverRequiredCharge = 8;
 }  // namespace
 
 CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container& c,
-                                    LevelGenerator* generator,
-                                    std::optional<ScriptedPlayer::Mode> autoplay) {
+                                    LevelGenerator* generator) {
   CannonSceneObjects out;
   auto* pointer = c.TryResolve<engine::PointerSource>();
   engine::GameObject& inputObject = scene.CreateGameObject("GameInput");
@@ -70,14 +69,6 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
 
   c.BindInstance<PlayerCarrierControls>(std::make_unique<PlayerCarrierControls>(&player, out.input));
 
-  if (autoplay) {
-    engine::GameObject& botObject = scene.CreateGameObject("ScriptedPlayer");
-    out.bot = &botObject.AddComponent<ScriptedPlayer>();
-    out.bot->SetDependencies(pointer, out.input, &player, NearestTargetFinder(generator));
-    out.bot->SetMode(*autoplay);
-    engine::log::Info("Autoplay: the scripted player plays ({})",
-                      *autoplay == ScriptedPlayer::Mode::Lose ? "to lose" : "to win");
-  }
   return out;
 }
 

@@ -1,13 +1,9 @@
 #pragma once
 // The player's side of the game scene: the level input (bound in the scene's container, so
 // shots and fevers find it), the player's cannon carrier with its spawner and fever, the
-// carrier controls for the level states, and, for a scripted run, the built-in player.
+// and the carrier controls for the level states.
 //
-//   CannonSceneObjects objects = BuildCannonScene(scene, container, &generator, std::nullopt);
-
-#include <optional>
-
-#include "level/cannon/scripted_player.h"
+//   CannonSceneObjects objects = BuildCannonScene(scene, container, &generator);
 
 namespace engine {
 class Scene;
@@ -25,13 +21,11 @@ class LevelGenerator;
 struct CannonSceneObjects {
   GameInput* input = nullptr;
   HumanPlayer* player = nullptr;
-  ScriptedPlayer* bot = nullptr;
 };
 
 // Needs the scene container's cannon bindings (CannonInstaller); what is missing is logged and
 // the carrier is built without it.
 CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container& container,
-                                    LevelGenerator* generator,
-                                    std::optional<ScriptedPlayer::Mode> autoplay);
+                                    LevelGenerator* generator);
 
 }  // namespace level

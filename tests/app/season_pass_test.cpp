@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/autoplay_home.h"
+#include "autoplay/hand.h"
+#include "autoplay/step.h"
 #include "app/season_event_manager.h"
 #include "engine/di/container.h"
 #include "engine/scene/game_object.h"
@@ -36,9 +37,11 @@
 #include "tests/collection/popup_frame.h"
 #include "tests/support/scripted_random.h"
 
-namespace app {
+namespace autoplay {
+std::unique_ptr<Step> MakeSeasonSummaryStep();
+}  // namespace autoplay
 
-std::unique_ptr<AutoplayStep> MakeSeasonAutoplay();
+namespace app {
 
 namespace {
 
@@ -230,13 +233,17 @@ TEST_F(SeasonPassInstall, TheScriptedRunTakesTheSummaryOfAFinishedSeason) {
       loop, ui, c,
       {screens.Register<season::PostSeasonsScreen>("PostSeasonsScreen"),
        screens.Register<season::PostSeasonRewardSPopUp>("PostSeasonRewardSPopUp")});
-  std::unique_ptr<AutoplayStep> step = MakeSeasonAutoplay();
+  ui.Attach(loop);
+  // The summary is taken with presses on its buttons, as a person takes it.
+  autoplay::Hand hand(ui, nullptr);
+  std::unique_ptr<autoplay::Step> step = autoplay::MakeSeasonSummaryStep();
   step->Inject(c);
-  EXPECT_FALSE(step->Update({frame, 0, false}));  // nothing to take
+  EXPECT_FALSE(step->Update({frame, hand, 0, false}));  // nothing to take
   ASSERT_NE(frame.Open<season::PostSeasonsScreen>(), nullptr);
   int held = 0;
-  while (held < 600 && step->Update({frame, 0, false})) {
+  while (held < 600 && step->Update({frame, hand, 0, false})) {
     loop.Frame(1.0f / 60.0f);
+    hand.Forget();
     ++held;
   }
   EXPECT_LT(held, 600);

@@ -10,11 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_settings.h"
+#include "home/diorama_tutorial_popup.h"
 #include "home/diorama_world_installer.h"
 #include "home/diorama_tracking.h"
 #include "home/diorama_viewer_screen.h"
@@ -22,6 +25,7 @@
 #include "home/main_menu_sequence_manager.h"
 #include "home/repair_button.h"
 #include "platform/i_tracking_manager.h"
+#include "tests/collection/popup_frame.h"
 #include "tests/home/base_world_fixture.h"
 #include "tests/support/fake_progression.h"
 
@@ -233,6 +237,11 @@ TEST_F(Road, PartOfTheCostBuildsWithoutCelebration) {
 }
 
 TEST_F(Road, AWholeCostCelebratesWithTheTutorialThenPresentsTheNextBase) {
+  engine::ui::UISystem ui(loop.Scenes());
+  c.BindInstance<engine::SceneManager>(loop.Scenes());  // the popup is made through the container
+  foundation::ScreenRegistry registry;
+  foundation::UIFrame& frame = collection::test_support::BuildPopupFrame(
+      loop, ui, c, {registry.Register<DioramaTutorialPopup>("DioramaTutorialPopup")});
   Build(0, 0, 0);
   manager->CHEAT_AddResources(800);
   DioramaCompletedCelebrationSequence& celebration = *world->m_Celebration.Get();
@@ -242,8 +251,18 @@ TEST_F(Road, AWholeCostCelebratesWithTheTutorialThenPresentsTheNextBase) {
   Seconds(5.0f);
   EXPECT_TRUE(celebration.IsPopupWaiting());
   EXPECT_TRUE(h.IsRunning());
-  celebration.OnAcceptButtonPressed();
+  // The popup is drawn with its accept button; the back key does not close it.
+  ASSERT_TRUE(frame.IsOpen<DioramaTutorialPopup>());
+  ui.KeyDown(engine::ui::KeyCode::Escape);
+  ui.KeyUp(engine::ui::KeyCode::Escape);
+  Seconds(0.5f);
+  ASSERT_TRUE(frame.IsOpen<DioramaTutorialPopup>());
+  EXPECT_TRUE(h.IsRunning());
+  engine::ui::Button* accept = frame.GetScreen<DioramaTutorialPopup>()->AcceptButton();
+  ASSERT_NE(accept, nullptr);
+  accept->Click();
   Seconds(5.0f);
+  EXPECT_FALSE(frame.IsVisible<DioramaTutorialPopup>());
   EXPECT_FALSE(h.IsRunning());
   EXPECT_EQ(data.DioramaIndex(), 1);
   ASSERT_NE(world->FindDiorama(1), nullptr);
@@ -253,6 +272,19 @@ TEST_F(Road, AWholeCostCelebratesWithTheTutorialThenPresentsTheNextBase) {
   EXPECT_NEAR(camera->m_CameraHolderTransform.Get()->Position().x,
               world->GetDioramaWorldCameraPosition(1).x, 1e-3f);
   EXPECT_EQ(road.log, (std::vector<std::string>{"league"}));
+  frame.SetUISystem(nullptr);  // the UI system goes first
+}
+
+// With no frame to show the popup, nothing could ever press its button: the celebration goes on.
+TEST_F(Road, WithoutAFrameTheTutorialPopupIsSkippedInsteadOfWaitedFor) {
+  engine::log::Capture log;
+  Build(0, 0, 0);
+  manager->CHEAT_AddResources(800);
+  engine::RoutineHandle h = world->StartCoroutine(world->TriggerMainMenuSequenceCoroutine());
+  Seconds(20.0f);
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_EQ(data.DioramaIndex(), 1);
+  EXPECT_TRUE(log.Contains("the celebration's tutorial popup cannot be shown"));
 }
 
 TEST_F(Road, ALaterBaseCelebratesWithoutThePopup) {

@@ -1,6 +1,7 @@
 // The folders form layers, and includes only point down them:
 //
 //   app/          may include anything below it
+//   autoplay/     the scripted player: may include anything below it (it reads every feature)
 //   battle/ level/ home/ collection/ online/ events/ season/ platform/ devtools/
 //                 (subsystems) include foundation/ and engine/, and another subsystem only
 //                 through one of its interface headers
@@ -31,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Layer { Engine = 0, Foundation = 1, Subsystem = 2, App = 3 };
+enum class Layer { Engine = 0, Foundation = 1, Subsystem = 2, Autoplay = 3, App = 4 };
 
 struct Folder {
   std::string_view name;
@@ -44,7 +45,8 @@ constexpr std::array kFolders{
     Folder{"home", Layer::Subsystem},       Folder{"collection", Layer::Subsystem},
     Folder{"online", Layer::Subsystem},     Folder{"events", Layer::Subsystem},
     Folder{"season", Layer::Subsystem},     Folder{"platform", Layer::Subsystem},
-    Folder{"devtools", Layer::Subsystem},   Folder{"app", Layer::App},
+    Folder{"devtools", Layer::Subsystem},   Folder{"autoplay", Layer::Autoplay},
+    Folder{"app", Layer::App},
 };
 
 // Enums and plain records that other subsystems may include, beside the `i_` headers.
@@ -156,6 +158,10 @@ TEST(LayerRule, CasesOfTheRule) {
       {"battle/bridge/mobs_manager.cpp", "battle/core/unit_data.h", true},
       {"home/main_menu_state.cpp", "foundation/ui/ui_frame.h", true},
       {"app/installers.cpp", "level/progression/progression_manager.h", true},
+      {"app/game_host.cpp", "autoplay/flow.h", true},
+      {"autoplay/armory_step.cpp", "collection/armory_screen.h", true},  // it reads the screens
+      {"autoplay/flow.cpp", "app/game_host.h", false},
+      {"level/cannon/cannon_scene.cpp", "autoplay/level_player.h", false},
       {"level/chunk.cpp", "../battle/core/unit_data.h", false},
       {"level/chunk.cpp", "gtest/gtest.h", true},
       {"level/chunk.cpp", "spdlog/spdlog.h", true},

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/autoplay_home.h"
+#include "autoplay/step.h"
 #include "collection/i_matchmaking_decks.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
@@ -15,18 +15,18 @@
 #include "online/i_match_maker.h"
 #include "online/matchmaking_screens.h"
 
-namespace app {
+namespace autoplay {
 
 namespace {
 
-class MatchmakingAutoplay final : public AutoplayStep {
+class MatchmakingStep final : public Step {
  public:
   void Inject(engine::di::Container& container) override {
     m_Screens = dynamic_cast<online::MatchmakingScreens*>(container.TryResolve<online::IMatchmakingPresentation>());
     m_MatchMaker = container.TryResolve<online::IMatchMaker>();
   }
 
-  bool Update(const AutoplayContext& run) override {
+  bool Update(const Context& run) override {
     if (run.atHome || !m_Screens) {
       m_Stage = Stage::None;
       return false;
@@ -69,6 +69,6 @@ class MatchmakingAutoplay final : public AutoplayStep {
 
 }  // namespace
 
-std::unique_ptr<AutoplayStep> MakeMatchmakingAutoplay() { return std::make_unique<MatchmakingAutoplay>(); }
+std::unique_ptr<Step> MakeMatchmakingStep() { return std::make_unique<MatchmakingStep>(); }
 
-}  // namespace app
+}  // namespace autoplay

@@ -1,12 +1,14 @@
 // The scripted run's armory visit: booster packs and new cards presented on screen are tapped
-// through; back home after a level it opens the armory from the navigation bar, takes the
-// rewarded-video booster pack (its opening is tapped through), levels up the first card the
-// coins can pay, waits for the presentation and goes home again. A visit that found nothing to
-// pay is tried again after the next level. Each step is printed.
+// through (a tap on the screen); back home after a level it opens the armory with the bar's
+// button, takes the rewarded-video booster pack (its opening is tapped through), taps the front
+// cannon's card and closes its detail popup, levels up the first card the coins can pay with
+// its button, waits for the presentation and goes home again with the bar's button. A visit
+// that found nothing to pay is tried again after the next level. Each step is printed.
 
 #include <string>
 
-#include "app/autoplay_home.h"
+#include "autoplay/hand.h"
+#include "autoplay/step.h"
 #include "collection/armory_screen.h"
 #include "collection/booster_pack_opening.h"
 #include "collection/card_controller.h"
@@ -21,11 +23,12 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
+#include "home/home_screen.h"
 #include "home/i_currency_manager.h"
 #include "home/main_menu_screen.h"
 #include "home/nav_bar.h"
 
-namespace app {
+namespace autoplay {
 namespace {
 
 // Frames given to the armory to offer a card the coins can pay (the coins counter settles,
@@ -33,16 +36,19 @@ namespace {
 constexpr int kFramesToFindACard = 240;
 // Frames a presentation is looked at before each tap.
 constexpr int kFramesPerTap = 20;
+// The bar's buttons.
+constexpr const char* kArmoryButton = "ArmoryButton";
+constexpr const char* kHomeButton = "HomeButton";
 
-class ArmoryAutoplay final : public AutoplayStep {
+class ArmoryStep final : public Step {
  public:
   void Inject(engine::di::Container& c) override {
     m_Armory = c.TryResolve<collection::IArmoryManager>();
     m_Coins = c.TryResolve<home::ICurrencyManager>();
   }
 
-  bool Update(const AutoplayContext& run) override {
-    if (TapPresentations(run.frame)) return true;
+  bool Update(const Context& run) override {
+    if (TapPresentations(run)) return true;
     if (m_State == State::Done && !m_LevelledUp && run.levelsPlayed > m_VisitLevel) {
       m_State = State::Open;
     }
@@ -57,13 +63,16 @@ class ArmoryAutoplay final : public AutoplayStep {
     }
     switch (m_State) {
       case State::Open:
+        // From the home screen only: another visit may have the bar elsewhere.
+        if (nav->SelectedScreen() != static_cast<home::INavBarScreen*>(nav->GetHomeScreen())) return false;
+        if (!run.hand.Tap(kArmoryButton)) return false;
         engine::log::Info("Autoplay: armory opened from the navigation bar");
         m_VisitLevel = run.levelsPlayed;
-        nav->SelectArmory(false);
         m_State = m_PackTaken ? State::Detail : State::Pack;
         m_Frames = 0;
+        m_Waited = 0;
         return true;
-      case State::Pack: return TakePack(*screen, run.frame);
+      case State::Pack: return TakePack(*screen, run);
       case State::WaitPack:
         if (run.frame.IsOpen<collection::BoosterPackOpeningSequence>()) m_PackShown = true;
         if ((m_PackShown && !run.frame.IsOpen<collection::BoosterPackOpeningSequence>()) ||
@@ -72,19 +81,21 @@ class ArmoryAutoplay final : public AutoplayStep {
           m_Frames = 0;
         }
         return true;
-      case State::Detail: return ShowDetail(*screen, run.frame);
-      case State::Pick: return Pick(*screen, *nav);
-      case State::Paying: return WaitForPayment(*nav);
+      case State::Detail: return ShowDetail(*screen, run);
+      case State::Pick: return Pick(*screen, run);
+      case State::Paying: return WaitForPayment(run);
+      case State::Leaving: return GoHome(*nav, run);
       case State::Done: return false;
     }
     return false;
   }
 
  private:
-  enum class State { Open, Pack, WaitPack, Detail, Pick, Paying, Done };
+  enum class State { Open, Pack, WaitPack, Detail, Pick, Paying, Leaving, Done };
 
   // Taps the front cannon's card, prints what its detail popup shows and closes it.
-  bool ShowDetail(collection::ArmoryScreen& screen, foundation::UIFrame& frame) {
+  bool ShowDetail(collection::ArmoryScreen& screen, const Context& run) {
+    foundation::UIFrame& frame = run.frame;
     if (auto* popup = frame.GetScreen<collection::ArmoryCardDetailPopup>();
         popup && frame.IsOpen<collection::ArmoryCardDetailPopup>()) {
       if (++m_Frames < kFramesPerTap) return true;
@@ -94,43 +105,53 @@ class ArmoryAutoplay final : public AutoplayStep {
                         card ? card->CardNameKey() : "?",
                         popup->m_CardLevel ? popup->m_CardLevel->GetText() : "?",
                         fireRate ? fireRate->CurrentText() : "-", fireRate ? fireRate->NextText() : "-");
-      if (engine::ui::Button* close = popup->m_CloseButton.Get()) close->Click();
+      if (!run.hand.Tap(popup->m_CloseButton.Get())) return true;
       m_State = State::Pick;
       m_Frames = 0;
       return true;
     }
     collection::ArmorySection* cannons = screen.Section(collection::CardType::Cannon);
-    if (!cannons || cannons->Cells().empty() || m_Frames > 0) {
+    if (!cannons || cannons->Cells().empty() || m_Frames > kFramesToFindACard) {
       m_State = State::Pick;
+      m_Frames = 0;
       return true;
     }
-    if (collection::CardController* face = cannons->Cells().front().second->m_CardController.Get()) {
+    collection::CardController* face = cannons->Cells().front().second->m_CardController.Get();
+    if (m_Frames == 0 && run.hand.Tap(face)) {
       engine::log::Info("Autoplay: card tapped in the armory grid");
-      face->OnCardButtonPressed();
+      m_Frames = 1;
+    } else if (m_Frames > 0) {
+      ++m_Frames;  // the popup opens
+    } else if (++m_Waited > kFramesToFindACard) {
+      m_State = State::Pick;  // the card does not show
     }
-    m_Frames = 1;
     return true;
   }
 
-  bool TakePack(collection::ArmoryScreen& screen, foundation::UIFrame&) {
+  bool TakePack(collection::ArmoryScreen& screen, const Context& run) {
     if (!screen.IsReadyToBeShown()) return true;
-    m_PackTaken = true;
     auto* pack = screen.GetGameObject().GetComponentInChildren<collection::ArmoryBoosterPackRv>();
     engine::ui::Button* button = pack ? pack->m_Button.Get() : nullptr;
-    if (!button || !button->IsInteractable()) {
+    if (!run.hand.CanTap(button)) {
+      // The screen may still be coming in.
+      if (++m_Frames < kFramesPerTap * 3) return true;
+      m_PackTaken = true;
       engine::log::Info("Autoplay: the armory offers no booster pack");
-      m_State = State::Pick;
+      m_State = State::Detail;
+      m_Frames = 0;
       return true;
     }
+    m_PackTaken = true;
     engine::log::Info("Autoplay: booster pack taken for a rewarded video in the armory");
-    button->Click();
+    run.hand.Tap(button);
     m_State = State::WaitPack;
     m_Frames = 0;
     return true;
   }
 
   // Taps through a booster-pack opening or a card unlock on screen; true while one shows.
-  bool TapPresentations(foundation::UIFrame& frame) {
+  bool TapPresentations(const Context& run) {
+    foundation::UIFrame& frame = run.frame;
     if (auto* packs = frame.GetScreen<collection::BoosterPackOpeningSequence>();
         packs && frame.IsOpen<collection::BoosterPackOpeningSequence>()) {
       if (packs->IsWaitingForClick() && ++m_TapFrames > kFramesPerTap) {
@@ -149,7 +170,7 @@ class ArmoryAutoplay final : public AutoplayStep {
         } else {
           engine::log::Info("Autoplay: booster pack of {} cards tapped to close", shown);
         }
-        packs->OnOpenPackButtonPressed();
+        run.hand.TapScreen();
       }
       return true;
     }
@@ -159,7 +180,7 @@ class ArmoryAutoplay final : public AutoplayStep {
         m_TapFrames = 0;
         const collection::ICardData* card = unlock->ShownCard();
         engine::log::Info("Autoplay: new card {} presented, tapped", card ? card->CardNameKey() : "?");
-        unlock->OnScreenTouched();
+        run.hand.TapScreen();
       }
       return true;
     }
@@ -167,7 +188,7 @@ class ArmoryAutoplay final : public AutoplayStep {
     return false;
   }
 
-  bool Pick(collection::ArmoryScreen& screen, home::NavBarScreensController& nav) {
+  bool Pick(collection::ArmoryScreen& screen, const Context& run) {
     if (!screen.IsReadyToBeShown()) return true;
     for (collection::CardType type : {collection::CardType::Cannon, collection::CardType::Mob,
                                       collection::CardType::Champion}) {
@@ -176,12 +197,12 @@ class ArmoryAutoplay final : public AutoplayStep {
       for (auto [id, cell] : section->Cells()) {
         collection::CardUpgradeButton* button = cell->m_CardUpgradeButton.Get();
         engine::ui::Button* pay = button ? button->m_UpgradeButton.Get() : nullptr;
-        if (!pay || !pay->GetGameObject().ActiveInHierarchy() || !pay->IsInteractable()) continue;
+        if (!run.hand.CanTap(pay)) continue;
         const collection::ICardData* card = cell->CardData();
         engine::log::Info("Autoplay: card {} levelled up for {} coins (level {}, coins {})",
                           card ? card->CardNameKey() : std::to_string(id), cell->CurrentPrice(),
                           card ? card->Level() : 0, m_Coins ? m_Coins->Coins() : -1);
-        pay->Click();
+        run.hand.Tap(pay);
         m_LevelledUp = true;
         m_Paying = cell;
         m_State = State::Paying;
@@ -190,24 +211,30 @@ class ArmoryAutoplay final : public AutoplayStep {
     }
     if (++m_Frames < kFramesToFindACard) return true;
     engine::log::Info("Autoplay: no card can be levelled up with {} coins", m_Coins ? m_Coins->Coins() : -1);
-    GoHome(nav);
-    return false;
+    m_State = State::Leaving;
+    return true;
   }
 
-  bool WaitForPayment(home::NavBarScreensController& nav) {
+  bool WaitForPayment(const Context&) {
     if (m_Paying && m_Paying->IsAnimatingLevelUpSpending()) return true;
     const collection::ICardData* card = m_Paying ? m_Paying->CardData() : nullptr;
     engine::log::Info("Autoplay: level-up presented, card {} now level {}, coins {}",
                       card ? card->CardNameKey() : "?", card ? card->Level() : 0,
                       m_Coins ? m_Coins->Coins() : -1);
-    GoHome(nav);
-    return false;
+    m_State = State::Leaving;
+    return true;
   }
 
-  void GoHome(home::NavBarScreensController& nav) {
-    engine::log::Info("Autoplay: back to the home screen from the armory");
-    nav.SelectHomeScreen(false);
-    m_State = State::Done;
+  bool GoHome(home::NavBarScreensController& nav, const Context& run) {
+    if (nav.SelectedScreen() == static_cast<home::INavBarScreen*>(nav.GetHomeScreen())) {
+      m_State = State::Done;
+      return false;
+    }
+    if (m_Frames++ == 0 && run.hand.Tap(kHomeButton)) {
+      engine::log::Info("Autoplay: back to the home screen from the armory");
+    }
+    if (m_Frames > kFramesPerTap) m_Frames = 0;  // pressed again if the bar did not take it
+    return true;
   }
 
   collection::IArmoryManager* m_Armory = nullptr;
@@ -216,6 +243,7 @@ class ArmoryAutoplay final : public AutoplayStep {
   State m_State = State::Open;
   int m_Frames = 0;
   int m_TapFrames = 0;
+  int m_Waited = 0;
   bool m_PackTaken = false;
   bool m_PackShown = false;
   bool m_LevelledUp = false;
@@ -224,6 +252,6 @@ class ArmoryAutoplay final : public AutoplayStep {
 
 }  // namespace
 
-std::unique_ptr<AutoplayStep> MakeArmoryAutoplay() { return std::make_unique<ArmoryAutoplay>(); }
+std::unique_ptr<Step> MakeArmoryStep() { return std::make_unique<ArmoryStep>(); }
 
-}  // namespace app
+}  // namespace autoplay

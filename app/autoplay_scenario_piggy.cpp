@@ -11,7 +11,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/autoplay_home.h"
+#include "app/autoplay_scenarios.h"
+#include "autoplay/step.h"
 #include "engine/di/container.h"
 #include "engine/event.h"
 #include "engine/log/log.h"
@@ -24,7 +25,7 @@ namespace app {
 
 namespace {
 
-class PiggyAutoplay final : public AutoplayStep {
+class PiggyAutoplay final : public autoplay::Step {
  public:
   void Inject(engine::di::Container& container) override {
     m_Race = container.TryResolve<events::IPiggyRaceEventManager>();
@@ -46,7 +47,7 @@ class PiggyAutoplay final : public AutoplayStep {
     });
   }
 
-  bool Update(const AutoplayContext& run) override {
+  bool Update(const autoplay::Context& run) override {
     // The switched-off race answers UseBackend false and refuses every other read.
     if (!m_Race || !m_Backend || !m_Race->UseBackend() || !m_Race->IsInitialized()) return false;
     // A first-time player is taken straight into a level: the join comes first, wherever the
@@ -162,6 +163,6 @@ class PiggyAutoplay final : public AutoplayStep {
 
 }  // namespace
 
-std::unique_ptr<AutoplayStep> MakePiggyAutoplay() { return std::make_unique<PiggyAutoplay>(); }
+std::unique_ptr<autoplay::Step> MakePiggyAutoplay() { return std::make_unique<PiggyAutoplay>(); }
 
 }  // namespace app

@@ -1,6 +1,7 @@
-// The scripted player's PvP at home, with server PvP on. It goes through the attack
-// presentations as a player would: it presses the banner's continue button once every flag is
-// planted and waits while a revenge flag is pulled. Attacks that arrive while it is already home
+// A scenario of the scripted runs with server PvP on, not yet played through the screens alone:
+// the presentation of attacks that arrive while at home and the attack back are started
+// through the managers. It presses the banner's continue button once every flag is planted and
+// waits while a revenge flag is pulled. Attacks that arrive while it is already home
 // (the sync answered after the entry sequence) are presented then. Once per run it attacks back
 // the first attack it has not answered yet, from the received-attacks list when its coins cover
 // the price, so that the next level it plays is that revenge or counter-attack. While a sync is
@@ -12,7 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "app/autoplay_home.h"
+#include "app/autoplay_scenarios.h"
+#include "autoplay/hand.h"
+#include "autoplay/step.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -32,7 +35,7 @@ namespace app {
 
 namespace {
 
-class PvpAutoplay final : public AutoplayStep {
+class PvpAutoplay final : public autoplay::Step {
  public:
   void Inject(engine::di::Container& container) override {
     m_MatchMaker = dynamic_cast<online::MatchMaker*>(container.TryResolve<online::IMatchMaker>());
@@ -40,8 +43,8 @@ class PvpAutoplay final : public AutoplayStep {
     m_Coins = container.TryResolve<home::ICurrencyManager>();
   }
 
-  bool Update(const AutoplayContext& run) override {
-    if (PressContinueOnBanner(run.frame)) return true;
+  bool Update(const autoplay::Context& run) override {
+    if (PressContinueOnBanner(run)) return true;
     // The revenge presentation closes its screen itself.
     if (run.frame.IsOpen<online::RevengedAttackScreen>()) return true;
     if (m_Received && m_Received->IsPresenting()) return true;
@@ -93,14 +96,12 @@ class PvpAutoplay final : public AutoplayStep {
   }
 
   // True while the banner is open.
-  static bool PressContinueOnBanner(foundation::UIFrame& frame) {
-    auto* banner = frame.GetScreen<online::ReceivedAttacksBannerScreen>();
-    if (!banner || !frame.IsOpen<online::ReceivedAttacksBannerScreen>()) return false;
-    engine::ui::Button* button = banner->ContinueButton();
-    if (button && button->GetGameObject().ActiveSelf()) {
+  static bool PressContinueOnBanner(const autoplay::Context& run) {
+    auto* banner = run.frame.GetScreen<online::ReceivedAttacksBannerScreen>();
+    if (!banner || !run.frame.IsOpen<online::ReceivedAttacksBannerScreen>()) return false;
+    if (run.hand.Tap(banner->ContinueButton())) {
       engine::log::Info("Autoplay: continue pressed on the received-attacks banner ({} tooltip(s))",
                         banner->Tooltips().size());
-      button->Click();
     }
     return true;
   }
@@ -145,6 +146,6 @@ class PvpAutoplay final : public AutoplayStep {
 
 }  // namespace
 
-std::unique_ptr<AutoplayStep> MakePvpAutoplay() { return std::make_unique<PvpAutoplay>(); }
+std::unique_ptr<autoplay::Step> MakePvpAutoplay() { return std::make_unique<PvpAutoplay>(); }
 
 }  // namespace app

@@ -1,12 +1,14 @@
-// The scripted run's shop visit: back home after the first level, it buys a coin pack and a
-// skip-ticket pack from the store (through the shop screen when the home side shows one), then
-// in the next level it picks a power-up on the selector with a skip ticket in place of the
-// video. A player who bought tickets before (a later run on the same data) buys nothing.
-
-#include "app/autoplay_home.h"
+// The scripted run's shop visit: back home after the first level, it opens the shop with the
+// bar's button and buys a coin pack and a skip-ticket pack by pressing their views (scrolling
+// the list to them, confirming the first ticket purchase), then goes home with the bar; in the
+// next level it picks a power-up on the selector, when the level offers it, with a skip ticket
+// in place of the video. A player who bought tickets before (a later run on the same data)
+// buys nothing.
 
 #include <string>
 
+#include "autoplay/hand.h"
+#include "autoplay/step.h"
 #include "collection/i_power_up_player.h"
 #include "collection/i_power_ups_manager.h"
 #include "collection/i_products_manager.h"
@@ -19,6 +21,7 @@
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/i_currency_manager.h"
@@ -26,18 +29,20 @@
 #include "home/main_menu_screen.h"
 #include "home/nav_bar.h"
 #include "level/game_events/i_game_events_dispatcher.h"
-#include "level/states/i_level_screens.h"
 
-namespace app {
+namespace autoplay {
 namespace {
 
-// Frames of play after which the run offers the selector itself when the level did not.
-constexpr int kFramesBeforeOwnSelector = 120;
+// The bar's buttons.
+constexpr const char* kShopButton = "ShopButton";
+constexpr const char* kHomeButton = "HomeButton";
+// Drags over the shop's list before a view out of sight is given up.
+constexpr int kMaxScrolls = 20;
 
 constexpr const char* kCoinPack = "com.dremholt.velmora.coins_s";
 constexpr const char* kTicketPack = "com.dremholt.velmora.skipetss";
 
-class ShopAutoplay final : public AutoplayStep {
+class ShopStep final : public Step {
  public:
   void Inject(engine::di::Container& c) override {
     m_Products = c.TryResolve<collection::IProductsManager>();
@@ -46,7 +51,6 @@ class ShopAutoplay final : public AutoplayStep {
     m_Coins = c.TryResolve<home::ICurrencyManager>();
     m_PowerUps = c.TryResolve<collection::IPowerUpsManager>();
     m_Events = c.TryResolve<level::IGameEventsDispatcher>();
-    m_Selector = c.TryResolve<level::IPowerUpsSelector>();
     if (m_Skipets) m_BoughtBefore = m_Skipets->WereSkipetsPurchased();
     // The grant is what the run waits for, whichever screen bought.
     if (auto* flow = c.TryResolve<collection::PurchaseManager>()) {
@@ -59,7 +63,7 @@ class ShopAutoplay final : public AutoplayStep {
     }
   }
 
-  bool Update(const AutoplayContext& run) override {
+  bool Update(const Context& run) override {
     if (!m_Products || !m_Purchases || !m_Skipets || m_BoughtBefore) return false;
     if (run.atHome && run.levelsPlayed == 1 && m_Stage < Stage::Bought) return Shop(run);
     if (!run.atHome && (m_Stage == Stage::Bought || m_Stage == Stage::SelectorOpen) && m_Events &&
@@ -72,111 +76,131 @@ class ShopAutoplay final : public AutoplayStep {
  private:
   enum class Stage { Waiting, OpeningShop, BuyingCoins, BuyingTickets, Bought, SelectorOpen, Done };
 
-  bool Shop(const AutoplayContext& run) {
-    if (m_Purchases->IsPurchaseInProgress() || m_Pending ||
-        run.frame.IsOpen<collection::PurchaseFlowPopup>()) {
+  bool Shop(const Context& run) {
+    if (m_Purchases->IsPurchaseInProgress() || run.frame.IsOpen<collection::PurchaseFlowPopup>()) {
+      return true;
+    }
+    home::NavBarScreensController* screens = NavBarScreens(run);
+    collection::ShopScreen* shop = screens ? dynamic_cast<collection::ShopScreen*>(screens->m_ShopScreen) : nullptr;
+    if (m_Pending) {
+      // The first ticket purchase asks for a confirmation in the shop's popup.
+      if (m_Popup && run.hand.Tap(m_Popup->m_ConfirmButton.Get())) {
+        engine::log::Info("Autoplay: first ticket purchase confirmed");
+        m_Popup = nullptr;
+      }
       return true;
     }
     const collection::ProductConfig* coins = m_Products->GetProductConfigById(kCoinPack);
     const collection::ProductConfig* tickets = m_Products->GetProductConfigById(kTicketPack);
-    if (!coins || !tickets) {
-      engine::log::Error("Autoplay: the shop sells no coin or ticket pack; nothing bought");
+    if (!coins || !tickets || !shop) {
+      engine::log::Error("Autoplay: the home side shows no shop with a coin and a ticket pack; nothing bought");
       m_Stage = Stage::Done;
       return false;
     }
     // The store is ready once it gives prices.
     if (coins->LocalizedPrice().empty() || tickets->LocalizedPrice().empty()) return true;
-    home::NavBarScreensController* screens = NavBarScreens(run);
-    collection::ShopScreen* shop = screens ? dynamic_cast<collection::ShopScreen*>(screens->m_ShopScreen) : nullptr;
+    const bool onHome = screens->SelectedScreen() == static_cast<home::INavBarScreen*>(screens->GetHomeScreen());
     if (m_Stage == Stage::Waiting) {
       // Another step's visit to a screen of the bar goes first.
-      if (screens && screens->SelectedScreen() != static_cast<home::INavBarScreen*>(screens->GetHomeScreen())) {
-        return true;
-      }
-      m_Stage = Stage::OpeningShop;
-      if (shop) {
+      if (!onHome) return true;
+      if (run.hand.Tap(kShopButton)) {
         engine::log::Info("Autoplay: shop opened from the navigation bar");
-        screens->SelectShop(false);
+        m_Stage = Stage::OpeningShop;
       }
       return true;
     }
     // The shop's views are built when it first shows.
-    if (shop && !shop->GetGameObject().ActiveInHierarchy()) return true;
+    if (m_Stage != Stage::BuyingTickets && !shop->GetGameObject().ActiveInHierarchy()) return true;
     if (m_Stage == Stage::OpeningShop) {
+      if (!TapBuyButton(run, *shop, *coins, "coin pack", [this] {
+            engine::log::Info("Autoplay: coin pack granted, coins {}", m_Coins ? m_Coins->Coins() : -1);
+          })) {
+        return true;
+      }
       m_Stage = Stage::BuyingCoins;
-      Buy(shop, *coins, "coin pack", [this] {
-        engine::log::Info("Autoplay: coin pack granted, coins {}", m_Coins ? m_Coins->Coins() : -1);
-      });
       return true;
     }
     if (m_Stage == Stage::BuyingCoins) {
+      if (!TapBuyButton(run, *shop, *tickets, "skip-ticket pack", [this] {
+            engine::log::Info("Autoplay: skip-ticket pack granted, tickets {}", m_Skipets->NbSkipetsOwned());
+          })) {
+        return true;
+      }
       m_Stage = Stage::BuyingTickets;
-      Buy(shop, *tickets, "skip-ticket pack", [this] {
-        engine::log::Info("Autoplay: skip-ticket pack granted, tickets {}", m_Skipets->NbSkipetsOwned());
-      });
       return true;
     }
-    if (screens) screens->SelectHomeScreen(false);
+    if (!onHome) {
+      run.hand.Tap(kHomeButton);
+      return true;
+    }
     m_Stage = Stage::Bought;
     return false;
   }
 
-  // Through the shop screen's view of the product when there is one (its confirmation popup
-  // confirmed), else through the purchase flow directly.
-  static home::NavBarScreensController* NavBarScreens(const AutoplayContext& run) {
+  static home::NavBarScreensController* NavBarScreens(const Context& run) {
     auto* menu = run.frame.GetScreen<home::MainMenuScreen>();
     return menu ? menu->NavBarScreens() : nullptr;
   }
 
-  void Buy(collection::ShopScreen* shop, const collection::ProductConfig& product, const char* what,
-           std::function<void()> granted) {
+  // Taps the shop's view of the product, scrolling the shop's list to it when it is out of
+  // sight; false while it cannot be tapped yet.
+  bool TapBuyButton(const Context& run, collection::ShopScreen& shop, const collection::ProductConfig& product,
+           const char* what, std::function<void()> granted) {
+    collection::ShopProductViewBase* view = nullptr;
+    for (const auto& handle : shop.Products()) {
+      collection::ShopProductViewBase* v = handle.Get();
+      if (v && v->Product() && v->Product()->Id() == product.Id() && v->m_Button.Get()) view = v;
+    }
+    if (!view) {
+      engine::log::Error("Autoplay: the shop shows no view of '{}'; nothing bought", product.Id());
+      return true;
+    }
+    if (!run.hand.CanTap(view->m_Button.Get())) {
+      if (m_Scrolls == 0) engine::log::Info("Autoplay: the shop's '{}' is out of sight; scrolling to it", product.Id());
+      Scroll(run, *view);
+      return false;
+    }
+    m_Scrolls = 0;
     m_Pending = true;
     engine::log::Info("Autoplay: buying the {} '{}' for {}", what, product.Id(), product.LocalizedPrice());
-    auto done = [this, granted] {
+    m_Granted = [this, granted] {
       m_Pending = false;
+      m_Popup = nullptr;
       granted();
     };
-    m_Granted = done;
     m_WatchedId = product.Id();
-    if (shop) {
-      for (const auto& handle : shop->Products()) {
-        collection::ShopProductViewBase* view = handle.Get();
-        if (!view || !view->Product() || view->Product()->Id() != product.Id() || !view->m_Button.Get()) {
-          continue;
-        }
-        view->m_Button->onClick.Invoke();
-        if (collection::ShopProductPopup* popup = shop->Popup(*view->Product());
-            popup && popup->GetGameObject().ActiveSelf() && popup->m_ConfirmButton.Get()) {
-          engine::log::Info("Autoplay: first ticket purchase confirmed");
-          popup->m_ConfirmButton->onClick.Invoke();
-        }
-        return;
-      }
-    }
-    m_Purchases->PurchaseProduct(product, {});
+    run.hand.Tap(view->m_Button.Get());
+    collection::ShopProductPopup* popup = shop.Popup(*view->Product());
+    m_Popup = popup && popup->GetGameObject().ActiveInHierarchy() ? popup : nullptr;
+    return true;
+  }
+
+  // A drag over the shop's list toward the view: a person scrolls to what is out of sight.
+  void Scroll(const Context& run, const collection::ShopProductViewBase& view) {
+    const engine::Vector2 screen = run.hand.ScreenSize();
+    const engine::ui::RectTransform* target = view.GetGameObject().GetComponent<engine::ui::RectTransform>();
+    if (!target || ++m_Scrolls > kMaxScrolls) return;
+    const float below = target->WorldRect().Center().y < screen.y * 0.5f ? 1.0f : -1.0f;
+    const engine::Vector2 from{screen.x * 0.5f, screen.y * 0.5f};
+    run.hand.Down(from);
+    for (int i = 1; i <= 6; ++i) run.hand.Move({from.x, from.y + below * screen.y * 0.05f * static_cast<float>(i)});
+    run.hand.Up();
   }
 
   // The level offers the selector during the cannon's transit and brings its cards alive once
   // the cannon arrives.
-  void PickPowerUp(const AutoplayContext& run) {
+  void PickPowerUp(const Context& run) {
     if (m_Stage == Stage::Bought) {
       auto* selector = run.frame.IsOpen<collection::PowerUpsSelectorScreen>()
                            ? run.frame.GetScreen<collection::PowerUpsSelectorScreen>()
                            : nullptr;
-      if (!selector && ++m_PlayFrames == kFramesBeforeOwnSelector && m_Selector) {
-        // This level's start has no transit that offers it: the run offers it the same way.
-        engine::log::Info("Autoplay: no selector offered by the level; offering it");
-        m_Selector->Open();
-        m_Selector->ActivateButtons();
-        return;
-      }
       collection::PowerUpCard* card = selector ? selector->Card(collection::EPowerUpType::FireRate) : nullptr;
-      if (!card || !card->IsInteractable()) return;
+      if (!card || !card->IsInteractable() || !run.hand.CanTap(card->m_Button.Get())) return;
       m_Stage = Stage::SelectorOpen;
       engine::log::Info("Autoplay: fire-rate power-up picked on the selector ({} owned, {} tickets)",
                         m_PowerUps ? m_PowerUps->GetPowerUpAmount(collection::EPowerUpType::FireRate) : 0,
                         m_Skipets->NbSkipetsOwned());
-      card->m_Button->onClick.Invoke();
+      run.hand.Tap(card->m_Button.Get());
       return;
     }
     if (m_Stage == Stage::SelectorOpen && !run.frame.IsOpen<collection::PowerUpsSelectorScreen>()) {
@@ -193,8 +217,8 @@ class ShopAutoplay final : public AutoplayStep {
   home::ICurrencyManager* m_Coins = nullptr;
   collection::IPowerUpsManager* m_PowerUps = nullptr;
   level::IGameEventsDispatcher* m_Events = nullptr;
-  level::IPowerUpsSelector* m_Selector = nullptr;
-  int m_PlayFrames = 0;
+  collection::ShopProductPopup* m_Popup = nullptr;
+  int m_Scrolls = 0;
   std::function<void()> m_Granted;
   std::string m_WatchedId;
   Stage m_Stage = Stage::Waiting;
@@ -204,6 +228,6 @@ class ShopAutoplay final : public AutoplayStep {
 
 }  // namespace
 
-std::unique_ptr<AutoplayStep> MakeShopAutoplay() { return std::make_unique<ShopAutoplay>(); }
+std::unique_ptr<Step> MakeShopStep() { return std::make_unique<ShopStep>(); }
 
-}  // namespace app
+}  // namespace autoplay

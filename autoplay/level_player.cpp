@@ -1,10 +1,10 @@
-#include "level/cannon/scripted_player.h"
+#include "autoplay/level_player.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "engine/input/pointer_source.h"
+#include "autoplay/hand.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "level/cannon/character.h"
@@ -16,46 +16,60 @@
 #include "level/generation/level_generator.h"
 #include "level/lane/gate.h"
 
-namespace level {
+namespace autoplay {
 
-void ScriptedPlayer::SetDependencies(engine::PointerSource* pointer, GameInput* input,
-                                     HumanPlayer* player, TargetFinder finder) {
-  m_Pointer = pointer;
+using level::Effector;
+using level::Gate;
+using level::LevelChunk;
+using level::LevelDesignChunk;
+using level::LevelGenerator;
+using level::Opponent;
+
+void LevelPlayer::SetDependencies(Hand* hand, level::GameInput* input, level::HumanPlayer* player,
+                                  TargetFinder finder) {
+  m_Hand = hand;
   m_Input = input;
   m_Player = player;
   m_Finder = std::move(finder);
 }
 
-void ScriptedPlayer::Lift() {
-  if (m_Pointer && m_Pointer->IsDown()) m_Pointer->Release();
+void LevelPlayer::Lift() {
+  if (m_Holding && m_Hand) m_Hand->Up();
+  m_Holding = false;
 }
 
-void ScriptedPlayer::Update() {
-  if (!m_Pointer) return;
-  GameInput* input = m_Input.Get();
-  HumanPlayer* player = m_Player.Get();
+void LevelPlayer::Touch() {
+  const engine::Vector2 screen = m_Hand->ScreenSize();
+  m_Hand->Down({screen.x * m_RestPoint.x, screen.y * m_RestPoint.y});
+  m_Holding = true;
+  ++m_Touches;
+}
+
+void LevelPlayer::Update() {
+  if (!m_Hand) return;
+  level::GameInput* input = m_Input.Get();
+  level::HumanPlayer* player = m_Player.Get();
   if (!input || !player || input->IsDisabled) {
     Lift();
     m_TappedSinceEnabled = false;
     return;
   }
+  if (m_Holding && !m_Hand->IsDown()) m_Holding = false;  // the hand tapped elsewhere meanwhile
   if (m_Mode == Mode::Lose) {
     // One tap wakes the chunk's enemies; then the finger stays off and the cannon is silent.
-    if (!m_TappedSinceEnabled && !m_Pointer->IsDown()) {
-      m_Pointer->Press(m_RestPoint);
-      ++m_Touches;
+    if (!m_TappedSinceEnabled && !m_Holding) {
+      Touch();
       m_TappedSinceEnabled = true;
     } else {
       Lift();
     }
     return;
   }
-  if (!m_Pointer->IsDown()) {
-    m_Pointer->Press(m_RestPoint);
-    ++m_Touches;
+  if (!m_Holding) {
+    Touch();
     return;
   }
-  if (ShootFever* fever = player->GetShootFever(); fever && fever->IsFeverFull()) {
+  if (level::ShootFever* fever = player->GetShootFever(); fever && fever->IsFeverFull()) {
     Lift();  // the fever shot leaves on the release
     return;
   }
@@ -70,21 +84,23 @@ void ScriptedPlayer::Update() {
   // The movement already queued counts as made, or the drag would overshoot.
   const float dx = targetX - (physic.LocalPosition().x + player->BufferedMovement().x);
   if (std::fabs(dx) < m_Tolerance) return;
-  const engine::Vector2 at = m_Pointer->Position();
+  const engine::Vector2 at = m_Hand->Position();
   const float perPixel = (player->PlanePoint({at.x + 1.0f, at.y, 0.0f}).x -
                           player->PlanePoint({at.x, at.y, 0.0f}).x) *
                          player->m_InputSensitivity;
   if (!(std::fabs(perPixel) > 1e-6f) || !std::isfinite(perPixel)) return;
-  const float pixels = std::clamp(dx / perPixel, -m_MaxPixelsPerFrame, m_MaxPixelsPerFrame);
+  const float width = m_Hand->ScreenSize().x;
+  const float most = m_MaxShareOfWidthPerFrame * width;
+  const float pixels = std::clamp(dx / perPixel, -most, most);
   const float x = at.x + pixels;
-  if (x < 0.0f || x > m_ScreenWidth) {
+  if (x < 0.0f || x > width) {
     Lift();  // out of room: touch again at the rest point
     return;
   }
-  m_Pointer->MoveTo({x, at.y});
+  m_Hand->Move({x, at.y});
 }
 
-ScriptedPlayer::TargetFinder NearestTargetFinder(const LevelGenerator* generator) {
+LevelPlayer::TargetFinder NearestTargetFinder(const LevelGenerator* generator) {
   engine::Handle<const LevelGenerator> handle(generator);
   return [handle](engine::Vector3 from) -> std::optional<engine::Vector3> {
     const LevelGenerator* g = handle.Get();
@@ -122,4 +138,4 @@ ScriptedPlayer::TargetFinder NearestTargetFinder(const LevelGenerator* generator
   };
 }
 
-}  // namespace level
+}  // namespace autoplay

@@ -3,31 +3,32 @@
 
 #include <memory>
 
-#include "app/autoplay_home.h"
+#include "autoplay/hand.h"
+#include "autoplay/step.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/selectable.h"
 #include "events/champions_league/champions_league_screens.h"
 #include "foundation/ui/ui_frame.h"
 
-namespace app {
+namespace autoplay {
 
 namespace {
 
-class LeagueAutoplay final : public AutoplayStep {
+class LeagueStep final : public Step {
  public:
-  bool Update(const AutoplayContext& run) override {
+  bool Update(const Context& run) override {
     foundation::UIFrame& frame = run.frame;
     bool busy = false;
     if (auto* rankUp = OpenScreen<events::ChampionsLeagueRankUpScreen>(frame)) {
       busy = true;
-      Press(rankUp->CloseButton(), "the league's rank-up screen");
+      Press(run, rankUp->CloseButton(), "the league's rank-up screen");
     } else if (auto* internet = OpenScreen<events::InternetRequiredPopup>(frame)) {
       busy = true;
-      Press(internet->ConfirmButton(), "the internet-required popup");
+      Press(run, internet->ConfirmButton(), "the internet-required popup");
     } else if (auto* popup = OpenScreen<events::ChampionsLeaguePopup>(frame)) {
       busy = true;
-      if (!popup->IsUpdating()) Press(popup->CloseButton(), "the league popup");
+      if (!popup->IsUpdating()) Press(run, popup->CloseButton(), "the league popup");
     }
     return busy;
   }
@@ -38,15 +39,13 @@ class LeagueAutoplay final : public AutoplayStep {
     T* screen = frame.GetScreen<T>();
     return screen && screen->GetState() == foundation::ScreenState::Opened ? screen : nullptr;
   }
-  static void Press(engine::ui::Button* button, const char* what) {
-    if (!button || !button->GetGameObject().ActiveInHierarchy() || !button->IsInteractable()) return;
-    engine::log::Info("Autoplay: closed {}", what);
-    button->onClick.Invoke();
+  static void Press(const Context& run, const engine::ui::Button* button, const char* what) {
+    if (run.hand.Tap(button)) engine::log::Info("Autoplay: closed {}", what);
   }
 };
 
 }  // namespace
 
-std::unique_ptr<AutoplayStep> MakeLeagueAutoplay() { return std::make_unique<LeagueAutoplay>(); }
+std::unique_ptr<Step> MakeLeagueStep() { return std::make_unique<LeagueStep>(); }
 
-}  // namespace app
+}  // namespace autoplay

@@ -1,0 +1,68 @@
+// The scripted player's part in base building: the construction runs start by themselves when
+// the player comes home with bricks, and the run is held while one plays; after the first base
+// the celebration's tutorial popup waits for its accept button, which the player presses.
+
+#include "autoplay/hand.h"
+#include "autoplay/step.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/selectable.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/diorama_animation_sequence_controller.h"
+#include "home/diorama_tutorial_popup.h"
+#include "home/diorama_world_controller.h"
+
+namespace autoplay {
+
+namespace {
+
+class BaseStep final : public Step {
+ public:
+  bool Update(const Context& run) override {
+    bool busy = false;
+    if (home::DioramaWorldController* world = World(run.frame)) {
+      if (home::DioramaConstructionSequence* panel = world->m_ConstructionPanel.Get()) {
+        busy = panel->GetGameObject().ActiveSelf();
+      }
+    }
+    if (auto* popup = run.frame.GetScreen<home::DioramaTutorialPopup>();
+        popup && run.frame.IsOpen<home::DioramaTutorialPopup>()) {
+      busy = true;
+      if (++m_LookFrames > kLookFrames && run.hand.Tap(popup->AcceptButton())) {
+        engine::log::Info("Autoplay: the base celebration's popup accepted");
+        m_LookFrames = 0;
+      }
+    } else {
+      m_LookFrames = 0;
+    }
+    return busy;
+  }
+
+ private:
+  // Half a second to read the popup before the press.
+  static constexpr int kLookFrames = 30;
+
+  home::DioramaWorldController* World(const foundation::UIFrame& frame) {
+    if (home::DioramaWorldController* known = m_World.Get()) return known;
+    for (const engine::Scene* scene : frame.GetGameObject().Manager().LoadedScenes()) {
+      for (const engine::GameObject* root : scene->GetRootGameObjects()) {
+        if (auto* world = root->GetComponentInChildren<home::DioramaWorldController>()) {
+          m_World = world;
+          return world;
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  engine::Handle<home::DioramaWorldController> m_World;
+  int m_LookFrames = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Step> MakeBaseStep() { return std::make_unique<BaseStep>(); }
+
+}  // namespace autoplay

@@ -1,0 +1,45 @@
+#!/bin/sh
+# A scripted run of three levels with their home visits on a fresh data folder, played only
+# through the device input (taps on what shows, drags and holds): it must end by itself, back
+# home, with exit code 0 and no stuck line. Usage: scripted_play.sh VELMORA DATA headless|window
+# (the window run goes under xvfb-run and writes its last frame as a PNG).
+set -eu
+velmora="$1"
+data="$2"
+mode="$3"
+rm -rf "$data" "$data".*
+mkdir -p "$(dirname "$data")"
+log="$data.log"
+
+fail() {
+  echo "scripted play ($mode): $1"
+  [ -f "$log" ] && { echo "--- log:"; cat "$log"; }
+  exit 1
+}
+expect() {
+  grep -q -F -- "$1" "$log" || fail "'$1' missing"
+}
+
+if [ "$mode" = window ]; then
+  set -- --window 540x960 --screenshot "$data.end.png"
+else
+  set -- --headless
+fi
+code=0
+"$velmora" "$@" --autoplay --seed 1 --levels 3 --data-dir "$data" >"$log" 2>&1 || code=$?
+if grep -q -F "Autoplay: stuck on" "$log"; then fail "$(grep -F 'Autoplay: stuck on' "$log" | head -n 1)"; fi
+[ "$code" -eq 0 ] || fail "exit code $code"
+expect "velmora: 3 levels played"
+expect "Autoplay: play pressed on the home screen"
+expect "Autoplay: home pressed on the success screen"
+expect "Autoplay: the base celebration's popup accepted"
+expect "Autoplay: armory opened from the navigation bar"
+expect "Autoplay: back to the home screen from the armory"
+expect "Autoplay: missions opened from the navigation bar"
+expect "Autoplay: the home visit is over; the run ends at home"
+if [ "$mode" = window ]; then
+  expect "velmora: screenshot written to '$data.end.png'"
+  if grep -q -F "running headless" "$log"; then fail "no window"; fi
+  [ -s "$data.end.png" ] || fail "no PNG"
+fi
+echo "scripted play ($mode): ok"
