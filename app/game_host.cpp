@@ -844,7 +844,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   // The level data an A/B test may switch to (the remote item LevelDatasConfig names one).
   engine::GameObject& abTests = scene.CreateGameObject("ProgressionAbTests");
   abTests.AddComponent<level::ProgressionAbTests>().m_Progressions = {
-      "LevelDatas_FixedProgression"};
+      "LevelDatas_FixedProgression", "LevelDatas_QuickProgression"};
   engine::GameObject& levelGenerator = scene.CreateGameObject("LevelGenerator");
   auto& generator = levelGenerator.AddComponent<level::LevelGenerator>();
   std::optional<level::ScriptedPlayer::Mode> autoplay;

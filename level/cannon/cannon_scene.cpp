@@ -17,6 +17,7 @@
 #include "level/cannon/shoot_fever.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/generation/level_generator.h"
+#include "level/transit/player_transporter.h"
 
 namespace level {
 
@@ -35,7 +36,11 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
   out.input->SetPointerSource(pointer);
   c.BindInstance<GameInput>(*out.input);
 
-  engine::GameObject& carrier = scene.CreateGameObject("Player");
+  // The transporter carries the carrier from chunk to chunk; the carrier slides sideways in the
+  // transporter's space.
+  engine::GameObject& transporterObject = scene.CreateGameObject("PlayerTransporter");
+  PlayerTransporter& transporter = transporterObject.AddComponent<PlayerTransporter>();
+  engine::GameObject& carrier = transporterObject.CreateChild("Player");
   carrier.SetActive(false);
   engine::GameObject& cannonParent = carrier.CreateChild("Cannon");
   HumanPlayer& player = carrier.AddComponent<HumanPlayer>();
@@ -61,12 +66,14 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
     engine::log::Error("The player's carrier has no cannon factory or manager: it shows no cannon");
   }
   spawner.SetDependencies(factory, cannons);
+  transporter.SetSpawner(&spawner);
   carrier.SetActive(true);
   out.player = &player;
+  out.transporter = &transporter;
   // The first-time flow plays with the legacy cannon from the start; other levels equip the
   // round's cannon when they begin.
   if (cannons && cannons->EquippedCannon()) player.ReInitialize();
-  if (generator) generator->SetPlayers(&player, generator->GetPlayerTransporter());
+  if (generator) generator->SetPlayers(&player, &transporter);
 
   c.BindInstance<PlayerCarrierControls>(std::make_unique<PlayerCarrierControls>(&player, out.input));
 

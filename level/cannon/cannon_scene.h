@@ -1,7 +1,8 @@
 #pragma once
 // The player's side of the game scene: the level input (bound in the scene's container, so
 // shots and fevers find it), the player's cannon carrier with its spawner and fever, the
-// carrier controls for the level states, and, for a scripted run, the built-in player.
+// transporter that carries it from chunk to chunk, the carrier controls for the level states,
+// and, for a scripted run, the built-in player.
 //
 //   CannonSceneObjects objects = BuildCannonScene(scene, container, &generator, std::nullopt);
 
@@ -21,10 +22,13 @@ namespace level {
 class GameInput;
 class HumanPlayer;
 class LevelGenerator;
+class PlayerTransporter;
 
 struct CannonSceneObjects {
   GameInput* input = nullptr;
   HumanPlayer* player = nullptr;
+  // Carries the carrier (its child) along the level path; the generator is given both.
+  PlayerTransporter* transporter = nullptr;
   ScriptedPlayer* bot = nullptr;
 };
 
