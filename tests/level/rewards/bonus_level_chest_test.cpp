@@ -30,6 +30,13 @@ class BonusLevelChestTest : public StatesFixture {
     assets["BonusChest"] = chunk;
   }
 
+  // The chests unsubscribe from the fixture's dispatcher, which goes before the scene.
+  ~BonusLevelChestTest() override {
+    for (BonusLevelChest* chest : loop.Scenes().FindObjectsOfType<BonusLevelChest>(true)) {
+      loop.Scenes().DestroyImmediate(&chest->GetGameObject());
+    }
+  }
+
   // A chest on its own object, woken with the scene's settings.
   BonusLevelChest& MakeChest(int coinPerDamage) {
     engine::GameObject& go = loop.Scenes().CreateGameObject("Chest");
@@ -71,7 +78,7 @@ TEST_F(BonusLevelChestTest, DamageBecomesCoinsOneShownLifeAtATime) {
       EXPECT_EQ(chest.Coin, c.coins[i]) << "hit " << i << " of " << c.hits.size();
     }
     EXPECT_EQ(chest.StoredDamage(), c.storedAfter);
-    loop.Scenes().Destroy(&chest.GetGameObject());
+    loop.Scenes().DestroyImmediate(&chest.GetGameObject());
   }
 }
 

@@ -38,6 +38,13 @@ class ChunkTransitTest : public StatesFixture {
     container.BindInstance<foundation::GeneralSettings>(generalSettings);
   }
 
+  // The player's side subscribes to the fixture's dispatcher, which goes before the scene.
+  ~ChunkTransitTest() override {
+    for (engine::GameObject* root : loop.Scenes().GetActiveScene().GetRootGameObjects()) {
+      loop.Scenes().DestroyImmediate(root);
+    }
+  }
+
   int CountLines(const std::string& prefix) const {
     int n = 0;
     for (const engine::log::Line& line : captured.Lines()) n += line.text.rfind(prefix, 0) == 0;
