@@ -7,6 +7,9 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "level/cameras/camera_manager.h"
+#include "level/cameras/gameplay_camera.h"
 #include "level/cameras/i_camera_manager.h"
 #include "level/cannon/cannon_spawner.h"
 #include "level/cannon/character.h"
@@ -76,6 +79,25 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
   if (generator) generator->SetPlayers(&player, &transporter);
 
   c.BindInstance<PlayerCarrierControls>(std::make_unique<PlayerCarrierControls>(&player, out.input));
+
+  // The gameplay camera follows the transporter (not the carrier's slide), placed by the
+  // remote settings; the rendering camera takes its pose while it is the enabled one.
+  if (const auto* cameras = c.TryResolve<SceneCameras>(); cameras && cameras->gameplay) {
+    GameplayCameraSettings settings;
+    if (const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>()) {
+      settings = remote->GetItemOrDefault<GameplayCameraSettings>();
+    }
+    engine::Handle<engine::Transform> target(&transporterObject.GetTransform());
+    engine::GameObject& cameraObject = scene.CreateGameObject("GameplayCamera");
+    out.camera = &cameraObject.AddComponent<GameplayCamera>(
+        *cameras->gameplay,
+        [target]() -> CameraTargetPose {
+          const engine::Transform* t = target.Get();
+          return t ? CameraTargetPose{t->Position(), t->Rotation()} : CameraTargetPose{};
+        },
+        settings);
+    out.camera->SetRenderCamera(cameras->main);
+  }
 
   if (autoplay) {
     engine::GameObject& botObject = scene.CreateGameObject("ScriptedPlayer");

@@ -20,6 +20,7 @@ class Container;
 namespace level {
 
 class GameInput;
+class GameplayCamera;
 class HumanPlayer;
 class LevelGenerator;
 class PlayerTransporter;
@@ -29,6 +30,8 @@ struct CannonSceneObjects {
   HumanPlayer* player = nullptr;
   // Carries the carrier (its child) along the level path; the generator is given both.
   PlayerTransporter* transporter = nullptr;
+  // Follows the transporter; made only where the scene has its virtual cameras.
+  GameplayCamera* camera = nullptr;
   ScriptedPlayer* bot = nullptr;
 };
 

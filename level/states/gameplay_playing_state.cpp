@@ -9,6 +9,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/settings/general_settings.h"
+#include "engine/scene/scene_manager.h"
+#include "level/cameras/gameplay_camera.h"
 #include "level/cameras/i_camera_manager.h"
 #include "level/cannon/i_cannon.h"
 #include "level/cannon/i_cannon_manager.h"
@@ -116,6 +118,9 @@ void GameplayPlayingState::SetUpCannon() {
   if (!path.empty() && path.front()) {
     transporter->GetTransform().SetPosition(path.front()->Position());
     transporter->GetTransform().SetRotation(path.front()->Rotation());
+  }
+  if (GameplayCamera* camera = transporter->Scenes().FindObjectOfType<GameplayCamera>()) {
+    camera->ResetCameraPosition();
   }
 }
 
@@ -254,8 +259,14 @@ void GameplayPlayingState::IncreaseLevel() {
                                            ? m_Services.LevelManager->GetSequenceMode()
                                            : ProgressionSequenceMode::Linear;
   const EndGameReason reason = m_GameplayData->EndGameReason;
+  const int before = progression->Level();
   progression->IncreaseLevel(isBonusLevel, mode != ProgressionSequenceMode::LinearNoSkip ||
                                                reason == EndGameReason::Success);
+  const char* modeName = mode == ProgressionSequenceMode::Random   ? "Random"
+                         : mode == ProgressionSequenceMode::Linear ? "Linear"
+                                                                   : "LinearNoSkip";
+  engine::log::Info("Level counter: {} -> {} ({}, {}{})", before + 1, progression->Level() + 1,
+                    modeName, ToString(reason), isBonusLevel ? ", bonus level" : "");
   if (reason != EndGameReason::GoHome && m_Services.FlowDifficulty) {
     m_Services.FlowDifficulty->OnLevelEnded(
         progression->Level(), reason == EndGameReason::Success && m_GameplayData->ReviveCount == 0,
