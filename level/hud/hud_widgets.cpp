@@ -256,15 +256,23 @@ bool ChargeDisplay::AllPipsColoured(engine::Color color) const {
 void ChargeDisplay::Update() {
   const Character* player = m_Player.Get();
   const Shoot* shot = player ? player->GetShoot() : nullptr;
-  if (shot) ShowCharges(static_cast<float>(shot->CurrentCharge), shot->GetMagazineCapacity());
+  if (!shot) return;
+  // The pips change only with the whole charge: an unchanged one leaves the canvas alone.
+  const int charge = shot->CurrentCharge;
+  const int capacity = shot->GetMagazineCapacity();
+  if (charge == m_ShownCharge && capacity == m_Capacity) return;
+  m_ShownCharge = charge;
+  ShowCharges(static_cast<float>(charge), capacity);
 }
 
 void ShootFeverDisplay::Update() {
   engine::ui::Image* fill = m_Fill.Get();
   const ShootFever* fever = m_ShootFever.Get();
   if (!fill || !fever) return;
-  fill->SetFillAmount(fever->IsFeverFull() ? 1.0f : fever->GetChargePercent());
-  fill->SetColor(fever->IsFeverFull() ? m_FeverColor : m_ChargeColor);
+  const float amount = fever->IsFeverFull() ? 1.0f : std::clamp(fever->GetChargePercent(), 0.0f, 1.0f);
+  const engine::Color color = fever->IsFeverFull() ? m_FeverColor : m_ChargeColor;
+  if (amount != fill->FillAmount()) fill->SetFillAmount(amount);
+  if (!(color == fill->GetColor())) fill->SetColor(color);
 }
 
 void SpecialLevelTitles::Show(ELDChunkTags tags) {

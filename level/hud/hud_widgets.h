@@ -153,6 +153,7 @@ class ChargeDisplay : public engine::Component {
  private:
   std::vector<engine::Handle<engine::ui::Image>> m_Charges;
   int m_Capacity = 0;
+  int m_ShownCharge = -1;
 };
 
 // The carrier's fever as a gauge: filled by the charge gathered toward the fever, in the fever
