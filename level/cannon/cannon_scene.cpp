@@ -81,7 +81,8 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
   c.BindInstance<PlayerCarrierControls>(std::make_unique<PlayerCarrierControls>(&player, out.input));
 
   // The gameplay camera follows the transporter (not the carrier's slide), placed by the
-  // remote settings; the rendering camera takes its pose while it is the enabled one.
+  // remote settings. The rendering camera does not take its pose yet: the carrier's input and
+  // the scripted player's aim are tuned to the rendering camera as it stands.
   if (const auto* cameras = c.TryResolve<SceneCameras>(); cameras && cameras->gameplay) {
     GameplayCameraSettings settings;
     if (const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>()) {
@@ -96,7 +97,6 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
           return t ? CameraTargetPose{t->Position(), t->Rotation()} : CameraTargetPose{};
         },
         settings);
-    out.camera->SetRenderCamera(cameras->main);
   }
 
   if (autoplay) {
