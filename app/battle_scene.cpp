@@ -323,6 +323,8 @@ void BuildPlayerDefence(engine::Scene& scene, engine::di::Container& c, BattleSc
       battle.controller, dispatcher, c.TryResolve<foundation::IRemoteConfigReader>());
   lineBridge.RectangleTriggerComponent = &EnemyRectangle(lineObject, 1.0f);
   auto& line = lineObject.AddComponent<battle::PlayerLine>(*events, dispatcher);
+  // The line and the alarm travel with what carries the player from chunk to chunk.
+  lineObject.GetTransform().SetParent(player.Parent());
   lineObject.SetActive(true);
 
   engine::GameObject& alarmObject = scene.CreateGameObject("PlayerAlarm");
@@ -332,6 +334,7 @@ void BuildPlayerDefence(engine::Scene& scene, engine::di::Container& c, BattleSc
   auto& alarm = alarmObject.AddComponent<battle::PlayerAlarm>(battle.controller, dispatcher);
   alarm.m_Trigger = &EnemyRectangle(alarmObject, kAlarmDepth);
   alarm.m_PlayerLineTransform = engine::Handle<engine::Transform>(&lineObject.GetTransform());
+  alarmObject.GetTransform().SetParent(player.Parent());
   alarmObject.SetActive(true);
 
   auto& container =

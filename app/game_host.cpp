@@ -703,7 +703,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   // The level data an A/B test may switch to (the remote item LevelDatasConfig names one).
   engine::GameObject& abTests = scene.CreateGameObject("ProgressionAbTests");
   abTests.AddComponent<level::ProgressionAbTests>().m_Progressions = {
-      "LevelDatas_FixedProgression"};
+      "LevelDatas_FixedProgression", "LevelDatas_QuickProgression"};
   engine::GameObject& levelGenerator = scene.CreateGameObject("LevelGenerator");
   auto& generator = levelGenerator.AddComponent<level::LevelGenerator>();
   // The battle first: the player's carrier finds the crowd its shots land in.

@@ -45,6 +45,7 @@
 #include "foundation/config/cheat_configuration.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/flow/loading_screen.h"
+#include "foundation/incremental/incremental_data.h"
 #include "foundation/log/game_log.h"
 #include "foundation/save/data_manager.h"
 #include "foundation/save/player_data.h"
@@ -114,6 +115,9 @@ namespace app {
 using engine::di::Container;
 
 namespace {
+
+// The designer asset of the cannon's charge-speed upgrade.
+constexpr const char* kChargeSpeedUpgradeAsset = "ArmoryChargeSpeedPercentage";
 
 // A pack paid on the end-of-level bar goes to the booster-pack controller.
 class BoosterPackRewardProvider final : public home::BaseRewardProvider<home::CardsPackRewardConfig> {
@@ -244,6 +248,21 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
       .FromMethod([](Container& c) {
         return std::make_unique<level::ProgressionManager>(c.Resolve<foundation::PlayerData>());
       });
+  // The cannon's charge-speed upgrade, whose step the player record keeps as well.
+  c.Bind<foundation::IncrementalDataServerPersisted>().FromMethod([](Container& c) {
+    auto upgrade = std::make_unique<foundation::IncrementalDataServerPersisted>(
+        c.Resolve<engine::prefs::IPlayerPrefs>(), c.TryResolve<foundation::IncrementalEvents>());
+    upgrade->m_Key = foundation::IncrementalDataServerPersisted::ArmoryChargeSpeedPercentageKey;
+    const auto* assets = c.TryResolve<foundation::AssetLoader>();
+    if (auto json = assets ? assets->Load(kChargeSpeedUpgradeAsset) : std::nullopt) {
+      upgrade->LoadFields(*json, kChargeSpeedUpgradeAsset);
+    } else {
+      engine::log::Error("The {} asset is missing: the charge-speed upgrade keeps its defaults",
+                         kChargeSpeedUpgradeAsset);
+    }
+    upgrade->SetDependencies(c.Resolve<foundation::PlayerData>());
+    return upgrade;
+  });
   // The enemy strength's climb with consecutive wins: a device preference and a remote item.
   c.Bind<level::IFlowDifficulty, level::FlowDifficulty>()
       .FromMethod([](Container& c) {

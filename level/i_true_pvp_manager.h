@@ -25,6 +25,9 @@ class ITruePvpManager {
   virtual const TruePvpGameplayAttackData* GameplayAttackData() const = 0;
   // A new list with one chunk of the PvP attack category.
   virtual std::vector<ChunkLink> GetAttackChunks() = 0;
+  // What a won attack of that type multiplies the collected bricks by (revenge and
+  // counter-attack pay more); 1 without the feature.
+  virtual int GetRewardMultiplier(TruePvpAttackType /*attackType*/) const { return 1; }
   // The level's hooks, called while the feature is on: a PvP level starts playing, it ended
   // (endGameReason: Success 0, Fail 1, GoHome 2), the player is back home with the rewards
   // committed, the rival's shield broke.

@@ -83,7 +83,6 @@ class ITruePvpManager : public level::ITruePvpManager {
   virtual void Attack(const rpc::ZyrPlayerData& playerData, TruePvpAttackType attackType) = 0;
   virtual const TruePvpGameplayAttackData* PvpAttackData() const = 0;
   virtual void ClearGameplayAttackData() = 0;
-  virtual int GetRewardMultiplier(TruePvpAttackType attackType) const = 0;
   virtual int GetAttackCost(TruePvpAttackType attackType) const = 0;
   virtual bool HasNextOpponent() const = 0;
   virtual StarRankDioramaProgressPlayerProfile PopNextOpponent() = 0;

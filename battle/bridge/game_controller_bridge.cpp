@@ -153,6 +153,35 @@ void GameControllerBridge::LoadAnimations(const std::unique_ptr<MobData>& data) 
 }
 
 void GameControllerBridge::ApplyMobParameters(const GameplayMobsConfiguration& c) {
+  m_MobsConfiguration = c;
+  ResolveMobKinds(c);
+  LoadAnimations(m_AllyNormalUnitData);
+  LoadAnimations(m_AllyStrongerUnitData);
+  LoadAnimations(m_EnemyNormalUnitData);
+  LoadAnimations(m_EnemyGiantUnitData);
+  LoadAnimations(m_ZombieUnitData);
+}
+
+void GameControllerBridge::SelectUnitSpeedConfiguration(const std::string& name) {
+  if (name == m_UnitSpeedConfigName) return;
+  m_UnitSpeedConfigName = name;
+  if (m_MobsConfiguration) ResolveMobKinds(*m_MobsConfiguration);
+  try {
+    if (m_GiantParameters) {
+      m_AllyGiantUnitData = std::make_unique<MobData>(m_AllyGiantUnitDefinition, *m_GiantParameters,
+                                                      UnitType::GIANT, m_UnitSpeedConfigName);
+    }
+    if (m_ChampionParameters) {
+      m_AllyChampionData = std::make_unique<ChampionData>(m_ChampionDefinition,
+                                                          *m_ChampionParameters,
+                                                          m_UnitSpeedConfigName);
+    }
+  } catch (const std::exception& e) {
+    engine::log::Exception("GameControllerBridge.SelectUnitSpeedConfiguration", e);
+  }
+}
+
+void GameControllerBridge::ResolveMobKinds(const GameplayMobsConfiguration& c) {
   try {
     const std::string& speed = m_UnitSpeedConfigName;
     m_AllyNormalUnitData = std::make_unique<MobData>(m_AllyNormalUnitDefinition,
@@ -172,14 +201,10 @@ void GameControllerBridge::ApplyMobParameters(const GameplayMobsConfiguration& c
   } catch (const std::exception& e) {
     engine::log::Exception("GameControllerBridge.ApplyMobParameters", e);
   }
-  LoadAnimations(m_AllyNormalUnitData);
-  LoadAnimations(m_AllyStrongerUnitData);
-  LoadAnimations(m_EnemyNormalUnitData);
-  LoadAnimations(m_EnemyGiantUnitData);
-  LoadAnimations(m_ZombieUnitData);
 }
 
 void GameControllerBridge::ApplyGiantParameters(const MobParameters& giantParameters) {
+  m_GiantParameters = giantParameters;
   m_AllyGiantUnitData = std::make_unique<MobData>(m_AllyGiantUnitDefinition, giantParameters,
                                                   UnitType::GIANT, m_UnitSpeedConfigName);
   LoadAnimations(m_AllyGiantUnitData);
@@ -188,6 +213,7 @@ void GameControllerBridge::ApplyGiantParameters(const MobParameters& giantParame
 void GameControllerBridge::ApplyChampionsConfig(
     const GameplayChampionsConfiguration& matchChampionsConfig) {
   const ChampionParameters& ally = matchChampionsConfig.AllyChampionParameters;
+  m_ChampionParameters = ally;
   try {
     m_AllyChampionData = std::make_unique<ChampionData>(m_ChampionDefinition, ally,
                                                         m_UnitSpeedConfigName);
@@ -215,6 +241,9 @@ void GameControllerBridge::UnloadUnitAnimationsAndResetUnitDatas() {
     d->reset();
   }
   m_AllyChampionData.reset();
+  m_MobsConfiguration.reset();
+  m_GiantParameters.reset();
+  m_ChampionParameters.reset();
 }
 
 void GameControllerBridge::ResetPool() {

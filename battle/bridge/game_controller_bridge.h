@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -94,6 +95,9 @@ class GameControllerBridge : public engine::Component,
   // Pre-fills the mob pool (a level is generated).
   void Init();
   void ApplyMobParameters(const GameplayMobsConfiguration& unitConfigurations) override;
+  // A spawned unit copies what it needs of its kind, so the kinds can be replaced between
+  // spawns; the looks (and their animations) stay the same.
+  void SelectUnitSpeedConfiguration(const std::string& name) override;
   void ApplyGiantParameters(const MobParameters& giantParameters) override;
   // The champion kind of the match; the champion pool is made again only when the template
   // changes.
@@ -152,6 +156,8 @@ class GameControllerBridge : public engine::Component,
   void DetermineUnitLimit();
   engine::Quaternion GetLookAt(engine::Vector3 forward) const;
   void LoadAnimations(const std::unique_ptr<MobData>& data) const;
+  // The mob kinds by the current speed configuration (no animations loaded).
+  void ResolveMobKinds(const GameplayMobsConfiguration& c);
 
   GameController* m_Controller;
   engine::physics::PhysicsWorld* m_World;
@@ -171,6 +177,10 @@ class GameControllerBridge : public engine::Component,
   std::vector<engine::Handle<ChampionBridge>> m_Champions;
   std::unique_ptr<ChampionPool> m_ChampionPool;
   std::unique_ptr<ChampionData> m_AllyChampionData;
+  // What the kinds were resolved from, to resolve them again by another speed configuration.
+  std::optional<GameplayMobsConfiguration> m_MobsConfiguration;
+  std::optional<MobParameters> m_GiantParameters;
+  std::optional<UnitParameters> m_ChampionParameters;
   float m_AnimationTime = 0.0f;
   float m_AcummulatedDeltaTime = 0.0f;
   Vector3 m_EnemyUnitDirection{0.0f, 0.0f, -1.0f};

@@ -5,11 +5,28 @@
 #include <climits>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/log/log.h"
+#include "foundation/config/config_field.h"
 #include "engine/prefs/player_prefs.h"
 #include "foundation/save/player_data.h"
 
 namespace foundation {
+
+void IncrementalData::LoadFields(const nlohmann::json& data, std::string_view asset) {
+  if (!data.is_object()) {
+    engine::log::Error("{}: the asset is not a JSON object; the defaults are kept", asset);
+    return;
+  }
+  ReadConfigField(data, "m_Key", m_Key, asset, 0);
+  ReadConfigField(data, "m_BaseValue", m_BaseValue, asset, 0);
+  ReadConfigField(data, "m_ValueIncrementationPerStep", m_ValueIncrementationPerStep, asset, 0);
+  ReadConfigField(data, "m_MaxStep", m_MaxStep, asset, 0);
+  ReadConfigField(data, "m_BasePrice", m_BasePrice, asset, 0);
+  ReadConfigField(data, "m_PriceMultiplier", m_PriceMultiplier, asset, 0);
+}
+
 namespace {
 constexpr double kTwoPow31 = 2147483648.0;
 float Clamp01(float v) {

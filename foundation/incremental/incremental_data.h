@@ -4,8 +4,11 @@
 // fields are public, as an authored asset's are.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/anim/animation_curve.h"
 #include "engine/event.h"
@@ -38,6 +41,11 @@ class IncrementalData {
   float m_PriceMultiplier = 1.07f;
 
   engine::Event<void(IncrementalData&)> onInstanceIncremented;
+
+  // The designer asset's fields (m_Key, m_BaseValue, m_ValueIncrementationPerStep, m_MaxStep,
+  // m_BasePrice, m_PriceMultiplier); a missing one keeps its value, a wrong one is logged and
+  // keeps it.
+  void LoadFields(const nlohmann::json& data, std::string_view asset);
 
   virtual int GetPrice() { return GetPriceAtStep(GetCurrentStep()); }
   virtual int GetPriceAtStep(int step);

@@ -84,4 +84,11 @@ void GameplayCamera::FixedUpdate() {
   if (m_FixedUpdate) Follow(GetTime().FixedDeltaTime());
 }
 
+void GameplayCamera::LateUpdate() {
+  if (!m_RenderCamera || !m_VirtualCamera->IsEnabled()) return;
+  m_RenderCamera->Position = m_VirtualCamera->Position;
+  m_RenderCamera->Rotation = m_VirtualCamera->Rotation;
+  m_RenderCamera->FieldOfView = m_VirtualCamera->LensFieldOfView;
+}
+
 }  // namespace level

@@ -7,6 +7,7 @@
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "level/cameras/gameplay_camera_settings.h"
+#include "level/cameras/render_camera.h"
 #include "level/cameras/virtual_camera.h"
 
 namespace level {
@@ -42,6 +43,9 @@ class GameplayCamera : public engine::Component {
   // The follow, every frame or (m_FixedUpdate) after each physics step.
   void Update() override;
   void FixedUpdate() override;
+  // While the gameplay camera is the enabled one, the rendering camera takes its pose.
+  void LateUpdate() override;
+  void SetRenderCamera(RenderCamera* camera) { m_RenderCamera = camera; }
   void Follow(float deltaTime);
 
   void ResetCameraPosition();
@@ -56,6 +60,7 @@ class GameplayCamera : public engine::Component {
   TargetSource m_CameraTarget;
   GameplayCameraSettings m_Settings;
   engine::Vector3 m_Velocity;
+  RenderCamera* m_RenderCamera = nullptr;
 };
 
 }  // namespace level

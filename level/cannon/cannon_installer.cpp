@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/component_registry.h"
 #include "foundation/config/asset_loader.h"
+#include "foundation/incremental/incremental_data.h"
 #include "level/cannon/cannon.h"
 #include "level/cannon/cannon_spawner.h"
 #include "level/cannon/shoot.h"
@@ -51,6 +52,9 @@ void CannonInstaller::InstallBindings(engine::di::Container& container) {
   container.Bind<CannonConfigs>().FromMethod([overrides, addition](Container& c) {
     auto configs = std::make_unique<CannonConfigs>(LoadConfigs(c));
     configs->OverrideQT(overrides);
+    // The charge-speed upgrade bought at home adds its share of each cannon's base rate.
+    configs->SetFireRatePercentageIncrementalData(
+        c.TryResolve<foundation::IncrementalDataServerPersisted>());
     if (addition >= 0.0f) configs->SetCannonDifficultyAdditionAtMaxCannonLevel(addition);
     return configs;
   });

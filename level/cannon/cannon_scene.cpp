@@ -7,6 +7,9 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "foundation/config/i_remote_config_reader.h"
+#include "level/cameras/camera_manager.h"
+#include "level/cameras/gameplay_camera.h"
 #include "level/cameras/i_camera_manager.h"
 #include "level/cannon/cannon_spawner.h"
 #include "level/cannon/character.h"
@@ -17,6 +20,7 @@
 #include "level/cannon/shoot_fever.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/generation/level_generator.h"
+#include "level/transit/player_transporter.h"
 
 namespace level {
 
@@ -34,7 +38,11 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
   out.input->SetPointerSource(pointer);
   c.BindInstance<GameInput>(*out.input);
 
-  engine::GameObject& carrier = scene.CreateGameObject("Player");
+  // The transporter carries the carrier from chunk to chunk; the carrier slides sideways in the
+  // transporter's space.
+  engine::GameObject& transporterObject = scene.CreateGameObject("PlayerTransporter");
+  PlayerTransporter& transporter = transporterObject.AddComponent<PlayerTransporter>();
+  engine::GameObject& carrier = transporterObject.CreateChild("Player");
   carrier.SetActive(false);
   engine::GameObject& cannonParent = carrier.CreateChild("Cannon");
   HumanPlayer& player = carrier.AddComponent<HumanPlayer>();
@@ -60,15 +68,35 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
     engine::log::Error("The player's carrier has no cannon factory or manager: it shows no cannon");
   }
   spawner.SetDependencies(factory, cannons);
+  transporter.SetSpawner(&spawner);
   carrier.SetActive(true);
   out.player = &player;
+  out.transporter = &transporter;
   // The first-time flow plays with the legacy cannon from the start; other levels equip the
   // round's cannon when they begin.
   if (cannons && cannons->EquippedCannon()) player.ReInitialize();
-  if (generator) generator->SetPlayers(&player, generator->GetPlayerTransporter());
+  if (generator) generator->SetPlayers(&player, &transporter);
 
   c.BindInstance<PlayerCarrierControls>(std::make_unique<PlayerCarrierControls>(&player, out.input));
 
+  // The gameplay camera follows the transporter (not the carrier's slide), placed by the
+  // remote settings. The rendering camera does not take its pose yet: the carrier's input and
+  // the scripted player's aim are tuned to the rendering camera as it stands.
+  if (const auto* cameras = c.TryResolve<SceneCameras>(); cameras && cameras->gameplay) {
+    GameplayCameraSettings settings;
+    if (const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>()) {
+      settings = remote->GetItemOrDefault<GameplayCameraSettings>();
+    }
+    engine::Handle<engine::Transform> target(&transporterObject.GetTransform());
+    engine::GameObject& cameraObject = scene.CreateGameObject("GameplayCamera");
+    out.camera = &cameraObject.AddComponent<GameplayCamera>(
+        *cameras->gameplay,
+        [target]() -> CameraTargetPose {
+          const engine::Transform* t = target.Get();
+          return t ? CameraTargetPose{t->Position(), t->Rotation()} : CameraTargetPose{};
+        },
+        settings);
+  }
   return out;
 }
 

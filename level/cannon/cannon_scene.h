@@ -1,7 +1,7 @@
 #pragma once
 // The player's side of the game scene: the level input (bound in the scene's container, so
 // shots and fevers find it), the player's cannon carrier with its spawner and fever, the
-// and the carrier controls for the level states.
+// transporter that carries it from chunk to chunk, and the carrier controls for the level states.
 //
 //   CannonSceneObjects objects = BuildCannonScene(scene, container, &generator);
 
@@ -15,12 +15,18 @@ class Container;
 namespace level {
 
 class GameInput;
+class GameplayCamera;
 class HumanPlayer;
 class LevelGenerator;
+class PlayerTransporter;
 
 struct CannonSceneObjects {
   GameInput* input = nullptr;
   HumanPlayer* player = nullptr;
+  // Carries the carrier (its child) along the level path; the generator is given both.
+  PlayerTransporter* transporter = nullptr;
+  // Follows the transporter; made only where the scene has its virtual cameras.
+  GameplayCamera* camera = nullptr;
 };
 
 // Needs the scene container's cannon bindings (CannonInstaller); what is missing is logged and

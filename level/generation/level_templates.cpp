@@ -12,6 +12,7 @@
 #include "level/lane/lane_effectors.h"
 #include "level/lane/multiphase_effectors.h"
 #include "level/lane/obstacles.h"
+#include "level/rewards/bonus_level_chest.h"
 #include "level/visual/shader_track.h"
 #include "level/visual/visual_helpers.h"
 #include "level/lane/spawn_multiplier_changer.h"
@@ -63,6 +64,7 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
   r.Register<Obstacle>("Obstacle");
   r.Register<AttackableObstacle>("AttackableObstacle");
   r.Register<TeamBasedAttackableObstacle>("TeamBasedAttackableObstacle");
+  r.Register<BonusLevelChest>("BonusLevelChest");
   r.Register<MultiphaseEffectors>("MultiphaseEffectors");
   r.Register<PhaseController>("PhaseController");
   r.Register<AppearDisappearTween>("AppearDisappearTween");

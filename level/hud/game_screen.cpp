@@ -6,6 +6,13 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "level/game_events/i_game_events_dispatcher.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/layout.h"
+#include "level/cannon/character.h"
+#include "level/cannon/shoot_fever.h"
+#include "level/generation/level_chunk.h"
+#include "level/generation/level_design_chunk.h"
+#include "level/generation/level_generator.h"
 #include "level/hud/hud_widgets.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/states/i_level_rewards.h"
@@ -39,6 +46,41 @@ void GameScreen::OnCreated() {
   }
   m_RoundDisplay->Initialise();
 
+  // The cannon's charge pips and the fever gauge, under the lane.
+  engine::GameObject& pips = engine::ui::build::Rect(root, "ChargeDisplay", {600, 40}, {0, -760});
+  auto& row = pips.AddComponent<engine::ui::HorizontalLayoutGroup>();
+  row.spacing = 8.0f;
+  row.childForceExpandWidth = false;
+  m_ChargeDisplay = &pips.AddComponent<ChargeDisplay>();
+  m_ChargeDisplay->m_Charge =
+      engine::Handle<engine::ui::Image>(&engine::ui::build::Panel(pips, "Charge", {40, 40}, {0, 0}));
+  engine::ui::Image& feverBack = engine::ui::build::Panel(root, "ShootFever", {600, 30}, {0, -820});
+  feverBack.SetColor({0.1f, 0.1f, 0.15f, 0.6f});
+  engine::ui::Image& feverFill = engine::ui::build::Panel(feverBack.GetGameObject(), "Fill", {600, 30}, {0, 0});
+  feverFill.SetType(engine::ui::Image::Type::Filled);
+  feverFill.SetFillMethod(engine::ui::Image::FillMethod::Horizontal);
+  feverFill.SetFillAmount(0.0f);
+  m_ShootFeverDisplay = &feverBack.GetGameObject().AddComponent<ShootFeverDisplay>();
+  m_ShootFeverDisplay->m_Fill = engine::Handle<engine::ui::Image>(&feverFill);
+
+  // The banner of a special level, by the chunk's tags.
+  engine::GameObject& titles = engine::ui::build::Rect(root, "SpecialLevelTitles", {900, 120}, {0, 560});
+  m_SpecialLevelTitles = &titles.AddComponent<SpecialLevelTitles>();
+  struct Title {
+    const char* name;
+    const char* text;
+    ELDChunkTags tag;
+  };
+  for (const Title& t : {Title{"BossTitle", "Boss level", ELDChunkTags::BOSS_CHUNK},
+                         Title{"MultiFactionTitle", "Multi-faction battle", ELDChunkTags::MULTI_FACTION_CHUNK},
+                         Title{"AITitle", "Cannon duel", ELDChunkTags::AI_CHUNK},
+                         Title{"BonusTitle", "Bonus level", ELDChunkTags::BONUS_CHUNK}}) {
+    engine::ui::Text& label = engine::ui::build::Label(titles, t.name, t.text, {0, 0}, 64);
+    label.GetGameObject().SetActive(false);
+    m_SpecialLevelTitles->m_Data.push_back(
+        {t.tag, engine::Handle<engine::GameObject>(&label.GetGameObject())});
+  }
+
   m_HomeButton = &engine::ui::build::LabelledButton(root, "HomeButton", "Home", {-380, 860}, {240, 110});
   m_HomeButton->onClick.Add([this] { OnHome(); });
 }
@@ -53,6 +95,22 @@ void GameScreen::Inject(engine::di::Container& container) {
 
 void GameScreen::OnOpening() {
   UpdateHudVisibility(true);
+  // The level's carrier and chunk, as the scene has them now.
+  const HumanPlayer* player = Scenes().FindObjectOfType<HumanPlayer>();
+  if (m_ChargeDisplay) m_ChargeDisplay->m_Player = engine::Handle<const Character>(player);
+  if (m_ShootFeverDisplay) {
+    m_ShootFeverDisplay->m_ShootFever =
+        engine::Handle<const ShootFever>(player ? player->GetShootFever() : nullptr);
+  }
+  if (m_SpecialLevelTitles) {
+    const LevelGenerator* generator = Scenes().FindObjectOfType<LevelGenerator>();
+    const LevelChunk* chunk = generator ? generator->CurrentChunk() : nullptr;
+    if (const LevelDesignChunk* ld = chunk ? chunk->LDChunk() : nullptr) {
+      m_SpecialLevelTitles->Show(ld->m_Tags);
+    } else {
+      m_SpecialLevelTitles->Hide();
+    }
+  }
   if (m_RoundDisplay) {
     m_RoundDisplay->Initialise();
     m_RoundDisplay->GetGameObject().SetActive(false);

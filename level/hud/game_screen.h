@@ -15,7 +15,10 @@ class Button;
 namespace level {
 
 class BonusLevelTimerDisplay;
+class ChargeDisplay;
 class EarnedCoinsDisplay;
+class ShootFeverDisplay;
+class SpecialLevelTitles;
 class IGameEventsDispatcher;
 class ILevelRewards;
 class RoundDisplay;
@@ -49,6 +52,9 @@ class GameScreen : public foundation::UIScreen<GameScreenProperties> {
   EarnedCoinsDisplay* GetEarnedCoinsDisplay() const { return m_EarnedCoinsDisplay; }
   BonusLevelTimerDisplay* GetBonusLevelTimer() const { return m_BonusLevelTimer; }
   RoundDisplay* GetRoundDisplay() const { return m_RoundDisplay; }
+  SpecialLevelTitles* GetSpecialLevelTitles() const { return m_SpecialLevelTitles; }
+  ChargeDisplay* GetChargeDisplay() const { return m_ChargeDisplay; }
+  ShootFeverDisplay* GetShootFeverDisplay() const { return m_ShootFeverDisplay; }
   bool CoinsShown() const;
   bool CountdownShown() const;
 
@@ -69,6 +75,9 @@ class GameScreen : public foundation::UIScreen<GameScreenProperties> {
   EarnedCoinsDisplay* m_EarnedCoinsDisplay = nullptr;
   BonusLevelTimerDisplay* m_BonusLevelTimer = nullptr;
   RoundDisplay* m_RoundDisplay = nullptr;
+  ChargeDisplay* m_ChargeDisplay = nullptr;
+  ShootFeverDisplay* m_ShootFeverDisplay = nullptr;
+  SpecialLevelTitles* m_SpecialLevelTitles = nullptr;
   engine::ui::Button* m_HomeButton = nullptr;
 };
 

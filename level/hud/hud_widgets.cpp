@@ -5,11 +5,15 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/animator.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
+#include "level/cannon/character.h"
+#include "level/cannon/shoot.h"
+#include "level/cannon/shoot_fever.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/states/i_level_rewards.h"
@@ -247,6 +251,55 @@ bool ChargeDisplay::AllPipsColoured(engine::Color color) const {
     const engine::ui::Image* image = pip.Get();
     return image && image->GetColor() == color;
   });
+}
+
+void ChargeDisplay::Update() {
+  const Character* player = m_Player.Get();
+  const Shoot* shot = player ? player->GetShoot() : nullptr;
+  if (!shot) return;
+  // The pips change only with the whole charge: an unchanged one leaves the canvas alone.
+  const int charge = shot->CurrentCharge;
+  const int capacity = shot->GetMagazineCapacity();
+  if (charge == m_ShownCharge && capacity == m_Capacity) return;
+  m_ShownCharge = charge;
+  ShowCharges(static_cast<float>(charge), capacity);
+}
+
+void ShootFeverDisplay::Update() {
+  engine::ui::Image* fill = m_Fill.Get();
+  const ShootFever* fever = m_ShootFever.Get();
+  if (!fill || !fever) return;
+  const float amount = fever->IsFeverFull() ? 1.0f : std::clamp(fever->GetChargePercent(), 0.0f, 1.0f);
+  const engine::Color color = fever->IsFeverFull() ? m_FeverColor : m_ChargeColor;
+  if (amount != fill->FillAmount()) fill->SetFillAmount(amount);
+  if (!(color == fill->GetColor())) fill->SetColor(color);
+}
+
+void SpecialLevelTitles::Show(ELDChunkTags tags) {
+  bool any = false;
+  for (const SpecialLevelTitleData& data : m_Data) {
+    const bool shown = HasAnyTag(tags, data.m_TagRequired);
+    if (engine::GameObject* title = data.m_Title.Get()) title->SetActive(shown);
+    any = any || shown;
+  }
+  if (any) {
+    if (engine::anim::Animator* anim = m_Anim.Get()) anim->SetTrigger("Display");
+  }
+}
+
+void SpecialLevelTitles::Hide() {
+  for (const SpecialLevelTitleData& data : m_Data) {
+    if (engine::GameObject* title = data.m_Title.Get()) title->SetActive(false);
+  }
+}
+
+int SpecialLevelTitles::ShownTitles() const {
+  int shown = 0;
+  for (const SpecialLevelTitleData& data : m_Data) {
+    const engine::GameObject* title = data.m_Title.Get();
+    shown += title && title->ActiveSelf();
+  }
+  return shown;
 }
 
 }  // namespace level

@@ -1,7 +1,7 @@
 #pragma once
 // The level HUD's widgets: the earned-coins counter with its coin flight, the bonus-level
-// countdown, the round gauges shown while the carrier moves between chunks and the cannon's
-// charge pips.
+// countdown, the round gauges shown while the carrier moves between chunks, the cannon's
+// charge pips, the fever gauge and the title banner of special levels.
 
 #include <functional>
 #include <string>
@@ -12,6 +12,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/ui/color.h"
+#include "level/generation/eld_chunk_tags.h"
 
 namespace engine {
 class GameObject;
@@ -21,10 +22,16 @@ class Image;
 class Text;
 }  // namespace engine::ui
 
+namespace engine::anim {
+class Animator;
+}
+
 namespace level {
 
+class Character;
 class IGameEventsDispatcher;
 class ILevelRewards;
+class ShootFever;
 
 // "m:ss" in the invariant culture: whole minutes without a leading zero (61 s reads 1:01).
 std::string FormatBonusLevelTime(int seconds);
@@ -129,12 +136,15 @@ class RoundDisplay : public engine::Component {
 // all in the fully-charged colour once the magazine is full.
 class ChargeDisplay : public engine::Component {
  public:
+  // While a carrier is set, its current shot's charge is shown every frame.
+  engine::Handle<const Character> m_Player;
   engine::Handle<engine::ui::Image> m_Charge;  // the template pip, also pip 0
   engine::Color m_ChargingColor{1, 1, 1, 1};
   engine::Color m_FullyChargedColor{1, 0.8f, 0.2f, 1};
 
   void ShowCharges(float charge, int magazineCapacity);
   void OnChargeUpdated(float charge) { ShowCharges(charge, m_Capacity); }
+  void Update() override;
 
   int PipCount() const { return static_cast<int>(m_Charges.size()); }
   int VisiblePips() const;
@@ -143,6 +153,35 @@ class ChargeDisplay : public engine::Component {
  private:
   std::vector<engine::Handle<engine::ui::Image>> m_Charges;
   int m_Capacity = 0;
+  int m_ShownCharge = -1;
+};
+
+// The carrier's fever as a gauge: filled by the charge gathered toward the fever, in the fever
+// colour once it is full.
+class ShootFeverDisplay : public engine::Component {
+ public:
+  engine::Handle<engine::ui::Image> m_Fill;
+  engine::Color m_ChargeColor{0.4f, 0.8f, 1, 1};
+  engine::Color m_FeverColor{1, 0.4f, 0.1f, 1};
+  engine::Handle<const ShootFever> m_ShootFever;
+
+  void Update() override;
+};
+
+// The title banner of a special level: each title shows when the chunk's tags hold any of its
+// required tags, and a shown title plays the banner's "Display" animation.
+class SpecialLevelTitles : public engine::Component {
+ public:
+  struct SpecialLevelTitleData {
+    ELDChunkTags m_TagRequired = ELDChunkTags::NONE;
+    engine::Handle<engine::GameObject> m_Title;
+  };
+  engine::Handle<engine::anim::Animator> m_Anim;
+  std::vector<SpecialLevelTitleData> m_Data;
+
+  void Show(ELDChunkTags tags);
+  void Hide();
+  int ShownTitles() const;
 };
 
 }  // namespace level

@@ -2,16 +2,62 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/di/container.h"
+#include "foundation/config/asset_loader.h"
 #include "engine/log/log.h"
 #include "level/progression/progression_manager.h"
 
 namespace level {
 
 void ExoticLevelManager::Inject(engine::di::Container& container) {
+  if (m_ExoticLevelChunkLinks.empty()) {
+    if (auto* assets = container.TryResolve<foundation::AssetLoader>()) {
+      if (auto json = assets->Load(kSettingsAsset)) LoadSettings(*json);
+    }
+  }
   if (m_ProgressionManager) return;
   m_ProgressionManager = container.TryResolve<IProgressionManager>();
   m_Owner = container.TryResolve<ProgressionManager>();
+}
+
+void ExoticLevelManager::LoadSettings(const nlohmann::json& data) {
+  if (!data.is_object()) {
+    engine::log::Error("ExoticLevelManager: the settings are not an object; nothing is read");
+    return;
+  }
+  if (auto it = data.find("m_LevelsRequiredBeforeUnlock"); it != data.end()) {
+    if (it->is_number_integer()) {
+      m_LevelsRequiredBeforeUnlock = it->get<int>();
+    } else {
+      engine::log::Error("ExoticLevelManager: m_LevelsRequiredBeforeUnlock = {} is not an "
+                         "integer; {} kept", it->dump(), m_LevelsRequiredBeforeUnlock);
+    }
+  }
+  if (auto it = data.find("m_IsForced"); it != data.end()) {
+    if (it->is_boolean()) {
+      m_IsForced = it->get<bool>();
+    } else {
+      engine::log::Error("ExoticLevelManager: m_IsForced = {} is not a bool; {} kept", it->dump(),
+                         m_IsForced);
+    }
+  }
+  if (auto it = data.find("m_ExoticLevelChunkLinks"); it != data.end()) {
+    if (!it->is_array()) {
+      engine::log::Error("ExoticLevelManager: m_ExoticLevelChunkLinks is not a list; no links");
+      return;
+    }
+    m_ExoticLevelChunkLinks.clear();
+    for (const nlohmann::json& link : *it) {
+      if (link.is_string() && !link.get<std::string>().empty()) {
+        m_ExoticLevelChunkLinks.push_back(ChunkLink{link.get<std::string>()});
+      } else {
+        engine::log::Error("ExoticLevelManager: the chunk link {} is not a chunk name; left out",
+                           link.dump());
+      }
+    }
+  }
 }
 
 void ExoticLevelManager::Awake() {

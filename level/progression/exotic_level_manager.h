@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/scene/component.h"
 #include "level/chunk_link.h"
 
@@ -26,7 +28,14 @@ class ExoticLevelManager : public engine::Component {
         m_ProgressionManager(&progression),
         m_Owner(owner) {}
 
+  static constexpr const char* kSettingsAsset = "ExoticLevelManager";
+
+  // The progression manager; a component made without links takes the designer's values from
+  // the asset kSettingsAsset, when the container has the asset loader.
   void Inject(engine::di::Container& container) override;
+  // The asset's fields: missing ones keep their values, wrong ones are logged and kept, a link
+  // that is not a chunk name is left out.
+  void LoadSettings(const nlohmann::json& data);
   void Awake() override;
   void OnDestroy() override;
 

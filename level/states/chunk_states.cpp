@@ -8,6 +8,7 @@
 #include "devtools/i_cheats_manager.h"
 #include "engine/log/log.h"
 #include "engine/routine/task.h"
+#include "foundation/settings/general_settings.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"
@@ -72,6 +73,8 @@ void ChunkTransitState::OnEnter() {
 
 void ChunkTransitState::OnExit() {
   m_Active = false;
+  m_ArrivalCancellation.Cancel();
+  m_ArrivalCancellation = engine::CancellationTokenSource();
   if (m_Services.Participants) m_Services.Participants->SetCarrierCenter(false);
 }
 
@@ -103,19 +106,37 @@ void ChunkTransitState::TransitToNextChunk() {
   generator->HideChunkAndUpdate();
   if (m_Services.Participants) m_Services.Participants->ClearPlayerUnits();
   PlayerTransporter* transporter = generator->GetPlayerTransporter();
-  if (!transporter) {
-    engine::log::Error("ChunkTransitState: the level has no player transporter; play starts at once");
-    TransitionDone();
-    return;
-  }
   const float hide = generator->HideDuration();
   const int entry = m_Entry;
+  if (!transporter) {
+    // Playing on at once would play the won chunk again while it sinks: the next chunk
+    // becomes current when the hide is over.
+    engine::log::Error("ChunkTransitState: the level has no player transporter; the next chunk "
+                       "starts where the cannon stands once the won one has sunk");
+    if (!m_Services.Tasks) {
+      engine::log::Error("ChunkTransitState: no task scheduler to wait for the hide; the level "
+                         "stays in transit");
+      return;
+    }
+    WaitThenArrive(*m_Services.Tasks, hide, this, entry).Forget();
+    return;
+  }
   const float duration = transporter->MoveToNextPoint(
       [this, entry] {
         if (m_Active && entry == m_Entry) TransitionDone();
       },
       hide);
   SchedulePowerUpsPopup(duration + hide);
+}
+
+engine::Task<void> ChunkTransitState::WaitThenArrive(engine::TaskScheduler& tasks, float seconds,
+                                                     ChunkTransitState* self, int entry) {
+  // Cancelled when the state is left or destroyed: `self` is only read while it lives.
+  const engine::CancellationToken token = self->m_ArrivalCancellation.Token();
+  // One frame past the hide, whose last step makes the next chunk current.
+  co_await tasks.Delay(seconds, /*unscaled=*/false, token);
+  co_await tasks.NextFrame(token);
+  if (self->m_Active && entry == self->m_Entry) self->TransitionDone();
 }
 
 void ChunkTransitState::SchedulePowerUpsPopup(float transitSeconds) {
@@ -189,7 +210,18 @@ void ChunkPlayingState::StartChunk() {
   LevelChunk* chunk = generator ? generator->CurrentChunk() : nullptr;
   if (m_Services.Dispatcher) m_Services.Dispatcher->TriggerOnStartChunk(chunk);
   if (m_Services.Tracking) m_Services.Tracking->OnChunkStarted();
+  if (m_Services.Participants) {
+    m_Services.Participants->SelectUnitSpeedConfiguration(
+        UnitSpeedConfigFor(generator, m_Services.Settings));
+  }
   if (generator && generator->IsInitialChunk()) generator->ShowHandTutorialIfNeeded();
+}
+
+std::string ChunkPlayingState::UnitSpeedConfigFor(const LevelGenerator* generator,
+                                                  const foundation::GeneralSettings* settings) {
+  if (generator && generator->IsMultiFaction()) return c_MultiFactionSpeedConfig;
+  if (generator && generator->IsAILevel()) return c_AISpeedConfig;
+  return settings ? settings->CurrentUnitSpeedConfiguration : std::string();
 }
 
 void ChunkPlayingState::OnFirstTouch() {

@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/event.h"
 #include "engine/math/vector.h"
 #include "engine/routine/cancellation.h"
+#include "engine/routine/task.h"
 #include "foundation/flow/finite_state_machine.h"
 #include "foundation/flow/i_state.h"
 #include "level/states/level_states_services.h"
@@ -88,7 +90,10 @@ class ChunkTransitState final : public foundation::IState {
   static constexpr float PowerupsScreenAnimationDuration = 0.5f;
 
   explicit ChunkTransitState(LevelStatesServices services) : m_Services(services) {}
-  ~ChunkTransitState() override { CancelPendingPopup(); }
+  ~ChunkTransitState() override {
+    CancelPendingPopup();
+    m_ArrivalCancellation.Cancel();
+  }
 
   void SetDependencies(ISubphaseManager& subphaseManager) { m_SubphaseManager = &subphaseManager; }
   void SetTransitions(std::function<void()> onStartDone) { m_OnStartDone = std::move(onStartDone); }
@@ -109,11 +114,15 @@ class ChunkTransitState final : public foundation::IState {
   void TransitToNextChunk();
   void SchedulePowerUpsPopup(float transitSeconds);
   void TransitionDone();
+  // Without a transporter the arrival comes when the won chunk has sunk.
+  static engine::Task<void> WaitThenArrive(engine::TaskScheduler& tasks, float seconds,
+                                           ChunkTransitState* self, int entry);
 
   LevelStatesServices m_Services;
   ISubphaseManager* m_SubphaseManager = nullptr;
   std::function<void()> m_OnStartDone;
   engine::CancellationTokenSource m_PopupCancellation;
+  engine::CancellationTokenSource m_ArrivalCancellation;
   bool m_PopupPending = false;
   // Changes with every entry so that an arrival from a move of an earlier entry is ignored.
   int m_Entry = 0;
@@ -123,6 +132,9 @@ class ChunkTransitState final : public foundation::IState {
 class ChunkPlayingState final : public foundation::IState {
  public:
   static constexpr int kDefaultBonusLevelDuration = 30;
+  // Unit-speed configurations of the tagged chunks.
+  static constexpr const char* c_MultiFactionSpeedConfig = "MultiFaction_Specific";
+  static constexpr const char* c_AISpeedConfig = "AI_Specific";
   // Developer shortcuts while a chunk is played: lose it, or win it without playing.
   static constexpr int kLoseChunkKey = 'd';
   static constexpr int kBypassChunkKey = 'n';
@@ -149,6 +161,11 @@ class ChunkPlayingState final : public foundation::IState {
 
   void OnEnter() override;
   void OnExit() override;
+
+  // The unit-speed configuration of the current chunk: the multi-faction one, else the AI one,
+  // else the process-wide one (empty without settings: the default).
+  static std::string UnitSpeedConfigFor(const LevelGenerator* generator,
+                                        const foundation::GeneralSettings* settings);
 
   // The developer shortcuts: lose the chunk, or win it without playing.
   void OnLoseChunk();

@@ -175,10 +175,16 @@ void GameplaySuccessState::OnEnter() {
   m_MultiplyApplied = false;
   if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(GamePhase::SUCCESS);
   engine::log::Info("Level outcome: success");
-  // The PvP reward multiplier stays 1 (resources unchanged) until the PvP manager reports the
-  // multiplier of a running attack.
+  // A won PvP attack may multiply the bricks the level collected before they are shown.
+  const PvpAttack attack = RunningAttack(m_Services);
+  const int multiplier =
+      attack.Running && m_Services.Pvp ? m_Services.Pvp->GetRewardMultiplier(attack.Type) : 1;
+  if (multiplier > 1 && m_Services.Resources) {
+    m_Services.Resources->ApplyMultiplierToCollectedResources(static_cast<float>(multiplier));
+    engine::log::Info("PvP reward: the collected bricks are multiplied by {}", multiplier);
+  }
   LevelResultScreenProperties properties = ResultProperties(m_Services, m_OnHomeButtonPressed);
-  properties.BonusRewardMultiplier = 1;
+  properties.BonusRewardMultiplier = multiplier > 1 ? multiplier : 1;
   properties.ShieldsReward = m_Services.Shields ? m_Services.Shields->ShieldsCollected() : 0;
   properties.BoosterPacksReward =
       m_Services.BoosterPacks ? m_Services.BoosterPacks->CollectedBoosterPacksAmount() : 0;

@@ -1,10 +1,16 @@
 #include "level/states/gameplay_playing_state.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/log/log.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/settings/general_settings.h"
+#include "engine/scene/scene_manager.h"
+#include "level/cameras/gameplay_camera.h"
 #include "level/cameras/i_camera_manager.h"
 #include "level/cannon/i_cannon.h"
 #include "level/cannon/i_cannon_manager.h"
@@ -15,6 +21,7 @@
 #include "level/i_progression_manager.h"
 #include "level/i_true_pvp_manager.h"
 #include "level/progression/bonus_level_manager.h"
+#include "level/rewards/bonus_level_chest.h"
 #include "level/states/game_play_data.h"
 #include "level/states/i_chunk_participants.h"
 #include "level/states/i_level_rewards.h"
@@ -111,6 +118,9 @@ void GameplayPlayingState::SetUpCannon() {
   if (!path.empty() && path.front()) {
     transporter->GetTransform().SetPosition(path.front()->Position());
     transporter->GetTransform().SetRotation(path.front()->Rotation());
+  }
+  if (GameplayCamera* camera = transporter->Scenes().FindObjectOfType<GameplayCamera>()) {
+    camera->ResetCameraPosition();
   }
 }
 
@@ -215,13 +225,30 @@ void GameplayPlayingState::EndLevel() {
         RescaleKillCount(m_GameplayData->KillCount, m_Settings->ShootMultiplier,
                          m_Settings->ShootMultiplierScoreMultiplier);
   }
-  if (isBonusLevel && m_Services.BonusLevels) m_Services.BonusLevels->ResetBonusLevelFlag();
+  if (isBonusLevel) {
+    if (m_Services.BonusLevels) m_Services.BonusLevels->ResetBonusLevelFlag();
+    if (m_GameplayData->EndGameReason == EndGameReason::Success) PayBonusLevelChests();
+  }
   if (m_Services.Rewards) m_Services.Rewards->OnLevelEnd(isBonusLevel);
 
   const TruePvpGameplayAttackData* attack =
       m_Services.Pvp && m_Services.Pvp->IsFeatureEnabled() ? m_Services.Pvp->GameplayAttackData()
                                                            : nullptr;
   if (!attack || attack->AttackType == TruePvpAttackType::RandomBattle) IncreaseLevel();
+}
+
+void GameplayPlayingState::PayBonusLevelChests() {
+  LevelGenerator* generator = m_Services.Generator.Get();
+  if (!generator) return;
+  const engine::GameObject& level = generator->GetGameObject();
+  for (BonusLevelChest* chest : level.GetComponentsInChildren<BonusLevelChest>()) {
+    if (chest->Coin <= 0) continue;
+    engine::log::Info("Bonus chest {}: {} coins", chest->Name(), chest->Coin);
+    if (m_Services.Rewards) m_Services.Rewards->AddCoins(chest->Coin);
+    const std::int64_t kills = static_cast<std::int64_t>(m_GameplayData->KillCount) + chest->Coin;
+    m_GameplayData->KillCount =
+        static_cast<int>(std::min<std::int64_t>(kills, std::numeric_limits<int>::max()));
+  }
 }
 
 void GameplayPlayingState::IncreaseLevel() {
@@ -232,8 +259,14 @@ void GameplayPlayingState::IncreaseLevel() {
                                            ? m_Services.LevelManager->GetSequenceMode()
                                            : ProgressionSequenceMode::Linear;
   const EndGameReason reason = m_GameplayData->EndGameReason;
+  const int before = progression->Level();
   progression->IncreaseLevel(isBonusLevel, mode != ProgressionSequenceMode::LinearNoSkip ||
                                                reason == EndGameReason::Success);
+  const char* modeName = mode == ProgressionSequenceMode::Random   ? "Random"
+                         : mode == ProgressionSequenceMode::Linear ? "Linear"
+                                                                   : "LinearNoSkip";
+  engine::log::Info("Level counter: {} -> {} ({}, {}{})", before + 1, progression->Level() + 1,
+                    modeName, ToString(reason), isBonusLevel ? ", bonus level" : "");
   if (reason != EndGameReason::GoHome && m_Services.FlowDifficulty) {
     m_Services.FlowDifficulty->OnLevelEnded(
         progression->Level(), reason == EndGameReason::Success && m_GameplayData->ReviveCount == 0,

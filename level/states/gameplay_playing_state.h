@@ -63,6 +63,8 @@ class GameplayPlayingState final : public foundation::IState, public ISubphaseMa
   void SetUpChampions();
   void EndLevel();
   void IncreaseLevel();
+  // A won bonus level pays what its chests counted, as coins and as kills.
+  void PayBonusLevelChests();
   void Freeze();
 
   LevelStatesServices m_Services;

@@ -4,6 +4,7 @@
 // cannon, opponent and defence features implement it; the states only call it.
 
 #include <functional>
+#include <string>
 
 #include "battle/bridge/i_mobs_manager.h"
 #include "battle/champions/i_champion_ultimates.h"
@@ -39,6 +40,8 @@ class IChunkParticipants {
   // The player's champion: the fever fires it, or a giant with the given statistics when the
   // parameters say a giant takes its place. Nothing where the scene has no champions.
   virtual void SetUpChampions(const battle::GameplayChampionsConfiguration&) {}
+  // The unit-speed configuration the units spawned from now on move by (empty: the default).
+  virtual void SelectUnitSpeedConfiguration(const std::string& /*name*/) {}
   // The scene's champion ultimates, or null when it has none.
   virtual battle::IChampionUltimates* Ultimates() { return nullptr; }
 

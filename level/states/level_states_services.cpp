@@ -3,6 +3,7 @@
 #include "collection/i_armory_booster_pack_controller.h"
 #include "devtools/i_cheats_manager.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "foundation/settings/general_settings.h"
 #include "home/i_diorama_progress.h"
 #include "level/rewards/i_end_level_sequence_rewards_collector.h"
 #include "online/i_player_shield_manager.h"
@@ -50,6 +51,7 @@ LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
   s.BoosterPacks = c.TryResolve<collection::IArmoryBoosterPackController>();
   s.Adverts = c.TryResolve<platform::IAdvertising>();
   s.Remote = c.TryResolve<foundation::IRemoteConfigReader>();
+  s.Settings = c.TryResolve<foundation::GeneralSettings>();
   return s;
 }
 

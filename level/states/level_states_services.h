@@ -13,6 +13,7 @@ class ICheatsManager;
 }
 namespace foundation {
 class IRemoteConfigReader;
+struct GeneralSettings;
 }
 namespace home {
 class IDioramaResourceCollection;
@@ -75,6 +76,8 @@ struct LevelStatesServices {
   collection::IArmoryBoosterPackController* BoosterPacks = nullptr;
   platform::IAdvertising* Adverts = nullptr;
   const foundation::IRemoteConfigReader* Remote = nullptr;
+  // The process-wide tunables (the unit-speed configuration of a normal chunk).
+  const foundation::GeneralSettings* Settings = nullptr;
   // The scene's generator of the level being played; set when the gameplay state is entered.
   // Held weakly: the scene may destroy it before the game flow leaves the level.
   engine::Handle<LevelGenerator> Generator;

@@ -111,6 +111,11 @@ void SceneChunkParticipants::SetUpMobs(const battle::GameplayMobsConfiguration& 
   if (units) units->ApplyMobParameters(mobs);
 }
 
+void SceneChunkParticipants::SelectUnitSpeedConfiguration(const std::string& name) {
+  battle::IMatchUnits* units = m_Scenes ? m_Scenes->FindObjectOfType<battle::IMatchUnits>() : nullptr;
+  if (units) units->SelectUnitSpeedConfiguration(name);
+}
+
 void SceneChunkParticipants::SetUpChampions(const battle::GameplayChampionsConfiguration& champions) {
   if (!m_Scenes) return;
   const battle::ChampionParameters& ally = champions.AllyChampionParameters;

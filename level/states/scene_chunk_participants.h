@@ -45,6 +45,8 @@ class SceneChunkParticipants final : public IChunkParticipants {
   // The player's crowd and the main opponent's (the enemy team's).
   void SetDeathTheatrics(bool enabled) override;
   void SetUpMobs(const battle::GameplayMobsConfiguration& mobs) override;
+  // The scene's engine bridge resolves its unit kinds again by that configuration.
+  void SelectUnitSpeedConfiguration(const std::string& name) override;
   // The scene's fever and engine bridge; the scene's ultimate service.
   void SetUpChampions(const battle::GameplayChampionsConfiguration& champions) override;
   battle::IChampionUltimates* Ultimates() override;

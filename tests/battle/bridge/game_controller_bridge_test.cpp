@@ -325,6 +325,33 @@ TEST_F(BridgeTest, UnitKindsByTeamAndType) {
   EXPECT_EQ(bridge->GetUnitData(0, UnitType::NORMAL), nullptr);
 }
 
+TEST_F(BridgeTest, ASpeedConfigurationChosenBetweenSpawnsResolvesTheKindsAgain) {
+  for (MobDefinition* d : {&bridge->m_AllyNormalUnitDefinition, &bridge->m_EnemyNormalUnitDefinition,
+                           &bridge->m_AllyGiantUnitDefinition}) {
+    d->m_SpeedConfigs = UnitSpeedConfigurations(UnitSpeedConfig{"default", 5.0f, 10.0f, 0.5f},
+                                                {UnitSpeedConfig{"AI_Specific", 8.0f, 12.0f, 0.5f}});
+  }
+  bridge->ApplyMobParameters({Parameters(100, visual), Parameters(50, visual)});
+  bridge->ApplyGiantParameters(Parameters(400));
+  const int before = SpawnAlly();
+  struct Case {
+    const char* name;
+    float speed;
+  };
+  for (const Case& c : {Case{"AI_Specific", 8.0f}, Case{"", 5.0f}, Case{"AI_Specific", 8.0f},
+                        Case{"No_Such_Configuration", 5.0f}}) {
+    bridge->SelectUnitSpeedConfiguration(c.name);
+    EXPECT_FLOAT_EQ(bridge->GetUnitData(0, UnitType::NORMAL)->Speed(), c.speed) << c.name;
+    EXPECT_FLOAT_EQ(bridge->GetUnitData(1, UnitType::NORMAL)->Speed(), c.speed) << c.name;
+    EXPECT_FLOAT_EQ(bridge->GetUnitData(0, UnitType::GIANT)->Speed(), c.speed) << c.name;
+    EXPECT_EQ(bridge->GetUnitData(0, UnitType::GIANT)->DefaultMaxLife(), 400) << c.name;
+    EXPECT_EQ(bridge->GetUnitData(1, UnitType::NORMAL)->DefaultMaxLife(), 50) << c.name;
+  }
+  // A unit on the field keeps what it was spawned with, and spawning goes on.
+  ASSERT_NE(controller.GetUnit(before), nullptr);
+  EXPECT_NE(SpawnAlly(), 0);
+}
+
 TEST_F(BridgeTest, ResetPoolLogsOnlyWhileBodiesAreStillInUse) {
   engine::log::Capture log;
   bridge->ResetPool();

@@ -209,5 +209,28 @@ TEST_F(HudTest, TheGameScreenShowsTheCountdownOnlyInABonusLevelAndGaugesBetweenC
   screen.Close(nullptr);
 }
 
+TEST_F(HudTest, SpecialLevelTitlesShowByAnyOfTheChunksTags) {
+  auto& titles = loop.Scenes().CreateGameObject("Titles").AddComponent<SpecialLevelTitles>();
+  engine::GameObject& boss = loop.Scenes().CreateGameObject("Boss");
+  engine::GameObject& multi = loop.Scenes().CreateGameObject("Multi");
+  titles.m_Data = {{ELDChunkTags::BOSS_CHUNK, engine::Handle<engine::GameObject>(&boss)},
+                   {ELDChunkTags::MULTI_FACTION_CHUNK, engine::Handle<engine::GameObject>(&multi)}};
+  struct Case {
+    ELDChunkTags tags;
+    bool boss, multi;
+  };
+  for (const Case c : {Case{ELDChunkTags::NONE, false, false},
+                       Case{ELDChunkTags::BOSS_CHUNK, true, false},
+                       Case{ELDChunkTags::BOSS_CHUNK | ELDChunkTags::MULTI_FACTION_CHUNK, true, true},
+                       Case{ELDChunkTags::AI_CHUNK, false, false}}) {
+    titles.Show(c.tags);
+    EXPECT_EQ(boss.ActiveSelf(), c.boss) << ChunkTagsText(c.tags);
+    EXPECT_EQ(multi.ActiveSelf(), c.multi) << ChunkTagsText(c.tags);
+  }
+  titles.Show(ELDChunkTags::BOSS_CHUNK);
+  titles.Hide();
+  EXPECT_EQ(titles.ShownTitles(), 0);
+}
+
 }  // namespace
 }  // namespace level

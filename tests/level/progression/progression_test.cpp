@@ -3,9 +3,11 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/di/container.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
+#include "foundation/config/asset_loader.h"
 #include "foundation/save/player_data.h"
 #include "foundation/utils/random_source.h"
 #include "level/progression/bonus_level_manager.h"
@@ -126,6 +128,49 @@ TEST(BonusLevelConfigurationAsset, ReadsItsChunksAndKeepsDefaultsForBadFields) {
   EXPECT_EQ(config.m_BonusLevelChunkCount, 1);
   EXPECT_EQ(config.m_BonusLevelChunkLinks, (std::vector<ChunkLink>{{"LD_Bonus_01"}}));
   EXPECT_TRUE(BonusLevelConfiguration::FromJson(nlohmann::json::array()).m_BonusLevelChunkLinks.empty());
+}
+
+TEST(ExoticLevelAsset, AComponentWithoutLinksTakesTheShippedRotationAndDrawsItsLevels) {
+  foundation::PlayerData player;
+  ProgressionManager progression(player);
+  engine::FrameLoop loop;
+  engine::di::Container container;
+  container.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
+  container.BindInstance<IProgressionManager>(progression);
+  container.BindInstance<ProgressionManager>(progression);
+  // As the game scene makes it: injected before it wakes.
+  engine::GameObject& go = loop.Scenes().CreateGameObject("ExoticLevelManager");
+  go.SetActive(false);
+  auto& exotic = go.AddComponent<ExoticLevelManager>();
+  container.InjectGameObject(go);
+  go.SetActive(true);
+  ASSERT_GE(exotic.m_ExoticLevelChunkLinks.size(), 2u);
+  EXPECT_EQ(exotic.m_LevelsRequiredBeforeUnlock, 3);
+  for (const ChunkLink& link : exotic.m_ExoticLevelChunkLinks) {
+    EXPECT_TRUE(container.Resolve<foundation::AssetLoader>().Exists(link.m_Name)) << link.m_Name;
+  }
+  // The third level is the first exotic one; the sixth plays the rotation's next chunk.
+  std::vector<std::string> drawn;
+  for (int level = 0; level < 6; ++level) {
+    if (exotic.IsExoticLevel()) drawn.push_back(exotic.GetExoticLevelDesignChunks().at(0).m_Name);
+    progression.IncreaseLevel(false, true);
+  }
+  EXPECT_EQ(drawn, (std::vector<std::string>{exotic.m_ExoticLevelChunkLinks[0].m_Name,
+                                             exotic.m_ExoticLevelChunkLinks[1].m_Name}));
+  EXPECT_EQ(progression.ExoticLevel(), 2);
+  EXPECT_EQ(progression.ProgressionIndex(), 4) << "exotic levels take no sequence index";
+}
+
+TEST(ExoticLevelAsset, BadFieldsAreLoggedAndKeepTheirValues) {
+  ExoticLevelManager exotic;
+  exotic.LoadSettings(nlohmann::json::parse(
+      R"({"m_LevelsRequiredBeforeUnlock": "three", "m_IsForced": 1,
+          "m_ExoticLevelChunkLinks": ["LD_AI_01", 4, ""]})"));
+  EXPECT_EQ(exotic.m_LevelsRequiredBeforeUnlock, 3);
+  EXPECT_FALSE(exotic.m_IsForced);
+  EXPECT_EQ(exotic.m_ExoticLevelChunkLinks, (std::vector<ChunkLink>{{"LD_AI_01"}}));
+  exotic.LoadSettings(nlohmann::json::array());
+  EXPECT_EQ(exotic.m_ExoticLevelChunkLinks.size(), 1u);
 }
 
 TEST(BonusLevelConfigurationAsset, TheShippedAssetNamesAChunk) {

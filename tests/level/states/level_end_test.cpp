@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "battle/core/i_structure_bridges.h"
 #include "home/diorama_obstacle.h"
+#include "home/i_diorama_progress.h"
 #include "home/i_diorama_progress_data.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_elements.h"
 #include "level/generation/platform.h"
+#include "level/i_true_pvp_manager.h"
 #include "level/states/round_manager.h"
 #include "tests/level/states/states_fixture.h"
 
@@ -163,6 +167,59 @@ TEST_F(LevelEndTest, TheMinigameMultipliesTheRewardsAndSparesTheWayHomeItsAdvert
     EXPECT_EQ(Logged("minigame reward x2"), watched);
     EXPECT_EQ(adverts.interstitials,
               watched ? std::vector<std::string>{} : std::vector<std::string>{"GoHome"});
+    levelManager.config.LevelChunks.clear();
+  }
+}
+
+// A PvP attack as the level reads it: its type, and what a win of that type multiplies.
+struct FakePvp : ITruePvpManager {
+  bool IsFeatureEnabled() const override { return true; }
+  const TruePvpGameplayAttackData* GameplayAttackData() const override {
+    return running ? &attack : nullptr;
+  }
+  std::vector<ChunkLink> GetAttackChunks() override { return {}; }
+  int GetRewardMultiplier(TruePvpAttackType type) const override {
+    return type == TruePvpAttackType::Revenge ? 3 : type == TruePvpAttackType::CounterAttack ? 2 : 1;
+  }
+  TruePvpGameplayAttackData attack;
+  bool running = false;
+};
+
+struct CountedBricks : home::IDioramaResourceCollection {
+  int CollectedResources() const override { return bricks; }
+  void ApplyMultiplierToCollectedResources(float multiplier) override {
+    bricks = static_cast<int>(std::floor(static_cast<float>(bricks) * multiplier));
+  }
+  int bricks = 0;
+};
+
+TEST_F(LevelEndTest, AWonRevengeOrCounterAttackMultipliesTheCollectedBricks) {
+  FakePvp pvp;
+  CountedBricks bricks;
+  container.BindInstance<ITruePvpManager>(pvp);
+  container.BindInstance<home::IDioramaResourceCollection>(bricks);
+  struct Case {
+    bool running;
+    TruePvpAttackType type;
+    int shown;
+    int multiplier;
+  };
+  for (const Case c : {Case{true, TruePvpAttackType::Revenge, 21, 3},
+                       Case{true, TruePvpAttackType::CounterAttack, 14, 2},
+                       Case{true, TruePvpAttackType::DirectAttack, 7, 1},
+                       Case{false, TruePvpAttackType::None, 7, 1}}) {
+    pvp.running = c.running;
+    pvp.attack.AttackType = c.type;
+    bricks.bricks = 7;
+    GameplayState& gameplay = MakeState({"Plain"});
+    gameplay.OnEnter();
+    participants.TouchAndDefeatAll();
+    ASSERT_TRUE(screens.sequenceEnds);
+    screens.sequenceEnds();
+    EXPECT_EQ(bricks.bricks, c.shown) << static_cast<int>(c.type);
+    EXPECT_EQ(screens.result.ResourcesReward, c.shown) << static_cast<int>(c.type);
+    EXPECT_EQ(screens.result.BonusRewardMultiplier, c.multiplier) << static_cast<int>(c.type);
+    gameplay.OnExit();
     levelManager.config.LevelChunks.clear();
   }
 }

@@ -58,6 +58,10 @@ struct RecordingParticipants : IChunkParticipants {
     champions.push_back(c);
   }
   battle::IChampionUltimates* Ultimates() override { return ultimates; }
+  // Kept apart from the call log: every chunk selects one.
+  void SelectUnitSpeedConfiguration(const std::string& name) override {
+    speedConfigs.push_back(name);
+  }
   void InitializeOpponents() override { log.push_back("init opponents"); }
   void DeInitializeOpponents() override { log.push_back("deinit opponents"); }
   void ActivateOpponents(const OpponentUnitMultipliers&, std::function<void()> onDefeatedAll,
@@ -79,6 +83,7 @@ struct RecordingParticipants : IChunkParticipants {
   bool anyActive = false;
   battle::IChampionUltimates* ultimates = nullptr;
   std::vector<battle::GameplayChampionsConfiguration> champions;
+  std::vector<std::string> speedConfigs;
 };
 
 // Every match: the player's units have 100 health, the rival's 90.
@@ -339,15 +344,24 @@ class StatesFixture : public GenerationFixture {
   // The scene's generator and the transporter that carries the cannon, then the state the
   // game flow makes, whose way home is recorded.
   GameplayState& MakeState(std::vector<std::string> chunks, bool bonus = false) {
-    for (const std::string& name : chunks) levelManager.config.LevelChunks.push_back({name});
-    levelManager.config.IsBonusLevel = bonus;
-    LevelGenerator& generator = MakeGenerator();
+    LevelGenerator& generator = MakeLevel(std::move(chunks), bonus);
     engine::GameObject& go = loop.Scenes().CreateGameObject("Transporter");
     PlayerTransporter& transporter = go.AddComponent<PlayerTransporter>();
     PlayerTransporterSettings fast;
     fast.m_MoveSpeed = 20.0f;
     transporter.SetSettings(fast);
     generator.SetPlayers(nullptr, &transporter);
+    return MakeGameplayState();
+  }
+
+  // The level's chunks and the scene's generator, before the player's side is made.
+  LevelGenerator& MakeLevel(std::vector<std::string> chunks, bool bonus = false) {
+    for (const std::string& name : chunks) levelManager.config.LevelChunks.push_back({name});
+    levelManager.config.IsBonusLevel = bonus;
+    return MakeGenerator();
+  }
+
+  GameplayState& MakeGameplayState() {
     state = std::make_unique<GameplayState>(container);
     state->SetTransitions([this] { log.push_back("gameplay finished"); });
     return *state;

@@ -1,0 +1,108 @@
+#include "level/rewards/bonus_level_chest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_middleware.h"
+#include "engine/di/container.h"
+#include "engine/particles/particle_system.h"
+#include "engine/ui/graphic.h"
+#include "foundation/settings/general_settings.h"
+#include "level/game_events/i_game_events_dispatcher.h"
+#include "level/generation/authored_fields.h"
+#include "level/lane/obstacles.h"
+
+namespace level {
+
+using detail::ReadAuthored;
+
+void BonusLevelChest::Load(const nlohmann::json& data) {
+  ReadAuthored(data, "m_CoinPerDamageTaken", m_CoinPerDamageTaken, *this, "BonusLevelChest");
+  ReadAuthored(data, "m_CoinDisplay", m_CoinDisplayPath, *this, "BonusLevelChest");
+  ReadAuthored(data, "m_CoinUIObject", m_CoinUIObjectPath, *this, "BonusLevelChest");
+  ReadAuthored(data, "m_CoinsCountSound", m_CoinsCountSound, *this, "BonusLevelChest");
+  ReadAuthored(data, "m_CoinsSpawnSound", m_CoinsSpawnSound, *this, "BonusLevelChest");
+}
+
+void BonusLevelChest::Inject(engine::di::Container& container) {
+  m_Dispatcher = container.TryResolve<IGameEventsDispatcher>();
+  m_Audio = container.TryResolve<engine::audio::AudioMiddleware>();
+  m_Settings = container.TryResolve<foundation::GeneralSettings>();
+}
+
+void BonusLevelChest::Awake() {
+  m_CoinDisplay =
+      detail::FindReferenced(*this, m_CoinDisplayPath, "BonusLevelChest", "m_CoinDisplay");
+  m_CoinUIObject =
+      detail::FindReferenced(*this, m_CoinUIObjectPath, "BonusLevelChest", "m_CoinUIObject");
+  AttackableObstacle* obstacle = GetGameObject().GetComponent<AttackableObstacle>();
+  m_AttackableComponent = engine::Handle<AttackableObstacle>(obstacle);
+  if (!obstacle) {
+    engine::log::Error("BonusLevelChest on '{}' stands on no attackable obstacle: it pays nothing",
+                       Name());
+  } else {
+    m_DamageToken = obstacle->onTakenDamage.Add(
+        [this](std::int32_t damage) { OnTakenDamage(damage); });
+  }
+  if (m_Dispatcher) {
+    m_PhaseToken = m_Dispatcher->OnGamePhaseChanged.Add([this](GamePhase phase) {
+      if (phase == GamePhase::SUCCESS && m_CoinUIObject) m_CoinUIObject->SetActive(false);
+    });
+  }
+  ShowCoins();
+}
+
+void BonusLevelChest::OnEnable() {
+  if (m_CoinUIObject) m_CoinUIObject->SetActive(true);
+  const float shoot = m_Settings ? m_Settings->ShootMultiplier : 1.0f;
+  const float score = m_Settings ? m_Settings->ShootMultiplierScoreMultiplier : 1.0f;
+  const float factor = (1.0f / shoot) * score;
+  m_ScoreMultiplier = std::isfinite(factor) && factor >= 0.0f ? factor : 1.0f;
+}
+
+void BonusLevelChest::OnTakenDamage(std::int32_t damage) {
+  if (damage <= 0) return;
+  const std::int64_t stored = static_cast<std::int64_t>(m_StoredDamage) + damage;
+  if (stored < kDamagePerLife) {
+    m_StoredDamage = static_cast<std::int32_t>(stored);
+    return;
+  }
+  const std::int64_t lives = stored / kDamagePerLife;
+  m_StoredDamage = static_cast<std::int32_t>(stored % kDamagePerLife);
+  // In single precision, truncated toward zero.
+  const float gained = std::trunc(m_ScoreMultiplier * static_cast<float>(m_CoinPerDamageTaken) *
+                                  static_cast<float>(lives));
+  const double total = std::min<double>(static_cast<double>(Coin) + static_cast<double>(gained),
+                                        std::numeric_limits<std::int32_t>::max());
+  Coin = static_cast<std::int32_t>(std::max(total, 0.0));
+  ShowCoins();
+  if (auto* fx = GetGameObject().GetComponent<engine::ParticleSystem>()) fx->Play();
+  if (m_Audio && !m_CoinsSpawnSound.empty()) m_Audio->PostEvent(m_CoinsSpawnSound, Name());
+  if (auto* animator = GetGameObject().GetComponent<engine::anim::Animator>()) {
+    animator->SetTrigger("Hit");
+  }
+}
+
+void BonusLevelChest::ShowCoins() {
+  if (m_CoinDisplay) {
+    if (auto* text = m_CoinDisplay->GetComponent<engine::ui::Text>()) {
+      text->SetText(std::to_string(Coin));
+    }
+  }
+  if (m_Audio && !m_CoinsCountSound.empty()) m_Audio->PostEvent(m_CoinsCountSound, Name());
+}
+
+void BonusLevelChest::Unsubscribe() {
+  if (AttackableObstacle* obstacle = m_AttackableComponent.Get(); obstacle && m_DamageToken) {
+    obstacle->onTakenDamage.Remove(m_DamageToken);
+  }
+  if (m_Dispatcher && m_PhaseToken) m_Dispatcher->OnGamePhaseChanged.Remove(m_PhaseToken);
+  m_DamageToken = m_PhaseToken = 0;
+  m_AttackableComponent = {};
+}
+
+void BonusLevelChest::OnDestroy() { Unsubscribe(); }
+
+}  // namespace level
