@@ -910,6 +910,11 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       m_Options.autoplay ? nullptr : m_Project->TryResolve<engine::PointerSource>();
   // The level's result in the window's title too, so a glance at the taskbar tells it.
   std::optional<level::GamePhase> shownPhase;
+  // A scripted run plays faster than the eye follows: its window is drawn at most thirty times
+  // a second of the clock, so that drawing does not set the pace of the game (a screenshot
+  // draws the last frame again anyway).
+  const bool paceDrawing = m_Options.autoplay && !m_Options.frames;
+  std::chrono::steady_clock::time_point lastDrawn;
   auto frame = [&](float dt) {
     if (m_Window && !m_Window->PumpEvents(*m_UISystem, pointer)) windowClosed = true;
     m_Loop.Frame(dt);
@@ -917,7 +922,9 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
     if (m_ConsoleScript && m_GameScene && !m_ConsoleScript->Finished()) {
       m_ConsoleScript->Update(m_Console);
     }
-    if (m_Window) {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_Window && (!paceDrawing || now - lastDrawn >= std::chrono::milliseconds(33))) {
+      lastDrawn = now;
       DrawFrame(m_Window->GetRenderer());
       if (m_ConsoleView) m_ConsoleView->Draw();
       m_Window->GetRenderer().Present();

@@ -38,10 +38,6 @@ class NakamaLog {
   void LogInfo(std::string_view text) const {
     if (m_Level == LogLevel::Info) engine::log::Info("[Nakama] {}", text);
   }
-  // Detail of every record read or written: at the engine's debug level, under the same filter.
-  void LogDebug(std::string_view text) const {
-    if (m_Level == LogLevel::Info) engine::log::Debug("[Nakama] {}", text);
-  }
   void LogWarning(std::string_view text) const {
     if (m_Level <= LogLevel::Warning) engine::log::Warning("[Nakama] {}", text);
   }

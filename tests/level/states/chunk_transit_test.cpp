@@ -64,7 +64,7 @@ class ChunkTransitTest : public StatesFixture {
 TEST_F(ChunkTransitTest, ThreeChunksAreCarriedAlongThePathEachWonAndPaidOnce) {
   LevelGenerator& generator = MakeLevel({"Gain", "AI", "Multi"});
   const CannonSceneObjects side =
-      BuildCannonScene(loop.Scenes().GetActiveScene(), container, &generator, std::nullopt);
+      BuildCannonScene(loop.Scenes().GetActiveScene(), container, &generator);
   ASSERT_NE(side.transporter, nullptr);
   ASSERT_NE(side.player, nullptr);
   EXPECT_EQ(generator.GetPlayerTransporter(), side.transporter);
