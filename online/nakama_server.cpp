@@ -226,6 +226,7 @@ void NakamaServer::SessionCreated(const std::optional<rpc::ClientSession>& sessi
   } else {
     m_Credentials.SetString(TokenKey, session->AuthToken());
     m_Credentials.Save();
+    ++m_SessionGeneration;
     m_IsUserAuthenticated = true;
     OnUserAuthenticated();
     if (m_Client && !m_QuorinId.empty()) {
@@ -272,8 +273,21 @@ void NakamaServer::ReAuthenticate() {
 void NakamaServer::HandleException(const ApiResponseException& exception) {
   if (exception.GrpcStatusCode == ApiResponseException::kUnauthenticated ||
       exception.GrpcStatusCode == ApiResponseException::kInternal) {
+    // A call sent before the latest sign-in carried the old token: its refusal says nothing
+    // of the new session, which is kept.
+    if (m_AnswerFromOlderSession) {
+      m_Log.LogDebug("A call sent before the latest sign-in was refused; the new session is kept");
+      return;
+    }
     ReAuthenticate();
   }
+}
+
+void NakamaServer::AnswerOf(int sentWith, const std::function<void()>& handle) {
+  const bool before = m_AnswerFromOlderSession;
+  m_AnswerFromOlderSession = sentWith != m_SessionGeneration;
+  handle();
+  m_AnswerFromOlderSession = before;
 }
 
 void NakamaServer::StopServer() {
@@ -332,10 +346,12 @@ void NakamaServer::WriteStorageObjects(
         }
         if (onSuccess) onSuccess(std::move(acks));
       },
-      [this, alive, onError](std::exception_ptr error) {
+      [this, alive, onError, sentWith = m_SessionGeneration](std::exception_ptr error) {
         if (alive.expired()) return;
         NoteAnswer(error);
-        if (onError) onError(error);
+        AnswerOf(sentWith, [&] {
+          if (onError) onError(error);
+        });
       });
 }
 
@@ -362,10 +378,12 @@ void NakamaServer::ReadStorageObjects(
         }
         if (onSuccess) onSuccess(std::move(objects));
       },
-      [this, alive, onError](std::exception_ptr error) {
+      [this, alive, onError, sentWith = m_SessionGeneration](std::exception_ptr error) {
         if (alive.expired()) return;
         NoteAnswer(error);
-        if (onError) onError(error);
+        AnswerOf(sentWith, [&] {
+          if (onError) onError(error);
+        });
       });
 }
 
@@ -401,10 +419,12 @@ void NakamaServer::CallRpc(const std::string& path, const std::string& jsonBody,
         m_LastCallAnswered = true;
         if (onSuccess) onSuccess(answer.value.dump());
       },
-      [this, alive, onError](std::exception_ptr error) {
+      [this, alive, onError, sentWith = m_SessionGeneration](std::exception_ptr error) {
         if (alive.expired()) return;
         NoteAnswer(error);
-        if (onError) onError(error);
+        AnswerOf(sentWith, [&] {
+          if (onError) onError(error);
+        });
       });
 }
 

@@ -113,6 +113,8 @@ class NakamaServer : public INakamaServer, public rpc::INakamaCallbacks, public 
   // The account merge switches to the other account's client and session.
   void ReplaceClient(std::unique_ptr<rpc::NakamaHttpClient> client);
   void SessionCreated(const std::optional<rpc::ClientSession>& session);
+  // Runs the error handling of a call's answer, knowing whether it was sent with an older session.
+  void AnswerOf(int sentWith, const std::function<void()>& handle);
 
   rpc::NakamaHttpClient* Client() { return m_Client.get(); }
   NakamaTimer& Timer() { return m_Timer; }
@@ -167,6 +169,10 @@ class NakamaServer : public INakamaServer, public rpc::INakamaCallbacks, public 
   bool m_IsInitFinished = false;
   bool m_IsUserAuthenticated = false;
   bool m_SigningIn = false;
+  // Counts the sessions made; a call remembers the one it was sent with, so that a refusal of
+  // an old token does not sign in again over a new session.
+  int m_SessionGeneration = 0;
+  bool m_AnswerFromOlderSession = false;
   bool m_LastCallAnswered = true;
   // Cleared on destruction and stop, so that answers arriving afterwards do nothing.
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);

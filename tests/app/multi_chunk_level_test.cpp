@@ -130,7 +130,9 @@ TEST(MultiChunkLevel, AThreeChunkLevelIsPlayedChunkByChunkToItsOutcome) {
   for (std::size_t i = 0; i < results.size(); ++i) {
     const std::string chunk = "Chunk " + std::to_string(i + 1) + " ";
     EXPECT_EQ(results[i].rfind(chunk, 0), 0u) << run.Trace();
-    if (i + 1 < results.size()) EXPECT_NE(results[i].find(" won"), std::string::npos) << run.Trace();
+    if (i + 1 < results.size()) {
+      EXPECT_NE(results[i].find(" won"), std::string::npos) << run.Trace();
+    }
   }
   EXPECT_LE(results.size(), 3u) << run.Trace();
   EXPECT_NE(results.front().find(" won"), std::string::npos)

@@ -14,44 +14,19 @@ namespace {
 
 using engine::Vector3;
 using autoplay::LevelPlayer;
-using level::test_support::CannonFixture;
-using level::test_support::StraightCamera;
+using level::test_support::CarrierFixture;
 
-struct LevelPlayerTest : ::testing::Test, CannonFixture {
+struct LevelPlayerTest : ::testing::Test, CarrierFixture {
   LevelPlayerTest() {
-    engine::GameObject& root = loop.Scenes().CreateGameObject("Player");
-    root.SetActive(false);
-    player = &root.AddComponent<level::HumanPlayer>();
     player->m_MovementSpeed = 4.0f;
-    player->SetGameInput(input);
-    player->SetCameraManager(&camera);
-    shot = &MakeShot(1, &root);
-    shot->m_DefaultChargeSpeed = 4.0f;
-    shot->GetGameObject().AddComponent<level::ShootInput_HoldToFire>();
-    fever = &root.AddComponent<level::ShootFever>();
-    fever->m_RequiredCharge = 1;  // four volleys
-    fever->SetGameInput(input);
-    player->SetShootFever(fever);
-    player->SetDefaultShoot(shot);
-    player->SetCrowdController(&crowd);
-    root.SetActive(true);
     bot = &loop.Scenes().CreateGameObject("Bot").AddComponent<LevelPlayer>();
     bot->SetDependencies(&hand, input, player, [this](Vector3) { return target; });
   }
   float X() const { return player->PhysicTransform().LocalPosition().x; }
-  int Fired(battle::UnitType type) const {
-    int n = 0;
-    for (const auto& u : crowd.units) n += u.type == type;
-    return n;
-  }
 
   // The hand's touches take the device road: the UI first, then the level's pointer.
   engine::ui::UISystem ui{loop.Scenes()};
   autoplay::Hand hand{ui, &pointer};
-  StraightCamera camera;
-  level::HumanPlayer* player = nullptr;
-  level::Shoot* shot = nullptr;
-  level::ShootFever* fever = nullptr;
   LevelPlayer* bot = nullptr;
   std::optional<Vector3> target = Vector3{1.5f, 0, 30};
 };

@@ -202,13 +202,15 @@ KeyUses KeysAskedForByTheCode() {
 }
 
 // The keys designer data names ("m_NameKey", "key", ...: every text field whose name ends in
-// "Key" or "key"), below `folder`.
+// "Key" or "key"), below `folder`. An incremental value's "m_Key" names where its step is kept,
+// not a text.
 void AddKeysNamedByAssets(const std::filesystem::path& folder, KeyUses& keys) {
   std::function<void(const nlohmann::json&, const std::string&)> walk =
       [&](const nlohmann::json& j, const std::string& file) {
         if (j.is_object()) {
           for (const auto& [name, value] : j.items()) {
-            const bool keyField = name.size() >= 3 && (name.ends_with("Key") || name.ends_with("key"));
+            const bool keyField = name.size() >= 3 && name != "m_Key" &&
+                                  (name.ends_with("Key") || name.ends_with("key"));
             if (keyField && value.is_string() && !value.get<std::string>().empty()) {
               keys[value.get<std::string>()].insert(file + " (" + name + ")");
             } else {

@@ -10,9 +10,11 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
+#include "level/cannon/character.h"
 #include "level/cannon/game_input.h"
 #include "level/cannon/i_shot_crowd.h"
 #include "level/cannon/shoot.h"
+#include "level/cannon/shoot_fever.h"
 #include "level/game_events/game_events_dispatcher.h"
 
 namespace level::test_support {
@@ -97,6 +99,37 @@ struct CannonFixture {
   engine::FrameLoop loop;
   GameInput* input = nullptr;
   RecordingCrowd crowd{loop.GetTime()};
+};
+
+// The player's carrier with a hold-to-fire shot and a fever of four volleys.
+struct CarrierFixture : CannonFixture {
+  CarrierFixture() {
+    engine::GameObject& root = loop.Scenes().CreateGameObject("Player");
+    root.SetActive(false);
+    player = &root.AddComponent<HumanPlayer>();
+    player->SetGameInput(input);
+    player->SetCameraManager(&camera);
+    shot = &MakeShot(1, &root);
+    shot->m_DefaultChargeSpeed = 4.0f;
+    shot->GetGameObject().AddComponent<ShootInput_HoldToFire>();
+    fever = &root.AddComponent<ShootFever>();
+    fever->m_RequiredCharge = 1;  // four volleys
+    fever->SetGameInput(input);
+    player->SetShootFever(fever);
+    player->SetDefaultShoot(shot);
+    player->SetCrowdController(&crowd);
+    root.SetActive(true);
+  }
+  int Fired(battle::UnitType type) const {
+    int n = 0;
+    for (const auto& u : crowd.units) n += u.type == type;
+    return n;
+  }
+
+  StraightCamera camera;
+  HumanPlayer* player = nullptr;
+  Shoot* shot = nullptr;
+  ShootFever* fever = nullptr;
 };
 
 }  // namespace level::test_support

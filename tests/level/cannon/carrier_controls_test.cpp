@@ -10,41 +10,9 @@
 namespace {
 
 using level::PlayerCarrierControls;
-using level::test_support::CannonFixture;
-using level::test_support::StraightCamera;
+using level::test_support::CarrierFixture;
 
-// The carrier with a hold-to-fire shot and a fever of four volleys.
-struct Carrier : CannonFixture {
-  Carrier() {
-    engine::GameObject& root = loop.Scenes().CreateGameObject("Player");
-    root.SetActive(false);
-    player = &root.AddComponent<level::HumanPlayer>();
-    player->SetGameInput(input);
-    player->SetCameraManager(&camera);
-    shot = &MakeShot(1, &root);
-    shot->m_DefaultChargeSpeed = 4.0f;
-    shot->GetGameObject().AddComponent<level::ShootInput_HoldToFire>();
-    fever = &root.AddComponent<level::ShootFever>();
-    fever->m_RequiredCharge = 1;  // four volleys
-    fever->SetGameInput(input);
-    player->SetShootFever(fever);
-    player->SetDefaultShoot(shot);
-    player->SetCrowdController(&crowd);
-    root.SetActive(true);
-  }
-  int Fired(battle::UnitType type) const {
-    int n = 0;
-    for (const auto& u : crowd.units) n += u.type == type;
-    return n;
-  }
-
-  StraightCamera camera;
-  level::HumanPlayer* player = nullptr;
-  level::Shoot* shot = nullptr;
-  level::ShootFever* fever = nullptr;
-};
-
-struct ControlsTest : ::testing::Test, Carrier {
+struct ControlsTest : ::testing::Test, CarrierFixture {
   PlayerCarrierControls controls{player, input};
 };
 

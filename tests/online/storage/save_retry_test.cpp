@@ -21,10 +21,9 @@ TEST(SaveRetry, RetriesAtTheFirstBoundaryAtWhichACloudWriteIsAllowed) {
   EXPECT_EQ(retry.QueuedCount(), 0u);
   retry.Start();
   engine::log::Capture capture;
-  engine::log::SetLevel(engine::log::Level::Debug);  // a retry is logged at the debug level
+  engine::log::SetLevel(engine::log::Level::Debug);  // the retry's lines are per-save detail
   retry.AddToRetry(player);
   retry.AddToRetry(player);
-  engine::log::SetLevel(engine::log::Level::Info);
   EXPECT_EQ(retry.QueuedCount(), 1u);
   EXPECT_TRUE(capture.Contains("[Nakama] Persistence.PlayerData added to retry"));
 
