@@ -104,15 +104,18 @@ void NakamaHttpClient::Send(HttpMethod method, const std::string& path, const st
   request.timeout = m_Settings.timeout;
   // The id is known only once Send returns; the callback never runs inside Send.
   auto id = std::make_shared<engine::net::RequestId>(0);
+  std::optional<std::uint64_t> sentWith;
+  if (!basic && m_Session) sentWith = m_SessionGeneration;
   *id = m_Transport.Send(std::move(request),
-                         [this, id, onAnswer = std::move(onAnswer), onFail = std::move(onFail)](
-                             const engine::net::HttpResponse& response) {
-                           OnResponse(*id, response, onAnswer, onFail);
+                         [this, id, sentWith, onAnswer = std::move(onAnswer),
+                          onFail = std::move(onFail)](const engine::net::HttpResponse& response) {
+                           OnResponse(*id, sentWith, response, onAnswer, onFail);
                          });
   m_Pending.insert(*id);
 }
 
 void NakamaHttpClient::OnResponse(engine::net::RequestId id,
+                                  std::optional<std::uint64_t> sentWith,
                                   const engine::net::HttpResponse& response,
                                   const OnText& onAnswer, const OnFail& onFail) {
   m_Pending.erase(id);
@@ -143,7 +146,10 @@ void NakamaHttpClient::OnResponse(engine::net::RequestId id,
     }
     ApiResponseException error(response.status, code, message);
     error.Data = std::move(data);
-    if (error.IsUnAuthenticated() && m_Callbacks) m_Callbacks->ReAuthenticate();
+    // A refusal of a session that a newer sign-in has already replaced says nothing of the
+    // current one: only a refusal of the session in use signs in again.
+    const bool currentSession = !sentWith || *sentWith == m_SessionGeneration;
+    if (error.IsUnAuthenticated() && currentSession && m_Callbacks) m_Callbacks->ReAuthenticate();
     fail(std::make_exception_ptr(error));
     return;
   }
@@ -171,6 +177,7 @@ void NakamaHttpClient::Authenticate(const std::string& kind,
          std::optional<ClientSession> session = ClientSession::FromAnswer(answer);
          if (!session) throw RequestFailure("the sign-in answer carries no readable token", false);
          m_Session = std::move(session);
+         ++m_SessionGeneration;
          if (onSuccess) onSuccess(answer);
        },
        std::move(onFail));

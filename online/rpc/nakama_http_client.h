@@ -14,6 +14,7 @@
 //   client.AuthenticateDevice({{{}, deviceId}, std::nullopt, ""}, onSession, onFail);
 
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -70,7 +71,10 @@ class NakamaHttpClient {
   NakamaHttpClient& operator=(const NakamaHttpClient&) = delete;
 
   const std::optional<ClientSession>& Session() const { return m_Session; }
-  void AssignSession(std::optional<ClientSession> session) { m_Session = std::move(session); }
+  void AssignSession(std::optional<ClientSession> session) {
+    m_Session = std::move(session);
+    ++m_SessionGeneration;
+  }
   const ClientSettings& Settings() const { return m_Settings; }
   std::size_t PendingCount() const { return m_Pending.size(); }
 
@@ -131,14 +135,18 @@ class NakamaHttpClient {
                     OnSuccess<SessionRecord> onSuccess, OnFail onFail);
   void Send(engine::net::HttpMethod method, const std::string& path, const std::string& query,
             std::optional<std::string> body, bool basic, OnText onAnswer, OnFail onFail);
-  void OnResponse(engine::net::RequestId id, const engine::net::HttpResponse& response,
-                  const OnText& onAnswer, const OnFail& onFail);
+  // `sentWith`: the session the call went with (none for a Basic call).
+  void OnResponse(engine::net::RequestId id, std::optional<std::uint64_t> sentWith,
+                  const engine::net::HttpResponse& response, const OnText& onAnswer,
+                  const OnFail& onFail);
 
   engine::net::IHttpTransport& m_Transport;
   ClientSettings m_Settings;
   INakamaCallbacks* m_Callbacks;
   bool m_AutoRefresh;
   std::optional<ClientSession> m_Session;
+  // Counts the sessions assigned, so that an answer knows whether its session was replaced.
+  std::uint64_t m_SessionGeneration = 0;
   std::set<engine::net::RequestId> m_Pending;
 };
 

@@ -99,6 +99,39 @@ TEST(NakamaHttpClient, ErrorAnswersBecomeApiErrorsAndSixteenAsksForASignIn) {
   }
 }
 
+// Calls sent before a new sign-in carried the old session: their refusals arrive after it and
+// must not start another sign-in over the new one. A refusal of the session in use still does.
+TEST(NakamaHttpClient, RefusalsOfAReplacedSessionDoNotSignInAgain) {
+  engine::net::FakeHttpTransport fake;
+  ReAuthCounter callbacks;
+  NakamaHttpClient client(fake, {}, &callbacks);
+  const std::string token = "e30.eyJ1aWQiOiJ1IiwiZXhwIjo0MTAyNDQ0ODAwfQ.x";
+  client.AssignSession(online::rpc::ClientSession::Restore(token));
+  engine::net::HttpResponse refused;
+  refused.status = 401;
+  refused.body = R"({"code":16,"message":"Auth token invalid"})";
+  Outcome first, second, third;
+  fake.Enqueue(refused);
+  fake.Enqueue(refused);
+  auto [ok1, fail1] = Record<online::rpc::StorageObjects>(first);
+  auto [ok2, fail2] = Record<online::rpc::StorageObjects>(second);
+  client.ReadStorageObjects({}, ok1, fail1);
+  client.ReadStorageObjects({}, ok2, fail2);
+  // The same token again, as a sign-in within the same second gives: still a new session.
+  client.AssignSession(online::rpc::ClientSession::Restore(token));
+  fake.Poll();
+  ASSERT_TRUE(first.done && second.done);
+  EXPECT_EQ(first.Code(), 16);
+  EXPECT_EQ(callbacks.calls, 0);
+
+  fake.Enqueue(refused);
+  auto [ok3, fail3] = Record<online::rpc::StorageObjects>(third);
+  client.ReadStorageObjects({}, ok3, fail3);
+  fake.Poll();
+  ASSERT_TRUE(third.done);
+  EXPECT_EQ(callbacks.calls, 1);
+}
+
 TEST(NakamaHttpClient, TransportFailuresAndUnreadableAnswersReachTheFailureCallback) {
   engine::net::FakeHttpTransport fake;
   ReAuthCounter callbacks;
