@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -351,18 +352,30 @@ void Plate(const WorldSprites& sprites, const std::string& label, Vector2 at, in
   out.AddText(label, pixels, box, engine::ui::TextAnchor::MiddleCenter, Color::White());
 }
 
+// A lane on the ground: the way along it, the way across it, and the length of one of its
+// slices; none for a lane of no length.
+struct LaneAxes {
+  Vector3 dir;
+  Vector3 side;
+  float slice = 0.0f;
+};
+std::optional<LaneAxes> AxesOf(const WorldSnapshot::Lane& lane) {
+  const Vector3 along = lane.end - lane.start;
+  const float length = std::sqrt(along.x * along.x + along.z * along.z);
+  if (length <= 0.0f) return std::nullopt;
+  const Vector3 dir{along.x / length, 0.0f, along.z / length};
+  return LaneAxes{dir, Side(dir), length / kLaneSlices};
+}
+
 void DrawLanesShaded(const Projector& project, const WorldSnapshot& world,
                      engine::render::DrawList& out) {
   const Color near = engine::render::Lighter(kLaneColor, 0.08f);
   const Color far = engine::render::Darker(kLaneColor, 0.18f);
   const Color rail{0.30f, 0.26f, 0.22f};
   for (const WorldSnapshot::Lane& lane : world.lanes) {
-    const Vector3 along = lane.end - lane.start;
-    const float length = std::sqrt(along.x * along.x + along.z * along.z);
-    if (length <= 0.0f) continue;
-    const Vector3 dir{along.x / length, 0.0f, along.z / length};
-    const Vector3 side = Side(dir);
-    const float slice = length / kLaneSlices;
+    const std::optional<LaneAxes> axes = AxesOf(lane);
+    if (!axes) continue;
+    const auto& [dir, side, slice] = *axes;
     const float half = lane.width * 0.5f;
     for (int i = 0; i < kLaneSlices; ++i) {
       const float t0 = static_cast<float>(i) / kLaneSlices;
@@ -411,12 +424,9 @@ void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
   } else {
     // The lanes in slices, so that a lane reaching behind the camera still shows its front.
     for (const WorldSnapshot::Lane& lane : world.lanes) {
-      const Vector3 along = lane.end - lane.start;
-      const float length = std::sqrt(along.x * along.x + along.z * along.z);
-      if (length <= 0.0f) continue;
-      const Vector3 dir{along.x / length, 0.0f, along.z / length};
-      const Vector3 side = Side(dir);
-      const float slice = length / kLaneSlices;
+      const std::optional<LaneAxes> axes = AxesOf(lane);
+      if (!axes) continue;
+      const auto& [dir, side, slice] = *axes;
       for (int i = 0; i < kLaneSlices; ++i) {
         const Vector3 centre = lane.start + dir * (slice * (static_cast<float>(i) + 0.5f));
         // Slightly deeper than a slice, so neighbours overlap with no seam.
