@@ -16,7 +16,6 @@
 #include <fmt/format.h>
 
 #include "app/armory_screens.h"
-#include "app/autoplay_scenarios.h"
 #include "app/battle_scene.h"
 #include "app/game_flow_manager.h"
 #include "app/game_sounds.h"
@@ -742,7 +741,6 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
     }
     auto& autoplay = flow.AddComponent<autoplay::Flow>();
     autoplay.SetHand(*m_AutoplayHand);
-    for (std::unique_ptr<autoplay::Step>& step : MakeScenarioSteps()) autoplay.AddStep(std::move(step));
     autoplay.m_PlayAgainAfterLevel = !m_Options.frames.has_value();
     if (!m_Options.frames) {
       autoplay.m_EndsAtHome = [this] {

@@ -95,7 +95,7 @@ class ArmoryStep final : public Step {
 
   // Taps the front cannon's card, prints what its detail popup shows and closes it.
   bool ShowDetail(collection::ArmoryScreen& screen, const Context& run) {
-    foundation::UIFrame& frame = run.frame;
+    const foundation::UIFrame& frame = run.frame;
     if (auto* popup = frame.GetScreen<collection::ArmoryCardDetailPopup>();
         popup && frame.IsOpen<collection::ArmoryCardDetailPopup>()) {
       if (++m_Frames < kFramesPerTap) return true;
@@ -151,7 +151,7 @@ class ArmoryStep final : public Step {
 
   // Taps through a booster-pack opening or a card unlock on screen; true while one shows.
   bool TapPresentations(const Context& run) {
-    foundation::UIFrame& frame = run.frame;
+    const foundation::UIFrame& frame = run.frame;
     if (auto* packs = frame.GetScreen<collection::BoosterPackOpeningSequence>();
         packs && frame.IsOpen<collection::BoosterPackOpeningSequence>()) {
       if (packs->IsWaitingForClick() && ++m_TapFrames > kFramesPerTap) {

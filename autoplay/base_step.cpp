@@ -1,6 +1,10 @@
 // The scripted player's part in base building: the construction runs start by themselves when
-// the player comes home with bricks, and the run is held while one plays; after the first base
-// the celebration's tutorial popup waits for its accept button, which the player presses.
+// the player comes home with bricks, and the run is held while one plays; in hold mode the
+// player's finger holds the panel's "HOLD TO BUILD" button down until the run is over. After the
+// first base the celebration's tutorial popup waits for its accept button, which the player
+// presses.
+
+#include <optional>
 
 #include "autoplay/hand.h"
 #include "autoplay/step.h"
@@ -25,6 +29,7 @@ class BaseStep final : public Step {
     if (home::DioramaWorldController* world = World(run.frame)) {
       if (home::DioramaConstructionSequence* panel = world->m_ConstructionPanel.Get()) {
         busy = panel->GetGameObject().ActiveSelf();
+        HoldToBuild(run, busy ? panel->m_BuildButton.Get() : nullptr);
       }
     }
     if (auto* popup = run.frame.GetScreen<home::DioramaTutorialPopup>();
@@ -44,6 +49,23 @@ class BaseStep final : public Step {
   // Half a second to read the popup before the press.
   static constexpr int kLookFrames = 30;
 
+  // Holds the button while it shows; lets go once it is gone.
+  void HoldToBuild(const Context& run, const engine::GameObject* button) {
+    if (m_Holding) {
+      if (button && button->ActiveInHierarchy()) return;
+      run.hand.Up();
+      m_Holding = false;
+      engine::log::Info("Autoplay: the build button let go");
+      return;
+    }
+    if (!button || !run.hand.CanTap(button)) return;
+    const std::optional<engine::ui::Pressable> at = run.hand.Look().Of(*button);
+    if (!at) return;
+    run.hand.Down(at->point);
+    m_Holding = true;
+    engine::log::Info("Autoplay: the build button held on the base");
+  }
+
   home::DioramaWorldController* World(const foundation::UIFrame& frame) {
     if (home::DioramaWorldController* known = m_World.Get()) return known;
     for (const engine::Scene* scene : frame.GetGameObject().Manager().LoadedScenes()) {
@@ -59,6 +81,7 @@ class BaseStep final : public Step {
 
   engine::Handle<home::DioramaWorldController> m_World;
   int m_LookFrames = 0;
+  bool m_Holding = false;
 };
 
 }  // namespace

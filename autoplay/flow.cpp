@@ -163,7 +163,7 @@ void Flow::Update() {
   PressResultButtons(*frame);
 }
 
-bool Flow::PressResultButtons(foundation::UIFrame& frame) {
+bool Flow::PressResultButtons(const foundation::UIFrame& frame) {
   if (auto* failure = frame.GetScreen<level::FailureScreen>();
       failure && failure->GetState() == foundation::ScreenState::Opened &&
       m_Hand->Tap(failure->ContinueButton())) {
@@ -182,7 +182,7 @@ bool Flow::PressResultButtons(foundation::UIFrame& frame) {
          press(frame.GetScreen<level::LoseScreen>(), "lose");
 }
 
-void Flow::WatchForStuck(foundation::UIFrame& frame, bool stepBusy) {
+void Flow::WatchForStuck(const foundation::UIFrame& frame, bool stepBusy) {
   const float dt = GetTime().UnscaledDeltaTime();
   if (stepBusy || m_Hand->Actions() != m_LastActions || (m_EndedAtHome)) {
     // Something is being done (or the run is over): the watch starts again.

@@ -77,8 +77,8 @@ class Flow final : public engine::Component {
 
  private:
   bool RunSteps(const Context& run);
-  bool PressResultButtons(foundation::UIFrame& frame);
-  void WatchForStuck(foundation::UIFrame& frame, bool stepBusy);
+  bool PressResultButtons(const foundation::UIFrame& frame);
+  void WatchForStuck(const foundation::UIFrame& frame, bool stepBusy);
   std::string Saved() const;
   void Remember();
   void Report();

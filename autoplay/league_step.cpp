@@ -18,7 +18,7 @@ namespace {
 class LeagueStep final : public Step {
  public:
   bool Update(const Context& run) override {
-    foundation::UIFrame& frame = run.frame;
+    const foundation::UIFrame& frame = run.frame;
     bool busy = false;
     if (auto* rankUp = OpenScreen<events::ChampionsLeagueRankUpScreen>(frame)) {
       busy = true;
@@ -35,7 +35,7 @@ class LeagueStep final : public Step {
 
  private:
   template <class T>
-  static T* OpenScreen(foundation::UIFrame& frame) {
+  static T* OpenScreen(const foundation::UIFrame& frame) {
     T* screen = frame.GetScreen<T>();
     return screen && screen->GetState() == foundation::ScreenState::Opened ? screen : nullptr;
   }

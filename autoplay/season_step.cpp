@@ -98,7 +98,7 @@ class MissionsStep final : public Step {
 class SeasonSummaryStep final : public Step {
  public:
   bool Update(const Context& run) override {
-    foundation::UIFrame& frame = run.frame;
+    const foundation::UIFrame& frame = run.frame;
     if (frame.IsVisible<season::PostSeasonRewardSPopUp>()) {
       auto* popup = frame.GetScreen<season::PostSeasonRewardSPopUp>();
       if (popup && !popup->IsListing() && frame.IsOpen<season::PostSeasonRewardSPopUp>() &&

@@ -6,7 +6,8 @@
 // frame they are asked one after the other until one is busy, and the later ones wait for the
 // next frame it is not. Steps are made once per run, in MakeAutoplaySteps (one line per
 // feature). A step acts only through the hand: it may read any state a person could see, and
-// never calls a handler, a button's click or a manager to act.
+// never calls a handler, a button's click or a manager to act. The frame is given read-only
+// (no step opens or closes a screen), and tests/layers scans this folder for calls that act.
 //
 //   class ShopStep final : public Step {
 //     bool Update(const Context& run) override {
@@ -31,7 +32,7 @@ namespace autoplay {
 class Hand;
 
 struct Context {
-  foundation::UIFrame& frame;
+  const foundation::UIFrame& frame;
   Hand& hand;
   // Levels that reached their outcome in this run so far.
   int levelsPlayed = 0;

@@ -10,6 +10,9 @@ std::unique_ptr<Step> MakeBaseStep();
 std::unique_ptr<Step> MakeLeagueStep();
 std::unique_ptr<Step> MakeShopStep();
 std::unique_ptr<Step> MakeArmoryStep();
+std::unique_ptr<Step> MakeSeasonPassStep();
+std::unique_ptr<Step> MakePiggyRaceStep();
+std::unique_ptr<Step> MakePvpStep();
 
 std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   std::vector<std::unique_ptr<Step>> steps;
@@ -20,6 +23,9 @@ std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   steps.push_back(MakeLeagueStep());
   steps.push_back(MakeShopStep());
   steps.push_back(MakeArmoryStep());
+  steps.push_back(MakeSeasonPassStep());
+  steps.push_back(MakePiggyRaceStep());
+  steps.push_back(MakePvpStep());
   return steps;
 }
 

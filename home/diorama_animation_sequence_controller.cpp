@@ -3,14 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_build.h"
+#include "foundation/ui/ui_frame.h"
 #include "foundation/config/asset_loader.h"
 #include "home/diorama_controller.h"
 #include "home/i_diorama_manager.h"
@@ -130,12 +136,62 @@ int DioramaSpendingTuning::ResourcesPerParticle(int r) const {
 
 // ---- the build panel ------------------------------------------------------------------------
 
+void DioramaBuildButton::OnPointerDown(engine::ui::PointerEventData& e) {
+  Selectable::OnPointerDown(e);
+  DioramaConstructionSequence* panel = m_Panel.Get();
+  if (!panel || m_Held || !IsInteractable()) return;
+  m_Held = true;
+  panel->HoldButtonDown();
+}
+
+void DioramaBuildButton::OnPointerUp(engine::ui::PointerEventData& e) {
+  Selectable::OnPointerUp(e);
+  if (!std::exchange(m_Held, false)) return;
+  if (DioramaConstructionSequence* panel = m_Panel.Get()) panel->HoldButtonUp();
+}
+
+void DioramaBuildButton::OnDisable() {
+  Selectable::OnDisable();
+  if (!std::exchange(m_Held, false)) return;
+  if (DioramaConstructionSequence* panel = m_Panel.Get()) panel->HoldButtonUp();
+}
+
 void DioramaConstructionSequence::Inject(engine::di::Container& c) {
   if (!m_DotEvents) m_DotEvents = c.TryResolve<IHomeDotEvents>();
+  if (!m_UiFrame) m_UiFrame = c.TryResolve<foundation::UIFrame>();
 }
 
 void DioramaConstructionSequence::Awake() {
   GetGameObject().SetActive(false);
+}
+
+void DioramaConstructionSequence::OnDestroy() {
+  if (engine::GameObject* view = m_PanelView.Get()) engine::Destroy(view);
+}
+
+void DioramaConstructionSequence::ShowView(bool shown) {
+  engine::GameObject* view = m_PanelView.Get();
+  if (!view && shown && m_UiFrame && m_UiFrame->MainCanvas()) {
+    namespace build = engine::ui::build;
+    // Beside the frame's layers, after them: drawn in front of the home screen and its bar.
+    engine::GameObject& root = build::Rect(m_UiFrame->MainCanvas()->GetGameObject(), "DioramaBuildPanel",
+                                           {1080, 1920}, {0, 0});
+    build::Panel(root, "ResourcesBackground", {360, 90}, {0, -240}).SetColor({0.1f, 0.1f, 0.15f, 0.85f});
+    m_ResourcesLabel = engine::Handle<engine::ui::Text>(&build::Label(root, "ResourcesCounter", "", {0, -240}, 44));
+    engine::ui::Image& face = build::Panel(root, "BuildButton", {560, 170}, {0, -420});
+    face.SetColor({0.95f, 0.6f, 0.15f, 1});
+    build::Label(face.GetGameObject(), "Label", "HOLD TO BUILD", {0, 0}, 52);
+    face.GetGameObject().AddComponent<DioramaBuildButton>().m_Panel = engine::Handle<DioramaConstructionSequence>(this);
+    face.GetGameObject().SetActive(false);
+    m_BuildButton = engine::Handle<engine::GameObject>(&face.GetGameObject());
+    m_PanelView = engine::Handle<engine::GameObject>(&root);
+    view = &root;
+  }
+  if (!view) return;
+  view->GetTransform().SetAsLastSibling();
+  view->SetActive(shown);
+  if (engine::GameObject* button = m_BuildButton.Get()) button->SetActive(shown && m_BuildButtonShown);
+  if (engine::ui::Text* label = m_ResourcesLabel.Get()) label->SetText(std::to_string(m_ResourcesCounter));
 }
 
 void DioramaConstructionSequence::Update() {
@@ -170,6 +226,7 @@ void DioramaConstructionSequence::SetResourceElementInitialPlacement() {
 engine::Routine DioramaConstructionSequence::IntroSequence(int initialResources) {
   GetGameObject().SetActive(true);
   m_BuildButtonShown = false;
+  ShowView(true);
   SetResourceCounterText(initialResources);
   SetResourceElementInitialPlacement();
   const Vector3 from = m_ResourcesElementPosition;
@@ -185,16 +242,20 @@ engine::Routine DioramaConstructionSequence::IntroSequence(int initialResources)
   }
   m_ResourcesElementPosition = to;
   m_BuildButtonShown = ShouldShowBuildButton;
+  ShowView(true);
   if (m_DotEvents) m_DotEvents->DoEvent("Panel", "scene", "build_panel");
 }
 
 engine::Routine DioramaConstructionSequence::OutroSequence() {
+  m_BuildButtonShown = false;
+  ShowView(false);
   GetGameObject().SetActive(false);
   co_return;
 }
 
 void DioramaConstructionSequence::SetResourceCounterText(int resources) {
   m_ResourcesCounter = resources;
+  if (engine::ui::Text* label = m_ResourcesLabel.Get()) label->SetText(std::to_string(resources));
   engine::log::Debug("SDK: SetResourceCounterText");
 }
 

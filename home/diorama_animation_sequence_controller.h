@@ -26,9 +26,14 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "engine/ui/selectable.h"
 
 namespace foundation {
 class AssetLoader;
+class UIFrame;
+}  // namespace foundation
+namespace engine::ui {
+class Text;
 }
 namespace level {
 class ICameraManager;
@@ -68,9 +73,28 @@ struct DioramaSpendingTuning {
 
 enum class ResourcesTransition : int { None = 0, FromSuccessScreen = 1, FromMiddle = 2 };
 
+class DioramaConstructionSequence;
+
+// The hold-to-build button: a press on it holds the build, its release (wherever the pointer
+// went meanwhile) lets go, and so does the button going away while held.
+class DioramaBuildButton final : public engine::ui::Selectable {
+ public:
+  const char* TypeName() const override { return "HoldButton"; }
+  void OnPointerDown(engine::ui::PointerEventData& e) override;
+  void OnPointerUp(engine::ui::PointerEventData& e) override;
+  void OnDisable() override;
+
+  engine::Handle<DioramaConstructionSequence> m_Panel;
+
+ private:
+  bool m_Held = false;
+};
+
 // The build panel of the home interface: the resource display the particles start from, its
 // counter and the hold-to-build button. Particles fly for a fixed time and call their landing
-// callback once each.
+// callback once each. With a UI frame the panel is drawn in front of its screens, while it
+// runs: "DioramaBuildPanel" with the counter ("ResourcesCounter") and, once the entry is done
+// in hold mode, the button ("BuildButton", "HOLD TO BUILD").
 class DioramaConstructionSequence : public engine::Component {
  public:
   static constexpr float kEntryDuration = 1.0f;
@@ -84,10 +108,15 @@ class DioramaConstructionSequence : public engine::Component {
   std::function<void()> OnHoldButtonUp;
   std::function<void()> OnHoldButtonDown;
   IHomeDotEvents* m_DotEvents = nullptr;
+  foundation::UIFrame* m_UiFrame = nullptr;
+  // The drawn panel and its button (none without a UI frame).
+  engine::Handle<engine::GameObject> m_PanelView;
+  engine::Handle<engine::GameObject> m_BuildButton;
 
   void Inject(engine::di::Container& container) override;
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
   engine::Routine IntroSequence(int initialResources);
   engine::Routine OutroSequence();
@@ -117,6 +146,9 @@ class DioramaConstructionSequence : public engine::Component {
   const std::vector<Particle>& Particles() const { return m_Particles; }
 
  private:
+  void ShowView(bool shown);
+
+  engine::Handle<engine::ui::Text> m_ResourcesLabel;
   int m_ResourcesCounter = 0;
   bool m_BuildButtonShown = false;
   engine::Vector3 m_ResourcesElementPosition;

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/ui/ui_frame.h"
 #include "home/home_screen.h"
 #include "home/main_menu_sequence_manager.h"
 #include "home/nav_bar.h"
@@ -124,6 +125,7 @@ void MainMenuScreen::Inject(engine::di::Container& c) {
   m_CurrencyManager = c.TryResolve<ICurrencyManager>();
   m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
   m_NavBarFeatures = c.TryResolve<INavBarFeatures>();
+  m_UiFrame = c.TryResolve<foundation::UIFrame>();
 }
 
 void MainMenuScreen::OnCreated() {
@@ -140,6 +142,7 @@ void MainMenuScreen::OnCreated() {
   engine::GameObject& group = Rect(root, "NavBarScreens", {1080, 1920}, {0, 0});
   auto& screens = group.AddComponent<NavBarScreensController>();
   screens.m_Advertising = m_Advertising;
+  screens.m_UiFrame = engine::Handle<foundation::UIFrame>(m_UiFrame);
 
   // The home screen: the base behind, the play button in front.
   engine::GameObject& homeObject = Rect(group, "HomeScreen", {1080, 1920}, {0, 0});

@@ -11,6 +11,9 @@
 #include "foundation/ui/ui_screen.h"
 #include "home/i_sequence_trigger.h"
 
+namespace foundation {
+class UIFrame;
+}
 namespace level {
 class IGameEventsDispatcher;
 }
@@ -78,6 +81,7 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   ICurrencyManager* m_CurrencyManager = nullptr;
   const level::ITruePvpManager* m_TruePvpManager = nullptr;
   INavBarFeatures* m_NavBarFeatures = nullptr;
+  foundation::UIFrame* m_UiFrame = nullptr;
   bool m_IsInitialized = false;
   bool m_Built = false;
 };

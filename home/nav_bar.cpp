@@ -198,6 +198,15 @@ void NavBarScreensController::CancelPendingSwitch() {
 }
 
 void NavBarScreensController::OnEnable() {
+  if (foundation::UIFrame* frame = m_UiFrame.Get(); frame && !m_BackToken) {
+    m_BackToken = frame->OnBackKeyToPanels.Add([this](bool& handled) {
+      HomeScreen* home = GetHomeScreen();
+      if (handled || !home || m_SelectedScreen == static_cast<INavBarScreen*>(home)) return;
+      handled = true;
+      engine::log::Info("Home: back to the home screen");
+      SelectHomeScreen(false);
+    });
+  }
   INavBarScreen* deferred = std::exchange(m_DeferredScreen, nullptr);
   if (deferred && deferred != m_SelectedScreen) {
     m_Switch = StartCoroutine(SelectScreenAndHideCurrentScreen(deferred));
@@ -205,6 +214,8 @@ void NavBarScreensController::OnEnable() {
 }
 
 void NavBarScreensController::OnDisable() {
+  if (foundation::UIFrame* frame = m_UiFrame.Get(); frame && m_BackToken) frame->OnBackKeyToPanels.Remove(m_BackToken);
+  m_BackToken = 0;
   // Deactivation stops the switch routine; what it had activated must not stay active.
   CancelPendingSwitch();
 }

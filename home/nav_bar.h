@@ -149,6 +149,7 @@ class NavBarController : public engine::Component {
 
 class NavBarScreensController : public engine::Component {
  public:
+  // While enabled, the back key on another screen than home (no popup in front) goes home.
   void OnEnable() override;
   void OnDisable() override;
 
@@ -185,6 +186,7 @@ class NavBarScreensController : public engine::Component {
   // they are shown again, as a routine cannot run on a hidden object.
   INavBarScreen* m_DeferredScreen = nullptr;
   engine::RoutineHandle m_Switch;
+  engine::EventToken m_BackToken = 0;
 };
 
 }  // namespace home

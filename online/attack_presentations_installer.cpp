@@ -55,8 +55,13 @@ void AddScreens(foundation::UIFrame& frame) {
   foundation::LayerInfo popups;
   popups.LayerId = foundation::ELayerId::Popups;
   popups.LayerType = foundation::LayerType::Popup;
-  popups.Screens = {ScreenEntry(registry.Register<ReceivedAttacksPopup>("ReceivedAttacksPopup")),
-                    ScreenEntry(registry.Register<TruePvpReceivedAttacksPopup>("TruePvpReceivedAttacksPopup")),
+  // The lists of attacks received close with the back key as with their close button.
+  auto closable = [](std::shared_ptr<foundation::ScreenInfo> info) {
+    info->CloseWithEscape = true;
+    return info;
+  };
+  popups.Screens = {closable(ScreenEntry(registry.Register<ReceivedAttacksPopup>("ReceivedAttacksPopup"))),
+                    closable(ScreenEntry(registry.Register<TruePvpReceivedAttacksPopup>("TruePvpReceivedAttacksPopup"))),
                     ScreenEntry(registry.Register<EmojiMenuScreen>("EmojiMenuScreen"))};
   if (!frame.IsInitialized()) {
     frame.AddLayerInfos({screens, popups});

@@ -112,6 +112,7 @@ class TruePvpReceivedAttacksPopup : public foundation::UIScreen<TruePvpReceivedA
   bool IsNew(const ReceivedAttackData& attack) const;
 
   engine::GameObject* ContentRoot() const { return m_ContentRoot.Get(); }
+  engine::ui::Button* CloseButton() const { return m_CloseButton.Get(); }
   // The cells shown now, in list order.
   std::vector<TruePvpReceivedAttackCell*> Cells() const;
 

@@ -24,18 +24,21 @@ namespace build = engine::ui::build;
 
 void RegisterPiggyRaceScreens(foundation::UIFrame& frame) {
   foundation::ScreenRegistry screens;
-  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> templ) {
+  // The back key closes the popups that only show the race (not the result that waits for
+  // its claim, nor the launch screen, whose close is told to the race).
+  auto entry = [](std::shared_ptr<const foundation::ScreenTemplate> templ, bool closeWithEscape = false) {
     auto info = foundation::ScreenEntry(std::move(templ));
     info->LoadOnDemand = true;
     info->DestroyOnClose = true;
+    info->CloseWithEscape = closeWithEscape;
     return info;
   };
   foundation::LayerInfo popups;
   popups.LayerId = foundation::ELayerId::Popups;
   popups.Screens = {entry(screens.Register<PiggyRaceResultScreen>("PiggyRaceResultScreen")),
-                    entry(screens.Register<PiggyRaceStatusPopup>("PiggyRaceStatusPopup")),
+                    entry(screens.Register<PiggyRaceStatusPopup>("PiggyRaceStatusPopup"), true),
                     entry(screens.Register<PiggyRaceLaunchScreen>("PiggyRaceLaunchScreen")),
-                    entry(screens.Register<PiggyRaceInfoScreen>("PiggyRaceInfoScreen"))};
+                    entry(screens.Register<PiggyRaceInfoScreen>("PiggyRaceInfoScreen"), true)};
   if (!frame.IsInitialized()) {
     frame.AddLayerInfos({popups});
     return;

@@ -336,7 +336,9 @@ void UIFrame::Update() {
     if (!layer || layer->GetLayerInfo().LayerType != LayerType::Popup) continue;
     if (layer->HandleBackKey()) return;
   }
-  OnBackKeyNotHandled.Invoke();
+  bool handled = false;
+  OnBackKeyToPanels.Invoke(handled);
+  if (!handled) OnBackKeyNotHandled.Invoke();
 }
 
 }  // namespace foundation

@@ -169,6 +169,10 @@ class UIFrame : public engine::Component {
   // A back press that no popup layer took (none shows a popup): the frame is the back key's
   // one owner, so whoever acts on such a press (the channel's exit) listens here.
   engine::Event<void()> OnBackKeyNotHandled;
+  // Asked first, with a back press that no popup layer took: a panel that has somewhere to go
+  // back to (a navigation bar's screen, back to its home screen) goes there and sets `handled`,
+  // and OnBackKeyNotHandled is not raised.
+  engine::Event<void(bool& handled)> OnBackKeyToPanels;
   void Update() override;
 
   // Used by layers: builds a template's tree under `parent`.

@@ -12,7 +12,9 @@
 
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/device_input.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/pressable_query.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/ui/ui_frame.h"
@@ -195,6 +197,56 @@ TEST_F(ConstructionRun, HoldModeWaitsWhileTheButtonIsReleased) {
   Seconds(10.0f);
   EXPECT_FALSE(h.IsRunning());
   EXPECT_EQ(manager->Resources(), 0);
+}
+
+TEST_F(ConstructionRun, APersonBuildsByHoldingTheDrawnButton) {
+  engine::ui::UISystem ui{loop.Scenes()};
+  foundation::UIFrame& frame = collection::test_support::BuildPopupFrame(loop, ui, c, {});
+  panel->m_UiFrame = &frame;
+  engine::ui::DeviceInput input(ui, nullptr);
+  auto button = [&ui] { return engine::ui::PressableQuery(ui).Find("HOLD TO BUILD"); };
+  Sequence().m_Tuning.m_ShouldHoldToSpend = true;
+  manager->CHEAT_AddResources(100);
+  engine::RoutineHandle h = world->StartCoroutine(world->CurrentDiorama().TriggerConstructionSequenceCoroutine(100));
+  Frames(2);
+  // The panel shows its counter at once; the button once the entry is over.
+  ASSERT_TRUE(panel->m_PanelView.Get());
+  EXPECT_TRUE(panel->m_PanelView.Get()->ActiveInHierarchy());
+  EXPECT_FALSE(button().has_value());
+  Seconds(2.0f);
+  const std::optional<engine::ui::Pressable> hold = button();
+  ASSERT_TRUE(hold.has_value()) << "no hold-to-build button shows";
+  EXPECT_EQ(panel->EmitCalls(), 0);
+
+  // Held, then slid off the button: it builds until the finger lifts, wherever it is.
+  input.PointerDown(hold->point);
+  Seconds(0.25f);
+  input.PointerMove(hold->point + engine::Vector2{0, 500});
+  Seconds(0.25f);
+  input.PointerUp(hold->point + engine::Vector2{0, 500});
+  const int calls = panel->EmitCalls();
+  EXPECT_GT(calls, 0);
+  Seconds(1.0f);
+  EXPECT_EQ(panel->EmitCalls(), calls) << "the build went on without the finger";
+  EXPECT_TRUE(h.IsRunning());
+
+  // A press beside the button builds nothing.
+  input.PointerDown(hold->point + engine::Vector2{0, 500});
+  Seconds(0.5f);
+  input.PointerUp(hold->point + engine::Vector2{0, 500});
+  EXPECT_EQ(panel->EmitCalls(), calls);
+
+  input.PointerDown(hold->point);
+  Seconds(10.0f);
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_EQ(manager->Resources(), 0);
+  // The run is over: the panel and its button are gone, and the finger lifting does nothing.
+  EXPECT_FALSE(button().has_value());
+  ASSERT_TRUE(panel->m_PanelView.Get());
+  EXPECT_FALSE(panel->m_PanelView.Get()->ActiveSelf());
+  input.PointerUp(hold->point);
+  EXPECT_FALSE(Sequence().m_IsHoldingButton);
+  frame.SetUISystem(nullptr);
 }
 
 TEST_F(ConstructionRun, WithServerPvpTheFirstSpendingFrameRepairs) {

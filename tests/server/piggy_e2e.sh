@@ -1,8 +1,9 @@
 #!/bin/sh
 # The piggy race end to end on the local game server program: two data folders (two devices)
-# join the same race, the bricks each level pays (spent on the base at home) move both players'
-# standings, the race ends on the server's schedule, and each claims its prize once: the same
-# end sent again is answered unclaimed and grants nothing.
+# join the same race through its launch screen, the bricks each level pays (spent on the base at
+# home) move both players' standings, the race ends on the server's schedule, and each claims
+# its prize once with the result screen's claim button. (The server's refusal of a second end is
+# its own test's, PiggyRaceModuleTest.)
 # The server's race rules beside its database make an hour's race that started a minute ago;
 # its second start runs its clock an hour on, past that race's end, so the test never waits
 # for the schedule.
@@ -72,10 +73,7 @@ for d in a b; do
   grep -q "Piggy race: the server has race $race FINISHED with 2 players" "$log" || fail "device $d saw no result" "$log"
   [ "$(grep -c "Piggy race: claimed at position" "$log")" -eq 1 ] || fail "device $d did not claim exactly once" "$log"
   positions="$positions $(grep -o "Piggy race: claimed at position [0-9]*" "$log" | grep -o '[0-9]*$')"
-  grep -q "Autoplay: the second end of piggy race $race answered claimed false" "$log" ||
-    fail "device $d's second end was not refused" "$log"
-  grep -q "Autoplay: the second claim of the piggy race granted 0 coins" "$log" ||
-    fail "device $d's second end granted something" "$log"
+  grep -q "Autoplay: claiming the result of piggy race $race" "$log" || fail "device $d pressed no claim" "$log"
 done
 [ "$(echo "$positions" | tr ' ' '\n' | sort | tr -d '\n')" = "12" ] || fail "the positions are not 1 and 2 ($positions)"
 stop_server

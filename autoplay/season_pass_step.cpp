@@ -1,0 +1,149 @@
+// The scripted player's visit to the season pass: back home during a season with a finished
+// season mission or a tier reward to take, it opens the pass with the bar's "Season" button,
+// shows the missions tab and presses the claim of each container that offers one (waiting for
+// each claim's beats), then shows the rewards tab and presses "CLAIM ALL" when it offers the
+// tiers reached, and goes home with the bar's home button. One visit per level played.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+
+#include "autoplay/hand.h"
+#include "autoplay/step.h"
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/selectable.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/home_screen.h"
+#include "home/main_menu_screen.h"
+#include "home/nav_bar.h"
+#include "season/mission.h"
+#include "season/season_missions.h"
+#include "season/season_screen.h"
+#include "season/seasons_manager.h"
+
+namespace autoplay {
+
+namespace {
+
+constexpr const char* kSeasonButton = "Season";
+constexpr const char* kHomeButton = "HomeButton";
+constexpr std::array kContainers{season::SeasonMissionsContainerType::Daily,
+                                 season::SeasonMissionsContainerType::Weekly,
+                                 season::SeasonMissionsContainerType::Seasonal};
+
+class SeasonPassStep final : public Step {
+ public:
+  void Inject(engine::di::Container& container) override { m_Pass = container.TryResolve<season::SeasonPass>(); }
+
+  bool Update(const Context& run) override {
+    if (!run.atHome || !m_Pass) return false;
+    const auto* menu = run.frame.GetScreen<home::MainMenuScreen>();
+    home::NavBarScreensController* screens = menu ? menu->NavBarScreens() : nullptr;
+    auto* pass = screens ? dynamic_cast<season::SeasonScreen*>(screens->m_SeasonsScreenSelector) : nullptr;
+    if (!pass) return false;
+    const bool onHome = screens->SelectedScreen() == static_cast<home::INavBarScreen*>(screens->GetHomeScreen());
+    const bool onPass = screens->SelectedScreen() == static_cast<home::INavBarScreen*>(pass) &&
+                        pass->GetGameObject().ActiveInHierarchy();
+    switch (m_State) {
+      case State::Idle:
+        if (m_VisitedAtLevel == run.levelsPlayed || !m_Pass->IsPlayerInSeason() || !SomethingToTake()) return false;
+        // Only from the home screen: another visit may have the bar elsewhere.
+        if (!onHome || !run.hand.Tap(kSeasonButton)) return false;
+        engine::log::Info("Autoplay: season pass opened from the navigation bar");
+        m_VisitedAtLevel = run.levelsPlayed;
+        Next(State::Opening);
+        return true;
+      case State::Opening:
+        if (onPass) {
+          Next(State::MissionsTab);
+        } else if (++m_Waited > kMaxWaitFrames) {
+          engine::log::Info("Autoplay: the season pass did not open; no claim this visit");
+          Next(State::Leaving);
+        }
+        return true;
+      case State::MissionsTab:
+        if (pass->CurrentTab() == season::SeasonScreen::Tab::Missions) {
+          Next(State::Missions);
+        } else if (Looked()) {
+          run.hand.Tap("MissionsTab");
+        }
+        return true;
+      case State::Missions:
+        if (pass->IsClaimRunning() || !Looked()) return true;
+        for (std::size_t i = 0; i < kContainers.size(); ++i) {
+          if (!run.hand.CanTap(pass->ClaimButton(kContainers[i]))) continue;
+          run.hand.Tap(pass->ClaimButton(kContainers[i]));
+          engine::log::Info("Autoplay: claiming the season's {} missions", i == 0 ? "daily" : i == 1 ? "weekly" : "seasonal");
+          m_Looked = 0;
+          return true;
+        }
+        Next(State::RewardsTab);
+        return true;
+      case State::RewardsTab:
+        if (pass->CurrentTab() == season::SeasonScreen::Tab::Rewards) {
+          Next(State::Rewards);
+        } else if (Looked()) {
+          run.hand.Tap("RewardsTab");
+        }
+        return true;
+      case State::Rewards:
+        if (!Looked()) return true;
+        if (run.hand.Tap(pass->RewardsButton())) engine::log::Info("Autoplay: claiming the season's tier rewards");
+        engine::log::Info("Autoplay: season tier {} with {} points", m_Pass->CurrentRewardTier(),
+                          m_Pass->PlayerSeasonPoints());
+        Next(State::Leaving);
+        return true;
+      case State::Leaving:
+        if (onHome) {
+          Next(State::Idle);
+          return false;
+        }
+        if (Looked() && run.hand.Tap(kHomeButton)) {
+          engine::log::Info("Autoplay: back to the home screen from the season pass");
+          m_Looked = 0;
+        }
+        return true;
+    }
+    return false;
+  }
+
+ private:
+  enum class State { Idle, Opening, MissionsTab, Missions, RewardsTab, Rewards, Leaving };
+  static constexpr int kMaxWaitFrames = 120;
+  // Half a second to read the screen before a press.
+  static constexpr int kLookFrames = 30;
+
+  void Next(State state) {
+    m_State = state;
+    m_Waited = 0;
+    m_Looked = 0;
+  }
+  bool Looked() { return ++m_Looked > kLookFrames; }
+
+  // What a person sees on the bar's badge: a finished mission or a tier reached.
+  bool SomethingToTake() const {
+    if (m_Pass->GetPendingRewards() > 0) return true;
+    for (season::SeasonMissionsContainerType type : kContainers) {
+      const season::SeasonMissions* missions = m_Pass->GetMissions(type);
+      if (!missions) continue;
+      for (const auto& m : missions->Missions()) {
+        if (m->IsComplete() && !m->IsClaimed()) return true;
+      }
+    }
+    return false;
+  }
+
+  season::SeasonPass* m_Pass = nullptr;
+  State m_State = State::Idle;
+  int m_Waited = 0;
+  int m_Looked = 0;
+  int m_VisitedAtLevel = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<Step> MakeSeasonPassStep() { return std::make_unique<SeasonPassStep>(); }
+
+}  // namespace autoplay
