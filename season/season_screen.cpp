@@ -108,7 +108,8 @@ SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass) 
   engine::ui::Button& bonus = build::LabelledButton(missionsContent, "BonusButton", "NEXT ROUND", {380, 300}, {240, 100});
   bonus.onClick.Add([&screen] { screen.RequestBonusMissions(); });
   screen.m_BonusButton = engine::Handle<engine::ui::Button>(&bonus);
-  engine::ui::Button& rewards = build::LabelledButton(root, "RewardsButton", "CLAIM ALL", {0, -860}, {520, 110});
+  // Above the navigation bar, which is drawn in front of its screens.
+  engine::ui::Button& rewards = build::LabelledButton(root, "RewardsButton", "CLAIM ALL", {0, -690}, {520, 110});
   rewards.onClick.Add([&screen] { screen.ClaimTierRewards(); });
   screen.m_RewardsButton = engine::Handle<engine::ui::Button>(&rewards);
   root.SetActive(false);
