@@ -20,6 +20,7 @@
 #include "home/nav_bar.h"
 #include "season/mission.h"
 #include "season/season_missions.h"
+#include "season/season_pre_season_screen.h"
 #include "season/season_screen.h"
 #include "season/seasons_manager.h"
 
@@ -41,10 +42,13 @@ class SeasonPassStep final : public Step {
     if (!run.atHome || !m_Pass) return false;
     const auto* menu = run.frame.GetScreen<home::MainMenuScreen>();
     home::NavBarScreensController* screens = menu ? menu->NavBarScreens() : nullptr;
-    auto* pass = screens ? dynamic_cast<season::SeasonScreen*>(screens->m_SeasonsScreenSelector) : nullptr;
+    // The bar's place holds a selector: the pre-season screen, or the pass's own screen.
+    auto* selector = screens ? dynamic_cast<season::SeasonsScreenSelector*>(screens->m_SeasonsScreenSelector) : nullptr;
+    engine::GameObject* passObject = selector ? screens->GetGameObject().FindInChildren("SeasonScreen") : nullptr;
+    auto* pass = passObject ? passObject->GetComponent<season::SeasonScreen>() : nullptr;
     if (!pass) return false;
     const bool onHome = screens->SelectedScreen() == static_cast<home::INavBarScreen*>(screens->GetHomeScreen());
-    const bool onPass = screens->SelectedScreen() == static_cast<home::INavBarScreen*>(pass) &&
+    const bool onPass = screens->SelectedScreen() == static_cast<home::INavBarScreen*>(selector) &&
                         pass->GetGameObject().ActiveInHierarchy();
     switch (m_State) {
       case State::Idle:

@@ -201,6 +201,7 @@ TEST_F(ConstructionRun, HoldModeWaitsWhileTheButtonIsReleased) {
 
 TEST_F(ConstructionRun, APersonBuildsByHoldingTheDrawnButton) {
   engine::ui::UISystem ui{loop.Scenes()};
+  c.BindInstance<engine::SceneManager>(loop.Scenes());
   foundation::UIFrame& frame = collection::test_support::BuildPopupFrame(loop, ui, c, {});
   panel->m_UiFrame = &frame;
   engine::ui::DeviceInput input(ui, nullptr);
