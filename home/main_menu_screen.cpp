@@ -142,7 +142,7 @@ void MainMenuScreen::OnCreated() {
   engine::GameObject& group = Rect(root, "NavBarScreens", {1080, 1920}, {0, 0});
   auto& screens = group.AddComponent<NavBarScreensController>();
   screens.m_Advertising = m_Advertising;
-  screens.m_UiFrame = engine::Handle<foundation::UIFrame>(m_UiFrame);
+  screens.SetUiFrame(m_UiFrame);
 
   // The home screen: the base behind, the play button in front.
   engine::GameObject& homeObject = Rect(group, "HomeScreen", {1080, 1920}, {0, 0});

@@ -197,16 +197,31 @@ void NavBarScreensController::CancelPendingSwitch() {
   m_SelectedScreen = previous;
 }
 
-void NavBarScreensController::OnEnable() {
-  if (foundation::UIFrame* frame = m_UiFrame.Get(); frame && !m_BackToken) {
-    m_BackToken = frame->OnBackKeyToPanels.Add([this](bool& handled) {
-      HomeScreen* home = GetHomeScreen();
-      if (handled || !home || m_SelectedScreen == static_cast<INavBarScreen*>(home)) return;
-      handled = true;
-      engine::log::Info("Home: back to the home screen");
-      SelectHomeScreen(false);
-    });
+void NavBarScreensController::SetUiFrame(foundation::UIFrame* frame) {
+  ListenToBackKey(false);
+  m_UiFrame = engine::Handle<foundation::UIFrame>(frame);
+  if (GetGameObject().ActiveInHierarchy()) ListenToBackKey(true);
+}
+
+void NavBarScreensController::ListenToBackKey(bool listen) {
+  foundation::UIFrame* frame = m_UiFrame.Get();
+  if (!listen || !frame) {
+    if (frame && m_BackToken) frame->OnBackKeyToPanels.Remove(m_BackToken);
+    m_BackToken = 0;
+    return;
   }
+  if (m_BackToken) return;
+  m_BackToken = frame->OnBackKeyToPanels.Add([this](bool& handled) {
+    HomeScreen* home = GetHomeScreen();
+    if (handled || !home || m_SelectedScreen == static_cast<INavBarScreen*>(home)) return;
+    handled = true;
+    engine::log::Info("Home: back to the home screen");
+    SelectHomeScreen(false);
+  });
+}
+
+void NavBarScreensController::OnEnable() {
+  ListenToBackKey(true);
   INavBarScreen* deferred = std::exchange(m_DeferredScreen, nullptr);
   if (deferred && deferred != m_SelectedScreen) {
     m_Switch = StartCoroutine(SelectScreenAndHideCurrentScreen(deferred));
@@ -214,8 +229,7 @@ void NavBarScreensController::OnEnable() {
 }
 
 void NavBarScreensController::OnDisable() {
-  if (foundation::UIFrame* frame = m_UiFrame.Get(); frame && m_BackToken) frame->OnBackKeyToPanels.Remove(m_BackToken);
-  m_BackToken = 0;
+  ListenToBackKey(false);
   // Deactivation stops the switch routine; what it had activated must not stay active.
   CancelPendingSwitch();
 }

@@ -153,6 +153,8 @@ class NavBarScreensController : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
 
+  // The frame whose popups a switch may close and whose back key it listens to.
+  void SetUiFrame(foundation::UIFrame* frame);
   void SetDependencies(std::function<void()> onPlayButtonPressed);
   void SelectHomeScreen(bool shouldCloseOpenedPopups);
   void SelectArmory(bool shouldCloseOpenedPopups);
@@ -178,6 +180,7 @@ class NavBarScreensController : public engine::Component {
   engine::Routine SelectScreenAndHideCurrentScreen(INavBarScreen* screen);
   // Undoes a switch still waiting for its screen: that screen goes, the previous one stays.
   void CancelPendingSwitch();
+  void ListenToBackKey(bool listen);
 
   INavBarScreen* m_SelectedScreen = nullptr;
   INavBarScreen* m_PendingScreen = nullptr;

@@ -1,6 +1,6 @@
 // The navigation bar: a switch that waits for its screen, a switch stopped while it waits, one
 // asked for while hidden, the screen already shown selected again, badges of two priorities, the
-// shop without purchases.
+// shop without purchases, the back key on a screen of the bar.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,12 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/home_screen.h"
 #include "home/nav_bar.h"
 #include "platform/i_advertising.h"
+#include "tests/collection/popup_frame.h"
 
 namespace home {
 namespace {
@@ -62,6 +66,45 @@ TEST_F(NavBarTest, SelectingTheShownScreenDoesNothing) {
   screens->SelectScreen(&armory, ENavBarButton::Armory, true);
   EXPECT_EQ(adverts.interstitials.size(), 1u);
   EXPECT_TRUE(armory.active);
+}
+
+TEST_F(NavBarTest, TheBackKeyOnAScreenOfTheBarGoesHomeAndOnlyHomeAsksToLeave) {
+  engine::ui::UISystem ui{loop.Scenes()};
+  engine::di::Container container;
+  container.BindInstance<engine::SceneManager>(loop.Scenes());
+  foundation::UIFrame& frame = collection::test_support::BuildPopupFrame(loop, ui, container, {});
+  int leaveAsked = 0;
+  const engine::EventToken leave = frame.OnBackKeyNotHandled.Add([&] { ++leaveAsked; });
+  auto& home = group->CreateChild("HomeScreen").AddComponent<HomeScreen>();
+  screens->m_HomeScreenArmoryUpdate = engine::Handle<HomeScreen>(&home);
+  screens->SetUiFrame(&frame);
+  auto back = [&] {
+    frame.PressBackKey();
+    Frames(2);
+  };
+
+  screens->SelectArmory(false);
+  Frames(1);
+  back();
+  EXPECT_EQ(screens->SelectedScreen(), static_cast<INavBarScreen*>(&home));
+  EXPECT_FALSE(armory.active);
+  EXPECT_EQ(leaveAsked, 0) << "the back key asked to leave the game from the armory";
+
+  back();
+  EXPECT_EQ(leaveAsked, 1) << "the back key at home is the channel's (its exit)";
+
+  // Hidden (a level plays), the bar's screens leave the back key alone.
+  screens->SelectShop(false);
+  Frames(1);
+  group->SetActive(false);
+  back();
+  EXPECT_EQ(leaveAsked, 2);
+  group->SetActive(true);
+  back();
+  EXPECT_EQ(screens->SelectedScreen(), static_cast<INavBarScreen*>(&home));
+  EXPECT_EQ(leaveAsked, 2);
+  frame.OnBackKeyNotHandled.Remove(leave);
+  frame.SetUISystem(nullptr);
 }
 
 TEST_F(NavBarTest, TheNewScreenReplacesThePreviousOnlyOnceReady) {
