@@ -1,8 +1,9 @@
 #!/bin/sh
 # A scripted run of three levels with their home visits on a fresh data folder, played only
 # through the device input (taps on what shows, drags and holds): it must end by itself, back
-# home, with exit code 0 and no stuck line. Usage: scripted_play.sh VELMORA DATA headless|window
-# (the window run goes under xvfb-run and writes its last frame as a PNG).
+# home, with exit code 0 and no stuck line. Usage: scripted_play.sh VELMORA DATA
+# headless|window|season (the window run goes under xvfb-run and writes its last frame as a PNG;
+# the season run plays two levels headless with the season pass on and visits the pass).
 set -eu
 velmora="$1"
 data="$2"
@@ -20,22 +21,34 @@ expect() {
   grep -q -F -- "$1" "$log" || fail "'$1' missing"
 }
 
+levels=3
 if [ "$mode" = window ]; then
   set -- --window 540x960 --screenshot "$data.end.png"
+elif [ "$mode" = season ]; then
+  levels=2
+  set -- --headless --config "$(dirname "$0")/../../assets/config/season_on.json"
 else
   set -- --headless
 fi
 code=0
-"$velmora" "$@" --autoplay --seed 1 --levels 3 --data-dir "$data" >"$log" 2>&1 || code=$?
+"$velmora" "$@" --autoplay --seed 1 --levels "$levels" --data-dir "$data" >"$log" 2>&1 || code=$?
 if grep -q -F "Autoplay: stuck on" "$log"; then fail "$(grep -F 'Autoplay: stuck on' "$log" | head -n 1)"; fi
 [ "$code" -eq 0 ] || fail "exit code $code"
-expect "velmora: 3 levels played"
+expect "velmora: $levels levels played"
 expect "Autoplay: play pressed on the home screen"
 expect "Autoplay: home pressed on the success screen"
 expect "Autoplay: the base celebration's popup accepted"
 expect "Autoplay: armory opened from the navigation bar"
 expect "Autoplay: back to the home screen from the armory"
-expect "Autoplay: missions opened from the navigation bar"
+if [ "$mode" = season ]; then
+  # The season's missions take the place of the daily ones: the pass is visited instead.
+  expect "Autoplay: season pass opened from the navigation bar"
+  expect "Autoplay: claiming the season's daily missions"
+  expect "Autoplay: claiming the season's tier rewards"
+  expect "Autoplay: back to the home screen from the season pass"
+else
+  expect "Autoplay: missions opened from the navigation bar"
+fi
 expect "Autoplay: the home visit is over; the run ends at home"
 if [ "$mode" = window ]; then
   expect "velmora: screenshot written to '$data.end.png'"

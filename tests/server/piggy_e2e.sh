@@ -26,14 +26,14 @@ echo "{\"period_seconds\": 7200, \"duration_seconds\": 3600, \"cycle_start\": $(
   >"$work/server.db.piggy_race.json"
 . "$(dirname "$0")/start_server.sh"
 
-play() {  # device, run
-  "$velmora" --headless --autoplay --seed 1 --levels 1 --data-dir "$work/$1" --config "$config" \
+play() {  # device, run, levels
+  "$velmora" --headless --autoplay --seed 1 --levels "$3" --data-dir "$work/$1" --config "$config" \
     --server "http://127.0.0.1:$port" >"$work/$1$2.log" 2>&1 || fail "the game failed" "$work/$1$2.log"
 }
-round() {  # run: both devices side by side
-  play a "$1" &
+round() {  # run, levels: both devices side by side
+  play a "$1" "$2" &
   ga=$!
-  play b "$1" &
+  play b "$1" "$2" &
   gb=$!
   wait "$ga" || exit 1
   wait "$gb" || exit 1
@@ -47,8 +47,9 @@ stop_server() {
 standing() { grep -o "piggy race [0-9]* standing: position [0-9]* of [0-9]* with [0-9]* bricks" "$1" | tail -n 1; }
 field() { echo "$1" | cut -d' ' -f"$2"; }
 
-# The race runs: both join it and report what their level paid.
-round 1
+# The race runs: both join it from the home screen after their first level (a first-time player
+# starts in a level), and report what their second level paid.
+round 1 2
 for d in a b; do
   grep -q "Autoplay: joining the piggy race" "$work/${d}1.log" || fail "device $d did not join" "$work/${d}1.log"
   [ -n "$(standing "$work/${d}1.log")" ] || fail "device $d reported no standing" "$work/${d}1.log"
@@ -66,7 +67,7 @@ grep -q "piggy race $race standing: position [12] of 2 " "$work/a1.log" "$work/b
 stop_server
 server_args="--clock-offset 3600"
 . "$(dirname "$0")/start_server.sh"
-round 2
+round 2 1
 positions=""
 for d in a b; do
   log="$work/${d}2.log"
