@@ -21,8 +21,11 @@ std::vector<foundation::LayerInfo> ArmoryScreenLayers(foundation::ScreenRegistry
   foundation::LayerInfo popups;
   popups.LayerId = foundation::ELayerId::Popups;
   popups.LayerType = foundation::LayerType::Popup;
+  // The card's detail closes with the back key as with its X.
+  auto detail = ScreenEntry(registry.Register<ArmoryCardDetailPopup>("ArmoryCardDetailPopup"));
+  detail->CloseWithEscape = true;
   popups.Screens = {
-      ScreenEntry(registry.Register<ArmoryCardDetailPopup>("ArmoryCardDetailPopup")),
+      detail,
       ScreenEntry(registry.Register<CardSelectorPopup>("CardSelectorPopup")),
       ScreenEntry(registry.Register<BoosterPackOpeningSequence>("BoosterPackOpeningSequence")),
       ScreenEntry(registry.Register<CardUnlockedSequenceScreen>("CardUnlockedSequenceScreen"))};

@@ -191,9 +191,13 @@ std::vector<foundation::LayerInfo> ShopScreenLayers(foundation::ScreenRegistry& 
   foundation::LayerInfo popups;
   popups.LayerId = foundation::ELayerId::Popups;
   popups.LayerType = foundation::LayerType::Popup;
+  // The ticket packs close with the back key as with their X (the shop's popup tells its
+  // dismissal to the video limit, so only its X closes it).
+  auto packs = ScreenEntry(registry.Register<SkipetsPacksPopup>("SkipetsPacksPopup"));
+  packs->CloseWithEscape = true;
   popups.Screens = {ScreenEntry(registry.Register<PowerUpsSelectorScreen>("PowerUpsSelectorScreen")),
                     ScreenEntry(registry.Register<SkipetsIntroPopup>("SkipetsIntroPopup")),
-                    ScreenEntry(registry.Register<SkipetsPacksPopup>("SkipetsPacksPopup")),
+                    packs,
                     ScreenEntry(registry.Register<SkipetsShopPopup>("SkipetsShopPopup")),
                     ScreenEntry(registry.Register<PurchaseFlowPopup>("PurchaseFlowPopup"))};
   return {screens, popups};

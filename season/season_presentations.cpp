@@ -74,9 +74,11 @@ void AddSeasonScreens(foundation::UIFrame& frame) {
   using foundation::ScreenEntry;
   foundation::LayerInfo popups;
   popups.LayerId = foundation::ELayerId::Popups;
+  // The season's rules close with the back key as with their OK.
+  auto info = ScreenEntry(registry.Register<SeasonInfoPopup>("SeasonInfoPopup"));
+  info->CloseWithEscape = true;
   popups.Screens = {ScreenEntry(registry.Register<PostSeasonsScreen>("PostSeasonsScreen")),
-                    ScreenEntry(registry.Register<PostSeasonRewardSPopUp>("PostSeasonRewardSPopUp")),
-                    ScreenEntry(registry.Register<SeasonInfoPopup>("SeasonInfoPopup"))};
+                    ScreenEntry(registry.Register<PostSeasonRewardSPopUp>("PostSeasonRewardSPopUp")), info};
   frame.AddLayerInfos({popups});
 }
 
