@@ -2,7 +2,8 @@
 // season mission or a tier reward to take, it opens the pass with the bar's "Season" button,
 // shows the missions tab and presses the claim of each container that offers one (waiting for
 // each claim's beats), then shows the rewards tab and presses "CLAIM ALL" when it offers the
-// tiers reached, and goes home with the bar's home button. One visit per level played.
+// tiers reached, and goes home with the back key (the bar's home button when that did not take
+// it home). One visit per level played.
 
 #include <array>
 #include <cstddef>
@@ -104,10 +105,17 @@ class SeasonPassStep final : public Step {
           Next(State::Idle);
           return false;
         }
-        if (Looked() && run.hand.Tap(kHomeButton)) {
+        if (!Looked()) return true;
+        // The back key first, as a person with one at hand; the bar's home button if it did not
+        // take the player home.
+        if (!m_BackPressed) {
+          m_BackPressed = true;
+          run.hand.PressKey(engine::ui::KeyCode::Escape);
+          engine::log::Info("Autoplay: back to the home screen from the season pass with the back key");
+        } else if (run.hand.Tap(kHomeButton)) {
           engine::log::Info("Autoplay: back to the home screen from the season pass");
-          m_Looked = 0;
         }
+        m_Looked = 0;
         return true;
     }
     return false;
@@ -120,6 +128,7 @@ class SeasonPassStep final : public Step {
   static constexpr int kLookFrames = 30;
 
   void Next(State state) {
+    if (state == State::Leaving) m_BackPressed = false;
     m_State = state;
     m_Waited = 0;
     m_Looked = 0;
@@ -144,6 +153,7 @@ class SeasonPassStep final : public Step {
   int m_Waited = 0;
   int m_Looked = 0;
   int m_VisitedAtLevel = -1;
+  bool m_BackPressed = false;
 };
 
 }  // namespace

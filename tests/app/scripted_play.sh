@@ -45,7 +45,11 @@ if [ "$mode" = season ]; then
   expect "Autoplay: season pass opened from the navigation bar"
   expect "Autoplay: claiming the season's daily missions"
   expect "Autoplay: claiming the season's tier rewards"
-  expect "Autoplay: back to the home screen from the season pass"
+  expect "Autoplay: back to the home screen from the season pass with the back key"
+  expect "Home: back to the home screen"
+  if grep -q "Autoplay: back to the home screen from the season pass$" "$log"; then
+    fail "the back key did not leave the season pass"
+  fi
 else
   expect "Autoplay: missions opened from the navigation bar"
 fi

@@ -10,6 +10,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/ui/ui_frame.h"
+#include "foundation/ui/ui_screen.h"
+#include "foundation/ui/ui_settings.h"
 #include "home/home_screen.h"
 #include "home/nav_bar.h"
 #include "platform/i_advertising.h"
@@ -104,6 +106,28 @@ TEST_F(NavBarTest, TheBackKeyOnAScreenOfTheBarGoesHomeAndOnlyHomeAsksToLeave) {
   EXPECT_EQ(screens->SelectedScreen(), static_cast<INavBarScreen*>(&home));
   EXPECT_EQ(leaveAsked, 2);
   frame.OnBackKeyNotHandled.Remove(leave);
+  frame.SetUISystem(nullptr);
+}
+
+struct SomePopup : foundation::UIScreen<> {};
+
+TEST_F(NavBarTest, ASwitchThatClosesThePopupsClosesThoseOfTheFrameItWasGiven) {
+  engine::ui::UISystem ui{loop.Scenes()};
+  engine::di::Container container;
+  container.BindInstance<engine::SceneManager>(loop.Scenes());
+  foundation::ScreenRegistry registry;
+  foundation::UIFrame& frame =
+      collection::test_support::BuildPopupFrame(loop, ui, container, {registry.Register<SomePopup>("SomePopup")});
+  screens->SetUiFrame(&frame);
+  ASSERT_NE(frame.Open<SomePopup>(), nullptr);
+  Frames(2);
+  screens->SelectShop(false);
+  Frames(2);
+  EXPECT_TRUE(frame.IsOpen<SomePopup>()) << "a plain switch keeps the popups";
+  screens->SelectArmory(true);
+  Frames(2);
+  EXPECT_FALSE(frame.IsOpen<SomePopup>());
+  EXPECT_TRUE(armory.active);
   frame.SetUISystem(nullptr);
 }
 
