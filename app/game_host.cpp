@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "app/armory_screens.h"
+#include "app/settings_screens.h"
 #include "app/autoplay_scenarios.h"
 #include "app/battle_scene.h"
 #include "app/game_flow_manager.h"
@@ -69,7 +70,13 @@
 #include "home/i_nav_bar_screen.h"
 #include "home/main_menu_screen.h"
 #include "home/main_menu_sequence_manager.h"
+#include "home/construction_road_presentations.h"
+#include "events/piggy_race/piggy_race_status_popup.h"
+#include "events/piggy_race/i_piggy_race_event_manager.h"
+#include "events/champions_league/i_champions_league_manager.h"
 #include "home/diorama_tutorial_popup.h"
+#include "home/diorama_viewer_screen.h"
+#include "home/diorama_world_controller.h"
 #include "home/diorama_world_installer.h"
 #include "level/cameras/camera_manager.h"
 #include "battle/bridge/crowd_controller.h"
@@ -666,6 +673,8 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   ui.Frame()->AddLayerInfos({screensLayer, toastLayer});
   ui.Frame()->AddLayerInfos(collection::ShopScreenLayers(screens));
   AddArmoryScreens(*ui.Frame(), screens, c);
+  AddSettingsScreens(*ui.Frame(), screens, c);
+  home::AddDioramaViewerScreen(*ui.Frame());
   home::AddDioramaTutorialScreens(*ui.Frame());
   season::AddAchievementScreens(*ui.Frame());
 
@@ -691,6 +700,16 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   }
   c.Install<TasksInstaller>();
   platform::InstallGameSceneServices(c);
+  // What the home world's construction road shows beside the base: the piggy race's status
+  // when its tier moved, the league's progress, the contact popup after the last base.
+  home::AddConstructionRoadScreens(*ui.Frame());
+  c.Bind<home::IConstructionRoadPresentations, home::ConstructionRoadPresentations>().FromMethod(
+      [](engine::di::Container& c) {
+        return std::make_unique<home::ConstructionRoadPresentations>(
+            c.TryResolve<foundation::UIFrame>(), c.TryResolve<events::IPiggyRaceEventManager>(),
+            std::type_index(typeid(events::PiggyRaceStatusPopup)),
+            c.TryResolve<events::IChampionsLeagueManager>());
+      });
   c.Bind<level::IPublisherSdkInitialization>().FromMethod([](engine::di::Container& c) {
     return std::make_unique<SdkInitialization>(c.Resolve<platform::QuorinZembaBehaviour>());
   });
@@ -756,7 +775,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
     };
   }
   // The home world of bases, far below the lanes; its camera is the diorama view.
-  home::BuildDioramaWorld(
+  home::DioramaWorldController& dioramaWorld = home::BuildDioramaWorld(
       scene, c,
       [cameras](engine::Vector3 position, engine::Quaternion rotation) {
         cameras->diorama.Position = position;
@@ -770,6 +789,8 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
         }
       },
       {0.0f, -3000.0f, 0.0f});
+  // The base viewer, made at its first opening, flies the home world's camera.
+  c.BindInstance<home::DioramaWorldController>(dioramaWorld);
   for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);
 }
 

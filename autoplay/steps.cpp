@@ -10,6 +10,8 @@ std::unique_ptr<Step> MakeBaseStep();
 std::unique_ptr<Step> MakeLeagueStep();
 std::unique_ptr<Step> MakeShopStep();
 std::unique_ptr<Step> MakeArmoryStep();
+std::unique_ptr<Step> MakeSettingsStep();
+std::unique_ptr<Step> MakeViewerStep();
 
 std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   std::vector<std::unique_ptr<Step>> steps;
@@ -20,6 +22,8 @@ std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   steps.push_back(MakeLeagueStep());
   steps.push_back(MakeShopStep());
   steps.push_back(MakeArmoryStep());
+  steps.push_back(MakeSettingsStep());
+  steps.push_back(MakeViewerStep());
   return steps;
 }
 

@@ -9,6 +9,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/ui/ui_frame.h"
+#include "home/diorama_viewer_screen.h"
 #include "home/home_screen.h"
 #include "home/main_menu_sequence_manager.h"
 #include "home/nav_bar.h"
@@ -124,6 +126,7 @@ void MainMenuScreen::Inject(engine::di::Container& c) {
   m_CurrencyManager = c.TryResolve<ICurrencyManager>();
   m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
   m_NavBarFeatures = c.TryResolve<INavBarFeatures>();
+  m_UIFrame = c.TryResolve<foundation::UIFrame>();
 }
 
 void MainMenuScreen::OnCreated() {
@@ -159,6 +162,12 @@ void MainMenuScreen::OnCreated() {
   bonus.onClick.Add([&selector] { selector.OnPlayButtonPressed(); });
   auto& home = homeObject.AddComponent<HomeScreen>();
   home.m_PlayButtonSelector = engine::Handle<PlayButtonSelector>(&selector);
+  engine::ui::Button& viewer = LabelledButton(homeObject, "DioramaViewerButton", "Bases", {-420, 660},
+                                              {170, 120}, {0.25f, 0.3f, 0.45f, 1.0f}, 40);
+  home.m_OpenDioramaViewerButton = engine::Handle<engine::ui::Button>(&viewer);
+  home.m_OnOpenDioramaViewer = [menu = engine::Handle<MainMenuScreen>(this)] {
+    if (MainMenuScreen* m = menu.Get()) m->ShowDioramaViewer();
+  };
   if (m_DioramaManager) {
     // Shown while the base is damaged; the look hides itself otherwise.
     engine::GameObject& repairObject = Rect(homeObject, "RepairButton", {420, 130}, {300, 560});
@@ -285,6 +294,20 @@ void MainMenuScreen::SetNavScreensVisibility(bool visible) {
 void MainMenuScreen::ShowHomeScreen() {
   SetNavScreensVisibility(true);
   if (NavBarScreensController* screens = m_NavBarScreens.Get()) screens->SelectHomeScreen(false);
+}
+
+void MainMenuScreen::ShowDioramaViewer() {
+  if (!m_UIFrame) return;
+  HideEverything();
+  auto properties = std::make_shared<DioramaViewerScreenProperties>(
+      [menu = engine::Handle<MainMenuScreen>(this)] {
+        if (MainMenuScreen* m = menu.Get()) m->ReturnToNavBarScreens();
+      });
+  if (m_UIFrame->Open<DioramaViewerScreen>(properties)) {
+    engine::log::Info("Home: base viewer opened");
+  } else {
+    ReturnToNavBarScreens();
+  }
 }
 
 void MainMenuScreen::OnPlayButton() {

@@ -11,6 +11,9 @@
 #include "foundation/ui/ui_screen.h"
 #include "home/i_sequence_trigger.h"
 
+namespace foundation {
+class UIFrame;
+}
 namespace level {
 class IGameEventsDispatcher;
 }
@@ -55,6 +58,9 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   void ShowHomeScreen() override;
   // Presses play from outside the interface (developer tools, the scripted player).
   void OnPlayButton();
+  // The home screen's base-viewer button: the navigation screens make way for the viewer, and
+  // come back when it closes.
+  void ShowDioramaViewer();
 
   NavBarScreensController* NavBarScreens() const { return m_NavBarScreens.Get(); }
   HomeScreen* GetHomeScreen() const;
@@ -78,6 +84,7 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   ICurrencyManager* m_CurrencyManager = nullptr;
   const level::ITruePvpManager* m_TruePvpManager = nullptr;
   INavBarFeatures* m_NavBarFeatures = nullptr;
+  foundation::UIFrame* m_UIFrame = nullptr;
   bool m_IsInitialized = false;
   bool m_Built = false;
 };
