@@ -358,11 +358,11 @@ void BuildSettingsPopup(engine::GameObject& root, home::SettingsPopup& popup, en
   });
 }
 
-// The gear on the home screen, top left.
+// The gear on the home screen, top right.
 void AttachSettingsButton(home::HomeScreen& home, foundation::UIFrame& frame) {
   engine::GameObject& screen = home.GetGameObject();
   if (screen.FindInChildren("SettingsButton")) return;
-  engine::ui::Button& button = Button(screen, "SettingsButton", "", {-440, 820}, {130, 130}, kRow);
+  engine::ui::Button& button = Button(screen, "SettingsButton", "", {460, 860}, {130, 130}, kRow);
   button.GetGameObject().GetComponent<engine::ui::Image>()->SetSprite("settings_gear");
   auto& control = button.GetGameObject().AddComponent<home::SettingsMenuControl>();
   control.m_SettingsButton = engine::Handle<engine::ui::Button>(&button);

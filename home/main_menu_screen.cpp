@@ -162,7 +162,7 @@ void MainMenuScreen::OnCreated() {
   bonus.onClick.Add([&selector] { selector.OnPlayButtonPressed(); });
   auto& home = homeObject.AddComponent<HomeScreen>();
   home.m_PlayButtonSelector = engine::Handle<PlayButtonSelector>(&selector);
-  engine::ui::Button& viewer = LabelledButton(homeObject, "DioramaViewerButton", "Bases", {-420, 660},
+  engine::ui::Button& viewer = LabelledButton(homeObject, "DioramaViewerButton", "Bases", {430, 720},
                                               {170, 120}, {0.25f, 0.3f, 0.45f, 1.0f}, 40);
   home.m_OpenDioramaViewerButton = engine::Handle<engine::ui::Button>(&viewer);
   home.m_OnOpenDioramaViewer = [menu = engine::Handle<MainMenuScreen>(this)] {
