@@ -12,6 +12,7 @@
 #include "foundation/ui/ui_frame.h"
 #include "home/diorama_viewer_screen.h"
 #include "home/home_screen.h"
+#include "home/player_shield_ui.h"
 #include "home/main_menu_sequence_manager.h"
 #include "home/nav_bar.h"
 #include "home/repair_button.h"
@@ -19,6 +20,7 @@
 #include "home/i_diorama_progress.h"
 #include "home/i_currency_manager.h"
 #include "level/i_true_pvp_manager.h"
+#include "online/i_player_shield_manager.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "platform/i_advertising.h"
 
@@ -127,6 +129,7 @@ void MainMenuScreen::Inject(engine::di::Container& c) {
   m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
   m_NavBarFeatures = c.TryResolve<INavBarFeatures>();
   m_UIFrame = c.TryResolve<foundation::UIFrame>();
+  m_Shields = c.TryResolve<online::IPlayerShieldManager>();
 }
 
 void MainMenuScreen::OnCreated() {
@@ -168,6 +171,15 @@ void MainMenuScreen::OnCreated() {
   home.m_OnOpenDioramaViewer = [menu = engine::Handle<MainMenuScreen>(this)] {
     if (MainMenuScreen* m = menu.Get()) m->ShowDioramaViewer();
   };
+  if (auto* shields = m_Shields) {
+    PlayerShieldUI& widget = BuildPlayerShieldUI(homeObject, shields->MaxShieldsCount());
+    if (auto* rect = widget.GetGameObject().GetComponent<engine::ui::RectTransform>()) {
+      rect->SetAnchoredPosition({0, 590});
+    }
+    widget.m_ShieldManager = shields;
+    widget.GetGameObject().SetActive(true);
+    home.m_PlayerShield = engine::Handle<PlayerShieldUI>(&widget);
+  }
   if (m_DioramaManager) {
     // Shown while the base is damaged; the look hides itself otherwise.
     engine::GameObject& repairObject = Rect(homeObject, "RepairButton", {420, 130}, {300, 560});
@@ -268,6 +280,10 @@ void MainMenuScreen::Show(std::function<void()> onPlayButtonPressed) {
   if (!m_IsInitialized) {
     m_IsInitialized = true;
     HideEverything();
+    if (NavBarScreensController* screens = m_NavBarScreens.Get(); screens && m_MainMenuSequenceManager) {
+      m_UpdateShieldsTrigger = screens->CreateUpdateShieldsSequenceTrigger();
+      m_MainMenuSequenceManager->AddMainMenuUpdateSequence(m_UpdateShieldsTrigger.get());
+    }
   }
   GetGameObject().SetActive(true);
   if (!GetGameObject().ActiveInHierarchy()) return;

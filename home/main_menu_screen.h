@@ -20,6 +20,9 @@ class IGameEventsDispatcher;
 namespace level {
 class ITruePvpManager;
 }
+namespace online {
+class IPlayerShieldManager;
+}
 namespace platform {
 class IAdvertising;
 }
@@ -38,6 +41,7 @@ class IPurchasesAvailability;
 class IShopScreenFactory;
 class MainMenuSequenceManager;
 class NavBarScreensController;
+class UpdateShieldsSequenceTrigger;
 
 class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation {
  public:
@@ -85,6 +89,8 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   const level::ITruePvpManager* m_TruePvpManager = nullptr;
   INavBarFeatures* m_NavBarFeatures = nullptr;
   foundation::UIFrame* m_UIFrame = nullptr;
+  online::IPlayerShieldManager* m_Shields = nullptr;
+  std::unique_ptr<UpdateShieldsSequenceTrigger> m_UpdateShieldsTrigger;
   bool m_IsInitialized = false;
   bool m_Built = false;
 };

@@ -22,7 +22,9 @@
 #include "home/i_diorama_progress.h"
 #include "home/i_diorama_progress_data.h"
 #include "home/main_menu_screen.h"
+#include "home/home_screen.h"
 #include "home/nav_bar.h"
+#include "home/player_shield_ui.h"
 #include "support/fresh_folder.h"
 
 namespace {
@@ -135,6 +137,16 @@ TEST_F(HomeScreens, TheViewerOpensOnThePlayersBaseAndBrowsesTheBases) {
   ASSERT_TRUE(TapWhenShown("DioramaViewerButton"));
   EXPECT_EQ(viewer->SelectedDiorama(), current);
   ASSERT_TRUE(TapWhenShown([&] { return &viewer->m_CloseButton->GetGameObject(); }));
+}
+
+TEST_F(HomeScreens, TheShieldWidgetStandsOnTheHomeScreenAndTheEntryUpdatesIt) {
+  auto* menu = Frame().GetScreen<home::MainMenuScreen>();
+  ASSERT_NE(menu, nullptr);
+  home::PlayerShieldUI* widget = menu->GetHomeScreen()->GetPlayerShieldUI();
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(widget->m_Shields.size(), 3u);
+  EXPECT_TRUE(s_Log->Contains("Main menu sequence: update pass (1 triggers)"));
+  EXPECT_TRUE(s_Log->Contains("Autoplay: the home screen shows 0 of 3 shields"));
 }
 
 TEST_F(HomeScreens, TheConstructionRoadShowsTheGamesOwnPresentations) {
