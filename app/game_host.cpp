@@ -17,6 +17,7 @@
 
 #include "app/armory_screens.h"
 #include "app/settings_screens.h"
+#include "app/toast_view.h"
 #include "app/autoplay_scenarios.h"
 #include "app/battle_scene.h"
 #include "app/game_flow_manager.h"
@@ -34,6 +35,7 @@
 #include "engine/audio/audio_middleware.h"
 #include "engine/audio/mixer_player.h"
 #include "engine/haptics/haptics.h"
+#include "engine/device/low_memory_notice.h"
 #include "engine/input/pointer_source.h"
 #include "engine/io/data_path.h"
 #include "engine/log/log.h"
@@ -75,6 +77,7 @@
 #include "events/piggy_race/i_piggy_race_event_manager.h"
 #include "events/champions_league/i_champions_league_manager.h"
 #include "home/diorama_tutorial_popup.h"
+#include "platform/channel/custom_toast.h"
 #include "home/diorama_viewer_screen.h"
 #include "home/diorama_world_controller.h"
 #include "home/diorama_world_installer.h"
@@ -558,6 +561,12 @@ void GameHost::InstallProject() {
     c.BindInstance<foundation::AssetLoader>(
         std::make_unique<foundation::AssetLoader>(AssetPath("")));
   }
+  // The system's low-memory warnings: the window's event, and the memory reading.
+  c.Bind<engine::LowMemoryNotice>()
+      .FromMethod([](engine::di::Container& c) {
+        return std::make_unique<engine::LowMemoryNotice>(&c.Resolve<engine::Time>(), engine::ReadSystemMeminfo);
+      })
+      .NonLazy();
   c.Install<ServerAndDataInstaller>();
   InstallCheats(c, [this] {
     engine::log::Info("velmora: the save is reset when the game has shut down");
@@ -675,6 +684,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   AddArmoryScreens(*ui.Frame(), screens, c);
   AddSettingsScreens(*ui.Frame(), screens, c);
   home::AddDioramaViewerScreen(*ui.Frame());
+  if (auto* toast = c.TryResolve<platform::CustomToast>()) AttachToastView(*ui.Frame(), *toast);
   home::AddDioramaTutorialScreens(*ui.Frame());
   season::AddAchievementScreens(*ui.Frame());
 
@@ -803,6 +813,11 @@ void GameHost::OpenWindow() {
     m_Window = engine::render::Window::Open(
         "velmora", {static_cast<float>(m_Options.windowWidth),
                     static_cast<float>(m_Options.windowHeight)});
+    if (m_Window) {
+      m_Window->SetLowMemoryHandler([this] {
+        if (auto* notice = m_Project ? m_Project->TryResolve<engine::LowMemoryNotice>() : nullptr) notice->Notify();
+      });
+    }
   }
   m_Options.headless = m_Window == nullptr;
   // Developers open the debug console over the game with F1.

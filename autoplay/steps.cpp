@@ -13,11 +13,13 @@ std::unique_ptr<Step> MakeArmoryStep();
 std::unique_ptr<Step> MakeSettingsStep();
 std::unique_ptr<Step> MakeViewerStep();
 std::unique_ptr<Step> MakeShieldsStep();
+std::unique_ptr<Step> MakeToastStep();
 
 std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   std::vector<std::unique_ptr<Step>> steps;
   steps.push_back(MakeMatchmakingStep());  // never busy: it only reports
   steps.push_back(MakeShieldsStep());       // never busy: it only reports
+  steps.push_back(MakeToastStep());         // never busy: it only reports
   steps.push_back(MakeMissionsStep());
   steps.push_back(MakeSeasonSummaryStep());
   steps.push_back(MakeBaseStep());

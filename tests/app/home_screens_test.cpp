@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "app/game_host.h"
 #include "autoplay/hand.h"
+#include "engine/device/low_memory_notice.h"
 #include "engine/input/pointer_source.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
@@ -25,6 +30,7 @@
 #include "home/home_screen.h"
 #include "home/nav_bar.h"
 #include "home/player_shield_ui.h"
+#include "platform/channel/custom_toast.h"
 #include "support/fresh_folder.h"
 
 namespace {
@@ -147,6 +153,33 @@ TEST_F(HomeScreens, TheShieldWidgetStandsOnTheHomeScreenAndTheEntryUpdatesIt) {
   EXPECT_EQ(widget->m_Shields.size(), 3u);
   EXPECT_TRUE(s_Log->Contains("Main menu sequence: update pass (1 triggers)"));
   EXPECT_TRUE(s_Log->Contains("Autoplay: the home screen shows 0 of 3 shields"));
+}
+
+TEST_F(HomeScreens, AToastIsDrawnOverTheScreensAndGoes) {
+  auto& toast = s_Host->Project().Resolve<platform::CustomToast>();
+  toast.Toast("Saved to the cloud", false, 1.0f);
+  RunUntil([] { return false; }, 15);
+  engine::GameObject* view = Frame().GetGameObject().FindInChildren("ToastView");
+  ASSERT_NE(view, nullptr);
+  engine::GameObject* strip = view->FindInChildren("Toast");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(strip->ActiveInHierarchy());
+  EXPECT_EQ(strip->FindInChildren("Text")->GetComponent<engine::ui::Text>()->GetText(), "Saved to the cloud");
+  EXPECT_FLOAT_EQ(view->GetComponent<engine::ui::CanvasGroup>()->Alpha(), 1.0f);
+  // On top of every layer of the frame.
+  EXPECT_EQ(view->GetTransform().GetSiblingIndex() + 1, Frame().GetGameObject().GetTransform().ChildCount());
+  EXPECT_TRUE(s_Log->Contains("Autoplay: a toast shows \"Saved to the cloud\""));
+  RunUntil([] { return false; }, 120);
+  EXPECT_FALSE(strip->ActiveInHierarchy());
+}
+
+TEST_F(HomeScreens, TheLowMemoryNoticeIsReportedToTheAnalytics) {
+  s_Host->Project().Resolve<engine::LowMemoryNotice>().Notify();
+  RunUntil([] { return false; }, 5);
+  EXPECT_TRUE(s_Log->Contains("Memory: the system reports low memory"));
+  std::ifstream events(s_Host->Options().dataDir + "/events.jsonl");
+  const std::string text((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("HighMemoryWarning"), std::string::npos);
 }
 
 TEST_F(HomeScreens, TheConstructionRoadShowsTheGamesOwnPresentations) {
