@@ -14,6 +14,7 @@ std::unique_ptr<Step> MakeSettingsStep();
 std::unique_ptr<Step> MakeViewerStep();
 std::unique_ptr<Step> MakeShieldsStep();
 std::unique_ptr<Step> MakeToastStep();
+std::unique_ptr<Step> MakeFreeCoinsStep();
 
 std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   std::vector<std::unique_ptr<Step>> steps;
@@ -28,6 +29,7 @@ std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   steps.push_back(MakeArmoryStep());
   steps.push_back(MakeSettingsStep());
   steps.push_back(MakeViewerStep());
+  steps.push_back(MakeFreeCoinsStep());
   return steps;
 }
 
