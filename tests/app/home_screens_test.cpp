@@ -48,7 +48,11 @@ class HomeScreens : public ::testing::Test {
     options.frames = 1000000;
     s_Host = new app::GameHost(options, {});
     ASSERT_TRUE(s_Host->Boot());
-    ASSERT_TRUE(RunUntil([] { return s_Log->Contains("Autoplay: base viewer closed"); }, 20000));
+    // The shop's free coins are the scripted player's last step at home; a second later it is
+    // back on the home screen, and its home visit is over.
+    ASSERT_TRUE(RunUntil([] { return s_Log->Contains("Autoplay: free coins taken for a rewarded video in the shop"); },
+                         20000));
+    RunUntil([] { return false; }, 60);
   }
   static void TearDownTestSuite() {
     delete s_Host;

@@ -92,9 +92,11 @@ TEST_F(SettingsAccounts, LinkLogOutAndLogInAgainKeepTheIdentitysProgress) {
   ASSERT_TRUE(host.Boot());
   online::IServerManager& server = host.Project().Resolve<online::IServerManager>();
 
-  // The first level, then the settings at home: the identity is linked (the base viewer is the
-  // scripted player's last look at home).
-  ASSERT_TRUE(RunUntil(host, [&] { return log.Contains("Autoplay: base viewer closed"); }, 20000));
+  // The first level, then the settings at home: the identity is linked. The shop's free coins
+  // are the scripted player's last step at home; a second later it is back on the home screen.
+  ASSERT_TRUE(RunUntil(host, [&] { return log.Contains("Autoplay: free coins taken for a rewarded video in the shop"); },
+                       20000));
+  for (int i = 0; i < 60; ++i) host.Loop().Frame(app::GameHost::kFixedFrameDt);
   EXPECT_TRUE(log.Contains("Autoplay: settings opened from the home screen"));
   EXPECT_TRUE(log.Contains("Autoplay: vibration switched off and on again in the settings"));
   ASSERT_TRUE(log.Contains("Autoplay: the Google identity linked from the settings popup"));
