@@ -16,6 +16,8 @@
 #include <fmt/format.h>
 
 #include "app/armory_screens.h"
+#include "app/settings_screens.h"
+#include "app/toast_view.h"
 #include "app/battle_scene.h"
 #include "app/game_flow_manager.h"
 #include "app/game_sounds.h"
@@ -32,6 +34,7 @@
 #include "engine/audio/audio_middleware.h"
 #include "engine/audio/mixer_player.h"
 #include "engine/haptics/haptics.h"
+#include "engine/device/low_memory_notice.h"
 #include "engine/input/pointer_source.h"
 #include "engine/io/data_path.h"
 #include "engine/log/log.h"
@@ -68,7 +71,14 @@
 #include "home/i_nav_bar_screen.h"
 #include "home/main_menu_screen.h"
 #include "home/main_menu_sequence_manager.h"
+#include "home/construction_road_presentations.h"
+#include "events/piggy_race/piggy_race_status_popup.h"
+#include "events/piggy_race/i_piggy_race_event_manager.h"
+#include "events/champions_league/i_champions_league_manager.h"
 #include "home/diorama_tutorial_popup.h"
+#include "platform/channel/custom_toast.h"
+#include "home/diorama_viewer_screen.h"
+#include "home/diorama_world_controller.h"
 #include "home/diorama_world_installer.h"
 #include "level/cameras/camera_manager.h"
 #include "battle/bridge/crowd_controller.h"
@@ -550,6 +560,12 @@ void GameHost::InstallProject() {
     c.BindInstance<foundation::AssetLoader>(
         std::make_unique<foundation::AssetLoader>(AssetPath("")));
   }
+  // The system's low-memory warnings: the window's event, and the memory reading.
+  c.Bind<engine::LowMemoryNotice>()
+      .FromMethod([](engine::di::Container& c) {
+        return std::make_unique<engine::LowMemoryNotice>(&c.Resolve<engine::Time>(), engine::ReadSystemMeminfo);
+      })
+      .NonLazy();
   c.Install<ServerAndDataInstaller>();
   InstallCheats(c, [this] {
     engine::log::Info("velmora: the save is reset when the game has shut down");
@@ -665,6 +681,9 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   ui.Frame()->AddLayerInfos({screensLayer, toastLayer});
   ui.Frame()->AddLayerInfos(collection::ShopScreenLayers(screens));
   AddArmoryScreens(*ui.Frame(), screens, c);
+  AddSettingsScreens(*ui.Frame(), screens, c);
+  home::AddDioramaViewerScreen(*ui.Frame());
+  if (auto* toast = c.TryResolve<platform::CustomToast>()) AttachToastView(*ui.Frame(), *toast);
   home::AddDioramaTutorialScreens(*ui.Frame());
   season::AddAchievementScreens(*ui.Frame());
 
@@ -690,6 +709,16 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   }
   c.Install<TasksInstaller>();
   platform::InstallGameSceneServices(c);
+  // What the home world's construction road shows beside the base: the piggy race's status
+  // when its tier moved, the league's progress, the contact popup after the last base.
+  home::AddConstructionRoadScreens(*ui.Frame());
+  c.Bind<home::IConstructionRoadPresentations, home::ConstructionRoadPresentations>().FromMethod(
+      [](engine::di::Container& c) {
+        return std::make_unique<home::ConstructionRoadPresentations>(
+            c.TryResolve<foundation::UIFrame>(), c.TryResolve<events::IPiggyRaceEventManager>(),
+            std::type_index(typeid(events::PiggyRaceStatusPopup)),
+            c.TryResolve<events::IChampionsLeagueManager>());
+      });
   c.Bind<level::IPublisherSdkInitialization>().FromMethod([](engine::di::Container& c) {
     return std::make_unique<SdkInitialization>(c.Resolve<platform::QuorinZembaBehaviour>());
   });
@@ -754,7 +783,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
     };
   }
   // The home world of bases, far below the lanes; its camera is the diorama view.
-  home::BuildDioramaWorld(
+  home::DioramaWorldController& dioramaWorld = home::BuildDioramaWorld(
       scene, c,
       [cameras](engine::Vector3 position, engine::Quaternion rotation) {
         cameras->diorama.Position = position;
@@ -768,6 +797,8 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
         }
       },
       {0.0f, -3000.0f, 0.0f});
+  // The base viewer, made at its first opening, flies the home world's camera.
+  c.BindInstance<home::DioramaWorldController>(dioramaWorld);
   for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);
 }
 
@@ -780,6 +811,11 @@ void GameHost::OpenWindow() {
     m_Window = engine::render::Window::Open(
         "velmora", {static_cast<float>(m_Options.windowWidth),
                     static_cast<float>(m_Options.windowHeight)});
+    if (m_Window) {
+      m_Window->SetLowMemoryHandler([this] {
+        if (auto* notice = m_Project ? m_Project->TryResolve<engine::LowMemoryNotice>() : nullptr) notice->Notify();
+      });
+    }
   }
   m_Options.headless = m_Window == nullptr;
   // Developers open the debug console over the game with F1.

@@ -13,10 +13,17 @@ std::unique_ptr<Step> MakeArmoryStep();
 std::unique_ptr<Step> MakeSeasonPassStep();
 std::unique_ptr<Step> MakePiggyRaceStep();
 std::unique_ptr<Step> MakePvpStep();
+std::unique_ptr<Step> MakeSettingsStep();
+std::unique_ptr<Step> MakeViewerStep();
+std::unique_ptr<Step> MakeShieldsStep();
+std::unique_ptr<Step> MakeToastStep();
+std::unique_ptr<Step> MakeFreeCoinsStep();
 
 std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   std::vector<std::unique_ptr<Step>> steps;
   steps.push_back(MakeMatchmakingStep());  // never busy: it only reports
+  steps.push_back(MakeShieldsStep());       // never busy: it only reports
+  steps.push_back(MakeToastStep());         // never busy: it only reports
   steps.push_back(MakeMissionsStep());
   steps.push_back(MakeSeasonSummaryStep());
   steps.push_back(MakeBaseStep());
@@ -26,6 +33,9 @@ std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   steps.push_back(MakeSeasonPassStep());
   steps.push_back(MakePiggyRaceStep());
   steps.push_back(MakePvpStep());
+  steps.push_back(MakeSettingsStep());
+  steps.push_back(MakeViewerStep());
+  steps.push_back(MakeFreeCoinsStep());
   return steps;
 }
 

@@ -4,6 +4,7 @@
 
 #include "collection/i_products_manager.h"
 #include "collection/i_purchase_manager.h"
+#include "collection/shop_screen_shortcut.h"
 #include "collection/skipets_manager.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
@@ -432,6 +433,10 @@ void ShopScreen::CreateProducts() {
     m_Products.push_back(HandleOf(view));
   }
   LayOutSections();
+  // Over the list's top edge: made after it, so presses there reach it.
+  engine::GameObject& shortcut = BuildShopScreenShortcut(root).GetGameObject();
+  m_Instantiator->InjectGameObject(shortcut);
+  shortcut.SetActive(true);
 }
 
 // Each section as tall as its products' rows (two to a row), its header at its top, the

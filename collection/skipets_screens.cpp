@@ -4,6 +4,7 @@
 #include "collection/i_purchase_manager.h"
 #include "collection/shop_screen.h"
 #include "collection/skipets_manager.h"
+#include "engine/audio/audio_middleware.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -46,6 +47,7 @@ std::vector<std::shared_ptr<IShopProduct>> SkipetEntries(const IProductsManager&
 void SkipetOverlay::Inject(engine::di::Container& c) {
   SetServices(c.TryResolve<SkipetsManager>(), c.TryResolve<level::IDailyRvLimitManager>(),
               c.TryResolve<foundation::UIFrame>(), c.TryResolve<foundation::IEconomyTracking>());
+  m_Audio = c.TryResolve<engine::audio::AudioMiddleware>();
 }
 
 void SkipetOverlay::SetServices(SkipetsManager* skipets, level::IDailyRvLimitManager* limit,
@@ -116,6 +118,7 @@ bool SkipetOverlay::UseSkipets() {
 
 engine::Routine SkipetOverlay::ActivateSkipet() {
   m_IsRequestingSkipet = true;
+  if (m_Audio && !m_SkipetUsedEvent.empty()) m_Audio->PostEvent(m_SkipetUsedEvent, GetGameObject().Name());
   co_await engine::WaitForSeconds{m_SkipetDelayAfterClick};
   m_IsRequestingSkipet = false;
   CheckSkipetsPurchaseRequired();

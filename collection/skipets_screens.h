@@ -21,6 +21,9 @@
 #include "home/i_sequence_trigger.h"
 #include "level/results/i_rewarded_video_limits.h"
 
+namespace engine::audio {
+class AudioMiddleware;
+}
 namespace engine::ui {
 class Button;
 class Text;
@@ -48,6 +51,8 @@ class SkipetOverlay : public engine::Component, public level::ISkipetOverlay {
   static constexpr const char* SkipetPurchaseRequiredTrigger = "SkipetPurchaseRequired";
 
   float m_SkipetDelayAfterClick = 0.6f;
+  // Posted on the overlay as a ticket is spent.
+  std::string m_SkipetUsedEvent = "Skipet_Used";
 
   void Inject(engine::di::Container& container) override;
   void SetServices(SkipetsManager* skipets, level::IDailyRvLimitManager* limit, foundation::UIFrame* frame,
@@ -76,6 +81,7 @@ class SkipetOverlay : public engine::Component, public level::ISkipetOverlay {
   level::IDailyRvLimitManager* m_DailyRvLimitManager = nullptr;
   engine::Handle<foundation::UIFrame> m_UIFrame;
   foundation::IEconomyTracking* m_Economy = nullptr;
+  engine::audio::AudioMiddleware* m_Audio = nullptr;
   std::string m_Type;
   std::function<void()> m_OnWatchedVideoCallback;
   bool m_IsRequestingSkipet = false;

@@ -7,15 +7,30 @@
 // The title is "{index + 1}. {name}", the name translated (a number base appends a blank and
 // its number). The right arrow shows up to the descriptor's base count, and past it (the
 // coming-soon base) only for bases before the player's current one.
+//
+// As a screen of the UI frame it builds its own widgets when created (arrows, close button,
+// title, bonus, lock icons, progress bar and a drag area over the base) and shows the base it
+// selects on them; the logic works without them too.
 
 #include <functional>
 #include <string>
 
 #include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/ui_behaviour.h"
+#include "foundation/ui/ui_screen.h"
 
+namespace engine::ui {
+class Button;
+class Image;
+class Text;
+class UISystem;
+}  // namespace engine::ui
 namespace foundation {
 class ILocalization;
-}
+class UIFrame;
+}  // namespace foundation
 
 namespace home {
 
@@ -30,11 +45,14 @@ std::string DioramaTitle(const std::string& titleFormat, int dioramaIndex,
                          const DioramaProgressionDescriptor& descriptor,
                          foundation::ILocalization* localization);
 
-struct DioramaViewerScreenProperties {
+struct DioramaViewerScreenProperties : foundation::IScreenProperties {
+  DioramaViewerScreenProperties() = default;
+  explicit DioramaViewerScreenProperties(std::function<void()> onClosed)
+      : OnClosedCallback(std::move(onClosed)) {}
   std::function<void()> OnClosedCallback;
 };
 
-class DioramaViewerScreen : public engine::Component {
+class DioramaViewerScreen : public foundation::UIScreen<DioramaViewerScreenProperties> {
  public:
   static constexpr float kRotationSmoothTime = 0.2f;
   static constexpr float kResetRotationDuration = 0.5f;
@@ -55,7 +73,7 @@ class DioramaViewerScreen : public engine::Component {
   void Update() override;
 
   // Opening: camera in the viewer zoom, the player's current base shown unturned.
-  void Open(DioramaViewerScreenProperties properties);
+  void Show(DioramaViewerScreenProperties properties);
   void ChangeToDiorama(int dioramaIndex);
   void SelectPrevDiorama();
   void SelectNextDiorama();
@@ -69,13 +87,27 @@ class DioramaViewerScreen : public engine::Component {
   const std::string& Title() const { return m_Title; }
   const std::string& RewardBonusText() const { return m_RewardBonusText; }
   bool IsLocked() const { return m_Locked; }
-  bool LeftArrowShown() const { return m_LeftArrow; }
-  bool RightArrowShown() const { return m_RightArrow; }
+  bool LeftArrowShown() const { return m_LeftArrowShown; }
+  bool RightArrowShown() const { return m_RightArrowShown; }
   float TargetRotation() const { return m_TargetRotation; }
   float CurrentRotation() const { return m_CurrentDioramaRotation; }
   bool IsOpen() const { return m_Open; }
 
+  engine::Handle<engine::ui::Image> m_ProgressBarImg;
+  engine::Handle<engine::ui::Text> m_TitleText;
+  engine::Handle<engine::ui::Text> m_RewardBonusAmount;
+  engine::Handle<engine::GameObject> m_DioramaLockedIcon;
+  engine::Handle<engine::GameObject> m_DioramaUnlockedIcon;
+  engine::Handle<engine::ui::Button> m_LeftArrow;
+  engine::Handle<engine::ui::Button> m_RightArrow;
+  engine::Handle<engine::ui::Button> m_CloseButton;
+
+ protected:
+  void OnCreated() override;
+  void OnOpening() override;
+
  private:
+  void ShowOnWidgets();
   int CurrentIndex() const;
   void RefreshProgressBar(int i);
   void RefreshDioramaName(int i);
@@ -84,6 +116,7 @@ class DioramaViewerScreen : public engine::Component {
   void RefreshRewardBonus(int i);
 
   DioramaViewerScreenProperties m_Properties;
+  const engine::ui::UISystem* m_UISystem = nullptr;
   int m_SelectedDiorama = -1;
   float m_CurrentDioramaRotation = 0.0f;
   float m_TargetRotation = 0.0f;
@@ -92,9 +125,23 @@ class DioramaViewerScreen : public engine::Component {
   std::string m_Title;
   std::string m_RewardBonusText;
   bool m_Locked = false;
-  bool m_LeftArrow = false;
-  bool m_RightArrow = false;
+  bool m_LeftArrowShown = false;
+  bool m_RightArrowShown = false;
   bool m_Open = false;
+};
+
+// Registers the viewer on the frame's screens layer.
+void AddDioramaViewerScreen(foundation::UIFrame& frame);
+
+// The viewer's area over the base: a drag on it turns the shown base.
+class DioramaViewerDragArea : public engine::ui::UIBehaviour,
+                              public engine::ui::IBeginDragHandler,
+                              public engine::ui::IDragHandler {
+ public:
+  const char* TypeName() const override { return "DioramaViewerDragArea"; }
+  void OnBeginDrag(engine::ui::PointerEventData&) override {}
+  void OnDrag(engine::ui::PointerEventData& e) override;
+  engine::Handle<DioramaViewerScreen> m_Viewer;
 };
 
 // The current base's title, written on the first update and at each enable.

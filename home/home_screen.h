@@ -26,6 +26,7 @@ class ITruePvpManager;
 namespace home {
 
 class PlayButtonSelector;
+class PlayerShieldUI;
 
 // A feature widget of the home screen (received attacks, timed events).
 class HomeScreenWidget : public engine::Component {
@@ -122,6 +123,9 @@ class HomeScreen : public engine::Component, public INavBarScreen {
   std::vector<engine::Handle<HomeScreenWidget>> m_HomeScreenWidgets;
   engine::Handle<PlayButtonSelector> m_PlayButtonSelector;
   engine::Handle<engine::ui::Button> m_OpenDioramaViewerButton;
+  // The base's shields (none while the shield service is not bound).
+  engine::Handle<PlayerShieldUI> m_PlayerShield;
+  PlayerShieldUI* GetPlayerShieldUI() const { return m_PlayerShield.Get(); }
   std::function<void()> m_OnOpenDioramaViewer;
   // None: play runs the action directly.
   IHomeDeckStrip* m_DeckStrip = nullptr;

@@ -10,7 +10,9 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/ui/ui_frame.h"
+#include "home/diorama_viewer_screen.h"
 #include "home/home_screen.h"
+#include "home/player_shield_ui.h"
 #include "home/main_menu_sequence_manager.h"
 #include "home/nav_bar.h"
 #include "home/repair_button.h"
@@ -18,6 +20,7 @@
 #include "home/i_diorama_progress.h"
 #include "home/i_currency_manager.h"
 #include "level/i_true_pvp_manager.h"
+#include "online/i_player_shield_manager.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "platform/i_advertising.h"
 
@@ -126,6 +129,7 @@ void MainMenuScreen::Inject(engine::di::Container& c) {
   m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
   m_NavBarFeatures = c.TryResolve<INavBarFeatures>();
   m_UiFrame = c.TryResolve<foundation::UIFrame>();
+  m_Shields = c.TryResolve<online::IPlayerShieldManager>();
 }
 
 void MainMenuScreen::OnCreated() {
@@ -162,6 +166,21 @@ void MainMenuScreen::OnCreated() {
   bonus.onClick.Add([&selector] { selector.OnPlayButtonPressed(); });
   auto& home = homeObject.AddComponent<HomeScreen>();
   home.m_PlayButtonSelector = engine::Handle<PlayButtonSelector>(&selector);
+  engine::ui::Button& viewer = LabelledButton(homeObject, "DioramaViewerButton", "Bases", {430, 720},
+                                              {170, 120}, {0.25f, 0.3f, 0.45f, 1.0f}, 40);
+  home.m_OpenDioramaViewerButton = engine::Handle<engine::ui::Button>(&viewer);
+  home.m_OnOpenDioramaViewer = [menu = engine::Handle<MainMenuScreen>(this)] {
+    if (MainMenuScreen* m = menu.Get()) m->ShowDioramaViewer();
+  };
+  if (auto* shields = m_Shields) {
+    PlayerShieldUI& widget = BuildPlayerShieldUI(homeObject, shields->MaxShieldsCount());
+    if (auto* rect = widget.GetGameObject().GetComponent<engine::ui::RectTransform>()) {
+      rect->SetAnchoredPosition({0, 590});
+    }
+    widget.m_ShieldManager = shields;
+    widget.GetGameObject().SetActive(true);
+    home.m_PlayerShield = engine::Handle<PlayerShieldUI>(&widget);
+  }
   if (m_DioramaManager) {
     // Shown while the base is damaged; the look hides itself otherwise.
     engine::GameObject& repairObject = Rect(homeObject, "RepairButton", {420, 130}, {300, 560});
@@ -262,6 +281,10 @@ void MainMenuScreen::Show(std::function<void()> onPlayButtonPressed) {
   if (!m_IsInitialized) {
     m_IsInitialized = true;
     HideEverything();
+    if (NavBarScreensController* screens = m_NavBarScreens.Get(); screens && m_MainMenuSequenceManager) {
+      m_UpdateShieldsTrigger = screens->CreateUpdateShieldsSequenceTrigger();
+      m_MainMenuSequenceManager->AddMainMenuUpdateSequence(m_UpdateShieldsTrigger.get());
+    }
   }
   GetGameObject().SetActive(true);
   if (!GetGameObject().ActiveInHierarchy()) return;
@@ -288,6 +311,20 @@ void MainMenuScreen::SetNavScreensVisibility(bool visible) {
 void MainMenuScreen::ShowHomeScreen() {
   SetNavScreensVisibility(true);
   if (NavBarScreensController* screens = m_NavBarScreens.Get()) screens->SelectHomeScreen(false);
+}
+
+void MainMenuScreen::ShowDioramaViewer() {
+  if (!m_UiFrame) return;
+  HideEverything();
+  auto properties = std::make_shared<DioramaViewerScreenProperties>(
+      [menu = engine::Handle<MainMenuScreen>(this)] {
+        if (MainMenuScreen* m = menu.Get()) m->ReturnToNavBarScreens();
+      });
+  if (m_UiFrame->Open<DioramaViewerScreen>(properties)) {
+    engine::log::Info("Home: base viewer opened");
+  } else {
+    ReturnToNavBarScreens();
+  }
 }
 
 void MainMenuScreen::OnPlayButton() {

@@ -20,6 +20,9 @@ class IGameEventsDispatcher;
 namespace level {
 class ITruePvpManager;
 }
+namespace online {
+class IPlayerShieldManager;
+}
 namespace platform {
 class IAdvertising;
 }
@@ -38,6 +41,7 @@ class IPurchasesAvailability;
 class IShopScreenFactory;
 class MainMenuSequenceManager;
 class NavBarScreensController;
+class UpdateShieldsSequenceTrigger;
 
 class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation {
  public:
@@ -58,6 +62,9 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   void ShowHomeScreen() override;
   // Presses play from outside the interface (developer tools, the scripted player).
   void OnPlayButton();
+  // The home screen's base-viewer button: the navigation screens make way for the viewer, and
+  // come back when it closes.
+  void ShowDioramaViewer();
 
   NavBarScreensController* NavBarScreens() const { return m_NavBarScreens.Get(); }
   HomeScreen* GetHomeScreen() const;
@@ -82,6 +89,8 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   const level::ITruePvpManager* m_TruePvpManager = nullptr;
   INavBarFeatures* m_NavBarFeatures = nullptr;
   foundation::UIFrame* m_UiFrame = nullptr;
+  online::IPlayerShieldManager* m_Shields = nullptr;
+  std::unique_ptr<UpdateShieldsSequenceTrigger> m_UpdateShieldsTrigger;
   bool m_IsInitialized = false;
   bool m_Built = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/home_screen.h"
+#include "home/player_shield_ui.h"
 #include "platform/i_advertising.h"
 
 namespace home {
@@ -232,6 +233,11 @@ void NavBarScreensController::OnDisable() {
   ListenToBackKey(false);
   // Deactivation stops the switch routine; what it had activated must not stay active.
   CancelPendingSwitch();
+}
+
+std::unique_ptr<UpdateShieldsSequenceTrigger> NavBarScreensController::CreateUpdateShieldsSequenceTrigger() const {
+  HomeScreen* home = GetHomeScreen();
+  return std::make_unique<UpdateShieldsSequenceTrigger>(home ? home->m_PlayerShield : engine::Handle<PlayerShieldUI>());
 }
 
 }  // namespace home

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ namespace home {
 
 class HomeScreen;
 class NavBarScreensController;
+class UpdateShieldsSequenceTrigger;
 
 class NavBarButton : public engine::Component {
  public:
@@ -164,6 +166,8 @@ class NavBarScreensController : public engine::Component {
   void SelectScreen(INavBarScreen* screen, ENavBarButton buttonType, bool shouldCloseOpenedPopups);
 
   HomeScreen* GetHomeScreen() const { return m_HomeScreenArmoryUpdate.Get(); }
+  // The entry sequence's update of the home screen's shield widget.
+  std::unique_ptr<UpdateShieldsSequenceTrigger> CreateUpdateShieldsSequenceTrigger() const;
   INavBarScreen* SelectedScreen() const { return m_SelectedScreen; }
   INavBarScreen* ArmoryScreen() const { return m_ArmoryScreen; }
 

@@ -3,7 +3,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/log/log.h"
 #include "foundation/settings/player_settings_manager.h"
+#include "foundation/ui/ui_frame.h"
 
 namespace home {
 
@@ -15,6 +17,7 @@ void SettingsPopup::SetServices(foundation::IPlayerSettingsManager* settings, Se
 }
 
 void SettingsPopup::OnCreated() {
+  if (auto* close = m_CloseButton.Get()) close->onClick.Add([this] { UI_Close(); });
   if (auto* text = m_AccountNumber.Get()) text->SetText(kContactPrefix + m_Links.contactAddress);
   foundation::IPlayerSettingsManager* settings = m_SettingsManager;
   if (!settings) return;
@@ -41,6 +44,17 @@ void SettingsPopup::OnCreated() {
   link(m_GDPRButton.Get(), m_Links.privacyUrl);
   link(m_DiscrodButton.Get(), m_Links.discordChannelLink);
   link(m_SupportButton.Get(), m_Links.supportLink);
+}
+
+void SettingsMenuControl::Update() {
+  if (m_Bound) return;
+  m_Bound = true;
+  if (auto* button = m_SettingsButton.Get()) button->onClick.Add([this] { OpenSettingsPopup(); });
+}
+
+void SettingsMenuControl::OpenSettingsPopup() {
+  if (!m_UIFrame) return;
+  if (m_UIFrame->Open<SettingsPopup>()) engine::log::Info("Home: settings popup opened");
 }
 
 }  // namespace home

@@ -3,7 +3,9 @@
 // links and the customer-service line; and the account buttons that link the game-server
 // account to a sign-in identity (Google in this edition; Apple and e-mail hide themselves when
 // the account service does not offer them). The message, confirmation, merge and e-mail
-// popups these open are reached through ISettingsPopups.
+// popups these open are reached through ISettingsPopups. A gear button on the home side opens
+// it (SettingsMenuControl); whoever registers the popup builds its widgets and sets the handles
+// below before it is created.
 
 #include <functional>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "foundation/ui/ui_screen.h"
 #include "online/i_account_manager.h"
 
 namespace engine {
@@ -26,6 +29,7 @@ namespace foundation {
 class ILocalization;
 class IPlayerSettingsManager;
 class PlayerData;
+class UIFrame;
 }  // namespace foundation
 namespace online {
 class IServerManager;
@@ -58,14 +62,14 @@ struct SettingsLinks {
   std::string contactAddress;
 };
 
-class SettingsPopup : public engine::Component {
+class SettingsPopup : public foundation::UIScreen<> {
  public:
   static constexpr const char* kContactPrefix = "联系客服:";
 
   void SetServices(foundation::IPlayerSettingsManager* settings, SettingsLinks links,
                    std::function<void(const std::string& url)> openUrl);
   // Listeners and visuals, once when the popup is built.
-  void OnCreated();
+  void OnCreated() override;
 
   engine::Handle<engine::GameObject> m_AudioSection;
   engine::Handle<engine::ui::Slider> m_SoundSlider;
@@ -76,11 +80,27 @@ class SettingsPopup : public engine::Component {
   engine::Handle<engine::ui::Button> m_DiscrodButton;
   engine::Handle<engine::ui::Button> m_SupportButton;
   engine::Handle<engine::ui::Text> m_AccountNumber;
+  // Closes the popup (the back key and a press beside it do too).
+  engine::Handle<engine::ui::Button> m_CloseButton;
 
  private:
   foundation::IPlayerSettingsManager* m_SettingsManager = nullptr;
   SettingsLinks m_Links;
   std::function<void(const std::string&)> m_OpenUrl;
+};
+
+// The home side's gear button: opens the settings popup.
+class SettingsMenuControl : public engine::Component {
+ public:
+  // Binds the button once, at the first update.
+  void Update() override;
+  void OpenSettingsPopup();
+
+  engine::Handle<engine::ui::Button> m_SettingsButton;
+  foundation::UIFrame* m_UIFrame = nullptr;
+
+ private:
+  bool m_Bound = false;
 };
 
 }  // namespace home

@@ -24,6 +24,9 @@ class IPlayerShieldManager {
   virtual int ShieldsCountBeforeMatch() const { return 0; }
   virtual void SetShieldsCountBeforeMatch(int) {}
   virtual int ShieldsRemoved() const { return 0; }
+  // The home screen's widget clears what it has shown.
+  virtual void SetShieldsCollected(int) {}
+  virtual void SetShieldsRemoved(int) {}
   // Callers make sure the count does not go below 0.
   virtual void RemoveShields(int shieldsAmount, ShieldDestructionSource source) {
     (void)shieldsAmount;

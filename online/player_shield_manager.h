@@ -34,6 +34,8 @@ class PlayerShieldManager final : public IPlayerShieldManager {
   int ShieldsCountBeforeMatch() const override { return m_ShieldsCountBeforeMatch; }
   void SetShieldsCountBeforeMatch(int value) override { m_ShieldsCountBeforeMatch = value; }
   int ShieldsRemoved() const override { return m_ShieldsRemoved; }
+  void SetShieldsCollected(int value) override { m_ShieldsCollected = value; }
+  void SetShieldsRemoved(int value) override { m_ShieldsRemoved = value; }
   void RemoveShields(int shieldsAmount, ShieldDestructionSource source) override;
   void ResetShieldStates();
 

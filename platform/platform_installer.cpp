@@ -1,6 +1,7 @@
 #include "platform/platform_installer.h"
 
 #include "engine/debug/build_kind.h"
+#include "engine/device/low_memory_notice.h"
 #include "engine/di/container.h"
 #include "engine/io/data_path.h"
 #include "engine/prefs/player_prefs.h"
@@ -47,7 +48,12 @@ void InstallPlatformServices(Container& c) {
   c.Bind<FireBaseCrashLogManager>();
   c.Bind<ITrackingManager, TrackingManager>().FromMethod([](Container& c) {
     c.Resolve<AnalyticsRecorder>();
-    return std::make_unique<TrackingManager>(c.Resolve<QuorinZemba>());
+    auto tracking = std::make_unique<TrackingManager>(c.Resolve<QuorinZemba>());
+    // The engine's low-memory notification, each time it fires.
+    if (auto* notice = c.TryResolve<engine::LowMemoryNotice>()) {
+      notice->OnLowMemory.Add([manager = tracking.get()] { manager->OnLowMemory(); });
+    }
+    return tracking;
   });
   c.Bind<foundation::IEconomyTracking, EconomyTracking>().FromMethod([](Container& c) {
     c.Resolve<AnalyticsRecorder>();

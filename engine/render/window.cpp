@@ -128,6 +128,9 @@ bool Window::PumpEvents(ui::UISystem& ui, PointerSource* pointer) {
       case SDL_QUIT:
         open = false;
         break;
+      case SDL_APP_LOWMEMORY:
+        if (m_OnLowMemory) m_OnLowMemory();
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT || m_MouseHeld) break;
         m_MouseHeld = true;

@@ -55,6 +55,8 @@ class Window {
   // Sees every event (an SDL_Event*) before the game; true keeps it from the game (an overlay
   // that has the mouse or the keyboard).
   void SetEventFilter(std::function<bool(const void* sdlEvent)> filter) { m_Filter = std::move(filter); }
+  // Called when the system says memory runs low (SDL_APP_LOWMEMORY).
+  void SetLowMemoryHandler(std::function<void()> handler) { m_OnLowMemory = std::move(handler); }
 
  private:
   Window() = default;
@@ -62,6 +64,7 @@ class Window {
   std::unique_ptr<Renderer> m_Renderer;
   bool m_MouseHeld = false;
   std::function<bool(const void*)> m_Filter;
+  std::function<void()> m_OnLowMemory;
 };
 
 }  // namespace engine::render

@@ -53,6 +53,11 @@ if [ "$mode" = season ]; then
 else
   expect "Autoplay: missions opened from the navigation bar"
 fi
+expect "Autoplay: settings opened from the home screen"
+expect "Autoplay: settings closed"
+expect "Autoplay: base viewer opened from the home screen"
+expect "Autoplay: base viewer closed"
+expect "Autoplay: free coins taken for a rewarded video in the shop"
 expect "Autoplay: the home visit is over; the run ends at home"
 if [ "$mode" = window ]; then
   expect "velmora: screenshot written to '$data.end.png'"

@@ -11,6 +11,7 @@
 #include "collection/skipets_manager.h"
 #include "collection/skipets_screens.h"
 #include "collection/special_offer.h"
+#include "engine/audio/audio_middleware.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/selectable.h"
 #include "foundation/config/i_remote_config_reader.h"
@@ -226,6 +227,8 @@ struct OfferButton {
 
 TEST(SkipetOverlay, APressSpendsOneTicketAndTheRewardFollowsLaterWithSecondPressesIgnored) {
   ShopFixture f;
+  engine::audio::AudioMiddleware audio;
+  f.container.BindInstance<engine::audio::AudioMiddleware>(audio);
   f.Build();
   f.skipets.Increment(2);
   OfferButton offer(f);
@@ -233,6 +236,7 @@ TEST(SkipetOverlay, APressSpendsOneTicketAndTheRewardFollowsLaterWithSecondPress
   offer.button->SimulateClick();
   EXPECT_EQ(f.skipets.NbSkipetsOwned(), 1);
   EXPECT_EQ(offer.rewards, 0);
+  EXPECT_EQ(audio.PostedCount("Skipet_Used"), 1u) << "the ticket's sound as it is spent";
   f.Step(20, 0.025f);  // 0.5 s
   offer.button->SimulateClick();
   EXPECT_EQ(f.skipets.NbSkipetsOwned(), 1) << "a press during the delay spends nothing";

@@ -574,7 +574,7 @@ class Viewer : public Road {
     viewer->m_DioramaWorldController = world;
     viewer->m_GameplayRewardsManager = &bonus;
     viewer->m_DioramaTracking = tracking.get();
-    viewer->Open({[this] { closed = true; }});
+    viewer->Show(DioramaViewerScreenProperties([this] { closed = true; }));
   }
   DioramaBonusCoinsConfig bonus;
   ::test_support::FakeProgression levels;
@@ -638,7 +638,7 @@ TEST_F(Viewer, ClosingReturnsToThePlayersBaseAndReopeningStartsThere) {
   EXPECT_NEAR(camera->m_CameraHolderTransform.Get()->Position().x,
               world->GetDioramaWorldCameraPosition(1).x, 1e-3f);
   EXPECT_EQ(camera->m_camTransform.Get()->LocalPosition(), camera->m_zoomedOutCamPosition);
-  viewer->Open({});
+  viewer->Show({});
   EXPECT_EQ(viewer->SelectedDiorama(), 1);
 }
 

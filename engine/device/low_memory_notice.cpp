@@ -1,0 +1,76 @@
+#include "engine/device/low_memory_notice.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log/log.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+namespace {
+
+// The kB value of "Key:   123 kB", or nullopt.
+std::optional<double> Field(std::string_view text, std::string_view key) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != ':') continue;
+    line.remove_prefix(key.size() + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    long long value = 0;
+    const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
+    if (ec != std::errc() || ptr == line.data() || value < 0) return std::nullopt;
+    return static_cast<double>(value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<float> AvailableMemoryShare(std::string_view meminfo) {
+  const std::optional<double> total = Field(meminfo, "MemTotal");
+  const std::optional<double> available = Field(meminfo, "MemAvailable");
+  if (!total || !available || *total <= 0.0) return std::nullopt;
+  return static_cast<float>(*available / *total);
+}
+
+std::string ReadSystemMeminfo() {
+  std::ifstream in("/proc/meminfo");
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+LowMemoryNotice::LowMemoryNotice(const Time* time, std::function<std::string()> readMeminfo)
+    : m_Time(time), m_ReadMeminfo(std::move(readMeminfo)) {}
+
+void LowMemoryNotice::Notify() {
+  engine::log::Warning("Memory: the system reports low memory");
+  OnLowMemory.Invoke();
+}
+
+void LowMemoryNotice::Tick() {
+  if (!m_Time || !m_ReadMeminfo) return;
+  m_SinceCheck += m_Time->UnscaledDeltaTime();
+  if (m_SinceCheck < kCheckSeconds) return;
+  m_SinceCheck = 0.0f;
+  Check();
+}
+
+void LowMemoryNotice::Check() {
+  if (!m_ReadMeminfo) return;
+  const std::optional<float> share = AvailableMemoryShare(m_ReadMeminfo());
+  if (!share) return;
+  if (!m_Low && *share < kLowShare) {
+    m_Low = true;
+    Notify();
+  } else if (m_Low && *share > kRecoveredShare) {
+    m_Low = false;
+  }
+}
+
+}  // namespace engine
