@@ -26,7 +26,7 @@ namespace {
 class SettingsStep final : public Step {
  public:
   bool Update(const Context& run) override {
-    foundation::UIFrame& frame = run.frame;
+    const foundation::UIFrame& frame = run.frame;
     auto* popup = frame.GetScreen<home::SettingsPopup>();
     const bool open = popup && frame.IsOpen<home::SettingsPopup>();
     switch (m_Phase) {

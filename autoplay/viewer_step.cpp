@@ -21,7 +21,7 @@ namespace {
 class ViewerStep final : public Step {
  public:
   bool Update(const Context& run) override {
-    foundation::UIFrame& frame = run.frame;
+    const foundation::UIFrame& frame = run.frame;
     auto* viewer = frame.GetScreen<home::DioramaViewerScreen>();
     const bool open = viewer && frame.IsOpen<home::DioramaViewerScreen>();
     if (m_Phase == Phase::Done) return false;
