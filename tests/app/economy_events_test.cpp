@@ -25,6 +25,7 @@
 #include "platform/analytics/analytics_records.h"
 #include "platform/channel/yavix_sdk.h"
 #include "platform/economy_tracking.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ struct Booted {
     for (int i = 0; i < 120; ++i) Frame();
   }
   static app::GameOptions Options(const std::string& name) {
-    auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_economy_" + name);
-    std::filesystem::remove_all(dir);
+    const auto dir = ::test_support::FreshFolder("velmora_economy_" + name);
     app::GameOptions options;
     options.dataDir = dir.string();
     options.configFile = "no-such-remote-config.json";
