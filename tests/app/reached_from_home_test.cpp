@@ -1,6 +1,7 @@
 // Reached from the home screen of the running game, past the first-time experience: the cheats
 // menu's levels tab (the rows picked, in their order, are the chunks of the level its play button
-// starts) and the card selector that a deck's tap opens when its switch file is given.
+// starts), the card selector that a deck's tap opens when its switch file is given, and the
+// profile's achievements tab with achievements switched on.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,14 @@
 #include "engine/log/log.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
+#include "foundation/ui/ui_helpers.h"
 #include "home/main_menu_screen.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"
 #include "level/generation/level_generator.h"
 #include "level/level_manager.h"
+#include "online/profile_screens.h"
+#include "season/achievement_screens.h"
 #include "tests/support/fresh_folder.h"
 
 namespace {
@@ -128,6 +132,32 @@ TEST(CardSelector, ItsSwitchFileMakesADecksTapOpenTheSelectorInsteadOfTheArmory)
     for (int i = 0; i < 60; ++i) home.Frame();
     EXPECT_EQ(home.ui->IsOpen<collection::CardSelectorPopup>(), on);
   }
+}
+
+TEST(ProfileAchievements, TheProfileWidgetOpensTheProfileOnItsAchievementsTabWithTheirBadges) {
+  AtHome home("assets/config/achievements_on.json");
+  ASSERT_TRUE(home.Ready());
+  auto* widget = home.host.Loop().Scenes().FindObjectOfType<online::PlayerProfileWidget>(false);
+  ASSERT_NE(widget, nullptr) << "the home screen shows no profile widget";
+  auto* button = widget->GetGameObject().GetComponentInChildren<engine::ui::Button>(false);
+  ASSERT_NE(button, nullptr);
+  button->Click();
+  for (int i = 0; i < 60; ++i) home.Frame();
+  auto* profile = home.ui->GetScreen<online::ProfileScreen>();
+  ASSERT_NE(profile, nullptr);
+  ASSERT_TRUE(home.ui->IsOpen<online::ProfileScreen>());
+  EXPECT_EQ(profile->m_CurrentTab, online::ProfileScreenTabs::Achievements);
+  ASSERT_NE(profile->m_AchievementsScreen.Get(), nullptr);
+  EXPECT_TRUE(profile->m_AchievementsScreen->ActiveSelf());
+  // The tabs switch both ways: the achievements tab is on.
+  profile->m_LeaderboardTab->TabButton()->Click();
+  EXPECT_EQ(profile->m_CurrentTab, online::ProfileScreenTabs::Leaderboard);
+  profile->m_AchievementTab->TabButton()->Click();
+  EXPECT_EQ(profile->m_CurrentTab, online::ProfileScreenTabs::Achievements);
+  auto* list = profile->m_AchievementsScreen->GetComponent<season::AchievementsScreen>();
+  ASSERT_NE(list, nullptr) << "nothing built the achievements panel";
+  EXPECT_FALSE(list->Badges().empty());
+  EXPECT_FALSE(list->HeaderTexts().empty());
 }
 
 }  // namespace
