@@ -85,7 +85,15 @@ struct AtHome {
   }
   void Frame() { host.Loop().Frame(app::GameHost::kFixedFrameDt); }
   bool Ready() const { return ui && ui->IsOpen<home::MainMenuScreen>(); }
+  // The last lines logged, for a failure's message.
+  std::string Trace() const {
+    const std::vector<std::string> texts = log.Texts();
+    std::string out;
+    for (std::size_t i = texts.size() > 30 ? texts.size() - 30 : 0; i < texts.size(); ++i) out += texts[i] + "\n";
+    return out;
+  }
 
+  engine::log::Capture log;
   app::GameHost host;
   foundation::UIFrame* ui = nullptr;
 };
@@ -93,7 +101,7 @@ struct AtHome {
 TEST(CheatsMenuLevels, PlayStartsALevelOfThePickedChunksInTheirOrder) {
   if (!engine::debug::IsDeveloperBuild()) GTEST_SKIP() << "only a developer build has the cheats menu";
   AtHome home;
-  ASSERT_TRUE(home.Ready());
+  ASSERT_TRUE(home.Ready()) << home.Trace();
   app::GameHost& host = home.host;
   auto frame = [&] { home.Frame(); };
 
@@ -120,7 +128,7 @@ TEST(CardSelector, ItsSwitchFileMakesADecksTapOpenTheSelectorInsteadOfTheArmory)
   for (const bool on : {false, true}) {
     SCOPED_TRACE(on ? "card_selector_on.json" : "no switch");
     AtHome home(on ? "assets/config/card_selector_on.json" : "no-such-remote-config.json");
-    ASSERT_TRUE(home.Ready());
+    ASSERT_TRUE(home.Ready()) << home.Trace();
     collection::DeckController* deck = nullptr;
     for (auto* d : home.host.Loop().Scenes().FindObjectsOfType<collection::DeckController>(false)) {
       if (d->GetCardType() == collection::CardType::Cannon) deck = d;
@@ -136,7 +144,7 @@ TEST(CardSelector, ItsSwitchFileMakesADecksTapOpenTheSelectorInsteadOfTheArmory)
 
 TEST(ProfileAchievements, TheProfileWidgetOpensTheProfileOnItsAchievementsTabWithTheirBadges) {
   AtHome home("assets/config/achievements_on.json");
-  ASSERT_TRUE(home.Ready());
+  ASSERT_TRUE(home.Ready()) << home.Trace();
   auto* widget = home.host.Loop().Scenes().FindObjectOfType<online::PlayerProfileWidget>(false);
   ASSERT_NE(widget, nullptr) << "the home screen shows no profile widget";
   auto* button = widget->GetGameObject().GetComponentInChildren<engine::ui::Button>(false);
