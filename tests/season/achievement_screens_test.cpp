@@ -7,15 +7,25 @@
 #include <gtest/gtest.h>
 
 #include "engine/di/container.h"
+#include "engine/input/pointer_source.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
+#include "online/i_player_profile_manager.h"
 #include "tests/season/achievements_fixture.h"
 #include "tests/support/layered_ui_frame.h"
 
 namespace season {
 namespace {
+
+struct Profile final : online::IPlayerProfileManager {
+  online::UserProfile profile;
+  const online::UserProfile& PlayerProfile() const override { return profile; }
+  void UpdateUserProfile(const std::string&, const std::string&, const std::string&,
+                         std::function<void(bool)>) override {}
+  std::string GetDefaultName() const override { return "Player"; }
+};
 
 class AchievementScreens : public test_support::Achievements {
  protected:
@@ -37,6 +47,10 @@ class AchievementScreens : public test_support::Achievements {
     Start();
     container.BindInstance<AchievementsManager>(*manager);
     container.BindInstance<foundation::ILocalization>(localization);
+    container.BindInstance<engine::PointerSource>(pointer);
+    profile.profile.Name = "Bramble";
+    container.BindInstance<online::IPlayerProfileManager>(profile);
+    container.BindInstance<engine::ui::UISystem>(ui);
     frame = &::test_support::BuildLayeredFrame(
         loop, ui, container, {foundation::ELayerId::Screens, foundation::ELayerId::Popups, foundation::ELayerId::Toast});
     container.BindInstance<foundation::UIFrame>(*frame);
@@ -60,6 +74,8 @@ class AchievementScreens : public test_support::Achievements {
 
   engine::FrameLoop loop;
   engine::ui::UISystem ui;
+  engine::PointerSource pointer;
+  Profile profile;
   engine::di::Container container;
   foundation::UIFrame* frame = nullptr;
 };
@@ -104,7 +120,7 @@ TEST_F(AchievementScreens, ABadgeShowsItsProgressAndItsClickOpensTheSavedDetail)
   ASSERT_TRUE(frame->IsOpen<AchievementsDetailScreenPopup>());
   EXPECT_EQ(popup->Title()->GetText(), GetAchievementName(At(0).Config(), &localization));
   EXPECT_EQ(popup->Material(), "normal");
-  EXPECT_EQ(popup->Username()->GetText(), popup->m_PlayerName);
+  EXPECT_EQ(popup->Username()->GetText(), "Bramble") << "the profile's name";
   EXPECT_FALSE(At(0).UnlockDate.empty());
   EXPECT_EQ(popup->UnlockDate()->GetText(), At(0).UnlockDate);
   ASSERT_GT(saved.size(), savesBefore) << "the presented mark is saved once the popup has opened";
@@ -138,12 +154,19 @@ TEST_F(AchievementScreens, TheToastClosesOnAPressBelowItsTopFifthAndLeadsToTheDe
   ASSERT_NE(toast, nullptr);
   ASSERT_TRUE(frame->IsOpen<AchievementToastNotification>());
   EXPECT_EQ(toast->Title()->GetText(), "Defeat them");
-  toast->OnPointerPressed(0.9f);
-  Frames();
+  // The device's pointer, y up.
+  const engine::Vector2 screen = ui.ScreenSize();
+  ASSERT_GT(screen.y, 0.0f);
+  auto press = [&](float heightFraction) {
+    pointer.Press({screen.x * 0.1f, screen.y * heightFraction});
+    pointer.Release({screen.x * 0.1f, screen.y * heightFraction});
+    Frames();
+  };
+  press(0.9f);
   EXPECT_TRUE(frame->IsOpen<AchievementToastNotification>()) << "a press in the top fifth leaves it";
-  toast->OnPointerPressed(0.5f);
-  Frames();
+  press(0.5f);
   EXPECT_FALSE(frame->IsOpen<AchievementToastNotification>());
+  press(0.5f);  // closed: the pointer no longer reaches it
 
   open()->OpenDetails();
   Frames();
