@@ -87,25 +87,33 @@ void InstallCheatsMenu(engine::di::Container& c) {
           if (auto* z = zoning(); z && z->IsInit()) z->RestoreGround();
         };
 
+        // False when there is no home screen to press play on.
         auto play = [frame] {
           auto* menu = frame ? frame->GetScreen<home::MainMenuScreen>() : nullptr;
           if (!menu) {
             engine::log::Warning("Cheats menu: play needs the home screen, which is not open");
-            return;
+            return false;
           }
           menu->OnPlayButton();
+          return true;
         };
         hooks.characterColors.play = play;
-        if (auto* levels = dynamic_cast<level::LevelManager*>(c.TryResolve<level::ILevelManager>());
-            levels && levels->GetLevelDatas()) {
+        auto* levels = dynamic_cast<level::LevelManager*>(c.TryResolve<level::ILevelManager>());
+        if (levels && levels->GetLevelDatas()) {
           for (const level::ChunkLink& link : levels->GetLevelDatas()->GetAllChunks()) {
             hooks.chunkCategoryAll.push_back(link.m_Name);
           }
         }
-        // The level is generated as usual: the chosen chunks are only reported.
-        hooks.playLevels = [play](const std::vector<std::string>& chunks) {
+        // The next level is made of the chosen chunks, in the order they were picked.
+        hooks.playLevels = [play, levels](const std::vector<std::string>& chunks) {
           engine::log::Info("Cheats menu: play with the levels {}", fmt::join(chunks, ", "));
-          play();
+          if (levels) {
+            std::vector<level::ChunkLink> links;
+            for (const std::string& chunk : chunks) links.push_back(level::ChunkLink{chunk});
+            levels->PlayChunksNext(std::move(links));
+          }
+          // Not played now: the next level is chosen as usual.
+          if (!play() && levels) levels->PlayChunksNext({});
         };
 
         if (auto* coins = c.TryResolve<home::ICurrencyManager>()) {

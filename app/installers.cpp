@@ -7,6 +7,7 @@
 #include "app/shop_level_bridge.h"
 #include "app/season_event_manager.h"
 #include "app/piggy_race_wiring.h"
+#include "app/profile_achievements_panel.h"
 #include "app/attack_presentation_world.h"
 #include "app/task_registration.h"
 #include "battle/bridge/mobs_installer.h"
@@ -489,6 +490,10 @@ void ManagerInstallers::InstallBindings(Container& c) {
   }
   InstallSeasonPass(c);
   c.Install<season::SeasonInstaller>();
+  // The profile screens' achievements tab shows the player's achievements.
+  c.Bind<online::IProfileAchievementsPanel>().FromMethod([](Container& c) {
+    return std::make_unique<ProfileAchievementsPanel>(c.Resolve<season::AchievementsManager>(), c);
+  });
   // The competitive events: the champions league and the duel event.
   c.Install<events::EventsInstaller>();
   c.Install<PiggyRaceWiringInstaller>();

@@ -150,7 +150,10 @@ void CheatsMenu::BuildPanelOptions() {
     for (auto [name, s] : {std::pair{"FoV", &p.m_FoVSlider}, std::pair{"CamX", &p.m_CamXSlider},
                            std::pair{"CamY", &p.m_CamYSlider}, std::pair{"CamZ", &p.m_CamZSlider},
                            std::pair{"CamAngle", &p.m_CamAngleSlider}}) {
-      auto [get, set] = slider(*s);
+      // Copies: clang 14 cannot capture a structured binding in a lambda.
+      const auto accessors = slider(*s);
+      const auto get = accessors.first;
+      const auto set = accessors.second;
       c.Float(name, [&p, get] { p.Start(); return get(); },
               [&p, set](double v) {
                 if (!p.Start()) throw std::runtime_error("the scene has no gameplay camera");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/json/json.h"
 #include "engine/log/log.h"
@@ -43,6 +44,10 @@ ProgressionSequenceMode LevelManager::GetSequenceMode() const {
 
 GameplayLevelConfig LevelManager::CreateLevelConfig() {
   GameplayLevelConfig level;
+  if (!m_NextChunks.empty()) {
+    level.LevelChunks = std::exchange(m_NextChunks, {});
+    return level;
+  }
   if (m_Config.m_UseDebugChunks) {
     level.LevelChunks = m_Config.m_DebugChunkLinks;
     return level;

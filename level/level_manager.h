@@ -1,6 +1,7 @@
 #pragma once
-// Chooses the chunks of the next level, first match wins: the developer list of the config, the
-// chunks of a running PvP attack, a bonus level, an exotic level, else a progression level from
+// Chooses the chunks of the next level, first match wins: the chunks picked for the next level
+// alone (the cheats menu's levels), the developer list of the config, the chunks of a running
+// PvP attack, a bonus level, an exotic level, else a progression level from
 // the level data.
 //
 // Progression levels keep a history of recent chunks (oldest first) so that Random sequences
@@ -54,6 +55,11 @@ class LevelManager final : public ILevelManager {
   ProgressionSequenceMode GetSequenceMode() const override;
   GameplayLevelConfig CreateLevelConfig() override;
 
+  // The next level is made of these chunks, once; the level after it is chosen as usual. Empty:
+  // nothing picked.
+  void PlayChunksNext(std::vector<ChunkLink> chunks) { m_NextChunks = std::move(chunks); }
+  const std::vector<ChunkLink>& ChunksPickedForNext() const { return m_NextChunks; }
+
   const std::optional<LevelDatas>& GetLevelDatas() const { return m_LevelDatas; }
   const std::vector<ChunkLink>& LastSpawnedChunks() const { return m_LastSpawnedChunks; }
 
@@ -75,6 +81,7 @@ class LevelManager final : public ILevelManager {
   std::vector<ChunkLink> m_LastSpawnedChunks;
   bool m_HistoryCreated = false;
   LastSpawnedChunkNames m_LastSpawnedChunkNames;
+  std::vector<ChunkLink> m_NextChunks;
 };
 
 }  // namespace level

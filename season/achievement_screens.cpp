@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "engine/di/container.h"
+#include "engine/input/pointer_source.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "engine/ui/ui_system.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/tasks/task_base.h"
 #include "foundation/ui/ui_frame.h"
+#include "online/i_player_profile_manager.h"
 #include "season/achievements_manager.h"
 
 namespace season {
@@ -34,6 +37,7 @@ std::shared_ptr<AchievementsDetailScreenProperties> MakeDetailProperties(
 void AchievementsDetailScreenPopup::Inject(engine::di::Container& c) {
   m_UIFrame = c.TryResolve<foundation::UIFrame>();
   m_AchievementsManager = c.TryResolve<AchievementsManager>();
+  m_PlayerProfileManager = c.TryResolve<online::IPlayerProfileManager>();
 }
 
 void AchievementsDetailScreenPopup::OnCreated() {
@@ -58,7 +62,9 @@ void AchievementsDetailScreenPopup::OnOpening() {
   if (engine::ui::Text* t = m_DescriptionText.Get()) t->SetText(Properties->Description);
   m_Material = Properties->IsComplete ? "normal" : "locked";
   if (engine::ui::Text* t = m_UsernameText.Get()) {
-    t->SetText(Properties->IsComplete ? m_PlayerName : "");
+    const std::string name =
+        m_PlayerProfileManager ? m_PlayerProfileManager->PlayerProfile().Name : m_PlayerName;
+    t->SetText(Properties->IsComplete ? name : "");
   }
   if (engine::ui::Text* t = m_UnlockDateText.Get()) {
     t->SetText(Properties->IsComplete ? Properties->EarnedDate : "");
@@ -80,8 +86,14 @@ void AchievementsDetailScreenPopup::OnClosing() {
 
 // ---- Toast ----
 
+AchievementToastNotification::~AchievementToastNotification() {
+  if (m_Pointer && m_PointerToken) m_Pointer->OnPointerDown.Remove(m_PointerToken);
+}
+
 void AchievementToastNotification::Inject(engine::di::Container& c) {
   m_UIFrame = c.TryResolve<foundation::UIFrame>();
+  m_Pointer = c.TryResolve<engine::PointerSource>();
+  m_UI = c.TryResolve<engine::ui::UISystem>();
 }
 
 void AchievementToastNotification::OnCreated() {
@@ -101,11 +113,21 @@ void AchievementToastNotification::OnOpening() {
   if (engine::ui::Button* open = m_OpenDetailButton.Get()) {
     m_OpenToken = open->onClick.Add([this] { OpenDetails(); });
   }
+  // The UI sees a press before the pointer does: a press on the open-detail button has closed
+  // the toast by the time it arrives here.
+  if (m_Pointer && m_UI) {
+    m_PointerToken = m_Pointer->OnPointerDown.Add([this](engine::Vector2 at) {
+      const float height = m_UI->ScreenSize().y;
+      if (height > 0.0f) OnPointerPressed(at.y / height);
+    });
+  }
 }
 
 void AchievementToastNotification::OnClosing() {
   if (engine::ui::Button* open = m_OpenDetailButton.Get()) open->onClick.Remove(m_OpenToken);
   m_OpenToken = 0;
+  if (m_Pointer && m_PointerToken) m_Pointer->OnPointerDown.Remove(m_PointerToken);
+  m_PointerToken = 0;
 }
 
 void AchievementToastNotification::Update() {

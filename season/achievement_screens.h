@@ -14,14 +14,21 @@
 #include "foundation/ui/ui_screen.h"
 #include "foundation/ui/ui_types.h"
 
+namespace engine {
+class PointerSource;
+}
 namespace engine::ui {
 class Button;
 class Text;
+class UISystem;
 }  // namespace engine::ui
 namespace foundation {
 class ILocalization;
 class UIFrame;
 }  // namespace foundation
+namespace online {
+class IPlayerProfileManager;
+}
 
 namespace season {
 
@@ -62,7 +69,7 @@ class AchievementsDetailScreenPopup final
   // The badge's material: "normal" when complete, else "locked".
   const std::string& Material() const { return m_Material; }
 
-  // The player's name on a completed badge (the profile's, when a profile is known).
+  // The player's name on a completed badge when no profile is known (else the profile's).
   std::string m_PlayerName = "Player";
 
  private:
@@ -74,6 +81,7 @@ class AchievementsDetailScreenPopup final
   engine::EventToken m_CloseToken = 0;
   foundation::UIFrame* m_UIFrame = nullptr;
   AchievementsManager* m_AchievementsManager = nullptr;
+  online::IPlayerProfileManager* m_PlayerProfileManager = nullptr;
   std::string m_Material;
 };
 
@@ -83,13 +91,17 @@ class AchievementToastNotification final
   // The toast leaves by itself after this long when nothing touched it.
   float m_DisplaySeconds = 4.0f;
 
+  // The device's pointer outlives the scenes: a toast freed while open lets go of it.
+  ~AchievementToastNotification() override;
+
   void Inject(engine::di::Container& container);
   void OnCreated() override;
   void OnOpening() override;
   void OnClosing() override;
   void Update() override;
 
-  // A press at a height (0 bottom, 1 top) of the screen: below 0.8 it closes the toast.
+  // A press at a height (0 bottom, 1 top) of the screen: below 0.8 it closes the toast. The
+  // device's pointer going down while the toast is open comes here.
   void OnPointerPressed(float heightFraction);
   void OpenDetails();
 
@@ -100,6 +112,9 @@ class AchievementToastNotification final
   engine::Handle<engine::ui::Button> m_OpenDetailButton;
   engine::EventToken m_OpenToken = 0;
   foundation::UIFrame* m_UIFrame = nullptr;
+  engine::PointerSource* m_Pointer = nullptr;
+  engine::ui::UISystem* m_UI = nullptr;
+  engine::EventToken m_PointerToken = 0;
   float m_Shown = 0.0f;
 };
 

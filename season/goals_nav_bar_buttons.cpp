@@ -5,6 +5,7 @@
 #include "home/i_nav_bar_screen.h"
 #include "season/i_mission_manager.h"
 #include "season/i_seasons_manager.h"
+#include "season/mission.h"
 
 namespace season {
 

@@ -117,8 +117,9 @@ nlohmann::json PiggyRaceModule::DebugEnd(ServerContext& context, const nlohmann:
 void PiggyRaceModule::Routes(ServerContext& context) {
   const std::pair<const char*, Call> calls[] = {
       {"/v2/piggy_race/join", Call::Join}, {"/v2/piggy_race/sync", Call::Sync}, {"/v2/piggy_race/end", Call::End}};
-  for (const auto& [path, call] : calls) {
-    context.Route("POST", path, [this, &context, call](const httplib::Request& r, const nlohmann::json& body) {
+  for (const auto& entry : calls) {
+    const Call call = entry.second;  // a copy: clang 14 cannot capture a structured binding
+    context.Route("POST", entry.first, [this, &context, call](const httplib::Request& r, const nlohmann::json& body) {
       return context.Write([&] { return Handle(context, context.UserOf(r), body, call); });
     });
   }

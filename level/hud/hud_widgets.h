@@ -49,6 +49,10 @@ class EarnedCoinsDisplay : public engine::Component {
   float m_FlightSeconds = 0.4f;
   engine::Handle<engine::ui::Text> m_Text;
 
+  // A display that never woke (its HUD still hidden) gets no OnDestroy: it lets go of the
+  // rewards' event here, or the rewards reset at the level's end would call into freed memory.
+  ~EarnedCoinsDisplay() override { SetRewards(nullptr); }
+
   void Inject(engine::di::Container& container) override;
   // Follows these rewards' earned coins (none: the text stays).
   void SetRewards(ILevelRewards* rewards);

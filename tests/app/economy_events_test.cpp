@@ -16,6 +16,7 @@
 #include "collection/i_purchase_manager.h"
 #include "collection/i_shop_product.h"
 #include "devtools/i_diorama_cheats.h"
+#include "engine/debug/build_kind.h"
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "home/i_currency_manager.h"
@@ -25,6 +26,7 @@
 #include "platform/analytics/analytics_records.h"
 #include "platform/channel/yavix_sdk.h"
 #include "platform/economy_tracking.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -34,8 +36,7 @@ struct Booted {
     for (int i = 0; i < 120; ++i) Frame();
   }
   static app::GameOptions Options(const std::string& name) {
-    auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_economy_" + name);
-    std::filesystem::remove_all(dir);
+    const auto dir = ::test_support::FreshFolder("velmora_economy_" + name);
     app::GameOptions options;
     options.dataDir = dir.string();
     options.configFile = "no-such-remote-config.json";
@@ -155,7 +156,7 @@ TEST(ResultPanels, TheWinAndLosePanelsReportTheirSceneAndStopTheGame) {
 }
 
 // The first-time level fires the legacy inventory's equipped cannon, kept in the preferences;
-// the base building reads the scene's developer values (all at their defaults).
+// the base building reads the scene's developer values (all at their defaults; a release build has none).
 TEST(GameScene, TheLegacyCannonInventoryAndTheBaseCheatsAreTheScenesOwn) {
   Booted game("legacy_cannon");
   ASSERT_NE(game.host.GameScene(), nullptr);
@@ -172,6 +173,10 @@ TEST(GameScene, TheLegacyCannonInventoryAndTheBaseCheatsAreTheScenesOwn) {
   EXPECT_EQ(prefs.GetInt("CannonInventory_Equiped", -1), 0);
 
   const auto* cheats = game.Scene().TryResolve<devtools::IDioramaCheats>();
+  if (!engine::debug::IsDeveloperBuild()) {
+    EXPECT_EQ(cheats, nullptr) << "only a developer build has the base's developer values";
+    return;
+  }
   ASSERT_NE(cheats, nullptr);
   EXPECT_FALSE(cheats->ShouldStartAtConcreteDiorama());
   EXPECT_EQ(cheats->ExtraStartingResources(), 0);

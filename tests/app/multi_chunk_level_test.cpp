@@ -16,6 +16,7 @@
 #include "battle/opponents/opponent.h"
 #include "engine/json/base64.h"
 #include "engine/log/log.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ namespace fs = std::filesystem;
 // A device that finished the first-time experience and stands at `level` (0-based), with no
 // bricks to build with at home (so no bonus level comes between).
 fs::path SeededDataFolder(const std::string& name, int level) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("velmora_multi_chunk_" + name);
-  fs::remove_all(dir);
+  const fs::path dir = ::test_support::FreshFolder("velmora_multi_chunk_" + name);
   app::GameOptions options;
   options.dataDir = dir.string();
   options.configFile = "no-such-remote-config.json";

@@ -18,6 +18,7 @@
 #include "engine/io/data_path.h"
 #include "engine/log/log.h"
 #include "engine/prefs/sqlite_player_prefs.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -27,16 +28,16 @@ struct Heard {
 };
 
 Heard PlayALevel(const std::string& name, std::optional<float> soundVolume, int frames) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_sound_" + name);
-  std::filesystem::remove_all(dir);
+  // The data folder and the heard sound side by side in a folder of the run's own.
+  const auto root = ::test_support::FreshFolder("velmora_sound_" + name);
+  const auto dir = root / "data";
   std::filesystem::create_directories(dir);
   if (soundVolume) {
     auto prefs = engine::prefs::SqlitePlayerPrefs::InDataFolder(engine::io::DataPath(dir));
     prefs->SetFloat("SoundVolume", *soundVolume);
     prefs->Save();
   }
-  const std::string file = (dir.parent_path() / ("velmora_sound_" + name + ".raw")).string();
-  std::filesystem::remove(file);
+  const std::string file = (root / "heard.raw").string();
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   Heard heard;

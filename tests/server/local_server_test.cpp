@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "server/jwt.h"
 #include "server/local_server.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -188,8 +190,8 @@ TEST_F(LocalServerTest, ServerTimeAnswersEpochSeconds) {
 }
 
 TEST(LocalServerDatabase, AccountsAndSigningKeySurviveARestart) {
-  const std::string db = ::testing::TempDir() + "velmora_server_restart.db";
-  std::remove(db.c_str());
+  const std::filesystem::path dir = ::test_support::FreshFolder("velmora_server_restart");
+  const std::string db = (dir / "server.db").string();
   std::string token;
   for (int run = 0; run < 2; ++run) {
     server::ServerSettings settings;
@@ -208,7 +210,7 @@ TEST(LocalServerDatabase, AccountsAndSigningKeySurviveARestart) {
       EXPECT_EQ(r->status, 200);
     }
   }
-  std::remove(db.c_str());
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

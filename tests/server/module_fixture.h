@@ -16,6 +16,7 @@
 
 #include "server/jwt.h"
 #include "server/local_server.h"
+#include "tests/support/fresh_folder.h"
 
 namespace server::test_support {
 
@@ -25,11 +26,8 @@ class ModuleFixture : public ::testing::Test {
   void StartServer(const std::string& folder, const std::string& rulesSuffix = {},
                    const std::string& rules = {},
                    const std::function<void(LocalServer&)>& beforeStart = {}) {
-    const auto* test = ::testing::UnitTest::GetInstance();
-    m_Dir = std::filesystem::temp_directory_path() /
-            (folder + "_" + std::to_string(test->random_seed()) + "_" + test->current_test_info()->name());
-    std::filesystem::remove_all(m_Dir);
-    std::filesystem::create_directories(m_Dir);
+    m_Dir = ::test_support::FreshFolder(folder + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     ServerSettings settings;
     settings.port = 0;
     settings.serverKey = "testkey";

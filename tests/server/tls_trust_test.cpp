@@ -10,6 +10,7 @@
 
 #include "engine/net/curl_http_transport.h"
 #include "server/local_server.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ engine::net::HttpResponse GetServerTime(engine::net::CurlHttpTransport& transpor
 }
 
 TEST(TlsTrust, TheSelfSignedServerIsReachedOnlyWhenItsCertificateIsNamed) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "velmora_tls_trust";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ::test_support::FreshFolder("velmora_tls_trust");
   server::ServerSettings settings;
   settings.port = 0;
   settings.tls = true;

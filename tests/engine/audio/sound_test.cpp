@@ -18,6 +18,7 @@
 #include "engine/audio/mixer_player.h"
 #include "engine/audio/sound_synth.h"
 #include "engine/log/log.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ using engine::audio::MixerPlayer;
 using engine::audio::SoundEffect;
 
 std::filesystem::path Fresh(const std::string& name) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / ("velmora_sound_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  return ::test_support::FreshFolder("velmora_sound_" + name);
 }
 
 TEST(SoundSynth, EveryEffectIsShortAudibleAndTheSameEachTime) {

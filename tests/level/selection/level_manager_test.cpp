@@ -154,6 +154,26 @@ TEST_F(Priority, FirstMatchWinsAndOnlyProgressionTouchesTheHistory) {
   }
 }
 
+TEST_F(Priority, ChunksPickedForTheNextLevelWinOnceAndLeaveTheHistoryAlone) {
+  config.m_UseDebugChunks = true;
+  config.m_DebugChunkLinks = Links({"Debug"});
+  bonus.flag = true;
+  LevelManager& manager = Make();
+  manager.PlayChunksNext(Links({"Picked_B", "Picked_A"}));
+  GameplayLevelConfig picked = manager.CreateLevelConfig();
+  EXPECT_EQ(Names(picked.LevelChunks), (std::vector<std::string>{"Picked_B", "Picked_A"}));
+  EXPECT_FALSE(picked.IsBonusLevel);
+  EXPECT_TRUE(manager.ChunksPickedForNext().empty());
+  EXPECT_EQ(Names(manager.CreateLevelConfig().LevelChunks), std::vector<std::string>{"Debug"})
+      << "the level after it is chosen as usual";
+  config.m_UseDebugChunks = false;
+  bonus.flag = false;
+  manager.PlayChunksNext(Links({"Picked_A"}));
+  EXPECT_EQ(Names(manager.CreateLevelConfig().LevelChunks), std::vector<std::string>{"Picked_A"});
+  EXPECT_FALSE(prefs.HasKey(LevelManager::kLastSpawnedChunksKey));
+  EXPECT_EQ(Names(manager.CreateLevelConfig().LevelChunks), std::vector<std::string>{"Progression"});
+}
+
 TEST_F(Priority, BrokenDefaultLevelDataGivesNoLevelAndNoCrash) {
   config.m_LevelDatas.reset();  // the default level data was refused at load
   engine::log::Capture log;
