@@ -122,6 +122,15 @@ UIScreenBase* UILayer::OpenScreen(std::type_index type, UIScreenBase::Properties
   UIScreenBase* screen = GetScreen(type);
   if (!screen) screen = CreateScreen(type, *info->second);
   if (!screen) return nullptr;
+  if (screen->GetState() == ScreenState::Closing) {
+    // Asked for again while it closes (a button pressed during the closing animation): the
+    // closing ends now with all it does (a destroy-on-close screen is then made anew), and the
+    // screen opens as from closed.
+    screen->FinishTransition();
+    screen = GetScreen(type);
+    if (!screen) screen = CreateScreen(type, *info->second);
+    if (!screen) return nullptr;
+  }
   if (screen->GetState() != ScreenState::Closed) {
     Log().Error(kTag, "Screen is not in 'Closed' state, can not open: " + ScreenTypeName(type));
     return screen;
