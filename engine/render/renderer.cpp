@@ -283,12 +283,6 @@ struct Renderer::Impl {
   bool blit = false;
   bool clippedRun = false;
   SDL_Window* window = nullptr;  // a window's renderer only
-  // The opaque ground at the bottom of a frame, filled by our own code (with blitting only).
-  SDL_Texture* ground = nullptr;
-  int groundWidth = 0;
-  int groundHeight = 0;
-  Uint32 format = SDL_PIXELFORMAT_RGBA32;
-  PixelLayout layout;
   std::size_t blits = 0;
   std::uint64_t frame = 0;
   int height = 0;
@@ -300,7 +294,6 @@ struct Renderer::Impl {
     for (auto& [key, d] : discSprites) SDL_DestroyTexture(d.texture);
     if (disc) SDL_DestroyTexture(disc);
     if (atlas) SDL_DestroyTexture(atlas);
-    if (ground) SDL_DestroyTexture(ground);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
   }
@@ -447,9 +440,9 @@ struct Renderer::Impl {
   }
 
   // The list's leading opaque quads and rectangles without clip (the field and the lane in
-  // perspective: triangles that the software renderer fills slowly), filled into one picture
-  // over the background and blitted. Returns how many commands it drew (0: none, and then
-  // nothing was drawn: the caller clears).
+  // perspective: triangles that the software renderer fills slowly), filled by our own code
+  // straight into the target over the background, first thing in the frame. Returns how many
+  // commands it drew (0: none, and then nothing was drawn: the caller clears).
   std::size_t DrawGround(const DrawList& list, int width) {
     const auto& commands = list.Commands();
     std::size_t n = 0;
@@ -461,20 +454,15 @@ struct Renderer::Impl {
       if (!opaque) break;
       ++n;
     }
-    if (n == 0 || width <= 0 || height <= 0) return 0;
-    if (!ground || groundWidth != width || groundHeight != height) {
-      if (ground) SDL_DestroyTexture(ground);
-      ground = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-      groundWidth = width;
-      groundHeight = height;
-      if (!ground) return 0;
-      SDL_SetTextureBlendMode(ground, SDL_BLENDMODE_NONE);
-    }
-    void* locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(ground, nullptr, &locked, &pitch) != 0) return 0;
-    auto* px = static_cast<std::uint32_t*>(locked);
-    const int stride = pitch / 4;
+    SDL_Surface* onto = n > 0 ? Target() : nullptr;
+    if (onto) SDL_RenderFlush(renderer);
+    if (!onto || width <= 0 || height <= 0 || onto->format->BytesPerPixel != 4) return 0;
+    width = std::min(width, onto->w);
+    height = std::min(height, onto->h);
+    if (SDL_MUSTLOCK(onto) && SDL_LockSurface(onto) != 0) return 0;
+    auto* px = static_cast<std::uint32_t*>(onto->pixels);
+    const int stride = onto->pitch / 4;
+    const PixelLayout layout = PixelLayout::Of(onto->format->format);
     const std::uint32_t background = layout.Pack({list.background.r, list.background.g, list.background.b, 1.0f});
     // Under a first command that covers the whole picture (the field) no background shows.
     const DrawCommand& first = commands.front();
@@ -502,8 +490,7 @@ struct Renderer::Impl {
       FillTriangle(px, stride, width, height, {q[0], q[1], q[2]}, {c.colors[0], c.colors[1], c.colors[2]}, layout);
       FillTriangle(px, stride, width, height, {q[0], q[2], q[3]}, {c.colors[0], c.colors[2], c.colors[3]}, layout);
     }
-    SDL_UnlockTexture(ground);
-    SDL_RenderCopy(renderer, ground, nullptr, nullptr);
+    if (SDL_MUSTLOCK(onto)) SDL_UnlockSurface(onto);
     return n;
   }
 
@@ -717,8 +704,6 @@ std::unique_ptr<Renderer> Renderer::ForWindow(void* sdlWindow) {
   log::Info("Window: drawn with SDL's {} renderer{}", info.name ? info.name : "unknown",
             impl->blit ? " (sprites blitted at their size)" : "");
   impl->window = static_cast<SDL_Window*>(sdlWindow);
-  impl->format = SDL_GetWindowPixelFormat(impl->window);
-  impl->layout = PixelLayout::Of(impl->format);
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -732,8 +717,6 @@ std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height) {
     return nullptr;
   }
   impl->blit = true;
-  impl->format = impl->surface->format->format;
-  impl->layout = PixelLayout::Of(impl->format);
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
