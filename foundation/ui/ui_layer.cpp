@@ -164,6 +164,10 @@ void UILayer::CloseScreen(std::type_index type) {
     Log().Error(kTag, "Screen is not instantiated, can not close: " + ScreenTypeName(type));
     return;
   }
+  // Still coming in (opened and closed again in one go, or a loading overlay whose wait ended
+  // before its opening animation did): the opening ends now and the closing follows, instead
+  // of the request being dropped and the screen staying up for good.
+  if (screen->GetState() == ScreenState::Opening) screen->FinishTransition();
   if (screen->GetState() != ScreenState::Opened) {
     Log().Error(kTag, "Screen is not in 'Opened' state, can not close: " + ScreenTypeName(type));
     return;
@@ -196,7 +200,9 @@ void UILayer::CloseScreen(std::type_index type) {
 
 void UILayer::TryCloseScreen(std::type_index type) {
   UIScreenBase* screen = GetScreen(type);
-  if (screen && screen->GetState() == ScreenState::Opened) CloseScreen(type);
+  if (screen && (screen->GetState() == ScreenState::Opened || screen->GetState() == ScreenState::Opening)) {
+    CloseScreen(type);
+  }
 }
 
 UIScreenBase* UILayer::GetScreen(std::type_index type) const {
