@@ -24,6 +24,7 @@
 #include "app/installers.h"
 #include "app/preload.h"
 #include "app/scene_context.h"
+#include "app/screen_transitions.h"
 #include "app/world_effects.h"
 #include "app/world_renderer.h"
 #include "autoplay/flow.h"
@@ -670,6 +671,10 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   }
   foundation::UIInstaller ui(std::move(*settings), m_Loop.Scenes());
   c.Install(ui);
+  if (m_Tweens) {
+    ui.Frame()->SetInstantiator(WithDesignedTransitions(
+        foundation::UIInstaller::MakeInstantiator(c, m_Loop.Scenes()), *m_Tweens));
+  }
   using foundation::ScreenEntry;
   foundation::LayerInfo screensLayer;
   screensLayer.LayerId = foundation::ELayerId::Screens;

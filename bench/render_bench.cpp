@@ -11,7 +11,10 @@
 // Counters, over the measured frames (after a warm-up):
 //   median_ms, p99_ms   frame time
 //   units, discs        units in the frame, discs drawn (those in view)
-//   sprites, batches    atlas quads drawn, and the SDL_RenderGeometry calls they took
+//   sprites, batches    atlas quads drawn, and the runs of them (at most one SDL_RenderGeometry
+//                       call each, for what is not blitted)
+//   blits               sprites and shaded rectangles blitted at their size (the software
+//                       renderer's way: offscreen it draws every upright sprite so)
 //   commands            draw commands per frame
 
 #include <benchmark/benchmark.h>
@@ -113,6 +116,7 @@ void BM_Render(benchmark::State& state, bool atlas) {
   std::size_t units = 0;
   std::size_t quads = 0;
   std::size_t batches = 0;
+  std::size_t blits = 0;
   std::size_t discs = 0;
   std::size_t commands = 0;
   auto frame = [&] {
@@ -128,6 +132,7 @@ void BM_Render(benchmark::State& state, bool atlas) {
     discs = list.Discs().size();
     quads = list.Sprites().size();
     batches = renderer->SpriteBatches();
+    blits = renderer->SpriteBlits();
     commands = list.Commands().size();
   };
   for (int i = 0; i < kWarmupFrames; ++i) frame();
@@ -152,6 +157,7 @@ void BM_Render(benchmark::State& state, bool atlas) {
   state.counters["discs"] = static_cast<double>(discs);
   state.counters["sprites"] = static_cast<double>(quads);
   state.counters["batches"] = static_cast<double>(batches);
+  state.counters["blits"] = static_cast<double>(blits);
   state.counters["commands"] = static_cast<double>(commands);
 }
 

@@ -156,7 +156,8 @@ void TruePvpReceivedAttackCell::OnAttackButtonClick() {
     return;
   }
   engine::log::Info("Received attacks: {} on {} for {} coins", AttackTypeName(kind), m_AttackData.Rival.Name, price);
-  if (m_UIFrame && m_UIFrame->IsOpen<TruePvpReceivedAttacksPopup>()) m_UIFrame->Close<TruePvpReceivedAttacksPopup>();
+  // Also while it still grows in (the attack pressed at once): it closes after its opening.
+  if (m_UIFrame) m_UIFrame->TryClose<TruePvpReceivedAttacksPopup>();
   m_CurrencyManager->RemoveCoins(price);
   if (m_EconomyTracking) {
     m_EconomyTracking->TrackPvpAttack(AttackTypeName(kind), price, m_CurrencyManager->Coins());

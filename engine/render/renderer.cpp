@@ -5,12 +5,15 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/log/log.h"
 #include "engine/render/font.h"
+#include "engine/render/span_fill.h"
 #include "engine/render/sprite_atlas.h"
 
 namespace engine::render {
@@ -53,6 +56,190 @@ struct DiscSprite {
   std::uint64_t lastUsed = 0;
 };
 
+// A part of the atlas (in eighths of its pixels, y down) at one size in whole pixels.
+struct ScaledKey {
+  int x, y, w, h;
+  int width, height;
+  bool operator==(const ScaledKey&) const = default;
+};
+struct ScaledKeyHash {
+  std::size_t operator()(const ScaledKey& k) const {
+    std::size_t h = 0;
+    for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) h = h * 1000003u + static_cast<std::size_t>(v);
+    return h;
+  }
+};
+// An axis-aligned quad's shading at one size: its four corner colours.
+struct ShadeKey {
+  int width, height;
+  std::array<std::uint32_t, 4> colors;
+  bool operator==(const ShadeKey&) const = default;
+};
+struct ShadeKeyHash {
+  std::size_t operator()(const ShadeKey& k) const {
+    std::size_t h = static_cast<std::size_t>(k.width) * 1000003u + static_cast<std::size_t>(k.height);
+    for (std::uint32_t c : k.colors) h = h * 1000003u + c;
+    return h;
+  }
+};
+struct CachedSprite {
+  SDL_Texture* texture = nullptr;
+  std::uint64_t lastUsed = 0;
+};
+// A sprite resampled to one size: run-length coded for plain blits onto the target (SDL then
+// copies opaque runs and skips clear ones), and a texture of it made when it is first drawn
+// tinted or clipped.
+struct ScaledSprite {
+  SDL_Surface* surface = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::uint64_t lastUsed = 0;
+};
+// Larger sprites than this (in pixels) are not kept at their size: they are drawn as geometry.
+constexpr int kMaxScaledSprite = 2048;
+constexpr long kMaxScaledArea = 1024L * 1024L;
+
+std::uint32_t Packed(SDL_Color c) {
+  return (static_cast<std::uint32_t>(c.r) << 24) | (static_cast<std::uint32_t>(c.g) << 16) |
+         (static_cast<std::uint32_t>(c.b) << 8) | c.a;
+}
+
+// The source pixels, weighted, of each of `count` pixels that `length` source pixels from
+// `start` are resampled to: a tent as wide as a source pixel when enlarging and as wide as an
+// output pixel when shrinking, so that no source pixel is skipped (no shimmering crowds).
+struct Taps {
+  std::vector<int> first;
+  std::vector<int> size;
+  std::vector<float> weights;  // `size` of them per output pixel, in order
+  int span = 0;                // the largest size
+};
+Taps TapsFor(float start, float length, int count, int limit) {
+  Taps t;
+  const float scale = length / static_cast<float>(count);
+  const float radius = std::max(1.0f, scale);
+  t.span = static_cast<int>(std::ceil(radius * 2.0f)) + 1;
+  t.first.resize(static_cast<std::size_t>(count));
+  t.size.resize(static_cast<std::size_t>(count));
+  t.weights.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(t.span), 0.0f);
+  for (int i = 0; i < count; ++i) {
+    const float centre = start + (static_cast<float>(i) + 0.5f) * scale;
+    const int from = std::max(0, static_cast<int>(std::floor(centre - radius)));
+    const int to = std::min(limit - 1, static_cast<int>(std::ceil(centre + radius)));
+    float* w = &t.weights[static_cast<std::size_t>(i) * static_cast<std::size_t>(t.span)];
+    float sum = 0.0f;
+    int n = 0;
+    for (int k = from; k <= to && n < t.span; ++k, ++n) {
+      const float d = std::fabs(static_cast<float>(k) + 0.5f - centre) / radius;
+      w[n] = std::max(0.0f, 1.0f - d);
+      sum += w[n];
+    }
+    if (sum > 0.0f) {
+      for (int k = 0; k < n; ++k) w[k] /= sum;
+    }
+    t.first[static_cast<std::size_t>(i)] = from;
+    t.size[static_cast<std::size_t>(i)] = n;
+  }
+  return t;
+}
+
+// `source` (x, y, w, h in atlas pixels, y down) of the atlas resampled to width x height, in
+// straight alpha. Filtered with premultiplied colours, so that clear pixels around a sprite
+// lend no dark fringe to its edge.
+SDL_Surface* ResampleAtlas(const SpriteAtlas& atlas, SDL_FRect source, int width, int height) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  const Taps across = TapsFor(source.x, source.w, width, atlas.Width());
+  const Taps down = TapsFor(source.y, source.h, height, atlas.Height());
+  const int y0 = down.first.front();
+  const int y1 = down.first.back() + down.size.back();
+  const std::vector<std::uint8_t>& px = atlas.Pixels();
+  // Rows y0..y1 of the source, each resampled across: premultiplied RGBA floats.
+  std::vector<float> rows(static_cast<std::size_t>(y1 - y0) * static_cast<std::size_t>(width) * 4u, 0.0f);
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* line = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(atlas.Width()) * 4u;
+    float* out = &rows[static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(width) * 4u];
+    for (int i = 0; i < width; ++i) {
+      const float* w = &across.weights[static_cast<std::size_t>(i) * static_cast<std::size_t>(across.span)];
+      float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+      for (int k = 0; k < across.size[static_cast<std::size_t>(i)]; ++k) {
+        const std::uint8_t* p = line + static_cast<std::size_t>(across.first[static_cast<std::size_t>(i)] + k) * 4u;
+        const float pa = w[k] * static_cast<float>(p[3]);
+        r += pa * static_cast<float>(p[0]);
+        g += pa * static_cast<float>(p[1]);
+        b += pa * static_cast<float>(p[2]);
+        a += pa;
+      }
+      out[i * 4 + 0] = r;
+      out[i * 4 + 1] = g;
+      out[i * 4 + 2] = b;
+      out[i * 4 + 3] = a;
+    }
+  }
+  auto* dst = static_cast<Uint8*>(s->pixels);
+  for (int j = 0; j < height; ++j) {
+    const float* w = &down.weights[static_cast<std::size_t>(j) * static_cast<std::size_t>(down.span)];
+    Uint8* line = dst + j * s->pitch;
+    for (int i = 0; i < width; ++i) {
+      float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+      for (int k = 0; k < down.size[static_cast<std::size_t>(j)]; ++k) {
+        const int row = down.first[static_cast<std::size_t>(j)] + k - y0;
+        const float* p = &rows[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(i)) * 4u];
+        r += w[k] * p[0];
+        g += w[k] * p[1];
+        b += w[k] * p[2];
+        a += w[k] * p[3];
+      }
+      Uint8* o = line + i * 4;
+      if (a <= 0.5f) {
+        o[0] = o[1] = o[2] = o[3] = 0;
+        continue;
+      }
+      o[0] = static_cast<Uint8>(std::clamp(r / a + 0.5f, 0.0f, 255.0f));
+      o[1] = static_cast<Uint8>(std::clamp(g / a + 0.5f, 0.0f, 255.0f));
+      o[2] = static_cast<Uint8>(std::clamp(b / a + 0.5f, 0.0f, 255.0f));
+      o[3] = static_cast<Uint8>(std::clamp(a + 0.5f, 0.0f, 255.0f));
+    }
+  }
+  return s;
+}
+
+// A picture of width x height whose colour runs between its corners' (lower-left,
+// lower-right, upper-right, upper-left; straight alpha).
+SDL_Surface* ShadedSurface(int width, int height, const std::array<SDL_Color, 4>& c) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto* px = static_cast<Uint8*>(s->pixels);
+  for (int y = 0; y < height; ++y) {
+    // Rows run down from the upper edge.
+    const float v = height > 1 ? static_cast<float>(y) / static_cast<float>(height - 1) : 0.0f;
+    for (int x = 0; x < width; ++x) {
+      const float u = width > 1 ? static_cast<float>(x) / static_cast<float>(width - 1) : 0.0f;
+      Uint8* p = px + y * s->pitch + x * 4;
+      auto mix = [&](Uint8 SDL_Color::*ch) {
+        const float top = static_cast<float>(c[3].*ch) + (static_cast<float>(c[2].*ch) - static_cast<float>(c[3].*ch)) * u;
+        const float bottom = static_cast<float>(c[0].*ch) + (static_cast<float>(c[1].*ch) - static_cast<float>(c[0].*ch)) * u;
+        return static_cast<Uint8>(std::lround(top + (bottom - top) * v));
+      };
+      p[0] = mix(&SDL_Color::r);
+      p[1] = mix(&SDL_Color::g);
+      p[2] = mix(&SDL_Color::b);
+      p[3] = mix(&SDL_Color::a);
+    }
+  }
+  return s;
+}
+
+// The whole-pixel rectangle (y down) an axis-aligned quad covers, if it is one: corners
+// lower-left, lower-right, upper-right, upper-left with straight edges, not mirrored.
+std::optional<SDL_Rect> AlignedRect(const std::array<SDL_FPoint, 4>& p) {
+  if (p[0].y != p[1].y || p[2].y != p[3].y || p[0].x != p[3].x || p[1].x != p[2].x) return std::nullopt;
+  if (!(p[1].x > p[0].x) || !(p[0].y > p[3].y)) return std::nullopt;
+  const int x0 = static_cast<int>(std::lround(p[0].x));
+  const int x1 = static_cast<int>(std::lround(p[1].x));
+  const int y0 = static_cast<int>(std::lround(p[3].y));
+  const int y1 = static_cast<int>(std::lround(p[0].y));
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 // A smooth-edged disc of `diameter` pixels in one colour (straight alpha).
 SDL_Surface* MakeDiscSurface(int diameter, SDL_Color color) {
   SDL_Surface* s =
@@ -87,11 +274,23 @@ struct Renderer::Impl {
   std::vector<int> indices;
   std::unordered_map<TextKey, CachedText, TextKeyHash> texts;
   std::unordered_map<std::uint64_t, DiscSprite> discSprites;
+  std::unordered_map<ScaledKey, ScaledSprite, ScaledKeyHash> scaled;
+  std::unordered_map<ShadeKey, CachedSprite, ShadeKeyHash> shades;
+  const SpriteAtlas* source = nullptr;
+  // Axis-aligned sprites and shaded rectangles are blitted from pictures made at their size
+  // (a software renderer's plain blit is many times faster than its textured triangles, which
+  // it fills pixel by pixel); an accelerated renderer batches triangles instead.
+  bool blit = false;
+  bool clippedRun = false;
+  SDL_Window* window = nullptr;  // a window's renderer only
+  std::size_t blits = 0;
   std::uint64_t frame = 0;
   int height = 0;
 
   ~Impl() {
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
+    ForgetScaled();
+    for (auto& [key, t] : shades) SDL_DestroyTexture(t.texture);
     for (auto& [key, d] : discSprites) SDL_DestroyTexture(d.texture);
     if (disc) SDL_DestroyTexture(disc);
     if (atlas) SDL_DestroyTexture(atlas);
@@ -186,13 +385,52 @@ struct Renderer::Impl {
     }
   }
 
+  // The texture of `key`, made with `make` the first time; null when it cannot be made (also
+  // remembered, not retried every frame).
+  template <class Key, class Hash, class Make>
+  SDL_Texture* Cached(std::unordered_map<Key, CachedSprite, Hash>& cache, const Key& key, Make&& make) {
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+      CachedSprite made;
+      if (SDL_Surface* surface = make()) {
+        made.texture = SDL_CreateTextureFromSurface(renderer, surface);
+        SDL_FreeSurface(surface);
+        if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+      }
+      it = cache.emplace(key, made).first;
+    }
+    it->second.lastUsed = frame;
+    return it->second.texture;
+  }
+
+  static bool Blittable(const SDL_Rect& r) {
+    return r.w > 0 && r.h > 0 && r.w <= kMaxScaledSprite && r.h <= kMaxScaledSprite &&
+           static_cast<long>(r.w) * r.h <= kMaxScaledArea;
+  }
+
   void DrawQuad(const DrawCommand& c) {
     SDL_Vertex v[4];
     bool opaque = true;
+    std::array<SDL_Color, 4> colors{};
     for (int i = 0; i < 4; ++i) {
-      const SDL_Color col = ToSdl(c.colors[i]);
-      opaque = opaque && col.a == 255;
-      v[i] = {Flip(c.points[i]), col, {0.0f, 0.0f}};
+      colors[static_cast<std::size_t>(i)] = ToSdl(c.colors[static_cast<std::size_t>(i)]);
+      opaque = opaque && colors[static_cast<std::size_t>(i)].a == 255;
+      v[i] = {Flip(c.points[static_cast<std::size_t>(i)]), colors[static_cast<std::size_t>(i)], {0.0f, 0.0f}};
+    }
+    if (blit) {
+      const std::optional<SDL_Rect> r = AlignedRect({v[0].position, v[1].position, v[2].position, v[3].position});
+      if (r && r->w <= 0) return;
+      if (r && r->h <= 0) return;
+      if (r && Blittable(*r)) {
+        const ShadeKey key{r->w, r->h, {Packed(colors[0]), Packed(colors[1]), Packed(colors[2]), Packed(colors[3])}};
+        if (SDL_Texture* t = Cached(shades, key, [&] { return ShadedSurface(r->w, r->h, colors); })) {
+          // Opaque: copied, not blended.
+          SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+          SDL_RenderCopy(renderer, t, nullptr, &*r);
+          ++blits;
+          return;
+        }
+      }
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     // An opaque quad needs no blending (the software renderer fills it much faster).
@@ -201,24 +439,164 @@ struct Renderer::Impl {
     if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   }
 
-  // One call for the whole run of sprites.
+  // The list's leading opaque quads and rectangles without clip (the field and the lane in
+  // perspective: triangles that the software renderer fills slowly), filled by our own code
+  // straight into the target over the background, first thing in the frame. Returns how many
+  // commands it drew (0: none, and then nothing was drawn: the caller clears).
+  std::size_t DrawGround(const DrawList& list, int width) {
+    const auto& commands = list.Commands();
+    std::size_t n = 0;
+    for (const DrawCommand& c : commands) {
+      if (c.clip) break;
+      const bool opaque = c.kind == DrawCommand::Kind::Quad
+                              ? std::all_of(c.colors.begin(), c.colors.end(), [](Color k) { return k.a >= 1.0f; })
+                              : c.kind == DrawCommand::Kind::Rect && c.color.a >= 1.0f;
+      if (!opaque) break;
+      ++n;
+    }
+    SDL_Surface* onto = n > 0 ? Target() : nullptr;
+    if (onto) SDL_RenderFlush(renderer);
+    if (!onto || width <= 0 || height <= 0 || onto->format->BytesPerPixel != 4) return 0;
+    width = std::min(width, onto->w);
+    height = std::min(height, onto->h);
+    if (SDL_MUSTLOCK(onto) && SDL_LockSurface(onto) != 0) return 0;
+    auto* px = static_cast<std::uint32_t*>(onto->pixels);
+    const int stride = onto->pitch / 4;
+    const PixelLayout layout = PixelLayout::Of(onto->format->format);
+    const std::uint32_t background = layout.Pack({list.background.r, list.background.g, list.background.b, 1.0f});
+    // Under a first command that covers the whole picture (the field) no background shows.
+    const DrawCommand& first = commands.front();
+    const Rect whole{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
+    const bool covered = first.kind == DrawCommand::Kind::Rect
+                             ? Intersect(first.rect, whole) == whole
+                             : std::all_of(first.points.begin(), first.points.end(), [&](Vector2 p) {
+                                 return (p.x <= 0.0f || p.x >= whole.width) && (p.y <= 0.0f || p.y >= whole.height);
+                               }) && AlignedRect({Flip(first.points[0]), Flip(first.points[1]), Flip(first.points[2]), Flip(first.points[3])});
+    for (int y = 0; y < height && !covered; ++y) std::fill(px + y * stride, px + y * stride + width, background);
+    for (std::size_t i = 0; i < n; ++i) {
+      const DrawCommand& c = commands[i];
+      if (c.kind == DrawCommand::Kind::Rect) {
+        const SDL_FRect r = Flip(c.rect);
+        const int x0 = std::max(0, static_cast<int>(std::ceil(r.x - 0.5f)));
+        const int x1 = std::min(width, static_cast<int>(std::ceil(r.x + r.w - 0.5f)));
+        const int y0 = std::max(0, static_cast<int>(std::ceil(r.y - 0.5f)));
+        const int y1 = std::min(height, static_cast<int>(std::ceil(r.y + r.h - 0.5f)));
+        const std::uint32_t color = layout.Pack(c.color);
+        for (int y = y0; y < y1 && x1 > x0; ++y) std::fill(px + y * stride + x0, px + y * stride + x1, color);
+        continue;
+      }
+      std::array<Vector2, 4> q{};
+      for (std::size_t k = 0; k < 4; ++k) q[k] = {c.points[k].x, static_cast<float>(height) - c.points[k].y};
+      FillTriangle(px, stride, width, height, {q[0], q[1], q[2]}, {c.colors[0], c.colors[1], c.colors[2]}, layout);
+      FillTriangle(px, stride, width, height, {q[0], q[2], q[3]}, {c.colors[0], c.colors[2], c.colors[3]}, layout);
+    }
+    if (SDL_MUSTLOCK(onto)) SDL_UnlockSurface(onto);
+    return n;
+  }
+
+  // A sprite quad as a blit of its part of the atlas made at its size; false when it is not
+  // an upright rectangle with one colour (it is then drawn as triangles).
+  bool BlitSprite(const SpriteQuad& q) {
+    const std::array<SDL_FPoint, 4> p{Flip(q.points[0]), Flip(q.points[1]), Flip(q.points[2]), Flip(q.points[3])};
+    const std::optional<SDL_Rect> r = AlignedRect(p);
+    if (!r || !(q.colors[0] == q.colors[1] && q.colors[0] == q.colors[2] && q.colors[0] == q.colors[3])) return false;
+    // The atlas's part runs the same way as the quad (lower corners at the larger v).
+    if (q.uv[0].x != q.uv[3].x || q.uv[1].x != q.uv[2].x || q.uv[0].y != q.uv[1].y || q.uv[2].y != q.uv[3].y ||
+        !(q.uv[1].x > q.uv[0].x) || !(q.uv[0].y > q.uv[3].y)) {
+      return false;
+    }
+    if (r->w <= 0 || r->h <= 0) return true;  // smaller than a pixel: nothing to draw
+    if (!Blittable(*r)) return false;
+    const float aw = static_cast<float>(source->Width());
+    const float ah = static_cast<float>(source->Height());
+    const SDL_FRect part{q.uv[0].x * aw, q.uv[3].y * ah, (q.uv[1].x - q.uv[0].x) * aw, (q.uv[0].y - q.uv[3].y) * ah};
+    const ScaledKey key{static_cast<int>(std::lround(part.x * 8.0f)), static_cast<int>(std::lround(part.y * 8.0f)),
+                        static_cast<int>(std::lround(part.w * 8.0f)), static_cast<int>(std::lround(part.h * 8.0f)),
+                        r->w, r->h};
+    auto it = scaled.find(key);
+    if (it == scaled.end()) {
+      ScaledSprite made;
+      made.surface = ResampleAtlas(*source, part, r->w, r->h);
+      if (made.surface) {
+        SDL_SetSurfaceBlendMode(made.surface, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceRLE(made.surface, 1);
+      }
+      it = scaled.emplace(key, made).first;
+    }
+    ScaledSprite& sprite = it->second;
+    sprite.lastUsed = frame;
+    if (!sprite.surface) return false;
+    // Triangles gathered before this sprite are drawn before it.
+    FlushGeometry();
+    const SDL_Color tint = ToSdl(q.colors[0]);
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (SDL_Surface* onto = plain && !clippedRun ? Target() : nullptr) {
+      // Straight onto the target, after what the renderer still holds.
+      SDL_RenderFlush(renderer);
+      SDL_Rect at = *r;
+      SDL_BlitSurface(sprite.surface, nullptr, onto, &at);
+    } else {
+      if (!sprite.texture) {
+        // From a picture of its own: the coded one no longer holds plain pixels.
+        if (SDL_Surface* plainPicture = ResampleAtlas(*source, part, r->w, r->h)) {
+          sprite.texture = SDL_CreateTextureFromSurface(renderer, plainPicture);
+          SDL_FreeSurface(plainPicture);
+        }
+        if (!sprite.texture) return false;
+        SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
+      }
+      SDL_SetTextureColorMod(sprite.texture, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(sprite.texture, tint.a);
+      SDL_RenderCopy(renderer, sprite.texture, nullptr, &*r);
+    }
+    ++blits;
+    return true;
+  }
+
+  // The picture the renderer draws into, for plain blits (a software renderer's only).
+  SDL_Surface* Target() const {
+    if (surface) return surface;
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+  }
+
+  void ForgetScaled(bool unusedOnly = false) {
+    for (auto it = scaled.begin(); it != scaled.end();) {
+      if (unusedOnly && frame - it->second.lastUsed <= static_cast<std::uint64_t>(kTextKeepFrames)) {
+        ++it;
+        continue;
+      }
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      if (it->second.surface) SDL_FreeSurface(it->second.surface);
+      it = scaled.erase(it);
+    }
+  }
+
+  void FlushGeometry() {
+    if (vertices.empty()) return;
+    SDL_RenderGeometry(renderer, atlas, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+    vertices.clear();
+    indices.clear();
+  }
+
+  // The run of sprites: upright ones blitted where that is faster, the rest in as few
+  // SDL_RenderGeometry calls as keep the order they are drawn in.
   void DrawSprites(const DrawList& list, const DrawCommand& c) {
     if (!atlas || c.spriteCount == 0) return;
+    clippedRun = c.clip.has_value();
     const auto& quads = list.Sprites();
     vertices.clear();
     indices.clear();
-    vertices.reserve(c.spriteCount * 4);
-    indices.reserve(c.spriteCount * 6);
     for (std::size_t i = c.firstSprite; i < c.firstSprite + c.spriteCount; ++i) {
       const SpriteQuad& q = quads[i];
+      if (blit && source && BlitSprite(q)) continue;
       const int base = static_cast<int>(vertices.size());
       for (int k = 0; k < 4; ++k) {
         vertices.push_back({Flip(q.points[k]), ToSdl(q.colors[k]), {q.uv[k].x, q.uv[k].y}});
       }
       for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
     }
-    SDL_RenderGeometry(renderer, atlas, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+    FlushGeometry();
   }
 
   const CachedText* Line(const Font& font, int size, const std::string& line, bool icon) {
@@ -290,6 +668,18 @@ struct Renderer::Impl {
     }
   }
 
+  template <class Map>
+  void ForgetUnused(Map& cache) {
+    for (auto it = cache.begin(); it != cache.end();) {
+      if (frame - it->second.lastUsed > static_cast<std::uint64_t>(kTextKeepFrames)) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = cache.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
   void ForgetUnusedTexts() {
     for (auto it = texts.begin(); it != texts.end();) {
       if (frame - it->second.lastUsed > static_cast<std::uint64_t>(kTextKeepFrames)) {
@@ -309,6 +699,11 @@ std::unique_ptr<Renderer> Renderer::ForWindow(void* sdlWindow) {
     log::Error("Window: no renderer for the window ({}): running headless", SDL_GetError());
     return nullptr;
   }
+  SDL_RendererInfo info{};
+  impl->blit = SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  log::Info("Window: drawn with SDL's {} renderer{}", info.name ? info.name : "unknown",
+            impl->blit ? " (sprites blitted at their size)" : "");
+  impl->window = static_cast<SDL_Window*>(sdlWindow);
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -321,6 +716,7 @@ std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height) {
     log::Error("Renderer: no offscreen target of {}x{} ({})", width, height, SDL_GetError());
     return nullptr;
   }
+  impl->blit = true;
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -344,6 +740,14 @@ std::size_t Renderer::CachedDiscs() const {
   return m_Impl->discSprites.size();
 }
 
+std::size_t Renderer::CachedSprites() const {
+  return m_Impl->scaled.size() + m_Impl->shades.size();
+}
+
+std::size_t Renderer::SpriteBlits() const {
+  return m_Impl->blits;
+}
+
 void Renderer::Draw(const DrawList& list, const Font* font) {
   Impl& m = *m_Impl;
   ++m.frame;
@@ -351,14 +755,19 @@ void Renderer::Draw(const DrawList& list, const Font* font) {
   m.height = 0;
   SDL_GetRendererOutputSize(m.renderer, &w, &m.height);
   SDL_RenderSetClipRect(m.renderer, nullptr);
-  const SDL_Color bg = ToSdl(list.background);
-  SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m.renderer, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(m.renderer);
+  const std::size_t drawn = m.blit ? m.DrawGround(list, w) : 0;
+  if (drawn == 0) {
+    const SDL_Color bg = ToSdl(list.background);
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m.renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(m.renderer);
+  }
   SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
   m_SpriteBatches = 0;
+  m.blits = 0;
   bool clipped = false;
-  for (const DrawCommand& c : list.Commands()) {
+  for (std::size_t i = drawn; i < list.Commands().size(); ++i) {
+    const DrawCommand& c = list.Commands()[i];
     if (c.clip || clipped) {
       m.SetClip(c.clip);
       clipped = c.clip.has_value();
@@ -390,6 +799,8 @@ void Renderer::Draw(const DrawList& list, const Font* font) {
   if (m.frame % 60 == 0) {
     m.ForgetUnusedTexts();
     m.ForgetUnusedDiscs();
+    m.ForgetScaled(true);
+    m.ForgetUnused(m.shades);
   }
 }
 
@@ -398,6 +809,9 @@ bool Renderer::SetAtlas(const SpriteAtlas* atlas) {
   if (m.atlas) SDL_DestroyTexture(m.atlas);
   m.atlas = nullptr;
   m_Atlas = nullptr;
+  m.source = nullptr;
+  // What was made from the old atlas shows the old pictures.
+  m.ForgetScaled();
   if (!atlas) return true;
   m.atlas = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                               atlas->Width(), atlas->Height());
@@ -412,6 +826,7 @@ bool Renderer::SetAtlas(const SpriteAtlas* atlas) {
   SDL_SetTextureBlendMode(m.atlas, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(m.atlas, SDL_ScaleModeLinear);
   m_Atlas = atlas;
+  m.source = atlas;
   return true;
 }
 

@@ -10,9 +10,13 @@
 //
 // Discs are smooth-edged sprites made once per diameter and colour, texts are rendered once
 // per line and size; both are kept while used (one unused for a few seconds of frames is let
-// go), so a frame is mostly plain blits. Sprites come from one atlas texture (SetAtlas) and
-// each run of them is one SDL_RenderGeometry call; icons are texts in the icon font
-// (SetIconFont). Failures (a renderer that cannot be made, a PNG that cannot be written) return
+// go), so a frame is mostly plain blits. Sprites come from one atlas texture (SetAtlas); an
+// accelerated renderer draws each run of them in one SDL_RenderGeometry call. SDL's software
+// renderer (offscreen, and a window without acceleration) fills textured triangles pixel by
+// pixel, many times slower than it blits: there upright sprites and shaded rectangles are
+// blitted from pictures resampled once to their size in whole pixels (kept while used, as
+// texts are), and only what is not upright (the ground in perspective) goes to triangles.
+// Icons are texts in the icon font (SetIconFont). Failures (a renderer that cannot be made, a PNG that cannot be written) return
 // null or false with the reason in Error().
 
 #include <cstdint>
@@ -50,8 +54,10 @@ class Renderer {
   const SpriteAtlas* Atlas() const { return m_Atlas; }
   // The font icon texts are drawn with (null: icons are left out).
   void SetIconFont(const Font* font) { m_IconFont = font; }
-  // Sprite batches (SDL_RenderGeometry calls) of the last frame.
+  // Runs of sprites drawn in the last frame (each at most one SDL_RenderGeometry call for the
+  // sprites that are not blitted), and the blits of sprites and shaded rectangles.
   std::size_t SpriteBatches() const { return m_SpriteBatches; }
+  std::size_t SpriteBlits() const;
   // Shows the frame (a window's renderer only; offscreen it does nothing).
   void Present();
   // Whether Present waits for the display's vertical sync (a window's renderer only). False
@@ -68,6 +74,8 @@ class Renderer {
   // Rendered text lines and disc sprites kept for the next frames.
   std::size_t CachedTexts() const;
   std::size_t CachedDiscs() const;
+  // Sprites and shaded rectangles resampled to a size, kept for the next frames.
+  std::size_t CachedSprites() const;
 
  private:
   struct Impl;

@@ -48,12 +48,12 @@ void SetAnchoredPosition(engine::ui::RectTransform& rect, const engine::Vector2&
 // animate also at time scale 0), replacing any earlier tween on the same target; `done` runs
 // when it ends.
 template <class T, class TObject, class TGet, class TSet>
-void RunTransitionTween(engine::anim::TweenManager& tweens, TObject& object, TGet get, TSet set,
+engine::anim::TweenHandle RunTransitionTween(engine::anim::TweenManager& tweens, TObject& object, TGet get, TSet set,
                         T from, T to, float duration, engine::anim::Ease ease,
                         std::function<void()> done) {
   tweens.Kill(&object);
   engine::Handle<TObject> handle(object);
-  tweens
+  return tweens
       .To<T>([handle, get] { return handle ? get(*handle.Get()) : T(); },
              [handle, set](const T& value) {
                if (handle) set(*handle.Get(), value);
@@ -72,6 +72,12 @@ void RunTransitionTween(engine::anim::TweenManager& tweens, TObject& object, TGe
 
 void TweenedTransition::Inject(engine::di::Container& container) {
   if (!m_Tweens) m_Tweens = container.TryResolve<engine::anim::TweenManager>();
+}
+
+void TweenedTransition::Finish() {
+  engine::anim::TweenHandle running = m_Running;
+  m_Running.Reset();
+  running.Kill(true);
 }
 
 // ---- fade ----
@@ -97,10 +103,10 @@ void SimpleFadeTransition::Fade(engine::Transform& target, float from, float to,
     if (done) done();
     return;
   }
-  RunTransitionTween<float>(
+  SetRunning(RunTransitionTween<float>(
       *m_Tweens, *group, [](const engine::ui::CanvasGroup& g) { return g.Alpha(); },
       [](engine::ui::CanvasGroup& g, float a) { g.SetAlpha(a); }, from, to, duration, ease,
-      std::move(done));
+      std::move(done)));
 }
 
 // ---- scale ----
@@ -123,10 +129,10 @@ void SimpleScaleTransition::Scale(engine::Transform& target, float from, float t
     if (done) done();
     return;
   }
-  RunTransitionTween<engine::Vector3>(
+  SetRunning(RunTransitionTween<engine::Vector3>(
       *m_Tweens, target, [](const engine::Transform& t) { return t.LocalScale(); },
       [](engine::Transform& t, const engine::Vector3& v) { t.SetLocalScale(v); }, start, end,
-      duration, ease, std::move(done));
+      duration, ease, std::move(done)));
 }
 
 // ---- slide ----
@@ -146,8 +152,9 @@ void ScreenSlideTransition::AnimateOpen(engine::Transform& target, Callback done
     if (done) done();
     return;
   }
-  RunTransitionTween<engine::Vector2>(*m_Tweens, *rect, AnchoredPosition, SetAnchoredPosition,
-                                      start, end, openDuration, openEase, std::move(done));
+  SetRunning(RunTransitionTween<engine::Vector2>(*m_Tweens, *rect, AnchoredPosition,
+                                                 SetAnchoredPosition, start, end, openDuration,
+                                                 openEase, std::move(done)));
 }
 
 void ScreenSlideTransition::AnimateClose(engine::Transform& target, Callback done) {
@@ -168,8 +175,9 @@ void ScreenSlideTransition::AnimateClose(engine::Transform& target, Callback don
     finish();
     return;
   }
-  RunTransitionTween<engine::Vector2>(*m_Tweens, *rect, AnchoredPosition, SetAnchoredPosition, rest,
-                                      end, closeDuration, closeEase, std::move(finish));
+  SetRunning(RunTransitionTween<engine::Vector2>(*m_Tweens, *rect, AnchoredPosition,
+                                                 SetAnchoredPosition, rest, end, closeDuration,
+                                                 closeEase, std::move(finish)));
 }
 
 // ---- animator ----
@@ -189,6 +197,7 @@ namespace foundation {
 void AnimatorTransition::Play(engine::Transform& target, const std::string& state, Callback done) {
   // An earlier opening or closing still waiting is abandoned without its callback.
   if (m_Wait.IsRunning()) StopCoroutine(m_Wait);
+  m_Done = nullptr;
   auto* animator = target.GetGameObject().GetComponent<engine::anim::Animator>();
   if (!animator) {
     engine::log::Error("AnimatorTransition on {} finds no animator", target.Name());
@@ -201,12 +210,12 @@ void AnimatorTransition::Play(engine::Transform& target, const std::string& stat
     if (done) done();
     return;
   }
-  m_Wait = StartCoroutine(
-      WaitForState(engine::Handle<engine::Component>(animator), state, std::move(done)));
+  m_Done = std::move(done);
+  m_Wait = StartCoroutine(WaitForState(engine::Handle<engine::Component>(animator), state));
 }
 
 engine::Routine AnimatorTransition::WaitForState(engine::Handle<engine::Component> animator,
-                                                 std::string state, Callback done) {
+                                                 std::string state) {
   while (true) {
     auto* a = static_cast<engine::anim::Animator*>(animator.Get());
     if (!a) break;
@@ -214,6 +223,18 @@ engine::Routine AnimatorTransition::WaitForState(engine::Handle<engine::Componen
     if (!info.IsName(state) || info.normalizedTime > 1.0f) break;
     co_await engine::NextFrame{};
   }
+  Report();
+}
+
+void AnimatorTransition::Finish() {
+  if (!m_Done) return;
+  if (m_Wait.IsRunning()) StopCoroutine(m_Wait);
+  Report();
+}
+
+void AnimatorTransition::Report() {
+  Callback done = std::move(m_Done);
+  m_Done = nullptr;
   if (done) done();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/anim/ease.h"
+#include "engine/anim/tween.h"
 #include "engine/routine/routine.h"
 #include "foundation/ui/ui_transition.h"
 
@@ -24,9 +25,17 @@ class TweenedTransition : public UITransition {
   void SetTweenManager(engine::anim::TweenManager* tweens) { m_Tweens = tweens; }
   engine::anim::TweenManager* TweenManager() const { return m_Tweens; }
   void Inject(engine::di::Container& container) override;
+  // Completes the running tween: its end value set, its callback run.
+  void Finish() override;
 
  protected:
+  // The tween of the opening or closing that runs now.
+  void SetRunning(engine::anim::TweenHandle tween) { m_Running = tween; }
+
   engine::anim::TweenManager* m_Tweens = nullptr;
+
+ private:
+  engine::anim::TweenHandle m_Running;
 };
 
 class SimpleFadeTransition : public TweenedTransition {
@@ -86,12 +95,15 @@ class AnimatorTransition : public UITransition {
 
   void AnimateOpen(engine::Transform& target, Callback onTransitionCompleteCallback) override;
   void AnimateClose(engine::Transform& target, Callback onTransitionCompleteCallback) override;
+  // Stops waiting for the state and reports at once.
+  void Finish() override;
 
  private:
   void Play(engine::Transform& target, const std::string& state, Callback done);
-  engine::Routine WaitForState(engine::Handle<engine::Component> animator, std::string state,
-                               Callback done);
+  engine::Routine WaitForState(engine::Handle<engine::Component> animator, std::string state);
+  void Report();
   engine::RoutineHandle m_Wait;
+  Callback m_Done;
 };
 
 }  // namespace foundation

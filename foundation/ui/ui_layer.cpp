@@ -122,6 +122,15 @@ UIScreenBase* UILayer::OpenScreen(std::type_index type, UIScreenBase::Properties
   UIScreenBase* screen = GetScreen(type);
   if (!screen) screen = CreateScreen(type, *info->second);
   if (!screen) return nullptr;
+  if (screen->GetState() == ScreenState::Closing) {
+    // Asked for again while it closes (a button pressed during the closing animation): the
+    // closing ends now with all it does (a destroy-on-close screen is then made anew), and the
+    // screen opens as from closed.
+    screen->FinishTransition();
+    screen = GetScreen(type);
+    if (!screen) screen = CreateScreen(type, *info->second);
+    if (!screen) return nullptr;
+  }
   if (screen->GetState() != ScreenState::Closed) {
     Log().Error(kTag, "Screen is not in 'Closed' state, can not open: " + ScreenTypeName(type));
     return screen;
@@ -155,6 +164,10 @@ void UILayer::CloseScreen(std::type_index type) {
     Log().Error(kTag, "Screen is not instantiated, can not close: " + ScreenTypeName(type));
     return;
   }
+  // Still coming in (opened and closed again in one go, or a loading overlay whose wait ended
+  // before its opening animation did): the opening ends now and the closing follows, instead
+  // of the request being dropped and the screen staying up for good.
+  if (screen->GetState() == ScreenState::Opening) screen->FinishTransition();
   if (screen->GetState() != ScreenState::Opened) {
     Log().Error(kTag, "Screen is not in 'Opened' state, can not close: " + ScreenTypeName(type));
     return;
@@ -187,7 +200,9 @@ void UILayer::CloseScreen(std::type_index type) {
 
 void UILayer::TryCloseScreen(std::type_index type) {
   UIScreenBase* screen = GetScreen(type);
-  if (screen && screen->GetState() == ScreenState::Opened) CloseScreen(type);
+  if (screen && (screen->GetState() == ScreenState::Opened || screen->GetState() == ScreenState::Opening)) {
+    CloseScreen(type);
+  }
 }
 
 UIScreenBase* UILayer::GetScreen(std::type_index type) const {

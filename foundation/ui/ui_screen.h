@@ -51,6 +51,11 @@ class UIScreenBase : public engine::Component {
   virtual void Open(PropertiesPtr props, Callback onTransitionCompleteCallback) = 0;
   virtual void Close(Callback onTransitionCompleteCallback) = 0;
   virtual ScreenState GetState() const = 0;
+  // Ends the opening or closing that runs now at once (its transition finished, its callbacks
+  // run); nothing without one.
+  void FinishTransition() {
+    if (UITransition* t = transition.Get()) t->Finish();
+  }
 
   // The concrete type: the key of the screen everywhere in the frame.
   std::type_index ScreenType() const { return std::type_index(typeid(*this)); }

@@ -1,6 +1,8 @@
 #pragma once
 // The contract of a screen transition: a component beside the screen that animates its opening
-// and closing and reports the end once through the callback.
+// and closing and reports the end once through the callback. Finish ends the animation that
+// runs now at once (its end shown, its callback run), for a screen asked to open again while
+// it is still closing.
 
 #include <functional>
 
@@ -19,6 +21,9 @@ class UITransition : public engine::Component {
   virtual void AnimateOpen(engine::Transform& target, Callback onTransitionCompleteCallback) = 0;
   // Animates it out of view, then runs the callback once.
   virtual void AnimateClose(engine::Transform& target, Callback onTransitionCompleteCallback) = 0;
+  // Nothing when nothing runs. A transition that cannot end early keeps running (the screen
+  // then stays in its state until it reports).
+  virtual void Finish() {}
 };
 
 }  // namespace foundation

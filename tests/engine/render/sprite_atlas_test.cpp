@@ -129,4 +129,72 @@ TEST(SpriteAtlas, TheRendererDrawsSpritesTintedSlicedAndInOneBatch) {
   EXPECT_EQ(list.Commands().size(), 2u);
 }
 
+// Offscreen (SDL's software renderer) upright sprites are blitted from pictures resampled to
+// their size: they land where the list puts them, keep their soft rims, take their tint and
+// their clip, and what is no longer drawn is let go; a sprite on other corners is still drawn.
+TEST(SpriteAtlas, UprightSpritesAreBlittedAtTheirSizeWithTheirRimTintAndClip) {
+  const auto atlas = SpriteAtlas::Build({Disc("ball", 64, {1, 0, 0})});
+  auto renderer = Renderer::Offscreen(200, 100);
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_TRUE(renderer->SetAtlas(atlas.get()));
+  const AtlasRegion& ball = *atlas->Find("ball");
+  DrawList list;
+  list.background = Color::White();
+  list.AddSprite(ball, Rect{10, 10, 25, 25}, Color::White());
+  list.AddSprite(ball, Rect{60, 10, 40, 40}, {1, 1, 1, 0.5f});               // half seen
+  list.AddSprite(ball, Rect{110, 10, 40, 40}, Color::White(), Rect{110, 0, 20, 100});  // left half
+  list.AddSprite(ball, {Vector2{160, 10}, Vector2{190, 14}, Vector2{186, 44}, Vector2{156, 40}}, Color::White());
+  renderer->Draw(list, nullptr);
+  EXPECT_EQ(renderer->SpriteBlits(), 3u);
+  EXPECT_EQ(renderer->CachedSprites(), 2u);  // two sizes
+
+  auto isRed = [](Color c) { return c.r > 0.9f && c.g < 0.1f && c.b < 0.1f; };
+  EXPECT_TRUE(isRed(renderer->PixelAt(22, 22)));
+  EXPECT_EQ(renderer->PixelAt(11, 11).g, 1.0f);  // the square's corner shows the background
+  EXPECT_EQ(renderer->PixelAt(40, 22).g, 1.0f);  // past its right edge
+  int rim = 0;
+  for (int x = 8; x < 38; ++x) {
+    const Color c = renderer->PixelAt(x, 22);
+    if (c.g > 0.15f && c.g < 0.85f) ++rim;
+  }
+  EXPECT_GE(rim, 2) << "the resampled rim lost its soft edge";
+  const Color half = renderer->PixelAt(80, 30);
+  EXPECT_NEAR(half.g, 0.5f, 0.06f);
+  EXPECT_GT(half.r, 0.95f);
+  EXPECT_TRUE(isRed(renderer->PixelAt(120, 30)));
+  EXPECT_EQ(renderer->PixelAt(140, 30).g, 1.0f);  // clipped away
+  EXPECT_TRUE(isRed(renderer->PixelAt(173, 27)));  // drawn as triangles
+
+  list.Clear();
+  for (int i = 0; i < Renderer::kTextKeepFrames + 60; ++i) renderer->Draw(list, nullptr);
+  EXPECT_EQ(renderer->CachedSprites(), 0u);
+}
+
+// Leading opaque shaded quads (the field and the lane in perspective) are filled by our own
+// code into one picture under the rest: their corners' colours where they are, the background
+// outside them, and later commands still drawn over them.
+TEST(SpriteAtlas, TheOpaqueGroundIsShadedUnderWhatComesAfterIt) {
+  auto renderer = Renderer::Offscreen(200, 100);
+  ASSERT_NE(renderer, nullptr);
+  DrawList list;
+  list.background = Color::Black();
+  const Color near{0.2f, 0.6f, 0.2f};
+  const Color far{0.6f, 0.9f, 0.5f};
+  // A lane narrowing towards the top, its far end lighter.
+  list.AddQuad({Vector2{20, 0}, Vector2{180, 0}, Vector2{120, 100}, Vector2{80, 100}}, {near, near, far, far});
+  list.AddRect({90, 40, 20, 20}, {0, 0, 1, 0.5f});
+  renderer->Draw(list, nullptr);
+  auto close = [](Color a, Color b) {
+    return std::fabs(a.r - b.r) < 0.03f && std::fabs(a.g - b.g) < 0.03f && std::fabs(a.b - b.b) < 0.03f;
+  };
+  EXPECT_TRUE(close(renderer->PixelAt(100, 0), near));
+  EXPECT_TRUE(close(renderer->PixelAt(100, 99), far));
+  EXPECT_TRUE(close(renderer->PixelAt(60, 20), Color::Lerp(near, far, 0.205f)));
+  EXPECT_TRUE(close(renderer->PixelAt(10, 50), Color::Black()));   // beside the lane
+  EXPECT_TRUE(close(renderer->PixelAt(190, 90), Color::Black()));
+  const Color under = renderer->PixelAt(100, 50);
+  EXPECT_GT(under.b, 0.45f);  // the translucent square over the lane
+  EXPECT_GT(under.g, 0.3f);
+}
+
 }  // namespace

@@ -32,7 +32,7 @@ class ManualTransition : public UITransition {
     m_Pending = std::move(done);
   }
   bool Pending() const { return static_cast<bool>(m_Pending); }
-  void Finish() {
+  void Finish() override {
     Callback done = std::move(m_Pending);
     m_Pending = nullptr;
     if (done) done();

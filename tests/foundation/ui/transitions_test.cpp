@@ -13,6 +13,7 @@ class FadedScreen : public UIScreen<> {};
 class ScaledScreen : public UIScreen<> {};
 class SlidScreen : public UIScreen<> {};
 class BareFadeScreen : public UIScreen<> {};
+class DisposableScaledScreen : public UIScreen<> {};
 
 class TransitionsTest : public ::testing::Test, public test_support::ScreenFixture {
  protected:
@@ -35,6 +36,12 @@ class TransitionsTest : public ::testing::Test, public test_support::ScreenFixtu
                                       t.SetTweenManager(&tweens);
                                       s.transition = engine::Handle<UITransition>(t);
                                     });
+    registry.Register<DisposableScaledScreen>(
+        "DisposableScaledScreen", [this](engine::GameObject& root, DisposableScaledScreen& s) {
+          auto& t = root.AddComponent<SimpleScaleTransition>();
+          t.SetTweenManager(&tweens);
+          s.transition = engine::Handle<UITransition>(t);
+        });
     registry.Register<SlidScreen>("SlidScreen", [this](engine::GameObject& root, SlidScreen& s) {
       auto& rect = engine::ui::EnsureRectTransform(root);
       rect.SetSizeDelta({400.0f, 300.0f});
@@ -52,6 +59,7 @@ class TransitionsTest : public ::testing::Test, public test_support::ScreenFixtu
     for (const char* name : {"FadedScreen", "BareFadeScreen", "ScaledScreen", "SlidScreen"}) {
       layer.Screens.push_back(Entry(registry.Find(name)));
     }
+    layer.Screens.push_back(Entry(registry.Find("DisposableScaledScreen"), true, true));
     settings.layers = {layer};
     Build(settings);
   }
@@ -115,6 +123,52 @@ TEST_F(TransitionsTest, SlideComesFromItsEdgeAndRestoresTheRestingPlaceAfterClos
   EXPECT_EQ(rect->AnchoredPosition(), engine::Vector2(10.0f, 20.0f));
   frame->Open<SlidScreen>();
   EXPECT_EQ(rect->AnchoredPosition(), engine::Vector2(10.0f - 400.0f, 20.0f));
+}
+
+// A popup's button pressed again while the popup still shrinks away: the closing ends at once
+// (its events, its release of input, a destroy-on-close screen destroyed) and the screen opens
+// again, growing from nothing, with no block left behind.
+template <class T>
+void ReopenWhileClosing(test_support::ScreenFixture& f, bool destroyed) {
+  engine::log::Capture capture;
+  UIScreenBase* first = f.frame->Open<T>();
+  ASSERT_NE(first, nullptr);
+  f.Step(20, 0.02f);
+  ASSERT_EQ(first->GetState(), ScreenState::Opened);
+  // Outlives this function: the screen reports again when the scene goes.
+  auto events = std::make_shared<std::vector<ScreenEvent>>();
+  engine::Handle<UIScreenBase> old(first);
+  first->OnScreenEvent.Add([events](ScreenEvent e, UIScreenBase&) { events->push_back(e); });
+  f.frame->Close<T>();
+  f.Step(3, 0.02f);
+  ASSERT_EQ(first->GetState(), ScreenState::Closing);
+  EXPECT_EQ(f.frame->BlockCount(), 1);
+
+  UIScreenBase* again = f.frame->Open<T>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(capture.Contains("can not open"));
+  EXPECT_EQ(again != first, destroyed);
+  if (!destroyed) {
+    const std::vector<ScreenEvent> expected{ScreenEvent::Closing, ScreenEvent::Closed, ScreenEvent::Opening};
+    EXPECT_EQ(*events, expected);
+  }
+  EXPECT_EQ(again->GetState(), ScreenState::Opening);
+  EXPECT_EQ(again->GetTransform().LocalScale(), engine::Vector3(0.0f, 0.0f, 0.0f));
+  EXPECT_EQ(f.frame->BlockCount(), 1);  // the opening's; the closing's was given back
+  f.Step(20, 0.02f);
+  EXPECT_EQ(again->GetState(), ScreenState::Opened);
+  EXPECT_EQ(again->GetTransform().LocalScale(), engine::Vector3(1.0f, 1.0f, 1.0f));
+  EXPECT_EQ(f.frame->BlockCount(), 0);
+  EXPECT_TRUE(f.frame->IsInteractable());
+  EXPECT_EQ(f.frame->GetScreen<T>(), again);
+  if (destroyed) {
+    EXPECT_FALSE(old.Get()) << "the closed screen was not destroyed";
+  }
+}
+
+TEST_F(TransitionsTest, OpeningAScreenStillClosingEndsTheClosingAndOpensItAgain) {
+  ReopenWhileClosing<ScaledScreen>(*this, false);
+  ReopenWhileClosing<DisposableScaledScreen>(*this, true);
 }
 
 TEST_F(TransitionsTest, ANewTweenOnTheSameTargetAbandonsTheOldOneWithoutItsCallback) {

@@ -87,12 +87,6 @@ TEST_F(UIFrameTest, TransitionHoldsOneBlockUntilItEndsAndRefusesOverlappingCalls
   EXPECT_TRUE(
       capture.Contains("[UIFrame] Screen is not in 'Closed' state, can not open: SlowScreen"));
   EXPECT_EQ(frame->BlockCount(), 1);
-  frame->Close<SlowScreen>();  // still Opening
-  EXPECT_TRUE(capture.Contains("Screen is not in 'Opened' state, can not close: SlowScreen"));
-  const std::size_t lines = capture.Lines().size();
-  frame->TryClose<SlowScreen>();  // silent
-  EXPECT_EQ(capture.Lines().size(), lines);
-  EXPECT_EQ(frame->BlockCount(), 1);
 
   TransitionOf<SlowScreen>().Finish();
   EXPECT_EQ(slow->GetState(), ScreenState::Opened);
@@ -106,6 +100,37 @@ TEST_F(UIFrameTest, TransitionHoldsOneBlockUntilItEndsAndRefusesOverlappingCalls
   EXPECT_EQ(slow->GetState(), ScreenState::Closed);
   EXPECT_FALSE(slow->GetGameObject().ActiveSelf());
   EXPECT_TRUE(frame->IsInteractable());
+}
+
+// A close asked for while a screen still opens (opened and closed again in one go, a loading
+// overlay whose wait was shorter than its opening animation) ends the opening and closes,
+// silently, instead of being dropped with the screen left up for good; TryClose alike; a screen
+// already closing or closed is left alone.
+TEST_F(UIFrameTest, ACloseDuringTheOpeningEndsItAndCloses) {
+  Build();
+  engine::log::Capture capture;
+  auto* slow = frame->Open<SlowScreen>();
+  ASSERT_EQ(slow->GetState(), ScreenState::Opening);
+  const std::size_t lines = capture.Lines().size();
+  frame->Close<SlowScreen>();
+  EXPECT_EQ(slow->GetState(), ScreenState::Closing);  // the opening ended, the closing runs
+  EXPECT_EQ(TransitionOf<SlowScreen>().opens, 1);
+  EXPECT_EQ(TransitionOf<SlowScreen>().closes, 1);
+  EXPECT_EQ(frame->BlockCount(), 1);  // the opening's was given back, the closing holds one
+  frame->TryClose<SlowScreen>();      // already closing: nothing
+  EXPECT_EQ(TransitionOf<SlowScreen>().closes, 1);
+  TransitionOf<SlowScreen>().Finish();
+  EXPECT_EQ(slow->GetState(), ScreenState::Closed);
+  EXPECT_TRUE(frame->IsInteractable());
+  frame->TryClose<SlowScreen>();  // closed: nothing
+  EXPECT_EQ(capture.Lines().size(), lines);
+
+  frame->Open<SlowScreen>();
+  frame->TryClose<SlowScreen>();
+  EXPECT_EQ(slow->GetState(), ScreenState::Closing);
+  TransitionOf<SlowScreen>().Finish();
+  EXPECT_EQ(slow->GetState(), ScreenState::Closed);
+  EXPECT_EQ(frame->BlockCount(), 0);
 }
 
 TEST_F(UIFrameTest, OverlappingBlocksKeepInputOffUntilAllEndAndStrayUnblockStaysAtZero) {
