@@ -10,6 +10,7 @@ std::unique_ptr<Step> MakeBaseStep();
 std::unique_ptr<Step> MakeLeagueStep();
 std::unique_ptr<Step> MakeShopStep();
 std::unique_ptr<Step> MakeArmoryStep();
+std::unique_ptr<Step> MakeUpgradeStep();
 
 std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   std::vector<std::unique_ptr<Step>> steps;
@@ -20,6 +21,7 @@ std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   steps.push_back(MakeLeagueStep());
   steps.push_back(MakeShopStep());
   steps.push_back(MakeArmoryStep());
+  steps.push_back(MakeUpgradeStep());  // the coins the cards left
   return steps;
 }
 

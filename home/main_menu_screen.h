@@ -20,6 +20,9 @@ class ITruePvpManager;
 namespace platform {
 class IAdvertising;
 }
+namespace foundation {
+class IncrementalData;
+}
 
 namespace home {
 
@@ -76,6 +79,8 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   IDioramaManager* m_DioramaManager = nullptr;
   IDioramaProgress* m_DioramaProgress = nullptr;
   ICurrencyManager* m_CurrencyManager = nullptr;
+  // The cannon's charge-speed upgrade sold on the home screen (none bound: no button).
+  foundation::IncrementalData* m_ChargeSpeedUpgrade = nullptr;
   const level::ITruePvpManager* m_TruePvpManager = nullptr;
   INavBarFeatures* m_NavBarFeatures = nullptr;
   bool m_IsInitialized = false;
