@@ -17,6 +17,7 @@
 #include "engine/scene/transform.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/settings/general_settings.h"
+#include "foundation/ui/ui_frame.h"
 #include "foundation/utils/random_source.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
@@ -29,6 +30,7 @@
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_generator.h"
 #include "level/generation/platform.h"
+#include "level/hud/game_screen.h"
 #include "level/lane/chunk_elements_activator.h"
 #include "level/lane/gate_enhancement.h"
 #include "level/zoning/zoning_scene.h"
@@ -145,8 +147,7 @@ std::optional<battle::UltimatePlatform> CurrentPlatform(engine::SceneManager& sc
 }
 
 // The player's champion: its bodies from the champion templates asset, its kills filling the
-// ultimate, and the ultimates made on the current lane. The ultimate's button is pressed by
-// the scripted player when one plays; the level's HUD is not drawn yet.
+// ultimate, and the ultimates made on the current lane, aimed from the level's game screen.
 void BuildChampions(engine::Scene& scene, engine::di::Container& c, BattleScene& battle,
                     battle::GameControllerBridge& bridge) {
   battle::ChampionDefinition definition;
@@ -182,14 +183,16 @@ void BuildChampions(engine::Scene& scene, engine::di::Container& c, BattleScene&
       [&go] { return CurrentPlatform(go.GetTransform().Scenes()); }, manager,
       c.TryResolve<level::ICameraManager>());
   if (!manager) return;
-  auto* camera = c.TryResolve<level::ICameraManager>();
-  const engine::Vector2 centre =
-      camera ? engine::Vector2{camera->MainCamera().PixelWidth * 0.5f,
-                               camera->MainCamera().PixelHeight * 0.5f}
-             : engine::Vector2{540.0f, 960.0f};
-  auto& scripted = go.AddComponent<battle::ScriptedUltimateHud>(*manager, centre);
-  ultimates.SetHudFinder([&scripted]() -> battle::IUltimateHud* {
-    return scripted.Scenes().FindObjectOfType<autoplay::LevelPlayer>() ? &scripted : nullptr;
+  // The ultimate's bar and aiming area sit on the level's game screen, made there the first
+  // time a chunk state asks for them.
+  engine::Handle<foundation::UIFrame> frame(c.TryResolve<foundation::UIFrame>());
+  ultimates.SetHudFinder([frame, manager]() -> battle::IUltimateHud* {
+    foundation::UIFrame* f = frame.Get();
+    level::GameScreen* screen = f ? f->GetScreen<level::GameScreen>() : nullptr;
+    if (!screen || !f->IsOpen<level::GameScreen>()) return nullptr;
+    engine::GameObject& root = screen->GetGameObject();
+    if (auto* hud = root.GetComponentInChildren<battle::UltimateHud>(/*includeInactive=*/true)) return hud;
+    return &battle::UltimateHud::Build(root, manager);
   });
 }
 
