@@ -14,6 +14,8 @@
 #include "battle/defence/player_nickname.h"
 #include "battle/opponents/opponent.h"
 #include "battle/triggers/geo_triggers.h"
+#include "home/diorama_progression_descriptor.h"
+#include "home/rival_base_placement.h"
 #include "engine/scene/transform.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/settings/general_settings.h"
@@ -33,6 +35,7 @@
 #include "level/hud/game_screen.h"
 #include "level/lane/chunk_elements_activator.h"
 #include "level/lane/gate_enhancement.h"
+#include "level/zoning/zoning.h"
 #include "level/zoning/zoning_scene.h"
 #include "online/i_match_maker.h"
 #include "foundation/config/asset_loader.h"
@@ -196,6 +199,34 @@ void BuildChampions(engine::Scene& scene, engine::di::Container& c, BattleScene&
   });
 }
 
+// The rival's base chooses the look of a level played against it: the level zoning its base
+// names, else (no rival, another game mode, a name the zonings lack) a random one.
+class RivalBaseZoning final : public engine::Component, public home::IDioramaZoning {
+ public:
+  explicit RivalBaseZoning(level::ZoningManager* zoning) : m_Zoning(zoning) {}
+
+  void Inject(engine::di::Container& c) override {
+    auto* matchMaker = c.TryResolve<online::IMatchMaker>();
+    const auto* descriptor = c.TryResolve<home::DioramaProgressionDescriptor>();
+    if (!matchMaker || !descriptor || m_Provider) return;
+    m_Provider = std::make_unique<home::DioramaZoningProvider>(*matchMaker, *descriptor, *this);
+  }
+  // The match maker outlives the scene: the provider's subscription goes with this object.
+  void OnDestroy() override { m_Provider.reset(); }
+
+  bool SetZoning(const std::string& zoningName) override {
+    level::ZoningManager* zoning = m_Zoning.Get();
+    return zoning && zoning->SetZoning(zoningName);
+  }
+  void SetRandomZoning() override {
+    if (level::ZoningManager* zoning = m_Zoning.Get()) zoning->SetRandomZoning();
+  }
+
+ private:
+  engine::Handle<level::ZoningManager> m_Zoning;
+  std::unique_ptr<home::DioramaZoningProvider> m_Provider;
+};
+
 // The lane is this wide; the defence spans all of it.
 constexpr float kLaneWidth = 12.0f;
 // The line lies this far behind the player, the alarm area reaches this far in front of it.
@@ -259,7 +290,8 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
   c.BindInstance<battle::GameControllerBridge>(bridge);
   c.BindInstance<battle::GameController>(battleScene->controller);
   // The look of the level, loaded by the playing state when a level starts.
-  level::BuildZoning(scene, c);
+  level::ZoningManager* zoning = level::BuildZoning(scene, c);
+  scene.CreateGameObject("RivalBaseZoning").AddComponent<RivalBaseZoning>(zoning);
 
   battleScene->playerCrowd = &playerCrowd.AddComponent<battle::CrowdController>(
       bridge, battleScene->controller, kPlayerTeamId, 0.2f, dispatcher);
