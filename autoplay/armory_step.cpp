@@ -2,7 +2,8 @@
 // through (a tap on the screen); back home after each level it opens the armory with the bar's
 // button, takes the rewarded-video booster pack once (its opening is tapped through), taps the
 // front cannon's card and closes its detail popup (the first visit), levels up the first card
-// the coins can pay with its button, waits for the presentation and goes home again with the
+// the coins can pay with its button (the mob cards first: a cannon card's level also makes the
+// enemies stronger), waits for the presentation and goes home again with the
 // bar's button. Each step is printed.
 
 #include <string>
@@ -190,7 +191,7 @@ class ArmoryStep final : public Step {
 
   bool Pick(collection::ArmoryScreen& screen, const Context& run) {
     if (!screen.IsReadyToBeShown()) return true;
-    for (collection::CardType type : {collection::CardType::Cannon, collection::CardType::Mob,
+    for (collection::CardType type : {collection::CardType::Mob, collection::CardType::Cannon,
                                       collection::CardType::Champion}) {
       collection::ArmorySection* section = screen.Section(type);
       if (!section) continue;
