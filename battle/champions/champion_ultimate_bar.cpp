@@ -78,7 +78,15 @@ void ChampionUltimateBar::OnButtonPressed() {
 // ---------------------------------------------------------------- aiming area
 
 ChampionsUltimateAreaSelector::~ChampionsUltimateAreaSelector() {
-  if (m_CancelButton && m_CancelToken) m_CancelButton->onClick.Remove(m_CancelToken);
+  OnDestroy();
+}
+
+void ChampionsUltimateAreaSelector::OnDestroy() {
+  if (engine::ui::Button* button = m_ListenedCancelButton.Get(); button && m_CancelToken) {
+    button->onClick.Remove(m_CancelToken);
+  }
+  m_ListenedCancelButton = engine::Handle<engine::ui::Button>();
+  m_CancelToken = 0;
 }
 
 void ChampionsUltimateAreaSelector::Show(std::function<void(engine::Vector2)> onScreenDragged,
@@ -88,6 +96,7 @@ void ChampionsUltimateAreaSelector::Show(std::function<void(engine::Vector2)> on
   m_OnUltimateActivated = std::move(onUltimateActivated);
   m_OnUltimateCanceled = std::move(onUltimateCanceled);
   if (m_CancelButton && !m_CancelToken) {
+    m_ListenedCancelButton = engine::Handle<engine::ui::Button>(m_CancelButton);
     m_CancelToken = m_CancelButton->onClick.Add([this] {
       if (m_OnUltimateCanceled) m_OnUltimateCanceled();
     });

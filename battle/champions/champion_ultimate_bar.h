@@ -70,6 +70,7 @@ class ChampionsUltimateAreaSelector final : public engine::ui::UIBehaviour,
 
   const char* TypeName() const override { return "ChampionsUltimateAreaSelector"; }
   ~ChampionsUltimateAreaSelector() override;
+  void OnDestroy() override;
   void Show(std::function<void(engine::Vector2)> onScreenDragged,
             std::function<void()> onUltimateActivated, std::function<void()> onUltimateCanceled);
 
@@ -83,6 +84,8 @@ class ChampionsUltimateAreaSelector final : public engine::ui::UIBehaviour,
   std::function<void(engine::Vector2)> m_OnScreenDragged;
   std::function<void()> m_OnUltimateActivated;
   std::function<void()> m_OnUltimateCanceled;
+  // The button the cancel handler was added to: it may go first (a child of this object).
+  engine::Handle<engine::ui::Button> m_ListenedCancelButton;
   engine::EventToken m_CancelToken = 0;
 };
 
