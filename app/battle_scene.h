@@ -62,6 +62,6 @@ void AddPlayerNameTag(engine::di::Container& container, engine::GameObject& carr
 // What the scripted player aims at: the enemy unit nearest to the carrier while one is within
 // `range` of it (an enemy let through reaches the defence line), else what `fallback` names.
 autoplay::LevelPlayer::TargetFinder EnemiesFirstTargetFinder(
-    const BattleScene& battle, autoplay::LevelPlayer::TargetFinder fallback, float range = 30.0f);
+    const BattleScene& battle, autoplay::LevelPlayer::TargetFinder fallback, float range = 20.0f);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // The scripted run's cannon upgrade: back home after a level, the home screen's charge-speed
 // button is pressed as long as the coins pay for its next step (it greys out when they do not),
-// one press at a time with a look at the new price in between. Each step bought is printed.
+// one press at a time with a look at the new price in between; a press that bought nothing ends
+// the visit. Each step bought is printed.
 
 #include "autoplay/hand.h"
 #include "autoplay/step.h"
@@ -31,16 +32,26 @@ class UpgradeStep final : public Step {
     }
     if (++m_Frames < kFramesPerPress) return true;
     m_Frames = 0;
+    const int step = m_Upgrade ? m_Upgrade->GetCurrentStep() : 0;
+    if (m_Pressed && step == m_StepBeforePress) {
+      // The press bought nothing (the button showed a state the coins no longer had).
+      m_Pressed = false;
+      m_VisitLevel = run.levelsPlayed;
+      return false;
+    }
+    if (m_Pressed) {
+      engine::log::Info("Autoplay: fire rate upgraded to level {} for {} coins (coins {})",
+                        step + 1, m_Price, m_Coins ? m_Coins->Coins() : -1);
+    }
+    m_Pressed = false;
     if (!run.hand.CanTap(kUpgradeButton)) {
       // Out of coins (or at the last step): this visit is over.
       m_VisitLevel = run.levelsPlayed;
       return false;
     }
-    const int price = m_Upgrade ? m_Upgrade->GetPrice() : 0;
-    if (!run.hand.Tap(kUpgradeButton)) return true;
-    engine::log::Info("Autoplay: fire rate upgraded to level {} for {} coins (coins {})",
-                      m_Upgrade ? m_Upgrade->GetCurrentStep() + 1 : 0, price,
-                      m_Coins ? m_Coins->Coins() : -1);
+    m_Price = m_Upgrade ? m_Upgrade->GetPrice() : 0;
+    m_StepBeforePress = step;
+    m_Pressed = run.hand.Tap(kUpgradeButton);
     return true;
   }
 
@@ -49,6 +60,10 @@ class UpgradeStep final : public Step {
   home::ICurrencyManager* m_Coins = nullptr;
   int m_VisitLevel = 0;
   int m_Frames = 0;
+  // The last press, looked at before the next: the step it should have bought and its price.
+  bool m_Pressed = false;
+  int m_StepBeforePress = 0;
+  int m_Price = 0;
 };
 
 }  // namespace

@@ -194,6 +194,8 @@ void MainMenuScreen::OnCreated() {
     upgrade.m_StepDisplay = engine::Handle<engine::ui::Text>(level);
     upgrade.m_StepFormatting = "FIRE RATE LV {0}";
     upgrade.m_PriceDisplay = engine::Handle<engine::ui::Text>(&price);
+    // A bought step shows at once: its price and whether the coins pay for the next.
+    upgrade.m_OnIncremented.Add([&upgrade](bool) { upgrade.Refresh(); });
     upgradeObject.SetActive(true);
   }
   if (m_OnlineWidgets) {
