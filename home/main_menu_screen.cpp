@@ -180,13 +180,14 @@ void MainMenuScreen::OnCreated() {
   }
   if (m_ChargeSpeedUpgrade && m_CurrencyManager) {
     // The cannon's charge speed, bought a step at a time with coins: its level and price.
-    engine::GameObject& upgradeObject = Rect(homeObject, "ChargeSpeedUpgrade", {620, 150}, {0, -330});
+    // Under the title, left of the offer button and clear of the deck over the base.
+    engine::GameObject& upgradeObject = Rect(homeObject, "ChargeSpeedUpgrade", {540, 150}, {-220, 420});
     upgradeObject.SetActive(false);  // wired before it wakes
     engine::ui::Button& buy = LabelledButton(upgradeObject, "ChargeSpeedUpgradeButton", "",
-                                             {0, 0}, {620, 150}, {0.2f, 0.55f, 0.9f, 1.0f}, 44);
+                                             {0, 0}, {540, 150}, {0.2f, 0.55f, 0.9f, 1.0f}, 44);
     engine::ui::Text* level = buy.GetGameObject().FindInChildren("Label")->GetComponent<engine::ui::Text>();
     level->GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition({0, 30});
-    engine::ui::Text& price = Label(buy.GetGameObject(), "Price", "", {0, -35}, 44, {600, 60});
+    engine::ui::Text& price = Label(buy.GetGameObject(), "Price", "", {0, -35}, 44, {520, 60});
     auto& upgrade = upgradeObject.AddComponent<IncrementalButton>();
     upgrade.m_IncrementalData = m_ChargeSpeedUpgrade;
     upgrade.m_CurrenyManager = m_CurrencyManager;
