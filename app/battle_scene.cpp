@@ -14,9 +14,12 @@
 #include "battle/defence/player_nickname.h"
 #include "battle/opponents/opponent.h"
 #include "battle/triggers/geo_triggers.h"
+#include "home/diorama_progression_descriptor.h"
+#include "home/rival_base_placement.h"
 #include "engine/scene/transform.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/settings/general_settings.h"
+#include "foundation/ui/ui_frame.h"
 #include "foundation/utils/random_source.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
@@ -29,8 +32,10 @@
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_generator.h"
 #include "level/generation/platform.h"
+#include "level/hud/game_screen.h"
 #include "level/lane/chunk_elements_activator.h"
 #include "level/lane/gate_enhancement.h"
+#include "level/zoning/zoning.h"
 #include "level/zoning/zoning_scene.h"
 #include "online/i_match_maker.h"
 #include "foundation/config/asset_loader.h"
@@ -145,8 +150,7 @@ std::optional<battle::UltimatePlatform> CurrentPlatform(engine::SceneManager& sc
 }
 
 // The player's champion: its bodies from the champion templates asset, its kills filling the
-// ultimate, and the ultimates made on the current lane. The ultimate's button is pressed by
-// the scripted player when one plays; the level's HUD is not drawn yet.
+// ultimate, and the ultimates made on the current lane, aimed from the level's game screen.
 void BuildChampions(engine::Scene& scene, engine::di::Container& c, BattleScene& battle,
                     battle::GameControllerBridge& bridge) {
   battle::ChampionDefinition definition;
@@ -182,16 +186,46 @@ void BuildChampions(engine::Scene& scene, engine::di::Container& c, BattleScene&
       [&go] { return CurrentPlatform(go.GetTransform().Scenes()); }, manager,
       c.TryResolve<level::ICameraManager>());
   if (!manager) return;
-  auto* camera = c.TryResolve<level::ICameraManager>();
-  const engine::Vector2 centre =
-      camera ? engine::Vector2{camera->MainCamera().PixelWidth * 0.5f,
-                               camera->MainCamera().PixelHeight * 0.5f}
-             : engine::Vector2{540.0f, 960.0f};
-  auto& scripted = go.AddComponent<battle::ScriptedUltimateHud>(*manager, centre);
-  ultimates.SetHudFinder([&scripted]() -> battle::IUltimateHud* {
-    return scripted.Scenes().FindObjectOfType<autoplay::LevelPlayer>() ? &scripted : nullptr;
+  // The ultimate's bar and aiming area sit on the level's game screen, made there the first
+  // time a chunk state asks for them.
+  engine::Handle<foundation::UIFrame> frame(c.TryResolve<foundation::UIFrame>());
+  ultimates.SetHudFinder([frame, manager]() -> battle::IUltimateHud* {
+    foundation::UIFrame* f = frame.Get();
+    level::GameScreen* screen = f ? f->GetScreen<level::GameScreen>() : nullptr;
+    if (!screen || !f->IsOpen<level::GameScreen>()) return nullptr;
+    engine::GameObject& root = screen->GetGameObject();
+    if (auto* hud = root.GetComponentInChildren<battle::UltimateHud>(/*includeInactive=*/true)) return hud;
+    return &battle::UltimateHud::Build(root, manager);
   });
 }
+
+// The rival's base chooses the look of a level played against it: the level zoning its base
+// names, else (no rival, another game mode, a name the zonings lack) a random one.
+class RivalBaseZoning final : public engine::Component, public home::IDioramaZoning {
+ public:
+  explicit RivalBaseZoning(level::ZoningManager* zoning) : m_Zoning(zoning) {}
+
+  void Inject(engine::di::Container& c) override {
+    auto* matchMaker = c.TryResolve<online::IMatchMaker>();
+    const auto* descriptor = c.TryResolve<home::DioramaProgressionDescriptor>();
+    if (!matchMaker || !descriptor || m_Provider) return;
+    m_Provider = std::make_unique<home::DioramaZoningProvider>(*matchMaker, *descriptor, *this);
+  }
+  // The match maker outlives the scene: the provider's subscription goes with this object.
+  void OnDestroy() override { m_Provider.reset(); }
+
+  bool SetZoning(const std::string& zoningName) override {
+    level::ZoningManager* zoning = m_Zoning.Get();
+    return zoning && zoning->SetZoning(zoningName);
+  }
+  void SetRandomZoning() override {
+    if (level::ZoningManager* zoning = m_Zoning.Get()) zoning->SetRandomZoning();
+  }
+
+ private:
+  engine::Handle<level::ZoningManager> m_Zoning;
+  std::unique_ptr<home::DioramaZoningProvider> m_Provider;
+};
 
 // The lane is this wide; the defence spans all of it.
 constexpr float kLaneWidth = 12.0f;
@@ -256,7 +290,8 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
   c.BindInstance<battle::GameControllerBridge>(bridge);
   c.BindInstance<battle::GameController>(battleScene->controller);
   // The look of the level, loaded by the playing state when a level starts.
-  level::BuildZoning(scene, c);
+  level::ZoningManager* zoning = level::BuildZoning(scene, c);
+  scene.CreateGameObject("RivalBaseZoning").AddComponent<RivalBaseZoning>(zoning);
 
   battleScene->playerCrowd = &playerCrowd.AddComponent<battle::CrowdController>(
       bridge, battleScene->controller, kPlayerTeamId, 0.2f, dispatcher);

@@ -1,9 +1,10 @@
 // The scripted run's armory visit: booster packs and new cards presented on screen are tapped
-// through (a tap on the screen); back home after a level it opens the armory with the bar's
-// button, takes the rewarded-video booster pack (its opening is tapped through), taps the front
-// cannon's card and closes its detail popup, levels up the first card the coins can pay with
-// its button, waits for the presentation and goes home again with the bar's button. A visit
-// that found nothing to pay is tried again after the next level. Each step is printed.
+// through (a tap on the screen); back home after each level it opens the armory with the bar's
+// button, takes the rewarded-video booster pack once (its opening is tapped through), taps the
+// front cannon's card and closes its detail popup (the first visit), levels up the first card
+// the coins can pay with its button (the mob cards first: a cannon card's level also makes the
+// enemies stronger), waits for the presentation and goes home again with the
+// bar's button. Each step is printed.
 
 #include <string>
 
@@ -49,9 +50,8 @@ class ArmoryStep final : public Step {
 
   bool Update(const Context& run) override {
     if (TapPresentations(run)) return true;
-    if (m_State == State::Done && !m_LevelledUp && run.levelsPlayed > m_VisitLevel) {
-      m_State = State::Open;
-    }
+    // Every level brings coins: the armory is visited again after each one.
+    if (m_State == State::Done && run.levelsPlayed > m_VisitLevel) m_State = State::Open;
     if (!run.atHome || run.levelsPlayed < 1 || m_State == State::Done) return false;
     auto* menu = run.frame.GetScreen<home::MainMenuScreen>();
     home::NavBarScreensController* nav = menu ? menu->NavBarScreens() : nullptr;
@@ -68,7 +68,7 @@ class ArmoryStep final : public Step {
         if (!run.hand.Tap(kArmoryButton)) return false;
         engine::log::Info("Autoplay: armory opened from the navigation bar");
         m_VisitLevel = run.levelsPlayed;
-        m_State = m_PackTaken ? State::Detail : State::Pack;
+        m_State = !m_PackTaken ? State::Pack : m_DetailShown ? State::Pick : State::Detail;
         m_Frames = 0;
         m_Waited = 0;
         return true;
@@ -106,6 +106,7 @@ class ArmoryStep final : public Step {
                         popup->m_CardLevel ? popup->m_CardLevel->GetText() : "?",
                         fireRate ? fireRate->CurrentText() : "-", fireRate ? fireRate->NextText() : "-");
       if (!run.hand.Tap(popup->m_CloseButton.Get())) return true;
+      m_DetailShown = true;
       m_State = State::Pick;
       m_Frames = 0;
       return true;
@@ -190,7 +191,7 @@ class ArmoryStep final : public Step {
 
   bool Pick(collection::ArmoryScreen& screen, const Context& run) {
     if (!screen.IsReadyToBeShown()) return true;
-    for (collection::CardType type : {collection::CardType::Cannon, collection::CardType::Mob,
+    for (collection::CardType type : {collection::CardType::Mob, collection::CardType::Cannon,
                                       collection::CardType::Champion}) {
       collection::ArmorySection* section = screen.Section(type);
       if (!section) continue;
@@ -203,7 +204,6 @@ class ArmoryStep final : public Step {
                           card ? card->CardNameKey() : std::to_string(id), cell->CurrentPrice(),
                           card ? card->Level() : 0, m_Coins ? m_Coins->Coins() : -1);
         run.hand.Tap(pay);
-        m_LevelledUp = true;
         m_Paying = cell;
         m_State = State::Paying;
         return true;
@@ -246,7 +246,7 @@ class ArmoryStep final : public Step {
   int m_Waited = 0;
   bool m_PackTaken = false;
   bool m_PackShown = false;
-  bool m_LevelledUp = false;
+  bool m_DetailShown = false;
   int m_VisitLevel = 0;
 };
 

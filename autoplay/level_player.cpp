@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "autoplay/hand.h"
+#include "battle/champions/champion_ultimate_bar.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "level/cannon/character.h"
@@ -17,6 +18,11 @@
 #include "level/lane/gate.h"
 
 namespace autoplay {
+
+namespace {
+// A look at the ultimate's widgets every quarter of a second.
+constexpr int kUltimateLookFrames = 15;
+}  // namespace
 
 using level::Effector;
 using level::Gate;
@@ -45,8 +51,22 @@ void LevelPlayer::Touch() {
   ++m_Touches;
 }
 
+bool LevelPlayer::UseUltimate() {
+  if (m_Mode != Mode::Win || m_UltimateLookIn-- > 0) return false;
+  m_UltimateLookIn = kUltimateLookFrames;
+  for (const char* widget : {battle::UltimateHud::kAreaName, battle::UltimateHud::kButtonName}) {
+    if (!m_Hand->CanTap(widget)) continue;
+    Lift();
+    m_Hand->Tap(widget);
+    m_TappedSinceEnabled = false;
+    return true;
+  }
+  return false;
+}
+
 void LevelPlayer::Update() {
   if (!m_Hand) return;
+  if (UseUltimate()) return;
   level::GameInput* input = m_Input.Get();
   level::HumanPlayer* player = m_Player.Get();
   if (!input || !player || input->IsDisabled) {

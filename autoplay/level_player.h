@@ -8,6 +8,10 @@
 // given back (the first touch of a chunk wakes its enemies) and then keeps its finger off, so
 // the cannon stops firing and the enemies walk to the defence line.
 //
+// To win it also uses the champion's ultimate as a person does: a few times a second it looks
+// at the game screen, taps the ultimate's button once it acts, and taps the aiming area that
+// then covers the screen (the ultimate lands at the middle of the view).
+//
 //   LevelPlayer& bot = go.AddComponent<LevelPlayer>();
 //   bot.SetDependencies(&hand, &input, &humanPlayer, NearestTargetFinder(generator));
 
@@ -54,6 +58,8 @@ class LevelPlayer : public engine::Component {
  private:
   void Lift();
   void Touch();
+  // True when the hand went to the ultimate's button or aiming area this frame.
+  bool UseUltimate();
 
   Hand* m_Hand = nullptr;
   engine::Handle<level::GameInput> m_Input;
@@ -62,6 +68,8 @@ class LevelPlayer : public engine::Component {
   Mode m_Mode = Mode::Win;
   int m_Touches = 0;
   bool m_TappedSinceEnabled = false;
+  // Frames to the next look at the ultimate's widgets (a look reads the screen).
+  int m_UltimateLookIn = 0;
   // The finger is this player's (not a tap the flow made between levels).
   bool m_Holding = false;
 };

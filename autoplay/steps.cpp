@@ -18,6 +18,7 @@ std::unique_ptr<Step> MakeViewerStep();
 std::unique_ptr<Step> MakeShieldsStep();
 std::unique_ptr<Step> MakeToastStep();
 std::unique_ptr<Step> MakeFreeCoinsStep();
+std::unique_ptr<Step> MakeUpgradeStep();
 
 std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   std::vector<std::unique_ptr<Step>> steps;
@@ -30,6 +31,7 @@ std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   steps.push_back(MakeLeagueStep());
   steps.push_back(MakeShopStep());
   steps.push_back(MakeArmoryStep());
+  steps.push_back(MakeUpgradeStep());  // the coins the cards left
   steps.push_back(MakeSeasonPassStep());
   steps.push_back(MakePiggyRaceStep());
   steps.push_back(MakePvpStep());

@@ -11,7 +11,7 @@
 //       "m_DioramaData": {"m_DioramaName": "Diorama_Name_Farm",
 //                         "m_DioramaMaterials": {"m_ActiveMaterial": "FarmActive",
 //                                                "m_FlatMaterial": "FarmFlat",
-//                                                "m_DioramaZoningData": "Zoning_Meadow"},
+//                                                "m_DioramaZoningData": "Forest"},
 //                         "m_DioramaPrefabLink": "Diorama_Farm"},
 //       "m_ColorVariation": 0}],
 //    "m_ComingSoonDioramaProgressionStep": {...},
@@ -39,7 +39,7 @@ namespace home {
 struct DioramaMaterials {
   std::string m_ActiveMaterial;
   std::string m_FlatMaterial;
-  std::string m_DioramaZoningData;  // the level environment theme of this base
+  std::string m_DioramaZoningData;  // the level zoning (Zonings asset) of a level against this base
 };
 
 struct DioramaData {

@@ -9,9 +9,11 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/incremental/incremental_data.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/diorama_viewer_screen.h"
 #include "home/home_screen.h"
+#include "home/incremental_button.h"
 #include "home/player_shield_ui.h"
 #include "home/main_menu_sequence_manager.h"
 #include "home/nav_bar.h"
@@ -126,6 +128,7 @@ void MainMenuScreen::Inject(engine::di::Container& c) {
   m_DioramaManager = c.TryResolve<IDioramaManager>();
   m_DioramaProgress = c.TryResolve<IDioramaProgress>();
   m_CurrencyManager = c.TryResolve<ICurrencyManager>();
+  m_ChargeSpeedUpgrade = c.TryResolve<foundation::IncrementalDataServerPersisted>();
   m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
   m_NavBarFeatures = c.TryResolve<INavBarFeatures>();
   m_UiFrame = c.TryResolve<foundation::UIFrame>();
@@ -196,6 +199,27 @@ void MainMenuScreen::OnCreated() {
     repair.m_PriceLabel = engine::Handle<engine::ui::Text>(
         repairButton.GetGameObject().FindInChildren("Label")->GetComponent<engine::ui::Text>());
     repairButton.GetGameObject().SetActive(false);
+  }
+  if (m_ChargeSpeedUpgrade && m_CurrencyManager) {
+    // The cannon's charge speed, bought a step at a time with coins: its level and price.
+    // Under the title, left of the offer button and clear of the deck over the base.
+    engine::GameObject& upgradeObject = Rect(homeObject, "ChargeSpeedUpgrade", {540, 150}, {-220, 420});
+    upgradeObject.SetActive(false);  // wired before it wakes
+    engine::ui::Button& buy = LabelledButton(upgradeObject, "ChargeSpeedUpgradeButton", "",
+                                             {0, 0}, {540, 150}, {0.2f, 0.55f, 0.9f, 1.0f}, 44);
+    engine::ui::Text* level = buy.GetGameObject().FindInChildren("Label")->GetComponent<engine::ui::Text>();
+    level->GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition({0, 30});
+    engine::ui::Text& price = Label(buy.GetGameObject(), "Price", "", {0, -35}, 44, {520, 60});
+    auto& upgrade = upgradeObject.AddComponent<IncrementalButton>();
+    upgrade.m_IncrementalData = m_ChargeSpeedUpgrade;
+    upgrade.m_CurrenyManager = m_CurrencyManager;
+    upgrade.m_IncrementButton = engine::Handle<engine::ui::Button>(&buy);
+    upgrade.m_StepDisplay = engine::Handle<engine::ui::Text>(level);
+    upgrade.m_StepFormatting = "FIRE RATE LV {0}";
+    upgrade.m_PriceDisplay = engine::Handle<engine::ui::Text>(&price);
+    // A bought step shows at once: its price and whether the coins pay for the next.
+    upgrade.m_OnIncremented.Add([&upgrade](bool) { upgrade.Refresh(); });
+    upgradeObject.SetActive(true);
   }
   if (m_OnlineWidgets) {
     m_OnlineWidgets->CreateHomeWidgets(homeObject, [menu = engine::Handle<MainMenuScreen>(this)] {

@@ -26,6 +26,9 @@ class IPlayerShieldManager;
 namespace platform {
 class IAdvertising;
 }
+namespace foundation {
+class IncrementalData;
+}
 
 namespace home {
 
@@ -86,6 +89,8 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
   IDioramaManager* m_DioramaManager = nullptr;
   IDioramaProgress* m_DioramaProgress = nullptr;
   ICurrencyManager* m_CurrencyManager = nullptr;
+  // The cannon's charge-speed upgrade sold on the home screen (none bound: no button).
+  foundation::IncrementalData* m_ChargeSpeedUpgrade = nullptr;
   const level::ITruePvpManager* m_TruePvpManager = nullptr;
   INavBarFeatures* m_NavBarFeatures = nullptr;
   foundation::UIFrame* m_UiFrame = nullptr;

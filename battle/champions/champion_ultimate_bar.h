@@ -1,8 +1,7 @@
 #pragma once
 // The HUD's ultimate parts: the bar that shows the ultimate's progress with the button that
-// starts aiming once it is ready, the full-screen area that aims it, and a stand-in for both
-// that a scripted player uses (it presses the button as soon as the ultimate is ready and aims
-// at the middle of the screen).
+// starts aiming once it is ready, the full-screen area that aims it, and the two together as
+// the game screen shows them.
 
 #include <functional>
 
@@ -71,6 +70,7 @@ class ChampionsUltimateAreaSelector final : public engine::ui::UIBehaviour,
 
   const char* TypeName() const override { return "ChampionsUltimateAreaSelector"; }
   ~ChampionsUltimateAreaSelector() override;
+  void OnDestroy() override;
   void Show(std::function<void(engine::Vector2)> onScreenDragged,
             std::function<void()> onUltimateActivated, std::function<void()> onUltimateCanceled);
 
@@ -84,31 +84,34 @@ class ChampionsUltimateAreaSelector final : public engine::ui::UIBehaviour,
   std::function<void(engine::Vector2)> m_OnScreenDragged;
   std::function<void()> m_OnUltimateActivated;
   std::function<void()> m_OnUltimateCanceled;
+  // The button the cancel handler was added to: it may go first (a child of this object).
+  engine::Handle<engine::ui::Button> m_ListenedCancelButton;
   engine::EventToken m_CancelToken = 0;
 };
 
-// The scripted player's ultimate button and aim: at the first frame the ultimate is ready
-// (while unlocked) it presses the button, and at the next one it aims at the given screen
-// position and releases. Frames, not the progress event, so that nothing starts in the middle
-// of the simulation's tick that made the kill.
-class ScriptedUltimateHud final : public engine::Component, public IUltimateHud {
+// The game screen's ultimate parts as a person uses them: the bar whose button
+// ("UltimateButton") acts once the ultimate is ready, and the full-screen aiming area
+// ("UltimateArea": a press or a drag aims, the release fires) with its cancel button. Build
+// makes them under a screen's root, hidden until a chunk state shows them.
+class UltimateHud final : public engine::Component, public IUltimateHud {
  public:
-  ScriptedUltimateHud(IChampionsManager& championsManager, engine::Vector2 aimPixel)
-      : m_ChampionsManager(championsManager), m_AimPixel(aimPixel) {}
+  static constexpr const char* kButtonName = "UltimateButton";
+  static constexpr const char* kAreaName = "UltimateArea";
 
-  void Update() override;
+  static UltimateHud& Build(engine::GameObject& screen, IChampionsManager* championsManager);
+
   void ShowNormalState(bool isUltimateUnlocked, std::function<void()> onUltimateTriggered) override;
   void ShowUltimate(std::function<void(engine::Vector2)> onScreenDragged,
                     std::function<void()> onUltimateActivated,
                     std::function<void()> onUltimateCanceled) override;
-  void HideUltimateSelector() override { m_OnUltimateActivated = nullptr; }
+  void HideUltimateSelector() override;
+
+  ChampionUltimateBar* Bar() const { return m_Bar.Get(); }
+  ChampionsUltimateAreaSelector* Selector() const { return m_Selector.Get(); }
 
  private:
-  IChampionsManager& m_ChampionsManager;
-  engine::Vector2 m_AimPixel;
-  std::function<void()> m_OnUltimateTriggered;
-  std::function<void(engine::Vector2)> m_OnScreenDragged;
-  std::function<void()> m_OnUltimateActivated;
+  engine::Handle<ChampionUltimateBar> m_Bar;
+  engine::Handle<ChampionsUltimateAreaSelector> m_Selector;
 };
 
 }  // namespace battle

@@ -27,6 +27,8 @@ namespace level {
 namespace {
 // Seconds of charging, summed over volleys, that fill the player's fever.
 constexpr int kPlayerFeverRequiredCharge = 8;
+// How far the carrier slides from the middle of the lane.
+constexpr float kPlayerMaxSideways = 4.0f;
 }  // namespace
 
 CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container& c,
@@ -55,6 +57,10 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
 
   auto* dispatcher = c.TryResolve<IGameEventsDispatcher>();
   fever.SetGameEventsDispatcher(dispatcher);
+  // The carrier reaches the lane's side gates and opponents (the lanes are ten wide, their side
+  // elements up to four off the middle): held to two, enemies walking down a side pass by its
+  // shots.
+  player.m_DefaultMaxMagnitudeX = kPlayerMaxSideways;
   player.SetGameEventsDispatcher(dispatcher);
   player.SetGameInput(out.input);
   player.SetCameraManager(c.TryResolve<ICameraManager>());

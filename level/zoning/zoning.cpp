@@ -264,6 +264,16 @@ void ZoningManager::SetZoning(ZoningData& zoning) {
   m_SetSinceLoad = true;
 }
 
+bool ZoningManager::SetZoning(const std::string& zoningName) {
+  if (!m_CurrentZoningDataContainer) return false;
+  for (ZoningData& zoning : m_CurrentZoningDataContainer->m_ZoningDatas) {
+    if (zoning.m_Name != zoningName) continue;
+    SetZoning(zoning);
+    return true;
+  }
+  return false;
+}
+
 void ZoningManager::Load(bool /*resetAnimationInstancing*/) {
   if (m_UseDebugZoning && m_DebugZoning) SetZoning(*m_DebugZoning);
   if (!m_CurrentZoning) return;

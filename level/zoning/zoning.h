@@ -163,6 +163,9 @@ class ZoningManager : public engine::Component {
 
   void Load(bool resetAnimationInstancing);
   void SetZoning(ZoningData& zoning);
+  // The current container's zoning of that name becomes current; false (nothing changed) when
+  // it has none of that name.
+  bool SetZoning(const std::string& zoningName);
   void LoadAtIndex(int index, bool resetAnimationInstancing);
   void SetRandomZoning();
   // The zoning of the player's level becomes the current one, unless a zoning was set from

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 #include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/pointer_events.h"
 #include "engine/ui/selectable.h"
 
 namespace battle {
@@ -50,6 +52,65 @@ TEST(UltimateBarTest, ShowsWholePercentAndIgnoresTheButtonUntilReady) {
   EXPECT_EQ(triggered, 1);
   bar.Init(false, nullptr);  // a champion without its ultimate: no bar
   EXPECT_FALSE(go.ActiveSelf());
+}
+
+// The game screen's parts as the chunk states drive them: the bar's button acts (and looks it)
+// only once the ultimate is ready, aiming hides the bar and shows the area, whose press aims
+// and whose release fires once; the cancel button cancels.
+TEST(UltimateHudTest, TheBarsButtonStartsAimingAndTheAreaAimsAndFires) {
+  ChampionsConfigs configs;
+  ChampionsManager manager(configs, nullptr);
+  engine::FrameLoop loop;
+  engine::GameObject& screen = loop.Scenes().CreateGameObject("GameScreen");
+  UltimateHud& hud = UltimateHud::Build(screen, &manager);
+  ChampionUltimateBar* bar = hud.Bar();
+  ChampionsUltimateAreaSelector* area = hud.Selector();
+  ASSERT_TRUE(bar && area);
+  EXPECT_EQ(bar->m_Button->GetGameObject().Name(), UltimateHud::kButtonName);
+  EXPECT_EQ(area->GetGameObject().Name(), UltimateHud::kAreaName);
+  EXPECT_FALSE(bar->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(area->GetGameObject().ActiveSelf());
+
+  int triggered = 0;
+  hud.ShowNormalState(true, [&triggered] { ++triggered; });
+  EXPECT_TRUE(bar->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(bar->m_Button->IsInteractable());
+  for (int i = 0; i < 40; ++i) manager.OnUnitKilledByChampion();
+  ASSERT_TRUE(manager.IsUltimateReady());
+  EXPECT_TRUE(bar->m_Button->IsInteractable());
+  EXPECT_EQ(bar->m_ProgressText->GetText(), "100 %");
+  bar->m_Button->Click();
+  EXPECT_EQ(triggered, 1);
+
+  std::vector<engine::Vector2> aims;
+  int activated = 0;
+  int canceled = 0;
+  hud.ShowUltimate([&aims](engine::Vector2 p) { aims.push_back(p); }, [&activated] { ++activated; },
+                   [&canceled] { ++canceled; });
+  EXPECT_FALSE(bar->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(area->GetGameObject().ActiveSelf());
+  engine::ui::PointerEventData press;
+  press.position = {540, 960};
+  area->OnPointerDown(press);
+  press.position = {600, 900};
+  area->OnPointerUp(press);
+  EXPECT_EQ(aims, (std::vector<engine::Vector2>{{540, 960}, {600, 900}}));
+  EXPECT_EQ(activated, 1);
+  hud.HideUltimateSelector();
+  EXPECT_FALSE(area->GetGameObject().ActiveSelf());
+
+  // Used: the bar comes back greyed; a second aiming is canceled with its button.
+  manager.OnUltimateUsed();
+  hud.ShowNormalState(true, [&triggered] { ++triggered; });
+  EXPECT_TRUE(bar->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(bar->m_Button->IsInteractable());
+  hud.ShowUltimate([](engine::Vector2) {}, [] {}, [&canceled] { ++canceled; });
+  area->m_CancelButton->Click();
+  EXPECT_EQ(canceled, 1);
+  // A champion without its ultimate shows no bar.
+  hud.ShowNormalState(false, nullptr);
+  EXPECT_FALSE(bar->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(area->GetGameObject().ActiveSelf());
 }
 
 TEST(UltimateBarTest, PercentFormat) {

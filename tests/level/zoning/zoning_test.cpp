@@ -118,5 +118,22 @@ TEST_F(ZoningManagerTest, BuildingsTakeTheFirstMaterialBeyondTheListAndGroundIsR
   EXPECT_EQ(current.m_GroundMaterial, "Ground0");
 }
 
+TEST_F(ZoningManagerTest, AZoningIsChosenByNameAndAnUnknownNameChangesNothing) {
+  manager->LoadAtIndex(0, false);
+  EXPECT_TRUE(manager->SetZoning("Z2"));
+  manager->Load(false);
+  ASSERT_NE(manager->CurrentZoning(), nullptr);
+  EXPECT_EQ(manager->CurrentZoning()->m_Name, "Z2");
+  EXPECT_EQ(env->CurrentType(), EnvironmentType::Desert);
+  // A name the zonings lack (a base of another theme) leaves the current one.
+  EXPECT_FALSE(manager->SetZoning("Zoning_Meadow"));
+  EXPECT_FALSE(manager->SetZoning(""));
+  EXPECT_EQ(manager->CurrentZoning()->m_Name, "Z2");
+  // Chosen from outside, the zoning is not replaced by the player's level's.
+  EXPECT_TRUE(manager->SetZoning("Z1"));
+  manager->SetZoningOfPlayerLevel();
+  EXPECT_EQ(manager->CurrentZoning()->m_Name, "Z1");
+}
+
 }  // namespace
 }  // namespace level
