@@ -105,6 +105,9 @@ class GameControllerBridge : public engine::Component,
   void UnloadUnitAnimationsAndResetUnitDatas();
   void ResetPool();
   void Reset();
+  // The level is over (the game is back home): the idle bodies beyond the pool's first fill
+  // are destroyed, so that what a level's peak made does not stay for the rest of the session.
+  void ReleaseIdleBodies();
   void InitializeMovementController();
 
   // IGameControllerBridge
@@ -164,6 +167,7 @@ class GameControllerBridge : public engine::Component,
   const level::ICameraManager* m_CameraManager;
   level::IGameEventsDispatcher* m_GameEventsDispatcher;
   engine::EventToken m_StartChunkToken = 0;
+  engine::EventToken m_PhaseToken = 0;
   const engine::Transform* m_PlayerLine = nullptr;
   const IPlayerContainer* m_PlayerContainer = nullptr;
   IChunkActivation* m_ChunkActivation = nullptr;

@@ -108,6 +108,24 @@ class GameControllerPool {
     m_PooledEntities.push_back(entity);
   }
 
+  // Destroys the idle entities beyond the first `keep` (the oldest idle are kept); entities in
+  // use are their owner's business. What a level's peak made is given back this way.
+  void Trim(std::size_t keep) {
+    RingQueue<engine::Handle<T>> kept;
+    while (!m_PooledEntities.empty()) {
+      engine::Handle<T> h = m_PooledEntities.front();
+      m_PooledEntities.pop_front();
+      T* e = h.Get();
+      if (!e) continue;
+      if (kept.size() < keep) {
+        kept.push_back(h);
+      } else {
+        m_Scenes->Destroy(&e->GetGameObject());
+      }
+    }
+    m_PooledEntities = std::move(kept);
+  }
+
   // Destroys the idle entities; entities in use are their owner's business.
   void Reset() {
     m_PooledEntities.ForEach([this](engine::Handle<T>& h) {
