@@ -54,6 +54,9 @@ void GameControllerBridge::Awake() {
         m_GameEventsDispatcher->OnStartChunk.Add([this](level::LevelChunk* c) { OnChunkStarted(c); });
     m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add([this](level::GamePhase phase) {
       if (phase == level::GamePhase::MAIN_MENU) ReleaseIdleBodies();
+      if (phase == level::GamePhase::GAME && m_MobBridgePool) {
+        m_MobBridgePool->Prewarm(static_cast<std::size_t>(std::max(m_LevelPoolPrewarm, 0)));
+      }
     });
   }
 }

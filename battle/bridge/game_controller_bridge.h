@@ -71,6 +71,8 @@ class GameControllerBridge : public engine::Component,
   MobDefinition m_AllyNormalUnitDefinition, m_AllyGiantUnitDefinition, m_AllyStrongerUnitDefinition,
       m_EnemyNormalUnitDefinition, m_EnemyGiantUnitDefinition, m_ZombieUnitDefinition;
   int m_MaxUnitLimit = 1500;
+  // Idle mob bodies made when a level starts to play (and given back when it is over).
+  int m_LevelPoolPrewarm = 256;
   // Makes one mob body (the mob template) under the pool's object; the default builds an
   // object with a MobBridge and its sprite visual.
   MobBridgePool::Instantiator m_MobTemplate;
@@ -107,6 +109,7 @@ class GameControllerBridge : public engine::Component,
   void Reset();
   // The level is over (the game is back home): the idle bodies beyond the pool's first fill
   // are destroyed, so that what a level's peak made does not stay for the rest of the session.
+  // When a level starts to play (its GAME phase) the pool is filled to m_LevelPoolPrewarm.
   void ReleaseIdleBodies();
   void InitializeMovementController();
 

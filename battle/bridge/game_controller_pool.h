@@ -87,6 +87,17 @@ class GameControllerPool {
     }
   }
 
+  // Makes idle entities until `count` are idle, so that a level's first spawns take bodies
+  // made before it plays instead of making them inside its frames.
+  void Prewarm(std::size_t count) {
+    while (m_PooledEntities.size() < count) {
+      T* entity = InstantiateEntity();
+      if (!entity) return;
+      entity->GetGameObject().SetActive(false);
+      m_PooledEntities.push_back(entity);
+    }
+  }
+
   // The oldest idle entity, or a new one when none is idle; activated. Null only when the
   // instantiator fails.
   T* GetEntityFromPool() {
