@@ -1,12 +1,14 @@
 #include "home/diorama_world_controller.h"
 
 #include <cmath>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/localization/i_localization.h"
@@ -350,7 +352,7 @@ int DioramaWorldController::CurrentDioramaIndex() const {
 DioramaController* DioramaWorldController::FindDiorama(int dioramaIndex) const {
   auto it = m_DioramasInstantiatedIndex.find(dioramaIndex);
   if (it == m_DioramasInstantiatedIndex.end()) return nullptr;
-  return m_DioramaControllers[it->second].Get();
+  return it->second.Get();
 }
 
 DioramaController& DioramaWorldController::CurrentDiorama() {
@@ -399,7 +401,7 @@ DioramaController& DioramaWorldController::InitializeDioramaIfNeeded(int diorama
   t.SetLocalPosition(t.LocalPosition() +
                      t.LocalRotation() * (m_DioramaWorldOffset *
                                           static_cast<float>(dioramaIndex - m_OriginDioramaId)));
-  m_DioramasInstantiatedIndex[dioramaIndex] = m_DioramaControllers.size();
+  m_DioramasInstantiatedIndex[dioramaIndex] = &base;
   m_DioramaControllers.emplace_back(&base);
   if (DioramaConstructionSequence* panel = m_ConstructionPanel.Get()) {
     if (auto* sequence = base.m_DioramaAnimationSequenceController.Get()) {
@@ -429,14 +431,37 @@ void DioramaWorldController::UpdateActiveDioramas() {
   const Vector3 now =
       camera->m_CameraHolderTransform.Get() ? camera->m_CameraHolderTransform.Get()->Position() : target;
   const int current = CurrentDioramaIndex();
-  for (const auto& [index, position] : m_DioramasInstantiatedIndex) {
-    DioramaController* base = m_DioramaControllers[position].Get();
-    if (!base) continue;
+  // A base out of sight is released, not kept asleep: a player who completes bases one after
+  // the other would otherwise carry every base built so far.
+  bool released = false;
+  for (auto it = m_DioramasInstantiatedIndex.begin(); it != m_DioramasInstantiatedIndex.end();) {
+    DioramaController* base = it->second.Get();
+    if (!base) {
+      it = m_DioramasInstantiatedIndex.erase(it);
+      released = true;
+      continue;
+    }
     const Vector3 p = base->GetTransform().Position();
     const bool near = Vector3::Distance(p, target) <= m_ActiveDistance ||
                       Vector3::Distance(p, now) <= m_ActiveDistance;
-    const bool active = index == current || near;
-    if (base->GetGameObject().ActiveSelf() != active) base->GetGameObject().SetActive(active);
+    if (it->first != current && !near) {
+      Scenes().Destroy(&base->GetGameObject());
+      it = m_DioramasInstantiatedIndex.erase(it);
+      released = true;
+      continue;
+    }
+    if (!base->GetGameObject().ActiveSelf()) base->GetGameObject().SetActive(true);
+    ++it;
+  }
+  if (released) {
+    std::erase_if(m_DioramaControllers, [this](const engine::Handle<DioramaController>& h) {
+      const DioramaController* base = h.Get();
+      if (!base) return true;
+      for (const auto& [index, kept] : m_DioramasInstantiatedIndex) {
+        if (kept.Get() == base) return false;
+      }
+      return true;
+    });
   }
 }
 

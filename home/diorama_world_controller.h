@@ -136,7 +136,8 @@ class DioramaCompletedCelebrationSequence : public engine::Component {
 class DioramaWorldController : public engine::Component {
  public:
   engine::Vector3 m_DioramaWorldOffset{60.0f, 0.0f, 0.0f};
-  // Bases farther than this from the camera's place and target are deactivated.
+  // Bases farther than this from the camera's place and target are destroyed (but the
+  // player's own): they are built again from the progress when the camera comes back.
   float m_ActiveDistance = 90.0f;
   engine::Handle<engine::Transform> m_DioramasRoot;
   engine::Handle<DioramaCameraController> m_DioramaCameraController;
@@ -196,8 +197,9 @@ class DioramaWorldController : public engine::Component {
   bool IsPvpOn() const;
   void UpdateActiveDioramas();
 
+  // The instantiated bases, in the order they were made, and by base index.
   std::vector<engine::Handle<DioramaController>> m_DioramaControllers;
-  std::map<int, std::size_t> m_DioramasInstantiatedIndex;
+  std::map<int, engine::Handle<DioramaController>> m_DioramasInstantiatedIndex;
   int m_OriginDioramaId = -1;
   std::vector<std::function<void()>> m_Unsubscribe;
 };

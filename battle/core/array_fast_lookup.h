@@ -3,8 +3,11 @@
 // removing moves the last element into the hole. Every simulation pass iterates one of
 // these by index, so its order (insertion order, disturbed only by swap-removal) decides
 // the order of fights, touches and targeting: the behaviour below is part of the results.
+// The map's nodes come from a pool of the lookup's own, so that adding an element after one
+// was removed reuses its node: a battle whose crowd keeps its size allocates nothing.
 
 #include <cassert>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -74,7 +77,8 @@ class ArrayFastLookup {
 
  private:
   std::vector<T*> m_Array;
-  std::unordered_map<const T*, int> m_ElementToIndex;
+  std::pmr::unsynchronized_pool_resource m_Nodes;
+  std::pmr::unordered_map<const T*, int> m_ElementToIndex{&m_Nodes};
   int m_Count = 0;
   int m_Capacity = 0;
 };

@@ -283,11 +283,8 @@ void AnimatorStateMachine::Step(int layer, float dt, std::vector<AnimationEvent>
 
   // Clip positions (normalised, 0..1) that send something, in time order; the end event
   // comes last at 1 when the clip does not send it itself.
-  struct Mark {
-    float at;
-    const AnimationEventData* event;
-  };
-  std::vector<Mark> marks;
+  std::vector<Mark>& marks = m_Marks;
+  marks.clear();
   for (const auto& e : s.events) {
     float at = s.length > 0.0f ? e.time / s.length : 0.0f;
     at = at < 0.0f ? 0.0f : (at > 1.0f ? 1.0f : at);

@@ -109,6 +109,11 @@ class AnimatorStateMachine {
     std::uint64_t ends = 0;
     std::uint64_t entries = 0;
   };
+  // A clip position (normalised, 0..1) that sends an event; null: the end event.
+  struct Mark {
+    float at;
+    const AnimationEventData* event;
+  };
 
   int Param(std::string_view name, AnimatorParameterType type) const;
   int Param(int id, AnimatorParameterType type) const;
@@ -119,6 +124,8 @@ class AnimatorStateMachine {
   std::shared_ptr<const AnimatorController> m_Controller;
   std::vector<ParamValue> m_Values;
   std::vector<LayerState> m_Layers;
+  // The marks of the state being stepped, kept so that a step allocates nothing.
+  std::vector<Mark> m_Marks;
   float m_Speed = 1.0f;
   EventSink m_Sink;
 };

@@ -516,8 +516,12 @@ void SceneManager::Call(Component& c, void (Component::*fn)(), const char* what)
 void SceneManager::RunPendingStarts() {
   // Components made by a Start also start before the frame's updates (bounded rounds).
   for (int round = 0; round < 8 && !m_PendingStart.empty(); ++round) {
-    std::vector<Handle<Component>> list = std::move(m_PendingStart);
-    m_PendingStart.clear();
+    // The queue is swapped with a spare list, so that Starts that queue more fill the queue
+    // again, and both lists keep their storage from frame to frame (a call from inside a Start
+    // takes the spare and gives back its own).
+    std::vector<Handle<Component>> list = std::move(m_SpareStartList);
+    list.clear();
+    list.swap(m_PendingStart);
     for (auto& h : list) {
       Component* c = h.Get();
       if (!c) continue;
@@ -527,6 +531,8 @@ void SceneManager::RunPendingStarts() {
       Call(*c, &Component::Start, "Start");
       if (h) Relist(*c);
     }
+    list.clear();
+    m_SpareStartList = std::move(list);
   }
 }
 

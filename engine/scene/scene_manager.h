@@ -237,6 +237,7 @@ class SceneManager {
   std::uint64_t m_LastOrder = 0;
   int m_IterationDepth = 0;
   std::vector<Handle<Component>> m_PendingStart;
+  std::vector<Handle<Component>> m_SpareStartList;
   std::vector<Handle<Object>> m_PendingDestroy;
   std::size_t m_ObjectCount = 0;
   bool m_ShuttingDown = false;

@@ -411,18 +411,35 @@ TEST_F(Road, BasesArePlacedByTheOffsetFromTheFirstOne) {
   EXPECT_EQ(world->FindDiorama(5)->GetTransform().Position(), (engine::Vector3{60.0f, 0.0f, 0.0f}));
 }
 
-TEST_F(Road, BasesFarFromTheCameraAreDisabledButTheCurrentOneStays) {
+TEST_F(Road, BasesFarFromTheCameraAreReleasedButTheCurrentOneStays) {
   Build(0, 0, 0);
+  ASSERT_NE(world->m_DioramasRoot.Get(), nullptr);
+  const engine::GameObject* dioramas = &world->m_DioramasRoot.Get()->GetGameObject();
   for (int i = 1; i <= 6; ++i) world->TransitionCameraToDiorama(i);
   Seconds(3.0f);
-  // The camera looks at base 6: bases 5 and 6 are near; 0 is the player's.
+  // The camera looks at base 6: bases 5 and 6 are near; 0 is the player's. The others are
+  // gone from the scene, not kept asleep.
   for (int i = 0; i <= 6; ++i) {
-    EXPECT_EQ(world->FindDiorama(i)->GetGameObject().ActiveSelf(), i == 0 || i >= 5) << i;
+    EXPECT_EQ(world->FindDiorama(i) != nullptr, i == 0 || i >= 5) << i;
   }
-  world->TransitionCameraToDiorama(0);
+  EXPECT_EQ(dioramas->ChildCount(), 3u);
+  EXPECT_EQ(world->Dioramas().size(), 3u);
+  // Coming back builds a released base again, in its place.
+  world->TransitionCameraToDiorama(1);
   Seconds(3.0f);
+  ASSERT_NE(world->FindDiorama(1), nullptr);
+  EXPECT_EQ(world->FindDiorama(1)->GetTransform().Position(), (engine::Vector3{60.0f, 0.0f, 0.0f}));
   EXPECT_TRUE(world->FindDiorama(1)->GetGameObject().ActiveSelf());
-  EXPECT_FALSE(world->FindDiorama(6)->GetGameObject().ActiveSelf());
+  EXPECT_EQ(world->FindDiorama(6), nullptr);
+  // However often the camera goes back and forth, the world holds the same bases.
+  const std::size_t objects = world->Scenes().ObjectCount();
+  for (int round = 0; round < 3; ++round) {
+    world->TransitionCameraToDiorama(6);
+    Seconds(3.0f);
+    world->TransitionCameraToDiorama(1);
+    Seconds(3.0f);
+  }
+  EXPECT_EQ(world->Scenes().ObjectCount(), objects);
 }
 
 // ---- build trigger ----
