@@ -64,7 +64,7 @@ struct WorldSnapshot {
   // A short-lived picture in the world: a puff where a unit died, a flash where a gate copied
   // one, the sparks of a particle system.
   struct Effect {
-    enum class Kind { Puff, Spark };
+    enum class Kind { Puff, Spark, Star };
     Kind kind = Kind::Spark;
     engine::Vector3 position;
     float size = 1.0f;   // world units
@@ -124,6 +124,8 @@ struct BaseWorldSnapshot {
   std::vector<Segment> segments;
   std::vector<Flag> flags;
   std::vector<Counter> counters;
+  // The celebration's stars and the repairs' sparks.
+  std::vector<WorldSnapshot::Effect> effects;
 };
 
 BaseWorldSnapshot CollectBases(const engine::SceneManager& scenes);

@@ -143,6 +143,12 @@ void BuildSegment(DioramaController& base, engine::Transform& holder, int s, int
 
   engine::GameObject& damage = Child(seg, "DamageFx");
   engine::GameObject& repair = Child(seg, "RepairFx");
+  auto& sparks = repair.AddComponent<engine::ParticleSystem>();
+  sparks.sprite = "spark";
+  sparks.size = 70.0f;
+  sparks.color = engine::Color{0.55f, 0.95f, 1.0f, 1.0f};
+  sparks.startLifetime = 1.5f;  // gone before the repair's last wait ends
+  sparks.maxParticles = DioramaVisualSegment::kRepairSparks * 2;
   repair.SetActive(false);
 
   view.m_BuildingFillProgress = &fill;
