@@ -664,7 +664,7 @@ void CollectBase(const home::DioramaController& base, BaseWorldSnapshot& out) {
   out.groundColors.push_back(Mix(MaterialColor(groundMaterial), Color{0.30f, 0.45f, 0.25f}, 0.6f));
   auto flag = [&](const home::DioramaPvpFlag* f, bool ground) {
     if (f && f->IsShown() && f->GetGameObject().ActiveInHierarchy()) {
-      out.flags.push_back({f->GetTransform().Position(), f->AvatarSprite(), ground});
+      out.flags.push_back({f->GetTransform().Position(), f->AvatarSprite(), ground, f->PlantedAmount()});
     }
   };
   for (const home::DioramaPvpFlag* f : base.GetSegmentFlags()) flag(f, false);
@@ -753,8 +753,12 @@ void DrawBasesShaded(const BaseWorldSnapshot& bases, const Projector& project,
     }
   }
   for (const BaseWorldSnapshot::Flag& f : bases.flags) {
-    Standing(project, sprites.flag, f.position, 2.2f, 3.0f, 0.0f,
-             f.onGround ? Color{0.30f, 0.55f, 0.95f} : Color{0.90f, 0.20f, 0.20f}, out);
+    // Planting drops it in from above, fading in; pulling lifts it out the same way.
+    const float planted = std::clamp(f.planted, 0.0f, 1.0f);
+    Color tint = f.onGround ? Color{0.30f, 0.55f, 0.95f} : Color{0.90f, 0.20f, 0.20f};
+    tint.a = 0.25f + 0.75f * planted;
+    Standing(project, sprites.flag, f.position + Vector3{0.0f, (1.0f - planted) * 6.0f, 0.0f}, 2.2f, 3.0f, 0.0f,
+             tint, out);
   }
   DrawEffects(bases.effects, project, sprites, out);
   for (const BaseWorldSnapshot::Counter& c : bases.counters) {

@@ -113,6 +113,7 @@ struct BaseWorldSnapshot {
     engine::Vector3 position;
     std::string avatar;
     bool onGround = false;
+    float planted = 1.0f;  // 0 above the base, 1 in the ground (its clips move it)
   };
   struct Counter {
     engine::Vector2 screen;  // pixels
