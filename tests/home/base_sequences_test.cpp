@@ -661,9 +661,6 @@ TEST_F(Viewer, ClosingReturnsToThePlayersBaseAndReopeningStartsThere) {
   EXPECT_EQ(viewer->SelectedDiorama(), 1);
 }
 
-}  // namespace
-}  // namespace home
-
 // The celebration is a clip on the celebration's own animator: it bursts its stars when it
 // starts, and the sequence goes on at the clip's end event, not after a wait of its own. An
 // animator held still holds the sequence with it.
@@ -694,3 +691,6 @@ TEST_F(Road, TheCelebrationClipBurstsAndItsEndEventMovesTheSequenceOn) {
   EXPECT_EQ(std::count(ends.begin(), ends.end(), DioramaCompletedCelebrationSequence::kCelebrationState), 1);
   EXPECT_FALSE(celebration.Confetti()->IsAlive());  // the stars are gone with the clip
 }
+
+}  // namespace
+}  // namespace home
