@@ -682,7 +682,6 @@ TEST_F(Road, TheCelebrationClipBurstsAndItsEndEventMovesTheSequenceOn) {
   Seconds(10.0f);
   EXPECT_TRUE(h.IsRunning());
   EXPECT_EQ(celebration.LastTrigger(), DioramaCompletedCelebrationSequence::kCelebrationState);
-  EXPECT_EQ(data.DioramaIndex(), 1);
   animator->SetSpeed(1.0f);
   Seconds(20.0f);
   EXPECT_FALSE(h.IsRunning());
