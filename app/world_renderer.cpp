@@ -320,6 +320,29 @@ int DirectionForAngle(float angle) {
 
 namespace {
 
+WorldSprites::Region EffectSprite(const WorldSprites& sprites, WorldSnapshot::Effect::Kind kind) {
+  switch (kind) {
+    case WorldSnapshot::Effect::Kind::Puff: return sprites.puff;
+    case WorldSnapshot::Effect::Kind::Star: return sprites.star ? sprites.star : sprites.spark;
+    case WorldSnapshot::Effect::Kind::Spark: break;
+  }
+  return sprites.spark;
+}
+
+void DrawEffects(const std::vector<WorldSnapshot::Effect>& effects, const Projector& project,
+                 const WorldSprites& sprites, engine::render::DrawList& out) {
+  for (const WorldSnapshot::Effect& e : effects) {
+    const Projected p = project(e.position);
+    const auto* region = EffectSprite(sprites, e.kind);
+    if (!p.visible || !region) continue;
+    // Grows as it fades.
+    const float size = e.size * p.pixelsPerUnit * (0.6f + e.age * 0.8f);
+    Color c = e.color;
+    c.a *= std::clamp(1.0f - e.age, 0.0f, 1.0f);
+    out.AddSprite(*region, engine::Rect{p.at.x - size * 0.5f, p.at.y - size * 0.3f, size, size}, c);
+  }
+}
+
 // A sprite standing on the ground at `foot`, facing the camera: `width` and `height` world
 // units, its bottom `sink` of its height below the foot (where its shadow is drawn).
 void Standing(const Projector& project, const engine::render::AtlasRegion* region, Vector3 foot,
@@ -555,18 +578,7 @@ void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
     const Color tint = u.dead ? Color{0.55f, 0.55f, 0.55f, 0.5f} : Color::White();
     out.AddSprite(*region, engine::Rect{d.at.x - w * 0.5f, d.at.y - h * 0.1f, w, h}, tint);
   }
-  if (sprites) {
-    for (const WorldSnapshot::Effect& e : world.effects) {
-      const Projected p = project(e.position);
-      const auto* region = e.kind == WorldSnapshot::Effect::Kind::Puff ? sprites->puff : sprites->spark;
-      if (!p.visible || !region) continue;
-      // Grows as it fades.
-      const float size = e.size * p.pixelsPerUnit * (0.6f + e.age * 0.8f);
-      Color c = e.color;
-      c.a *= std::clamp(1.0f - e.age, 0.0f, 1.0f);
-      out.AddSprite(*region, engine::Rect{p.at.x - size * 0.5f, p.at.y - size * 0.3f, size, size}, c);
-    }
-  }
+  if (sprites) DrawEffects(world.effects, project, *sprites, out);
   if (world.hasCannon) {
     const Projected base = project(world.cannon);
     if (base.visible && sprites && sprites->carrier && sprites->cannon) {
@@ -606,6 +618,14 @@ Color MaterialColor(const std::string& material) {
   return Mix(c, Color{0.55f, 0.55f, 0.55f}, 0.35f);
 }
 
+void CollectParticles(const engine::ParticleSystem* particles, WorldSnapshot::Effect::Kind kind,
+                      std::vector<WorldSnapshot::Effect>& out) {
+  if (!particles || !particles->GetGameObject().ActiveInHierarchy()) return;
+  for (const engine::Particle& p : particles->Particles()) {
+    out.push_back({kind, p.position, particles->size * 0.02f, p.NormalizedAge(), particles->color});
+  }
+}
+
 void CollectBase(const home::DioramaController& base, BaseWorldSnapshot& out) {
   out.grounds.push_back(base.GetTransform().Position());
   const auto* number = dynamic_cast<const home::NumberDioramaController*>(&base);
@@ -631,6 +651,9 @@ void CollectBase(const home::DioramaController& base, BaseWorldSnapshot& out) {
         seg.position = piece->GetTransform().Position();
       }
     }
+    if (const engine::GameObject* fx = view.m_RepairBuildingParticle.Get()) {
+      CollectParticles(fx->GetComponent<engine::ParticleSystem>(), WorldSnapshot::Effect::Kind::Spark, out.effects);
+    }
     if (groundMaterial.empty()) groundMaterial = view.m_MatActive;
     out.segments.push_back(seg);
     if (view.IsHudShown() && view.HudScale() > 0.0f) {
@@ -641,7 +664,7 @@ void CollectBase(const home::DioramaController& base, BaseWorldSnapshot& out) {
   out.groundColors.push_back(Mix(MaterialColor(groundMaterial), Color{0.30f, 0.45f, 0.25f}, 0.6f));
   auto flag = [&](const home::DioramaPvpFlag* f, bool ground) {
     if (f && f->IsShown() && f->GetGameObject().ActiveInHierarchy()) {
-      out.flags.push_back({f->GetTransform().Position(), f->AvatarSprite(), ground});
+      out.flags.push_back({f->GetTransform().Position(), f->AvatarSprite(), ground, f->PlantedAmount()});
     }
   };
   for (const home::DioramaPvpFlag* f : base.GetSegmentFlags()) flag(f, false);
@@ -660,6 +683,9 @@ BaseWorldSnapshot CollectBases(const engine::SceneManager& scenes) {
       for (const auto& handle : world->Dioramas()) {
         const home::DioramaController* base = handle.Get();
         if (base && base->GetGameObject().ActiveInHierarchy()) CollectBase(*base, out);
+      }
+      if (const home::DioramaCompletedCelebrationSequence* celebration = world->m_Celebration.Get()) {
+        CollectParticles(celebration->Confetti(), WorldSnapshot::Effect::Kind::Star, out.effects);
       }
     }
   }
@@ -727,9 +753,14 @@ void DrawBasesShaded(const BaseWorldSnapshot& bases, const Projector& project,
     }
   }
   for (const BaseWorldSnapshot::Flag& f : bases.flags) {
-    Standing(project, sprites.flag, f.position, 2.2f, 3.0f, 0.0f,
-             f.onGround ? Color{0.30f, 0.55f, 0.95f} : Color{0.90f, 0.20f, 0.20f}, out);
+    // Planting drops it in from above, fading in; pulling lifts it out the same way.
+    const float planted = std::clamp(f.planted, 0.0f, 1.0f);
+    Color tint = f.onGround ? Color{0.30f, 0.55f, 0.95f} : Color{0.90f, 0.20f, 0.20f};
+    tint.a = 0.25f + 0.75f * planted;
+    Standing(project, sprites.flag, f.position + Vector3{0.0f, (1.0f - planted) * 6.0f, 0.0f}, 2.2f, 3.0f, 0.0f,
+             tint, out);
   }
+  DrawEffects(bases.effects, project, sprites, out);
   for (const BaseWorldSnapshot::Counter& c : bases.counters) {
     const int pixels = std::clamp(static_cast<int>(48.0f * c.scale), 10, 96);
     Plate(sprites, c.text, {c.screen.x, c.screen.y + static_cast<float>(pixels) * 0.65f}, pixels, out);

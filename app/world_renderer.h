@@ -64,7 +64,7 @@ struct WorldSnapshot {
   // A short-lived picture in the world: a puff where a unit died, a flash where a gate copied
   // one, the sparks of a particle system.
   struct Effect {
-    enum class Kind { Puff, Spark };
+    enum class Kind { Puff, Spark, Star };
     Kind kind = Kind::Spark;
     engine::Vector3 position;
     float size = 1.0f;   // world units
@@ -113,6 +113,7 @@ struct BaseWorldSnapshot {
     engine::Vector3 position;
     std::string avatar;
     bool onGround = false;
+    float planted = 1.0f;  // 0 above the base, 1 in the ground (its clips move it)
   };
   struct Counter {
     engine::Vector2 screen;  // pixels
@@ -124,6 +125,8 @@ struct BaseWorldSnapshot {
   std::vector<Segment> segments;
   std::vector<Flag> flags;
   std::vector<Counter> counters;
+  // The celebration's stars and the repairs' sparks.
+  std::vector<WorldSnapshot::Effect> effects;
 };
 
 BaseWorldSnapshot CollectBases(const engine::SceneManager& scenes);

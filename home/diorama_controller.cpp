@@ -7,6 +7,7 @@
 #include "engine/anim/tween_manager.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
@@ -285,6 +286,24 @@ engine::Routine DioramaVisualSegment::WaitForProgressAnimation(float progress) {
       [this, progress] { return std::fabs(currentProgress - progress) <= kEpsilon; }};
 }
 
+// Sparks rise around the building and fade out while it jumps back to health.
+void DioramaVisualSegment::PlayRepairEffect() {
+  engine::GameObject* fx = m_RepairBuildingParticle.Get();
+  engine::ParticleSystem* sparks = fx ? fx->GetComponent<engine::ParticleSystem>() : nullptr;
+  if (!sparks) return;
+  fx->SetActive(true);
+  const engine::Transform* building = BuildingTransform();
+  const Vector3 centre = building ? building->Position() : fx->GetTransform().Position();
+  constexpr float kTau = 6.2831853f;
+  for (int i = 0; i < kRepairSparks; ++i) {
+    const float angle = kTau * static_cast<float>(i) / static_cast<float>(kRepairSparks);
+    engine::ParticleSystem::EmitParams p;
+    p.position = centre + Vector3{std::cos(angle) * 2.0f, 0.3f, std::sin(angle) * 2.0f};
+    p.velocity = {std::cos(angle) * 0.6f, 2.5f + static_cast<float>(i % 3) * 0.8f, std::sin(angle) * 0.6f};
+    sparks->Emit(p, 1);
+  }
+}
+
 engine::Routine DioramaVisualSegment::Repair() {
   if (m_TruePvpManager && m_TruePvpManager->IsFeatureEnabled()) {
     ShowDamage(false);
@@ -295,6 +314,7 @@ engine::Routine DioramaVisualSegment::Repair() {
   if (!m_RepairBuildingParticle.Get()) {
     engine::log::Error("Repair Fx not found");
   } else {
+    PlayRepairEffect();
     ++m_RepairEffectsPlayed;
   }
   BuildingJump();

@@ -130,6 +130,7 @@ class DioramaVisualSegment : public engine::Component {
   int StolenResourcesPlayed() const { return m_StolenResourcesPlayed; }
   int CompletionEffectsPlayed() const { return m_CompletionEffectsPlayed; }
   int RepairEffectsPlayed() const { return m_RepairEffectsPlayed; }
+  static constexpr int kRepairSparks = 24;
   bool InProgressEffectPlaying() const { return m_InProgressEffect; }
   float FillAmount() const;
   bool IsFlat() const;
@@ -140,6 +141,8 @@ class DioramaVisualSegment : public engine::Component {
   void SetActiveSurroundings(bool animate);
   void SetLockedSurroundings();
   void BuildingJump();
+  // The repair effect's burst, when the effect object carries a particle system.
+  void PlayRepairEffect();
   void PlaceHud();
   void SetHudText() { m_ProgressText = std::to_string(m_RemainingResources); }
   bool IsBuildingTweening() const;

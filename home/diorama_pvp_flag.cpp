@@ -1,7 +1,10 @@
 #include "home/diorama_pvp_flag.h"
 
+#include <algorithm>
+
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/time/time.h"
 
 namespace home {
 
@@ -20,6 +23,7 @@ void DioramaPvpFlag::Show(const online::ReceivedAttackFlagData& attack, bool sho
 void DioramaPvpFlag::Show(const std::string& attackId, const std::string& avatar,
                           bool showShadow) {
   GetGameObject().SetActive(true);
+  m_Planted = 1.0f;
   m_AttackId = attackId;
   m_AvatarSprite = avatar;
   m_ShadowShown = showShadow;
@@ -42,9 +46,22 @@ void DioramaPvpFlag::AnimateNewAttack(
   StartCoroutine(PlantRoutine(attack, std::move(onAnimationComplete)));
 }
 
+engine::Routine DioramaPvpFlag::PlayClip(float seconds, float from, float to) {
+  m_Planted = from;
+  // Frame by frame rather than one wait, so that what is drawn moves with the clip; it ends
+  // on the frame its length is reached, as a wait of that length would.
+  float t = 0.0f;
+  do {
+    co_yield nullptr;
+    t += GetTime().DeltaTime();
+    m_Planted = seconds > 0.0f ? from + (to - from) * std::min(1.0f, t / seconds) : to;
+  } while (t < seconds);
+  m_Planted = to;
+}
+
 engine::Routine DioramaPvpFlag::PlantRoutine(
     online::NewReceivedAttack attack, std::function<void(const online::NewReceivedAttack&)> done) {
-  co_await engine::WaitForSeconds{m_InClipLength};
+  co_await PlayClip(m_InClipLength, 0.0f, 1.0f);
   m_PlayingClip.clear();
   co_await engine::WaitForSeconds{m_DelayBetweenFlagAnimationAndTooltip};
   if (done) done(attack);
@@ -61,7 +78,7 @@ void DioramaPvpFlag::AnimateRevenge(std::function<void()> onAnimationComplete) {
 }
 
 engine::Routine DioramaPvpFlag::PullRoutine(std::function<void()> done) {
-  co_await engine::WaitForSeconds{m_OutClipLength};
+  co_await PlayClip(m_OutClipLength, 1.0f, 0.0f);
   co_await engine::WaitForSeconds{m_DelayBetweenFlagAnimationAndTooltip};
   // The callback is kept aside: hiding the flag stops the routines of its object.
   std::function<void()> callback = std::move(done);

@@ -38,16 +38,22 @@ class DioramaPvpFlag : public engine::Component {
   bool ShadowShown() const { return m_ShadowShown; }
   // The clip playing now ("In", "Out"), empty when none.
   const std::string& PlayingClip() const { return m_PlayingClip; }
+  // How far the flag is in the ground: 0 held above the base before "In" (and after "Out"),
+  // 1 planted. The clips move it over their lengths; the drawing follows it.
+  float PlantedAmount() const { return m_Planted; }
 
  private:
   engine::Routine PlantRoutine(online::NewReceivedAttack attack,
                                std::function<void(const online::NewReceivedAttack&)> done);
   engine::Routine PullRoutine(std::function<void()> done);
+  // Moves PlantedAmount from `from` to `to` over `seconds` of the flag's frame time.
+  engine::Routine PlayClip(float seconds, float from, float to);
 
   std::string m_AttackId;
   std::string m_AvatarSprite;
   bool m_ShadowShown = false;
   std::string m_PlayingClip;
+  float m_Planted = 1.0f;
 };
 
 }  // namespace home

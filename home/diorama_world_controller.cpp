@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animator.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
@@ -141,6 +143,12 @@ void BuildSegment(DioramaController& base, engine::Transform& holder, int s, int
 
   engine::GameObject& damage = Child(seg, "DamageFx");
   engine::GameObject& repair = Child(seg, "RepairFx");
+  auto& sparks = repair.AddComponent<engine::ParticleSystem>();
+  sparks.sprite = "spark";
+  sparks.size = 70.0f;
+  sparks.color = engine::Color{0.55f, 0.95f, 1.0f, 1.0f};
+  sparks.startLifetime = 1.5f;  // gone before the repair's last wait ends
+  sparks.maxParticles = DioramaVisualSegment::kRepairSparks * 2;
   repair.SetActive(false);
 
   view.m_BuildingFillProgress = &fill;
@@ -247,10 +255,78 @@ void DioramaCompletedCelebrationSequence::Inject(engine::di::Container& c) {
   if (!m_UiFrame) m_UiFrame = c.TryResolve<foundation::UIFrame>();
 }
 
+void DioramaCompletedCelebrationSequence::Awake() {
+  EnsureClips();
+}
+
+void DioramaCompletedCelebrationSequence::EnsureClips() {
+  if (m_Animator.Get() && m_Confetti.Get()) return;
+  engine::GameObject& go = GetGameObject();
+  auto* animator = go.GetComponent<engine::anim::Animator>();
+  if (!animator) animator = &go.AddComponent<engine::anim::Animator>();
+  // An idle state, and one clip per trigger of the same name reached from any state; the
+  // celebration's clip bursts at its start.
+  const auto clip = [](const char* name, float length, bool burst) {
+    nlohmann::json state = {{"name", name}, {"length", std::max(0.0f, length)}};
+    if (burst) state["events"] = nlohmann::json::array({{{"time", 0.0f}, {"function", "OnCelebrationBurst"}}});
+    return state;
+  };
+  const nlohmann::json controller = {
+      {"parameters", nlohmann::json::array({{{"name", kCelebrationState}, {"type", "trigger"}},
+                                            {{"name", kHidePopupState}, {"type", "trigger"}}})},
+      {"defaultState", "Idle"},
+      {"states", nlohmann::json::array({{{"name", "Idle"}, {"length", 1.0f}, {"loop", true}},
+                                        clip(kCelebrationState, m_CelebrationClipLength, true),
+                                        clip(kHidePopupState, m_HidePopupClipLength, false)})},
+      {"transitions",
+       nlohmann::json::array(
+           {{{"from", "Any"}, {"to", kCelebrationState},
+             {"conditions", nlohmann::json::array({{{"parameter", kCelebrationState}, {"mode", "if"}}})}},
+            {{"from", "Any"}, {"to", kHidePopupState},
+             {"conditions", nlohmann::json::array({{{"parameter", kHidePopupState}, {"mode", "if"}}})}},
+            {{"from", kCelebrationState}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1.0f}},
+            {{"from", kHidePopupState}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1.0f}}})}};
+  animator->LoadController(controller);
+  engine::Handle<DioramaCompletedCelebrationSequence> self(this);
+  animator->AddEventHandler("OnCelebrationBurst", [self](const engine::anim::AnimationEvent&) {
+    if (DioramaCompletedCelebrationSequence* s = self.Get()) s->Burst();
+  });
+  m_Animator = animator;
+
+  auto* confetti = go.GetComponent<engine::ParticleSystem>();
+  if (!confetti) confetti = &go.AddComponent<engine::ParticleSystem>();
+  confetti->sprite = "star";
+  confetti->size = 60.0f;
+  confetti->color = engine::Color{1.0f, 0.85f, 0.25f, 1.0f};
+  confetti->startLifetime = std::max(0.2f, m_CelebrationClipLength);
+  confetti->maxParticles = kBurstParticles * 2;
+  m_Confetti = confetti;
+}
+
+// A ring of stars thrown up and out from the base, fading out as the clip plays.
+void DioramaCompletedCelebrationSequence::Burst() {
+  engine::ParticleSystem* confetti = m_Confetti.Get();
+  if (!confetti) return;
+  const engine::Vector3 centre = GetTransform().Position() + engine::Vector3{0.0f, 2.0f, 0.0f};
+  constexpr float kTau = 6.2831853f;
+  for (int i = 0; i < kBurstParticles; ++i) {
+    const float angle = kTau * static_cast<float>(i) / static_cast<float>(kBurstParticles);
+    const float speed = 4.0f + static_cast<float>(i % 4);
+    engine::ParticleSystem::EmitParams p;
+    p.position = centre;
+    p.velocity = {std::cos(angle) * speed, 3.0f + static_cast<float>(i % 3), std::sin(angle) * speed};
+    confetti->Emit(p, 1);
+  }
+}
+
 engine::Routine DioramaCompletedCelebrationSequence::Show(bool showTutorialPopup) {
   m_WasAcceptButtonPressed = false;
-  m_LastTrigger = "ShowCelebration";
-  co_await engine::WaitForSeconds{m_CelebrationClipLength};
+  m_LastTrigger = kCelebrationState;
+  EnsureClips();
+  if (engine::anim::Animator* animator = m_Animator.Get()) {
+    animator->SetTrigger(kCelebrationState);
+    co_await animator->WaitForStateEnd(kCelebrationState);
+  }
   if (!showTutorialPopup) co_return;
   m_LastTrigger = "ShowPopup";
   // The popup's accept button is the only way on: without a popup to show, nothing could
@@ -266,8 +342,11 @@ engine::Routine DioramaCompletedCelebrationSequence::Show(bool showTutorialPopup
   m_PopupWaiting = true;
   co_await engine::WaitUntil{[this] { return WasAcceptButtonPressed(); }};
   m_PopupWaiting = false;
-  m_LastTrigger = "HidePopup";
-  co_await engine::WaitForSeconds{m_HidePopupClipLength};
+  m_LastTrigger = kHidePopupState;
+  if (engine::anim::Animator* animator = m_Animator.Get()) {
+    animator->SetTrigger(kHidePopupState);
+    co_await animator->WaitForStateEnd(kHidePopupState);
+  }
 }
 
 void DioramaCompletedCelebrationSequence::ShowDioramaPresentation(int dioramaIndex) {

@@ -33,8 +33,12 @@
 #include "online/i_attack_flags_source.h"
 
 namespace engine {
+class ParticleSystem;
 class Transform;
+namespace anim {
+class Animator;
 }
+}  // namespace engine
 namespace foundation {
 class AssetLoader;
 class ILocalization;
@@ -102,8 +106,16 @@ class IConstructionRoadPresentations {
 };
 
 // The celebration of a completed base and the presentation of the next one (one in the scene).
+// Its clips play on an animator of its own object: the celebration bursts confetti over the
+// base (a particle system beside the animator, drawn by a window's renderer) and each clip's
+// end event resumes the sequence, so what the player sees and what the sequence waits on are
+// one clock.
 class DioramaCompletedCelebrationSequence : public engine::Component {
  public:
+  static constexpr const char* kCelebrationState = "ShowCelebration";
+  static constexpr const char* kHidePopupState = "HidePopup";
+  static constexpr int kBurstParticles = 48;
+
   // The clips' lengths; each clip's end event resumes the waits below.
   float m_CelebrationClipLength = 2.0f;
   float m_HidePopupClipLength = 0.5f;
@@ -113,6 +125,7 @@ class DioramaCompletedCelebrationSequence : public engine::Component {
   foundation::UIFrame* m_UiFrame = nullptr;
 
   void Inject(engine::di::Container& container) override;
+  void Awake() override;
 
   engine::Routine Show(bool showTutorialPopup);
   void ShowDioramaPresentation(int dioramaIndex);
@@ -124,8 +137,16 @@ class DioramaCompletedCelebrationSequence : public engine::Component {
   bool IsPopupWaiting() const { return m_PopupWaiting; }
   const std::string& NumberLabel() const { return m_DioramaNumberLabel; }
   const std::string& NameLabel() const { return m_DioramaNameLabel; }
+  engine::anim::Animator* GetAnimator() const { return m_Animator.Get(); }
+  engine::ParticleSystem* Confetti() const { return m_Confetti.Get(); }
 
  private:
+  // The animator and the confetti, made at Awake from the clip lengths above.
+  void EnsureClips();
+  void Burst();
+
+  engine::Handle<engine::anim::Animator> m_Animator;
+  engine::Handle<engine::ParticleSystem> m_Confetti;
   std::string m_LastTrigger;
   std::string m_DioramaNumberLabel;
   std::string m_DioramaNameLabel;

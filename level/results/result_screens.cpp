@@ -1,10 +1,14 @@
 #include "level/results/result_screens.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/time/time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
@@ -51,6 +55,11 @@ const std::string& ResultScreenBase::TitleText() const {
   return m_Title ? m_Title->GetText() : kNone;
 }
 
+const std::string& ResultScreenBase::ShownSummary() const {
+  static const std::string kNone;
+  return m_Summary ? m_Summary->GetText() : kNone;
+}
+
 void ResultScreenBase::SetupRows() {
   const LevelResultScreenProperties& result = Properties->Result;
   m_Rows = RowsFor(Kind(), result);
@@ -61,11 +70,7 @@ void ResultScreenBase::SetupRows() {
     m_Title->SetText(fmt::format("{} - {}", Kind() == ResultScreenKind::Success ? "Victory" : "Defeat",
                                  m_Rows.Title));
   }
-  std::string summary = fmt::format("Coins {}", result.CoinsReward);
-  if (m_Rows.Resources) summary += fmt::format("  Bricks {}", result.ResourcesReward);
-  if (m_Rows.Shields) summary += fmt::format("  Shields {}", result.ShieldsReward);
-  if (m_Rows.BoosterPacks) summary += fmt::format("  Packs {}", result.BoosterPacksReward);
-  if (m_Summary) m_Summary->SetText(summary);
+  if (m_Summary) m_Summary->SetText(SummaryText(0.0f));
   if (m_Rewards) {
     m_Rewards->ResetRewards();
     m_Rewards->SetupResourcesVisibility(m_Rows.Resources);
@@ -74,9 +79,29 @@ void ResultScreenBase::SetupRows() {
   }
 }
 
+std::string ResultScreenBase::SummaryText(float share) const {
+  const LevelResultScreenProperties& result = Properties->Result;
+  const auto rolled = [share](int amount) {
+    return share >= 1.0f ? amount : static_cast<int>(std::floor(static_cast<float>(amount) * std::max(0.0f, share)));
+  };
+  std::string summary = fmt::format("Coins {}", rolled(result.CoinsReward));
+  if (m_Rows.Resources) summary += fmt::format("  Bricks {}", rolled(result.ResourcesReward));
+  if (m_Rows.Shields) summary += fmt::format("  Shields {}", rolled(result.ShieldsReward));
+  if (m_Rows.BoosterPacks) summary += fmt::format("  Packs {}", rolled(result.BoosterPacksReward));
+  return summary;
+}
+
 engine::Routine ResultScreenBase::ShowRows() {
   const LevelResultScreenProperties& result = Properties->Result;
-  co_await engine::WaitForSeconds{m_StepSeconds};  // "ShowRewards"
+  // "ShowRewards": the counters roll up from 0 over the step and stand at the amounts earned
+  // when it ends.
+  float t = 0.0f;
+  do {
+    co_yield nullptr;
+    t += GetTime().DeltaTime();
+    if (m_Summary) m_Summary->SetText(SummaryText(m_StepSeconds > 0.0f ? t / m_StepSeconds : 1.0f));
+  } while (t < m_StepSeconds);
+  if (m_Summary) m_Summary->SetText(SummaryText(1.0f));
   if (m_Rewards) {
     home::RewardListParameters parameters;
     parameters.BonusRewardMultiplier = result.BonusRewardMultiplier;

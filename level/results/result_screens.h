@@ -65,6 +65,9 @@ class ResultScreenBase : public foundation::UIScreen<ResultScreenPropertiesHolde
   const ResultScreenRows& Rows() const { return m_Rows; }
   bool IsShowDone() const { return m_ShowDone; }
   const std::string& TitleText() const;
+  // The rewards line with every amount at `share` of what was earned (1: the whole amounts).
+  std::string SummaryText(float share) const;
+  const std::string& ShownSummary() const;
   void Inject(engine::di::Container& container) override;
 
  protected:

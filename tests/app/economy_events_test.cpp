@@ -20,7 +20,9 @@
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "home/i_currency_manager.h"
+#include "foundation/ui/ui_frame.h"
 #include "level/cannon/cannon.h"
+#include "level/results/result_screens.h"
 #include "level/states/i_level_screens.h"
 #include "online/i_player_shield_manager.h"
 #include "platform/analytics/analytics_records.h"
@@ -153,6 +155,35 @@ TEST(ResultPanels, TheWinAndLosePanelsReportTheirSceneAndStopTheGame) {
   game.Frame();
   EXPECT_EQ(last("Panel")->data["scene"], "lose_settlement");
   EXPECT_EQ(last("Game")->data["game_action"], "LosePanel");
+}
+
+// The rewards line rolls its counters up from 0 while the rewards step plays and stands at
+// the amounts earned once it is over.
+TEST(ResultPanels, TheRewardCountersRollUpToTheAmountsEarned) {
+  Booted game("rolling");
+  ASSERT_NE(game.host.GameScene(), nullptr);
+  level::LevelResultScreenProperties result;
+  result.CoinsReward = 120;
+  result.ResourcesReward = 40;
+  game.Scene().Resolve<level::ILevelScreens>().OpenLoseScreen(result);
+  auto& frame = game.Scene().Resolve<foundation::UIFrame>();
+  std::vector<std::string> shown;
+  for (int i = 0; i < 600; ++i) {
+    game.Frame();
+    const level::LoseScreen* screen = frame.GetScreen<level::LoseScreen>();
+    ASSERT_NE(screen, nullptr);
+    if (shown.empty() || shown.back() != screen->ShownSummary()) shown.push_back(screen->ShownSummary());
+    if (screen->IsShowDone()) break;
+  }
+  ASSERT_GE(shown.size(), 3u) << "the counters stood still";
+  EXPECT_EQ(shown.back(), "Coins 120  Bricks 40");
+  // Between them the amounts only grow.
+  int lastCoins = -1;
+  for (const std::string& text : shown) {
+    const int coins = std::stoi(text.substr(std::string("Coins ").size()));
+    EXPECT_GE(coins, lastCoins) << text;
+    lastCoins = coins;
+  }
 }
 
 // The first-time level fires the legacy inventory's equipped cannon, kept in the preferences;

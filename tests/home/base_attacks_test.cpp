@@ -115,6 +115,41 @@ TEST_F(Flags, AWonRevengePullsItsFlag) {
   EXPECT_FALSE(flag->IsShown());
 }
 
+// The clips are drawn motion: planting brings the flag down into the ground over its "In"
+// clip, and the callback comes only once it stands; pulling lifts it out before it hides.
+TEST_F(Flags, PlantingAndPullingMoveTheFlagOverTheirClipsAndCallBackAtTheirEnds) {
+  DioramaPvpFlag& flag = *base->GetSegmentFlags()[3];
+  ASSERT_FALSE(flag.IsShown());
+  bool planted = false;
+  flag.AnimateNewAttack(Robbery("new-1", 900), false, [&](const online::NewReceivedAttack&) { planted = true; });
+  EXPECT_EQ(flag.PlayingClip(), "In");
+  EXPECT_FLOAT_EQ(flag.PlantedAmount(), 0.0f);
+  float last = 0.0f;
+  bool rose = false;
+  while (flag.PlayingClip() == "In") {
+    Frames(1);
+    rose = rose || flag.PlantedAmount() > last;
+    EXPECT_GE(flag.PlantedAmount(), last);
+    last = flag.PlantedAmount();
+    EXPECT_FALSE(planted);
+  }
+  EXPECT_TRUE(rose);
+  EXPECT_FLOAT_EQ(flag.PlantedAmount(), 1.0f);
+  Seconds(1.0f);
+  EXPECT_TRUE(planted);
+
+  bool pulled = false;
+  flag.AnimateRevenge([&] { pulled = true; });
+  Frames(3);
+  EXPECT_TRUE(flag.IsShown());
+  EXPECT_LT(flag.PlantedAmount(), 1.0f);
+  EXPECT_GT(flag.PlantedAmount(), 0.0f);
+  EXPECT_FALSE(pulled);
+  Seconds(1.0f);
+  EXPECT_TRUE(pulled);
+  EXPECT_FALSE(flag.IsShown());
+}
+
 TEST_F(Flags, AnAvengedAttackWithoutItsFlagBorrowsOne) {
   flags->SetRandomSeed(3);
   online::AvengedAttackFlagData counter{false, "gone", "Avatar_5"};

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animator.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/device_input.h"
@@ -657,6 +659,36 @@ TEST_F(Viewer, ClosingReturnsToThePlayersBaseAndReopeningStartsThere) {
   EXPECT_EQ(camera->m_camTransform.Get()->LocalPosition(), camera->m_zoomedOutCamPosition);
   viewer->Show({});
   EXPECT_EQ(viewer->SelectedDiorama(), 1);
+}
+
+// The celebration is a clip on the celebration's own animator: it bursts its stars when it
+// starts, and the sequence goes on at the clip's end event, not after a wait of its own. An
+// animator held still holds the sequence with it.
+TEST_F(Road, TheCelebrationClipBurstsAndItsEndEventMovesTheSequenceOn) {
+  Build(1, 1, 0);
+  manager->CHEAT_AddResources(300);
+  DioramaCompletedCelebrationSequence& celebration = *world->m_Celebration.Get();
+  engine::anim::Animator* animator = celebration.GetAnimator();
+  ASSERT_NE(animator, nullptr);
+  ASSERT_NE(celebration.Confetti(), nullptr);
+  std::vector<std::string> ends;
+  animator->OnStateEnd.Add([&](const engine::anim::AnimationEvent& e) { ends.push_back(e.stateName); });
+  engine::RoutineHandle h = world->StartCoroutine(world->TriggerMainMenuSequenceCoroutine());
+  const std::string_view celebrating = DioramaCompletedCelebrationSequence::kCelebrationState;
+  for (int i = 0; i < 60 * 30 && !animator->GetCurrentStateInfo(0).IsName(celebrating); ++i) loop.Frame(kDt);
+  ASSERT_TRUE(animator->GetCurrentStateInfo(0).IsName(celebrating));
+  EXPECT_EQ(celebration.Confetti()->ParticleCount(), DioramaCompletedCelebrationSequence::kBurstParticles);
+  animator->SetSpeed(0.0f);
+  Seconds(10.0f);
+  EXPECT_TRUE(h.IsRunning());
+  EXPECT_EQ(celebration.LastTrigger(), DioramaCompletedCelebrationSequence::kCelebrationState);
+  animator->SetSpeed(1.0f);
+  Seconds(20.0f);
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_EQ(data.DioramaIndex(), 2);
+  EXPECT_EQ(celebration.LastTrigger(), "ShowNextDioramaPresentation");
+  EXPECT_EQ(std::count(ends.begin(), ends.end(), DioramaCompletedCelebrationSequence::kCelebrationState), 1);
+  EXPECT_FALSE(celebration.Confetti()->IsAlive());  // the stars are gone with the clip
 }
 
 }  // namespace

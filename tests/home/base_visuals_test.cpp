@@ -7,6 +7,8 @@
 #include <cmath>
 #include <set>
 
+#include "engine/particles/particle_system.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "home/building_progress_controller.h"
 #include "home/number_diorama_controller.h"
@@ -99,10 +101,37 @@ TEST_P(RepairLength, LastsTwoAndAHalfSecondsWithoutServerPvpAndNoTimeWithIt) {
   const float took = Run(world->TriggerRepairSequence());
   EXPECT_NEAR(took, GetParam().seconds, 1.5f * kDt);
   EXPECT_FALSE(Segment(0, 1).IsShowingDamage());
+  // With server PvP the repair is instant and nothing bursts.
+  const engine::ParticleSystem* sparks =
+      Segment(0, 1).m_RepairBuildingParticle.Get()->GetComponent<engine::ParticleSystem>();
+  EXPECT_EQ(sparks->EmittedTotal(), GetParam().pvp ? 0u : std::uint64_t{DioramaVisualSegment::kRepairSparks});
 }
 
 INSTANTIATE_TEST_SUITE_P(Pvp, RepairLength,
                          ::testing::Values(RepairCase{false, 2.5f}, RepairCase{true, 0.0f}));
+
+// The repair is seen: sparks burst around the building as the damage goes, rise while it
+// jumps, and are all gone before the routine ends.
+TEST_F(BaseVisuals, TheRepairSparksRiseAroundTheBuildingAndAreGoneByItsEnd) {
+  data.SetIsDamaged(true);
+  Build(0, 1, 10);
+  DioramaVisualSegment& seg = Segment(0, 1);
+  ASSERT_NE(seg.m_RepairBuildingParticle.Get(), nullptr);
+  const engine::ParticleSystem* sparks = seg.m_RepairBuildingParticle.Get()->GetComponent<engine::ParticleSystem>();
+  ASSERT_NE(sparks, nullptr);
+  engine::RoutineHandle h = world->StartCoroutine(world->TriggerRepairSequence());
+  while (h.IsRunning() && seg.IsShowingDamage()) Frames(1);
+  ASSERT_TRUE(h.IsRunning());
+  EXPECT_EQ(seg.RepairEffectsPlayed(), 1);
+  ASSERT_EQ(sparks->ParticleCount(), DioramaVisualSegment::kRepairSparks);
+  const float born = sparks->Particles().front().position.y;
+  Frames(20);
+  ASSERT_TRUE(sparks->IsAlive());
+  for (const engine::Particle& p : sparks->Particles()) EXPECT_GT(p.position.y, born);
+  while (h.IsRunning()) Frames(1);
+  EXPECT_FALSE(sparks->IsAlive());
+  EXPECT_EQ(sparks->EmittedTotal(), static_cast<std::uint64_t>(DioramaVisualSegment::kRepairSparks));
+}
 
 // ---- building fill ----
 
