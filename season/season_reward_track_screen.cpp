@@ -312,17 +312,21 @@ void SeasonRewardProgress::CreateRewardProgress(bool interactive, std::int32_t t
   if (auto* rect = content->GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta({kTrackViewSize.x, height});
   if (engine::GameObject* marker = m_ProgressIndicator.Get()) marker->GetTransform().SetAsLastSibling();
   if (SeasonRewardStep* current = GetCurrentStep()) SetProgressIndicator(*current);
-  ScrollToCurrent();
+  // The track as last seen: the unlock scrolls on from there.
+  ScrollToTier(targetTier);
 }
 
 void SeasonRewardProgress::ScrollToCurrent() {
+  if (m_SeasonsManager) ScrollToTier(m_SeasonsManager->CurrentRewardTier());
+}
+
+void SeasonRewardProgress::ScrollToTier(std::int32_t tier) {
   engine::GameObject* content = m_Content.Get();
   auto* rect = content ? content->GetComponent<engine::ui::RectTransform>() : nullptr;
   if (!rect || !m_SeasonsManager || m_Steps.empty()) return;
   const float height = rect->SizeDelta().y;
-  const std::int32_t tier = m_SeasonsManager->CurrentRewardTier();
   const std::int32_t last = static_cast<std::int32_t>(m_Steps.size()) - 1;
-  // The current step a step below the view's top; past the last tier, the machine at the bottom.
+  // The step a step below the view's top; past the last tier, the machine at the bottom.
   float offset = tier >= last && tier >= m_SeasonsManager->MaxRewardTier()
                      ? height
                      : kStepSpacing * static_cast<float>(std::clamp(tier, 0, last) - 1);
@@ -344,7 +348,7 @@ void SeasonRewardProgress::SetProgressIndicator(const SeasonRewardStep& step) {
   engine::GameObject* marker = m_ProgressIndicator.Get();
   auto* markerRect = marker ? marker->GetComponent<engine::ui::RectTransform>() : nullptr;
   auto* stepRect = step.GetGameObject().GetComponent<engine::ui::RectTransform>();
-  if (markerRect && stepRect) markerRect->SetAnchoredPosition({-420, stepRect->AnchoredPosition().y});
+  if (markerRect && stepRect) markerRect->SetAnchoredPosition({-80, stepRect->AnchoredPosition().y});
 }
 
 void SeasonRewardProgress::RefreshCelebration() {
@@ -389,6 +393,7 @@ engine::Routine SeasonRewardProgress::ProgressRoutine(std::int32_t fromTier, std
       co_await Fill(step, p0, 1.0f, kStepDisplacement / speeds[static_cast<std::size_t>(i)] * (1.0f - p0));
       step.RefreshIndicator();
       m_Steps[static_cast<std::size_t>(tier + 1)]->RefreshIndicator();
+      ScrollToTier(tier + 1);
       fromPoints = 0;
     }
     if (SeasonRewardStep* current = GetCurrentStep()) SetProgressIndicator(*current);

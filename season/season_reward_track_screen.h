@@ -204,6 +204,7 @@ class SeasonRewardProgress final : public engine::Component {
   engine::ui::ScrollRect* Scroll() const { return m_Scroll.Get(); }
   // Scrolls the track so that the current step, or the machine past the last tier, shows.
   void ScrollToCurrent();
+  void ScrollToTier(std::int32_t tier);
   const SeasonRewardStep* IndicatedStep() const { return m_IndicatedStep; }
   engine::GameObject* Celebration() const { return m_Celebration.Get(); }
 
