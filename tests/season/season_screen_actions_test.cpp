@@ -11,10 +11,12 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/text.h"
 #include "platform/i_advertising.h"
+#include "season/season_pre_season_screen.h"
 #include "season/season_reward_track_screen.h"
 #include "season/season_screen.h"
 #include "season/seasons_data.h"
