@@ -1,9 +1,11 @@
 // The scripted player's visit to the season pass: back home during a season with a finished
 // season mission or a tier reward to take, it opens the pass with the bar's "Season" button,
-// shows the missions tab and presses the claim of each container that offers one (waiting for
-// each claim's beats), then shows the rewards tab and presses "CLAIM ALL" when it offers the
-// tiers reached, and goes home with the back key (the bar's home button when that did not take
-// it home). One visit per level played.
+// shows the missions tab, skips one unfinished mission once a run (where a skip button offers
+// it) and presses the claim of each container that offers one (waiting for each claim's beats):
+// the run's first claim through the rewarded video that doubles it, the later ones plainly.
+// Then it shows the rewards tab, presses "CLAIM ALL" when it offers the tiers reached and the
+// star machine's collect button when its bar is full, and goes home with the back key (the
+// bar's home button when that did not take it home). One visit per level played.
 
 #include <array>
 #include <cstddef>
@@ -22,6 +24,7 @@
 #include "season/mission.h"
 #include "season/season_missions.h"
 #include "season/season_pre_season_screen.h"
+#include "season/season_reward_track_screen.h"
 #include "season/season_screen.h"
 #include "season/seasons_manager.h"
 
@@ -34,6 +37,7 @@ constexpr const char* kHomeButton = "HomeButton";
 constexpr std::array kContainers{season::SeasonMissionsContainerType::Daily,
                                  season::SeasonMissionsContainerType::Weekly,
                                  season::SeasonMissionsContainerType::Seasonal};
+constexpr std::array kContainerNames{"daily", "weekly", "seasonal"};
 
 class SeasonPassStep final : public Step {
  public:
@@ -76,11 +80,19 @@ class SeasonPassStep final : public Step {
         }
         return true;
       case State::Missions:
-        if (pass->IsClaimRunning() || !Looked()) return true;
+        if (pass->IsClaimRunning() || pass->IsVideoRequested() || !Looked()) return true;
+        if (!m_Skipped && SkipOne(run, *pass)) return true;
         for (std::size_t i = 0; i < kContainers.size(); ++i) {
+          if (!m_Doubled && run.hand.Tap(pass->ClaimRvButton(kContainers[i]))) {
+            m_Doubled = true;
+            engine::log::Info("Autoplay: claiming the season's {} missions doubled by a rewarded video",
+                              kContainerNames[i]);
+            m_Looked = 0;
+            return true;
+          }
           if (!run.hand.CanTap(pass->ClaimButton(kContainers[i]))) continue;
           run.hand.Tap(pass->ClaimButton(kContainers[i]));
-          engine::log::Info("Autoplay: claiming the season's {} missions", i == 0 ? "daily" : i == 1 ? "weekly" : "seasonal");
+          engine::log::Info("Autoplay: claiming the season's {} missions", kContainerNames[i]);
           m_Looked = 0;
           return true;
         }
@@ -95,7 +107,23 @@ class SeasonPassStep final : public Step {
         return true;
       case State::Rewards:
         if (!Looked()) return true;
-        if (run.hand.Tap(pass->RewardsButton())) engine::log::Info("Autoplay: claiming the season's tier rewards");
+        if (run.hand.Tap(pass->RewardsButton())) {
+          engine::log::Info("Autoplay: claiming the season's tier rewards");
+          // The track is built again for the claims: a look at it before the star machine.
+          m_Looked = 0;
+          Next(State::StarMachine);
+          return true;
+        }
+        Next(State::StarMachine);
+        return true;
+      case State::StarMachine:
+        if (!Looked()) return true;
+        if (season::SeasonRewardProgress* track = pass->RewardTrack()) {
+          season::SeasonsStarMachine* machine = track->StarsMachine();
+          if (machine && !track->IsAnimating() && run.hand.Tap(machine->RewardButton())) {
+            engine::log::Info("Autoplay: a stars tier collected at the season's star machine");
+          }
+        }
         engine::log::Info("Autoplay: season tier {} with {} points", m_Pass->CurrentRewardTier(),
                           m_Pass->PlayerSeasonPoints());
         Next(State::Leaving);
@@ -122,7 +150,7 @@ class SeasonPassStep final : public Step {
   }
 
  private:
-  enum class State { Idle, Opening, MissionsTab, Missions, RewardsTab, Rewards, Leaving };
+  enum class State { Idle, Opening, MissionsTab, Missions, RewardsTab, Rewards, StarMachine, Leaving };
   static constexpr int kMaxWaitFrames = 120;
   // Half a second to read the screen before a press.
   static constexpr int kLookFrames = 30;
@@ -134,6 +162,23 @@ class SeasonPassStep final : public Step {
     m_Looked = 0;
   }
   bool Looked() { return ++m_Looked > kLookFrames; }
+
+  // One unfinished mission's skip button, as a person trades a mission he does not like.
+  bool SkipOne(const Context& run, season::SeasonScreen& pass) {
+    for (std::size_t i = 0; i < kContainers.size(); ++i) {
+      const season::SeasonMissions* missions = m_Pass->GetMissions(kContainers[i]);
+      if (!missions) continue;
+      for (std::size_t row = 0; row < missions->Missions().size(); ++row) {
+        if (missions->Missions()[row]->IsComplete()) continue;
+        if (!run.hand.Tap(pass.SkipButton(kContainers[i], row))) continue;
+        m_Skipped = true;
+        engine::log::Info("Autoplay: skipping a season {} mission", kContainerNames[i]);
+        m_Looked = 0;
+        return true;
+      }
+    }
+    return false;
+  }
 
   // What a person sees on the bar's badge: a finished mission or a tier reached.
   bool SomethingToTake() const {
@@ -154,6 +199,8 @@ class SeasonPassStep final : public Step {
   int m_Looked = 0;
   int m_VisitedAtLevel = -1;
   bool m_BackPressed = false;
+  bool m_Skipped = false;
+  bool m_Doubled = false;
 };
 
 }  // namespace

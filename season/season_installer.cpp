@@ -69,9 +69,9 @@ void SeasonInstaller::InstallBindings(Container& c) {
         [deps](engine::GameObject& parent) -> home::INavBarScreen* {
           return &MissionScreen::Build(parent, deps);
         },
-        [pass = c.TryResolve<SeasonPass>(), localization = c.TryResolve<foundation::ILocalization>()](
-            engine::GameObject& parent) -> home::INavBarScreen* {
-          return pass ? &SeasonsScreenSelector::Build(parent, *pass, localization) : nullptr;
+        [pass = c.TryResolve<SeasonPass>(), localization = c.TryResolve<foundation::ILocalization>(),
+         advertising = c.TryResolve<platform::IAdvertising>()](engine::GameObject& parent) -> home::INavBarScreen* {
+          return pass ? &SeasonsScreenSelector::Build(parent, *pass, localization, advertising) : nullptr;
         });
   });
 

@@ -41,13 +41,13 @@ class PassPreSeasonState final : public IPreSeasonState {
 
 namespace {
 
-// The three largest units from the first non-zero one; the seconds always write.
+// The `count` largest units from the first non-zero one; the seconds always write.
 template <std::size_t N>
-std::string FormatThree(const std::int64_t (&parts)[N], const char* const (&units)[N]) {
+std::string FormatThree(const std::int64_t (&parts)[N], const char* const (&units)[N], std::size_t count = 3) {
   std::size_t first = 0;
   while (first < N - 1 && parts[first] == 0) ++first;
   std::string text;
-  for (std::size_t i = first, n = 0; i < N && n < 3; ++i, ++n) {
+  for (std::size_t i = first, n = 0; i < N && n < count; ++i, ++n) {
     text += n == 0 ? fmt::format("{}{}", parts[i], units[i]) : fmt::format(" {:02}{}", parts[i], units[i]);
   }
   return text;
@@ -60,6 +60,13 @@ std::string FormatThreeFromDayToSecond(std::int64_t seconds) {
   const std::int64_t parts[] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
   static constexpr const char* units[] = {"d", "h", "m", "s"};
   return FormatThree(parts, units);
+}
+
+std::string FormatTwoFromDayToSecond(std::int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  const std::int64_t parts[] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
+  static constexpr const char* units[] = {"d", "h", "m", "s"};
+  return FormatThree(parts, units, 2);
 }
 
 std::string FormatThreeFromWeekToSecond(std::int64_t seconds) {
@@ -159,12 +166,13 @@ SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, 
 }
 
 SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, SeasonPass& pass,
-                                                    foundation::ILocalization* localization) {
+                                                    foundation::ILocalization* localization,
+                                                    platform::IAdvertising* advertising) {
   auto state = std::make_unique<PassPreSeasonState>(pass);
   IPreSeasonState& stateRef = *state;
   // Built under a holder first so the season screen can sit inside the selector's own object.
   engine::GameObject& holder = build::Rect(parent, "SeasonPlace", {1080, 1920}, {0, 0});
-  SeasonScreen& seasonScreen = SeasonScreen::Build(holder, pass);
+  SeasonScreen& seasonScreen = SeasonScreen::Build(holder, pass, advertising);
   SeasonsScreenSelector& selector = Build(holder, stateRef, seasonScreen, localization);
   selector.m_OwnedState = std::move(state);
   return selector;

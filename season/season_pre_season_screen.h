@@ -22,6 +22,9 @@ class Text;
 namespace foundation {
 class ILocalization;
 }
+namespace platform {
+class IAdvertising;
+}
 
 namespace season {
 
@@ -48,6 +51,8 @@ class IPreSeasonState {
 
 // "2d 04h 10m", "04h 10m 05s" or "10m 05s": the three largest units from days to seconds.
 std::string FormatThreeFromDayToSecond(std::int64_t seconds);
+// "2d 04h", "04h 10m" or "10m 05s": the two largest units from days to seconds.
+std::string FormatTwoFromDayToSecond(std::int64_t seconds);
 // "1w 2d 04h", "2d 04h 10m", ...: the same from weeks to seconds.
 std::string FormatThreeFromWeekToSecond(std::int64_t seconds);
 
@@ -89,7 +94,8 @@ class SeasonsScreenSelector final : public engine::Component, public home::INavB
                                       foundation::ILocalization* localization = nullptr);
   // The place of the game's bar: the pass's own season screen, the choice read from the pass.
   static SeasonsScreenSelector& Build(engine::GameObject& parent, SeasonPass& pass,
-                                      foundation::ILocalization* localization = nullptr);
+                                      foundation::ILocalization* localization = nullptr,
+                                      platform::IAdvertising* advertising = nullptr);
 
   bool IsReadyToBeShown() const override;
   void SetActive(bool isActive) override;

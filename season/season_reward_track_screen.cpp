@@ -7,6 +7,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "home/i_reward_config.h"
@@ -19,6 +20,12 @@ namespace {
 
 constexpr float kStepSpacing = 250.0f;
 constexpr float kBarWidth = 24.0f;
+constexpr engine::Vector2 kTrackViewSize{1080, 1170};
+
+// Scroll content grows down from its top: its children are placed from there.
+void TopAnchored(engine::GameObject& object) {
+  if (auto* rect = object.GetComponent<engine::ui::RectTransform>()) rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+}
 
 engine::GameObject& Marker(engine::GameObject& parent, const std::string& name, engine::Vector2 position,
                            engine::Color color) {
@@ -157,17 +164,115 @@ float SeasonRewardStep::BarHeight() const {
   return rect ? rect->SizeDelta().y : 0.0f;
 }
 
+// ---- Star machine ----
+
+SeasonsStarMachine& SeasonsStarMachine::Build(engine::GameObject& parent, const std::string& name,
+                                              engine::Vector2 position) {
+  engine::ui::Image& panel = build::Panel(parent, name, {1000, kHeight - 20}, position);
+  panel.SetColor({0.2f, 0.15f, 0.35f, 1.0f});
+  engine::GameObject& root = panel.GetGameObject();
+  auto& machine = root.AddComponent<SeasonsStarMachine>();
+  machine.m_LockedState = engine::Handle<engine::GameObject>(
+      &build::Label(root, "LockedState", "STAR MACHINE (reach the last tier)", {0, 100}, 40).GetGameObject());
+  machine.m_UnlockedState =
+      engine::Handle<engine::GameObject>(&build::Label(root, "UnlockedState", "STAR MACHINE", {0, 100}, 48).GetGameObject());
+  build::Panel(root, "ProgressBg", {600, 36}, {-150, 20}).SetColor({0.1f, 0.1f, 0.15f, 1.0f});
+  engine::ui::Image& fill = build::Panel(root, "ProgressFill", {600, 36}, {-150, 20});
+  fill.SetColor({1.0f, 0.85f, 0.2f, 1.0f});
+  fill.SetType(engine::ui::Image::Type::Filled);
+  fill.SetFillMethod(engine::ui::Image::FillMethod::Horizontal);
+  fill.SetFillAmount(0);
+  machine.m_ProgressFill = engine::Handle<engine::ui::Image>(&fill);
+  machine.m_ProgressText = engine::Handle<engine::ui::Text>(&build::Label(root, "ProgressText", "", {-150, -30}, 32));
+  machine.m_RewardAmount = engine::Handle<engine::ui::Text>(&build::Label(root, "RewardAmount", "", {330, 30}, 48));
+  machine.m_CollectEffect =
+      engine::Handle<engine::GameObject>(&build::Label(root, "CollectEffect", "READY!", {330, 90}, 36).GetGameObject());
+  engine::ui::Button& collect = build::LabelledButton(root, "CollectStarsButton", "COLLECT", {330, -70}, {260, 100});
+  collect.onClick.Add([&machine] { machine.Collect(); });
+  machine.m_RewardButton = engine::Handle<engine::ui::Button>(&collect);
+  return machine;
+}
+
+void SeasonsStarMachine::Init(ISeasonTrackSource& source, bool interactive) {
+  m_SeasonsManager = &source;
+  m_Interactive = interactive;
+  UpdateStarsMachine();
+}
+
+std::int32_t SeasonsStarMachine::TargetTier() const {
+  return m_SeasonsManager ? m_SeasonsManager->CurrentReachedTier() + 1 : 0;
+}
+
+bool SeasonsStarMachine::IsUnlocked() const {
+  return m_SeasonsManager && m_SeasonsManager->MaxRewardTier() < TargetTier();
+}
+
+float SeasonsStarMachine::BarProportion() const {
+  if (!IsUnlocked()) return 0.0f;
+  const std::int32_t need = m_SeasonsManager->NextTierSeasonPoints();
+  if (need <= 0) return 0.0f;
+  return std::clamp(static_cast<float>(m_SeasonsManager->PlayerSeasonPoints()) / static_cast<float>(need), 0.0f, 1.0f);
+}
+
+bool SeasonsStarMachine::IsFull() const {
+  return IsUnlocked() && m_SeasonsManager->NextTierSeasonPoints() > 0 &&
+         m_SeasonsManager->PlayerSeasonPoints() >= m_SeasonsManager->NextTierSeasonPoints();
+}
+
+void SeasonsStarMachine::UpdateStarsMachine() {
+  if (!m_SeasonsManager) return;
+  m_Reward = TargetTier();
+  const bool unlocked = IsUnlocked();
+  const bool full = IsFull();
+  if (engine::ui::Text* amount = m_RewardAmount.Get()) amount->SetText(std::to_string(m_Reward));
+  if (engine::GameObject* locked = m_LockedState.Get()) locked->SetActive(!unlocked);
+  if (engine::GameObject* open = m_UnlockedState.Get()) open->SetActive(unlocked);
+  if (engine::ui::Image* fill = m_ProgressFill.Get()) fill->SetFillAmount(BarProportion());
+  if (engine::ui::Text* text = m_ProgressText.Get()) {
+    text->SetText(unlocked ? std::to_string(m_SeasonsManager->PlayerSeasonPoints()) + "/" +
+                                 std::to_string(m_SeasonsManager->NextTierSeasonPoints())
+                           : "");
+  }
+  if (engine::GameObject* effect = m_CollectEffect.Get()) effect->SetActive(full);
+  if (engine::ui::Button* button = m_RewardButton.Get()) {
+    // A display-only track shows the machine and never collects.
+    button->GetGameObject().SetActive(m_Interactive);
+    button->SetInteractable(m_Interactive && full);
+  }
+}
+
+void SeasonsStarMachine::Collect() {
+  // The press and the bar are checked again: a second press in the same frame, or one on a
+  // machine left showing after the points were spent, collects nothing.
+  if (!m_SeasonsManager || !m_Interactive || !IsFull()) return;
+  if (!m_SeasonsManager->CollectStarsTier(m_Reward)) return;
+  UpdateStarsMachine();
+}
+
 // ---- Track ----
 
 SeasonRewardProgress& SeasonRewardProgress::Build(engine::GameObject& parent, ISeasonTrackSource& source) {
-  engine::GameObject& root = build::Rect(parent, "RewardTrack", {1080, 1400}, {0, -100});
+  // Between the screen's tabs and its claim button, which stands above the navigation bar.
+  engine::GameObject& root = build::Rect(parent, "RewardTrack", kTrackViewSize, {0, 105});
   auto& progress = root.AddComponent<SeasonRewardProgress>();
   progress.m_SeasonsManager = &source;
-  progress.m_Content = engine::Handle<engine::GameObject>(&build::Rect(root, "Content", {1080, 1400}, {0, 0}));
+  engine::ui::ScrollRect& scroll = build::ScrollList(root, "Scroll", "Content", kTrackViewSize, {0, 0});
+  scroll.horizontal = false;
+  scroll.movementType = engine::ui::ScrollRect::MovementType::Clamped;
+  // The steps out of the view are neither drawn nor pressed; a drag anywhere on it scrolls.
+  scroll.GetGameObject().AddComponent<engine::ui::RectMask2D>();
+  scroll.GetGameObject().AddComponent<engine::ui::Image>().SetColor({0, 0, 0, 0});
+  progress.m_Scroll = engine::Handle<engine::ui::ScrollRect>(&scroll);
+  engine::GameObject& content = scroll.Content()->GetGameObject();
+  progress.m_Content = engine::Handle<engine::GameObject>(&content);
   progress.m_ProgressIndicator = engine::Handle<engine::GameObject>(
-      &build::Label(root, "ProgressIndicator", ">", {-80, 0}, 60).GetGameObject());
+      &build::Label(content, "ProgressIndicator", ">", {-80, 0}, 60).GetGameObject());
+  TopAnchored(*progress.m_ProgressIndicator.Get());
+  SeasonsStarMachine& machine = SeasonsStarMachine::Build(content, "StarsMachine", {0, 0});
+  TopAnchored(machine.GetGameObject());
+  progress.m_StarsMachine = engine::Handle<SeasonsStarMachine>(&machine);
   progress.m_Celebration = engine::Handle<engine::GameObject>(
-      &build::Label(root, "Celebration", "SEASON COMPLETE!", {0, 600}, 64).GetGameObject());
+      &build::Label(root, "Celebration", "SEASON COMPLETE!", {0, kTrackViewSize.y / 2 - 60}, 64).GetGameObject());
   progress.m_Celebration.Get()->SetActive(false);
   return progress;
 }
@@ -181,15 +286,53 @@ void SeasonRewardProgress::CreateRewardProgress(bool interactive, std::int32_t t
   m_IndicatedStep = nullptr;
   const std::vector<SeasonStepConfig>& configs = m_SeasonsManager->RewardListConfig().m_SeasonSteps;
   const auto add = [&](const SeasonStepConfig* config, bool barVisible) {
-    const float y = 600.0f - kStepSpacing * static_cast<float>(m_Steps.size());
+    const float y = -kStepSpacing * (static_cast<float>(m_Steps.size()) + 0.5f);
     SeasonRewardStep& step = SeasonRewardStep::Build(*content, "Step" + std::to_string(m_Steps.size()), {0, y});
+    TopAnchored(step.GetGameObject());
     step.Init(targetTier, targetPoints, config, *m_SeasonsManager, interactive, barVisible);
     m_Steps.push_back(&step);
   };
   add(nullptr, true);
-  // The last step leads nowhere: its bar is hidden.
+  // The last step's bar is hidden: the machine's own bar shows the way on.
   for (std::size_t i = 0; i < configs.size(); ++i) add(&configs[i], i + 1 < configs.size());
+  const float stepsHeight = kStepSpacing * static_cast<float>(m_Steps.size());
+  float height = stepsHeight;
+  if (SeasonsStarMachine* machine = m_StarsMachine.Get()) {
+    // A season without tiers has no stars tiers either.
+    machine->GetGameObject().SetActive(!configs.empty());
+    if (!configs.empty()) {
+      if (auto* rect = machine->GetGameObject().GetComponent<engine::ui::RectTransform>()) {
+        rect->SetAnchoredPosition({0, -stepsHeight - SeasonsStarMachine::kHeight / 2});
+      }
+      machine->GetTransform().SetAsLastSibling();
+      machine->Init(*m_SeasonsManager, interactive);
+      height += SeasonsStarMachine::kHeight;
+    }
+  }
+  if (auto* rect = content->GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta({kTrackViewSize.x, height});
+  if (engine::GameObject* marker = m_ProgressIndicator.Get()) marker->GetTransform().SetAsLastSibling();
   if (SeasonRewardStep* current = GetCurrentStep()) SetProgressIndicator(*current);
+  // The track as last seen: the unlock scrolls on from there.
+  ScrollToTier(targetTier);
+}
+
+void SeasonRewardProgress::ScrollToCurrent() {
+  if (m_SeasonsManager) ScrollToTier(m_SeasonsManager->CurrentRewardTier());
+}
+
+void SeasonRewardProgress::ScrollToTier(std::int32_t tier) {
+  engine::GameObject* content = m_Content.Get();
+  auto* rect = content ? content->GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (!rect || !m_SeasonsManager || m_Steps.empty()) return;
+  const float height = rect->SizeDelta().y;
+  const std::int32_t last = static_cast<std::int32_t>(m_Steps.size()) - 1;
+  // The step a step below the view's top; past the last tier, the machine at the bottom.
+  float offset = tier >= last && tier >= m_SeasonsManager->MaxRewardTier()
+                     ? height
+                     : kStepSpacing * static_cast<float>(std::clamp(tier, 0, last) - 1);
+  offset = std::clamp(offset, 0.0f, std::max(height - kTrackViewSize.y, 0.0f));
+  if (engine::ui::ScrollRect* scroll = m_Scroll.Get()) scroll->StopMovement();
+  rect->SetAnchoredPosition({0, offset});
 }
 
 SeasonRewardStep* SeasonRewardProgress::GetCurrentStep() const {
@@ -250,6 +393,7 @@ engine::Routine SeasonRewardProgress::ProgressRoutine(std::int32_t fromTier, std
       co_await Fill(step, p0, 1.0f, kStepDisplacement / speeds[static_cast<std::size_t>(i)] * (1.0f - p0));
       step.RefreshIndicator();
       m_Steps[static_cast<std::size_t>(tier + 1)]->RefreshIndicator();
+      ScrollToTier(tier + 1);
       fromPoints = 0;
     }
     if (SeasonRewardStep* current = GetCurrentStep()) SetProgressIndicator(*current);
@@ -262,6 +406,8 @@ engine::Routine SeasonRewardProgress::ProgressRoutine(std::int32_t fromTier, std
     const float to = step.ProportionAt(points);
     co_await Fill(step, from, to, (to - from) * settings.barFillSeconds);
   }
+  if (SeasonsStarMachine* machine = m_StarsMachine.Get()) machine->UpdateStarsMachine();
+  ScrollToCurrent();
   m_Animating = false;
 }
 

@@ -26,6 +26,7 @@ class GameObject;
 namespace engine::ui {
 class Button;
 class Image;
+class ScrollRect;
 class Text;
 }  // namespace engine::ui
 
@@ -44,6 +45,11 @@ class ISeasonTrackSource {
   virtual bool IsRewardClaimed(std::int32_t tier, bool premium) const = 0;
   virtual bool CanBeClaimed(std::int32_t tier, const SeasonRewardConfig& config) const = 0;
   virtual void ClaimReward(std::int32_t tier, const SeasonRewardConfig& config) = 0;
+  // The stars tiers past the last regular tier: the points the next one costs, and its
+  // collection (false, and nothing granted, while the points do not cover it). A display-only
+  // source never collects.
+  virtual std::int32_t NextTierSeasonPoints() const { return 0; }
+  virtual bool CollectStarsTier(std::int32_t /*stars*/) { return false; }
 };
 
 // One reward of a step: its look before and after the claim, and its claim button.
@@ -125,8 +131,50 @@ class SeasonRewardStep final : public engine::Component {
   engine::Handle<SeasonRewardSlot> m_PremiumReward;
 };
 
-// The whole track: its steps in tier order (the list index is the tier), the marker and the
-// celebration of the last tier.
+// The end of the track: the stars tiers, collected one at a time once the last regular tier is
+// reached, each for as many stars as the tiers reached with it. Its bar fills toward the next
+// stars tier; the collect button can be pressed only while the bar is full.
+class SeasonsStarMachine final : public engine::Component {
+ public:
+  static constexpr float kHeight = 320.0f;
+
+  static SeasonsStarMachine& Build(engine::GameObject& parent, const std::string& name,
+                                   engine::Vector2 position);
+
+  void Init(ISeasonTrackSource& source, bool interactive);
+  // The look, the bar and the reward as the season is now.
+  void UpdateStarsMachine();
+  // The collect button: one stars tier for m_Reward stars; nothing while the bar is not full.
+  void Collect();
+
+  std::int32_t TargetTier() const;
+  std::int32_t Reward() const { return m_Reward; }
+  bool IsUnlocked() const;
+  bool IsFull() const;
+  float BarProportion() const;
+  engine::ui::Button* RewardButton() const { return m_RewardButton.Get(); }
+  engine::ui::Text* RewardAmount() const { return m_RewardAmount.Get(); }
+  engine::GameObject* LockedState() const { return m_LockedState.Get(); }
+  engine::GameObject* UnlockedState() const { return m_UnlockedState.Get(); }
+  engine::GameObject* CollectEffect() const { return m_CollectEffect.Get(); }
+
+ private:
+  ISeasonTrackSource* m_SeasonsManager = nullptr;
+  bool m_Interactive = false;
+  std::int32_t m_Reward = 0;
+  engine::Handle<engine::GameObject> m_LockedState;
+  engine::Handle<engine::GameObject> m_UnlockedState;
+  engine::Handle<engine::ui::Image> m_ProgressFill;
+  engine::Handle<engine::ui::Text> m_ProgressText;
+  engine::Handle<engine::ui::Text> m_RewardAmount;
+  engine::Handle<engine::ui::Button> m_RewardButton;
+  engine::Handle<engine::GameObject> m_CollectEffect;
+};
+
+// The whole track: its steps in tier order (the list index is the tier), the star machine after
+// them, the marker and the celebration of the last tier. The track is taller than its view: it
+// scrolls inside a masked viewport, and each building brings the current step (or the machine,
+// once the last tier is reached) into view.
 class SeasonRewardProgress final : public engine::Component {
  public:
   void OnDisable() override { m_Animating = false; }
@@ -152,6 +200,11 @@ class SeasonRewardProgress final : public engine::Component {
   bool IsAnimating() const { return m_Animating; }
 
   const std::vector<SeasonRewardStep*>& Steps() const { return m_Steps; }
+  SeasonsStarMachine* StarsMachine() const { return m_StarsMachine.Get(); }
+  engine::ui::ScrollRect* Scroll() const { return m_Scroll.Get(); }
+  // Scrolls the track so that the current step, or the machine past the last tier, shows.
+  void ScrollToCurrent();
+  void ScrollToTier(std::int32_t tier);
   const SeasonRewardStep* IndicatedStep() const { return m_IndicatedStep; }
   engine::GameObject* Celebration() const { return m_Celebration.Get(); }
 
@@ -164,6 +217,8 @@ class SeasonRewardProgress final : public engine::Component {
   const SeasonRewardStep* m_IndicatedStep = nullptr;
   bool m_Animating = false;
   engine::Handle<engine::GameObject> m_Content;
+  engine::Handle<engine::ui::ScrollRect> m_Scroll;
+  engine::Handle<SeasonsStarMachine> m_StarsMachine;
   engine::Handle<engine::GameObject> m_ProgressIndicator;
   engine::Handle<engine::GameObject> m_Celebration;
 };

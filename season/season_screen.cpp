@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "platform/i_advertising.h"
 #include "season/season_pre_season_screen.h"
 #include "season/season_reward_track_screen.h"
 #include "season/season_visual_selectors.h"
@@ -35,6 +36,8 @@ class PassTrackSource final : public ISeasonTrackSource {
     const SeasonConfig* season = m_Pass.CurrentSeason();
     return season ? season->GetSeasonPoints(tier) : 0;
   }
+  std::int32_t NextTierSeasonPoints() const override { return m_Pass.NextTierSeasonPoints(); }
+  bool CollectStarsTier(std::int32_t stars) override { return m_Pass.CollectStarsTier(stars); }
   const SeasonRewardListConfig& RewardListConfig() const override { return m_Pass.RewardListConfig(); }
   bool IsRewardClaimed(std::int32_t tier, bool premium) const override {
     return m_Pass.IsRewardClaimed(tier, premium);
@@ -69,7 +72,8 @@ EButtonState MissionsButtonState(const std::vector<std::unique_ptr<IMission>>& m
 SeasonScreen::SeasonScreen() = default;
 SeasonScreen::~SeasonScreen() = default;
 
-SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass) {
+SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass,
+                                  platform::IAdvertising* advertising) {
   engine::GameObject& root = build::Rect(parent, "SeasonScreen", {1080, 1920}, {0, 0});
   engine::ui::Image& background = build::Panel(root, "Background", {1080, 1920}, {0, 0});
   background.SetColor({0.1f, 0.08f, 0.2f, 0.95f});
@@ -77,6 +81,7 @@ SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass) 
       [&pass] { return pass.VisualConfig(); }, SeasonsSpriteSelector::SpriteType::SeasonPassBackground);
   auto& screen = root.AddComponent<SeasonScreen>();
   screen.m_Pass = &pass;
+  screen.m_Advertising = advertising;
   screen.m_TrackSource = MakeSeasonTrackSource(pass);
   build::Label(root, "Title", "Season", {0, 800}, 72);
   screen.m_TierText = engine::Handle<engine::ui::Text>(&build::Label(root, "Tier", "", {0, 700}, 44));
@@ -96,16 +101,32 @@ SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass) 
   engine::GameObject& missionsContent = build::Rect(root, "MissionsContent", {1080, 1500}, {0, -150});
   screen.m_MissionsContent = engine::Handle<engine::GameObject>(&missionsContent);
   for (std::size_t i = 0; i < 3; ++i) {
-    const float y = 420.0f - 380.0f * static_cast<float>(i);
-    screen.m_MissionsText[i] = engine::Handle<engine::ui::Text>(
-        &build::Label(missionsContent, std::string(kTypeNames[i]) + "Missions", "", {-120, y}, 34));
-    engine::ui::Button& claim = build::LabelledButton(
-        missionsContent, std::string(kTypeNames[i]) + "ClaimButton", "CLAIM", {380, y}, {240, 120});
+    const float y = 420.0f - 370.0f * static_cast<float>(i);
+    const std::string name = kTypeNames[i];
     const SeasonMissionsContainerType type = kTypes[i];
+    screen.m_MissionsText[i] = engine::Handle<engine::ui::Text>(
+        &build::Label(missionsContent, name + "Missions", name, {-300, y + 150}, 38));
+    screen.m_RotationTimers[i] = engine::Handle<engine::ui::Text>(
+        &build::Label(missionsContent, name + "RotationTimer", "", {200, y + 150}, 32));
+    for (std::size_t row = 0; row < kMissionRows; ++row) {
+      const float rowY = y + 90.0f - 58.0f * static_cast<float>(row);
+      engine::ui::Text& label = build::Label(missionsContent, name + "Mission" + std::to_string(row), "", {-130, rowY}, 28);
+      screen.m_MissionRows[i][row] = engine::Handle<engine::ui::Text>(&label);
+      // After its row's label, so that presses land on the button.
+      engine::ui::Button& skip = build::LabelledButton(missionsContent, name + "Skip" + std::to_string(row), "SKIP",
+                                                       {420, rowY}, {150, 52});
+      skip.onClick.Add([&screen, type, row] { screen.SkipMission(type, row); });
+      screen.m_SkipButtons[i][row] = engine::Handle<engine::ui::Button>(&skip);
+    }
+    engine::ui::Button& claim = build::LabelledButton(missionsContent, name + "ClaimButton", "CLAIM", {380, y - 100}, {240, 80});
     claim.onClick.Add([&screen, type] { screen.ClaimMissions(type, false); });
     screen.m_ClaimButtons[i] = engine::Handle<engine::ui::Button>(&claim);
+    engine::ui::Button& claimRv = build::LabelledButton(missionsContent, name + "ClaimRvButton", "CLAIM x2 (video)",
+                                                        {60, y - 100}, {360, 80});
+    claimRv.onClick.Add([&screen, type] { screen.ClaimMissionsWithVideo(type); });
+    screen.m_ClaimRvButtons[i] = engine::Handle<engine::ui::Button>(&claimRv);
   }
-  engine::ui::Button& bonus = build::LabelledButton(missionsContent, "BonusButton", "NEXT ROUND", {380, 300}, {240, 100});
+  engine::ui::Button& bonus = build::LabelledButton(missionsContent, "BonusButton", "NEXT ROUND", {-330, 320}, {240, 80});
   bonus.onClick.Add([&screen] { screen.RequestBonusMissions(); });
   screen.m_BonusButton = engine::Handle<engine::ui::Button>(&bonus);
   // Above the navigation bar, which is drawn in front of its screens.
@@ -121,6 +142,7 @@ void SeasonScreen::SetActive(bool isActive) { GetGameObject().SetActive(isActive
 void SeasonScreen::OnEnable() {
   if (!m_Pass) return;
   m_ClaimRunning = false;
+  m_ShownRotationSeconds.fill(-2);
   m_Pass->SeasonShown();
   m_Pass->TrackImpression();
   if (engine::GameObject* early = m_EarlyAccessIndicator.Get()) early->SetActive(m_Pass->IsEarlyAccess());
@@ -137,6 +159,22 @@ void SeasonScreen::Update() {
     if (early->ActiveSelf() != isEarly) early->SetActive(isEarly);
   }
   WriteTimer();
+  WriteRotationTimers();
+}
+
+void SeasonScreen::WriteRotationTimers() {
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::int64_t left = m_Pass->SecondsToMissionsRotation(kTypes[i]);
+    if (left == m_ShownRotationSeconds[i]) continue;
+    const bool rotated = left > m_ShownRotationSeconds[i] && m_ShownRotationSeconds[i] >= 0;
+    m_ShownRotationSeconds[i] = left;
+    if (engine::ui::Text* timer = m_RotationTimers[i].Get()) {
+      timer->GetGameObject().SetActive(left >= 0);
+      if (left >= 0) timer->SetText("New in " + FormatTwoFromDayToSecond(left));
+    }
+    // The countdown starting over is a rotation: the rows show the new missions.
+    if (rotated) Refresh();
+  }
 }
 
 void SeasonScreen::WriteTimer() {
@@ -198,22 +236,36 @@ void SeasonScreen::Refresh() {
                   std::to_string(m_Pass->PlayerSeasonPoints()) + "/" +
                   std::to_string(m_Pass->NextTierSeasonPoints()) + " points");
   }
+  const bool videoOffered = m_Advertising && m_Advertising->IsRewardedVideoAvailable();
   for (std::size_t i = 0; i < 3; ++i) {
     SeasonMissions* missions = m_Pass->GetMissions(kTypes[i]);
-    std::string text = kTypeNames[i];
     EButtonState state = EButtonState::None;
-    if (missions) {
-      for (const auto& m : missions->Missions()) {
-        const int percent = static_cast<int>(m->Progress() * 100.0f + 0.5f);
-        text += "\n" + m->Description() + " " + std::to_string(m->CurrentAmount()) + " (" +
-                std::to_string(percent) + "%)" + (m->IsClaimed() ? " claimed" : m->IsComplete() ? " done" : "");
+    for (std::size_t row = 0; row < kMissionRows; ++row) {
+      const IMission* m = missions && row < missions->Missions().size() ? missions->Missions()[row].get() : nullptr;
+      if (engine::ui::Text* label = m_MissionRows[i][row].Get()) {
+        label->GetGameObject().SetActive(m != nullptr);
+        if (m) {
+          const int percent = static_cast<int>(m->Progress() * 100.0f + 0.5f);
+          label->SetText(m->Description() + " " + std::to_string(m->CurrentAmount()) + " (" + std::to_string(percent) +
+                         "%)" + (m->IsClaimed() ? " claimed" : m->IsComplete() ? " done" : ""));
+        }
       }
+      if (engine::ui::Button* skip = m_SkipButtons[i][row].Get()) {
+        // A claim in progress walks the list: nothing is replaced under it.
+        skip->GetGameObject().SetActive(m != nullptr && m->CanBeSkipped());
+        skip->SetInteractable(m != nullptr && m->CanBeSkipped() && !m->IsClaimed() && !m_ClaimRunning &&
+                              !m_VideoRequested);
+      }
+    }
+    if (missions) {
       // Only the daily container offers bonus rounds: the daily rotation clears them.
       state = MissionsButtonState(missions->Missions(), kTypes[i] == SeasonMissionsContainerType::Daily);
     }
-    if (engine::ui::Text* label = m_MissionsText[i].Get()) label->SetText(text);
-    if (engine::ui::Button* claim = m_ClaimButtons[i].Get()) {
-      claim->SetInteractable(state == EButtonState::Claim && !m_ClaimRunning);
+    const bool canClaim = state == EButtonState::Claim && !m_ClaimRunning && !m_VideoRequested;
+    if (engine::ui::Button* claim = m_ClaimButtons[i].Get()) claim->SetInteractable(canClaim);
+    if (engine::ui::Button* claimRv = m_ClaimRvButtons[i].Get()) {
+      claimRv->GetGameObject().SetActive(m_Advertising != nullptr && state == EButtonState::Claim);
+      claimRv->SetInteractable(canClaim && videoOffered);
     }
     if (kTypes[i] == SeasonMissionsContainerType::Daily) {
       if (engine::ui::Button* bonus = m_BonusButton.Get()) {
@@ -226,6 +278,42 @@ void SeasonScreen::Refresh() {
     rewards->SetInteractable(m_Pass->GetPendingRewards() > 0);
   }
   RefreshNotification();
+}
+
+void SeasonScreen::ClaimMissionsWithVideo(SeasonMissionsContainerType type) {
+  if (!m_Pass || m_ClaimRunning || m_VideoRequested) return;
+  SeasonMissions* missions = m_Pass->GetMissions(type);
+  if (!missions || MissionsButtonState(missions->Missions(), false) != EButtonState::Claim) return;
+  if (!m_Advertising || !m_Advertising->IsRewardedVideoAvailable()) {
+    engine::log::Info("Season: no rewarded video to double the missions' claim");
+    return;
+  }
+  m_VideoRequested = true;
+  Refresh();
+  engine::Handle<SeasonScreen> self(this);
+  m_Advertising->ShowRewardedVideo(kRewardedVideoPlacement, [self, type](bool watched) {
+    SeasonScreen* screen = self.Get();
+    if (!screen) return;
+    screen->m_VideoRequested = false;
+    // A video left before its end doubles nothing, and claims nothing: the plain claim stays
+    // on offer.
+    if (!watched) {
+      engine::log::Info("Season: the rewarded video was not watched to its end; nothing doubled");
+      screen->Refresh();
+      return;
+    }
+    screen->ClaimMissions(type, true);
+  });
+}
+
+void SeasonScreen::SkipMission(SeasonMissionsContainerType type, std::size_t index) {
+  if (!m_Pass || m_ClaimRunning || m_VideoRequested) return;
+  SeasonMissions* missions = m_Pass->GetMissions(type);
+  if (!missions || index >= missions->Missions().size()) return;
+  const IMission& mission = *missions->Missions()[index];
+  if (!mission.CanBeSkipped() || mission.IsClaimed()) return;
+  m_Pass->SkipMission(type, static_cast<int>(index));
+  Refresh();
 }
 
 void SeasonScreen::ClaimMissions(SeasonMissionsContainerType type, bool rewardedVideoUsed) {

@@ -1,8 +1,10 @@
 #pragma once
 // The season pass's screen of the navigation bar: the tier reached and the points toward the
-// next, the three containers of season missions with their claim (each mission granted, then a
-// half-second and a one-second beat), and the claim of every tier reward reached. Showing it
-// marks the new season seen and reports the impression.
+// next, the three containers of season missions, and the claim of every tier reward reached.
+// Each container lists its missions, each with its skip button (where its pool allows one),
+// counts down to its next rotation when it rotates, and claims its finished missions (each
+// granted, then a half-second and a one-second beat) at face value or doubled after a rewarded
+// video watched to its end. Showing it marks the new season seen and reports the impression.
 
 #include <array>
 #include <cstdint>
@@ -20,6 +22,9 @@ namespace engine::ui {
 class Button;
 class Text;
 }  // namespace engine::ui
+namespace platform {
+class IAdvertising;
+}
 
 namespace season {
 
@@ -47,7 +52,13 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
   SeasonScreen();
   ~SeasonScreen() override;
 
-  static SeasonScreen& Build(engine::GameObject& parent, SeasonPass& pass);
+  // Missions shown per container; a pool that draws more shows its first ones.
+  static constexpr std::size_t kMissionRows = 3;
+  static constexpr const char* kRewardedVideoPlacement = "season_mission_claim";
+
+  // Without adverts the doubled claim stays hidden.
+  static SeasonScreen& Build(engine::GameObject& parent, SeasonPass& pass,
+                             platform::IAdvertising* advertising = nullptr);
 
   bool IsReadyToBeShown() const override { return true; }
   void SetActive(bool isActive) override;
@@ -68,6 +79,8 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
   void ClaimMissions(SeasonMissionsContainerType type, bool rewardedVideoUsed);
   void ClaimTierRewards();
   bool IsClaimRunning() const { return m_ClaimRunning; }
+  // A rewarded video was asked for the doubled claim and has not answered yet.
+  bool IsVideoRequested() const { return m_VideoRequested; }
 
   engine::ui::Text* TierText() const { return m_TierText.Get(); }
   // The season's remaining time, from weeks to seconds.
@@ -80,6 +93,20 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
   engine::ui::Button* ClaimButton(SeasonMissionsContainerType type) const {
     return m_ClaimButtons[static_cast<std::size_t>(type)].Get();
   }
+  // Asks for a rewarded video; the claim runs doubled only once it was watched to its end.
+  void ClaimMissionsWithVideo(SeasonMissionsContainerType type);
+  engine::ui::Button* ClaimRvButton(SeasonMissionsContainerType type) const {
+    return m_ClaimRvButtons[static_cast<std::size_t>(type)].Get();
+  }
+  engine::ui::Button* SkipButton(SeasonMissionsContainerType type, std::size_t index) const {
+    return index < kMissionRows ? m_SkipButtons[static_cast<std::size_t>(type)][index].Get() : nullptr;
+  }
+  // The mission at `index` replaced by a new draw; refused while a claim runs.
+  void SkipMission(SeasonMissionsContainerType type, std::size_t index);
+  // The countdown to the container's next rotation; hidden when its missions do not rotate.
+  engine::ui::Text* RotationTimer(SeasonMissionsContainerType type) const {
+    return m_RotationTimers[static_cast<std::size_t>(type)].Get();
+  }
   engine::ui::Button* RewardsButton() const { return m_RewardsButton.Get(); }
   // Shown on the daily container once every mission is claimed; asks for a harder round.
   engine::ui::Button* BonusButton() const { return m_BonusButton.Get(); }
@@ -90,14 +117,23 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
   void RefreshNotification();
 
   void WriteTimer();
+  void WriteRotationTimers();
 
   SeasonPass* m_Pass = nullptr;
+  platform::IAdvertising* m_Advertising = nullptr;
   engine::Handle<engine::ui::Text> m_TierText;
   engine::Handle<engine::ui::Text> m_Timer;
   engine::Handle<engine::GameObject> m_EarlyAccessIndicator;
   std::int64_t m_ShownSeconds = -1;
   std::array<engine::Handle<engine::ui::Text>, 3> m_MissionsText;
   std::array<engine::Handle<engine::ui::Button>, 3> m_ClaimButtons;
+  std::array<engine::Handle<engine::ui::Button>, 3> m_ClaimRvButtons;
+  std::array<engine::Handle<engine::ui::Text>, 3> m_RotationTimers;
+  std::array<std::int64_t, 3> m_ShownRotationSeconds{-2, -2, -2};
+  std::array<std::array<engine::Handle<engine::ui::Text>, kMissionRows>, 3> m_MissionRows;
+  std::array<std::array<engine::Handle<engine::ui::Button>, kMissionRows>, 3> m_SkipButtons;
+  // A video asked for and not answered yet: no second one, and no other claim meanwhile.
+  bool m_VideoRequested = false;
   engine::Handle<engine::ui::Button> m_RewardsButton;
   engine::Handle<engine::ui::Button> m_BonusButton;
   std::unique_ptr<ISeasonTrackSource> m_TrackSource;

@@ -33,6 +33,7 @@ SeasonPass::SeasonPass(bool isFeatureEnabled, SeasonsData& data, SeasonsManagerS
       m_Data(data),
       m_Settings(std::move(settings)),
       m_Remote(std::move(remote)),
+      m_RewardsManager(rewardsManager),
       m_DateTimeProvider(dateTimeProvider),
       m_Prefs(prefs),
       m_Tracker(tracking),
@@ -101,6 +102,22 @@ std::int64_t SeasonPass::RemainingSeconds() const {
   if (!m_Lifecycle) return 0;
   return std::max<std::int64_t>(
       std::chrono::duration_cast<std::chrono::seconds>(m_Lifecycle->RemainingTime()).count(), 0);
+}
+
+bool SeasonPass::CollectStarsTier(std::int32_t stars) {
+  // The tiers manager leaves the last regular tier to its caller; the machine opens only there.
+  if (CurrentRewardTier() < MaxRewardTier() || MaxRewardTier() <= 0) return false;
+  if (!m_Tiers.IncreaseStarsTier()) return false;
+  m_RewardsManager.GiveReward(home::StarsRewardConfig(stars), home::EGameLocation::Seasons, 1);
+  engine::log::Info("Season: stars tier {} collected for {} stars", m_Data.StarsTier(), stars);
+  return true;
+}
+
+std::int64_t SeasonPass::SecondsToMissionsRotation(SeasonMissionsContainerType type) const {
+  const SeasonMissions* missions = GetMissions(type);
+  if (!missions || !missions->ShouldMissionsRotate()) return -1;
+  const auto left = missions->RefreshTime() - m_DateTimeProvider.Now();
+  return std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(left).count(), 0);
 }
 
 void SeasonPass::JoinEarly() {

@@ -109,6 +109,10 @@ class SeasonPass final : public ISeasonsManager {
 
   void AddSeasonPoints(std::int32_t amount) { m_Tiers.AddSeasonPoints(amount); }
   bool IncreaseStarsTier() { return m_Tiers.IncreaseStarsTier(); }
+  // The star machine's collection: one stars tier, then `stars` stars granted. False, with
+  // nothing granted, while the last regular tier is not reached or the points do not cover the
+  // next stars tier.
+  bool CollectStarsTier(std::int32_t stars);
   bool IsRewardClaimed(std::int32_t tier, bool premium) const { return m_Rewards.IsRewardClaimed(tier, premium); }
   bool CanBeClaimed(std::int32_t tier, const SeasonRewardConfig& config) const {
     return m_Rewards.CanBeClaimed(tier, config);
@@ -124,6 +128,9 @@ class SeasonPass final : public ISeasonsManager {
   }
   void RequestBonusMissions(SeasonMissionsContainerType type) { m_Missions.RequestBonusMissions(type); }
   int BonusIteration() const { return m_Missions.BonusIteration(); }
+  // Whole seconds (never below 0) to the next rotation of the kind's missions; -1 when they do
+  // not rotate or there are none.
+  std::int64_t SecondsToMissionsRotation(SeasonMissionsContainerType type) const;
 
   void TrackImpression() { m_Tracker.TrackEventImpression(EventIdOrZero()); }
   void TrackAnticipationScreen() { m_Tracker.TrackAnticipationScreen(EventIdOrZero(), AnticipationSeconds()); }
@@ -137,6 +144,7 @@ class SeasonPass final : public ISeasonsManager {
   SeasonsData& m_Data;
   SeasonsManagerSettings m_Settings;
   SeasonRemoteConfig m_Remote;
+  home::IRewardsManager& m_RewardsManager;
   foundation::IDateTimeProvider& m_DateTimeProvider;
   engine::prefs::IPlayerPrefs& m_Prefs;
   SeasonsTracker m_Tracker;

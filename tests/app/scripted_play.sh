@@ -43,7 +43,9 @@ expect "Autoplay: back to the home screen from the armory"
 if [ "$mode" = season ]; then
   # The season's missions take the place of the daily ones: the pass is visited instead.
   expect "Autoplay: season pass opened from the navigation bar"
+  expect "Autoplay: skipping a season "
   expect "Autoplay: claiming the season's daily missions"
+  expect "doubled by a rewarded video"
   expect "Autoplay: claiming the season's tier rewards"
   expect "Autoplay: back to the home screen from the season pass with the back key"
   expect "Home: back to the home screen"

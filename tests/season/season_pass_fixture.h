@@ -68,8 +68,9 @@ struct NoMissions final : IMissionFactory {
   }
   Journal& journal;
   int next = 0;
+  // A skip draws the next fake mission.
   std::unique_ptr<IMission> GetSingleMission(const MissionList&, const std::vector<MissionSetting>&, bool) override {
-    return nullptr;
+    return std::make_unique<FakeMission>(++next, 5, journal);
   }
   std::unique_ptr<IMission> RecreateMissionFromStruct(const SerializableMission&,
                                                       const std::vector<MissionSetting>&) override {
