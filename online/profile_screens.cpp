@@ -68,7 +68,7 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
 }
 
 ProfileLeagueRow RowOf(const rpc::PlayerData& p, bool isPlayer) {
-  return {p.UserId, p.DisplayName, p.AvatarId, p.CountryCode, p.Points, p.PositionInRanking, isPlayer};
+  return {p.UserId, p.DisplayName, p.AvatarId, p.CountryCode, p.Points, p.PositionInRanking, isPlayer, false};
 }
 
 }  // namespace

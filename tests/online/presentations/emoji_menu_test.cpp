@@ -93,7 +93,7 @@ struct AttackEndFixture : PresentationFixture {
       const EmojiMenuScreen& menu = *frame->GetScreen<EmojiMenuScreen>();
       sentText.clear();
       if (slot >= 0) {
-        menu.Items().at(static_cast<std::size_t>(slot))->Button()->Click();
+        menu.Items().at(static_cast<std::size_t>(slot)).Get()->Button()->Click();
         sentText = menu.SentText();
       }
     }

@@ -337,6 +337,7 @@ TEST_F(OpponentProfile, ARivalRowOfTheLeagueOpensItsPlayersTooltip) {
   league.BehindPlayers.push_back(rpc::PlayerData{"rival-5", "Tamsin", "", "AvatarsGenericFemale_4", 40, 5, false, "IT"});
   data.ChampionsLeagueData = league;
   OpponentProfileScreen& screen = OpenProfile(data);
+  scene.Step(0.1f);  // the rows bind their buttons on their first update
   ProfileLeaguePanel* panel = screen.m_ChampionsLeagueScreen.Get();
   ASSERT_NE(panel, nullptr);
   const std::vector<RivalUI*> rows = panel->RowWidgets();
