@@ -595,6 +595,8 @@ void TruePvpManager::OnGameplayStart() {
 }
 
 void TruePvpManager::OnGameplayEnd(int endGameReason) {
+  // A level that ends without its end-of-level sequence's own end still closes the offer.
+  OnEndLevelSequenceEnded();
   m_RunningAttackId.reset();
   TruePvpGameplayAttackData* data = m_GameplayAttackData.get();
   if (!data) return;
