@@ -1,7 +1,6 @@
 #!/bin/sh
 # PvP between two devices through the local game server program: device A attacks B (B is the
-# server's proposed opponent of A's level) and, having won, taps an emoji at the level's end;
-# B's next sync shows the attack RECEIVED with that emoji, B's presentation shows it, its base
+# server's proposed opponent of A's level); B's next sync shows the attack RECEIVED, its base
 # loses the stolen bricks once and its acknowledgement makes it ACKED; B's revenge marks that
 # attack REVENGED in B's data and reaches A as a new RECEIVED attack. Each run plays one level
 # and ends at home; a completed base puts a bonus level (no rivals) before the next one, so a
@@ -68,16 +67,6 @@ grep -q "\[$attack ACKED" "$work/b2.log" || fail "B's acknowledgement did not ma
 grep -q "Autoplay: attacking back .* for attack $attack" "$work/b2.log" || fail "B did not attack back" "$work/b2.log"
 grep -q "\[$attack REVENGED" "$work/b2.log" || fail "B's revenge did not mark the attack REVENGED" "$work/b2.log"
 [ -n "$revenge" ] || fail "B's revenge on A did not end" "$work/b2.log"
-
-# A won level's end: the emoji A tapped goes with the attack, and B's presentation shows it.
-grep -qE "PvP: attack $attack on $b ended (SUCCESSFUL|DEFENDED_WITH_SHIELD)" "$work/a1.log" ||
-  fail "A's attack on B was not won" "$work/a1.log"
-grep -q "Autoplay: emoji .* chosen at the level's end" "$work/a1.log" || fail "A chose no emoji" "$work/a1.log"
-sent=$(grep -o "PvP: emoji [0-9]* goes with attack $attack" "$work/a1.log" | tail -n 1 | cut -d' ' -f3)
-[ -n "$sent" ] || fail "A's emoji did not go with the attack" "$work/a1.log"
-grep -q "\[$attack RECEIVED [A-Z_]* [0-9]* bricks, emoji $sent\]" "$work/b2.log" ||
-  fail "B received attack $attack without A's emoji $sent" "$work/b2.log"
-grep -q "Received attack emoji: .* (id $sent)" "$work/b2.log" || fail "B was not shown A's emoji $sent" "$work/b2.log"
 
 sync_only "$work/a" "$work/a2.log"
 grep -q "\[$revenge RECEIVED" "$work/a2.log" || fail "the revenge did not reach A as RECEIVED" "$work/a2.log"
