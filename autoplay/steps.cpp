@@ -13,6 +13,8 @@ std::unique_ptr<Step> MakeArmoryStep();
 std::unique_ptr<Step> MakeSeasonPassStep();
 std::unique_ptr<Step> MakePiggyRaceStep();
 std::unique_ptr<Step> MakePvpStep();
+std::unique_ptr<Step> MakeEmojiStep();
+std::unique_ptr<Step> MakeRivalTooltipStep();
 std::unique_ptr<Step> MakeSettingsStep();
 std::unique_ptr<Step> MakeViewerStep();
 std::unique_ptr<Step> MakeShieldsStep();
@@ -35,6 +37,8 @@ std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   steps.push_back(MakeSeasonPassStep());
   steps.push_back(MakePiggyRaceStep());
   steps.push_back(MakePvpStep());
+  steps.push_back(MakeEmojiStep());
+  steps.push_back(MakeRivalTooltipStep());
   steps.push_back(MakeSettingsStep());
   steps.push_back(MakeViewerStep());
   steps.push_back(MakeFreeCoinsStep());

@@ -35,6 +35,10 @@ class ITruePvpManager {
   virtual void OnGameplayEnd(int endGameReason) { (void)endGameReason; }
   virtual void OnReturnToHome() {}
   virtual void OnOpponentShieldBroken() {}
+  // A won level's end-of-level sequence began (bossLevel: the level was a boss level) and
+  // ended; the attacker may send the rival a reaction meanwhile.
+  virtual void OnEndLevelSequenceStarted(bool bossLevel) { (void)bossLevel; }
+  virtual void OnEndLevelSequenceEnded() {}
 };
 
 class NullTruePvpManager final : public ITruePvpManager {

@@ -9,6 +9,7 @@
 #include "home/i_sequence_trigger.h"
 #include "online/attack_presentations.h"
 #include "online/emoji_configs.h"
+#include "online/emoji_menu_opener.h"
 #include "online/emoji_menu_screen.h"
 #include "online/i_attack_presentation_world.h"
 #include "online/i_player_shield_manager.h"
@@ -105,6 +106,11 @@ void InstallAttackPresentations(Container& c) {
         c.TryResolve<IPvpManager>(), c.TryResolve<foundation::UIFrame>(), c.TryResolve<IAttackPresentationWorld>(),
         c.Resolve<ITruePvpManager>(), c.TryResolve<IPlayerShieldManager>());
   });
+  c.Bind<EmojiMenuOpener>()
+      .FromMethod([](Container& c) {
+        return std::make_unique<EmojiMenuOpener>(c.Resolve<ITruePvpManager>(), c.TryResolve<foundation::UIFrame>());
+      })
+      .NonLazy();
   c.Bind<AttackPresentations>()
       .FromMethod([](Container& c) { return std::make_unique<AttackPresentations>(c); })
       .NonLazy();

@@ -66,6 +66,10 @@ struct TruePvpGameplayAttackData : level::TruePvpGameplayAttackData {
 class ITruePvpManager : public level::ITruePvpManager {
  public:
   engine::Event<void()> OnReceivedAttacksDataUpdated;
+  // A won attack level's end offers the emoji choice (with the attacked player's name), and
+  // the offer is over.
+  engine::Event<void(const std::string& attackedUsername)> OnEmojiChoiceOffered;
+  engine::Event<void()> OnEmojiChoiceOver;
 
   virtual void SetStartGameplayAction(std::function<void()> action) = 0;
   // Received attacks already applied to the base, converted for the screens.
@@ -89,6 +93,8 @@ class ITruePvpManager : public level::ITruePvpManager {
   virtual StarRankDioramaProgressPlayerProfile GenerateOfflineOpponent() = 0;
   // Matchmaking shows the opponent under another name; the attack data keeps it too.
   virtual void RenameOpponent(const std::string& name) { (void)name; }
+  // The emoji sent with the running attack's result; ignored outside an attack.
+  virtual void SelectEmoji(int emojiId) { (void)emojiId; }
 };
 
 // Local mode: the feature is off and every attack operation is inert.

@@ -22,6 +22,7 @@
 #include "home/i_stars_manager.h"
 #include "online/direct_attack.h"
 #include "online/i_player_profile_manager.h"
+#include "online/i_server_manager.h"
 #include "online/i_true_pvp_manager.h"
 #include "online/matchmaking_screens.h"
 #include "online/player_profile_manager.h"
@@ -67,7 +68,7 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
 }
 
 ProfileLeagueRow RowOf(const rpc::PlayerData& p, bool isPlayer) {
-  return {p.UserId, p.DisplayName, p.AvatarId, p.CountryCode, p.Points, p.PositionInRanking, isPlayer};
+  return {p.UserId, p.DisplayName, p.AvatarId, p.CountryCode, p.Points, p.PositionInRanking, isPlayer, false};
 }
 
 }  // namespace
@@ -76,11 +77,12 @@ ProfileLeagueRow RowOf(const rpc::PlayerData& p, bool isPlayer) {
 
 void ProfileLeaguePanel::Inject(engine::di::Container& c) {
   if (!m_Avatars) m_Avatars = c.TryResolve<AvatarSpriteService>();
+  if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
+  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
 }
 
 void ProfileLeaguePanel::Init(int leagueId, const std::vector<ProfileLeagueRow>& players, bool showAttackButtons) {
   Discard();
-  (void)showAttackButtons;
   ++m_Fills;
   m_Rows = players;
   if (engine::ui::Text* league = m_LeagueText.Get()) league->SetText("League " + std::to_string(leagueId + 1));
@@ -91,13 +93,37 @@ void ProfileLeaguePanel::Init(int leagueId, const std::vector<ProfileLeagueRow>&
   for (const ProfileLeagueRow& row : players) {
     engine::GameObject& line = build::Rect(*content, "Row", {900, 90}, {0, y});
     build::Label(line, "Position", std::to_string(row.Position), {-380, 0}, 40);
-    engine::ui::Text& name = build::Label(line, "Name", "", {-60, 0}, 40);
-    SetPlayerName(name, row.Name);
+    auto& rival = line.AddComponent<RivalUI>();
+    rival.m_RivalName = &build::Label(line, "Name", "", {-60, 0}, 40);
+    rival.m_RivalAvatar = &build::Panel(line, "Avatar", {80, 80}, {-280, 0});
+    engine::ui::Image& tap = build::Panel(rival.m_RivalAvatar.Get()->GetGameObject(), "Tap", {80, 80}, {0, 0});
+    tap.SetColor({0, 0, 0, 0});
+    rival.m_Button = &tap.GetGameObject().AddComponent<engine::ui::Button>();
+    rival.m_UIFrame = m_UIFrame;
+    rival.m_TruePvpManager = m_TruePvpManager;
+    rival.m_ShowTooltipOnClick = !row.IsFocused && !row.IsPlayer;
+    rival.m_ShowAttackButtonOnTooltip = showAttackButtons;
+    UserProfile profile;
+    profile.UserId = row.UserId;
+    profile.Name = row.Name;
+    profile.AvatarId = row.AvatarId;
+    profile.CountryCode = row.CountryCode;
+    profile.IsPlayer = row.IsPlayer;
+    if (m_Avatars) profile.Avatar = m_Avatars->GetAvatarSprite(row.AvatarId);
+    rival.RefreshUI(profile, -1);
     build::Label(line, "Points", std::to_string(row.Points), {360, 0}, 40);
-    if (m_Avatars) build::Panel(line, "Avatar", {80, 80}, {-280, 0}).SetSprite(m_Avatars->GetAvatarSprite(row.AvatarId));
     m_RowObjects.emplace_back(&line);
+    m_RowWidgets.emplace_back(&rival);
     y -= 100.0f;
   }
+}
+
+std::vector<RivalUI*> ProfileLeaguePanel::RowWidgets() const {
+  std::vector<RivalUI*> widgets;
+  for (const auto& handle : m_RowWidgets) {
+    if (RivalUI* widget = handle.Get()) widgets.push_back(widget);
+  }
+  return widgets;
 }
 
 void ProfileLeaguePanel::Discard() {
@@ -105,6 +131,7 @@ void ProfileLeaguePanel::Discard() {
     if (engine::GameObject* o = row.Get()) engine::Destroy(o);
   }
   m_RowObjects.clear();
+  m_RowWidgets.clear();
   m_Rows.clear();
 }
 
@@ -352,7 +379,8 @@ std::vector<ProfileLeagueRow> RowsAroundPlayer(const events::IChampionsLeagueMan
        league->GetOthersAroundPlayer(events::IChampionsLeagueManager::kAll, events::IChampionsLeagueManager::kAll, true)) {
     if (!p) continue;
     const bool isPlayer = p == self || (!player.UserId.empty() && p->UserId == player.UserId);
-    rows.push_back({p->UserId, p->DisplayName, p->AvatarId, p->CountryCode, p->Points, p->PositionInRanking, isPlayer});
+    rows.push_back(
+        {p->UserId, p->DisplayName, p->AvatarId, p->CountryCode, p->Points, p->PositionInRanking, isPlayer, isPlayer});
   }
   return rows;
 }
@@ -471,6 +499,7 @@ void OpponentProfileScreen::Inject(engine::di::Container& c) {
   if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
   if (!m_AchievementsPanel) m_AchievementsPanel = c.TryResolve<IProfileAchievementsPanel>();
+  if (!m_ServerManager) m_ServerManager = c.TryResolve<IServerManager>();
   if (!m_EconomyTracking) m_EconomyTracking = c.TryResolve<foundation::IEconomyTracking>();
   if (!m_Localization) m_Localization = c.TryResolve<foundation::ILocalization>();
 }
@@ -556,9 +585,15 @@ void OpponentProfileScreen::OnOpening() {
   }
   std::vector<ProfileLeagueRow> rows;
   if (data.ChampionsLeagueData) {
-    for (const auto& p : data.ChampionsLeagueData->AheadPlayers) rows.push_back(RowOf(p, false));
-    if (data.ChampionsLeagueData->PlayerData_) rows.push_back(RowOf(*data.ChampionsLeagueData->PlayerData_, false));
-    for (const auto& p : data.ChampionsLeagueData->BehindPlayers) rows.push_back(RowOf(p, false));
+    const std::string self = m_ServerManager ? m_ServerManager->UserId() : std::string();
+    auto row = [&self](const rpc::PlayerData& p, bool focused) {
+      ProfileLeagueRow r = RowOf(p, !self.empty() && p.UserId == self);
+      r.IsFocused = focused;
+      return r;
+    };
+    for (const auto& p : data.ChampionsLeagueData->AheadPlayers) rows.push_back(row(p, false));
+    if (data.ChampionsLeagueData->PlayerData_) rows.push_back(row(*data.ChampionsLeagueData->PlayerData_, true));
+    for (const auto& p : data.ChampionsLeagueData->BehindPlayers) rows.push_back(row(p, false));
   }
   if (ProfileLeaguePanel* panel = m_ChampionsLeagueScreen.Get()) panel->Init(leagueId, rows, Properties->ShowAttackButton);
   const bool achievements = m_AchievementsPanel && m_AchievementsPanel->IsFeatureEnabled();

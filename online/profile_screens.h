@@ -52,6 +52,7 @@ namespace online {
 
 class AvatarSpriteService;
 class IPlayerProfileManager;
+class IServerManager;
 class ITruePvpManager;
 class RivalUI;
 
@@ -80,26 +81,35 @@ struct ProfileLeagueRow {
   std::string CountryCode;
   int Points = 0;
   int Position = 0;
+  // The user's own entry, and the entry of the profile's owner (the user's on the own profile).
   bool IsPlayer = false;
+  bool IsFocused = false;
 };
 
 // The leaderboard tab: the league's players around the profile's owner, or its no-data state.
+// A row of another player than the user and the owner opens that player's tooltip when its
+// avatar is tapped (offering the attack when the panel is told to).
 class ProfileLeaguePanel : public engine::Component {
  public:
   engine::Handle<engine::GameObject> m_Content;
   engine::Handle<engine::GameObject> m_NoDataState;
   engine::Handle<engine::ui::Text> m_LeagueText;
   AvatarSpriteService* m_Avatars = nullptr;
+  foundation::UIFrame* m_UIFrame = nullptr;
+  ITruePvpManager* m_TruePvpManager = nullptr;
 
   void Inject(engine::di::Container& container) override;
   void Init(int leagueId, const std::vector<ProfileLeagueRow>& players, bool showAttackButtons);
   void Discard();
   const std::vector<ProfileLeagueRow>& Rows() const { return m_Rows; }
   int Fills() const { return m_Fills; }
+  // The rows' rival widgets, in the rows' order.
+  std::vector<RivalUI*> RowWidgets() const;
 
  private:
   std::vector<ProfileLeagueRow> m_Rows;
   std::vector<engine::Handle<engine::GameObject>> m_RowObjects;
+  std::vector<engine::Handle<RivalUI>> m_RowWidgets;
   int m_Fills = 0;
 };
 
@@ -243,6 +253,8 @@ class OpponentProfileScreen : public foundation::UIScreen<OpponentProfileScreenP
   ITruePvpManager* m_TruePvpManager = nullptr;
   foundation::UIFrame* m_UIFrame = nullptr;
   IProfileAchievementsPanel* m_AchievementsPanel = nullptr;
+  // The user's own account, to tell the user's row in the opponent's league.
+  IServerManager* m_ServerManager = nullptr;
   foundation::IEconomyTracking* m_EconomyTracking = nullptr;
   foundation::ILocalization* m_Localization = nullptr;
   bool m_BuildWidgets = true;

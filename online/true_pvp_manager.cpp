@@ -367,8 +367,8 @@ void TruePvpManager::OnSyncAnswered(const std::string& deviceId, const rpc::ZyrP
   WriteCache();
   std::string attacks;
   for (const auto& a : cache.ZyrPvpData.ReceivedAttacks) {
-    attacks += fmt::format(" [{} {} {} {} bricks]", a.Id, StatusName(a.Status), ResultName(a.Result),
-                           a.StolenBricks);
+    attacks += fmt::format(" [{} {} {} {} bricks, emoji {}]", a.Id, StatusName(a.Status), ResultName(a.Result),
+                           a.StolenBricks, a.Emoji);
   }
   engine::log::Info("PvP sync: {} received attack(s){}, {} opponent(s) proposed, {} result(s) acknowledged, "
                     "{} waiting{}",
@@ -595,6 +595,8 @@ void TruePvpManager::OnGameplayStart() {
 }
 
 void TruePvpManager::OnGameplayEnd(int endGameReason) {
+  // A level that ends without its end-of-level sequence's own end still closes the offer.
+  OnEndLevelSequenceEnded();
   m_RunningAttackId.reset();
   TruePvpGameplayAttackData* data = m_GameplayAttackData.get();
   if (!data) return;
@@ -624,6 +626,24 @@ void TruePvpManager::OnGameplayEnd(int endGameReason) {
   WriteCache();
   engine::log::Info("PvP: attack {} on {} ended {}, {} bricks taken", data->AttackId, data->UserId,
                     ResultName(data->AttackResult), data->StolenResources);
+}
+
+void TruePvpManager::OnEndLevelSequenceStarted(bool bossLevel) {
+  if (!m_GameplayAttackData || bossLevel || m_EmojiChoiceOffered) return;
+  m_EmojiChoiceOffered = true;
+  OnEmojiChoiceOffered.Invoke(m_GameplayAttackData->RivalData.UserProfile.Name);
+}
+
+void TruePvpManager::OnEndLevelSequenceEnded() {
+  if (!m_EmojiChoiceOffered) return;
+  m_EmojiChoiceOffered = false;
+  OnEmojiChoiceOver.Invoke();
+}
+
+void TruePvpManager::SelectEmoji(int emojiId) {
+  if (!m_GameplayAttackData) return;
+  m_GameplayAttackData->SelectedEmojiId = emojiId;
+  engine::log::Info("PvP: emoji {} goes with attack {}", emojiId, m_GameplayAttackData->AttackId);
 }
 
 void TruePvpManager::OnOpponentShieldBroken() {

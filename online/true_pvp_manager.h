@@ -143,6 +143,8 @@ class TruePvpManager final : public ITruePvpManager,
   void OnGameplayEnd(int endGameReason) override;
   void OnReturnToHome() override { Sync(); }
   void OnOpponentShieldBroken() override;
+  void OnEndLevelSequenceStarted(bool bossLevel) override;
+  void OnEndLevelSequenceEnded() override;
 
   // ITruePvpManager
   void SetStartGameplayAction(std::function<void()> action) override { m_StartGameplayAction = std::move(action); }
@@ -162,6 +164,7 @@ class TruePvpManager final : public ITruePvpManager,
   StarRankDioramaProgressPlayerProfile PopNextOpponent() override;
   StarRankDioramaProgressPlayerProfile GenerateOfflineOpponent() override;
   void RenameOpponent(const std::string& name) override;
+  void SelectEmoji(int emojiId) override;
 
   // The connection signed in: a sync asked for before goes out now.
   void NotifySignedIn();
@@ -198,6 +201,8 @@ class TruePvpManager final : public ITruePvpManager,
   std::function<void()> m_StartGameplayAction;
   bool m_NakamaDisabled = false;
   bool m_IsProcessingAttacks = false;
+  // The running attack's emoji choice is on offer (its end-of-level sequence plays).
+  bool m_EmojiChoiceOffered = false;
   bool m_SyncInFlight = false;
   bool m_SyncDue = false;
   int m_SyncAnswers = 0;

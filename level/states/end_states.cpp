@@ -13,6 +13,7 @@
 #include "level/generation/level_design_elements.h"
 #include "level/generation/level_generator.h"
 #include "level/generation/platform.h"
+#include "level/i_true_pvp_manager.h"
 #include "level/states/i_chunk_participants.h"
 #include "level/states/i_level_rewards.h"
 #include "level/states/i_level_screens.h"
@@ -138,6 +139,10 @@ void LevelEndSequenceState::OnEnter() {
   // The attack on the base begins: from now on the player's units may hit it.
   if (m_DioramaObstacle) m_DioramaObstacle->OnEndLevelSequenceStarted();
   if (StepBase* stepBase = chunk ? chunk->GetStepBase() : nullptr) stepBase->EnableTargetCamera();
+  if (m_Services.Pvp && m_Services.Pvp->IsFeatureEnabled()) {
+    const LevelGenerator* generator = m_Services.Generator.Get();
+    m_Services.Pvp->OnEndLevelSequenceStarted(generator && generator->LevelGameMode() == GameMode::Boss);
+  }
   if (m_Services.Screens) {
     m_Services.Screens->OpenEndLevelSequenceScreen(baseProtected, [this] { OnSequenceEnds(); });
   } else {
@@ -159,6 +164,7 @@ void LevelEndSequenceState::OnSequenceEnds() {
 }
 
 void LevelEndSequenceState::OnExit() {
+  if (m_Active && m_Services.Pvp && m_Services.Pvp->IsFeatureEnabled()) m_Services.Pvp->OnEndLevelSequenceEnded();
   m_Active = false;
   if (m_Services.Participants) m_Services.Participants->SetDeathTheatrics(false);
   if (m_Services.Collector) m_Services.Collector->DeInitRewards();

@@ -1,9 +1,11 @@
-// The emoji menu at the end of an attack: one choice per opening, what the choice shows, and a
-// new choice with fresh faces at the next opening.
+// The emoji menu at the end of an attack: one choice per opening, what the choice shows, a new
+// choice with fresh faces at the next opening, and the menu a won attack level's end opens,
+// whose choice goes with the attack's result.
 
 #include <gtest/gtest.h>
 
 #include "engine/ui/selectable.h"
+#include "online/emoji_menu_opener.h"
 #include "online/presentations/presentation_fixture.h"
 
 namespace online {
@@ -72,6 +74,75 @@ TEST(EmojiMenu, AListLongerThanTheSlotsOffersWhatFits) {
   EXPECT_EQ(f.Slot(menu, 5).GetId(), 6);
   menu.OnEmojiSelected(8);  // in the list, in no slot
   EXPECT_EQ(f.chosen, (std::vector<int>{8}));
+}
+
+// An attack level played to the end of its end-of-level sequence, with the menu's slot tapped
+// meanwhile (none when slot is negative); the attack's result as the next sync sends it.
+struct AttackEndFixture : PresentationFixture {
+  AttackEndFixture() : manager(Manager({})), opener(manager, frame) {
+    opener.Initialize();
+    manager.GenerateOfflineOpponent();
+    manager.RenameOpponent("Bryn");
+    manager.OnGameplayStart();
+  }
+  rpc::ZyrPvpBattleResult Play(bool bossLevel, int slot, int endGameReason = 0) {
+    manager.OnEndLevelSequenceStarted(bossLevel);
+    Step(1, false);
+    menuOpened = frame->IsOpen<EmojiMenuScreen>();
+    if (menuOpened) {
+      const EmojiMenuScreen& menu = *frame->GetScreen<EmojiMenuScreen>();
+      sentText.clear();
+      if (slot >= 0) {
+        menu.Items().at(static_cast<std::size_t>(slot)).Get()->Button()->Click();
+        sentText = menu.SentText();
+      }
+    }
+    manager.OnEndLevelSequenceEnded();
+    Step(1, false);
+    menuClosedAfter = !frame->IsOpen<EmojiMenuScreen>();
+    manager.OnGameplayEnd(endGameReason);
+    return manager.CachedData().m_BattleResults.at(0);
+  }
+  TruePvpManager& manager;
+  EmojiMenuOpener opener;
+  bool menuOpened = false;
+  bool menuClosedAfter = false;
+  std::string sentText;
+};
+
+TEST(EmojiMenuAtAnAttackEnd, TheTappedEmojiGoesWithTheWonAttacksResult) {
+  AttackEndFixture f;
+  const rpc::ZyrPvpBattleResult result = f.Play(false, 2);
+  EXPECT_TRUE(f.menuOpened);
+  EXPECT_EQ(f.sentText, "Sent to Bryn") << "the menu names the attacked player";
+  EXPECT_TRUE(f.menuClosedAfter) << "the menu closes with the end-of-level sequence";
+  EXPECT_EQ(result.Result, rpc::ZyrPvpAttackResult::SUCCESSFUL);
+  EXPECT_EQ(result.Emoji, 3);
+}
+
+TEST(EmojiMenuAtAnAttackEnd, ABossLevelOffersNoMenuAndAnUntappedMenuSendsNoEmojiOfTheList) {
+  struct Case {
+    bool boss;
+    int slot;
+    bool opened;
+  };
+  for (const Case c : {Case{true, -1, false}, Case{false, -1, true}}) {
+    AttackEndFixture f;
+    const rpc::ZyrPvpBattleResult result = f.Play(c.boss, c.slot);
+    EXPECT_EQ(f.menuOpened, c.opened) << c.boss;
+    EXPECT_TRUE(f.menuClosedAfter) << c.boss;
+    EXPECT_EQ(result.Emoji, 0) << c.boss;
+  }
+}
+
+TEST(EmojiMenuAtAnAttackEnd, NoAttackNoMenu) {
+  PresentationFixture f;
+  TruePvpManager& manager = f.Manager({});
+  EmojiMenuOpener opener(manager, f.frame);
+  opener.Initialize();
+  manager.OnEndLevelSequenceStarted(false);
+  f.Step(1, false);
+  EXPECT_FALSE(f.frame->IsOpen<EmojiMenuScreen>());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "online/direct_attack.h"
 #include "online/opponent_tooltip.h"
 #include "online/profile_screens.h"
+#include "online/rival_ui.h"
 #include "screens_fixture.h"
 
 namespace online {
@@ -324,6 +325,39 @@ TEST_F(OpponentProfile, ARefusedPaymentKeepsTheScreenAndStartsNothing) {
   screen.m_AttackWithCoinButton->Click();
   EXPECT_EQ(scene.coins.coins, 500);
   EXPECT_EQ(scene.pvp.attacked.size(), 1u);
+}
+
+// The opponent's league in its profile: a tap on another row's avatar opens that player's
+// tooltip (with the attack the profile offers); the owner's own row opens nothing.
+TEST_F(OpponentProfile, ARivalRowOfTheLeagueOpensItsPlayersTooltip) {
+  rpc::ZyrPlayerData data = Opponent(true);
+  rpc::ZyrChampionsLeagueData league;
+  league.AheadPlayers.push_back(rpc::PlayerData{"rival-3", "Orrin", "", "AvatarsGenericMale_1", 90, 3, false, "FR"});
+  league.PlayerData_ = *data.PlayerData_;
+  league.BehindPlayers.push_back(rpc::PlayerData{"rival-5", "Tamsin", "", "AvatarsGenericFemale_4", 40, 5, false, "IT"});
+  data.ChampionsLeagueData = league;
+  OpponentProfileScreen& screen = OpenProfile(data);
+  scene.Step(0.1f);  // the rows bind their buttons on their first update
+  ProfileLeaguePanel* panel = screen.m_ChampionsLeagueScreen.Get();
+  ASSERT_NE(panel, nullptr);
+  const std::vector<RivalUI*> rows = panel->RowWidgets();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0]->Profile().Name, "Orrin");
+  EXPECT_FALSE(rows[1]->m_ShowTooltipOnClick) << "the profile's owner";
+  EXPECT_TRUE(rows[2]->m_ShowTooltipOnClick);
+
+  rows[1]->m_Button->Click();
+  EXPECT_TRUE(scene.pvp.asked.empty());
+  rows[0]->m_Button->Click();
+  ASSERT_EQ(scene.pvp.asked, std::vector<std::string>{"rival-3"});
+  rpc::ZyrPlayerData orrin = Opponent(true);
+  orrin.PlayerData_->UserId = "rival-3";
+  scene.pvp.playerDataAnswer(orrin);
+  scene.Step(0.1f);
+  ASSERT_TRUE(TooltipOpen());
+  const auto* tooltip = scene.frame->GetScreen<OpponentTooltipScreen>();
+  EXPECT_EQ(tooltip->Properties->PlayerData.PlayerData_->UserId, "rival-3");
+  EXPECT_TRUE(tooltip->Properties->ShowAttackButton);
 }
 
 }  // namespace
