@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <set>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "record_samples.h"
 
@@ -17,9 +17,15 @@ namespace {
 using online::rpc::FromJson;
 using online::rpc::ToJson;
 
-// Record name -> {filled text, empty text}.
-const std::map<std::string, std::pair<std::string, std::string>>& Expected() {
-  static const std::map<std::string, std::pair<std::string, std::string>> expected{
+struct Golden {
+  std::string name;
+  std::string filled;
+  std::string empty;
+};
+
+// The texts as the records wrote them before their members became tables.
+const std::vector<Golden>& Expected() {
+  static const std::vector<Golden> expected{
       {"AccountDevice",
        R"({"id":"device-1","vars":{"a":"1","b":"a\"b\\c\u001F dé"}})",
        R"({"id":"","vars":{}})"},
@@ -164,9 +170,11 @@ TEST(ProtocolRecordsGolden, EveryRecordWritesAndReadsBackItsText) {
   online::test_support::ForEachRecordSample([&](const char* name, const auto& filled, const auto& empty) {
     using Record = std::decay_t<decltype(filled)>;
     seen.insert(name);
-    const auto it = Expected().find(name);
+    const auto it = std::find_if(Expected().begin(), Expected().end(),
+                                 [&](const Golden& g) { return g.name == name; });
     ASSERT_NE(it, Expected().end()) << name;
-    const auto& [filledText, emptyText] = it->second;
+    const std::string& filledText = it->filled;
+    const std::string& emptyText = it->empty;
     EXPECT_EQ(ToJson(filled), filledText) << name;
     EXPECT_EQ(ToJson(empty), emptyText) << name;
     EXPECT_EQ(ToJson(FromJson<Record>(filledText)), filledText) << name;
