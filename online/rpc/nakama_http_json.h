@@ -9,10 +9,16 @@
 //     invalid (code 3) and an answer as unreadable instead of being half read;
 //   - control characters are escaped as "\u" and four upper-case hexadecimal digits.
 //
-// A record opts in by declaring to_json/from_json with Put/Get for each field:
-//   inline void to_json(nlohmann::json& j, const StorageObjectAck& r) {
-//     j = nlohmann::json::object(); Put(j, "key", r.Key); ...
-//   }
+// A record opts in with one table of its members, each its wire key and the member; a member
+// whose type is std::optional is the optional kind (left out while unset). Both directions read
+// the same table:
+//   struct StorageObjectAck {
+//     std::string Key;
+//     std::string Version;
+//     static constexpr auto kMembers = Members(
+//         Member{"key", &StorageObjectAck::Key},
+//         Member{"version", &StorageObjectAck::Version});
+//   };
 
 #include <array>
 #include <charconv>
@@ -23,6 +29,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -216,6 +223,34 @@ void Get(const nlohmann::json& j, const char* key, std::optional<T>& value) {
   T item{};
   detail::GetKey(key, *it, item);
   value = std::move(item);
+}
+
+// One entry of a record's member table: the wire key and the member it carries.
+template <class Record, class T>
+struct Member {
+  const char* key;
+  T Record::*field;
+};
+
+template <class... M>
+constexpr std::tuple<M...> Members(M... members) {
+  return {members...};
+}
+
+// A record with a member table (a static constexpr kMembers made by Members).
+template <class R>
+concept TableRecord = requires { std::tuple_size<std::remove_cv_t<decltype(R::kMembers)>>::value; };
+
+// Every member of the table is written; an unset optional is left out.
+template <TableRecord R>
+void to_json(nlohmann::json& j, const R& r) {
+  j = nlohmann::json::object();
+  std::apply([&](const auto&... m) { (Put(j, m.key, r.*m.field), ...); }, R::kMembers);
+}
+
+template <TableRecord R>
+void from_json(const nlohmann::json& j, R& r) {
+  std::apply([&](const auto&... m) { (Get(j, m.key, r.*m.field), ...); }, R::kMembers);
 }
 
 // The text of a record as the wire carries it.

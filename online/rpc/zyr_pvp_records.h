@@ -29,113 +29,65 @@ struct ZyrPvpDioramaProgress {
   std::int32_t SegmentIndex = 0;
   std::int32_t SegmentSpentResources = 0;
   bool Damaged = false;
+  static constexpr auto kMembers = Members(
+      Member{"index", &ZyrPvpDioramaProgress::Index},
+      Member{"segment_index", &ZyrPvpDioramaProgress::SegmentIndex},
+      Member{"segment_spent_resources", &ZyrPvpDioramaProgress::SegmentSpentResources},
+      Member{"damaged", &ZyrPvpDioramaProgress::Damaged});
 };
-inline void to_json(nlohmann::json& j, const ZyrPvpDioramaProgress& r) {
-  j = nlohmann::json::object();
-  Put(j, "index", r.Index);
-  Put(j, "segment_index", r.SegmentIndex);
-  Put(j, "segment_spent_resources", r.SegmentSpentResources);
-  Put(j, "damaged", r.Damaged);
-}
-inline void from_json(const nlohmann::json& j, ZyrPvpDioramaProgress& r) {
-  Get(j, "index", r.Index);
-  Get(j, "segment_index", r.SegmentIndex);
-  Get(j, "segment_spent_resources", r.SegmentSpentResources);
-  Get(j, "damaged", r.Damaged);
-}
 
 struct ZyrPvpPlayerData {
   ZyrPvpDioramaProgress DioramaProgress;
   ZyrPvpTroopData TroopData;
   std::int32_t Shields = 0;
   std::int32_t MaxAvailableEmoji = 0;
+  static constexpr auto kMembers = Members(
+      Member{"diorama_progress", &ZyrPvpPlayerData::DioramaProgress},
+      Member{"troop_data", &ZyrPvpPlayerData::TroopData},
+      Member{"shields", &ZyrPvpPlayerData::Shields},
+      Member{"max_available_emoji", &ZyrPvpPlayerData::MaxAvailableEmoji});
 };
-inline void to_json(nlohmann::json& j, const ZyrPvpPlayerData& r) {
-  j = nlohmann::json::object();
-  Put(j, "diorama_progress", r.DioramaProgress);
-  Put(j, "troop_data", r.TroopData);
-  Put(j, "shields", r.Shields);
-  Put(j, "max_available_emoji", r.MaxAvailableEmoji);
-}
-inline void from_json(const nlohmann::json& j, ZyrPvpPlayerData& r) {
-  Get(j, "diorama_progress", r.DioramaProgress);
-  Get(j, "troop_data", r.TroopData);
-  Get(j, "shields", r.Shields);
-  Get(j, "max_available_emoji", r.MaxAvailableEmoji);
-}
 
 struct ZyrChampionsLeagueData {
   std::optional<PlayerData> PlayerData_;
   std::vector<PlayerData> AheadPlayers;
   std::vector<PlayerData> BehindPlayers;
   std::int32_t LeagueId = 0;
+  static constexpr auto kMembers = Members(
+      Member{"player_data", &ZyrChampionsLeagueData::PlayerData_},
+      Member{"ahead_players", &ZyrChampionsLeagueData::AheadPlayers},
+      Member{"behind_players", &ZyrChampionsLeagueData::BehindPlayers},
+      Member{"league_id", &ZyrChampionsLeagueData::LeagueId});
 };
-inline void to_json(nlohmann::json& j, const ZyrChampionsLeagueData& r) {
-  j = nlohmann::json::object();
-  Put(j, "player_data", r.PlayerData_);
-  Put(j, "ahead_players", r.AheadPlayers);
-  Put(j, "behind_players", r.BehindPlayers);
-  Put(j, "league_id", r.LeagueId);
-}
-inline void from_json(const nlohmann::json& j, ZyrChampionsLeagueData& r) {
-  Get(j, "player_data", r.PlayerData_);
-  Get(j, "ahead_players", r.AheadPlayers);
-  Get(j, "behind_players", r.BehindPlayers);
-  Get(j, "league_id", r.LeagueId);
-}
 
 struct ZyrAchievement {
   std::int32_t Id = 0;
   std::int32_t UnlockEpochSecs = 0;
+  static constexpr auto kMembers = Members(
+      Member{"id", &ZyrAchievement::Id},
+      Member{"unlock_epoch_secs", &ZyrAchievement::UnlockEpochSecs});
 };
-inline void to_json(nlohmann::json& j, const ZyrAchievement& r) {
-  j = nlohmann::json::object();
-  Put(j, "id", r.Id);
-  Put(j, "unlock_epoch_secs", r.UnlockEpochSecs);
-}
-inline void from_json(const nlohmann::json& j, ZyrAchievement& r) {
-  Get(j, "id", r.Id);
-  Get(j, "unlock_epoch_secs", r.UnlockEpochSecs);
-}
 
 struct ZyrAchievementSection {
   std::vector<ZyrAchievement> Achievements;
   std::int32_t SectionType = 0;
+  static constexpr auto kMembers = Members(
+      Member{"achievements", &ZyrAchievementSection::Achievements},
+      Member{"section_type", &ZyrAchievementSection::SectionType});
 };
-inline void to_json(nlohmann::json& j, const ZyrAchievementSection& r) {
-  j = nlohmann::json::object();
-  Put(j, "achievements", r.Achievements);
-  Put(j, "section_type", r.SectionType);
-}
-inline void from_json(const nlohmann::json& j, ZyrAchievementSection& r) {
-  Get(j, "achievements", r.Achievements);
-  Get(j, "section_type", r.SectionType);
-}
 
 struct ZyrAchievementsData {
   std::vector<ZyrAchievementSection> Sections;
+  static constexpr auto kMembers = Members(Member{"sections", &ZyrAchievementsData::Sections});
 };
-inline void to_json(nlohmann::json& j, const ZyrAchievementsData& r) {
-  j = nlohmann::json::object();
-  Put(j, "sections", r.Sections);
-}
-inline void from_json(const nlohmann::json& j, ZyrAchievementsData& r) {
-  Get(j, "sections", r.Sections);
-}
 
 struct ZyrPvpCooldownData {
   bool StandardAttacksAllowed = false;
   std::int32_t SecsUntilStandardAttacksAllowed = 0;
+  static constexpr auto kMembers = Members(
+      Member{"standard_attacks_allowed", &ZyrPvpCooldownData::StandardAttacksAllowed},
+      Member{"secs_until_standard_attacks_allowed", &ZyrPvpCooldownData::SecsUntilStandardAttacksAllowed});
 };
-inline void to_json(nlohmann::json& j, const ZyrPvpCooldownData& r) {
-  j = nlohmann::json::object();
-  Put(j, "standard_attacks_allowed", r.StandardAttacksAllowed);
-  Put(j, "secs_until_standard_attacks_allowed", r.SecsUntilStandardAttacksAllowed);
-}
-inline void from_json(const nlohmann::json& j, ZyrPvpCooldownData& r) {
-  Get(j, "standard_attacks_allowed", r.StandardAttacksAllowed);
-  Get(j, "secs_until_standard_attacks_allowed", r.SecsUntilStandardAttacksAllowed);
-}
 
 // Everything the server tells of one player.
 struct ZyrPlayerData {
@@ -144,22 +96,13 @@ struct ZyrPlayerData {
   std::optional<ZyrChampionsLeagueData> ChampionsLeagueData;
   std::optional<ZyrAchievementsData> AchievementsData;
   std::optional<ZyrPvpCooldownData> CooldownData;
+  static constexpr auto kMembers = Members(
+      Member{"player_data", &ZyrPlayerData::PlayerData_},
+      Member{"pvp_player_data", &ZyrPlayerData::PvpPlayerData},
+      Member{"champions_league_data", &ZyrPlayerData::ChampionsLeagueData},
+      Member{"achievements_data", &ZyrPlayerData::AchievementsData},
+      Member{"cooldown_data", &ZyrPlayerData::CooldownData});
 };
-inline void to_json(nlohmann::json& j, const ZyrPlayerData& r) {
-  j = nlohmann::json::object();
-  Put(j, "player_data", r.PlayerData_);
-  Put(j, "pvp_player_data", r.PvpPlayerData);
-  Put(j, "champions_league_data", r.ChampionsLeagueData);
-  Put(j, "achievements_data", r.AchievementsData);
-  Put(j, "cooldown_data", r.CooldownData);
-}
-inline void from_json(const nlohmann::json& j, ZyrPlayerData& r) {
-  Get(j, "player_data", r.PlayerData_);
-  Get(j, "pvp_player_data", r.PvpPlayerData);
-  Get(j, "champions_league_data", r.ChampionsLeagueData);
-  Get(j, "achievements_data", r.AchievementsData);
-  Get(j, "cooldown_data", r.CooldownData);
-}
 
 // An attack another player made on this player's base.
 struct ZyrPvpReceivedAttack {
@@ -174,57 +117,32 @@ struct ZyrPvpReceivedAttack {
   // Unix seconds; the attack expires SecondsUntilExpiry later (a sum taken in 64 bits).
   std::int32_t CreatedAtUnix = 0;
   std::int32_t SecondsUntilExpiry = 0;
+  static constexpr auto kMembers = Members(
+      Member{"attacker_player_data", &ZyrPvpReceivedAttack::AttackerPlayerData},
+      Member{"troop_data", &ZyrPvpReceivedAttack::TroopData},
+      Member{"id", &ZyrPvpReceivedAttack::Id},
+      Member{"status", &ZyrPvpReceivedAttack::Status},
+      Member{"stolen_bricks", &ZyrPvpReceivedAttack::StolenBricks},
+      Member{"result", &ZyrPvpReceivedAttack::Result},
+      Member{"associated_attack_id", &ZyrPvpReceivedAttack::AssociatedAttackId},
+      Member{"emoji", &ZyrPvpReceivedAttack::Emoji},
+      Member{"created_at_unix", &ZyrPvpReceivedAttack::CreatedAtUnix},
+      Member{"seconds_until_expiry", &ZyrPvpReceivedAttack::SecondsUntilExpiry});
 };
-inline void to_json(nlohmann::json& j, const ZyrPvpReceivedAttack& r) {
-  j = nlohmann::json::object();
-  Put(j, "attacker_player_data", r.AttackerPlayerData);
-  Put(j, "troop_data", r.TroopData);
-  Put(j, "id", r.Id);
-  Put(j, "status", r.Status);
-  Put(j, "stolen_bricks", r.StolenBricks);
-  Put(j, "result", r.Result);
-  Put(j, "associated_attack_id", r.AssociatedAttackId);
-  Put(j, "emoji", r.Emoji);
-  Put(j, "created_at_unix", r.CreatedAtUnix);
-  Put(j, "seconds_until_expiry", r.SecondsUntilExpiry);
-}
-inline void from_json(const nlohmann::json& j, ZyrPvpReceivedAttack& r) {
-  Get(j, "attacker_player_data", r.AttackerPlayerData);
-  Get(j, "troop_data", r.TroopData);
-  Get(j, "id", r.Id);
-  Get(j, "status", r.Status);
-  Get(j, "stolen_bricks", r.StolenBricks);
-  Get(j, "result", r.Result);
-  Get(j, "associated_attack_id", r.AssociatedAttackId);
-  Get(j, "emoji", r.Emoji);
-  Get(j, "created_at_unix", r.CreatedAtUnix);
-  Get(j, "seconds_until_expiry", r.SecondsUntilExpiry);
-}
 
 struct ZyrPvpFutureOpponent {
   std::optional<ZyrPlayerData> OpponentPlayerData;
+  static constexpr auto kMembers = Members(
+      Member{"opponent_player_data", &ZyrPvpFutureOpponent::OpponentPlayerData});
 };
-inline void to_json(nlohmann::json& j, const ZyrPvpFutureOpponent& r) {
-  j = nlohmann::json::object();
-  Put(j, "opponent_player_data", r.OpponentPlayerData);
-}
-inline void from_json(const nlohmann::json& j, ZyrPvpFutureOpponent& r) {
-  Get(j, "opponent_player_data", r.OpponentPlayerData);
-}
 
 struct ZyrPvpData {
   std::vector<ZyrPvpReceivedAttack> ReceivedAttacks;
   std::vector<ZyrPvpFutureOpponent> FutureOpponents;
+  static constexpr auto kMembers = Members(
+      Member{"received_attacks", &ZyrPvpData::ReceivedAttacks},
+      Member{"future_opponents", &ZyrPvpData::FutureOpponents});
 };
-inline void to_json(nlohmann::json& j, const ZyrPvpData& r) {
-  j = nlohmann::json::object();
-  Put(j, "received_attacks", r.ReceivedAttacks);
-  Put(j, "future_opponents", r.FutureOpponents);
-}
-inline void from_json(const nlohmann::json& j, ZyrPvpData& r) {
-  Get(j, "received_attacks", r.ReceivedAttacks);
-  Get(j, "future_opponents", r.FutureOpponents);
-}
 
 struct ZyrPvpSyncReq {
   ZyrPvpPlayerData PlayerData_;
@@ -234,74 +152,42 @@ struct ZyrPvpSyncReq {
   std::int32_t PlayerScore = 0;
   std::int32_t ChampionsLeagueMaxAheadScores = 0;
   std::int32_t ChampionsLeagueMaxBehindScores = 0;
+  static constexpr auto kMembers = Members(
+      Member{"player_data", &ZyrPvpSyncReq::PlayerData_},
+      Member{"battle_results", &ZyrPvpSyncReq::BattleResults},
+      Member{"received_attack_id_acks", &ZyrPvpSyncReq::ReceivedAttackIdAcks},
+      Member{"config_id", &ZyrPvpSyncReq::ConfigId},
+      Member{"player_score", &ZyrPvpSyncReq::PlayerScore},
+      Member{"champions_league_max_ahead_scores", &ZyrPvpSyncReq::ChampionsLeagueMaxAheadScores},
+      Member{"champions_league_max_behind_scores", &ZyrPvpSyncReq::ChampionsLeagueMaxBehindScores});
 };
-inline void to_json(nlohmann::json& j, const ZyrPvpSyncReq& r) {
-  j = nlohmann::json::object();
-  Put(j, "player_data", r.PlayerData_);
-  Put(j, "battle_results", r.BattleResults);
-  Put(j, "received_attack_id_acks", r.ReceivedAttackIdAcks);
-  Put(j, "config_id", r.ConfigId);
-  Put(j, "player_score", r.PlayerScore);
-  Put(j, "champions_league_max_ahead_scores", r.ChampionsLeagueMaxAheadScores);
-  Put(j, "champions_league_max_behind_scores", r.ChampionsLeagueMaxBehindScores);
-}
-inline void from_json(const nlohmann::json& j, ZyrPvpSyncReq& r) {
-  Get(j, "player_data", r.PlayerData_);
-  Get(j, "battle_results", r.BattleResults);
-  Get(j, "received_attack_id_acks", r.ReceivedAttackIdAcks);
-  Get(j, "config_id", r.ConfigId);
-  Get(j, "player_score", r.PlayerScore);
-  Get(j, "champions_league_max_ahead_scores", r.ChampionsLeagueMaxAheadScores);
-  Get(j, "champions_league_max_behind_scores", r.ChampionsLeagueMaxBehindScores);
-}
 
 struct ZyrPvpSyncResp {
   ZyrPvpData Data;
   std::vector<std::string> AckedBattleResultIds;
   bool Enabled = false;
+  static constexpr auto kMembers = Members(
+      Member{"data", &ZyrPvpSyncResp::Data},
+      Member{"acked_battle_result_ids", &ZyrPvpSyncResp::AckedBattleResultIds},
+      Member{"enabled", &ZyrPvpSyncResp::Enabled});
 };
-inline void to_json(nlohmann::json& j, const ZyrPvpSyncResp& r) {
-  j = nlohmann::json::object();
-  Put(j, "data", r.Data);
-  Put(j, "acked_battle_result_ids", r.AckedBattleResultIds);
-  Put(j, "enabled", r.Enabled);
-}
-inline void from_json(const nlohmann::json& j, ZyrPvpSyncResp& r) {
-  Get(j, "data", r.Data);
-  Get(j, "acked_battle_result_ids", r.AckedBattleResultIds);
-  Get(j, "enabled", r.Enabled);
-}
 
 struct ZyrGetPlayersDataReq {
   std::vector<std::string> UserIds;
   std::optional<std::string> ConfigId;
   std::int32_t ChampionsLeagueMaxAheadScores = 0;
   std::int32_t ChampionsLeagueMaxBehindScores = 0;
+  static constexpr auto kMembers = Members(
+      Member{"user_ids", &ZyrGetPlayersDataReq::UserIds},
+      Member{"config_id", &ZyrGetPlayersDataReq::ConfigId},
+      Member{"champions_league_max_ahead_scores", &ZyrGetPlayersDataReq::ChampionsLeagueMaxAheadScores},
+      Member{"champions_league_max_behind_scores", &ZyrGetPlayersDataReq::ChampionsLeagueMaxBehindScores});
 };
-inline void to_json(nlohmann::json& j, const ZyrGetPlayersDataReq& r) {
-  j = nlohmann::json::object();
-  Put(j, "user_ids", r.UserIds);
-  Put(j, "config_id", r.ConfigId);
-  Put(j, "champions_league_max_ahead_scores", r.ChampionsLeagueMaxAheadScores);
-  Put(j, "champions_league_max_behind_scores", r.ChampionsLeagueMaxBehindScores);
-}
-inline void from_json(const nlohmann::json& j, ZyrGetPlayersDataReq& r) {
-  Get(j, "user_ids", r.UserIds);
-  Get(j, "config_id", r.ConfigId);
-  Get(j, "champions_league_max_ahead_scores", r.ChampionsLeagueMaxAheadScores);
-  Get(j, "champions_league_max_behind_scores", r.ChampionsLeagueMaxBehindScores);
-}
 
 struct ZyrGetPlayersDataResp {
   std::map<std::string, ZyrPlayerData> PlayersData;
+  static constexpr auto kMembers = Members(Member{"players_data", &ZyrGetPlayersDataResp::PlayersData});
 };
-inline void to_json(nlohmann::json& j, const ZyrGetPlayersDataResp& r) {
-  j = nlohmann::json::object();
-  Put(j, "players_data", r.PlayersData);
-}
-inline void from_json(const nlohmann::json& j, ZyrGetPlayersDataResp& r) {
-  Get(j, "players_data", r.PlayersData);
-}
 
 // ---- developer calls ----
 
@@ -314,28 +200,16 @@ struct ZyrPvpAddReceivedAttackDebugReq {
   ZyrPvpAttackResult Result = ZyrPvpAttackResult::SUCCESSFUL;
   std::optional<std::string> AssociatedAttackId;
   std::int32_t Emoji = 0;
+  static constexpr auto kMembers = Members(
+      Member{"troop_data", &ZyrPvpAddReceivedAttackDebugReq::TroopData},
+      Member{"config_id", &ZyrPvpAddReceivedAttackDebugReq::ConfigId},
+      Member{"user_id", &ZyrPvpAddReceivedAttackDebugReq::UserId},
+      Member{"attacker_user_id", &ZyrPvpAddReceivedAttackDebugReq::AttackerUserId},
+      Member{"stolen_bricks", &ZyrPvpAddReceivedAttackDebugReq::StolenBricks},
+      Member{"result", &ZyrPvpAddReceivedAttackDebugReq::Result},
+      Member{"associated_attack_id", &ZyrPvpAddReceivedAttackDebugReq::AssociatedAttackId},
+      Member{"emoji", &ZyrPvpAddReceivedAttackDebugReq::Emoji});
 };
-inline void to_json(nlohmann::json& j, const ZyrPvpAddReceivedAttackDebugReq& r) {
-  j = nlohmann::json::object();
-  Put(j, "troop_data", r.TroopData);
-  Put(j, "config_id", r.ConfigId);
-  Put(j, "user_id", r.UserId);
-  Put(j, "attacker_user_id", r.AttackerUserId);
-  Put(j, "stolen_bricks", r.StolenBricks);
-  Put(j, "result", r.Result);
-  Put(j, "associated_attack_id", r.AssociatedAttackId);
-  Put(j, "emoji", r.Emoji);
-}
-inline void from_json(const nlohmann::json& j, ZyrPvpAddReceivedAttackDebugReq& r) {
-  Get(j, "troop_data", r.TroopData);
-  Get(j, "config_id", r.ConfigId);
-  Get(j, "user_id", r.UserId);
-  Get(j, "attacker_user_id", r.AttackerUserId);
-  Get(j, "stolen_bricks", r.StolenBricks);
-  Get(j, "result", r.Result);
-  Get(j, "associated_attack_id", r.AssociatedAttackId);
-  Get(j, "emoji", r.Emoji);
-}
 
 using ZyrPvpAddReceivedAttackDebugResp = Empty;
 using ZyrPvpResetDebugReq = Empty;

@@ -34,6 +34,7 @@
 #include "season/season_pre_season_screen.h"
 #include "season/season_screen.h"
 #include "season/seasons_manager.h"
+#include "support/fake_economy.h"
 #include "tests/collection/popup_frame.h"
 #include "tests/support/scripted_random.h"
 
@@ -53,20 +54,6 @@ struct Remote final : foundation::IRemoteConfigReader {
     return it == items.end() ? nullptr : &it->second;
   }
   std::map<std::string, nlohmann::json> items;
-};
-
-struct Rewards final : home::IRewardsManager {
-  using IRewardsManager::GiveReward;
-  void GiveReward(const home::IRewardConfig& config, home::EGameLocation, int) override {
-    granted.push_back(config.Amount());
-  }
-  std::vector<int> granted;
-  bool IsOwned(const home::IRewardConfig&) const override { return false; }
-  bool AddProvider(std::unique_ptr<home::IRewardProvider> p) override {
-    providers.push_back(std::move(p));
-    return true;
-  }
-  std::vector<std::unique_ptr<home::IRewardProvider>> providers;
 };
 
 struct Tracking final : platform::ITrackingManager {
@@ -95,7 +82,7 @@ class SeasonPassInstall : public ::testing::Test {
   foundation::DateTimeProvider clock{[this] { return now; }};
   Remote remote;
   engine::prefs::MemoryPlayerPrefs prefs;
-  Rewards rewards;
+  ::test_support::FakeRewards rewards;
   Tracking tracking;
   foundation::AssetLoader assets{"assets"};
   test_support::ScriptedRandom random;
@@ -149,7 +136,7 @@ TEST_F(SeasonPassInstall, TheClaimOfAFinishedSeasonGrantsWhatIsLeftAndPlacesTheN
   c.Tick();
   ASSERT_TRUE(pass.ExistNonClaimedReward());
   pass.ClaimSeason();
-  EXPECT_EQ(rewards.granted.size(), 4u);  // two tiers, a regular and a premium reward each
+  EXPECT_EQ(rewards.given.size(), 4u);  // two tiers, a regular and a premium reward each
   EXPECT_NE(std::find(tracking.names.begin(), tracking.names.end(), "event_finish"), tracking.names.end());
   EXPECT_EQ(data.CurrentTier(), 0);
   EXPECT_TRUE(data.ClaimedRewards().empty());
@@ -250,7 +237,7 @@ TEST_F(SeasonPassInstall, TheScriptedRunTakesTheSummaryOfAFinishedSeason) {
   EXPECT_GT(held, 10);  // the list showed before it was closed
   EXPECT_FALSE(frame.IsVisible<season::PostSeasonsScreen>());
   EXPECT_FALSE(frame.IsVisible<season::PostSeasonRewardSPopUp>());
-  EXPECT_EQ(rewards.granted.size(), 4u);
+  EXPECT_EQ(rewards.given.size(), 4u);
   EXPECT_EQ(data.State(), events::EventState::AnticipationTime);
 }
 

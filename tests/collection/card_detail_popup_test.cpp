@@ -11,6 +11,7 @@
 #include "foundation/localization/i_localization.h"
 #include "home/i_rewards_emitter.h"
 #include "home/i_rewards_manager.h"
+#include "support/fake_economy.h"
 #include "tests/collection/armory_screen_fixtures.h"
 
 namespace collection {
@@ -87,16 +88,6 @@ struct FakeStatistics final : ICardStatistics {
   bool AreUltimatesEnabled() const override { return false; }
 };
 
-struct CountingRewards final : home::IRewardsManager {
-  using home::IRewardsManager::GiveReward;
-  void GiveReward(const home::IRewardConfig& c, home::EGameLocation, int) override {
-    amounts.push_back(c.Amount());
-  }
-  bool IsOwned(const home::IRewardConfig&) const override { return false; }
-  bool AddProvider(std::unique_ptr<home::IRewardProvider>) override { return true; }
-  std::vector<int> amounts;
-};
-
 ArmoryCardsConfig Catalogue() {
   ArmoryCardsConfig c;
   c.m_Cannons = {Card(1, CardType::Cannon, 0), Card(2, CardType::Cannon, 9)};
@@ -127,7 +118,7 @@ struct DetailPopup : ::testing::Test {
 
   test_support::LiveArmory armory;
   FakeStatistics statistics;
-  CountingRewards rewards;
+  ::test_support::FakeRewards rewards;
   foundation::InMemoryLocalization localization;
   test_support::ArmoryScreens screens;
   int gridRefreshes = 0;
@@ -213,7 +204,7 @@ TEST_F(DetailPopup, AReopenedPopupGrantsOneLevelUpOnce) {
   ASSERT_TRUE(popup.m_CardUpgrader->m_CardUpgradeButton->m_UpgradeButton->Interactable());
   popup.m_CardUpgrader->m_CardUpgradeButton->m_UpgradeButton->Click();
   screens.FramesUntil([&] { return !popup.m_CardUpgrader->IsAnimatingLevelUpSpending(); });
-  EXPECT_EQ(rewards.amounts, std::vector<int>{2});
+  EXPECT_EQ(rewards.Amounts(), std::vector<int>{2});
   EXPECT_EQ(gridRefreshes, 1);
   EXPECT_EQ(popup.m_CardLevel->GetText(), "2");
   EXPECT_EQ(popup.CoinCounter().OnCurrencyChanged.Count(), 1u);

@@ -17,16 +17,6 @@ namespace {
 using namespace test_support;
 using T = EProductRewardType;
 
-// Owns exactly the configs it was told.
-class Ownership final : public home::IRewardsManager {
- public:
-  using home::IRewardsManager::GiveReward;
-  void GiveReward(const home::IRewardConfig&, home::EGameLocation, int) override {}
-  bool IsOwned(const home::IRewardConfig& c) const override { return owned.count(&c) > 0; }
-  bool AddProvider(std::unique_ptr<home::IRewardProvider>) override { return true; }
-  std::set<const home::IRewardConfig*> owned;
-};
-
 RewardConfigReader Reader() {
   return [](const nlohmann::json& j) -> std::shared_ptr<home::IRewardConfig> {
     return home::RewardsConfigFactory::FromJson(j);
@@ -50,7 +40,7 @@ TEST(ShopCatalogue, PurchasabilityFollowsTheKindsOfRewardsAndWhatIsOwned) {
       {"one of two uniques owned", {{T::Unique, false}, {T::Unique, true}}, false},
   };
   for (const Case& c : cases) {
-    Ownership owner;
+    ::test_support::FakeRewards owner;  // owns exactly the configs it is told
     std::vector<ProductRewardConfig> rewards;
     for (const auto& [kind, owned] : c.rewards) {
       auto config = std::make_shared<home::UnlockCardRewardConfig>(1);
@@ -120,7 +110,7 @@ TEST(ShopCatalogue, AModifierAppliedBeforeInitialiseKeepsItsEntriesAheadWithinAS
 }
 
 TEST(ShopCatalogue, AnEntryWhoseUniqueRewardBecameOwnedLeavesAtTheNextRefresh) {
-  Ownership owner;
+  ::test_support::FakeRewards owner;
   auto unlock = std::make_shared<home::UnlockCardRewardConfig>(7);
   ShopProductsConfiguration config;
   config.m_ShopProducts = {

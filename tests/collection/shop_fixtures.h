@@ -20,8 +20,8 @@
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_settings.h"
 #include "tests/collection/popup_frame.h"
-#include "home/i_currency_manager.h"
 #include "platform/store/i_store.h"
+#include "support/fake_economy.h"
 
 namespace collection::test_support {
 
@@ -82,14 +82,6 @@ class FakeEconomy final : public foundation::IEconomyTracking {
   }
   std::vector<Event> events;
   Journal* journal = nullptr;
-};
-
-class FakeCurrency final : public home::ICurrencyManager {
- public:
-  std::int32_t Coins() const override { return coins; }
-  void AddCoins(std::int32_t c) override { coins += c; }
-  void RemoveCoins(std::int32_t c) override { coins -= c; }
-  std::int32_t coins = 0;
 };
 
 inline ProductRewardConfig Reward(std::shared_ptr<home::IRewardConfig> config,

@@ -79,7 +79,7 @@ struct PurchaseFixture : ScreensFixture {
   foundation::InMemoryLocalization localization;
   FakeStore store;
   FakeEconomy economy;
-  FakeCurrency currency;
+  ::test_support::FakeWallet currency;
   JournalRewards rewards;
   SkipetsSettings skipetsSettings{{}, nullptr};
   SkipetsData skipetsData;

@@ -16,6 +16,7 @@
 #include "engine/ui/selectable.h"
 #include "home/i_currency_manager.h"
 #include "platform/i_advertising.h"
+#include "support/fake_economy.h"
 
 namespace collection {
 namespace {
@@ -25,13 +26,6 @@ struct Purchases final : IPurchaseManager {
   bool ArePurchasesAvailable() const override { return available; }
   void PurchaseProduct(const ProductConfig&, std::function<void()>) override {}
   bool IsPurchaseInProgress() const override { return false; }
-};
-
-struct Wallet final : home::ICurrencyManager {
-  std::int32_t coins = 100;
-  std::int32_t Coins() const override { return coins; }
-  void AddCoins(std::int32_t n) override { coins += n; }
-  void RemoveCoins(std::int32_t n) override { coins -= n; }
 };
 
 // Answers each video when told to.
@@ -66,7 +60,7 @@ class FreeCoins : public ::testing::Test {
   }
   engine::ui::Button& Button() { return *shortcut->m_Button.Get(); }
 
-  Wallet coins;
+  ::test_support::FakeWallet coins{100};
   Purchases purchases;
   Adverts adverts;
   engine::FrameLoop loop;

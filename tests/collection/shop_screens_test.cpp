@@ -128,7 +128,7 @@ struct ShopFixture : ScreensFixture {
   SkipetsData data;
   SkipetsManager skipets{settings, data, nullptr};
   FakeStore store;
-  FakeCurrency currency;
+  ::test_support::FakeWallet currency;
   InstantEmitter emitter;
   Limit limit;
   Camera camera;

@@ -12,17 +12,10 @@
 #include "devtools/season_cheats.h"
 #include "devtools/reset_save.h"
 #include "engine/debug/debug_console.h"
-#include "home/i_currency_manager.h"
+#include "support/fake_economy.h"
 
 namespace devtools {
 namespace {
-
-struct FakeCoins final : home::ICurrencyManager {
-  std::int32_t Coins() const override { return coins; }
-  void AddCoins(std::int32_t n) override { coins += n; }
-  void RemoveCoins(std::int32_t n) override { coins -= n; }
-  std::int32_t coins = 0;
-};
 
 class GameplayCheatsTest : public ::testing::Test {
  protected:
@@ -43,7 +36,7 @@ class GameplayCheatsTest : public ::testing::Test {
 
   engine::debug::DebugConsole console;
   CheatsManager cheats{console, true};
-  FakeCoins coins;
+  ::test_support::FakeWallet coins;
   int level = 4;
   std::string cohort;
   std::string language = "EN";

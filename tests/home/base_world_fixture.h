@@ -31,22 +31,11 @@
 #include "level/i_true_pvp_manager.h"
 #include "online/i_attack_flags_source.h"
 #include "online/i_pvp_update_manager.h"
+#include "support/fake_economy.h"
 
 namespace home::test_support {
 
-struct Wallet final : ICurrencyManager {
-  std::int32_t Coins() const override { return coins; }
-  void AddCoins(std::int32_t c) override {
-    coins += c;
-    OnCoinsChanged.Invoke();
-  }
-  void RemoveCoins(std::int32_t c) override {
-    if (c > coins) return;
-    coins -= c;
-    OnCoinsChanged.Invoke();
-  }
-  std::int32_t coins = 0;
-};
+using Wallet = ::test_support::FakeWallet;
 
 struct Pvp final : level::ITruePvpManager, online::IAttackFlagsSource {
   bool IsFeatureEnabled() const override { return enabled; }

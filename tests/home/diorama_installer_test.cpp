@@ -17,6 +17,7 @@
 #include "home/i_rewards_emitter.h"
 #include "home/i_rewards_manager.h"
 #include "home/stars_manager.h"
+#include "support/fake_economy.h"
 
 namespace home {
 namespace {
@@ -88,21 +89,7 @@ TEST_F(InstallerFixture, DeveloperValuesMoveTheStartAndAddResources) {
 }
 
 TEST(DioramaStarsEventListenerTest, SegmentsAndBasesGiveTheirStarsFromTheBase) {
-  struct Rewards : IRewardsManager {
-    using IRewardsManager::GiveReward;
-    void GiveReward(const IRewardConfig& c, EGameLocation l, int m) override {
-      given.push_back({c.Amount(), l, m, c.RewardType()});
-    }
-    bool IsOwned(const IRewardConfig&) const override { return false; }
-    bool AddProvider(std::unique_ptr<IRewardProvider>) override { return true; }
-    struct Grant {
-      int amount;
-      EGameLocation location;
-      int multiplier;
-      ERewardConfigType type;
-    };
-    std::vector<Grant> given;
-  } rewards;
+  ::test_support::FakeRewards rewards;
   struct Emitter : IRewardsEmitter {
     void AddListener(ERewardConfigType, IRewardReceiver&) override {}
     void RemoveListener(ERewardConfigType, IRewardReceiver&) override {}

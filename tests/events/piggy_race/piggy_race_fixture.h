@@ -18,6 +18,7 @@
 #include "home/i_rewards_manager.h"
 #include "platform/i_tracking_manager.h"
 #include "platform/notifications/notification_facades.h"
+#include "support/fake_economy.h"
 
 namespace events::test_support {
 
@@ -53,16 +54,16 @@ struct FakeDiorama final : home::IDioramaManager {
   int RepairPrice() const override { return 0; }
 };
 
-struct FakeRewards final : home::IRewardsManager {
-  using home::IRewardsManager::GiveReward;
-  std::vector<int> stars;
-  void GiveReward(const home::IRewardConfig& config, home::EGameLocation location, int) override {
-    EXPECT_EQ(location, home::EGameLocation::PiggyRace);
-    stars.push_back(dynamic_cast<const home::StarsRewardConfig&>(config).Amount());
+using FakeRewards = ::test_support::FakeRewards;
+
+// The stars granted, each checked to be stars granted by the race.
+inline std::vector<int> RaceStars(const FakeRewards& rewards) {
+  for (const FakeRewards::Grant& g : rewards.given) {
+    EXPECT_EQ(g.location, home::EGameLocation::PiggyRace);
+    EXPECT_EQ(g.type, home::ERewardConfigType::Stars);
   }
-  bool IsOwned(const home::IRewardConfig&) const override { return false; }
-  bool AddProvider(std::unique_ptr<home::IRewardProvider>) override { return true; }
-};
+  return rewards.Amounts();
+}
 
 struct FakeTracking final : platform::ITrackingManager {
   struct Sent {

@@ -216,7 +216,7 @@ TEST(PiggyRaceManager, RivalsStopAtTheEndAndAClaimAtPositionOnePaysOnce) {
   race.ClaimEvent();
   EXPECT_EQ(raised, (std::vector<std::string>{"completed", "won"}));
   EXPECT_EQ(f.currency.Coins(), 100 + static_cast<std::int32_t>(std::nearbyint(0.1f * static_cast<float>(pot))));
-  EXPECT_EQ(f.rewards.stars, (std::vector<int>{static_cast<int>(std::nearbyint(0.1f * static_cast<float>(starsPot))), 200}));
+  EXPECT_EQ(RaceStars(f.rewards), (std::vector<int>{static_cast<int>(std::nearbyint(0.1f * static_cast<float>(starsPot))), 200}));
   ASSERT_EQ(f.tracking.Count("event_finish"), 1);
   EXPECT_EQ(f.tracking.sent.back().properties.at("position"), "1");
 
@@ -230,7 +230,7 @@ TEST(PiggyRaceManager, RivalsStopAtTheEndAndAClaimAtPositionOnePaysOnce) {
   const auto coins = f.currency.Coins();
   race.ClaimEvent();
   EXPECT_EQ(f.currency.Coins(), coins);
-  EXPECT_EQ(f.rewards.stars.size(), 2u);
+  EXPECT_EQ(RaceStars(f.rewards).size(), 2u);
   EXPECT_EQ(raised.size(), 2u);
   race.OnRaceCompleted.Remove(completed);
   race.OnRaceWon.Remove(won);

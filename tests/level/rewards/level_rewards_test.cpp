@@ -16,6 +16,7 @@
 #include "home/i_rewards_manager.h"
 #include "level/rewards/end_level_sequence_rewards_collector.h"
 #include "level/rewards/gameplay_rewards_manager.h"
+#include "tests/support/fake_economy.h"
 #include "tests/support/scripted_random.h"
 
 namespace level {
@@ -54,18 +55,6 @@ struct RecordingResources final : home::IDioramaResourceCollection {
 struct FixedBase final : home::IDioramaProgress {
   const home::IDioramaProgressData* Data() const override { return &data; }
   home::DioramaProgressRivalData data;
-};
-
-struct RecordingRewardsManager final : home::IRewardsManager {
-  using home::IRewardsManager::GiveReward;
-  explicit RecordingRewardsManager(Log& log) : log(log) {}
-  void GiveReward(const home::IRewardConfig& config, home::EGameLocation location, int) override {
-    log.push_back(fmt::format("give {} x{} at {}", config.TypeName(), config.Amount(),
-                              static_cast<int>(location)));
-  }
-  bool IsOwned(const home::IRewardConfig&) const override { return false; }
-  bool AddProvider(std::unique_ptr<home::IRewardProvider>) override { return true; }
-  Log& log;
 };
 
 home::DioramaBonusCoinsConfig Tiers() {
@@ -187,8 +176,15 @@ class BarTest : public ::testing::Test {
     KeepOrder();
     return EndNewLevelSequenceRewardsCollector(config, &manager, &rewards, &random);
   }
-  Log log;
-  RecordingRewardsManager manager{log};
+  // What the manager was asked to grant, one line each.
+  Log Given() const {
+    Log lines;
+    for (const auto& g : manager.given) {
+      lines.push_back(fmt::format("give {} x{} at {}", g.typeName, g.amount, static_cast<int>(g.location)));
+    }
+    return lines;
+  }
+  ::test_support::FakeRewards manager;
   GameplayRewardsManager rewards{nullptr, nullptr, nullptr, {}};
   // The shuffle swaps place i with the scripted one: i itself keeps the order.
   void KeepOrder() { random.ranges = {0, 1, 2, 3, 4, 5}; }
@@ -231,9 +227,9 @@ TEST_F(BarTest, TheBarPaysWhatItPassesAndACompletedBarStartsAgainWithCoinsOnly) 
   collector.AddRewardProvider(offer);
   collector.InitRewards(ERewardMode::Diorama);
   EXPECT_FALSE(collector.UpdateProgress(50));  // 0.25: the shield
-  EXPECT_EQ(log, (Log{"give Rewards.ShieldsRewardConfig x1 at 1"}));
+  EXPECT_EQ(Given(), (Log{"give Rewards.ShieldsRewardConfig x1 at 1"}));
   EXPECT_FALSE(collector.UpdateProgress(130));  // 0.9: the pack
-  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(Given().size(), 2u);
   EXPECT_EQ(rewards.EarnedCoins(), 0);
   // 0.9 to 1.3: the coins are paid and a new bar starts at 0, the 0.3 lost.
   EXPECT_TRUE(collector.UpdateProgress(80));
@@ -243,7 +239,7 @@ TEST_F(BarTest, TheBarPaysWhatItPassesAndACompletedBarStartsAgainWithCoinsOnly) 
   // The second bar pays only coins.
   EXPECT_TRUE(collector.UpdateProgress(200));
   EXPECT_EQ(rewards.EarnedCoins(), 500);
-  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(Given().size(), 2u);
 }
 
 TEST_F(BarTest, AShieldedBarPaysNothingUntilFullThenOffersTheCoins) {
