@@ -88,15 +88,6 @@ class GameObject final : public Object {
     }
     return out;
   }
-  // GetComponents without the list: visit(T&) for each, in order (visit must not add or
-  // remove components of this object).
-  template <class T, class F>
-  void ForEachComponent(F&& visit) const {
-    for (const auto& c : m_Components) {
-      if (c->m_Destroyed) continue;
-      if (T* t = dynamic_cast<T*>(c.get())) visit(*t);
-    }
-  }
   // This object first, then its descendants depth-first in sibling order. Inactive objects
   // are skipped unless includeInactive.
   template <class T>

@@ -197,7 +197,11 @@ void UISystem::Collect(std::vector<Graphic*>& out) const {
   out.clear();
   for (Canvas* c : CanvasesOf(m_Scenes).DrawOrder(m_Scenes)) {
     WalkCanvasTree(c->GetGameObject(), true, false, 0, [&](GameObject& go, int) {
-      go.ForEachComponent<Graphic>([&](Graphic& g) { out.push_back(&g); });
+      // Destroyed graphics are left to the caller's enabled check (GetComponents would
+      // make a list per object).
+      for (const auto& component : go.Components()) {
+        if (auto* g = dynamic_cast<Graphic*>(component.get())) out.push_back(g);
+      }
     });
   }
 }

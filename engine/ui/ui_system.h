@@ -229,7 +229,8 @@ class UISystem {
     Vector2 position;
   };
 
-  // The graphics of the canvases in drawing order (out is emptied first).
+  // The graphics of the canvases in drawing order, destroyed ones included (out is emptied
+  // first).
   void Collect(std::vector<Graphic*>& out) const;
   // RaycastAll into the kept list (valid until the next raycast).
   const std::vector<GameObject*>& Hits(Vector2 screenPosition) const;
