@@ -192,7 +192,8 @@ void BuildChampions(engine::Scene& scene, engine::di::Container& c, BattleScene&
   ultimates.SetHudFinder([frame, manager]() -> battle::IUltimateHud* {
     foundation::UIFrame* f = frame.Get();
     level::GameScreen* screen = f ? f->GetScreen<level::GameScreen>() : nullptr;
-    if (!screen || !f->IsOpen<level::GameScreen>()) return nullptr;
+    // Still sliding in counts: the chunk's first state asks as the level starts.
+    if (!screen || !f->IsVisible(typeid(level::GameScreen))) return nullptr;
     engine::GameObject& root = screen->GetGameObject();
     if (auto* hud = root.GetComponentInChildren<battle::UltimateHud>(/*includeInactive=*/true)) return hud;
     return &battle::UltimateHud::Build(root, manager);
