@@ -67,7 +67,7 @@ int GameController::RegisterOpponent(int entityId, int teamId, IOpponentBridge& 
   m_Targets.Add(target.get());
   m_TargetsPerEntityId[id] = std::move(target);
 
-  auto attackable = std::make_shared<AttackableOpti>();
+  auto attackable = MakeRecord<AttackableOpti>(m_Pool);
   attackable->EntityId = id;
   attackable->DefaultMaxLife = opponent.GetMaxLife();
   attackable->CurrentLife = opponent.CurrentLife();
@@ -152,7 +152,7 @@ int GameController::RegisterObstacle(int entityId, IObstacleBridge& obstacle, bo
   }
   const bool hasLife = healthPoint > 0;
   if (hasLife) {
-    auto attackable = std::make_shared<AttackableOpti>();
+    auto attackable = MakeRecord<AttackableOpti>(m_Pool);
     attackable->EntityId = id;
     attackable->DefaultMaxLife = healthPoint;
     attackable->CurrentLife = healthPoint;
@@ -460,7 +460,7 @@ int GameController::SpawnUnit(UnitType type, int teamId, const Vector3& position
   }
 
   const int id = NextEntityId();
-  auto unit = std::make_shared<UnitOpti>();
+  auto unit = MakeRecord<UnitOpti>(m_Pool);
   unit->EntityId = id;
   m_UnitsPerEntityId[id] = unit;
   m_Units.Add(unit.get());
@@ -500,7 +500,7 @@ int GameController::SpawnUnit(UnitType type, int teamId, const Vector3& position
   unit->DamageToStructures = data->DamageToStructures();
   unit->PushPower = data->PushPower();
 
-  auto attackable = std::make_shared<AttackableOpti>();
+  auto attackable = MakeRecord<AttackableOpti>(m_Pool);
   attackable->EntityId = id;
   attackable->DefaultMaxLife = attackable->CurrentLife = data->DefaultMaxLife();
   attackable->CanBeDamaged = true;
@@ -529,9 +529,7 @@ int GameController::SpawnUnit(UnitType type, int teamId, const Vector3& position
   unit->Multiplicable = type != UnitType::CHAMPION;
   // The touch memory is made with the unit, so that the tick does not allocate at its
   // first touches.
-  std::vector<int>& memory = m_UnitsCollisionMemory[id];
-  memory.reserve(kTouchMemoryReserve);
-  unit->CollisionMemory = &memory;
+  unit->CollisionMemory = &NewMemory(id);
 
   body->SetWorldPosition(position);
   body->SetLayer(data->LayerMask());
@@ -556,12 +554,14 @@ int GameController::SpawnUnit(const UnitDuplicateParameters& parameters) {
   if (parameters.Boosts) {
     unit.Movement->Boosts.assign(parameters.Boosts->begin(), parameters.Boosts->end());
   }
+  // The copy remembers what its origin touched (in the room its own memory already has).
+  std::vector<int>& own = MemoryOf(unit);
   auto memory = m_UnitsCollisionMemory.find(parameters.OriginEntity);
-  std::vector<int> copy;
-  if (memory != m_UnitsCollisionMemory.end()) copy = memory->second;
-  std::vector<int>& own = m_UnitsCollisionMemory[id];
-  own = std::move(copy);
-  unit.CollisionMemory = &own;
+  if (memory != m_UnitsCollisionMemory.end()) {
+    own.assign(memory->second.begin(), memory->second.end());
+  } else {
+    own.clear();
+  }
   return id;
 }
 
@@ -684,6 +684,28 @@ int GameController::GetUnitCount(int teamId) const {
 void GameController::ClearMemoryCollisions() {
   m_MaxNumberOfConcurrentUnits = 0;
   for (auto& [id, unit] : m_UnitsPerEntityId) unit->CollisionMemory = nullptr;
+  RecycleMemories();
+}
+
+std::vector<int>& GameController::NewMemory(int entityId) {
+  auto [it, added] = m_UnitsCollisionMemory.try_emplace(entityId);
+  if (added) {
+    if (!m_SpareMemories.empty()) {
+      it->second = std::move(m_SpareMemories.back());
+      m_SpareMemories.pop_back();
+    } else {
+      it->second.reserve(kTouchMemoryReserve);
+    }
+  }
+  return it->second;
+}
+
+void GameController::RecycleMemories() {
+  for (auto& [id, memory] : m_UnitsCollisionMemory) {
+    if (m_SpareMemories.size() >= kSpareMemoriesMax) break;
+    memory.clear();
+    m_SpareMemories.push_back(std::move(memory));
+  }
   m_UnitsCollisionMemory.clear();
 }
 
@@ -728,7 +750,7 @@ void GameController::Reset() {
   m_AliveUnitCountPerTeam.clear();
   m_DeadEntitiesList.clear();
   ClearTickBuffers();
-  m_UnitsCollisionMemory.clear();
+  RecycleMemories();
   for (std::uint64_t& v : m_TriggersVersion) ++v;
   m_Movement.Reset();
 }

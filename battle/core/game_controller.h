@@ -26,6 +26,7 @@
 #include "battle/core/movement_controller.h"
 #include "battle/core/opti_records.h"
 #include "battle/core/prefix_radius_tree.h"
+#include "battle/core/record_pool.h"
 #include "battle/core/touch_spatial_index.h"
 #include "battle/core/trigger_opti.h"
 
@@ -44,6 +45,8 @@ class GameController {
   static constexpr int kFactionGridMinUnits = 48;
   // Room for this many touches is set aside in a new unit's touch memory.
   static constexpr int kTouchMemoryReserve = 8;
+  // At most this many touch memories are kept for reuse when the memory is cleared.
+  static constexpr std::size_t kSpareMemoriesMax = 4096;
 
   // time: the engine's clock (scaled game time for boosts, frame time for modifiers).
   GameController(MovementController& movement, const engine::Time& time);
@@ -233,6 +236,10 @@ class GameController {
   void RemoveTarget(int entityId);
   void DropUpdatedTarget(int entityId);
   std::vector<int>& MemoryOf(UnitOpti& unit);
+  // The entity's touch memory, made (from a spare one when there is one) if it has none.
+  std::vector<int>& NewMemory(int entityId);
+  // Empties the memory, keeping the entries' room as spares.
+  void RecycleMemories();
   void FightAlly(UnitOpti& ally, UnitOpti& enemy);
   void ComputeEnemyFactionsAttacks();
   bool PrepareFactionGrid();
@@ -254,14 +261,18 @@ class GameController {
 
   int ENTITY_ID = 0;
   IGameControllerBridge* m_Bridge = nullptr;
-  std::unordered_map<int, std::shared_ptr<UnitOpti>> m_UnitsPerEntityId;
+  // The records of units (and their map nodes) come from here and go back when they die.
+  RecordPool m_Pool = MakeRecordPool();
+  RecordMap<std::shared_ptr<UnitOpti>> m_UnitsPerEntityId =
+      MakeRecordMap<std::shared_ptr<UnitOpti>>(m_Pool);
   std::unordered_map<int, std::unique_ptr<ScalerOpti>> m_ScalerPerEntityId;
   std::unordered_map<int, std::unique_ptr<TargetOpti>> m_TargetsPerEntityId;
   std::unordered_map<int, std::unique_ptr<OpponentOpti>> m_OpponentsPerEntityId;
   TriggerRegistry<LineColliderData> m_LineTriggerRegistry;
   TriggerRegistry<RectangleColliderData> m_RectangleTriggerRegistry;
   TriggerRegistry<CircleColliderData> m_CircleTriggerRegistry;
-  std::unordered_map<int, std::shared_ptr<AttackableOpti>> m_AttackablesPerEntityId;
+  RecordMap<std::shared_ptr<AttackableOpti>> m_AttackablesPerEntityId =
+      MakeRecordMap<std::shared_ptr<AttackableOpti>>(m_Pool);
   std::unordered_map<int, std::unique_ptr<PlayerLineOpti>> m_PlayerLinesPerEntityId;
   std::unordered_map<int, std::unique_ptr<GateOpti>> m_GatesPerEntityId;
   std::unordered_map<int, std::unique_ptr<ObstacleOpti>> m_ObstaclesPerEntityId;
@@ -292,7 +303,9 @@ class GameController {
   std::vector<AttackableDamageTakenEventData> m_AttackableDamageTakenEventDataBuffer;
   std::vector<int> m_UpdatedTargetsBuffer;
   std::vector<int> m_DisappearedTargetsBuffer;
-  std::unordered_map<int, std::vector<int>> m_UnitsCollisionMemory;
+  RecordMap<std::vector<int>> m_UnitsCollisionMemory = MakeRecordMap<std::vector<int>>(m_Pool);
+  // Touch memories of a cleared memory, kept with their room for the next units.
+  std::vector<std::vector<int>> m_SpareMemories;
   int m_AllyAttackFirstIndex = 0;
   int m_MaxNumberOfConcurrentUnits = 0;
 

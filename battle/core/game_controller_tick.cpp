@@ -336,7 +336,7 @@ void GameController::FightFactionsFrom(UnitOpti& X, int from, float r, std::uint
 // ---------------------------------------------------------------- touch detection
 
 std::vector<int>& GameController::MemoryOf(UnitOpti& unit) {
-  if (!unit.CollisionMemory) unit.CollisionMemory = &m_UnitsCollisionMemory[unit.EntityId];
+  if (!unit.CollisionMemory) unit.CollisionMemory = &NewMemory(unit.EntityId);
   return *unit.CollisionMemory;
 }
 

@@ -11,6 +11,7 @@
 #include "battle/core/array_fast_lookup.h"
 #include "battle/core/battle_math.h"
 #include "battle/core/movement_opti.h"
+#include "battle/core/record_pool.h"
 
 namespace engine {
 class Time;
@@ -64,7 +65,10 @@ class MovementController {
  private:
   const engine::Time& m_Time;
   ArrayFastLookup<MovementOpti> m_MovementDatas{50};
-  std::unordered_map<int, std::shared_ptr<MovementOpti>> m_MovementDatasById;
+  // Records and their map nodes are reused as units come and go.
+  RecordPool m_Pool = MakeRecordPool();
+  RecordMap<std::shared_ptr<MovementOpti>> m_MovementDatasById =
+      MakeRecordMap<std::shared_ptr<MovementOpti>>(m_Pool);
   BoostCurve m_BoostDepleteCurve;
 };
 

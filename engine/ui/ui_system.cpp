@@ -194,18 +194,28 @@ void UISystem::ForceUpdateCanvases() const {
 // ---- Hit test ----
 
 void UISystem::Collect(std::vector<Graphic*>& out) const {
-  for (Canvas* c : CanvasesInDrawOrder()) {
+  out.clear();
+  for (Canvas* c : CanvasesOf(m_Scenes).DrawOrder(m_Scenes)) {
     WalkCanvasTree(c->GetGameObject(), true, false, 0, [&](GameObject& go, int) {
-      for (Graphic* g : go.GetComponents<Graphic>()) out.push_back(g);
+      // Destroyed graphics are left to the caller's enabled check (GetComponents would
+      // make a list per object).
+      for (const auto& component : go.Components()) {
+        if (auto* g = dynamic_cast<Graphic*>(component.get())) out.push_back(g);
+      }
     });
   }
 }
 
 std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) const {
+  return Hits(p);
+}
+
+const std::vector<GameObject*>& UISystem::Hits(Vector2 p) const {
   ApplyScales(m_Scenes);
-  std::vector<Graphic*> graphics;
+  std::vector<Graphic*>& graphics = m_RaycastGraphics;
   Collect(graphics);
-  std::vector<GameObject*> hits;
+  std::vector<GameObject*>& hits = m_RaycastHits;
+  hits.clear();
   for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
     Graphic* g = *it;
     if (!g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
@@ -220,7 +230,7 @@ std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) const {
 }
 
 GameObject* UISystem::Raycast(Vector2 p) const {
-  auto hits = RaycastAll(p);
+  const std::vector<GameObject*>& hits = Hits(p);
   return hits.empty() ? nullptr : hits.front();
 }
 

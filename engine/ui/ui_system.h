@@ -229,10 +229,17 @@ class UISystem {
     Vector2 position;
   };
 
+  // The graphics of the canvases in drawing order, destroyed ones included (out is emptied
+  // first).
   void Collect(std::vector<Graphic*>& out) const;
+  // RaycastAll into the kept list (valid until the next raycast).
+  const std::vector<GameObject*>& Hits(Vector2 screenPosition) const;
   void EndEditingExcept(GameObject* keep) const;
 
   SceneManager& m_Scenes;
+  // The raycast's lists, kept so that a tap does not allocate.
+  mutable std::vector<Graphic*> m_RaycastGraphics;
+  mutable std::vector<GameObject*> m_RaycastHits;
   Vector2 m_DeviceScreen{1080.0f, 1920.0f};
   Rect m_DeviceSafeArea;
   bool m_SafeAreaSet = false;
