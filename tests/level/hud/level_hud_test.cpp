@@ -269,8 +269,8 @@ class GameScreenWidgetsTest : public test_support::GenerationFixture {
 };
 
 TEST_F(GameScreenWidgetsTest, BricksShowBesideTheCoinsAndTheBattleTypeOnlyInAnAttack) {
-  assets["Normal"] = TestChunk(nlohmann::json::array());
-  assets["Boss"] = TestChunk({"BOSS_CHUNK"});
+  assets["Normal"] = test_support::TestChunk(nlohmann::json::array());
+  assets["Boss"] = test_support::TestChunk({"BOSS_CHUNK"});
   LevelGenerator& generator = MakeGenerator();
   GameScreen& screen = MakeScreen();
   ASSERT_NE(screen.GetCollectedResources(), nullptr);
