@@ -24,6 +24,8 @@ class ViewerStep final : public Step {
     const foundation::UIFrame& frame = run.frame;
     auto* viewer = frame.GetScreen<home::DioramaViewerScreen>();
     const bool open = viewer && frame.IsOpen<home::DioramaViewerScreen>();
+    // Sliding in or out counts as shown: the screen is on its way, not gone.
+    const bool shown = viewer && frame.IsVisible(typeid(home::DioramaViewerScreen));
     if (m_Phase == Phase::Done) return false;
     if (m_Phase == Phase::Idle) {
       if (!run.atHome || run.levelsPlayed < 1) return false;
@@ -33,12 +35,13 @@ class ViewerStep final : public Step {
       m_Wait = kLookFrames;
       return true;
     }
-    if (!open) {
+    if (!shown) {
       // Closed (or never came): the home screen is back.
       if (m_Phase == Phase::Close) engine::log::Info("Autoplay: base viewer closed");
       m_Phase = Phase::Done;
       return false;
     }
+    if (!open) return true;
     if (--m_Wait > 0) return true;
     m_Wait = kLookFrames;
     switch (m_Phase) {

@@ -52,20 +52,11 @@ void GameControllerBridge::Awake() {
   if (m_GameEventsDispatcher) {
     m_StartChunkToken =
         m_GameEventsDispatcher->OnStartChunk.Add([this](level::LevelChunk* c) { OnChunkStarted(c); });
-    m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add([this](level::GamePhase phase) {
-      if (phase == level::GamePhase::MAIN_MENU) ReleaseIdleBodies();
-      if (phase == level::GamePhase::GAME && m_MobBridgePool) {
-        m_MobBridgePool->Prewarm(static_cast<std::size_t>(std::max(m_LevelPoolPrewarm, 0)));
-      }
-    });
   }
 }
 
 void GameControllerBridge::OnDestroy() {
-  if (m_GameEventsDispatcher) {
-    m_GameEventsDispatcher->OnStartChunk.Remove(m_StartChunkToken);
-    m_GameEventsDispatcher->OnGamePhaseChanged.Remove(m_PhaseToken);
-  }
+  if (m_GameEventsDispatcher) m_GameEventsDispatcher->OnStartChunk.Remove(m_StartChunkToken);
   if (m_MobBridgePool) m_MobBridgePool->Dispose();
   if (m_ChampionPool) m_ChampionPool->Dispose();
   // The simulation must not reach a bridge that is gone.
@@ -279,11 +270,6 @@ void GameControllerBridge::ResetPool() {
   if (m_ChampionPool) m_ChampionPool->Reset();
 }
 
-void GameControllerBridge::ReleaseIdleBodies() {
-  if (m_MobBridgePool) m_MobBridgePool->Trim(MobBridgePool::kInitialEntities);
-  if (m_ChampionPool) m_ChampionPool->Trim(0);
-}
-
 void GameControllerBridge::Reset() {
   UnloadUnitAnimationsAndResetUnitDatas();
   ResetPool();
@@ -316,7 +302,6 @@ BridgeHandle<IUnitBridge> GameControllerBridge::SpawnUnit(UnitType unitType) {
     case UnitType::ZOMBIE: {
       MobBridge* mob = m_MobBridgePool ? m_MobBridgePool->GetEntityFromPool() : nullptr;
       if (!mob) return {};
-      mob->CreateBody();
       m_Mobs.emplace_back(mob);
       return mob->Handle();
     }
@@ -328,7 +313,6 @@ BridgeHandle<IUnitBridge> GameControllerBridge::SpawnUnit(UnitType unitType) {
                                           : "no champion configuration was applied");
         return {};
       }
-      champion->CreateBody();
       m_Champions.emplace_back(champion);
       return champion->Handle();
     }

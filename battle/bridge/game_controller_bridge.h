@@ -71,8 +71,6 @@ class GameControllerBridge : public engine::Component,
   MobDefinition m_AllyNormalUnitDefinition, m_AllyGiantUnitDefinition, m_AllyStrongerUnitDefinition,
       m_EnemyNormalUnitDefinition, m_EnemyGiantUnitDefinition, m_ZombieUnitDefinition;
   int m_MaxUnitLimit = 1500;
-  // Idle mob bodies made when a level starts to play (and given back when it is over).
-  int m_LevelPoolPrewarm = 256;
   // Makes one mob body (the mob template) under the pool's object; the default builds an
   // object with a MobBridge and its sprite visual.
   MobBridgePool::Instantiator m_MobTemplate;
@@ -107,10 +105,6 @@ class GameControllerBridge : public engine::Component,
   void UnloadUnitAnimationsAndResetUnitDatas();
   void ResetPool();
   void Reset();
-  // The level is over (the game is back home): the idle bodies beyond the pool's first fill
-  // are destroyed, so that what a level's peak made does not stay for the rest of the session.
-  // When a level starts to play (its GAME phase) the pool is filled to m_LevelPoolPrewarm.
-  void ReleaseIdleBodies();
   void InitializeMovementController();
 
   // IGameControllerBridge
@@ -170,7 +164,6 @@ class GameControllerBridge : public engine::Component,
   const level::ICameraManager* m_CameraManager;
   level::IGameEventsDispatcher* m_GameEventsDispatcher;
   engine::EventToken m_StartChunkToken = 0;
-  engine::EventToken m_PhaseToken = 0;
   const engine::Transform* m_PlayerLine = nullptr;
   const IPlayerContainer* m_PlayerContainer = nullptr;
   IChunkActivation* m_ChunkActivation = nullptr;

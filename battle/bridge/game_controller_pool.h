@@ -87,17 +87,6 @@ class GameControllerPool {
     }
   }
 
-  // Makes idle entities until `count` are idle, so that a level's first spawns take bodies
-  // made before it plays instead of making them inside its frames.
-  void Prewarm(std::size_t count) {
-    while (m_PooledEntities.size() < count) {
-      T* entity = InstantiateEntity();
-      if (!entity) return;
-      entity->GetGameObject().SetActive(false);
-      m_PooledEntities.push_back(entity);
-    }
-  }
-
   // The oldest idle entity, or a new one when none is idle; activated. Null only when the
   // instantiator fails.
   T* GetEntityFromPool() {
@@ -117,24 +106,6 @@ class GameControllerPool {
     entity->CleanBeforePooling();
     entity->GetGameObject().SetActive(false);
     m_PooledEntities.push_back(entity);
-  }
-
-  // Destroys the idle entities beyond the first `keep` (the oldest idle are kept); entities in
-  // use are their owner's business. What a level's peak made is given back this way.
-  void Trim(std::size_t keep) {
-    RingQueue<engine::Handle<T>> kept;
-    while (!m_PooledEntities.empty()) {
-      engine::Handle<T> h = m_PooledEntities.front();
-      m_PooledEntities.pop_front();
-      T* e = h.Get();
-      if (!e) continue;
-      if (kept.size() < keep) {
-        kept.push_back(h);
-      } else {
-        m_Scenes->Destroy(&e->GetGameObject());
-      }
-    }
-    m_PooledEntities = std::move(kept);
   }
 
   // Destroys the idle entities; entities in use are their owner's business.

@@ -34,27 +34,17 @@ void UnitBridgeBase::SetEngine(GameControllerBridge& engineBridge,
   m_EngineBridge = &engineBridge;
   m_World = &world;
   m_Layers = layers;
-}
-
-void UnitBridgeBase::CreateBody() {
-  if (!m_World) return;
-  DestroyBody();
-  const engine::Vector3 p = GetTransform().Position();
-  engine::physics::BodyDef def = engine::physics::BodyDef::Circle(
-      {p.x, p.z}, m_ColliderRadius, engine::physics::BodyType::Kinematic);
+  engine::physics::BodyDef def =
+      engine::physics::BodyDef::Circle({0.0f, 0.0f}, m_ColliderRadius,
+                                       engine::physics::BodyType::Kinematic);
   def.enabled = false;
-  def.filter = LayerFilter(GetGameObject().Layer());
-  m_Body = m_World->CreateBody(def);
+  m_Body = world.CreateBody(def);
   RefreshBodyRadius();
-}
-
-engine::physics::Filter UnitBridgeBase::LayerFilter(int layer) const {
-  return m_Layers ? m_Layers->FilterFor(layer) : engine::physics::CollisionLayers().FilterFor(layer);
 }
 
 void UnitBridgeBase::RefreshBodyRadius() {
   m_RadiusScale = GetTransform().LocalScale();
-  if (!HasBody()) return;
+  if (!m_World) return;
   const engine::Vector3 s = GetTransform().LossyScale();
   const float factor = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
   m_World->SetRadius(m_Body, m_ColliderRadius * factor);
@@ -70,17 +60,20 @@ float UnitBridgeBase::GameTime() const {
 }
 
 bool UnitBridgeBase::IsKinematic() const {
-  return HasBody() && m_World->GetType(m_Body) == engine::physics::BodyType::Kinematic;
+  return m_World && m_World->GetType(m_Body) == engine::physics::BodyType::Kinematic;
 }
 
 void UnitBridgeBase::SetWorldPosition(const Vector3& position) {
   GetTransform().SetPosition(position);
-  if (HasBody()) m_World->SetPosition(m_Body, {position.x, position.z});
+  if (m_World) m_World->SetPosition(m_Body, {position.x, position.z});
 }
 
 void UnitBridgeBase::SetLayer(int layer) {
   GetGameObject().SetLayer(layer);
-  if (HasBody()) m_World->SetFilter(m_Body, LayerFilter(layer));
+  if (!m_World) return;
+  engine::physics::Filter filter =
+      m_Layers ? m_Layers->FilterFor(layer) : engine::physics::CollisionLayers().FilterFor(layer);
+  m_World->SetFilter(m_Body, filter);
 }
 
 void UnitBridgeBase::SetColliderRadius(float radius) {
@@ -95,7 +88,7 @@ void UnitBridgeBase::SetComponents(std::shared_ptr<UnitOpti> data,
   m_Unit = std::move(data);
   m_Movement = std::move(movement);
   m_Attackable = std::move(attackable);
-  if (HasBody()) {
+  if (m_World) {
     m_World->SetType(m_Body, engine::physics::BodyType::Dynamic);
     m_World->SetVelocity(m_Body, {0.0f, 0.0f});
     m_World->SetEnabled(m_Body, true);
@@ -119,7 +112,7 @@ void UnitBridgeBase::Die() {
       if (ShouldContinueBoostingWhenUnitDies(boost.BoostSource)) keepsBoosting = true;
     }
   }
-  if (HasBody()) {
+  if (m_World) {
     if (keepsBoosting) {
       const Vector3 v = m_Movement->Velocity();
       m_World->SetVelocity(m_Body, {v.x, v.z});
@@ -151,9 +144,11 @@ void UnitBridgeBase::OnModifierRemoved(UnitModifierType type) {
 }
 
 void UnitBridgeBase::CleanBeforePooling() {
-  // An idle body holds no circle, so that the slots of the circles in play (and with them the
-  // order the physics steps them in) owe nothing to which idle bodies were reused.
-  DestroyBody();
+  if (m_World) {
+    m_World->SetVelocity(m_Body, {0.0f, 0.0f});
+    m_World->SetType(m_Body, engine::physics::BodyType::Kinematic);
+    m_World->SetEnabled(m_Body, false);
+  }
   CleanBeforePoolingInternal();
   m_Unit.reset();
   m_Movement.reset();
@@ -162,7 +157,7 @@ void UnitBridgeBase::CleanBeforePooling() {
 
 Vector3 UnitBridgeBase::BodyWorldPosition() const {
   const Vector3 p = GetTransform().Position();
-  if (!HasBody()) return p;
+  if (!m_World) return p;
   const engine::physics::Vec2 b = m_World->GetPosition(m_Body);
   return {b.x, p.y, b.z};
 }
@@ -177,7 +172,7 @@ void UnitBridgeBase::UpdateComponentData(float deltaTime, const Vector3& unitPos
 
 void UnitBridgeBase::UpdateUnitFromComponentsData() {
   // A kinematic body (dead, knock-back over) stays where it is.
-  if (HasBody() && m_Movement && !IsKinematic()) {
+  if (m_World && m_Movement && !IsKinematic()) {
     const Vector3 v = m_Movement->Velocity();
     m_World->SetVelocity(m_Body, {v.x, v.z});
   }

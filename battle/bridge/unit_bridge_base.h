@@ -32,13 +32,9 @@ class UnitBridgeBase : public engine::Component, public IUnitBridge, public IPoo
   ~UnitBridgeBase() override;
 
   // Given by the pool when the body is made: the engine bridge, and the physics world the
-  // body's circle lives in while the body is in play.
+  // body's circle lives in (created kinematic and disabled until the unit spawns).
   void SetEngine(GameControllerBridge& engineBridge, engine::physics::PhysicsWorld& world,
                  const engine::physics::CollisionLayers* layers);
-  // The body is taken from its pool: its circle is made (kinematic and disabled until the unit
-  // spawns, where the object stands, on its layer). Going back to the pool destroys it.
-  void CreateBody();
-  bool HasBody() const { return m_World && !m_Body.IsNull(); }
 
   // IUnitBridge
   void SetWorldPosition(const Vector3& position) override;
@@ -93,7 +89,6 @@ class UnitBridgeBase : public engine::Component, public IUnitBridge, public IPoo
 
  private:
   void DestroyBody();
-  engine::physics::Filter LayerFilter(int layer) const;
   // The circle's radius from the collider radius and the object's current scale.
   void RefreshBodyRadius();
 

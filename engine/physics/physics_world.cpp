@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "engine/log/log.h"
@@ -86,9 +85,6 @@ PhysicsWorld::PhysicsWorld(const WorldDef& def) : m_Def(def) {
 BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
   std::uint32_t slot;
   if (!m_FreeSlots.empty()) {
-    // The lowest free slot: which slot a body gets depends only on which are in use, not on
-    // the order they were freed in.
-    std::pop_heap(m_FreeSlots.begin(), m_FreeSlots.end(), std::greater<>());
     slot = m_FreeSlots.back();
     m_FreeSlots.pop_back();
   } else {
@@ -130,7 +126,6 @@ void PhysicsWorld::DestroyBody(BodyId id) {
   b->alive = false;
   b->enabled = false;
   m_FreeSlots.push_back(id.index);
-  std::push_heap(m_FreeSlots.begin(), m_FreeSlots.end(), std::greater<>());
   --m_LiveCount;
 }
 

@@ -21,10 +21,8 @@
 // The world never changes a body's velocity except by its linear damping: what the owner set
 // is what it reads back. Positions are the world's output.
 //
-// Memory: bodies live in a flat slot array addressed by BodyId; a new body takes the lowest
-// free slot, so the slots (and with them the step's order) depend only on the bodies alive,
-// not on the order earlier ones were destroyed in. The step reuses its buffers, so once the
-// body count has been reached no step allocates.
+// Memory: bodies live in a flat slot array addressed by BodyId; the step reuses its buffers,
+// so once the body count has been reached no step allocates.
 //
 // Invalid or stale ids: getters return defaults, setters do nothing, both log an error.
 
@@ -177,7 +175,7 @@ class PhysicsWorld {
 
   WorldDef m_Def;
   std::vector<Body> m_Bodies;
-  std::vector<std::uint32_t> m_FreeSlots;  // a min-heap
+  std::vector<std::uint32_t> m_FreeSlots;
   int m_LiveCount = 0;
   OverlapInfo m_LargestOverlap{};
 

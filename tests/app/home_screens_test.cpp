@@ -112,6 +112,10 @@ TEST_F(HomeScreens, TheViewerOpensOnThePlayersBaseAndBrowsesTheBases) {
   ASSERT_TRUE(TapWhenShown("DioramaViewerButton"));
   auto* viewer = Frame().GetScreen<home::DioramaViewerScreen>();
   ASSERT_NE(viewer, nullptr);
+  // The viewer slides in before it counts as open.
+  for (int i = 0; i < 120 && !Frame().IsOpen<home::DioramaViewerScreen>(); ++i) {
+    s_Host->Loop().Frame(app::GameHost::kFixedFrameDt);
+  }
   EXPECT_TRUE(Frame().IsOpen<home::DioramaViewerScreen>());
   // The navigation screens made way.
   EXPECT_FALSE(menu->NavBarScreens()->GetGameObject().ActiveSelf());

@@ -373,84 +373,6 @@ TEST_F(BridgeTest, ReleasingTheLevelCleansBodiesBeforeDestroyingThem) {
   EXPECT_EQ(mob->Data(), nullptr);
 }
 
-TEST_F(BridgeTest, BackHomeTheIdleBodiesBeyondTheFirstFillAreDestroyed) {
-  allies->DisableDeathTheatrics = true;
-  std::vector<int> ids;
-  for (int i = 0; i < 40; ++i) ids.push_back(SpawnAlly(static_cast<float>(i), 0));
-  const int kept = SpawnAlly(-5, 0);
-  for (int id : ids) controller.DespawnUnit(id);
-  loop.Frame(0.02f);
-  ASSERT_EQ(bridge->MobPool().IdleCount(), 40u);
-  EXPECT_EQ(world.BodyCount(), 1);  // idle bodies hold no circle
-  const std::size_t objects = loop.Scenes().ObjectCount();
-
-  dispatcher.SetPhase(level::GamePhase::MAIN_MENU);
-  loop.Frame(0.02f);
-  EXPECT_EQ(bridge->MobPool().IdleCount(), MobBridgePool::kInitialEntities);
-  ASSERT_NE(bridge->MobPool().Parent(), nullptr);
-  EXPECT_EQ(bridge->MobPool().Parent()->ChildCount(), MobBridgePool::kInitialEntities + 1);
-  EXPECT_LT(loop.Scenes().ObjectCount(), objects);
-  // The body still in play is its owner's business.
-  ASSERT_NE(BodyOf(kept), nullptr);
-  EXPECT_TRUE(BodyOf(kept)->HasBody());
-}
-
-// The same fight, once on a fresh pool and once after bodies were taken and given back in
-// another order and the pool trimmed: the circles in play get the same physics slots, so the
-// fight plays the same to the last position.
-TEST(BridgeFight, PlaysTheSameWhateverThePoolWentThroughBefore) {
-  struct Rig : BridgeTest {
-    void TestBody() override {}
-    std::vector<float> Fight() {
-      std::vector<int> ids;
-      for (int i = 0; i < 30; ++i) {
-        const auto x = static_cast<float>(i % 6) * 0.7f;
-        const auto z = static_cast<float>(i / 6) * 0.7f;
-        ids.push_back(SpawnAlly(x, z));
-        ids.push_back(enemies->AddUnit({x + 0.3f, 0.0f, 12.0f + z}, {0.0f, 0.0f, -1.0f},
-                                       UnitType::NORMAL));
-      }
-      for (int f = 0; f < 250; ++f) loop.Frame(0.02f);
-      std::vector<float> out = {static_cast<float>(controller.GetUnitCount(0)),
-                                static_cast<float>(controller.GetUnitCount(1))};
-      for (int id : ids) {
-        if (MobBridge* body = BodyOf(id)) {
-          const engine::Vector3 p = body->BodyWorldPosition();
-          out.insert(out.end(), {p.x, p.z});
-        } else {
-          out.push_back(-1.0f);
-        }
-      }
-      return out;
-    }
-    // Bodies taken, given back every third first and then the rest from the end, and the
-    // pool trimmed back home.
-    void UseAndGiveBack() {
-      allies->DisableDeathTheatrics = true;
-      std::vector<int> earlier;
-      for (int i = 0; i < 50; ++i) earlier.push_back(SpawnAlly(static_cast<float>(i), 40.0f));
-      for (std::size_t i = 0; i < earlier.size(); i += 3) controller.DespawnUnit(earlier[i]);
-      for (std::size_t i = earlier.size(); i-- > 0;) {
-        if (i % 3 != 0) controller.DespawnUnit(earlier[i]);
-      }
-      loop.Frame(0.02f);
-      dispatcher.SetPhase(level::GamePhase::MAIN_MENU);
-      loop.Frame(0.02f);
-      allies->DisableDeathTheatrics = false;
-      allies->OnGamePhaseChanged(level::GamePhase::GAME);
-      enemies->OnGamePhaseChanged(level::GamePhase::GAME);
-    }
-  };
-  const std::vector<float> fresh = Rig().Fight();
-  Rig used;
-  used.UseAndGiveBack();
-  const std::vector<float> after = used.Fight();
-
-  ASSERT_GT(fresh[0] + fresh[1], 0.0f);
-  EXPECT_LT(fresh[0] + fresh[1], 60.0f) << "the sides did not fight";
-  EXPECT_EQ(after, fresh);
-}
-
 TEST_F(BridgeTest, CrowdRefusesRoundTransitionAndRemovesMenuPreviews) {
   allies->OnGameSubPhaseChanged(level::GameSubPhase::ROUND_TRANSITION);
   EXPECT_EQ(SpawnAlly(), 0);
@@ -549,13 +471,11 @@ TEST_F(BridgeTest, BodyCircleFollowsTheUnitScale) {
   EXPECT_FLOAT_EQ(giantBody->GetTransform().LocalScale().x, 2.0f);
   EXPECT_FLOAT_EQ(world.GetRadius(giantBody->Body()), 0.3f * 2.0f);
 
-  // Back in the pool the body holds no circle; taken as a normal unit it is that unit's size.
+  // Back in the pool the body is unit size again; taken as a normal unit it is its size.
   allies->DisableDeathTheatrics = true;
-  const int circles = world.BodyCount();
   controller.DespawnUnit(giant);
   loop.Frame(0.02f);
-  EXPECT_FALSE(giantBody->HasBody());
-  EXPECT_EQ(world.BodyCount(), circles - 1);
+  EXPECT_FLOAT_EQ(world.GetRadius(giantBody->Body()), 0.3f);
   int reused = 0;
   for (int i = 0; i < 10 && BodyOf(reused) != giantBody; ++i) {
     reused = SpawnAlly(8.0f + static_cast<float>(i), 0);

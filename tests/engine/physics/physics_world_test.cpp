@@ -369,16 +369,6 @@ TEST(PhysicsWorld, StaleIdsAreRefusedAndLogged) {
   EXPECT_EQ(capture.Count("invalid or stale body id"), 2u);
 }
 
-TEST(PhysicsWorld, ANewBodyTakesTheLowestFreeSlotWhateverOrderTheyWereFreedIn) {
-  PhysicsWorld w;
-  std::vector<BodyId> ids;
-  for (int i = 0; i < 5; ++i) ids.push_back(w.CreateBody(BodyDef::Circle({0, 0}, kR)));
-  for (int i : {3, 1, 4, 2}) w.DestroyBody(ids[static_cast<std::size_t>(i)]);
-  for (std::uint32_t expected : {1u, 2u, 3u, 4u, 5u}) {
-    EXPECT_EQ(w.CreateBody(BodyDef::Circle({0, 0}, kR)).index, expected);
-  }
-}
-
 TEST(PhysicsWorld, OnlyCirclesAreDynamic) {
   PhysicsWorld w;
   engine::log::Capture capture;
