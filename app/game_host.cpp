@@ -20,6 +20,7 @@
 #include "app/toast_view.h"
 #include "app/battle_scene.h"
 #include "app/game_flow_manager.h"
+#include "app/game_screen_widgets.h"
 #include "app/game_sounds.h"
 #include "app/installers.h"
 #include "app/preload.h"
@@ -652,6 +653,8 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   c.BindInstance<level::SceneCameras>(std::make_unique<level::SceneCameras>(
       level::SceneCameras{&cameras->main, &cameras->gameplay, &cameras->diorama,
                           &cameras->cannonSelector, &cameras->cannonSpecialOffer}));
+  // The level's game screen also shows the bricks picked up and the kind of PvP battle.
+  BindGameScreenWidgets(c);
 
   // The UI frame from its asset, with this scene's screens.
   foundation::ScreenRegistry screens;

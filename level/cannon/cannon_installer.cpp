@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/component_registry.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/incremental/incremental_data.h"
@@ -22,13 +24,34 @@ namespace level {
 
 void RegisterCannonComponents(engine::ComponentRegistry& registry) {
   registry.Register<Shoot>("Shoot");
+  registry.Register<Shoot_Incremental>("Shoot_Incremental");
   registry.Register<ShootInput_HoldToFire>("ShootInput_HoldToFire");
   registry.Register<ShootFever>("ShootFever");
   registry.Register<CannonVisual>("CannonVisual");
   registry.Register<ShootAnimation>("ShootAnimation");
 }
 
+NewChargeSpeed::NewChargeSpeed() = default;
+NewChargeSpeed::~NewChargeSpeed() = default;
+
 namespace {
+
+std::unique_ptr<NewChargeSpeed> LoadNewChargeSpeed(engine::di::Container& c) {
+  auto speed = std::make_unique<NewChargeSpeed>();
+  auto* prefs = c.TryResolve<engine::prefs::IPlayerPrefs>();
+  const auto* assets = c.TryResolve<foundation::AssetLoader>();
+  std::optional<nlohmann::json> json = assets ? assets->Load(NewChargeSpeed::kAsset) : std::nullopt;
+  if (!prefs || !json) {
+    engine::log::Error("The {} asset or the preference store is missing: the legacy cannon keeps "
+                       "its designer charge speed", NewChargeSpeed::kAsset);
+    return speed;
+  }
+  speed->Value = std::make_unique<foundation::IncrementalData>(
+      *prefs, c.TryResolve<foundation::IncrementalEvents>());
+  speed->Value->m_Key = NewChargeSpeed::kAsset;
+  speed->Value->LoadFields(*json, NewChargeSpeed::kAsset);
+  return speed;
+}
 
 CannonConfigs LoadConfigs(engine::di::Container& c) {
   std::optional<nlohmann::json> json;
@@ -72,15 +95,24 @@ void CannonInstaller::InstallBindings(engine::di::Container& container) {
                                            c.TryResolve<IProgressionManager>(),
                                            c.TryResolve<IGameEventsDispatcher>());
   });
+  container.Bind<NewChargeSpeed>().FromMethod(LoadNewChargeSpeed);
   container.Bind<CannonFactory>().FromMethod([](Container& c) {
     LevelTemplates* templates = c.TryResolve<LevelTemplates>();
     if (templates) RegisterCannonComponents(templates->Registry());
-    CannonFactory::VisualMaker maker = [&c, templates](const std::string& name,
-                                                       engine::Transform& parent)
+    foundation::IncrementalData* chargeSpeed = c.Resolve<NewChargeSpeed>().Value.get();
+    CannonFactory::VisualMaker maker = [&c, templates, chargeSpeed](const std::string& name,
+                                                                    engine::Transform& parent)
         -> engine::GameObject* {
       if (!templates) return nullptr;
       const LevelTemplates::Entry* entry = templates->Get(name);
-      return entry ? c.InstantiatePrefab(entry->templ, &parent) : nullptr;
+      engine::GameObject* visual = entry ? c.InstantiatePrefab(entry->templ, &parent) : nullptr;
+      if (visual && chargeSpeed) {
+        for (Shoot_Incremental* shot :
+             visual->GetComponentsInChildren<Shoot_Incremental>(/*includeInactive=*/true)) {
+          shot->SetChargeSpeedIncremental(chargeSpeed);
+        }
+      }
+      return visual;
     };
     return std::make_unique<CannonFactory>(std::move(maker), kDefaultCannonTemplate,
                                            kDefaultCannonId);

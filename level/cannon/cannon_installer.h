@@ -4,17 +4,33 @@
 // visuals built from the level's templates (the cannon components registered with them).
 
 #include <map>
+#include <memory>
 
 #include "engine/di/container.h"
 
 namespace engine {
 class ComponentRegistry;
 }
+namespace foundation {
+class IncrementalData;
+}
 
 namespace level {
 
 // Registers the components that cannon visual templates may name.
 void RegisterCannonComponents(engine::ComponentRegistry& registry);
+
+// The legacy cannon's own upgradable charge speed, apart from the cards' charge-speed upgrade:
+// a shot that takes an upgradable speed reads it when it is set up without a card cannon (the
+// first-time flow). Its asset's base value is the legacy shot's designer speed, so until a step
+// is bought that shot charges as it always did.
+struct NewChargeSpeed {
+  static constexpr const char* kAsset = "NewChargeSpeed";
+  NewChargeSpeed();
+  ~NewChargeSpeed();
+  // Null (no asset, or no preference store): the shots keep their designer speed.
+  std::unique_ptr<foundation::IncrementalData> Value;
+};
 
 class CannonInstaller final : public engine::di::Installer {
  public:

@@ -14,6 +14,7 @@
 #include "level/generation/level_design_chunk.h"
 #include "level/generation/level_generator.h"
 #include "level/hud/hud_widgets.h"
+#include "level/i_true_pvp_manager.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/states/i_level_rewards.h"
 
@@ -83,18 +84,41 @@ void GameScreen::OnCreated() {
 
   m_HomeButton = &engine::ui::build::LabelledButton(root, "HomeButton", "Home", {-380, 860}, {240, 110});
   m_HomeButton->onClick.Add([this] { OnHome(); });
+
+  if (m_Widgets && m_Widgets->CollectedResources) {
+    m_CollectedResources = m_Widgets->CollectedResources(root);
+  }
+  if (m_Widgets && m_Widgets->BattleType) m_BattleTypeWidget = m_Widgets->BattleType(root);
+  if (m_BattleTypeWidget) m_BattleTypeWidget->SetActive(false);
 }
 
 void GameScreen::Inject(engine::di::Container& container) {
   m_Events = container.TryResolve<IGameEventsDispatcher>();
   m_Rewards = container.TryResolve<ILevelRewards>();
+  m_TruePvpManager = container.TryResolve<ITruePvpManager>();
+  m_Widgets = container.TryResolve<GameScreenWidgets>();
   if (const auto* bonus = container.TryResolve<IBonusLevelManager>()) {
     m_BonusLevelDuration = bonus->BonusLevelDuration();
   }
 }
 
+namespace {
+
+// The level-design data of the level's current chunk, as the scene has it now.
+const LevelDesignChunk* CurrentLDChunk(engine::SceneManager& scenes) {
+  const LevelGenerator* generator = scenes.FindObjectOfType<LevelGenerator>();
+  const LevelChunk* chunk = generator ? generator->CurrentChunk() : nullptr;
+  return chunk ? chunk->LDChunk() : nullptr;
+}
+
+}  // namespace
+
 void GameScreen::OnOpening() {
   UpdateHudVisibility(true);
+  // The battle type waits for the level's start to settle; with no power-up choice before play
+  // that is now.
+  if (m_BattleTypeWidget) m_BattleTypeWidget->SetActive(false);
+  UpdateBattleTypeVisibility();
   // The level's carrier and chunk, as the scene has them now.
   const HumanPlayer* player = Scenes().FindObjectOfType<HumanPlayer>();
   if (m_ChargeDisplay) m_ChargeDisplay->m_Player = engine::Handle<const Character>(player);
@@ -103,9 +127,7 @@ void GameScreen::OnOpening() {
         engine::Handle<const ShootFever>(player ? player->GetShootFever() : nullptr);
   }
   if (m_SpecialLevelTitles) {
-    const LevelGenerator* generator = Scenes().FindObjectOfType<LevelGenerator>();
-    const LevelChunk* chunk = generator ? generator->CurrentChunk() : nullptr;
-    if (const LevelDesignChunk* ld = chunk ? chunk->LDChunk() : nullptr) {
+    if (const LevelDesignChunk* ld = CurrentLDChunk(Scenes())) {
       m_SpecialLevelTitles->Show(ld->m_Tags);
     } else {
       m_SpecialLevelTitles->Hide();
@@ -145,6 +167,25 @@ void GameScreen::UpdateHudVisibility(bool visible) {
   const bool bonus = Properties && Properties->IsBonusLevel;
   if (m_BonusLevelTimer) m_BonusLevelTimer->GetGameObject().SetActive(visible && bonus);
   if (m_EarnedCoinsDisplay) m_EarnedCoinsDisplay->GetGameObject().SetActive(visible && !bonus);
+  if (m_CollectedResources) m_CollectedResources->SetActive(visible && !bonus);
+}
+
+void GameScreen::UpdateBattleTypeVisibility() {
+  if (!m_BattleTypeWidget) return;
+  const LevelDesignChunk* ld = CurrentLDChunk(Scenes());
+  const bool bonus = Properties && Properties->IsBonusLevel;
+  const bool boss = ld && ld->ContainsTag(ELDChunkTags::BOSS_CHUNK);
+  const bool attack = m_TruePvpManager && m_TruePvpManager->IsFeatureEnabled() &&
+                      m_TruePvpManager->GameplayAttackData();
+  m_BattleTypeWidget->SetActive(ld && !bonus && !boss && attack);
+}
+
+bool GameScreen::CollectedResourcesShown() const {
+  return m_CollectedResources && m_CollectedResources->ActiveSelf();
+}
+
+bool GameScreen::BattleTypeShown() const {
+  return m_BattleTypeWidget && m_BattleTypeWidget->ActiveSelf();
 }
 
 bool GameScreen::CoinsShown() const {

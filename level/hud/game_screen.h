@@ -1,13 +1,16 @@
 #pragma once
 // The screen shown while a level is played: the earned coins, the bonus-level countdown, the
 // round gauges and the way home. In a bonus level only the countdown shows; in any other the
-// coins do.
+// coins and the collected bricks do.
 
 #include <functional>
 
 #include "foundation/ui/ui_screen.h"
 #include "foundation/ui/ui_types.h"
 
+namespace engine {
+class GameObject;
+}
 namespace engine::ui {
 class Button;
 }
@@ -21,7 +24,19 @@ class ShootFeverDisplay;
 class SpecialLevelTitles;
 class IGameEventsDispatcher;
 class ILevelRewards;
+class ITruePvpManager;
 class RoundDisplay;
+
+// Widgets that other features own and that sit on this screen, which only shows and hides
+// them. Whoever composes the game binds the makers; each builds its widget under the screen
+// when the screen is created and returns the widget's root (null: no such widget).
+struct GameScreenWidgets {
+  using Make = std::function<engine::GameObject*(engine::GameObject& screen)>;
+  // The bricks picked up in the level, flown into their counter.
+  Make CollectedResources;
+  // What kind of PvP battle is being played.
+  Make BattleType;
+};
 
 // The level's rounds as the gauges show them: chunks won so far and the chunk count.
 struct GameScreenRounds {
@@ -55,8 +70,15 @@ class GameScreen : public foundation::UIScreen<GameScreenProperties> {
   SpecialLevelTitles* GetSpecialLevelTitles() const { return m_SpecialLevelTitles; }
   ChargeDisplay* GetChargeDisplay() const { return m_ChargeDisplay; }
   ShootFeverDisplay* GetShootFeverDisplay() const { return m_ShootFeverDisplay; }
+  // The collected-bricks widget, for the end of the level to fly bricks into.
+  engine::GameObject* GetCollectedResources() const { return m_CollectedResources; }
   bool CoinsShown() const;
   bool CountdownShown() const;
+  bool CollectedResourcesShown() const;
+  bool BattleTypeShown() const;
+  // The battle type shows on a level-design chunk of a PvP attack that is neither a bonus nor a
+  // boss level.
+  void UpdateBattleTypeVisibility();
 
  protected:
   void OnCreated() override;
@@ -70,6 +92,8 @@ class GameScreen : public foundation::UIScreen<GameScreenProperties> {
 
   IGameEventsDispatcher* m_Events = nullptr;
   ILevelRewards* m_Rewards = nullptr;
+  const ITruePvpManager* m_TruePvpManager = nullptr;
+  const GameScreenWidgets* m_Widgets = nullptr;
   int m_BonusLevelDuration = 30;
   engine::EventToken m_SubPhaseToken = 0;
   EarnedCoinsDisplay* m_EarnedCoinsDisplay = nullptr;
@@ -79,6 +103,8 @@ class GameScreen : public foundation::UIScreen<GameScreenProperties> {
   ShootFeverDisplay* m_ShootFeverDisplay = nullptr;
   SpecialLevelTitles* m_SpecialLevelTitles = nullptr;
   engine::ui::Button* m_HomeButton = nullptr;
+  engine::GameObject* m_CollectedResources = nullptr;
+  engine::GameObject* m_BattleTypeWidget = nullptr;
 };
 
 }  // namespace level

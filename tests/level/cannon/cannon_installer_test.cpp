@@ -5,6 +5,8 @@
 #include "cannon_fixture.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/prefs/memory_player_prefs.h"
+#include "foundation/incremental/incremental_data.h"
 #include "foundation/config/asset_loader.h"
 #include "level/cannon/cannon.h"
 #include "level/cannon/cannon_installer.h"
@@ -23,12 +25,14 @@ using level::test_support::CannonFixture;
 struct CannonInstallerTest : ::testing::Test, CannonFixture {
   CannonInstallerTest() {
     container.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
+    container.BindInstance<engine::prefs::IPlayerPrefs>(prefs);
     container.BindInstance<engine::SceneManager>(loop.Scenes());
     container.BindInstance<level::IProgressionManager>(progression);
     container.BindInstance<level::GameInput>(*input);
     container.Install<level::LevelGenerationInstaller>();
     container.Install<level::CannonInstaller>();
   }
+  engine::prefs::MemoryPlayerPrefs prefs;
   test_support::FakeProgression progression;
   engine::di::Container container;
 };
@@ -66,6 +70,35 @@ TEST_F(CannonInstallerTest, ACardCannonIsShownFromItsAuthoredVisual) {
   EXPECT_FLOAT_EQ(player.GetShoot()->m_DefaultChargeSpeed, 2.0f);
   EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
   EXPECT_EQ(log.Count(engine::log::Level::Warning), 0u);
+}
+
+// The legacy cannon's shot reads its own upgradable speed, whose first step is the designer
+// speed; a card cannon in the same visual still charges at the card's speed.
+TEST_F(CannonInstallerTest, TheLegacyShotChargesAtItsOwnUpgradableSpeed) {
+  engine::GameObject& root = loop.Scenes().CreateGameObject("Player");
+  root.SetActive(false);
+  auto& player = root.AddComponent<level::Player>();
+  auto& spawner = root.AddComponent<level::CannonSpawner>();
+  spawner.SetDependencies(&container.Resolve<level::CannonFactory>(),
+                          &container.Resolve<level::ICannonManager>());
+  player.SetCannonSpawner(&spawner);
+  player.SetCrowdController(&crowd);
+  root.SetActive(true);
+  foundation::IncrementalData* speed = container.Resolve<level::NewChargeSpeed>().Value.get();
+  ASSERT_NE(speed, nullptr);
+  EXPECT_FLOAT_EQ(speed->GetCurrentValue(), 2.0f);
+
+  progression.ftue = true;
+  speed->SetStep(3);
+  player.ReInitialize();
+  ASSERT_NE(dynamic_cast<level::Shoot_Incremental*>(player.GetShoot()), nullptr);
+  EXPECT_FLOAT_EQ(player.GetShoot()->m_DefaultChargeSpeed, 2.3f);
+
+  progression.ftue = false;
+  spawner.EquipCannon(container.Resolve<level::ICannonManager>().GetCannon(0, 1));
+  EXPECT_EQ(spawner.CurrentCannon()->GetGameObject().Name(), "Cannon_Basic");
+  EXPECT_FLOAT_EQ(player.GetShoot()->m_DefaultChargeSpeed,
+                  container.Resolve<level::ICannonManager>().GetCannon(0, 1)->ChargeSpeed());
 }
 
 TEST(CannonInstallerAssetTest, WithoutTheAssetEveryCannonIsTheBasicOne) {

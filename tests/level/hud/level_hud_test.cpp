@@ -1,5 +1,6 @@
-// The level HUD's widgets: the bonus-level countdown, the round gauges, the charge pips and the
-// earned-coins counter with its coin flight.
+// The level HUD's widgets: the bonus-level countdown, the round gauges, the charge pips, the
+// earned-coins counter with its coin flight, and the other features' widgets the game screen
+// shows and hides.
 
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "level/game_events/game_events_dispatcher.h"
 #include "level/hud/game_screen.h"
 #include "level/hud/hud_widgets.h"
+#include "level/i_true_pvp_manager.h"
 #include "level/rewards/gameplay_rewards_manager.h"
+#include "tests/level/generation/generation_fixture.h"
 
 namespace level {
 namespace {
@@ -230,6 +233,71 @@ TEST_F(HudTest, SpecialLevelTitlesShowByAnyOfTheChunksTags) {
   titles.Show(ELDChunkTags::BOSS_CHUNK);
   titles.Hide();
   EXPECT_EQ(titles.ShownTitles(), 0);
+}
+
+// The bricks counter and the battle type belong to other features: the screen makes them
+// through the bound makers, shows the bricks beside the coins, and shows the battle type only
+// on a level-design chunk of a PvP attack that is neither a bonus nor a boss level.
+class GameScreenWidgetsTest : public test_support::GenerationFixture {
+ protected:
+  struct Pvp : ITruePvpManager {
+    bool IsFeatureEnabled() const override { return enabled; }
+    const TruePvpGameplayAttackData* GameplayAttackData() const override {
+      return attacking ? &attack : nullptr;
+    }
+    std::vector<ChunkLink> GetAttackChunks() override { return {}; }
+    bool enabled = true;
+    bool attacking = true;
+    TruePvpGameplayAttackData attack{TruePvpAttackType::Revenge};
+  };
+
+  GameScreen& MakeScreen() {
+    container.BindInstance<ITruePvpManager>(pvp);
+    auto widgets = std::make_unique<GameScreenWidgets>();
+    widgets->CollectedResources = [](engine::GameObject& screen) { return &screen.CreateChild("Bricks"); };
+    widgets->BattleType = [](engine::GameObject& screen) { return &screen.CreateChild("BattleType"); };
+    container.BindInstance<GameScreenWidgets>(std::move(widgets));
+    engine::GameObject& go = loop.Scenes().CreateGameObject("GameScreen");
+    go.SetActive(false);
+    auto& screen = go.AddComponent<GameScreen>();
+    screen.Inject(container);
+    screen.InitScreen();
+    return screen;
+  }
+
+  Pvp pvp;
+};
+
+TEST_F(GameScreenWidgetsTest, BricksShowBesideTheCoinsAndTheBattleTypeOnlyInAnAttack) {
+  assets["Normal"] = test_support::TestChunk(nlohmann::json::array());
+  assets["Boss"] = test_support::TestChunk({"BOSS_CHUNK"});
+  LevelGenerator& generator = MakeGenerator();
+  GameScreen& screen = MakeScreen();
+  ASSERT_NE(screen.GetCollectedResources(), nullptr);
+  struct Case {
+    const char* name;
+    const char* chunk;  // null: no level-design chunk is being played
+    bool bonus, enabled, attacking, battleType;
+  };
+  for (const Case& c : {Case{"attack", "Normal", false, true, true, true},
+                        Case{"no attack", "Normal", false, true, false, false},
+                        Case{"PvP off", "Normal", false, false, true, false},
+                        Case{"bonus level", "Normal", true, true, true, false},
+                        Case{"boss level", "Boss", false, true, true, false},
+                        Case{"no chunk", nullptr, false, true, true, false}}) {
+    SCOPED_TRACE(c.name);
+    generator.GenerateLevel({{c.chunk ? c.chunk : "Normal"}}, c.bonus);
+    generator.SetCurrentChunkID(c.chunk ? 0 : -1);
+    pvp.enabled = c.enabled;
+    pvp.attacking = c.attacking;
+    screen.Open(std::make_shared<GameScreenProperties>([] {}, c.bonus), nullptr);
+    EXPECT_EQ(screen.BattleTypeShown(), c.battleType);
+    EXPECT_EQ(screen.CollectedResourcesShown(), !c.bonus);
+    screen.UpdateHudVisibility(false);
+    EXPECT_FALSE(screen.CollectedResourcesShown());
+    EXPECT_FALSE(screen.CoinsShown());
+    screen.Close(nullptr);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "app/game_screen_widgets.h"
+
+#include <memory>
+
+#include "engine/audio/audio_middleware.h"
+#include "engine/di/container.h"
+#include "engine/particles/particle_system.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_build.h"
+#include "foundation/ui/targeted_particle_spawner.h"
+#include "home/collected_resources.h"
+#include "home/home_screen.h"
+#include "home/i_diorama_progress.h"
+#include "level/cameras/i_camera_manager.h"
+#include "level/hud/game_screen.h"
+#include "level/i_true_pvp_manager.h"
+
+namespace app {
+
+namespace {
+
+// A brick counter under the coins; each brick picked up flies for half a second from where it
+// lay into the counter.
+engine::GameObject* MakeCollectedResources(engine::di::Container& c, engine::GameObject& screen) {
+  namespace build = engine::ui::build;
+  engine::GameObject& root = build::Rect(screen, "CollectedResources", {360, 80}, {300, 770});
+  engine::ui::Text& label = build::Label(root, "Bricks", "0", {0, 0}, 48);
+  auto& display = label.GetGameObject().AddComponent<home::EarnedResourcesDisplay>();
+  display.m_Text = engine::Handle<engine::ui::Text>(&label);
+  auto& particles = root.AddComponent<engine::ParticleSystem>();
+  particles.startLifetime = 0.5f;
+  particles.sprite = "brick";
+  particles.size = 40.0f;
+  auto& spawner = root.AddComponent<foundation::TargetedParticleSpawner>();
+  spawner.m_ParticleSystem = engine::Handle<engine::ParticleSystem>(&particles);
+  spawner.SetTarget(&label.GetTransform());
+  auto& collected = root.AddComponent<home::CollectedResources>();
+  collected.m_ResourcesDisplay = engine::Handle<home::EarnedResourcesDisplay>(&display);
+  collected.m_ParticleSpawner = engine::Handle<foundation::TargetedParticleSpawner>(&spawner);
+  collected.m_UpdatedSfxEvent = {"Play_Brick"};
+  collected.Inject(c);
+  return &root;
+}
+
+// One caption per kind of attack; the widget lights the one being played.
+engine::GameObject* MakeBattleType(engine::di::Container& c, engine::GameObject& screen) {
+  namespace build = engine::ui::build;
+  engine::GameObject& root = build::Rect(screen, "BattleType", {600, 80}, {0, 450});
+  root.SetActive(false);
+  auto& widget = root.AddComponent<home::BattleTypeWidget>();
+  widget.m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
+  auto caption = [&root](const char* name, const char* text) {
+    engine::GameObject& go = build::Label(root, name, text, {0, 0}, 52).GetGameObject();
+    go.SetActive(false);
+    return engine::Handle<engine::GameObject>(&go);
+  };
+  widget.m_RevengeRoot = caption("Revenge", "Revenge!");
+  widget.m_CounterAttackRoot = caption("CounterAttack", "Counter-attack!");
+  widget.m_DirectAttackRoot = caption("DirectAttack", "Attack!");
+  widget.m_NormalBattleRoot = caption("NormalBattle", "Battle!");
+  return &root;
+}
+
+}  // namespace
+
+void BindGameScreenWidgets(engine::di::Container& c) {
+  auto widgets = std::make_unique<level::GameScreenWidgets>();
+  engine::di::Container* container = &c;
+  widgets->CollectedResources = [container](engine::GameObject& screen) {
+    return MakeCollectedResources(*container, screen);
+  };
+  widgets->BattleType = [container](engine::GameObject& screen) {
+    return MakeBattleType(*container, screen);
+  };
+  c.BindInstance<level::GameScreenWidgets>(std::move(widgets));
+}
+
+}  // namespace app
