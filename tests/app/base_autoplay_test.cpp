@@ -13,40 +13,22 @@
 #include "app/game_host.h"
 #include "engine/json/base64.h"
 #include "engine/log/log.h"
+#include "tests/app/seeded_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void WriteRecord(const fs::path& folder, const std::string& type, const std::string& json) {
-  std::ofstream(folder / (type + ".data"), std::ios::binary | std::ios::trunc)
-      << engine::json::Base64Encode(json);
-}
-
 // A data folder of a device that has played three levels and holds `bricks` bricks.
 fs::path SeededDataFolder(const std::string& name, int bricks) {
-  const fs::path dir = ::test_support::FreshFolder("velmora_base_" + name);
-  app::GameOptions options;
-  options.dataDir = dir.string();
-  options.configFile = "no-such-remote-config.json";
-  options.seed = 1;
-  {
-    app::GameHost host(options, {});
-    EXPECT_TRUE(host.Boot());
-    for (int i = 0; i < 5; ++i) host.Loop().Frame(app::GameHost::kFixedFrameDt);
-  }
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    if (!entry.is_directory() || entry.path().filename().string().rfind("NakamaLocal_", 0) != 0) continue;
-    WriteRecord(entry.path(), "PlayerData",
-                R"({"Coins":1500,"Level":3,"BonusLevel":0,"ExoticLevel":0,"Stars":0,"IsFTUE":false,)"
-                R"("ChargeSpeedPercentageLevel":0})");
-    WriteRecord(entry.path(), "DioramaProgressData",
-                R"({"Resources":)" + std::to_string(bricks) +
-                    R"(,"DioramaIndex":0,"DioramaSegmentIndex":0,"DioramaSegmentSpentResources":0,)"
-                    R"("IsDamaged":false,"DioramaType":"normal","LastDioramaCompletedLevel":0,)"
-                    R"("LastSegmentCompletedLevel":0})");
-  }
-  return dir;
+  return ::test_support::SeededDataFolder(
+      "velmora_base_" + name,
+      {{"PlayerData", ::test_support::PlayerPastTheTutorial(3)},
+       {"DioramaProgressData",
+        R"({"Resources":)" + std::to_string(bricks) +
+            R"(,"DioramaIndex":0,"DioramaSegmentIndex":0,"DioramaSegmentSpentResources":0,)"
+            R"("IsDamaged":false,"DioramaType":"normal","LastDioramaCompletedLevel":0,)"
+            R"("LastSegmentCompletedLevel":0})"}});
 }
 
 TEST(BaseAutoplay, BricksBroughtHomeBuildTheFirstBaseAndItsCelebrationIsAccepted) {

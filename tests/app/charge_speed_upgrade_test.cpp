@@ -19,6 +19,7 @@
 #include "foundation/save/player_data.h"
 #include "home/i_currency_manager.h"
 #include "level/cannon/cannon.h"
+#include "tests/app/seeded_folder.h"
 
 namespace {
 
@@ -26,24 +27,8 @@ namespace fs = std::filesystem;
 
 // A device past the first-time experience, at its first level, with 1500 coins.
 fs::path SeededDataFolder() {
-  const fs::path dir = ::test_support::FreshFolder("velmora_charge_speed");
-  app::GameOptions options;
-  options.dataDir = dir.string();
-  options.configFile = "no-such-remote-config.json";
-  options.seed = 1;
-  {
-    app::GameHost host(options, {});
-    EXPECT_TRUE(host.Boot());
-    for (int i = 0; i < 5; ++i) host.Loop().Frame(app::GameHost::kFixedFrameDt);
-  }
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    if (!entry.is_directory() || entry.path().filename().string().rfind("NakamaLocal_", 0) != 0) continue;
-    std::ofstream(entry.path() / "PlayerData.data", std::ios::binary | std::ios::trunc)
-        << engine::json::Base64Encode(
-               R"({"Coins":1500,"Level":0,"BonusLevel":0,"ExoticLevel":0,"Stars":0,"IsFTUE":false,)"
-               R"("ChargeSpeedPercentageLevel":0})");
-  }
-  return dir;
+  return ::test_support::SeededDataFolder("velmora_charge_speed",
+                                          {{"PlayerData", ::test_support::PlayerPastTheTutorial(0)}});
 }
 
 TEST(ChargeSpeedUpgrade, TheHomeButtonSellsStepsThatTheRecordKeepsAndTheCannonsUse) {

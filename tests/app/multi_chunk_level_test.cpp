@@ -17,6 +17,7 @@
 #include "engine/json/base64.h"
 #include "engine/log/log.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/app/seeded_folder.h"
 
 namespace {
 
@@ -25,25 +26,8 @@ namespace fs = std::filesystem;
 // A device that finished the first-time experience and stands at `level` (0-based), with no
 // bricks to build with at home (so no bonus level comes between).
 fs::path SeededDataFolder(const std::string& name, int level) {
-  const fs::path dir = ::test_support::FreshFolder("velmora_multi_chunk_" + name);
-  app::GameOptions options;
-  options.dataDir = dir.string();
-  options.configFile = "no-such-remote-config.json";
-  options.seed = 1;
-  {
-    app::GameHost host(options, {});
-    EXPECT_TRUE(host.Boot());
-    for (int i = 0; i < 5; ++i) host.Loop().Frame(app::GameHost::kFixedFrameDt);
-  }
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    if (!entry.is_directory() || entry.path().filename().string().rfind("NakamaLocal_", 0) != 0) continue;
-    std::ofstream(entry.path() / "PlayerData.data", std::ios::binary | std::ios::trunc)
-        << engine::json::Base64Encode(
-               R"({"Coins":1500,"Level":)" + std::to_string(level) +
-               R"(,"BonusLevel":0,"ExoticLevel":0,"Stars":0,"IsFTUE":false,)"
-               R"("ChargeSpeedPercentageLevel":0})");
-  }
-  return dir;
+  return ::test_support::SeededDataFolder("velmora_multi_chunk_" + name,
+                                          {{"PlayerData", ::test_support::PlayerPastTheTutorial(level)}});
 }
 
 struct LevelRun {

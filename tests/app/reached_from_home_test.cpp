@@ -27,6 +27,7 @@
 #include "online/profile_screens.h"
 #include "season/achievement_screens.h"
 #include "tests/support/fresh_folder.h"
+#include "tests/app/seeded_folder.h"
 
 namespace {
 
@@ -34,24 +35,8 @@ namespace fs = std::filesystem;
 
 // A device past the first-time experience, standing at a progression level of plain chunks.
 fs::path PastTheTutorial() {
-  const fs::path dir = ::test_support::FreshFolder("velmora_cheats_levels");
-  app::GameOptions options;
-  options.dataDir = dir.string();
-  options.configFile = "no-such-remote-config.json";
-  options.seed = 1;
-  {
-    app::GameHost host(options, {});
-    EXPECT_TRUE(host.Boot());
-    for (int i = 0; i < 5; ++i) host.Loop().Frame(app::GameHost::kFixedFrameDt);
-  }
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    if (!entry.is_directory() || entry.path().filename().string().rfind("NakamaLocal_", 0) != 0) continue;
-    std::ofstream(entry.path() / "PlayerData.data", std::ios::binary | std::ios::trunc)
-        << engine::json::Base64Encode(
-               R"({"Coins":1500,"Level":6,"BonusLevel":0,"ExoticLevel":0,"Stars":0,"IsFTUE":false,)"
-               R"("ChargeSpeedPercentageLevel":0})");
-  }
-  return dir;
+  return ::test_support::SeededDataFolder("velmora_cheats_levels",
+                                          {{"PlayerData", ::test_support::PlayerPastTheTutorial(6)}});
 }
 
 std::vector<std::string> GeneratedChunks(const engine::SceneManager& scenes) {
