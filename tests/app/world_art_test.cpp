@@ -15,6 +15,7 @@
 #include "app/world_effects.h"
 #include "app/world_renderer.h"
 #include "level/cameras/render_camera.h"
+#include "tests/app/lane_camera.h"
 
 namespace {
 
@@ -22,15 +23,7 @@ using engine::Vector3;
 using engine::audio::SoundEffect;
 using Kind = engine::render::DrawCommand::Kind;
 
-level::RenderCamera Camera() {
-  level::RenderCamera camera;
-  camera.Position = {0.0f, 20.0f, -20.0f};
-  camera.Rotation = engine::Quaternion::Euler(45.0f, 0.0f, 0.0f);
-  camera.FieldOfView = 40.0f;
-  camera.PixelWidth = 540.0f;
-  camera.PixelHeight = 960.0f;
-  return camera;
-}
+level::RenderCamera Camera() { return ::test_support::LaneCamera(); }
 
 class WorldArt : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include "level/cameras/render_camera.h"
 #include "level/generation/level_design_elements.h"
 #include "level/lane/gate.h"
+#include "tests/app/lane_camera.h"
 
 namespace {
 
@@ -25,16 +26,7 @@ using engine::render::DrawCommand;
 using Kind = engine::render::DrawCommand::Kind;
 using Element = app::WorldSnapshot::Element;
 
-// Above the lane's start, looking down the lane at 45 degrees.
-level::RenderCamera Camera() {
-  level::RenderCamera camera;
-  camera.Position = {0.0f, 20.0f, -20.0f};
-  camera.Rotation = engine::Quaternion::Euler(45.0f, 0.0f, 0.0f);
-  camera.FieldOfView = 40.0f;
-  camera.PixelWidth = 540.0f;
-  camera.PixelHeight = 960.0f;
-  return camera;
-}
+level::RenderCamera Camera() { return ::test_support::LaneCamera(); }
 
 bool Inside(const std::array<Vector2, 4>& quad, Vector2 p) {
   // Convex, either winding: p is on the same side of every edge.
