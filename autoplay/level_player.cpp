@@ -89,21 +89,26 @@ void LevelPlayer::Update() {
     Touch();
     return;
   }
-  if (level::ShootFever* fever = player->GetShootFever(); fever && fever->IsFeverFull()) {
-    Lift();  // the fever shot leaves on the release
-    return;
-  }
+  const level::ShootFever* fever = player->GetShootFever();
+  m_FeverFullFrames = fever && fever->IsFeverFull() ? m_FeverFullFrames + 1 : 0;
   const engine::Transform& physic = player->PhysicTransform();
   std::optional<engine::Vector3> target =
       m_Finder ? m_Finder(physic.Position()) : std::optional<engine::Vector3>{};
-  if (!target) return;
   // Where the target is along the carrier's sideways axis, and how far a pixel of finger
   // movement takes the carrier (the input plane's world x per pixel).
   const engine::Transform* parent = physic.Parent();
-  const float targetX = parent ? parent->InverseTransformPoint(*target).x : target->x;
+  const float targetX = !target ? 0.0f : parent ? parent->InverseTransformPoint(*target).x : target->x;
   // The movement already queued counts as made, or the drag would overshoot.
   const float dx = targetX - (physic.LocalPosition().x + player->BufferedMovement().x);
-  if (std::fabs(dx) < m_Tolerance) return;
+  // The fever shot (a giant, a champion) leaves on the release: first in line with the target,
+  // as a person brings it in front of what it must stop, but not held back for long.
+  if (m_FeverFullFrames > 0 &&
+      (!target || std::fabs(dx) < m_FeverAimTolerance || m_FeverFullFrames > m_FeverAimFrames)) {
+    Lift();
+    m_FeverFullFrames = 0;
+    return;
+  }
+  if (!target || std::fabs(dx) < m_Tolerance) return;
   const engine::Vector2 at = m_Hand->Position();
   const float perPixel = (player->PlanePoint({at.x + 1.0f, at.y, 0.0f}).x -
                           player->PlanePoint({at.x, at.y, 0.0f}).x) *

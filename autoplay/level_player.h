@@ -1,8 +1,9 @@
 #pragma once
 // The scripted player in a level: frame by frame it touches the screen, drags the carrier
 // sideways toward the nearest target of the current chunk (a live opponent or a lane element)
-// and holds to fire; it lifts the finger when the fever is full so that the fever shot leaves,
-// and whenever the drag would leave the screen (touching again at the rest point next frame).
+// and holds to fire; once the fever is full it lifts the finger as soon as the carrier is in
+// line with the target (or after a second at most) so that the fever shot leaves there, and
+// whenever the drag would leave the screen (touching again at the rest point next frame).
 // It only plays while the level input is enabled, and only with its hand: the touches take the
 // device input's road as a person's do. In the losing mode it taps once each time the input is
 // given back (the first touch of a chunk wakes its enemies) and then keeps its finger off, so
@@ -44,6 +45,10 @@ class LevelPlayer : public engine::Component {
   float m_MaxShareOfWidthPerFrame = 40.0f / 1080.0f;
   // Closer than this (world units) the carrier is on target.
   float m_Tolerance = 0.05f;
+  // With the fever full, the shot leaves once the carrier is this close to the target's line
+  // (world units across the lane), or after this many frames.
+  float m_FeverAimTolerance = 0.5f;
+  int m_FeverAimFrames = 60;
 
   void SetDependencies(Hand* hand, level::GameInput* input, level::HumanPlayer* player,
                        TargetFinder finder);
@@ -72,6 +77,8 @@ class LevelPlayer : public engine::Component {
   int m_UltimateLookIn = 0;
   // The finger is this player's (not a tap the flow made between levels).
   bool m_Holding = false;
+  // Frames the fever has been full while the carrier was brought in line.
+  int m_FeverFullFrames = 0;
 };
 
 // The current chunk's gate that multiplies most (the nearest of equals), else its nearest live
