@@ -2,9 +2,9 @@
 // through (a tap on the screen); back home after each level it opens the armory with the bar's
 // button, takes the rewarded-video booster pack once (its opening is tapped through), taps the
 // front cannon's card and closes its detail popup (the first visit), levels up the first card
-// the coins can pay with its button (the mob cards first: a cannon card's level also makes the
-// enemies stronger), waits for the presentation and goes home again with the
-// bar's button. Each step is printed.
+// it plays with (its deck's front card) that the coins can pay with its button (the mob card
+// first: a cannon card's level also makes the enemies stronger), waits for the presentation and
+// goes home again with the bar's button. Each step is printed.
 
 #include <string>
 
@@ -200,6 +200,9 @@ class ArmoryStep final : public Step {
         engine::ui::Button* pay = button ? button->m_UpgradeButton.Get() : nullptr;
         if (!run.hand.CanTap(pay)) continue;
         const collection::ICardData* card = cell->CardData();
+        // Only the cards it plays with: a level on a card left in the deck buys nothing in
+        // the level, and the coins it keeps buy fire-rate steps for the cannon in play.
+        if (m_Armory && card && !m_Armory->IsCardSelected(*card)) continue;
         engine::log::Info("Autoplay: card {} levelled up for {} coins (level {}, coins {})",
                           card ? card->CardNameKey() : std::to_string(id), cell->CurrentPrice(),
                           card ? card->Level() : 0, m_Coins ? m_Coins->Coins() : -1);
