@@ -95,7 +95,7 @@ void LevelPlayer::Update() {
   std::optional<engine::Vector3> target =
       m_Finder ? m_Finder(physic.Position()) : std::optional<engine::Vector3>{};
   // Where the target is along the carrier's sideways axis, and how far a pixel of finger
-  // movement takes the carrier (the input plane's world x per pixel).
+  // movement takes the carrier (the ground under the finger, across the lane, per pixel).
   const engine::Transform* parent = physic.Parent();
   const float targetX = !target ? 0.0f : parent ? parent->InverseTransformPoint(*target).x : target->x;
   // The movement already queued counts as made, or the drag would overshoot.
@@ -110,9 +110,8 @@ void LevelPlayer::Update() {
   }
   if (!target || std::fabs(dx) < m_Tolerance) return;
   const engine::Vector2 at = m_Hand->Position();
-  const float perPixel = (player->PlanePoint({at.x + 1.0f, at.y, 0.0f}).x -
-                          player->PlanePoint({at.x, at.y, 0.0f}).x) *
-                         player->m_InputSensitivity;
+  const float perPixel =
+      player->DragSideways({at.x, at.y, 0.0f}, {at.x + 1.0f, at.y, 0.0f}) * player->m_InputSensitivity;
   if (!(std::fabs(perPixel) > 1e-6f) || !std::isfinite(perPixel)) return;
   const float width = m_Hand->ScreenSize().x;
   const float most = m_MaxShareOfWidthPerFrame * width;

@@ -86,8 +86,8 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
   c.BindInstance<PlayerCarrierControls>(std::make_unique<PlayerCarrierControls>(&player, out.input));
 
   // The gameplay camera follows the transporter (not the carrier's slide), placed by the
-  // remote settings. The rendering camera does not take its pose yet: the carrier's input and
-  // the scripted player's aim are tuned to the rendering camera as it stands.
+  // remote settings, and while it is the active one the rendering camera takes its pose every
+  // frame: the picture and the finger's ground follow the carrier from chunk to chunk.
   if (const auto* cameras = c.TryResolve<SceneCameras>(); cameras && cameras->gameplay) {
     GameplayCameraSettings settings;
     if (const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>()) {
@@ -102,6 +102,7 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
           return t ? CameraTargetPose{t->Position(), t->Rotation()} : CameraTargetPose{};
         },
         settings);
+    out.camera->SetRenderCamera(cameras->main);
   }
   return out;
 }

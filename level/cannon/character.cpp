@@ -156,32 +156,40 @@ void HumanPlayer::Unsubscribe() {
   m_GameInput = nullptr;
 }
 
-engine::Vector3 HumanPlayer::PlanePoint(engine::Vector3 screenPoint) const {
-  if (!m_CameraManager) return {};
+std::optional<engine::Vector3> HumanPlayer::GroundPoint(engine::Vector3 screenPoint) const {
+  if (!m_CameraManager) return std::nullopt;
   const Ray ray = m_CameraManager->ScreenPointToRay(screenPoint);
-  const engine::Vector3 forward = m_CameraManager->Forward();
-  const engine::Vector3 normal = forward * -1.0f;
-  const engine::Vector3 onPlane = m_CameraManager->Position() + forward * m_InputRayPlaneDistance;
-  const float denom = engine::Vector3::Dot(ray.direction, normal);
-  if (std::fabs(denom) < 1e-6f) return {};
-  const float t = engine::Vector3::Dot(onPlane - ray.origin, normal) / denom;
-  if (!(t >= 0.0f) || !std::isfinite(t)) return {};
+  const engine::Transform& physic = Physic();
+  const engine::Transform* lane = physic.Parent();
+  const engine::Vector3 up = lane ? lane->Up() : engine::Vector3::Up();
+  const float denom = engine::Vector3::Dot(ray.direction, up);
+  if (!(denom < -1e-6f)) return std::nullopt;  // level with the ground or looking up
+  const float t = engine::Vector3::Dot(physic.Position() - ray.origin, up) / denom;
+  if (!(t >= 0.0f) || !std::isfinite(t)) return std::nullopt;
   return ray.origin + ray.direction * t;
 }
 
+float HumanPlayer::DragSideways(engine::Vector3 from, engine::Vector3 to) const {
+  const std::optional<engine::Vector3> a = GroundPoint(from);
+  const std::optional<engine::Vector3> b = GroundPoint(to);
+  if (!a || !b) return 0.0f;
+  const engine::Transform* lane = Physic().Parent();
+  const engine::Vector3 right = lane ? lane->Right() : engine::Vector3::Right();
+  return engine::Vector3::Dot(*b - *a, right);
+}
+
 void HumanPlayer::OnInputDown(engine::Vector3 screenPoint) {
-  m_LastMousePoint = PlanePoint(screenPoint);
+  m_LastMousePoint = screenPoint;
 }
 
 void HumanPlayer::OnInputStay(engine::Vector3 screenPoint) {
-  const engine::Vector3 p = PlanePoint(screenPoint);
-  InputMove(p - m_LastMousePoint);
-  m_LastMousePoint = p;
+  InputMove(DragSideways(m_LastMousePoint, screenPoint));
+  m_LastMousePoint = screenPoint;
 }
 
-void HumanPlayer::InputMove(engine::Vector3 delta) {
+void HumanPlayer::InputMove(float sideways) {
   if (m_IgnoreInput || Center) return;
-  m_BufferedMovement = m_BufferedMovement + engine::Vector3::Right() * (delta.x * m_InputSensitivity);
+  m_BufferedMovement = m_BufferedMovement + engine::Vector3::Right() * (sideways * m_InputSensitivity);
 }
 
 }  // namespace level

@@ -12,6 +12,8 @@
 // Collaborators are set before the carrier's object is first activated; its Awake is the
 // creation step.
 
+#include <optional>
+
 #include "engine/event.h"
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
@@ -109,12 +111,16 @@ class Player : public Character {
   engine::Vector3 m_LocalPhysicPosition;
 };
 
+// The finger drags the ground: a drag from one screen point to another moves the carrier
+// sideways by as much as the ground drawn under those points lies apart across the lane (the
+// rendering camera's rays meeting the plane the carrier stands on), times m_InputSensitivity.
+// Both points are read through the camera of the frame, so a camera that follows the carrier
+// moves nothing under a finger held still.
 class HumanPlayer : public Player {
  public:
   ~HumanPlayer() override;
 
   float m_InputSensitivity = 1.0f;
-  float m_InputRayPlaneDistance = 10.0f;
 
   void SetGameInput(GameInput* input);
   void SetCameraManager(const ICameraManager* cameras) { m_CameraManager = cameras; }
@@ -124,10 +130,15 @@ class HumanPlayer : public Player {
 
   void OnInputDown(engine::Vector3 screenPoint);
   void OnInputStay(engine::Vector3 screenPoint);
-  // Queues the world-x part of a finger movement; ignored while input is ignored or centring.
-  void InputMove(engine::Vector3 delta);
-  // The point of the input plane under a screen point; zero when the ray misses it.
-  engine::Vector3 PlanePoint(engine::Vector3 screenPoint) const;
+  // Queues a sideways distance (world units along the lane's right); ignored while input is
+  // ignored or centring.
+  void InputMove(float sideways);
+  // Where the ground the carrier stands on shows at a screen point; none when the camera's ray
+  // through it does not come down to the ground (or there is no camera).
+  std::optional<engine::Vector3> GroundPoint(engine::Vector3 screenPoint) const;
+  // The sideways distance (world units along the lane's right, before the sensitivity) that a
+  // finger moved from `from` to `to` drags the ground by; 0 when either misses the ground.
+  float DragSideways(engine::Vector3 from, engine::Vector3 to) const;
 
  private:
   void Unsubscribe();
@@ -136,6 +147,7 @@ class HumanPlayer : public Player {
   const ICameraManager* m_CameraManager = nullptr;
   engine::EventToken m_DownToken = 0;
   engine::EventToken m_StayToken = 0;
+  // The finger's last screen point (the ground under it is read again each frame).
   engine::Vector3 m_LastMousePoint;
 };
 

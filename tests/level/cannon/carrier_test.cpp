@@ -5,6 +5,8 @@
 
 #include "cannon_fixture.h"
 #include "engine/di/container.h"
+#include "engine/scene/transform.h"
+#include "level/cameras/render_camera.h"
 #include "level/cannon/character.h"
 #include "level/cannon/game_input.h"
 #include "level/cannon/shoot.h"
@@ -203,6 +205,98 @@ TEST_F(CarrierTest, TheVisualFollowsThePhysicsObjectByItsRigidity) {
   player->SetMovement({2, 0, 0});
   Frames(1);  // the step moves the carrier to 0.5, then the visual a quarter of the way
   EXPECT_FLOAT_EQ(visual.GetTransform().Position().x, 0.125f);
+}
+
+// The carrier on a lane turned away from the world's axes, seen by a perspective camera placed
+// as the gameplay camera places itself behind and above it: what the finger drags is the
+// ground as it is drawn.
+struct GroundDragTest : ::testing::Test, CannonFixture {
+  // The camera manager's queries, answered by one rendering camera.
+  struct DrawnCamera : StraightCamera {
+    engine::Vector3 Position() const override { return camera.Position; }
+    engine::Vector3 Forward() const override { return camera.Forward(); }
+    engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override {
+      return camera.WorldToScreenPoint(p);
+    }
+    level::Ray ScreenPointToRay(engine::Vector3 p) const override { return camera.ScreenPointToRay(p); }
+  };
+
+  GroundDragTest() {
+    engine::GameObject& lane = loop.Scenes().CreateGameObject("Lane");
+    lane.GetTransform().SetPosition({-6.0f, 0.0f, 110.0f});
+    lane.GetTransform().SetRotation(engine::Quaternion::Euler(0.0f, -20.0f, 0.0f));
+    engine::GameObject& root = lane.CreateChild("Player");
+    root.SetActive(false);
+    player = &root.AddComponent<HumanPlayer>();
+    player->m_MovementSpeed = 80.0f;  // 10 units a step
+    player->m_DefaultMaxMagnitudeX = 4.0f;
+    player->SetGameInput(input);
+    player->SetCameraManager(&camera);
+    root.SetActive(true);
+    this->lane = &lane.GetTransform();
+    camera.camera.FieldOfView = 30.0f;
+    camera.camera.Position = this->lane->TransformPoint({0.0f, 37.44f, -28.34f});
+    camera.camera.Rotation = engine::Quaternion::Euler(44.0f, -20.0f, 0.0f);
+  }
+  Vector3 Drawn(Vector3 world) const { return camera.WorldToScreenPoint(world); }
+  Vector3 Carrier() const { return player->PhysicTransform().Position(); }
+  Vector3 OnLane(float across, float ahead) const { return lane->TransformPoint({across, 0.0f, ahead}); }
+  // A touch slid from one screen point to another and lifted.
+  void DragBetween(Vector3 from, Vector3 to) {
+    pointer.Press({from.x, from.y});
+    Frames(1);
+    // A few moves a frame apart, as a finger slides.
+    for (int i = 1; i <= 4; ++i) {
+      pointer.MoveTo({from.x + (to.x - from.x) * i / 4.0f, from.y + (to.y - from.y) * i / 4.0f});
+      Frames(1);
+    }
+    pointer.Release();
+    Frames(2);
+  }
+
+  DrawnCamera camera;
+  engine::Transform* lane = nullptr;
+  HumanPlayer* player = nullptr;
+};
+
+TEST_F(GroundDragTest, TheCarrierEndsUnderThePixelItWasDraggedTo) {
+  struct Case {
+    float across;  // where the finger ends, across the lane at the carrier's row
+  };
+  for (const Case c : {Case{2.5f}, Case{-3.0f}, Case{3.9f}}) {
+    SCOPED_TRACE(c.across);
+    const Vector3 start = Drawn(Carrier());
+    const Vector3 end = Drawn(OnLane(c.across, 0.0f));
+    DragBetween(start, end);
+    const Vector3 now = Drawn(Carrier());
+    EXPECT_NEAR(now.x, end.x, 1.0f);
+    EXPECT_NEAR(now.y, end.y, 1.0f);
+    EXPECT_NEAR(player->PhysicTransform().LocalPosition().x, c.across, 0.01f);
+  }
+}
+
+TEST_F(GroundDragTest, AGripAheadOfTheCarrierMovesItAsFarAcrossAsTheGroundUnderTheFinger) {
+  // Touched on the ground 12 units ahead and 1 to the left, let go 1.5 to the right: 2.5 across.
+  DragBetween(Drawn(OnLane(-1.0f, 12.0f)), Drawn(OnLane(1.5f, 12.0f)));
+  EXPECT_NEAR(player->PhysicTransform().LocalPosition().x, 2.5f, 0.01f);
+  // Up the screen along the lane the ground does not move across: nor does the carrier.
+  DragBetween(Drawn(OnLane(0.0f, 2.0f)), Drawn(OnLane(0.0f, 20.0f)));
+  EXPECT_NEAR(player->PhysicTransform().LocalPosition().x, 2.5f, 0.01f);
+}
+
+TEST_F(GroundDragTest, AFingerHeldStillWhileTheCameraFollowsMovesNothing) {
+  pointer.Press({540.0f, 500.0f});
+  Frames(1);
+  for (int i = 0; i < 5; ++i) {
+    camera.camera.Position = camera.camera.Position + lane->Right() * 0.5f + lane->Forward() * 2.0f;
+    Frames(1);
+  }
+  EXPECT_EQ(player->PhysicTransform().LocalPosition().x, 0.0f);
+  // Rays that never come down to the ground drag nothing either.
+  camera.camera.Rotation = engine::Quaternion::Euler(-30.0f, -20.0f, 0.0f);
+  pointer.MoveTo({900.0f, 1900.0f});
+  Frames(2);
+  EXPECT_EQ(player->PhysicTransform().LocalPosition().x, 0.0f);
 }
 
 }  // namespace
