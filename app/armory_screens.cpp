@@ -22,6 +22,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/ui/counter_flight.h"
 #include "foundation/ui/targeted_particle_spawner.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/coins_display.h"
@@ -97,6 +98,7 @@ void AttachArmoryScreen(home::NavBarScreensController& nav, engine::di::Containe
   particles.size = 56.0f;
   auto& spawner = coins.AddComponent<foundation::TargetedParticleSpawner>();
   spawner.m_ParticleSystem = &particles;
+  foundation::CounterFlight::ShapeForCounter(spawner);
   auto& spend = coins.AddComponent<home::SpendCurrencyDisplay>();
   spend.m_CoinsDisplay = &coinsDisplay;
   spend.m_ParticleSpawner = &spawner;

@@ -8,6 +8,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/ui/counter_flight.h"
 #include "foundation/ui/targeted_particle_spawner.h"
 #include "home/collected_resources.h"
 #include "home/home_screen.h"
@@ -35,6 +36,7 @@ engine::GameObject* MakeCollectedResources(engine::di::Container& c, engine::Gam
   auto& spawner = root.AddComponent<foundation::TargetedParticleSpawner>();
   spawner.m_ParticleSystem = engine::Handle<engine::ParticleSystem>(&particles);
   spawner.SetTarget(&label.GetTransform());
+  foundation::CounterFlight::ShapeForCounter(spawner);
   auto& collected = root.AddComponent<home::CollectedResources>();
   collected.m_ResourcesDisplay = engine::Handle<home::EarnedResourcesDisplay>(&display);
   collected.m_ParticleSpawner = engine::Handle<foundation::TargetedParticleSpawner>(&spawner);

@@ -9,6 +9,7 @@
 
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
@@ -184,6 +185,12 @@ void DioramaConstructionSequence::ShowView(bool shown) {
     face.GetGameObject().AddComponent<DioramaBuildButton>().m_Panel = engine::Handle<DioramaConstructionSequence>(this);
     face.GetGameObject().SetActive(false);
     m_BuildButton = engine::Handle<engine::GameObject>(&face.GetGameObject());
+    // The bricks in flight, drawn where Update puts them (the system itself stands still).
+    auto& bricks = root.AddComponent<engine::ParticleSystem>();
+    bricks.sprite = "brick";
+    bricks.size = 40.0f;
+    bricks.Pause();
+    m_BrickView = engine::Handle<engine::ParticleSystem>(&bricks);
     m_PanelView = engine::Handle<engine::GameObject>(&root);
     view = &root;
   }
@@ -205,7 +212,28 @@ void DioramaConstructionSequence::Update() {
     if (done->onDead) landed.push_back(std::move(done->onDead));
   }
   m_Particles.erase(it, m_Particles.end());
+  ShowParticles();
   for (auto& callback : landed) callback();
+}
+
+// Each brick drawn on its way from the counter to the building, easing in as it goes.
+void DioramaConstructionSequence::ShowParticles() {
+  engine::ParticleSystem* view = m_BrickView.Get();
+  if (!view) return;
+  const float flight = std::max(1e-3f, m_ParticleFlightTime);
+  view->Clear();
+  engine::ParticleSystem::EmitParams params;
+  params.startLifetime = flight;
+  view->Emit(params, static_cast<int>(m_Particles.size()));
+  view->GetParticles(m_DrawnParticles);
+  const std::size_t n = std::min(m_DrawnParticles.size(), m_Particles.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const Particle& p = m_Particles[i];
+    const float t = std::clamp(p.age / flight, 0.0f, 1.0f);
+    m_DrawnParticles[i].position = p.from + (p.to - p.from) * (t * t * (3.0f - 2.0f * t));
+    m_DrawnParticles[i].remainingLifetime = std::max(1e-3f, flight - p.age);
+  }
+  view->SetParticles(m_DrawnParticles, static_cast<int>(n));
 }
 
 void DioramaConstructionSequence::SetResourceElementInitialPlacement() {
@@ -265,6 +293,7 @@ void DioramaConstructionSequence::EmitParticleFromResourceDisplayToTarget(
   for (int i = 0; i < amount; ++i) {
     m_Particles.push_back({m_ResourcesElementPosition, target, 0.0f, onParticleDead});
   }
+  ShowParticles();
 }
 
 // ---- the run --------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/math/vector.h"
+#include "engine/particles/particle_system.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -144,15 +145,20 @@ class DioramaConstructionSequence : public engine::Component {
     std::function<void()> onDead;
   };
   const std::vector<Particle>& Particles() const { return m_Particles; }
+  // The drawn bricks in flight (null before the panel is first shown).
+  engine::ParticleSystem* BrickView() const { return m_BrickView.Get(); }
 
  private:
   void ShowView(bool shown);
+  void ShowParticles();
 
   engine::Handle<engine::ui::Text> m_ResourcesLabel;
   int m_ResourcesCounter = 0;
   bool m_BuildButtonShown = false;
   engine::Vector3 m_ResourcesElementPosition;
   std::vector<Particle> m_Particles;
+  engine::Handle<engine::ParticleSystem> m_BrickView;
+  std::vector<engine::Particle> m_DrawnParticles;
   int m_EmitCalls = 0;
 };
 

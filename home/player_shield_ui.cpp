@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/ui/ui_clips.h"
 #include "online/i_player_shield_manager.h"
 
 namespace home {
@@ -36,14 +37,18 @@ void PlayerShieldSlot::SetTrigger(std::string_view trigger) {
   m_Target = trigger == kShieldOn;
   m_Elapsed = 0.0f;
   m_LastAnimation = std::string(trigger);
-  // The shield shows while it comes and while it breaks.
+  // The shield shows while it comes and while it breaks: it pops in, or shrinks away, over
+  // the clip whose end ends the animation.
   Show(true);
+  m_ClipEnd = {};
+  if (foundation::UiClips* clips = m_Clips.Get()) m_ClipEnd = clips->Play(std::string(trigger));
 }
 
 void PlayerShieldSlot::Update() {
   if (!m_Animating) return;
   m_Elapsed += GetTime().DeltaTime();
-  if (m_Elapsed < kAnimationSeconds) return;
+  if (m_ClipEnd.predicate ? !m_ClipEnd.predicate() : m_Elapsed < kAnimationSeconds) return;
+  m_ClipEnd = {};
   m_Animating = false;
   m_Full = m_Target;
   Show(m_Full);
@@ -52,6 +57,7 @@ void PlayerShieldSlot::Update() {
 
 void PlayerShieldSlot::OnDisable() {
   if (!m_Animating) return;
+  m_ClipEnd = {};
   m_Animating = false;
   m_Full = m_Target;
   Show(m_Full);
@@ -161,6 +167,12 @@ PlayerShieldUI& BuildPlayerShieldUI(engine::GameObject& parent, int slots) {
     full.SetColor({1, 1, 1, 1});
     full.GetGameObject().SetActive(false);
     auto& slot = slotObject.AddComponent<PlayerShieldSlot>();
+    auto& clips = full.GetGameObject().AddComponent<foundation::UiClips>();
+    clips.AddClip(std::string(PlayerShieldSlot::kShieldOn), PlayerShieldSlot::kAnimationSeconds,
+                  foundation::UiClips::Motion::PopIn);
+    clips.AddClip(std::string(PlayerShieldSlot::kShieldBroken), PlayerShieldSlot::kAnimationSeconds,
+                  foundation::UiClips::Motion::PopOut);
+    slot.m_Clips = engine::Handle<foundation::UiClips>(&clips);
     slot.m_FullVisual = engine::Handle<engine::GameObject>(&full.GetGameObject());
     slot.m_EmptyVisual = engine::Handle<engine::GameObject>(&empty.GetGameObject());
     widget.m_Shields.push_back(engine::Handle<PlayerShieldSlot>(&slot));

@@ -6,8 +6,9 @@
 // Played changes are cleared from the shield service's counters, so they play once.
 //
 // A slot takes the triggers "ShieldOn" (a shield is added), "ShieldBroken" (a shield breaks),
-// "AlreadyOn" and "AlreadyOff" (shown full or empty at once); the two animations take
-// kAnimationSeconds and report their end.
+// "AlreadyOn" and "AlreadyOff" (shown full or empty at once); the two animations are clips of
+// kAnimationSeconds on the full shield (it pops in, or shrinks away) and report their end at
+// the clip's end.
 //
 //   auto& widget = go.AddComponent<PlayerShieldUI>();
 //   widget.m_Shields = {slot0, slot1, slot2};  // PlayerShieldSlot handles, slot 0 first
@@ -25,6 +26,9 @@
 
 namespace engine {
 class GameObject;
+}
+namespace foundation {
+class UiClips;
 }
 namespace online {
 class IPlayerShieldManager;
@@ -51,6 +55,8 @@ class PlayerShieldSlot : public engine::Component {
 
   engine::Handle<engine::GameObject> m_FullVisual;
   engine::Handle<engine::GameObject> m_EmptyVisual;
+  // The full shield's clips, one per animation (without them the animation is a timed wait).
+  engine::Handle<foundation::UiClips> m_Clips;
   engine::Event<void()> OnAnimationEnded;
 
  private:
@@ -60,6 +66,7 @@ class PlayerShieldSlot : public engine::Component {
   bool m_Animating = false;
   bool m_Target = false;
   float m_Elapsed = 0.0f;
+  engine::WaitUntil m_ClipEnd;
   std::string m_LastAnimation;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/clock/date_time_provider.h"
+#include "foundation/ui/ui_clips.h"
 #include "home/i_rewards_emitter.h"
 #include "home/i_rewards_manager.h"
 #include "home/i_spend_currency_display.h"
@@ -72,6 +73,11 @@ MissionWidget& MissionWidget::Build(engine::GameObject& parent, const std::strin
   row.SetColor({0.15f, 0.2f, 0.3f, 1});
   engine::GameObject& go = row.GetGameObject();
   auto& widget = go.AddComponent<MissionWidget>();
+  // The row swells and settles as its reward is claimed.
+  auto& clips = go.AddComponent<foundation::UiClips>();
+  clips.AddClip(ClaimRewardTrigger, kClaimClipSeconds, foundation::UiClips::Motion::Pulse);
+  clips.AddClip(ClaimRewardRV, kClaimClipSeconds, foundation::UiClips::Motion::Pulse);
+  widget.m_Clips = engine::Handle<foundation::UiClips>(&clips);
   widget.m_Title = engine::Handle<engine::ui::Text>(&build::Label(go, "Title", "", {-120, 50}, 40));
   engine::ui::Image& fill = build::Panel(go, "ProgressFill", {600, 30}, {-120, -30});
   fill.SetType(engine::ui::Image::Type::Filled);
@@ -113,7 +119,11 @@ void MissionWidget::RefreshProgress(IMission& mission) {
   }
 }
 
-void MissionWidget::ClaimReward(bool isRv) { m_Trigger = isRv ? ClaimRewardRV : ClaimRewardTrigger; }
+engine::WaitUntil MissionWidget::ClaimReward(bool isRv) {
+  m_Trigger = isRv ? ClaimRewardRV : ClaimRewardTrigger;
+  if (foundation::UiClips* clips = m_Clips.Get()) return clips->Play(m_Trigger);
+  return engine::WaitUntil{[] { return true; }};
+}
 
 void MissionWidget::SkipMission() {
   m_Trigger = SkipOut;
@@ -369,10 +379,13 @@ engine::Routine MissionScreen::ClaimSequence(int multiplier, bool rvUsed) {
       }
     }
     co_await engine::WaitForSeconds{kClaimStepSeconds};
-    if (i < m_MissionWidgets.size()) {
-      if (MissionWidget* widget = m_MissionWidgets[i].Get()) widget->ClaimReward(rvUsed);
+    // The widget's claim clip is the next beat.
+    MissionWidget* widget = i < m_MissionWidgets.size() ? m_MissionWidgets[i].Get() : nullptr;
+    if (widget) {
+      co_await widget->ClaimReward(rvUsed);
+    } else {
+      co_await engine::WaitForSeconds{kClaimStepSeconds};
     }
-    co_await engine::WaitForSeconds{kClaimStepSeconds};
     const int claimed = ClaimedCount();
     if (claimed > 0 && static_cast<std::size_t>(claimed) <= m_MissionGlobals.size()) {
       if (MissionGlobal* marker = m_MissionGlobals[static_cast<std::size_t>(claimed - 1)].Get()) {

@@ -27,6 +27,7 @@ class Text;
 }  // namespace engine::ui
 namespace foundation {
 class IDateTimeProvider;
+class UiClips;
 }
 namespace home {
 class IRewardsEmitter;
@@ -53,12 +54,14 @@ class MissionWidget final : public engine::Component {
   static constexpr const char* RewardClaimed = "RewardClaimed";
   static constexpr const char* SkipIn = "SkipIn";
   static constexpr const char* SkipOut = "SkipOut";
+  static constexpr float kClaimClipSeconds = 0.5f;
 
   static MissionWidget& Build(engine::GameObject& parent, const std::string& name, float y);
 
   void Init(IMission& mission, int missionIndex, const std::string& rewardIcon);
   void RefreshProgress(IMission& mission);
-  void ClaimReward(bool isRv);
+  // Plays the claim clip; the wait ends at its end.
+  engine::WaitUntil ClaimReward(bool isRv);
   void OpenSkipMission() { m_Trigger = SkipIn; }
   void KeepMission() { m_Trigger = SkipOut; }
   void SkipMission();
@@ -78,6 +81,7 @@ class MissionWidget final : public engine::Component {
   engine::Handle<engine::ui::Text> m_RewardAmountText;
   engine::Handle<engine::ui::Image> m_ProgressFill;
   engine::Handle<engine::ui::Text> m_ProgressAmountText;
+  engine::Handle<foundation::UiClips> m_Clips;
   std::string m_RewardIcon;
   std::string m_Trigger = Idle;
   int m_MissionIndex = 0;

@@ -11,6 +11,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/i_rewards_emitter.h"
 #include "season/season_reward_track_screen.h"
@@ -198,7 +199,10 @@ engine::Routine PostSeasonRewardSPopUp::ShowRewards(std::vector<Entry> entries) 
                                           fmt::format("{} x{}", entry.name, entry.amount), {0, y}, 40);
     m_Rewards.emplace_back(&line);
     if (entry.type == home::ERewardConfigType::CardsPack) m_NeedsToShowCardsPak = true;
-    co_await engine::WaitForSeconds{m_RewardsDelay};
+    // Each line pops in over its clip, and the next one follows at the clip's end.
+    auto& clips = line.GetGameObject().AddComponent<foundation::UiClips>();
+    clips.AddClip(kRewardInClip, m_RewardsDelay, foundation::UiClips::Motion::PopIn);
+    co_await clips.Play(kRewardInClip);
   }
   m_Listing = false;
 }

@@ -82,16 +82,20 @@ class PostSeasonsScreen final : public foundation::UIScreen<> {
   bool m_Claiming = false;
 };
 
-// The rewards still waiting, shown one by one m_RewardsDelay seconds apart. A booster pack
+// The rewards still waiting, shown one by one: each line pops in over a clip of m_RewardsDelay
+// seconds, the next following at its end. A booster pack
 // among them is emitted (amount 0, for its particles) when the popup closes.
 class PostSeasonRewardSPopUp final : public foundation::UIScreen<> {
  public:
   static constexpr float kDefaultRewardsDelay = 0.3f;
+  static constexpr const char* kRewardInClip = "RewardIn";
 
   void Inject(engine::di::Container& container) override;
 
   // The text of each reward listed so far, in order.
   std::vector<std::string> ListedRewards() const;
+  // The line listed last (null before any).
+  engine::ui::Text* LastRewardLine() const { return m_Rewards.empty() ? nullptr : m_Rewards.back().Get(); }
   bool NeedsToShowCardsPak() const { return m_NeedsToShowCardsPak; }
   bool IsListing() const { return m_Listing; }
   void SetRewardsDelay(float seconds) { m_RewardsDelay = seconds; }

@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/ui/ui_clips.h"
 #include "platform/i_advertising.h"
 #include "season/season_pre_season_screen.h"
 #include "season/season_reward_track_screen.h"
@@ -112,6 +113,9 @@ SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass,
       const float rowY = y + 90.0f - 58.0f * static_cast<float>(row);
       engine::ui::Text& label = build::Label(missionsContent, name + "Mission" + std::to_string(row), "", {-130, rowY}, 28);
       screen.m_MissionRows[i][row] = engine::Handle<engine::ui::Text>(&label);
+      // A claimed mission's row swells and settles over the claim beat.
+      label.GetGameObject().AddComponent<foundation::UiClips>().AddClip(kClaimClip, kClaimBeatSeconds,
+                                                                        foundation::UiClips::Motion::Pulse);
       // After its row's label, so that presses land on the button.
       engine::ui::Button& skip = build::LabelledButton(missionsContent, name + "Skip" + std::to_string(row), "SKIP",
                                                        {420, rowY}, {150, 52});
@@ -344,10 +348,24 @@ engine::Routine SeasonScreen::ClaimSequence(SeasonMissionsContainerType type, in
   for (std::size_t i = 0; i < finished; ++i) {
     IMission* mission = nextFinished();
     if (!mission) break;
+    foundation::UiClips* rowClips = nullptr;
+    if (SeasonMissions* container = m_Pass->GetMissions(type)) {
+      const auto& list = container->Missions();
+      for (std::size_t row = 0; row < list.size() && row < kMissionRows; ++row) {
+        engine::ui::Text* label = list[row].get() == mission ? m_MissionRows[static_cast<std::size_t>(type)][row].Get() : nullptr;
+        if (label && label->GetGameObject().ActiveInHierarchy()) rowClips = label->GetGameObject().GetComponent<foundation::UiClips>();
+      }
+    }
     // Granted, marked and stored by the pass before the beats: a kill during them loses nothing.
     m_Pass->ClaimMission(*mission, multiplier, type);
     co_await engine::WaitForSeconds{kGrantBeatSeconds};
-    co_await engine::WaitForSeconds{kClaimBeatSeconds};
+    // The claim beat is the row's clip (a timed wait for a row not shown).
+    engine::Handle<foundation::UiClips> clips(rowClips);
+    if (clips.Get()) {
+      co_await clips.Get()->Play(kClaimClip);
+    } else {
+      co_await engine::WaitForSeconds{kClaimBeatSeconds};
+    }
   }
   m_ClaimRunning = false;
   Refresh();

@@ -46,6 +46,7 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
  public:
   static constexpr float kGrantBeatSeconds = 0.5f;
   static constexpr float kClaimBeatSeconds = 1.0f;
+  static constexpr const char* kClaimClip = "Claim";
 
   enum class Tab { Rewards, Missions };
 
@@ -97,6 +98,9 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
   void ClaimMissionsWithVideo(SeasonMissionsContainerType type);
   engine::ui::Button* ClaimRvButton(SeasonMissionsContainerType type) const {
     return m_ClaimRvButtons[static_cast<std::size_t>(type)].Get();
+  }
+  engine::ui::Text* MissionRow(SeasonMissionsContainerType type, std::size_t index) const {
+    return index < kMissionRows ? m_MissionRows[static_cast<std::size_t>(type)][index].Get() : nullptr;
   }
   engine::ui::Button* SkipButton(SeasonMissionsContainerType type, std::size_t index) const {
     return index < kMissionRows ? m_SkipButtons[static_cast<std::size_t>(type)][index].Get() : nullptr;

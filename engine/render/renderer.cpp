@@ -848,7 +848,7 @@ Color Renderer::PixelAt(int x, int y) const {
   if (SDL_RenderReadPixels(m_Impl->renderer, &r, SDL_PIXELFORMAT_RGBA32, px, 4) != 0) {
     return Color::Clear();
   }
-  return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
+  return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, 1.0f};
 }
 
 std::vector<std::uint8_t> Renderer::ReadPixels() const {
@@ -860,6 +860,7 @@ std::vector<std::uint8_t> Renderer::ReadPixels() const {
                                          px.data(), w * 4) != 0) {
     return {};
   }
+  for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // opaque, as PixelAt
   return px;
 }
 

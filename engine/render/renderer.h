@@ -64,6 +64,8 @@ class Renderer {
   // when the renderer cannot change it.
   bool SetVSync(bool on);
   // The colour of one drawn pixel, y up from the bottom row (transparent outside the target).
+  // A frame is opaque, as on a screen: pixels are read (and saved) with alpha 1; the target's
+  // own alpha holds only the blending's rounding.
   Color PixelAt(int x, int y) const;
   bool SavePng(const std::string& path) const;
   // Every pixel as RGBA bytes, rows from the top (empty when they cannot be read).

@@ -18,6 +18,7 @@
 #include "events/piggy_race/null_piggy_race_manager.h"
 #include "events/piggy_race/piggy_race_views.h"
 #include "foundation/ui/number_abbreviation.h"
+#include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"
 
 namespace events {
@@ -217,6 +218,14 @@ void PiggyRaceResultScreen::OnCreated() {
   starCounter.m_Label = engine::Handle<engine::ui::Text>(&build::Label(stars, "Stars", "", {0, 0}, 44));
   starCounter.m_Time = m_Time;
   m_CollectStarsDisplay = engine::Handle<PiggyRacePrizeCounter>(&starCounter);
+  // The counters pop in as the prize is claimed and shrink away at the claim-out, whose end
+  // moves the presentation on.
+  for (engine::GameObject* counter : {&coins, &stars}) {
+    auto& clips = counter->AddComponent<foundation::UiClips>();
+    clips.AddClip(kClaimInClip, 0.35f, foundation::UiClips::Motion::PopIn);
+    clips.AddClip(kClaimOutClip, m_ClaimOutDuration, foundation::UiClips::Motion::PopOut);
+    (counter == &coins ? m_CoinClips : m_StarClips) = engine::Handle<foundation::UiClips>(&clips);
+  }
   coins.SetActive(false);
   stars.SetActive(false);
   auto& offline = build::Label(root, "OfflineIndicator", "Offline", {0, -600}, 44);
@@ -392,6 +401,9 @@ engine::Routine PiggyRaceResultScreen::AnimatePrize(std::function<void()> onAnim
   if (PiggyRacePrizeCounter* starCounter = m_CollectStarsDisplay.Get()) starCounter->GetGameObject().SetActive(stars > 0);
   if (PiggyRacePrizeCounter* coinCounter = m_AnimatedCurrencyDisplay.Get()) coinCounter->GetGameObject().SetActive(true);
   m_LastTrigger = ClaimIn;
+  for (foundation::UiClips* clips : {m_CoinClips.Get(), m_StarClips.Get()}) {
+    if (clips && clips->GetGameObject().ActiveInHierarchy()) clips->Play(kClaimInClip);
+  }
   const float waitAfterCoins = WaitAfterCoins(stars, m_TimeBetweenStarsAndCoins);
   if (stars > 0) {
     if (PiggyRacePrizeCounter* starCounter = m_CollectStarsDisplay.Get()) starCounter->ReceiveParticles(stars, stars, static_cast<float>(stars) / 60.0f);
@@ -400,7 +412,14 @@ engine::Routine PiggyRaceResultScreen::AnimatePrize(std::function<void()> onAnim
   if (PiggyRacePrizeCounter* coinCounter = m_AnimatedCurrencyDisplay.Get()) coinCounter->ReceiveParticles(coins, m_CoinParticles, m_CoinFlightDuration);
   co_await engine::WaitForSeconds{waitAfterCoins};
   m_LastTrigger = ClaimOut;
-  co_await engine::WaitForSeconds{m_ClaimOutDuration};
+  if (foundation::UiClips* stars = m_StarClips.Get(); stars && stars->GetGameObject().ActiveInHierarchy()) {
+    stars->Play(kClaimOutClip);
+  }
+  if (foundation::UiClips* coins = m_CoinClips.Get()) {
+    co_await coins->Play(kClaimOutClip);
+  } else {
+    co_await engine::WaitForSeconds{m_ClaimOutDuration};
+  }
   if (PiggyRacePrizeCounter* starCounter = m_CollectStarsDisplay.Get()) starCounter->GetGameObject().SetActive(false);
   if (PiggyRacePrizeCounter* coinCounter = m_AnimatedCurrencyDisplay.Get()) coinCounter->GetGameObject().SetActive(false);
   if (onAnimationFinished) onAnimationFinished();

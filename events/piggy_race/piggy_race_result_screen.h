@@ -43,6 +43,7 @@ class Text;
 namespace foundation {
 class ILocalization;
 class UIFrame;
+class UiClips;
 }  // namespace foundation
 
 namespace events {
@@ -140,6 +141,9 @@ class PiggyRaceResultScreen : public foundation::UIScreen<PiggyRaceResultScreenP
  public:
   static const int ClaimIn;
   static const int ClaimOut;
+  // The counters' clips of the claim.
+  static constexpr const char* kClaimInClip = "ClaimIn";
+  static constexpr const char* kClaimOutClip = "ClaimOut";
   static constexpr float kRowHeight = 130.0f;
 
   float m_TimeBetweenStarsAndCoins = 0.5f;
@@ -169,6 +173,7 @@ class PiggyRaceResultScreen : public foundation::UIScreen<PiggyRaceResultScreenP
   PiggyRaceResultElement* PlayerRow() const { return m_PlayerResultElement.Get(); }
   PiggyRacePrizeCounter* CoinCounter() const { return m_AnimatedCurrencyDisplay.Get(); }
   PiggyRacePrizeCounter* StarCounter() const { return m_CollectStarsDisplay.Get(); }
+  foundation::UiClips* CoinClips() const { return m_CoinClips.Get(); }
   PiggyRaceBowl* Bowl() const { return m_Bowl.Get(); }
   // The last animator trigger set (ClaimIn or ClaimOut), 0 before.
   int LastTrigger() const { return m_LastTrigger; }
@@ -199,6 +204,8 @@ class PiggyRaceResultScreen : public foundation::UIScreen<PiggyRaceResultScreenP
   engine::Handle<engine::ui::Button> m_CloseButton;
   engine::Handle<PiggyRacePrizeCounter> m_AnimatedCurrencyDisplay;
   engine::Handle<PiggyRacePrizeCounter> m_CollectStarsDisplay;
+  engine::Handle<foundation::UiClips> m_CoinClips;
+  engine::Handle<foundation::UiClips> m_StarClips;
   engine::Handle<engine::GameObject> m_offlineIndicator;
   engine::Handle<PiggyRaceResultElement> m_PlayerResultElement;
   std::vector<engine::Handle<PiggyRaceResultElement>> m_Rows;

@@ -10,8 +10,10 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/ui/counter_flight.h"
 #include "home/i_rewards_list.h"
 #include "level/results/i_level_channel_events.h"
 #include "level/results/rewarded_end_minigame_controller.h"
@@ -46,6 +48,16 @@ void ResultScreenBase::OnCreated() {
   m_Summary = &engine::ui::build::Label(root, "Rewards", "", {0, 300}, 40);
   m_HomeButton = &engine::ui::build::LabelledButton(root, "HomeButton", "Home", {0, -650});
   m_HomeButton->onClick.Add([this] { Close(); });
+  // The coins and bricks earned fly from the middle of the screen into the rewards line.
+  const auto flight = [&](const char* name, const char* sprite, float size) {
+    auto& f = engine::ui::build::Rect(root, name, {0, 0}, {0, 0}).AddComponent<foundation::CounterFlight>();
+    f.m_Sprite = sprite;
+    f.m_Size = size;
+    f.m_Target = &m_Summary->GetTransform();
+    return &f;
+  };
+  m_CoinFlight = flight("CoinFlight", "coin", 56.0f);
+  m_BrickFlight = flight("BrickFlight", "brick", 48.0f);
   // The reward rows are designer widgets; a screen without them shows the summary text only.
   m_Rewards = root.GetComponentInChildren<home::IRewardsList>(true);
 }
@@ -70,6 +82,9 @@ void ResultScreenBase::SetupRows() {
     m_Title->SetText(fmt::format("{} - {}", Kind() == ResultScreenKind::Success ? "Victory" : "Defeat",
                                  m_Rows.Title));
   }
+  m_ShownCoins = 0;
+  m_ShownBricks = 0;
+  m_RollShare = 0.0f;
   if (m_Summary) m_Summary->SetText(SummaryText(0.0f));
   if (m_Rewards) {
     m_Rewards->ResetRewards();
@@ -79,29 +94,63 @@ void ResultScreenBase::SetupRows() {
   }
 }
 
+namespace {
+int Rolled(int amount, float share) {
+  return share >= 1.0f ? amount : static_cast<int>(std::floor(static_cast<float>(amount) * std::max(0.0f, share)));
+}
+}  // namespace
+
 std::string ResultScreenBase::SummaryText(float share) const {
   const LevelResultScreenProperties& result = Properties->Result;
-  const auto rolled = [share](int amount) {
-    return share >= 1.0f ? amount : static_cast<int>(std::floor(static_cast<float>(amount) * std::max(0.0f, share)));
-  };
-  std::string summary = fmt::format("Coins {}", rolled(result.CoinsReward));
-  if (m_Rows.Resources) summary += fmt::format("  Bricks {}", rolled(result.ResourcesReward));
+  return SummaryText(Rolled(result.CoinsReward, share), Rolled(result.ResourcesReward, share), share);
+}
+
+std::string ResultScreenBase::SummaryText(int coins, int bricks, float share) const {
+  const LevelResultScreenProperties& result = Properties->Result;
+  const auto rolled = [share](int amount) { return Rolled(amount, share); };
+  std::string summary = fmt::format("Coins {}", coins);
+  if (m_Rows.Resources) summary += fmt::format("  Bricks {}", bricks);
   if (m_Rows.Shields) summary += fmt::format("  Shields {}", rolled(result.ShieldsReward));
   if (m_Rows.BoosterPacks) summary += fmt::format("  Packs {}", rolled(result.BoosterPacksReward));
   return summary;
 }
 
+void ResultScreenBase::ShowSummary() {
+  if (m_Summary) m_Summary->SetText(SummaryText(m_ShownCoins, m_ShownBricks, m_RollShare));
+}
+
 engine::Routine ResultScreenBase::ShowRows() {
   const LevelResultScreenProperties& result = Properties->Result;
-  // "ShowRewards": the counters roll up from 0 over the step and stand at the amounts earned
-  // when it ends.
+  // "ShowRewards": the coins and bricks fly into the rewards line, whose counters roll up as
+  // they land; the other amounts roll over the step. It ends when both are over. They take
+  // off once the screen stands still (it may slide in), so they fly between the places shown.
+  while (GetState() == foundation::ScreenState::Opening) co_yield nullptr;
+  const engine::Vector2 middle = engine::ui::EnsureRectTransform(GetGameObject()).WorldPosition();
+  const auto fly = [this, middle](foundation::CounterFlight* flight, int amount, int ResultScreenBase::*shown) {
+    engine::Handle<ResultScreenBase> self(this);
+    const auto landed = [self, shown](int total) {
+      if (ResultScreenBase* screen = self.Get()) {
+        screen->*shown = total;
+        screen->ShowSummary();
+      }
+    };
+    if (flight) {
+      flight->Fly({middle.x, middle.y, 0.0f}, amount, landed);
+    } else {
+      landed(amount);
+    }
+  };
+  fly(m_CoinFlight, result.CoinsReward, &ResultScreenBase::m_ShownCoins);
+  fly(m_Rows.Resources ? m_BrickFlight : nullptr, result.ResourcesReward, &ResultScreenBase::m_ShownBricks);
   float t = 0.0f;
-  do {
+  while (t < m_StepSeconds || (m_CoinFlight && m_CoinFlight->IsFlying()) || (m_BrickFlight && m_BrickFlight->IsFlying())) {
     co_yield nullptr;
     t += GetTime().DeltaTime();
-    if (m_Summary) m_Summary->SetText(SummaryText(m_StepSeconds > 0.0f ? t / m_StepSeconds : 1.0f));
-  } while (t < m_StepSeconds);
-  if (m_Summary) m_Summary->SetText(SummaryText(1.0f));
+    m_RollShare = m_StepSeconds > 0.0f ? std::min(1.0f, t / m_StepSeconds) : 1.0f;
+    ShowSummary();
+  }
+  m_RollShare = 1.0f;
+  ShowSummary();
   if (m_Rewards) {
     home::RewardListParameters parameters;
     parameters.BonusRewardMultiplier = result.BonusRewardMultiplier;

@@ -16,6 +16,9 @@ namespace engine::ui {
 class Button;
 class Text;
 }  // namespace engine::ui
+namespace foundation {
+class CounterFlight;
+}
 namespace home {
 class IRewardsList;
 }
@@ -68,6 +71,9 @@ class ResultScreenBase : public foundation::UIScreen<ResultScreenPropertiesHolde
   // The rewards line with every amount at `share` of what was earned (1: the whole amounts).
   std::string SummaryText(float share) const;
   const std::string& ShownSummary() const;
+  // The coins' and the bricks' flights into the rewards line.
+  foundation::CounterFlight* CoinFlight() const { return m_CoinFlight; }
+  foundation::CounterFlight* BrickFlight() const { return m_BrickFlight; }
   void Inject(engine::di::Container& container) override;
 
  protected:
@@ -76,6 +82,9 @@ class ResultScreenBase : public foundation::UIScreen<ResultScreenPropertiesHolde
   // Applies the rows and title; routine steps below use them.
   void SetupRows();
   engine::Routine ShowRows();
+  // The rewards line with the coins and bricks landed so far and the other amounts at `share`.
+  std::string SummaryText(int coins, int bricks, float share) const;
+  void ShowSummary();
   // The channel hears which result panel is shown and that the game is over.
   void ReportPanel(const char* scene, const char* gameAction);
 
@@ -83,6 +92,11 @@ class ResultScreenBase : public foundation::UIScreen<ResultScreenPropertiesHolde
   engine::ui::Button* m_HomeButton = nullptr;
   engine::ui::Text* m_Title = nullptr;
   engine::ui::Text* m_Summary = nullptr;
+  foundation::CounterFlight* m_CoinFlight = nullptr;
+  foundation::CounterFlight* m_BrickFlight = nullptr;
+  int m_ShownCoins = 0;
+  int m_ShownBricks = 0;
+  float m_RollShare = 0.0f;
   ResultScreenRows m_Rows;
   bool m_ShowDone = false;
   bool m_Presented = false;

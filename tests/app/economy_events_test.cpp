@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -18,8 +19,15 @@
 #include "devtools/i_diorama_cheats.h"
 #include "engine/debug/build_kind.h"
 #include "engine/log/log.h"
+#include "engine/particles/particle_system.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/prefs/player_prefs.h"
+#include "home/collected_resources.h"
 #include "home/i_currency_manager.h"
+#include "home/i_diorama_progress.h"
+#include "foundation/ui/counter_flight.h"
+#include "foundation/ui/targeted_particle_spawner.h"
 #include "foundation/ui/ui_frame.h"
 #include "level/cannon/cannon.h"
 #include "level/results/result_screens.h"
@@ -184,6 +192,82 @@ TEST(ResultPanels, TheRewardCountersRollUpToTheAmountsEarned) {
     EXPECT_GE(coins, lastCoins) << text;
     lastCoins = coins;
   }
+}
+
+// The coins and bricks earned fly from the middle of the screen into the rewards line, which
+// rolls as they land; a screen closed while they fly shows the whole amounts at once.
+TEST(ResultPanels, TheCoinsAndBricksFlyIntoTheRewardsLineAndNoneIsLostOnAnEarlyClose) {
+  Booted game("flights");
+  ASSERT_NE(game.host.GameScene(), nullptr);
+  level::LevelResultScreenProperties result;
+  result.CoinsReward = 120;
+  result.ResourcesReward = 40;
+  auto& screens = game.Scene().Resolve<level::ILevelScreens>();
+  auto& frame = game.Scene().Resolve<foundation::UIFrame>();
+  screens.OpenLoseScreen(result);
+  level::LoseScreen* screen = frame.GetScreen<level::LoseScreen>();
+  ASSERT_NE(screen, nullptr);
+  for (int i = 0; i < 120 && screen->GetState() != foundation::ScreenState::Opened; ++i) game.Frame();
+  game.Frame();
+  ASSERT_NE(screen->CoinFlight(), nullptr);
+  const engine::ParticleSystem& coins = *screen->CoinFlight()->Particles();
+  const engine::ParticleSystem& bricks = *screen->BrickFlight()->Particles();
+  ASSERT_GT(coins.ParticleCount(), 0);
+  ASSERT_GT(bricks.ParticleCount(), 0);
+  EXPECT_EQ(coins.sprite, "coin");
+  EXPECT_EQ(bricks.sprite, "brick");
+  const engine::Vector2 middle = engine::ui::EnsureRectTransform(screen->GetGameObject()).WorldPosition();
+  const engine::Vector2 line = engine::ui::EnsureRectTransform(*screen->GetGameObject().FindInChildren("Rewards")).WorldPosition();
+  const auto near = [](engine::Vector3 p, engine::Vector2 q, float d) { return std::hypot(p.x - q.x, p.y - q.y) < d; };
+  EXPECT_TRUE(near(coins.Particles().front().position, middle, 20.0f));
+  // Some coin is seen on the rewards line before the counters stand at the whole amounts.
+  bool reached = false;
+  for (int i = 0; i < 600 && screen->ShownSummary() != "Coins 120  Bricks 40"; ++i) {
+    for (const engine::Particle& p : coins.Particles()) reached = reached || near(p.position, line, 30.0f);
+    game.Frame();
+  }
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(screen->ShownSummary(), "Coins 120  Bricks 40");
+
+  // Again, closed as soon as it is open, while the coins still fly.
+  screen->Close();
+  for (int i = 0; i < 120 && screen->GetState() != foundation::ScreenState::Closed; ++i) game.Frame();
+  screens.OpenLoseScreen(result);
+  for (int i = 0; i < 120 && screen->GetState() != foundation::ScreenState::Opened; ++i) game.Frame();
+  ASSERT_EQ(screen->GetState(), foundation::ScreenState::Opened);
+  game.Frame();
+  ASSERT_TRUE(screen->CoinFlight()->IsFlying());
+  screen->Close();
+  for (int i = 0; i < 120 && screen->GetState() != foundation::ScreenState::Closed; ++i) game.Frame();
+  ASSERT_EQ(screen->GetState(), foundation::ScreenState::Closed);
+  EXPECT_FALSE(screen->CoinFlight()->IsFlying());
+  EXPECT_EQ(coins.ParticleCount(), 0);
+  EXPECT_EQ(screen->ShownSummary(), "Coins 120  Bricks 40");
+}
+
+// A brick picked up on the lane flies from where it lay into the game screen's brick counter,
+// which counts it when it lands.
+TEST(GameScreen, ABrickPickedUpFliesIntoTheBrickCounter) {
+  Booted game("brick_flight");
+  auto* collected = game.host.Loop().Scenes().FindObjectOfType<home::CollectedResources>();
+  ASSERT_NE(collected, nullptr) << "no level in play";
+  foundation::TargetedParticleSpawner& spawner = *collected->m_ParticleSpawner.Get();
+  const engine::ParticleSystem& bricks = *spawner.m_ParticleSystem.Get();
+  home::EarnedResourcesDisplay& display = *collected->m_ResourcesDisplay.Get();
+  const int before = display.Resources();
+  const engine::Vector3 counter = spawner.TargetPosition();
+  collected->OnResourceCollected({{0.0f, 0.0f, 10.0f}, 1});
+  ASSERT_EQ(bricks.ParticleCount(), 1);
+  const engine::Vector3 start = bricks.Particles().front().position;
+  engine::Vector3 last = start;
+  while (bricks.ParticleCount() > 0) {
+    last = bricks.Particles().front().position;
+    game.Frame();
+  }
+  const float way = std::hypot(counter.x - start.x, counter.y - start.y);
+  ASSERT_GT(way, 100.0f);
+  EXPECT_LT(std::hypot(counter.x - last.x, counter.y - last.y), way * 0.05f) << "it never reached the counter";
+  EXPECT_EQ(display.Resources(), before + 1);
 }
 
 // The first-time level fires the legacy inventory's equipped cannon, kept in the preferences;

@@ -206,6 +206,16 @@ TEST(RenderFrame, ALevelInPlayIsDrawnFromTheAtlasNotFromFlatFills) {
   for (std::size_t i = 0; i < std::min<std::size_t>(12, sorted.size()); ++i) top += sorted[i];
   const double share = static_cast<double>(top) / (static_cast<double>(w) * h);
   EXPECT_LT(share, 0.85) << counts.size() << " colours";
+  // The frame is opaque, and the field beside the lane shows the ground, not the clear target.
+  std::size_t clear = 0;
+  for (std::size_t i = 3; i < px.size(); i += 4) clear += px[i] < 255 ? 1 : 0;
+  EXPECT_EQ(clear, 0u);
+  for (float x : {0.05f, 0.95f}) {
+    for (float y : {0.3f, 0.5f}) {
+      const Color c = renderer->PixelAt(static_cast<int>(x * static_cast<float>(w)), static_cast<int>(y * static_cast<float>(h)));
+      EXPECT_TRUE(GrassLike(c)) << x << "," << y << ": " << c.r << " " << c.g << " " << c.b;
+    }
+  }
 }
 
 TEST(RenderFrame, TheMainMenuDrawsAButtonsTextInsideItsRectangle) {

@@ -201,6 +201,35 @@ TEST_F(ConstructionRun, HoldModeWaitsWhileTheButtonIsReleased) {
   EXPECT_EQ(manager->Resources(), 0);
 }
 
+// The bricks spent are drawn on their way: each leaves the counter and ends on the building,
+// one drawn brick per brick in flight, none left once they have landed.
+TEST_F(ConstructionRun, TheBricksInFlightAreDrawnFromTheCounterToTheBuilding) {
+  engine::ui::UISystem ui{loop.Scenes()};
+  c.BindInstance<engine::SceneManager>(loop.Scenes());
+  panel->m_UiFrame = &collection::test_support::BuildPopupFrame(loop, ui, c, {});
+  manager->CHEAT_AddResources(100);
+  engine::RoutineHandle h = world->StartCoroutine(world->CurrentDiorama().TriggerConstructionSequenceCoroutine(100));
+  for (int i = 0; i < 600 && panel->ParticlesInFlight() == 0; ++i) loop.Frame(kDt);
+  const engine::ParticleSystem* bricks = panel->BrickView();
+  ASSERT_NE(bricks, nullptr);
+  int checked = 0;
+  for (int i = 0; i < 600 && h.IsRunning(); ++i) {
+    ASSERT_EQ(bricks->ParticleCount(), panel->ParticlesInFlight());
+    for (std::size_t k = 0; k < panel->Particles().size(); ++k) {
+      const DioramaConstructionSequence::Particle& p = panel->Particles()[k];
+      const engine::Vector3 drawn = bricks->Particles()[k].position;
+      const float t = p.age / panel->m_ParticleFlightTime;
+      const engine::Vector3 expected = t < 0.05f ? p.from : t > 0.95f ? p.to : drawn;
+      EXPECT_LT((drawn - expected).Magnitude(), 0.02f * std::max(1.0f, (p.to - p.from).Magnitude()));
+      checked += t < 0.05f || t > 0.95f ? 1 : 0;
+    }
+    loop.Frame(kDt);
+  }
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_GT(checked, 0);
+  EXPECT_EQ(bricks->ParticleCount(), 0);
+}
+
 TEST_F(ConstructionRun, APersonBuildsByHoldingTheDrawnButton) {
   engine::ui::UISystem ui{loop.Scenes()};
   c.BindInstance<engine::SceneManager>(loop.Scenes());

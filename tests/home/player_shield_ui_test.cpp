@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
+#include "engine/ui/canvas.h"
+#include "foundation/ui/ui_clips.h"
 #include "home/player_shield_ui.h"
 #include "online/i_player_shield_manager.h"
 
@@ -107,6 +111,39 @@ TEST_F(ShieldWidget, ARefreshPlaysTheCollectedThenTheBrokenShieldsOnce) {
   w.RefreshShieldUI();
   Seconds(1.0f);
   EXPECT_TRUE(played.empty());
+}
+
+// A shield coming pops in over its clip and one breaking shrinks away; each slot's animation
+// ends at its clip's end event: an animator held still holds the sequence.
+TEST_F(ShieldWidget, TheShieldsClipsMoveItAndTheirEndsMoveTheSequenceOn) {
+  shields.before = 0;
+  shields.collected = 1;
+  shields.removed = 1;
+  shields.saved = 0;
+  PlayerShieldUI& w = Build();
+  w.GetGameObject().SetActive(true);
+  w.RefreshShieldUI();
+  PlayerShieldSlot& slot = *w.m_Shields[0].Get();
+  foundation::UiClips& clips = *slot.m_Clips.Get();
+  engine::Transform& shield = slot.m_FullVisual.Get()->GetTransform();
+  Seconds(0.1f);
+  EXPECT_EQ(clips.Current(), PlayerShieldSlot::kShieldOn);
+  EXPECT_LT(shield.LocalScale().x, 1.0f) << "popping in";
+  clips.GetAnimator()->SetSpeed(0.0f);
+  Seconds(2.0f);
+  EXPECT_TRUE(slot.IsAnimating()) << "the slot ended before its clip";
+  EXPECT_TRUE(played.empty());
+  clips.GetAnimator()->SetSpeed(1.0f);
+  Seconds(0.4f);
+  EXPECT_EQ(played, std::vector<std::string>{"ShieldOn 0"});
+  Seconds(0.15f);
+  EXPECT_EQ(clips.Current(), PlayerShieldSlot::kShieldBroken);
+  auto* group = shield.GetGameObject().GetComponent<engine::ui::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_LT(group->Alpha(), 0.9f) << "fading as it breaks";
+  Seconds(0.5f);
+  EXPECT_EQ(played, (std::vector<std::string>{"ShieldOn 0", "ShieldBroken 0"}));
+  EXPECT_EQ(Slots(), "...");
 }
 
 TEST_F(ShieldWidget, AHiddenWidgetPlaysNothingAndTheEntryUpdateRefreshesAfterItsDelay) {

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 
+#include "engine/anim/animator.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "foundation/ui/ui_clips.h"
 #include "season/mission_screen.h"
 #include "tests/season/goals_test_fakes.h"
 
@@ -103,6 +106,27 @@ TEST_F(MissionScreenTest, EachMissionIsClaimedAndStoredBeforeItsRewardAndTakesTh
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "global taken"), 0);
   Frames(2);
   EXPECT_FALSE(ClaimOn());
+}
+
+// The claim beat is the row's own clip: the row swells and settles, and the sequence goes on at
+// the clip's end: an animator held still holds it.
+TEST_F(MissionScreenTest, TheClaimBeatIsTheRowsClipAndItsEndMovesTheClaimOn) {
+  missions.At(0).amount = 5;
+  missions.At(2).amount = 5;
+  Open();
+  screen->ClaimRewards();
+  MissionWidget& row = *screen->Widgets()[0].Get();
+  for (int i = 0; i < 120 && row.Trigger() != MissionWidget::ClaimRewardTrigger; ++i) Frames(1);
+  ASSERT_EQ(row.Trigger(), MissionWidget::ClaimRewardTrigger);
+  Frames(10);
+  EXPECT_GT(row.GetTransform().LocalScale().x, 1.05f) << "the row stood still";
+  auto* clips = row.GetGameObject().GetComponent<foundation::UiClips>();
+  ASSERT_NE(clips, nullptr);
+  clips->GetAnimator()->SetSpeed(0.0f);
+  EXPECT_EQ(FramesUntil("claim 3", 180), -1) << "the next mission came before the clip's end";
+  clips->GetAnimator()->SetSpeed(1.0f);
+  EXPECT_GT(FramesUntil("claim 3", 120), 0);
+  EXPECT_FLOAT_EQ(row.GetTransform().LocalScale().x, 1.0f);
 }
 
 TEST_F(MissionScreenTest, TheLastMissionThroughAVideoDoublesItAndTheGlobalReward) {

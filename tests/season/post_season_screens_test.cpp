@@ -11,6 +11,7 @@
 
 #include "engine/di/container.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -168,9 +169,12 @@ TEST_F(PostSeasonTest, TheClaimListsEachRewardInTurnAndTheClosingFinishesTheSeas
   ASSERT_TRUE(frame->IsVisible<PostSeasonRewardSPopUp>());
   // One reward at a time, the default delay apart (0.3 s: 18 frames).
   std::vector<int> shownAt;
+  std::size_t popping = 0;  // lines seen small while their clip plays
   for (int f = 0; f < 300 && popup->IsListing(); ++f) {
     if (popup->ListedRewards().size() > shownAt.size()) shownAt.push_back(f);
     loop.Frame(kDt);
+    const engine::ui::Text* line = popup->LastRewardLine();
+    if (line && popping < shownAt.size() && line->GetTransform().LocalScale().x < 0.95f) ++popping;
   }
   if (popup->ListedRewards().size() > shownAt.size()) shownAt.push_back(-1);
   ASSERT_EQ(shownAt.size(), expected);
@@ -179,6 +183,9 @@ TEST_F(PostSeasonTest, TheClaimListsEachRewardInTurnAndTheClosingFinishesTheSeas
   }
   EXPECT_EQ(popup->ListedRewards().size(), expected);
   UntilOpen<PostSeasonRewardSPopUp>();
+  EXPECT_EQ(popping, expected) << "a line that did not pop in";
+  ASSERT_NE(popup->LastRewardLine(), nullptr);
+  EXPECT_FLOAT_EQ(popup->LastRewardLine()->GetTransform().LocalScale().x, 1.0f);
   // Nothing is granted while the list shows: the finish grants it, once.
   EXPECT_TRUE(journal.empty());
   screen.ClaimButton()->onClick.Invoke();  // disabled: no second popup, no second claim

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "foundation/ui/ui_clips.h"
 #include "platform/i_advertising.h"
 #include "season/season_pre_season_screen.h"
 #include "season/season_reward_track_screen.h"
@@ -168,6 +171,29 @@ TEST_F(SeasonScreenActionsTest, ASkippedMissionIsReplacedInItsPlaceAndStored) {
   ASSERT_TRUE(claimed->IsClaimed());
   screen->SkipMission(Type::Daily, 0);
   EXPECT_EQ(daily[0].get(), claimed);
+}
+
+// The claim beat is the claimed mission's row swelling and settling over its clip; the next
+// mission is claimed at the clip's end: an animator held still holds the claim.
+TEST_F(SeasonScreenActionsTest, TheClaimBeatIsTheRowsClipAndItsEndMovesTheClaimOn) {
+  Open();
+  FinishDaily();
+  screen->SelectTab(SeasonScreen::Tab::Missions);
+  journal.clear();
+  screen->ClaimMissions(Type::Daily, false);
+  engine::ui::Text& row = *screen->MissionRow(Type::Daily, 0);
+  auto& clips = *row.GetGameObject().GetComponent<foundation::UiClips>();
+  for (int i = 0; i < 120 && clips.Current().empty(); ++i) loop.Frame(1.0f / 60.0f);
+  ASSERT_EQ(clips.Current(), SeasonScreen::kClaimClip);
+  for (int i = 0; i < 20; ++i) loop.Frame(1.0f / 60.0f);
+  EXPECT_GT(row.GetTransform().LocalScale().x, 1.05f) << "the row stood still";
+  clips.GetAnimator()->SetSpeed(0.0f);
+  for (int i = 0; i < 180; ++i) loop.Frame(1.0f / 60.0f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"grant 100 x1", "claim 1"})) << "the next claim came before the clip's end";
+  clips.GetAnimator()->SetSpeed(1.0f);
+  Settle();
+  EXPECT_EQ(journal, (std::vector<std::string>{"grant 100 x1", "claim 1", "grant 200 x1", "claim 2"}));
+  EXPECT_FLOAT_EQ(row.GetTransform().LocalScale().x, 1.0f);
 }
 
 TEST_F(SeasonScreenActionsTest, AClaimIsDoubledOnlyByAVideoWatchedToItsEnd) {

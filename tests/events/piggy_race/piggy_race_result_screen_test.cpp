@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 
+#include "engine/anim/animator.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
+#include "foundation/ui/ui_clips.h"
 #include "foundation/ui/number_abbreviation.h"
 #include "events/piggy_race/piggy_race_result_screen.h"
 #include "events/piggy_race/piggy_race_views.h"
@@ -115,6 +121,40 @@ TEST_F(FinishedRace, TheCoinsReachTheCounterBeforeThePrizeIsGranted) {
   Step(kStep * 2);
   EXPECT_FALSE(sequence.IsRunning()) << "the presentation ends with the screen";
   EXPECT_FALSE(trigger->ShouldTriggerSequence());
+}
+
+// The counters pop in as the claim starts and shrink away over the claim-out clip; the prize
+// is granted at that clip's end event: an animator held still holds the presentation.
+TEST_F(FinishedRace, TheClaimClipsMoveTheCountersAndTheClaimOutsEndGrantsThePrize) {
+  PiggyRaceResultScreen* screen = OpenFinal();
+  ASSERT_NE(screen, nullptr);
+  const std::int32_t before = currency.Coins();
+  const std::int32_t prize = screen->PlayerRow()->CoinsPrize();
+  screen->ClaimButton()->Click();
+  foundation::UiClips* clips = screen->CoinClips();
+  ASSERT_NE(clips, nullptr);
+  engine::Transform& counter = screen->CoinCounter()->GetTransform();
+  auto* group = counter.GetGameObject().GetComponent<engine::ui::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  Step(0.1f);
+  EXPECT_EQ(clips->Current(), PiggyRaceResultScreen::kClaimInClip);
+  EXPECT_LT(counter.LocalScale().x, 1.0f) << "popping in";
+  Step(0.5f);
+  EXPECT_FLOAT_EQ(counter.LocalScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(group->Alpha(), 1.0f);
+  for (int i = 0; i < 600 && screen->LastTrigger() != PiggyRaceResultScreen::ClaimOut; ++i) Step(kStep);
+  ASSERT_EQ(screen->LastTrigger(), PiggyRaceResultScreen::ClaimOut);
+  Step(0.25f);
+  EXPECT_EQ(clips->Current(), PiggyRaceResultScreen::kClaimOutClip);
+  EXPECT_GT(std::fabs(counter.LocalScale().x - 1.0f), 0.01f) << "standing still";
+  EXPECT_LT(group->Alpha(), 0.8f);
+  EXPECT_GT(group->Alpha(), 0.0f);
+  clips->GetAnimator()->SetSpeed(0.0f);
+  Step(3.0f);
+  EXPECT_EQ(currency.Coins(), before) << "the prize came before the clip's end";
+  clips->GetAnimator()->SetSpeed(1.0f);
+  Step(0.5f);
+  EXPECT_EQ(currency.Coins(), before + prize);
 }
 
 TEST_F(FinishedRace, UntilClaimedEveryMainMenuEntryOpensTheScreenAgain) {
