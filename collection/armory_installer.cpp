@@ -24,6 +24,8 @@
 #include "foundation/utils/random_source.h"
 #include "home/i_currency_manager.h"
 #include "home/i_diorama_progress.h"
+#include "home/i_rewards_manager.h"
+#include "home/rewards_manager.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/i_flow_difficulty.h"
 #include "level/i_progression_manager.h"
@@ -59,6 +61,9 @@ bool IsTankEnabled(const foundation::IRemoteConfigReader* remote) {
   auto it = item->find("IsTankEnabled");
   return it != item->end() && it->is_boolean() && it->get<bool>();
 }
+
+// Built with the scene: card unlocks given as rewards go through the collection from then on.
+struct CardUnlockRewardRegistration {};
 
 }  // namespace
 
@@ -173,6 +178,13 @@ void ArmoryInstaller::InstallBindings(engine::di::Container& container) {
       return std::make_unique<ArmoryCardUnlockService>(c.Resolve<IArmoryManager>());
     });
   }
+  container.Bind<CardUnlockRewardRegistration>()
+      .FromMethod([](Container& c) {
+        c.Resolve<home::IRewardsManager>().AddProvider(
+            std::make_unique<home::UnlockCardRewardProvider>(c.Resolve<home::ICardUnlockService>()));
+        return std::make_unique<CardUnlockRewardRegistration>();
+      })
+      .NonLazy();
   container.Bind<IArmoryBoosterPackController, ArmoryBoosterPackController>().FromMethod(
       [](Container& c) {
         // A provider of its own: the pack settings are read again from the remote item.

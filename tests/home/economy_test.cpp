@@ -16,6 +16,7 @@
 #include "home/rewards_manager.h"
 #include "home/stars_manager.h"
 #include "online/i_player_shield_manager.h"
+#include "online/shields_reward_provider.h"
 
 namespace home {
 namespace {
@@ -175,7 +176,7 @@ struct RewardsFixture : ::testing::Test {
     engine::log::SetConsoleEnabled(false);
     rewards.AddProvider(std::make_unique<CoinsRewardProvider>(coins));
     rewards.AddProvider(std::make_unique<StarsRewardProvider>(stars));
-    rewards.AddProvider(std::make_unique<ShieldsRewardProvider>(shields));
+    rewards.AddProvider(std::make_unique<online::ShieldsRewardProvider>(shields));
     rewards.AddProvider(std::make_unique<UnlockCardRewardProvider>(cards));
   }
   InMemoryCurrencyManager coins{0};
