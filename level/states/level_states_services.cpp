@@ -29,29 +29,29 @@ namespace level {
 
 LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
   LevelStatesServices s;
-  s.Dispatcher = c.TryResolve<IGameEventsDispatcher>();
-  s.Progression = c.TryResolve<IProgressionManager>();
-  s.LevelManager = c.TryResolve<ILevelManager>();
-  s.BonusLevels = c.TryResolve<IBonusLevelManager>();
-  s.FlowDifficulty = c.TryResolve<IFlowDifficulty>();
-  s.Pvp = c.TryResolve<ITruePvpManager>();
+  s.Dispatcher = &c.Resolve<IGameEventsDispatcher>();
+  s.Progression = &c.Resolve<IProgressionManager>();
+  s.LevelManager = &c.Resolve<ILevelManager>();
+  s.BonusLevels = &c.Resolve<IBonusLevelManager>();
+  s.FlowDifficulty = &c.Resolve<IFlowDifficulty>();
+  s.Pvp = &c.Resolve<ITruePvpManager>();
   s.Rounds = c.TryResolve<IRoundManager>();
-  s.Rewards = c.TryResolve<ILevelRewards>();
-  s.Tracking = c.TryResolve<IGameplayTracking>();
-  s.Participants = c.TryResolve<IChunkParticipants>();
-  s.Screens = c.TryResolve<ILevelScreens>();
-  s.TimeScale = c.TryResolve<ITimeScaleManager>();
-  s.Cameras = c.TryResolve<ICameraManager>();
-  s.Zoning = c.TryResolve<ZoningManager>();
-  s.Tasks = c.TryResolve<engine::TaskScheduler>();
-  s.Cheats = c.TryResolve<devtools::ICheatsManager>();
-  s.Collector = c.TryResolve<IEndLevelSequenceRewardsCollector>();
-  s.Resources = c.TryResolve<home::IDioramaResourceCollection>();
-  s.Shields = c.TryResolve<online::IPlayerShieldManager>();
-  s.BoosterPacks = c.TryResolve<collection::IArmoryBoosterPackController>();
-  s.Adverts = c.TryResolve<platform::IAdvertising>();
-  s.Remote = c.TryResolve<foundation::IRemoteConfigReader>();
-  s.Settings = c.TryResolve<foundation::GeneralSettings>();
+  s.Rewards = &c.Resolve<ILevelRewards>();
+  s.Tracking = &c.Resolve<IGameplayTracking>();
+  s.Participants = &c.Resolve<IChunkParticipants>();
+  s.Screens = &c.Resolve<ILevelScreens>();
+  s.TimeScale = &c.Resolve<ITimeScaleManager>();
+  s.Cameras = &c.Resolve<ICameraManager>();
+  s.Zoning = &c.Resolve<ZoningManager>();
+  s.Tasks = &c.Resolve<engine::TaskScheduler>();
+  s.Cheats = &c.Resolve<devtools::ICheatsManager>();
+  s.Collector = &c.Resolve<IEndLevelSequenceRewardsCollector>();
+  s.Resources = &c.Resolve<home::IDioramaResourceCollection>();
+  s.Shields = &c.Resolve<online::IPlayerShieldManager>();
+  s.BoosterPacks = &c.Resolve<collection::IArmoryBoosterPackController>();
+  s.Adverts = &c.Resolve<platform::IAdvertising>();
+  s.Remote = &c.Resolve<foundation::IRemoteConfigReader>();
+  s.Settings = &c.Resolve<foundation::GeneralSettings>();
   return s;
 }
 
