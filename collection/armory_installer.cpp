@@ -164,8 +164,8 @@ void ArmoryInstaller::InstallBindings(engine::di::Container& container) {
   container.Bind<IArmoryManager, ICHEATAmoryManager, ArmoryManager>().FromMethod([](Container& c) {
     ArmoryManager::Services s;
     s.DioramaProgress = c.TryResolve<IArmoryBaseProgress>();
-    s.ProgressionManager = c.TryResolve<level::IProgressionManager>();
-    s.CurrencyManager = c.TryResolve<home::ICurrencyManager>();
+    s.ProgressionManager = &c.Resolve<level::IProgressionManager>();
+    s.CurrencyManager = &c.Resolve<home::ICurrencyManager>();
     s.TrackingManager = c.TryResolve<platform::ITrackingManager>();
     s.FlowDifficulty = c.TryResolve<level::IFlowDifficulty>();
     s.Prefs = c.TryResolve<engine::prefs::IPlayerPrefs>();

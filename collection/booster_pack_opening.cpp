@@ -375,7 +375,7 @@ engine::Routine CardsPackReceiver::ShowRvSequence(Callback onAllParticlesDone) {
 // ---- ArmoryBoosterPackRv ----
 
 void ArmoryBoosterPackRv::Inject(engine::di::Container& c) {
-  if (!m_RewardsManager) m_RewardsManager = c.TryResolve<home::IRewardsManager>();
+  if (!m_RewardsManager) m_RewardsManager = &c.Resolve<home::IRewardsManager>();
   if (!m_rewardsEmitter) m_rewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
   if (!m_Advertising) m_Advertising = c.TryResolve<platform::IAdvertising>();
 }

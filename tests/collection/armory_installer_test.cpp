@@ -14,6 +14,7 @@
 #include "home/i_card_unlock_service.h"
 #include "home/i_diorama_progress.h"
 #include "tests/support/fake_economy.h"
+#include "tests/support/fake_progression.h"
 
 namespace collection {
 namespace {
@@ -23,6 +24,8 @@ TEST(ArmoryInstallerTest, SceneGetsTheShippedCollection) {
   c.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
   c.BindInstance<engine::prefs::IPlayerPrefs>(std::make_unique<engine::prefs::MemoryPlayerPrefs>());
   c.BindInstance<foundation::IRandomSource>(std::make_unique<foundation::StdRandomSource>(3));
+  c.BindInstance<home::ICurrencyManager>(std::make_unique<test_support::FakeWallet>());
+  c.BindInstance<level::IProgressionManager>(std::make_unique<test_support::FakeProgression>());
   c.BindInstance<home::IRewardsManager>(std::make_unique<test_support::FakeRewards>());
   auto record = std::make_unique<SerializableArmory>();
   record->InitFromDefaults();
@@ -60,6 +63,8 @@ TEST(ArmoryInstallerTest, BaseProgressUnlocksAndTheBaseRewardUnlocksThroughTheCo
   c.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
   c.BindInstance<engine::prefs::IPlayerPrefs>(std::make_unique<engine::prefs::MemoryPlayerPrefs>());
   c.BindInstance<foundation::IRandomSource>(std::make_unique<foundation::StdRandomSource>(3));
+  c.BindInstance<home::ICurrencyManager>(std::make_unique<test_support::FakeWallet>());
+  c.BindInstance<level::IProgressionManager>(std::make_unique<test_support::FakeProgression>());
   test_support::FakeRewards rewards;
   c.BindInstance<home::IRewardsManager>(rewards);
   auto base = std::make_unique<Base>();
