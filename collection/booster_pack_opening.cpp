@@ -23,7 +23,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/int_pattern.h"
 #include "foundation/ui/ui_frame.h"
-#include "foundation/ui/ui_helpers.h"
+#include "foundation/ui/animator_trigger.h"
 #include "home/i_reward_config.h"
 #include "home/i_rewards_manager.h"
 #include "platform/i_advertising.h"

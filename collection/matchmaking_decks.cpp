@@ -10,7 +10,6 @@
 #include "engine/time/time.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_build.h"
-#include "foundation/ui/ui_helpers.h"
 
 namespace collection {
 
