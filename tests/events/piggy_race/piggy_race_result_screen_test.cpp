@@ -8,7 +8,7 @@
 #include "engine/ui/selectable.h"
 #include "foundation/ui/number_abbreviation.h"
 #include "events/piggy_race/piggy_race_result_screen.h"
-#include "events/piggy_race/piggy_race_views.h"
+#include "events/piggy_race/piggy_race_bowl.h"
 #include "piggy_race_screen_fixture.h"
 
 namespace events {
