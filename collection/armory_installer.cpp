@@ -13,6 +13,7 @@
 #include "collection/armory_quorin_tune_override_loader.h"
 #include "collection/armory_raw_configurations.h"
 #include "collection/card_economy_tracking.h"
+#include "collection/card_unlock_reward_provider.h"
 #include "collection/i_armory_base_progress.h"
 #include "collection/i_card_economy_tracking.h"
 #include "collection/serializable_armory.h"
@@ -25,7 +26,6 @@
 #include "home/i_currency_manager.h"
 #include "home/i_diorama_progress.h"
 #include "home/i_rewards_manager.h"
-#include "home/rewards_manager.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/i_flow_difficulty.h"
 #include "level/i_progression_manager.h"
@@ -181,7 +181,7 @@ void ArmoryInstaller::InstallBindings(engine::di::Container& container) {
   container.Bind<CardUnlockRewardRegistration>()
       .FromMethod([](Container& c) {
         c.Resolve<home::IRewardsManager>().AddProvider(
-            std::make_unique<home::UnlockCardRewardProvider>(c.Resolve<home::ICardUnlockService>()));
+            std::make_unique<UnlockCardRewardProvider>(c.Resolve<home::ICardUnlockService>()));
         return std::make_unique<CardUnlockRewardRegistration>();
       })
       .NonLazy();

@@ -2,7 +2,6 @@
 
 #include "engine/log/log.h"
 #include "home/economy_math.h"
-#include "home/i_card_unlock_service.h"
 #include "home/i_currency_manager.h"
 
 namespace home {
@@ -81,18 +80,6 @@ void StarsRewardProvider::GiveReward(const StarsRewardConfig& config, EGameLocat
   // A multiplier other than 1 means that a rewarded video raised the reward.
   m_StarsManager.AddStars(SaturatingProduct(rewardMultiplier, config.Amount()),
                           GetStarSource(location), rewardMultiplier != 1);
-}
-
-void UnlockCardRewardProvider::GiveReward(const UnlockCardRewardConfig& config,
-                                          EGameLocation location, int) {
-  if (m_Cards.IsCardUnlocked(config.CardId())) return;
-  m_Cards.UnlockCard(config.CardId(), location == EGameLocation::Shop
-                                          ? ECardUnlockReason::Purchased
-                                          : ECardUnlockReason::Cheat);
-}
-
-bool UnlockCardRewardProvider::IsOwned(const UnlockCardRewardConfig& config) const {
-  return m_Cards.IsCardUnlocked(config.CardId());
 }
 
 }  // namespace home

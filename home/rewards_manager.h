@@ -1,7 +1,7 @@
 #pragma once
-// The rewards dispatcher and the providers of coins, stars and card unlocks. The dispatcher adds
-// the wallet's own (coins, stars); every other kind's provider comes with its feature, which adds
-// it with AddProvider (online the shields', the collection the card unlocks').
+// The rewards dispatcher and the providers of coins and stars, the wallet's own. Every other
+// kind's provider comes with its feature, which adds it with AddProvider (online the shields',
+// the collection the card unlocks').
 
 #include <map>
 #include <memory>
@@ -13,7 +13,6 @@
 
 namespace home {
 
-class ICardUnlockService;
 class ICurrencyManager;
 
 class RewardsManager final : public IRewardsManager, public engine::di::IInitializable {
@@ -62,18 +61,6 @@ class StarsRewardProvider final : public BaseRewardProvider<StarsRewardConfig> {
 
  private:
   IStarsManager& m_StarsManager;
-};
-
-class UnlockCardRewardProvider final : public BaseRewardProvider<UnlockCardRewardConfig> {
- public:
-  explicit UnlockCardRewardProvider(ICardUnlockService& cards) : m_Cards(cards) {}
-
- protected:
-  void GiveReward(const UnlockCardRewardConfig& config, EGameLocation location, int) override;
-  bool IsOwned(const UnlockCardRewardConfig& config) const override;
-
- private:
-  ICardUnlockService& m_Cards;
 };
 
 }  // namespace home

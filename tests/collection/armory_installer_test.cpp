@@ -1,4 +1,5 @@
 #include <memory>
+#include <typeindex>
 
 #include <gtest/gtest.h>
 

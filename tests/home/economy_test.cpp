@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "collection/card_unlock_reward_provider.h"
 #include "engine/log/log.h"
 #include "foundation/save/player_data.h"
 #include "foundation/tracking/i_economy_tracking.h"
@@ -177,7 +178,7 @@ struct RewardsFixture : ::testing::Test {
     rewards.AddProvider(std::make_unique<CoinsRewardProvider>(coins));
     rewards.AddProvider(std::make_unique<StarsRewardProvider>(stars));
     rewards.AddProvider(std::make_unique<online::ShieldsRewardProvider>(shields));
-    rewards.AddProvider(std::make_unique<UnlockCardRewardProvider>(cards));
+    rewards.AddProvider(std::make_unique<collection::UnlockCardRewardProvider>(cards));
   }
   InMemoryCurrencyManager coins{0};
   FakeStars stars;
