@@ -12,6 +12,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/object.h"
+#include "events/piggy_race/piggy_race_sounds.h"
 
 namespace engine {
 class Time;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_build.h"
 #include "events/piggy_race/piggy_race_tier_progress_element.h"
