@@ -16,6 +16,7 @@
 #include "events/piggy_race/piggy_race_status_popup.h"
 #include "events/piggy_race/piggy_race_bowl.h"
 #include "events/piggy_race/piggy_race_participant_view_animated.h"
+#include "events/piggy_race/piggy_race_progress_widget.h"
 #include "events/piggy_race/piggy_race_progress_widget_animation.h"
 #include "events/piggy_race/piggy_race_tier_icon.h"
 #include "events/piggy_race/piggy_race_view_templates.h"
