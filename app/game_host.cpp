@@ -589,12 +589,20 @@ void GameHost::InstallProject() {
     project->Resolve<engine::net::IHttpTransport>().Poll();
     project->Tick();
     if (m_GameScene) m_GameScene->Tick();
+    if (m_StartCheckFrames > 0 && m_GameScene) {
+      --m_StartCheckFrames;
+      if (CheckRequiredBindings(*m_GameScene)) CheckRequiredBindings(*project);
+    }
   });
   m_LateTickToken = m_Loop.OnLateTick.Add([this, project] {
     project->LateTick();
     if (m_GameScene) m_GameScene->LateTick();
   });
 }
+
+// The frames after a game scene is built in which a missing required binding still refuses the
+// start: the flow's first state and the screens it opens.
+constexpr int kStartCheckFrames = 120;
 
 void GameHost::RegisterScenes() {
   // A required binding missing while a scene is built refuses the start instead of playing on
@@ -618,6 +626,7 @@ void GameHost::RegisterScenes() {
     if (m_GameScene && !CheckRequiredBindings(*m_GameScene)) return;
     if (!m_GameStarted && !CheckRequiredBindings(*m_Project)) return;
     m_GameStarted = true;
+    m_StartCheckFrames = kStartCheckFrames;
   });
 }
 

@@ -186,9 +186,11 @@ class GameHost {
   std::unique_ptr<engine::debug::ConsoleScript> m_ConsoleScript;
   bool m_ResetSaveRequested = false;
   std::string m_StartError;
-  // The process-wide bindings are checked until the first game scene is up; later misses are
-  // logged where they happen.
+  // The process-wide bindings are checked until the first game scene is up, and both
+  // containers for the first frames of each game scene (its flow's first state and screens);
+  // later misses are logged where they happen.
   bool m_GameStarted = false;
+  int m_StartCheckFrames = 0;
   // The font outlives everything that measures with it (canvases keep a pointer to it).
   std::unique_ptr<engine::render::Font> m_Font;
   std::unique_ptr<engine::render::Window> m_Window;
