@@ -156,7 +156,7 @@ void InstallSeasonPass(Container& c) {
       .FromMethod([](Container& c) {
         return std::make_unique<season::SeasonPresentations>(
             c.TryResolve<home::IMainMenuSequenceManager>(), c.TryResolve<foundation::UIFrame>(),
-            c.Resolve<season::SeasonPass>(), &c.Resolve<level::IProgressionManager>());
+            c.Resolve<season::SeasonPass>(), c.TryResolve<level::IProgressionManager>());
       })
       .NonLazy();
   c.Bind<SeasonEventManager>()

@@ -75,7 +75,7 @@ void DioramaInstaller::InstallBindings(Container& c) {
       .FromMethod([](Container& c) {
         DioramaManagerServices services;
         services.cheats = c.TryResolve<devtools::IDioramaCheats>();
-        services.bonusLevel = &c.Resolve<IBonusLevelFlag>();
+        services.bonusLevel = c.TryResolve<IBonusLevelFlag>();
         services.economyTracking = &c.Resolve<foundation::IEconomyTracking>();
         services.dataManager = &c.Resolve<foundation::DataManager>();
         return std::make_unique<DioramaManager>(

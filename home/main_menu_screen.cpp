@@ -117,22 +117,22 @@ MainMenuScreen::MainMenuScreen() = default;
 MainMenuScreen::~MainMenuScreen() = default;
 
 void MainMenuScreen::Inject(engine::di::Container& c) {
-  m_GameEventsDispatcher = &c.Resolve<level::IGameEventsDispatcher>();
-  m_MainMenuSequenceManager = &c.Resolve<IMainMenuSequenceManager>();
-  m_Advertising = &c.Resolve<platform::IAdvertising>();
+  m_GameEventsDispatcher = c.TryResolve<level::IGameEventsDispatcher>();
+  m_MainMenuSequenceManager = c.TryResolve<IMainMenuSequenceManager>();
+  m_Advertising = c.TryResolve<platform::IAdvertising>();
   m_DotEvents = c.TryResolve<IHomeDotEvents>();
   m_Purchases = c.TryResolve<IPurchasesAvailability>();
   m_ShopScreens = c.TryResolve<IShopScreenFactory>();
   m_DeckStrips = c.TryResolve<IDeckStripFactory>();
   m_OnlineWidgets = c.TryResolve<IOnlineHomeWidgets>();
-  m_DioramaManager = &c.Resolve<IDioramaManager>();
-  m_DioramaProgress = &c.Resolve<IDioramaProgress>();
-  m_CurrencyManager = &c.Resolve<ICurrencyManager>();
-  m_ChargeSpeedUpgrade = &c.Resolve<foundation::IncrementalDataServerPersisted>();
-  m_TruePvpManager = &c.Resolve<level::ITruePvpManager>();
+  m_DioramaManager = c.TryResolve<IDioramaManager>();
+  m_DioramaProgress = c.TryResolve<IDioramaProgress>();
+  m_CurrencyManager = c.TryResolve<ICurrencyManager>();
+  m_ChargeSpeedUpgrade = c.TryResolve<foundation::IncrementalDataServerPersisted>();
+  m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
   m_NavBarFeatures = c.TryResolve<INavBarFeatures>();
-  m_UiFrame = &c.Resolve<foundation::UIFrame>();
-  m_Shields = &c.Resolve<online::IPlayerShieldManager>();
+  m_UiFrame = c.TryResolve<foundation::UIFrame>();
+  m_Shields = c.TryResolve<online::IPlayerShieldManager>();
 }
 
 void MainMenuScreen::OnCreated() {

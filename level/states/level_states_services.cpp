@@ -34,24 +34,24 @@ LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
   s.LevelManager = &c.Resolve<ILevelManager>();
   s.BonusLevels = &c.Resolve<IBonusLevelManager>();
   s.FlowDifficulty = &c.Resolve<IFlowDifficulty>();
-  s.Pvp = &c.Resolve<ITruePvpManager>();
+  s.Pvp = c.TryResolve<ITruePvpManager>();
   s.Rounds = c.TryResolve<IRoundManager>();
   s.Rewards = &c.Resolve<ILevelRewards>();
   s.Tracking = &c.Resolve<IGameplayTracking>();
   s.Participants = &c.Resolve<IChunkParticipants>();
   s.Screens = &c.Resolve<ILevelScreens>();
   s.TimeScale = &c.Resolve<ITimeScaleManager>();
-  s.Cameras = &c.Resolve<ICameraManager>();
-  s.Zoning = &c.Resolve<ZoningManager>();
+  s.Cameras = c.TryResolve<ICameraManager>();
+  s.Zoning = c.TryResolve<ZoningManager>();
   s.Tasks = &c.Resolve<engine::TaskScheduler>();
   s.Cheats = &c.Resolve<devtools::ICheatsManager>();
   s.Collector = &c.Resolve<IEndLevelSequenceRewardsCollector>();
-  s.Resources = &c.Resolve<home::IDioramaResourceCollection>();
-  s.Shields = &c.Resolve<online::IPlayerShieldManager>();
-  s.BoosterPacks = &c.Resolve<collection::IArmoryBoosterPackController>();
+  s.Resources = c.TryResolve<home::IDioramaResourceCollection>();
+  s.Shields = c.TryResolve<online::IPlayerShieldManager>();
+  s.BoosterPacks = c.TryResolve<collection::IArmoryBoosterPackController>();
   s.Adverts = &c.Resolve<platform::IAdvertising>();
-  s.Remote = &c.Resolve<foundation::IRemoteConfigReader>();
-  s.Settings = &c.Resolve<foundation::GeneralSettings>();
+  s.Remote = c.TryResolve<foundation::IRemoteConfigReader>();
+  s.Settings = c.TryResolve<foundation::GeneralSettings>();
   return s;
 }
 
