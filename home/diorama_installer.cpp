@@ -76,8 +76,8 @@ void DioramaInstaller::InstallBindings(Container& c) {
         DioramaManagerServices services;
         services.cheats = c.TryResolve<devtools::IDioramaCheats>();
         services.bonusLevel = c.TryResolve<IBonusLevelFlag>();
-        services.economyTracking = &c.Resolve<foundation::IEconomyTracking>();
-        services.dataManager = &c.Resolve<foundation::DataManager>();
+        services.economyTracking = c.TryResolve<foundation::IEconomyTracking>();
+        services.dataManager = c.TryResolve<foundation::DataManager>();
         return std::make_unique<DioramaManager>(
             c.Resolve<DioramaProgressData>(), c.Resolve<DioramaProgress>(),
             c.Resolve<online::IPvpUpdateManager>(), c.Resolve<ICurrencyManager>(), services);
