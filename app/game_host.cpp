@@ -388,7 +388,13 @@ bool GameHost::Boot() {
   m_Loop.GetTime().SetFixedDeltaTime(kFixedFrameDt);
   if (!m_Options.headless) OpenWindow();
   PrepareConsoleScript();
-  InstallProject();
+  try {
+    InstallProject();
+  } catch (const engine::di::ContainerError& e) {
+    RefuseStart(e.what());
+    return false;
+  }
+  if (!CheckRequiredBindings(*m_Project)) return false;
   if (m_Window) OpenSound();
   RegisterScenes();
   m_Loop.Scenes().LoadScene(kBootSceneIndex);
@@ -574,6 +580,7 @@ void GameHost::InstallProject() {
     m_ResetSaveRequested = true;
     m_Loop.RequestQuit();
   });
+  if (m_StandIns.beforeProjectStarts) m_StandIns.beforeProjectStarts(c);
   c.Initialize();
 
   engine::di::Container* project = m_Project.get();
@@ -582,6 +589,10 @@ void GameHost::InstallProject() {
     project->Resolve<engine::net::IHttpTransport>().Poll();
     project->Tick();
     if (m_GameScene) m_GameScene->Tick();
+    if (m_StartCheckFrames > 0 && m_GameScene) {
+      --m_StartCheckFrames;
+      if (CheckRequiredBindings(*m_GameScene)) CheckRequiredBindings(*project);
+    }
   });
   m_LateTickToken = m_Loop.OnLateTick.Add([this, project] {
     project->LateTick();
@@ -589,11 +600,49 @@ void GameHost::InstallProject() {
   });
 }
 
+// The frames after a game scene is built in which a missing required binding still refuses the
+// start: the flow's first state and the screens it opens.
+constexpr int kStartCheckFrames = 120;
+
 void GameHost::RegisterScenes() {
-  m_Loop.Scenes().RegisterScene(kBootSceneIndex, "Boot",
-                                [this](engine::Scene& scene) { BuildBootScene(scene); });
-  m_Loop.Scenes().RegisterScene(kGameSceneIndex, "Game",
-                                [this](engine::Scene& scene) { BuildGameScene(scene); });
+  // A required binding missing while a scene is built refuses the start instead of playing on
+  // without what it needs.
+  m_Loop.Scenes().RegisterScene(kBootSceneIndex, "Boot", [this](engine::Scene& scene) {
+    try {
+      BuildBootScene(scene);
+    } catch (const engine::di::ContainerError& e) {
+      RefuseStart(e.what());
+      return;
+    }
+    if (!m_GameStarted) CheckRequiredBindings(*m_Project);
+  });
+  m_Loop.Scenes().RegisterScene(kGameSceneIndex, "Game", [this](engine::Scene& scene) {
+    try {
+      BuildGameScene(scene);
+    } catch (const engine::di::ContainerError& e) {
+      RefuseStart(e.what());
+      return;
+    }
+    if (m_GameScene && !CheckRequiredBindings(*m_GameScene)) return;
+    if (!m_GameStarted && !CheckRequiredBindings(*m_Project)) return;
+    m_GameStarted = true;
+    m_StartCheckFrames = kStartCheckFrames;
+  });
+}
+
+void GameHost::RefuseStart(const std::string& reason) {
+  if (!m_StartError.empty()) return;
+  m_StartError = reason;
+  engine::log::Error("velmora: the game cannot start: {}", reason);
+  m_Loop.RequestQuit();
+}
+
+bool GameHost::CheckRequiredBindings(const engine::di::Container& c) {
+  if (const engine::di::MissingBindingError* missing = c.FirstMissingBinding()) {
+    RefuseStart(missing->what());
+    return false;
+  }
+  return true;
 }
 
 void GameHost::BuildBootScene(engine::Scene& scene) {
@@ -1083,6 +1132,7 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
   if (m_ConsoleScript) m_ConsoleScript->Abandon();
   // A scripted run that got stuck failed, whatever else it did.
   int code = m_AutoplayStuck ? 3 : 0;
+  if (!m_StartError.empty()) code = 4;
   if (!m_Options.screenshot.empty() && !WriteScreenshot()) code = 1;
   if (m_Window && ran > 0) {
     const double seconds =

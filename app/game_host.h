@@ -103,6 +103,9 @@ struct StandInSettings {
   int publisherSdkInitFrames = 30;
   // The hardware the quality assessment sees; this machine's when not given.
   std::optional<foundation::DeviceInfo> device;
+  // Changes the process-wide bindings once they are all made, before they start (a test takes
+  // a required one away).
+  std::function<void(engine::di::Container&)> beforeProjectStarts;
 };
 
 // The environment variable naming a PEM file whose certificates HTTPS peers are checked
@@ -132,6 +135,9 @@ class GameHost {
   // A developer's save reset asked for the records to go once the game has shut down (they
   // would be written again by the shutdown otherwise).
   bool ResetSaveRequested() const { return m_ResetSaveRequested; }
+  // Why the game refused to start (a required binding missing), empty while it did not. Boot
+  // then returns false, or the loop is asked to quit and Run returns 4.
+  const std::string& StartError() const { return m_StartError; }
 
   // The process-wide container (services that live across reloads).
   engine::di::Container& Project() { return *m_Project; }
@@ -153,6 +159,10 @@ class GameHost {
   void BuildBootScene(engine::Scene& scene);
   void BuildGameScene(engine::Scene& scene);
   void ReleaseGameScene();
+  // Refuses the start with one logged error (the first reason only).
+  void RefuseStart(const std::string& reason);
+  // Refuses the start when something resolved from `c` found a required binding missing.
+  bool CheckRequiredBindings(const engine::di::Container& c);
   std::string AssetPath(const std::string& relative) const;
   void OpenWindow();
   void OpenSound();
@@ -175,6 +185,12 @@ class GameHost {
   engine::debug::DebugConsole m_Console;
   std::unique_ptr<engine::debug::ConsoleScript> m_ConsoleScript;
   bool m_ResetSaveRequested = false;
+  std::string m_StartError;
+  // The process-wide bindings are checked until the first game scene is up, and both
+  // containers for the first frames of each game scene (its flow's first state and screens);
+  // later misses are logged where they happen.
+  bool m_GameStarted = false;
+  int m_StartCheckFrames = 0;
   // The font outlives everything that measures with it (canvases keep a pointer to it).
   std::unique_ptr<engine::render::Font> m_Font;
   std::unique_ptr<engine::render::Window> m_Window;

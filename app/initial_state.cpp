@@ -13,9 +13,9 @@ InitialState::InitialState(engine::di::Container& container)
     : m_Instantiator(container),
       m_MissionManager(container.Resolve<season::IMissionManager>()),
       m_CheatsManager(container.Resolve<devtools::ICheatsManager>()),
-      m_UIFrame(container.TryResolve<foundation::UIFrame>()),
+      m_UIFrame(&container.Resolve<foundation::UIFrame>()),
       m_ProgressionManager(container.Resolve<level::IProgressionManager>()),
-      m_PlayerSettingsManager(container.TryResolve<foundation::IPlayerSettingsManager>()) {}
+      m_PlayerSettingsManager(&container.Resolve<foundation::IPlayerSettingsManager>()) {}
 
 void InitialState::OnEnter() {
   m_CheatsManager.Init(m_Instantiator);

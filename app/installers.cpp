@@ -281,7 +281,7 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
       });
   // The base record; its index backup lives in the preferences.
   c.Bind<home::IErrorTracker, home::ErrorTracker>().FromMethod([](Container& c) {
-    return std::make_unique<home::ErrorTracker>(c.TryResolve<platform::ITrackingManager>());
+    return std::make_unique<home::ErrorTracker>(&c.Resolve<platform::ITrackingManager>());
   });
   c.Bind<home::DioramaProgressData, home::IDioramaProgressData>()
       .FromMethod([](Container& c) {
@@ -373,8 +373,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
       [](Container& c) { return std::make_unique<home::RewardsManager>(&c); });
   c.Bind<home::DioramaStarsEventListener>().FromMethod([](Container& c) {
     return std::make_unique<home::DioramaStarsEventListener>(
-        c.Resolve<home::IRewardsManager>(), c.TryResolve<home::IRewardsEmitter>(),
-        c.TryResolve<level::ICameraManager>());
+        c.Resolve<home::IRewardsManager>(), &c.Resolve<home::IRewardsEmitter>(),
+        &c.Resolve<level::ICameraManager>());
   });
   // The time scale of slow motion and the cannon's transport between chunks.
   c.Install<level::TransitInstaller>();
@@ -413,7 +413,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
       return std::make_unique<season::DailyRvLimitManager>(
           dailyRvLimit,
           c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
-          c.TryResolve<platform::ITrackingManager>());
+          &c.Resolve<platform::ITrackingManager>());
     });
   }
   c.Install<level::LevelResultsInstaller>();
@@ -421,10 +421,10 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Bind<BoosterPackBarRewards>()
       .FromMethod([](Container& c) {
         return std::make_unique<BoosterPackBarRewards>(
-            c.TryResolve<collection::EndLevelSequenceBoosterPackRewardProvider>(),
-            c.TryResolve<collection::IArmoryBoosterPackController>(),
-            c.TryResolve<level::IEndLevelSequenceRewardsCollector>(),
-            c.TryResolve<home::IRewardsManager>());
+            &c.Resolve<collection::EndLevelSequenceBoosterPackRewardProvider>(),
+            &c.Resolve<collection::IArmoryBoosterPackController>(),
+            &c.Resolve<level::IEndLevelSequenceRewardsCollector>(),
+            &c.Resolve<home::IRewardsManager>());
       })
       .NonLazy();
   // The mob configurations and the mob manager that makes each match's two sides.
@@ -484,8 +484,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
           c.Resolve<season::ISeasonsManager>().IsFeatureEnabled(), c.Resolve<season::MissionFactory>(),
           c.Resolve<season::MissionTimer>(), season::GetMissionsConfig(configs, remote.ConfigID),
           c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
-          c.Resolve<home::ICurrencyManager>(), c.TryResolve<platform::ITrackingManager>(),
-          c.TryResolve<foundation::IEconomyTracking>());
+          c.Resolve<home::ICurrencyManager>(), &c.Resolve<platform::ITrackingManager>(),
+          &c.Resolve<foundation::IEconomyTracking>());
     });
   }
   InstallSeasonPass(c);
@@ -519,7 +519,7 @@ void TasksInstaller::InstallBindings(Container& c) {
   c.Bind<foundation::ITaskCards>()
       .FromMethod([](Container& c) {
         return std::make_unique<collection::ArmoryTaskCards>(
-            c.TryResolve<collection::IArmoryManager>());
+            &c.Resolve<collection::IArmoryManager>());
       });
   c.Bind<foundation::ITaskFactory>()
       .FromMethod([](Container& c) {

@@ -14,11 +14,11 @@
 namespace app {
 
 void Preload::Inject(engine::di::Container& container) {
-  m_Server = container.TryResolve<online::IServerManager>();
-  m_DataManager = container.TryResolve<foundation::DataManager>();
-  m_OneSignalFacade = container.TryResolve<platform::OneSignalFacade>();
-  m_QuorinZemba = container.TryResolve<platform::QuorinZembaBehaviour>();
-  m_BootState = container.TryResolve<BootState>();
+  m_Server = &container.Resolve<online::IServerManager>();
+  m_DataManager = &container.Resolve<foundation::DataManager>();
+  m_OneSignalFacade = &container.Resolve<platform::OneSignalFacade>();
+  m_QuorinZemba = &container.Resolve<platform::QuorinZembaBehaviour>();
+  m_BootState = &container.Resolve<BootState>();
 }
 
 void Preload::Start() {

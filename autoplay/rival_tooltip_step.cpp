@@ -16,7 +16,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/ui/ui_frame.h"
-#include "foundation/ui/ui_helpers.h"
+#include "foundation/ui/ui_tab.h"
 #include "home/home_screen.h"
 #include "home/main_menu_screen.h"
 #include "online/i_true_pvp_manager.h"

@@ -13,6 +13,7 @@
 #include "collection/armory_quorin_tune_override_loader.h"
 #include "collection/armory_raw_configurations.h"
 #include "collection/card_economy_tracking.h"
+#include "collection/card_unlock_reward_provider.h"
 #include "collection/i_armory_base_progress.h"
 #include "collection/i_card_economy_tracking.h"
 #include "collection/serializable_armory.h"
@@ -24,6 +25,7 @@
 #include "foundation/utils/random_source.h"
 #include "home/i_currency_manager.h"
 #include "home/i_diorama_progress.h"
+#include "home/i_rewards_manager.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/i_flow_difficulty.h"
 #include "level/i_progression_manager.h"
@@ -59,6 +61,9 @@ bool IsTankEnabled(const foundation::IRemoteConfigReader* remote) {
   auto it = item->find("IsTankEnabled");
   return it != item->end() && it->is_boolean() && it->get<bool>();
 }
+
+// Built with the scene: card unlocks given as rewards go through the collection from then on.
+struct CardUnlockRewardRegistration {};
 
 }  // namespace
 
@@ -159,8 +164,8 @@ void ArmoryInstaller::InstallBindings(engine::di::Container& container) {
   container.Bind<IArmoryManager, ICHEATAmoryManager, ArmoryManager>().FromMethod([](Container& c) {
     ArmoryManager::Services s;
     s.DioramaProgress = c.TryResolve<IArmoryBaseProgress>();
-    s.ProgressionManager = c.TryResolve<level::IProgressionManager>();
-    s.CurrencyManager = c.TryResolve<home::ICurrencyManager>();
+    s.ProgressionManager = &c.Resolve<level::IProgressionManager>();
+    s.CurrencyManager = &c.Resolve<home::ICurrencyManager>();
     s.TrackingManager = c.TryResolve<platform::ITrackingManager>();
     s.FlowDifficulty = c.TryResolve<level::IFlowDifficulty>();
     s.Prefs = c.TryResolve<engine::prefs::IPlayerPrefs>();
@@ -173,6 +178,13 @@ void ArmoryInstaller::InstallBindings(engine::di::Container& container) {
       return std::make_unique<ArmoryCardUnlockService>(c.Resolve<IArmoryManager>());
     });
   }
+  container.Bind<CardUnlockRewardRegistration>()
+      .FromMethod([](Container& c) {
+        c.Resolve<home::IRewardsManager>().AddProvider(
+            std::make_unique<UnlockCardRewardProvider>(c.Resolve<home::ICardUnlockService>()));
+        return std::make_unique<CardUnlockRewardRegistration>();
+      })
+      .NonLazy();
   container.Bind<IArmoryBoosterPackController, ArmoryBoosterPackController>().FromMethod(
       [](Container& c) {
         // A provider of its own: the pack settings are read again from the remote item.

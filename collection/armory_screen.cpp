@@ -34,7 +34,7 @@ namespace collection {
 // ---- ArmorySection ----
 
 void ArmorySection::Inject(engine::di::Container& c) {
-  if (!m_RewardsManager) m_RewardsManager = c.TryResolve<home::IRewardsManager>();
+  if (!m_RewardsManager) m_RewardsManager = &c.Resolve<home::IRewardsManager>();
   if (!m_RewardsEmitter) m_RewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
 }
 

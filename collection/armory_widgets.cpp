@@ -9,7 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
-#include "foundation/ui/ui_helpers.h"
+#include "foundation/ui/animator_trigger.h"
 
 namespace collection {
 

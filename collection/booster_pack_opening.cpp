@@ -23,7 +23,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/int_pattern.h"
 #include "foundation/ui/ui_frame.h"
-#include "foundation/ui/ui_helpers.h"
+#include "foundation/ui/animator_trigger.h"
 #include "home/i_reward_config.h"
 #include "home/i_rewards_manager.h"
 #include "platform/i_advertising.h"
@@ -375,7 +375,7 @@ engine::Routine CardsPackReceiver::ShowRvSequence(Callback onAllParticlesDone) {
 // ---- ArmoryBoosterPackRv ----
 
 void ArmoryBoosterPackRv::Inject(engine::di::Container& c) {
-  if (!m_RewardsManager) m_RewardsManager = c.TryResolve<home::IRewardsManager>();
+  if (!m_RewardsManager) m_RewardsManager = &c.Resolve<home::IRewardsManager>();
   if (!m_rewardsEmitter) m_rewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
   if (!m_Advertising) m_Advertising = c.TryResolve<platform::IAdvertising>();
 }

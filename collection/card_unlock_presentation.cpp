@@ -16,7 +16,7 @@
 #include "engine/ui/selectable.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
-#include "foundation/ui/ui_helpers.h"
+#include "foundation/ui/animator_trigger.h"
 
 namespace collection {
 

@@ -26,7 +26,7 @@
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/int_pattern.h"
-#include "foundation/ui/ui_helpers.h"
+#include "foundation/ui/animator_trigger.h"
 #include "home/i_spend_currency_display.h"
 #include "platform/i_advertising.h"
 

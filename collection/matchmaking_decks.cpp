@@ -10,7 +10,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_build.h"
-#include "foundation/ui/ui_helpers.h"
+#include "foundation/ui/animator_trigger.h"
 
 namespace collection {
 

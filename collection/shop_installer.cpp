@@ -45,7 +45,7 @@ class SkipetsSequences final : public engine::di::IInitializable {
  public:
   SkipetsSequences(Container& c, SkipetsManager& skipets)
       : m_Container(c),
-        m_Introduction(c.TryResolve<foundation::UIFrame>(), c.TryResolve<level::IProgressionManager>(), skipets),
+        m_Introduction(c.TryResolve<foundation::UIFrame>(), &c.Resolve<level::IProgressionManager>(), skipets),
         m_Packs(c.TryResolve<foundation::UIFrame>(), skipets) {}
   void Initialize() override {
     if (auto* sequences = m_Container.TryResolve<home::IMainMenuSequenceManager>()) {
@@ -117,7 +117,7 @@ void ShopInstaller::InstallBindings(Container& c) {
     if (std::optional<nlohmann::json> asset = loadAsset(c, "ShopProductsConfiguration")) {
       config = ReadShopProductsConfiguration(*asset, readReward);
     }
-    return std::make_unique<ProductsManager>(std::move(config), c.TryResolve<home::IRewardsManager>(),
+    return std::make_unique<ProductsManager>(std::move(config), &c.Resolve<home::IRewardsManager>(),
                                              c.TryResolve<platform::IStore>());
   });
   c.Bind<SkipetsSettings>().FromMethod([readReward, loadAsset](Container& c) {
@@ -134,9 +134,7 @@ void ShopInstaller::InstallBindings(Container& c) {
       .FromMethod([](Container& c) {
         auto skipets = std::make_unique<SkipetsManager>(c.Resolve<SkipetsSettings>(), c.Resolve<SkipetsData>(),
                                                         &c.Resolve<IProductsManager>());
-        if (auto* rewards = c.TryResolve<home::IRewardsManager>()) {
-          rewards->AddProvider(std::make_unique<SkipetsRewardProvider>(*skipets));
-        }
+        c.Resolve<home::IRewardsManager>().AddProvider(std::make_unique<SkipetsRewardProvider>(*skipets));
         return skipets;
       })
       .NonLazy();
@@ -147,8 +145,8 @@ void ShopInstaller::InstallBindings(Container& c) {
         .FromMethod([](Container& c) {
           return std::make_unique<PurchaseManager>(
               c.Resolve<home::IRewardsManager>(), c.Resolve<IProductsManager>(), c.TryResolve<foundation::UIFrame>(),
-              PurchaseTracker(&c.Resolve<SkipetsManager>(), c.TryResolve<home::ICurrencyManager>(),
-                              c.TryResolve<foundation::IEconomyTracking>()),
+              PurchaseTracker(&c.Resolve<SkipetsManager>(), &c.Resolve<home::ICurrencyManager>(),
+                              &c.Resolve<foundation::IEconomyTracking>()),
               c.Resolve<platform::IStore>(), c.Resolve<PurchaseTransactionsData>(),
               c.TryResolve<foundation::DataManager>());
         })
@@ -161,9 +159,7 @@ void ShopInstaller::InstallBindings(Container& c) {
         auto powerUps = std::make_unique<PowerUpsManager>(PowerUpsManagerSettings::Default(),
                                                           c.TryResolve<IPowerUpPlayerSource>(),
                                                           c.Resolve<IInventoryManager>());
-        if (auto* rewards = c.TryResolve<home::IRewardsManager>()) {
-          rewards->AddProvider(std::make_unique<PowerUpsRewardProvider>(*powerUps));
-        }
+        c.Resolve<home::IRewardsManager>().AddProvider(std::make_unique<PowerUpsRewardProvider>(*powerUps));
         return powerUps;
       })
       .NonLazy();

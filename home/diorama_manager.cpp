@@ -159,7 +159,7 @@ void DioramaManager::Dispose() {
 
 void ResourceCollector::Inject(engine::di::Container& container) {
   if (!m_DioramaResourceCollection) {
-    m_DioramaResourceCollection = container.TryResolve<IDioramaResourceCollection>();
+    m_DioramaResourceCollection = &container.Resolve<IDioramaResourceCollection>();
   }
 }
 

@@ -44,10 +44,10 @@ std::string FormatRepairPrice(const std::string& format, int price) {
 }
 
 void RepairButton::Inject(engine::di::Container& c) {
-  if (!m_DioramaManager) m_DioramaManager = c.TryResolve<IDioramaManager>();
-  if (!m_DioramaProgress) m_DioramaProgress = c.TryResolve<IDioramaProgress>();
-  if (!m_CurrencyManager) m_CurrencyManager = c.TryResolve<ICurrencyManager>();
-  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
+  if (!m_DioramaManager) m_DioramaManager = &c.Resolve<IDioramaManager>();
+  if (!m_DioramaProgress) m_DioramaProgress = &c.Resolve<IDioramaProgress>();
+  if (!m_CurrencyManager) m_CurrencyManager = &c.Resolve<ICurrencyManager>();
+  if (!m_TruePvpManager) m_TruePvpManager = &c.Resolve<level::ITruePvpManager>();
 }
 
 void RepairButton::OnEnable() {

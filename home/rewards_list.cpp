@@ -9,7 +9,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
-#include "foundation/ui/ui_helpers.h"
+#include "foundation/ui/scale_animation.h"
 
 namespace home {
 

@@ -2,27 +2,15 @@
 
 #include "engine/log/log.h"
 #include "home/economy_math.h"
-#include "home/i_card_unlock_service.h"
 #include "home/i_currency_manager.h"
-#include "online/i_player_shield_manager.h"
 
 namespace home {
 
 void RewardsManager::Initialize() {
   if (!m_Instantiator) return;
   engine::di::Container& c = *m_Instantiator;
-  if (auto* coins = c.TryResolve<ICurrencyManager>()) {
-    AddProvider(std::make_unique<CoinsRewardProvider>(*coins));
-  }
-  if (auto* stars = c.TryResolve<IStarsManager>()) {
-    AddProvider(std::make_unique<StarsRewardProvider>(*stars));
-  }
-  if (auto* shields = c.TryResolve<online::IPlayerShieldManager>()) {
-    AddProvider(std::make_unique<ShieldsRewardProvider>(*shields));
-  }
-  if (auto* cards = c.TryResolve<ICardUnlockService>()) {
-    AddProvider(std::make_unique<UnlockCardRewardProvider>(*cards));
-  }
+  AddProvider(std::make_unique<CoinsRewardProvider>(c.Resolve<ICurrencyManager>()));
+  AddProvider(std::make_unique<StarsRewardProvider>(c.Resolve<IStarsManager>()));
 }
 
 bool RewardsManager::AddProvider(std::unique_ptr<IRewardProvider> provider) {
@@ -92,24 +80,6 @@ void StarsRewardProvider::GiveReward(const StarsRewardConfig& config, EGameLocat
   // A multiplier other than 1 means that a rewarded video raised the reward.
   m_StarsManager.AddStars(SaturatingProduct(rewardMultiplier, config.Amount()),
                           GetStarSource(location), rewardMultiplier != 1);
-}
-
-void ShieldsRewardProvider::GiveReward(const ShieldsRewardConfig& config, EGameLocation,
-                                       int rewardMultiplier) {
-  const std::int32_t count = SaturatingProduct(rewardMultiplier, config.Amount());
-  for (std::int32_t i = 0; i < count; ++i) m_Shields.CollectShield();
-}
-
-void UnlockCardRewardProvider::GiveReward(const UnlockCardRewardConfig& config,
-                                          EGameLocation location, int) {
-  if (m_Cards.IsCardUnlocked(config.CardId())) return;
-  m_Cards.UnlockCard(config.CardId(), location == EGameLocation::Shop
-                                          ? ECardUnlockReason::Purchased
-                                          : ECardUnlockReason::Cheat);
-}
-
-bool UnlockCardRewardProvider::IsOwned(const UnlockCardRewardConfig& config) const {
-  return m_Cards.IsCardUnlocked(config.CardId());
 }
 
 }  // namespace home

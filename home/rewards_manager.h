@@ -1,6 +1,7 @@
 #pragma once
-// The rewards dispatcher and the providers of coins, stars, shields and card unlocks. The other
-// kinds' providers come with their features, which add them with AddProvider.
+// The rewards dispatcher and the providers of coins and stars, the wallet's own. Every other
+// kind's provider comes with its feature, which adds it with AddProvider (online the shields',
+// the collection the card unlocks').
 
 #include <map>
 #include <memory>
@@ -10,13 +11,8 @@
 #include "home/i_rewards_manager.h"
 #include "home/i_stars_manager.h"
 
-namespace online {
-class IPlayerShieldManager;
-}
-
 namespace home {
 
-class ICardUnlockService;
 class ICurrencyManager;
 
 class RewardsManager final : public IRewardsManager, public engine::di::IInitializable {
@@ -25,8 +21,8 @@ class RewardsManager final : public IRewardsManager, public engine::di::IInitial
   explicit RewardsManager(engine::di::Container* instantiator = nullptr)
       : m_Instantiator(instantiator) {}
 
-  // Creates the providers whose services the container holds: coins, stars, shields, card
-  // unlock. Rewards must not be given before.
+  // Creates the coins' and stars' providers from the container, which must hold both managers.
+  // Rewards must not be given before.
   void Initialize() override;
   bool AddProvider(std::unique_ptr<IRewardProvider> provider) override;
   using IRewardsManager::GiveReward;
@@ -65,29 +61,6 @@ class StarsRewardProvider final : public BaseRewardProvider<StarsRewardConfig> {
 
  private:
   IStarsManager& m_StarsManager;
-};
-
-class ShieldsRewardProvider final : public BaseRewardProvider<ShieldsRewardConfig> {
- public:
-  explicit ShieldsRewardProvider(online::IPlayerShieldManager& shields) : m_Shields(shields) {}
-
- protected:
-  void GiveReward(const ShieldsRewardConfig& config, EGameLocation, int rewardMultiplier) override;
-
- private:
-  online::IPlayerShieldManager& m_Shields;
-};
-
-class UnlockCardRewardProvider final : public BaseRewardProvider<UnlockCardRewardConfig> {
- public:
-  explicit UnlockCardRewardProvider(ICardUnlockService& cards) : m_Cards(cards) {}
-
- protected:
-  void GiveReward(const UnlockCardRewardConfig& config, EGameLocation location, int) override;
-  bool IsOwned(const UnlockCardRewardConfig& config) const override;
-
- private:
-  ICardUnlockService& m_Cards;
 };
 
 }  // namespace home

@@ -17,7 +17,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
-#include "foundation/ui/ui_helpers.h"
+#include "foundation/ui/ui_tab.h"
 #include "home/i_currency_manager.h"
 #include "home/i_stars_manager.h"
 #include "online/direct_attack.h"

@@ -17,6 +17,7 @@
 #include "foundation/utils/random_source.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
+#include "home/i_rewards_manager.h"
 #include "home/i_sequence_trigger.h"
 #include "home/i_stars_manager.h"
 #include "level/game_events/i_game_events_dispatcher.h"
@@ -32,6 +33,7 @@
 #include "online/pvp_update_manager.h"
 #include "online/rivals_generator.h"
 #include "online/shield_reward_provider.h"
+#include "online/shields_reward_provider.h"
 #include "online/true_pvp_manager.h"
 
 namespace online {
@@ -164,6 +166,9 @@ std::function<std::optional<int>()> CurrentLeague(Container& c) {
   };
 }
 
+// Built with the scene: shields given as rewards reach the shield manager from then on.
+struct ShieldsRewardRegistration {};
+
 }  // namespace
 
 void PvpInstaller::InstallBindings(Container& c) {
@@ -195,6 +200,13 @@ void PvpInstaller::InstallBindings(Container& c) {
                                                  c.TryResolve<IMatchMaker>(),
                                                  c.TryResolve<foundation::IEconomyTracking>());
   });
+  c.Bind<ShieldsRewardRegistration>()
+      .FromMethod([](Container& c) {
+        c.Resolve<home::IRewardsManager>().AddProvider(
+            std::make_unique<ShieldsRewardProvider>(c.Resolve<IPlayerShieldManager>()));
+        return std::make_unique<ShieldsRewardRegistration>();
+      })
+      .NonLazy();
   c.Bind<ShieldRewardProvider>()
       .FromMethod([](Container& c) {
         return std::make_unique<ShieldRewardProvider>(c.Resolve<IPvpUpdateManager>(),

@@ -59,7 +59,7 @@ void SeasonInstaller::InstallBindings(Container& c) {
   c.Bind<home::INavBarFeatures>().FromMethod([](Container& c) {
     MissionScreen::Dependencies deps;
     deps.missionManager = &c.Resolve<IMissionManager>();
-    deps.rewardsManager = c.TryResolve<home::IRewardsManager>();
+    deps.rewardsManager = &c.Resolve<home::IRewardsManager>();
     deps.rewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
     deps.dateTimeProvider = c.TryResolve<foundation::IDateTimeProvider>();
     deps.advertising = c.TryResolve<platform::IAdvertising>();
@@ -102,7 +102,7 @@ void SeasonInstaller::InstallBindings(Container& c) {
       }
     }
     AchievementsRecord& record = c.Resolve<AchievementsRecord>();
-    level::IProgressionManager* progression = c.TryResolve<level::IProgressionManager>();
+    level::IProgressionManager* progression = &c.Resolve<level::IProgressionManager>();
     foundation::UIFrame* frame = c.TryResolve<foundation::UIFrame>();
     return std::make_unique<AchievementsManager>(
         enabled, std::move(sections), record.Data(),

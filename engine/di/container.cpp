@@ -51,6 +51,12 @@ bool Live(const detail::Binding& b) {
 
 }  // namespace
 
+MissingBindingError::MissingBindingError(std::string type, std::string asker)
+    : ContainerError("no binding for " + type + ", required by " +
+                     (asker.empty() ? std::string("a caller outside the container") : asker)),
+      m_Type(std::move(type)),
+      m_Asker(std::move(asker)) {}
+
 Container::Container() = default;
 
 Container::Container(Container* parent) : m_Parent(parent) {}
@@ -110,7 +116,12 @@ void Container::Ensure(detail::Binding& b) {
   }
   b.state = detail::BuildState::Building;
   try {
+    AskerScope asker(*this, DisplayName(b));
     b.create(*this, b);
+  } catch (const MissingBindingError&) {
+    // Already names the type and its asker: one error, not a chain.
+    b.state = detail::BuildState::Unbuilt;
+    throw;
   } catch (const ContainerError& e) {
     b.state = detail::BuildState::Unbuilt;
     throw ContainerError(std::string(e.what()) + " (while building " + DisplayName(b) + ")");
@@ -135,20 +146,23 @@ void* Container::Get(detail::Binding& b, std::size_t contractIndex) {
 }
 
 void* Container::ResolveRaw(std::type_index type, const char* name, bool required) {
-  bool ambiguous = false;
-  detail::Binding* b = FindLocal(type, &ambiguous);
-  if (b) {
+  for (Container* c = this; c; c = c->m_Parent) {
+    bool ambiguous = false;
+    detail::Binding* b = c->FindLocal(type, &ambiguous);
+    if (!b) continue;
     if (ambiguous) {
       throw ContainerError(std::string(name) +
                            " is bound more than once in one container; Resolve needs exactly one "
                            "(use ResolveAll or Rebind)");
     }
     auto pos = std::find(b->contracts.begin(), b->contracts.end(), type);
-    return Get(*b, static_cast<std::size_t>(pos - b->contracts.begin()));
+    return c->Get(*b, static_cast<std::size_t>(pos - b->contracts.begin()));
   }
-  if (m_Parent) return m_Parent->ResolveRaw(type, name, required);
-  if (required) throw ContainerError(std::string("no binding for ") + name);
-  return nullptr;
+  if (!required) return nullptr;
+  // The asker is whoever is resolving from this container now (the lookup went up the chain).
+  MissingBindingError error(name, m_Askers.empty() ? std::string() : m_Askers.back());
+  if (!m_FirstMissing) m_FirstMissing = std::make_unique<MissingBindingError>(error);
+  throw error;
 }
 
 std::vector<void*> Container::ResolveAllRaw(std::type_index type) {
@@ -197,6 +211,7 @@ void Container::Build() {
 
 void Container::InitializeOne(detail::Binding& b) {
   b.initialized = true;
+  AskerScope asker(*this, DisplayName(b));
   Guarded("Initialize", b, [&] { b.initializable->Initialize(); });
 }
 

@@ -25,6 +25,13 @@
 //
 // Resolving looks in this container, then in the parent, never in children. Instances are created
 // by the container that holds their binding, so a parent's service never sees a child's bindings.
+//
+// Required and optional. `Resolve` is for what the asker cannot work without: when nothing is
+// bound it throws one ContainerError naming the type and the asker (the binding being built, the
+// component being injected or the installer installing), and the container remembers the first
+// such miss (`FirstMissingBinding`), so that the composition root can refuse to start even when
+// a guard (a service's Initialize, a component's Inject) logged the exception and went on.
+// `TryResolve` is for what is optional by design: nullptr when unbound, never remembered.
 
 #include <cstddef>
 #include <functional>
@@ -86,6 +93,20 @@ class Installer {
 class ContainerError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A required type bound nowhere up the chain: "no binding for T, required by A".
+class MissingBindingError : public ContainerError {
+ public:
+  MissingBindingError(std::string type, std::string asker);
+  // The type asked for and who asked ("" when asked from outside any binding, component or
+  // installer).
+  const std::string& Type() const { return m_Type; }
+  const std::string& Asker() const { return m_Asker; }
+
+ private:
+  std::string m_Type;
+  std::string m_Asker;
 };
 
 // Readable name of a type ("game::Foo"), for messages.
@@ -292,16 +313,43 @@ class Container {
   template <class... Contracts, class T>
   ConcreteBuilder<T> BindInstance(std::unique_ptr<T> instance);
 
-  void Install(Installer& installer) { installer.InstallBindings(*this); }
+  // Drops this container's bindings of the contracts (as Rebind, without a new one).
+  template <class... Contracts>
+  void Unbind() {
+    (DropLocalContract(std::type_index(typeid(Contracts))), ...);
+  }
+
+  // What an installer resolves while it binds is asked by the installer.
+  void Install(Installer& installer) {
+    AskerScope asker(*this, DemangledName(typeid(installer)));
+    installer.InstallBindings(*this);
+  }
   template <class TInstaller, class... Args>
   void Install(Args&&... args) {
     TInstaller installer(std::forward<Args>(args)...);
+    AskerScope asker(*this, TypeName<TInstaller>());
     installer.InstallBindings(*this);
   }
 
+  // Names who asks for what is resolved from this container while it lives (the innermost
+  // scope wins), for the message of a missing required binding.
+  class AskerScope {
+   public:
+    AskerScope(Container& c, std::string asker) : m_Container(c) {
+      c.m_Askers.push_back(std::move(asker));
+    }
+    ~AskerScope() { m_Container.m_Askers.pop_back(); }
+    AskerScope(const AskerScope&) = delete;
+    AskerScope& operator=(const AskerScope&) = delete;
+
+   private:
+    Container& m_Container;
+  };
+
   // ---- Resolving ----
-  // Throws ContainerError naming T when T is bound nowhere up the chain, bound twice in the
-  // nearest container that binds it, or its construction needs itself.
+  // Throws ContainerError naming T when T is bound nowhere up the chain (MissingBindingError,
+  // naming the asker too), bound twice in the nearest container that binds it, or its
+  // construction needs itself.
   template <class T>
   T& Resolve();
   // nullptr when T is not bound; other errors throw as Resolve.
@@ -352,6 +400,9 @@ class Container {
   bool IsBuilt() const { return m_Built; }
   bool IsInitialized() const { return m_Initialized; }
   bool IsDisposed() const { return m_Disposed; }
+  // The first required type that Resolve found unbound when asked of this container, caught or
+  // not (null while every Resolve was satisfied).
+  const MissingBindingError* FirstMissingBinding() const { return m_FirstMissing.get(); }
 
   // Raw, type-erased access (used by the templates above).
   void* ResolveRaw(std::type_index type, const char* name, bool required);
@@ -375,6 +426,8 @@ class Container {
   detail::Binding* FindLocal(std::type_index type, bool* ambiguous);
 
   Container* m_Parent = nullptr;
+  std::vector<std::string> m_Askers;
+  std::unique_ptr<MissingBindingError> m_FirstMissing;
   std::vector<Entry> m_Entries;
   std::unordered_map<std::type_index, std::vector<detail::Binding*>> m_ByContract;
   bool m_Built = false;

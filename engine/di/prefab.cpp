@@ -22,6 +22,7 @@ void Container::InjectGameObject(GameObject& root) {
   std::vector<Component*> components = root.GetComponentsInChildren<Component>(true);
   for (Component* c : components) {
     try {
+      AskerScope asker(*this, DemangledName(typeid(*c)) + " on " + c->GetGameObject().Name());
       c->Inject(*this);
     } catch (const std::exception& e) {
       engine::log::Exception("Inject of " + DemangledName(typeid(*c)), e);

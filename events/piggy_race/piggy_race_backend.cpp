@@ -16,29 +16,12 @@ namespace {
 
 using nlohmann::json;
 
-std::string Text(const json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::int32_t Int(const json& j, const char* key) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return 0;
-  if (!it->is_number_integer())
-    throw std::invalid_argument(std::string(key) + " is not an integer: " + it->dump());
-  return static_cast<std::int32_t>(it->get<std::int64_t>());
-}
-
-PiggyRacePlayerData PlayerFromJson(const json& j) {
-  if (!j.is_object()) throw std::invalid_argument("a player is not an object: " + j.dump());
-  return {Text(j, "user_id"),      Text(j, "display_name"), Text(j, "avatar_id"),
-          Text(j, "country_code"), Int(j, "points"),        Int(j, "position_in_ranking")};
-}
-
-json PlayerToJson(const PiggyRacePlayerData& p) {
-  return {{"user_id", p.UserId},     {"display_name", p.DisplayName},
-          {"avatar_id", p.AvatarId}, {"country_code", p.CountryCode},
-          {"points", p.Points},      {"position_in_ranking", p.PositionInRanking}};
+// The body of a request record as it is sent.
+template <class Record>
+json Body(const Record& record) {
+  json j;
+  online::rpc::to_json(j, record);
+  return j;
 }
 
 std::string What(const std::exception_ptr& e) {
@@ -74,32 +57,18 @@ const char* ToString(PiggyRaceStatus status) {
 PiggyRaceServerData PiggyRaceServerData::FromJson(const json& j) {
   if (!j.is_object()) throw std::invalid_argument("the race is not an object: " + j.dump());
   PiggyRaceServerData d;
-  if (auto it = j.find("player"); it != j.end() && !it->is_null()) d.Player = PlayerFromJson(*it);
-  if (auto it = j.find("ordered_players"); it != j.end() && !it->is_null()) {
-    if (!it->is_array()) throw std::invalid_argument("ordered_players is not a list");
-    for (const auto& p : *it) d.OrderedPlayers.push_back(PlayerFromJson(p));
-  }
-  const std::int32_t status = Int(j, "status");
+  online::rpc::from_json(j, d);
+  const auto status = static_cast<std::int32_t>(d.Status);
   if (status < 0 || status > 5)
     throw std::out_of_range("race status out of range: " + std::to_string(status));
-  d.Status = static_cast<PiggyRaceStatus>(status);
-  d.RaceId = Int(j, "race_id");
-  d.SecondsUntilStart = Int(j, "seconds_until_start");
-  d.SecondsUntilEnd = Int(j, "seconds_until_end");
-  d.SecondsUntilAutofill = Int(j, "seconds_until_autofill");
   return d;
 }
 
 json PiggyRaceServerData::ToJson() const {
-  json players = json::array();
-  for (const auto& p : OrderedPlayers) players.push_back(PlayerToJson(p));
-  return {{"player", Player ? PlayerToJson(*Player) : json(nullptr)},
-          {"ordered_players", players},
-          {"status", static_cast<std::int32_t>(Status)},
-          {"race_id", RaceId},
-          {"seconds_until_start", SecondsUntilStart},
-          {"seconds_until_end", SecondsUntilEnd},
-          {"seconds_until_autofill", SecondsUntilAutofill}};
+  json j;
+  online::rpc::to_json(j, *this);
+  if (!Player) j["player"] = nullptr;
+  return j;
 }
 
 PiggyRaceBackendManager::PiggyRaceBackendManager(online::INakamaServer& server,
@@ -145,18 +114,21 @@ std::string PiggyRaceBackendManager::GetQuorinCid() const {
 }
 
 json PiggyRaceBackendManager::BuildPiggyRaceSyncRequest() const {
-  return {{"current_race_bricks", m_TotalSpentBricks},
-          {"race_id", m_PiggyRaceCachedData ? m_PiggyRaceCachedData->RaceId : 0},
-          {"config_id", GetQuorinCid()},
-          {"utc_offset", m_UtcOffset ? m_UtcOffset() : 0},
-          {"player_score", 0}};
+  PiggyRaceSyncRequest request;
+  request.CurrentRaceBricks = m_TotalSpentBricks;
+  request.RaceId = m_PiggyRaceCachedData ? m_PiggyRaceCachedData->RaceId : 0;
+  request.ConfigId = GetQuorinCid();
+  request.UtcOffset = m_UtcOffset ? m_UtcOffset() : 0;
+  return Body(request);
 }
 
 std::optional<json> PiggyRaceBackendManager::BuildPiggyRaceEndRequest() const {
   if (!m_PiggyRaceCachedData) return std::nullopt;
-  return json{{"race_id", m_PiggyRaceCachedData->RaceId},
-              {"config_id", GetQuorinCid()},
-              {"utc_offset", m_UtcOffset ? m_UtcOffset() : 0}};
+  PiggyRaceEndRequest request;
+  request.RaceId = m_PiggyRaceCachedData->RaceId;
+  request.ConfigId = GetQuorinCid();
+  request.UtcOffset = m_UtcOffset ? m_UtcOffset() : 0;
+  return Body(request);
 }
 
 std::int32_t PiggyRaceBackendManager::DeviceUtcOffsetHours() {
@@ -191,7 +163,7 @@ void PiggyRaceBackendManager::JoinOrSync(const char* path, const char* what, Cal
   }
   // The developer configuration is pinned first; the race request follows only once it holds.
   m_NakamaServer.CallRpc(
-      DebugConfigPath, json{{"config_id", debug->Id}, {"config_json", debug->Json}}.dump(),
+      DebugConfigPath, Body(PiggyRaceDebugConfigRequest{debug->Id, debug->Json}).dump(),
       [this, alive, path, fail, onSucceed](const std::string&) {
         if (alive.expired()) return;
         SendJoinOrSync(path, fail, onSucceed);
@@ -265,7 +237,8 @@ void PiggyRaceBackendManager::EndRace(Callback onSucceed, Callback onFailed) {
 void PiggyRaceBackendManager::DebugForceEnd(Callback onEnded) {
   std::weak_ptr<bool> alive = m_Alive;
   m_NakamaServer.CallRpc(
-      DebugEndPath, json{{"race_id", m_PiggyRaceCachedData ? m_PiggyRaceCachedData->RaceId : 0}}.dump(),
+      DebugEndPath,
+      Body(PiggyRaceDebugEndRequest{m_PiggyRaceCachedData ? m_PiggyRaceCachedData->RaceId : 0}).dump(),
       [alive, onEnded](const std::string&) {
         if (alive.expired()) return;
         engine::log::Info("Piggy race: the server ended the race");

@@ -21,6 +21,7 @@
 #include "events/piggy_race/piggy_race_configuration.h"
 #include "events/piggy_race/piggy_race_data.h"
 #include "foundation/clock/date_time_provider.h"
+#include "online/rpc/nakama_http_json.h"
 
 namespace engine::prefs {
 class IPlayerPrefs;
@@ -84,7 +85,17 @@ struct PiggyRacePlayerData {
   std::int32_t Points = 0;
   // 1 for the leader.
   std::int32_t PositionInRanking = 0;
+
+  static constexpr auto kMembers = online::rpc::Members(
+      online::rpc::Member{"user_id", &PiggyRacePlayerData::UserId},
+      online::rpc::Member{"display_name", &PiggyRacePlayerData::DisplayName},
+      online::rpc::Member{"avatar_id", &PiggyRacePlayerData::AvatarId},
+      online::rpc::Member{"country_code", &PiggyRacePlayerData::CountryCode},
+      online::rpc::Member{"points", &PiggyRacePlayerData::Points},
+      online::rpc::Member{"position_in_ranking", &PiggyRacePlayerData::PositionInRanking});
 };
+inline void to_json(nlohmann::json& j, const PiggyRacePlayerData& r) { online::rpc::to_json(j, r); }
+inline void from_json(const nlohmann::json& j, PiggyRacePlayerData& r) { online::rpc::from_json(j, r); }
 
 // The server's view of the player's race; seconds count from the moment of the reply.
 struct PiggyRaceServerData {
@@ -96,10 +107,66 @@ struct PiggyRaceServerData {
   std::int32_t SecondsUntilEnd = 0;
   std::int32_t SecondsUntilAutofill = 0;
 
-  // Throws std::invalid_argument or a JSON error for a reply that is not one, std::out_of_range
-  // for a status outside the list.
+  // The status travels as its number.
+  static constexpr auto kMembers = online::rpc::Members(
+      online::rpc::Member{"player", &PiggyRaceServerData::Player},
+      online::rpc::Member{"ordered_players", &PiggyRaceServerData::OrderedPlayers},
+      online::rpc::Member{"status", &PiggyRaceServerData::Status},
+      online::rpc::Member{"race_id", &PiggyRaceServerData::RaceId},
+      online::rpc::Member{"seconds_until_start", &PiggyRaceServerData::SecondsUntilStart},
+      online::rpc::Member{"seconds_until_end", &PiggyRaceServerData::SecondsUntilEnd},
+      online::rpc::Member{"seconds_until_autofill", &PiggyRaceServerData::SecondsUntilAutofill});
+
+  // Throws std::invalid_argument (online::rpc::WrongFieldType for a mistyped member) or a JSON
+  // error for a reply that is not one, std::out_of_range for a status outside the list.
   static PiggyRaceServerData FromJson(const nlohmann::json& json);
+  // As the device keeps it: an unknown player is written as null.
   nlohmann::json ToJson() const;
+};
+
+// The requests' bodies.
+struct PiggyRaceSyncRequest {
+  std::int32_t CurrentRaceBricks = 0;
+  std::int32_t RaceId = 0;
+  std::string ConfigId;
+  std::int32_t UtcOffset = 0;
+  std::int32_t PlayerScore = 0;
+
+  static constexpr auto kMembers = online::rpc::Members(
+      online::rpc::Member{"current_race_bricks", &PiggyRaceSyncRequest::CurrentRaceBricks},
+      online::rpc::Member{"race_id", &PiggyRaceSyncRequest::RaceId},
+      online::rpc::Member{"config_id", &PiggyRaceSyncRequest::ConfigId},
+      online::rpc::Member{"utc_offset", &PiggyRaceSyncRequest::UtcOffset},
+      online::rpc::Member{"player_score", &PiggyRaceSyncRequest::PlayerScore});
+};
+
+struct PiggyRaceEndRequest {
+  std::int32_t RaceId = 0;
+  std::string ConfigId;
+  std::int32_t UtcOffset = 0;
+
+  static constexpr auto kMembers = online::rpc::Members(
+      online::rpc::Member{"race_id", &PiggyRaceEndRequest::RaceId},
+      online::rpc::Member{"config_id", &PiggyRaceEndRequest::ConfigId},
+      online::rpc::Member{"utc_offset", &PiggyRaceEndRequest::UtcOffset});
+};
+
+// Pins a developer configuration on the server.
+struct PiggyRaceDebugConfigRequest {
+  std::string ConfigId;
+  std::string ConfigJson;
+
+  static constexpr auto kMembers = online::rpc::Members(
+      online::rpc::Member{"config_id", &PiggyRaceDebugConfigRequest::ConfigId},
+      online::rpc::Member{"config_json", &PiggyRaceDebugConfigRequest::ConfigJson});
+};
+
+// Ends the known race early (developers).
+struct PiggyRaceDebugEndRequest {
+  std::int32_t RaceId = 0;
+
+  static constexpr auto kMembers =
+      online::rpc::Members(online::rpc::Member{"race_id", &PiggyRaceDebugEndRequest::RaceId});
 };
 
 // What the last answered end call said: whether that call claimed the prize (the server

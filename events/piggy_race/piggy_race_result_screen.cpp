@@ -16,7 +16,7 @@
 #include "engine/ui/ui_build.h"
 #include "events/champions_league/i_champions_league_manager.h"
 #include "events/piggy_race/null_piggy_race_manager.h"
-#include "events/piggy_race/piggy_race_views.h"
+#include "events/piggy_race/piggy_race_bowl.h"
 #include "foundation/ui/number_abbreviation.h"
 #include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"

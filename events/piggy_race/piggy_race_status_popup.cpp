@@ -17,6 +17,7 @@
 #include "events/framework/event_screen_widgets.h"
 #include "events/piggy_race/piggy_race_home_screens.h"
 #include "events/piggy_race/piggy_race_result_screen.h"
+#include "events/piggy_race/piggy_race_view_templates.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/number_abbreviation.h"
 #include "foundation/ui/ui_frame.h"

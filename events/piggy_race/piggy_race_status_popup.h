@@ -18,7 +18,9 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/object.h"
 #include "events/piggy_race/i_piggy_race_event_manager.h"
-#include "events/piggy_race/piggy_race_views.h"
+#include "events/piggy_race/piggy_race_bowl.h"
+#include "events/piggy_race/piggy_race_participant_view_animated.h"
+#include "events/piggy_race/piggy_race_tier_progress_element.h"
 #include "foundation/ui/localized_timer.h"
 #include "foundation/ui/ui_screen.h"
 

@@ -1,10 +1,22 @@
-#include "events/piggy_race/piggy_race_views.h"
+// The piggy race's track displays, built in code.
+#include "events/piggy_race/piggy_race_bowl.h"
+#include "events/piggy_race/piggy_race_construction_sequence_tier_progress_element.h"
+#include "events/piggy_race/piggy_race_participant_view.h"
+#include "events/piggy_race/piggy_race_participant_view_animated.h"
+#include "events/piggy_race/piggy_race_participant_view_auto_update_position.h"
+#include "events/piggy_race/piggy_race_progress_widget.h"
+#include "events/piggy_race/piggy_race_progress_widget_animation.h"
+#include "events/piggy_race/piggy_race_sounds.h"
+#include "events/piggy_race/piggy_race_tier_icon.h"
+#include "events/piggy_race/piggy_race_tier_progress_element.h"
+#include "events/piggy_race/piggy_race_view_templates.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/anim/ease.h"
 #include "engine/log/log.h"
+#include "engine/math/smooth_damp.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
@@ -16,6 +28,8 @@
 #include "foundation/ui/ui_frame.h"
 
 namespace events {
+
+using engine::SmoothDamp;
 
 namespace build = engine::ui::build;
 

@@ -1,12 +1,13 @@
 #pragma once
-// The template parts of the piggy race's tier bars (included by piggy_race_views.h).
+// The template parts of the piggy race's tier bars (included by piggy_race_tier_progress_element.h).
 
 #include <algorithm>
 
 #include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_build.h"
-#include "events/piggy_race/piggy_race_views.h"
+#include "events/piggy_race/piggy_race_tier_progress_element.h"
 
 namespace events {
 

@@ -1,4 +1,15 @@
-#include "foundation/ui/ui_helpers.h"
+// The small components and helpers that screens and scene objects attach or call.
+#include "foundation/ui/animation_curve_extensions.h"
+#include "foundation/ui/animator_trigger.h"
+#include "foundation/ui/awaker.h"
+#include "foundation/ui/button_listener.h"
+#include "foundation/ui/content_size_fitter_updater.h"
+#include "foundation/ui/direction_controls.h"
+#include "foundation/ui/force_ui_refresh.h"
+#include "foundation/ui/home_button.h"
+#include "foundation/ui/scale_animation.h"
+#include "foundation/ui/self_destroy.h"
+#include "foundation/ui/ui_tab.h"
 
 #include <algorithm>
 

@@ -88,9 +88,9 @@ LevelGenerator::~LevelGenerator() = default;
 
 void LevelGenerator::Inject(engine::di::Container& container) {
   m_Instantiator = &container;
-  m_Templates = container.TryResolve<LevelTemplates>();
-  m_ProgressionManager = container.TryResolve<IProgressionManager>();
-  m_Random = container.TryResolve<foundation::IRandomSource>();
+  m_Templates = &container.Resolve<LevelTemplates>();
+  m_ProgressionManager = &container.Resolve<IProgressionManager>();
+  m_Random = &container.Resolve<foundation::IRandomSource>();
   if (auto* settings = container.TryResolve<LevelGeneratorSettings>()) m_Settings = *settings;
 }
 

@@ -14,7 +14,12 @@
 #include "level/lane/obstacles.h"
 #include "level/rewards/bonus_level_chest.h"
 #include "level/visual/shader_track.h"
-#include "level/visual/visual_helpers.h"
+#include "level/visual/appear_disappear_tween.h"
+#include "level/visual/earth_spin_script.h"
+#include "level/visual/force_property_block.h"
+#include "level/visual/material_renderer.h"
+#include "level/visual/single_haptic.h"
+#include "level/visual/visual_feedback_group.h"
 #include "level/lane/spawn_multiplier_changer.h"
 #include "level/zoning/zoning.h"
 

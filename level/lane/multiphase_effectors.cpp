@@ -13,7 +13,7 @@
 #include "level/generation/authored_fields.h"
 #include "level/generation/level_design_elements.h"
 #include "level/lane/move_on_spline.h"
-#include "level/visual/visual_helpers.h"
+#include "level/visual/visual_feedback_group.h"
 
 namespace level {
 namespace {

@@ -37,11 +37,11 @@ const char* MarkerText(const home::IRewardConfig& config) {
 
 void EndLevelSequenceScreen::Inject(engine::di::Container& container) {
   if (m_ServicesSet) return;
-  m_Collector = container.TryResolve<IEndLevelSequenceRewardsCollector>();
-  m_GameplayRewards = container.TryResolve<ILevelRewards>();
-  m_Resources = container.TryResolve<home::IDioramaResourceCollection>();
-  m_Progression = container.TryResolve<IProgressionManager>();
-  m_Frame = container.TryResolve<foundation::UIFrame>();
+  m_Collector = &container.Resolve<IEndLevelSequenceRewardsCollector>();
+  m_GameplayRewards = &container.Resolve<ILevelRewards>();
+  m_Resources = &container.Resolve<home::IDioramaResourceCollection>();
+  m_Progression = &container.Resolve<IProgressionManager>();
+  m_Frame = &container.Resolve<foundation::UIFrame>();
 }
 
 void EndLevelSequenceScreen::SetServices(IEndLevelSequenceRewardsCollector* collector,

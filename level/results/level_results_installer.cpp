@@ -27,10 +27,10 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
         [](Container& c) {
           const auto* bonus = c.TryResolve<home::DioramaBonusCoinsConfig>();
           auto rewards = std::make_unique<GameplayRewardsManager>(
-              c.TryResolve<home::IDioramaResourceCollection>(), c.TryResolve<home::IDioramaProgress>(),
-              c.TryResolve<home::ICurrencyManager>(),
+              &c.Resolve<home::IDioramaResourceCollection>(), &c.Resolve<home::IDioramaProgress>(),
+              &c.Resolve<home::ICurrencyManager>(),
               bonus ? *bonus : home::DioramaBonusCoinsConfig{});
-          rewards->SetEconomyTracking(c.TryResolve<foundation::IEconomyTracking>());
+          rewards->SetEconomyTracking(&c.Resolve<foundation::IEconomyTracking>());
           return rewards;
         });
   }
@@ -42,8 +42,8 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
           online::IMatchMaker* matches = c.TryResolve<online::IMatchMaker>();
           auto collector = std::make_unique<EndNewLevelSequenceRewardsCollector>(
               remote ? remote->GetItemOrDefault<EndLevelSequenceConfig>() : EndLevelSequenceConfig{},
-              c.TryResolve<home::IRewardsManager>(), c.TryResolve<ILevelRewards>(),
-              c.TryResolve<foundation::IRandomSource>(), [matches] {
+              &c.Resolve<home::IRewardsManager>(), &c.Resolve<ILevelRewards>(),
+              &c.Resolve<foundation::IRandomSource>(), [matches] {
                 if (!matches) return true;
                 const GameMode mode = matches->CurrentMatch().GameMode;
                 return mode != GameMode::Multifaction && mode != GameMode::Bonus;
@@ -58,12 +58,12 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
   if (!c.HasBinding<ILevelScreens>()) {
     c.Bind<ILevelScreens>().FromMethod([](Container& c) {
       engine::SceneManager* scenes = c.TryResolve<engine::SceneManager>();
-      const IProgressionManager* progression = c.TryResolve<IProgressionManager>();
+      const IProgressionManager* progression = &c.Resolve<IProgressionManager>();
       auto generator = [scenes]() -> const LevelGenerator* {
         return scenes ? scenes->FindObjectOfType<LevelGenerator>() : nullptr;
       };
       auto screens = std::make_unique<LevelScreens>(
-          c.TryResolve<foundation::UIFrame>(),
+          &c.Resolve<foundation::UIFrame>(),
           [generator] {
             const LevelGenerator* level = generator();
             return level && level->IsBonusLevel();

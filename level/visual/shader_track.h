@@ -19,7 +19,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/scene/component.h"
-#include "level/visual/visual_helpers.h"
+#include "level/visual/material_renderer.h"
 
 namespace level {
 

@@ -1,4 +1,13 @@
-#include "level/visual/visual_helpers.h"
+// The small components and assets designers attach to level and cannon templates.
+#include "level/visual/appear_disappear_tween.h"
+#include "level/visual/earth_spin_script.h"
+#include "level/visual/force_property_block.h"
+#include "level/visual/material_renderer.h"
+#include "level/visual/material_switcher.h"
+#include "level/visual/multiplier_visual_config.h"
+#include "level/visual/single_haptic.h"
+#include "level/visual/transform_shuffle.h"
+#include "level/visual/visual_feedback_group.h"
 
 #include <algorithm>
 #include <cmath>

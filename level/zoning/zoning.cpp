@@ -11,7 +11,7 @@
 #include "foundation/utils/random_source.h"
 #include "level/generation/authored_fields.h"
 #include "level/i_progression_manager.h"
-#include "level/visual/visual_helpers.h"
+#include "level/visual/material_renderer.h"
 
 namespace level {
 namespace {

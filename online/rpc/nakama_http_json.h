@@ -2,7 +2,8 @@
 // JSON rules of the game server's protocol records, shared by the client and the local server:
 //   - an unset optional (text, number, flag, record) is left out; a set one is written;
 //   - a list is always written, an empty one as "[]"; a map as an object ("{}" when empty);
-//   - an enumeration is written as its name ("RETREATED") and read from its name or number;
+//   - an enumeration is written as its name ("RETREATED") and read from its name or number; one
+//     without names (no EnumNames) travels as its number;
 //   - on reading, missing keys (and null) leave the field at its default and unknown keys are
 //     ignored; a key whose value has the wrong JSON type (a number for text, text for a list, a
 //     number out of the field's range) throws WrongFieldType, so that a request is refused as
@@ -101,6 +102,8 @@ template <class T>
 void PutValue(nlohmann::json& out, const T& value) {
   if constexpr (NamedEnum<T>) {
     out = std::string(EnumName(value));
+  } else if constexpr (std::is_enum_v<T>) {
+    out = static_cast<std::underlying_type_t<T>>(value);
   } else {
     out = value;  // numbers, flags, text and records with their own to_json
   }
@@ -167,6 +170,9 @@ void GetValue(const nlohmann::json& in, T& value) {
     // An unknown name or number of the right kind leaves the default (a newer peer's value).
     if (!in.is_string() && !in.is_number_integer()) WrongType(in, "a name or a number");
     if (auto parsed = EnumFromJson<T>(in)) value = *parsed;
+  } else if constexpr (std::is_enum_v<T>) {
+    // Any number of its range: whether it is one of the values is the record's to check.
+    value = static_cast<T>(IntegerOf<std::underlying_type_t<T>>(in));
   } else if constexpr (std::is_same_v<T, bool>) {
     if (!in.is_boolean()) WrongType(in, "a flag");
     value = in.get<bool>();

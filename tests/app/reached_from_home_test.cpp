@@ -18,7 +18,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
-#include "foundation/ui/ui_helpers.h"
+#include "foundation/ui/ui_tab.h"
 #include "home/main_menu_screen.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"

@@ -1,4 +1,5 @@
 #include <memory>
+#include <typeindex>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "foundation/utils/random_source.h"
 #include "home/i_card_unlock_service.h"
 #include "home/i_diorama_progress.h"
+#include "tests/support/fake_economy.h"
+#include "tests/support/fake_progression.h"
 
 namespace collection {
 namespace {
@@ -22,6 +25,9 @@ TEST(ArmoryInstallerTest, SceneGetsTheShippedCollection) {
   c.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
   c.BindInstance<engine::prefs::IPlayerPrefs>(std::make_unique<engine::prefs::MemoryPlayerPrefs>());
   c.BindInstance<foundation::IRandomSource>(std::make_unique<foundation::StdRandomSource>(3));
+  c.BindInstance<home::ICurrencyManager>(std::make_unique<test_support::FakeWallet>());
+  c.BindInstance<level::IProgressionManager>(std::make_unique<test_support::FakeProgression>());
+  c.BindInstance<home::IRewardsManager>(std::make_unique<test_support::FakeRewards>());
   auto record = std::make_unique<SerializableArmory>();
   record->InitFromDefaults();
   SerializableArmory& saved = *record;
@@ -58,6 +64,10 @@ TEST(ArmoryInstallerTest, BaseProgressUnlocksAndTheBaseRewardUnlocksThroughTheCo
   c.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
   c.BindInstance<engine::prefs::IPlayerPrefs>(std::make_unique<engine::prefs::MemoryPlayerPrefs>());
   c.BindInstance<foundation::IRandomSource>(std::make_unique<foundation::StdRandomSource>(3));
+  c.BindInstance<home::ICurrencyManager>(std::make_unique<test_support::FakeWallet>());
+  c.BindInstance<level::IProgressionManager>(std::make_unique<test_support::FakeProgression>());
+  test_support::FakeRewards rewards;
+  c.BindInstance<home::IRewardsManager>(rewards);
   auto base = std::make_unique<Base>();
   Base& progress = *base;
   c.BindInstance<home::IDioramaProgress>(std::move(base));
@@ -75,6 +85,13 @@ TEST(ArmoryInstallerTest, BaseProgressUnlocksAndTheBaseRewardUnlocksThroughTheCo
   EXPECT_FALSE(unlocks.IsCardUnlocked(7));
   unlocks.UnlockCard(7, home::ECardUnlockReason::Purchased);
   EXPECT_TRUE(armory.IsCardUnlocked(7));
+
+  // A card given as a reward unlocks through the provider the collection added.
+  ASSERT_EQ(rewards.providers.size(), 1u);
+  EXPECT_EQ(rewards.providers[0]->DataType(), std::type_index(typeid(home::UnlockCardRewardConfig)));
+  EXPECT_FALSE(armory.IsCardUnlocked(6));
+  rewards.providers[0]->GiveReward(home::UnlockCardRewardConfig(6), home::EGameLocation::Shop, 1);
+  EXPECT_TRUE(armory.IsCardUnlocked(6));
   c.Dispose();
 }
 

@@ -36,7 +36,8 @@
 #include "level/progression/exotic_level_manager.h"
 #include "level/transit/player_transporter.h"
 #include "level/visual/shader_track.h"
-#include "level/visual/visual_helpers.h"
+#include "level/visual/material_renderer.h"
+#include "level/visual/multiplier_visual_config.h"
 #include "level/zoning/zoning.h"
 #include "tests/support/fake_progression.h"
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "collection/card_unlock_reward_provider.h"
 #include "engine/log/log.h"
 #include "foundation/save/player_data.h"
 #include "foundation/tracking/i_economy_tracking.h"
@@ -16,6 +17,7 @@
 #include "home/rewards_manager.h"
 #include "home/stars_manager.h"
 #include "online/i_player_shield_manager.h"
+#include "online/shields_reward_provider.h"
 
 namespace home {
 namespace {
@@ -175,8 +177,8 @@ struct RewardsFixture : ::testing::Test {
     engine::log::SetConsoleEnabled(false);
     rewards.AddProvider(std::make_unique<CoinsRewardProvider>(coins));
     rewards.AddProvider(std::make_unique<StarsRewardProvider>(stars));
-    rewards.AddProvider(std::make_unique<ShieldsRewardProvider>(shields));
-    rewards.AddProvider(std::make_unique<UnlockCardRewardProvider>(cards));
+    rewards.AddProvider(std::make_unique<online::ShieldsRewardProvider>(shields));
+    rewards.AddProvider(std::make_unique<collection::UnlockCardRewardProvider>(cards));
   }
   InMemoryCurrencyManager coins{0};
   FakeStars stars;

@@ -50,13 +50,16 @@ constexpr std::array kFolders{
 };
 
 // Enums and plain records that other subsystems may include, beside the `i_` headers.
-constexpr std::array<std::string_view, 6> kInterfaceHeaders{
+constexpr std::array<std::string_view, 7> kInterfaceHeaders{
     "battle/core/unit_types.h",
     "collection/card_type.h",
     "collection/mob_quorin_tune_override_parameters.h",
     "level/game_mode.h",
     "level/game_phase.h",
     "online/match.h",
+    // The protocol records' JSON rules: the league's and the piggy race's records declare
+    // their members with them.
+    "online/rpc/nakama_http_json.h",
 };
 
 std::optional<Folder> FolderOf(std::string_view path) {

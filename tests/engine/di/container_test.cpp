@@ -163,6 +163,76 @@ TEST(DiContainer, ErrorsNameTheType) {
   EXPECT_NO_THROW(e.Resolve<IRepo>());
 }
 
+// Needs the repository at initialisation, as a manager that adds its providers there.
+struct InitNeedsRepo : engine::di::IInitializable {
+  explicit InitNeedsRepo(Container& c) : container(c) {}
+  void Initialize() override { container.Resolve<IRepo>(); }
+  Container& container;
+};
+
+struct RepoUsingInstaller : engine::di::Installer {
+  void InstallBindings(Container& c) override { c.Resolve<IRepo>(); }
+};
+
+TEST(DiContainer, AMissingRequiredBindingNamesTheTypeAndTheAskerAndIsRemembered) {
+  const std::string repo = engine::di::TypeName<IRepo>();
+  {
+    // Asked by a binding under construction, from a child: the asker is the binding, and the
+    // message is one error, not a chain of the bindings being built.
+    Container parent;
+    auto child = parent.CreateChild();
+    child->Bind<Consumer>();
+    try {
+      child->Resolve<Consumer>();
+      FAIL() << "expected MissingBindingError";
+    } catch (const engine::di::MissingBindingError& e) {
+      EXPECT_EQ(e.Type(), repo);
+      EXPECT_EQ(e.Asker(), engine::di::TypeName<Consumer>());
+      EXPECT_EQ(std::string(e.what()),
+                "no binding for " + repo + ", required by " + engine::di::TypeName<Consumer>());
+    }
+    ASSERT_NE(child->FirstMissingBinding(), nullptr);
+    EXPECT_EQ(child->FirstMissingBinding()->Type(), repo);
+    EXPECT_EQ(parent.FirstMissingBinding(), nullptr);
+  }
+  {
+    // An installer that resolves while it binds.
+    Container c;
+    EXPECT_THROW(c.Install<RepoUsingInstaller>(), engine::di::MissingBindingError);
+    ASSERT_NE(c.FirstMissingBinding(), nullptr);
+    EXPECT_EQ(c.FirstMissingBinding()->Asker(), engine::di::TypeName<RepoUsingInstaller>());
+  }
+  {
+    // Initialize is guarded (logged, the others go on), yet the miss is remembered; an
+    // optional look-up before it is not.
+    engine::log::Capture log;
+    Container c;
+    EXPECT_EQ(c.TryResolve<IRepo>(), nullptr);
+    EXPECT_EQ(c.FirstMissingBinding(), nullptr);
+    c.Bind<InitNeedsRepo>();
+    c.Initialize();
+    EXPECT_TRUE(log.Contains("no binding for " + repo));
+    ASSERT_NE(c.FirstMissingBinding(), nullptr);
+    EXPECT_EQ(c.FirstMissingBinding()->Asker(), engine::di::TypeName<InitNeedsRepo>());
+    // Asked from outside the container's own work: nobody to name.
+    EXPECT_THROW(c.Resolve<IGreeter>(), engine::di::MissingBindingError);
+    try {
+      c.Resolve<IGreeter>();
+    } catch (const engine::di::MissingBindingError& e) {
+      EXPECT_EQ(e.Asker(), "");
+    }
+    EXPECT_EQ(c.FirstMissingBinding()->Type(), repo);
+  }
+  {
+    // Unbind drops a binding without a replacement.
+    Container c;
+    c.Bind<IRepo>().To<Repo>();
+    c.Unbind<IRepo>();
+    EXPECT_FALSE(c.HasBinding<IRepo>());
+    EXPECT_THROW(c.Resolve<IRepo>(), engine::di::MissingBindingError);
+  }
+}
+
 TEST(DiContainer, FromResolveAddsAContractToAnExistingInstance) {
   Journal journal;
   Container c;

@@ -14,7 +14,7 @@
 #include "foundation/ui/ui_clips.h"
 #include "foundation/ui/number_abbreviation.h"
 #include "events/piggy_race/piggy_race_result_screen.h"
-#include "events/piggy_race/piggy_race_views.h"
+#include "events/piggy_race/piggy_race_bowl.h"
 #include "piggy_race_screen_fixture.h"
 
 namespace events {

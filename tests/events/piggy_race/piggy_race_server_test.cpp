@@ -370,6 +370,7 @@ TEST_F(ServerRace, MatchmakingWaitsAndARaceEndedMeanwhileIsDropped) {
 // The transport itself, over a server whose calls answer at once.
 struct RpcServer final : online::INakamaServer {
   std::vector<std::pair<std::string, nlohmann::json>> calls;
+  std::vector<std::string> bodies;  // as sent
   std::deque<std::string> answers;
   online::NakamaLog log;
   std::string DeviceId() const override { return "dev"; }
@@ -385,6 +386,7 @@ struct RpcServer final : online::INakamaServer {
   void CallRpc(const std::string& path, const std::string& body, std::function<void(const std::string&)> ok,
                OnError error) override {
     calls.emplace_back(path, nlohmann::json::parse(body));
+    bodies.push_back(body);
     if (answers.empty()) {
       error(std::make_exception_ptr(std::runtime_error("offline")));
       return;
@@ -516,6 +518,33 @@ TEST(PiggyRaceBackendManager, TheDebugConfigurationOnlyFromADevelopersAsset) {
 
 // The developer's early end asks the server to end the race the device knows, then hands over
 // to the caller (the race's manager syncs there); a refusal is only logged.
+TEST(PiggyRaceBackendManager, TheRequestsBodiesKeepTheirText) {
+  engine::log::SetConsoleEnabled(false);
+  RpcServer server;
+  engine::prefs::MemoryPlayerPrefs prefs;
+  PiggyRaceBackendManager backend(server, prefs, [] { return std::string("cfg"); }, [] { return -3; });
+  backend.SetTotalSpentBricks(1200);
+  server.answers.push_back(R"({"data": {"status": 4, "race_id": 12}})");
+  backend.SyncRace(nullptr, nullptr);
+  server.answers.push_back(R"({"data": {"status": 5, "race_id": 12}, "claimed": true})");
+  backend.EndRace(nullptr, nullptr);
+  server.answers.push_back(R"({})");
+  backend.DebugForceEnd(nullptr);
+  EXPECT_EQ(server.bodies, (std::vector<std::string>{
+                               R"({"config_id":"cfg","current_race_bricks":1200,"player_score":0,"race_id":0,"utc_offset":-3})",
+                               R"({"config_id":"cfg","race_id":12,"utc_offset":-3})",
+                               R"({"race_id":12})"}));
+
+  // A developer configuration is pinned before the race request.
+  RpcServer pinned;
+  PiggyRaceBackendManager debug(pinned, prefs, [] { return std::string("cfg"); }, [] { return 0; },
+                                [] { return PiggyRaceDebugConfig{"dbg-id", R"({"a":1})"}; });
+  pinned.answers.push_back(R"({})");
+  debug.JoinRace(nullptr, nullptr);
+  ASSERT_FALSE(pinned.bodies.empty());
+  EXPECT_EQ(pinned.bodies.front(), R"({"config_id":"dbg-id","config_json":"{\"a\":1}"})");
+}
+
 TEST(PiggyRaceBackendManager, TheDevelopersEarlyEndNamesTheKnownRace) {
   engine::log::SetConsoleEnabled(false);
   RpcServer server;

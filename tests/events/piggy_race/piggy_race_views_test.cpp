@@ -14,7 +14,12 @@
 #include "events/piggy_race/piggy_race_home_screens.h"
 #include "events/piggy_race/piggy_race_result_screen.h"
 #include "events/piggy_race/piggy_race_status_popup.h"
-#include "events/piggy_race/piggy_race_views.h"
+#include "events/piggy_race/piggy_race_bowl.h"
+#include "events/piggy_race/piggy_race_participant_view_animated.h"
+#include "events/piggy_race/piggy_race_progress_widget.h"
+#include "events/piggy_race/piggy_race_progress_widget_animation.h"
+#include "events/piggy_race/piggy_race_tier_icon.h"
+#include "events/piggy_race/piggy_race_view_templates.h"
 #include "piggy_race_screen_fixture.h"
 
 namespace events {

@@ -14,7 +14,7 @@
 #include "level/generation/level_design_elements.h"
 #include "level/generation/level_templates.h"
 #include "level/lane/multiphase_effectors.h"
-#include "level/visual/visual_helpers.h"
+#include "level/visual/visual_feedback_group.h"
 
 namespace level {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/scene/transform.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/settings/general_settings.h"
-#include "level/visual/visual_helpers.h"
+#include "level/visual/material_renderer.h"
 #include "level/zoning/zoning.h"
 #include "level/zoning/zoning_scene.h"
 #include "tests/level/states/states_fixture.h"

@@ -7,7 +7,12 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "foundation/utils/random_source.h"
-#include "level/visual/visual_helpers.h"
+#include "level/visual/appear_disappear_tween.h"
+#include "level/visual/force_property_block.h"
+#include "level/visual/material_renderer.h"
+#include "level/visual/multiplier_visual_config.h"
+#include "level/visual/single_haptic.h"
+#include "level/visual/transform_shuffle.h"
 
 namespace level {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "foundation/settings/general_settings.h"
-#include "level/visual/visual_helpers.h"
+#include "level/visual/material_renderer.h"
 #include "level/zoning/zoning.h"
 
 namespace level {

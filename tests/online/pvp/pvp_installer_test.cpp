@@ -11,6 +11,7 @@
 #include "foundation/utils/random_source.h"
 #include "online/i_true_pvp_manager.h"
 #include "online/pvp_installer.h"
+#include "tests/support/fake_economy.h"
 
 namespace online {
 namespace {
@@ -50,6 +51,8 @@ TEST(PvpInstaller, AttackPricesFollowTheChampionsLeaguesCurrentLeague) {
   c.BindInstance<foundation::IRemoteConfigReader>(remote);
   c.BindInstance<foundation::IRandomSource>(random);
   c.BindInstance<events::IChampionsLeagueManager>(league);
+  test_support::FakeRewards rewards;
+  c.BindInstance<home::IRewardsManager>(rewards);
   c.Install<PvpInstaller>("cfg-1", "user-1");
   c.Initialize();
   ITruePvpManager& pvp = c.Resolve<ITruePvpManager>();

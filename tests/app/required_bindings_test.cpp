@@ -1,0 +1,59 @@
+// A collaborator the game cannot work without, missing from the composition root, refuses the
+// start with one error naming it and who asked, instead of a game that plays on and quietly
+// drops what the collaborator would have done (a level's coins, a base's stars).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/game_flow_manager.h"
+#include "app/game_host.h"
+#include "engine/di/container.h"
+#include "engine/log/log.h"
+#include "home/i_currency_manager.h"
+#include "home/i_stars_manager.h"
+#include "level/i_progression_manager.h"
+#include "tests/support/fresh_folder.h"
+
+namespace {
+
+struct RemovedBinding {
+  const char* name;
+  std::string type;
+  std::function<void(engine::di::Container&)> remove;
+};
+
+TEST(RequiredBindings, AMissingRequiredBindingRefusesTheStartNamingIt) {
+  const RemovedBinding cases[] = {
+      {"coins", engine::di::TypeName<home::ICurrencyManager>(),
+       [](engine::di::Container& c) { c.Unbind<home::ICurrencyManager>(); }},
+      {"stars", engine::di::TypeName<home::IStarsManager>(),
+       [](engine::di::Container& c) { c.Unbind<home::IStarsManager>(); }},
+      {"progression", engine::di::TypeName<level::IProgressionManager>(),
+       [](engine::di::Container& c) { c.Unbind<level::IProgressionManager>(); }},
+  };
+  for (const RemovedBinding& removed : cases) {
+    SCOPED_TRACE(removed.name);
+    engine::log::Capture log;
+    app::GameOptions options;
+    options.dataDir = test_support::FreshFolder(std::string("required_") + removed.name).string();
+    options.configFile = "no-such-remote-config.json";
+    options.seed = 1;
+    app::StandInSettings standIns;
+    standIns.beforeProjectStarts = removed.remove;
+    app::GameHost host(options, standIns);
+    // Refused at boot, or once the scenes that need it are built: either way before a level
+    // is played.
+    if (host.Boot()) {
+      for (int i = 0; i < 600 && host.StartError().empty(); ++i) {
+        host.Loop().Frame(app::GameHost::kFixedFrameDt);
+      }
+      EXPECT_TRUE(host.Loop().QuitRequested());
+    }
+    EXPECT_EQ(host.StartError().rfind("no binding for " + removed.type + ", required by ", 0), 0u)
+        << host.StartError();
+    EXPECT_EQ(log.Count("the game cannot start"), 1u);
+  }
+}
+
+}  // namespace
