@@ -51,6 +51,10 @@ class MobBridgePool : public GameControllerPool<MobBridge> {
 
  protected:
   void InitializeEntity(MobBridge& entity) override;
+  // A mob body released by a trim holds its physics slot for the body made in its place.
+  void InitializeInPlace(MobBridge& entity, Left left) override;
+  Left Release(MobBridge& entity) override;
+  void ForgetReleased(Left left) override;
 
  private:
   GameControllerBridge* m_Bridge;
@@ -105,6 +109,10 @@ class GameControllerBridge : public engine::Component,
   void UnloadUnitAnimationsAndResetUnitDatas();
   void ResetPool();
   void Reset();
+  // The level is over (the game is back home): the idle mob bodies beyond the pool's first
+  // fill are destroyed, so that what a level's peak made does not stay for the rest of the
+  // session. The champion pool holds one body or two and is left alone.
+  void ReleaseIdleBodies();
   void InitializeMovementController();
 
   // IGameControllerBridge
@@ -164,6 +172,7 @@ class GameControllerBridge : public engine::Component,
   const level::ICameraManager* m_CameraManager;
   level::IGameEventsDispatcher* m_GameEventsDispatcher;
   engine::EventToken m_StartChunkToken = 0;
+  engine::EventToken m_PhaseToken = 0;
   const engine::Transform* m_PlayerLine = nullptr;
   const IPlayerContainer* m_PlayerContainer = nullptr;
   IChunkActivation* m_ChunkActivation = nullptr;

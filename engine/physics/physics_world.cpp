@@ -91,6 +91,18 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     slot = static_cast<std::uint32_t>(m_Bodies.size());
     m_Bodies.emplace_back();
   }
+  return InitBody(slot, def);
+}
+
+BodyId PhysicsWorld::CreateBodyInHeldSlot(const BodyDef& def, std::uint32_t slot) {
+  if (slot >= m_Bodies.size() || !m_Bodies[slot].held) {
+    log::Error("PhysicsWorld::CreateBodyInHeldSlot: slot {} is not held", slot);
+    return CreateBody(def);
+  }
+  return InitBody(slot, def);
+}
+
+BodyId PhysicsWorld::InitBody(std::uint32_t slot, const BodyDef& def) {
   Body& b = m_Bodies[slot];
   const std::uint32_t generation = b.generation + 1 == 0 ? 1 : b.generation + 1;
   b = Body{};
@@ -127,6 +139,25 @@ void PhysicsWorld::DestroyBody(BodyId id) {
   b->enabled = false;
   m_FreeSlots.push_back(id.index);
   --m_LiveCount;
+}
+
+std::uint32_t PhysicsWorld::DestroyBodyHoldingSlot(BodyId id) {
+  Body* b = Find(id, "DestroyBodyHoldingSlot");
+  if (!b) return kNoSlot;
+  b->alive = false;
+  b->enabled = false;
+  b->held = true;
+  --m_LiveCount;
+  return id.index;
+}
+
+void PhysicsWorld::ReleaseHeldSlot(std::uint32_t slot) {
+  if (slot >= m_Bodies.size() || !m_Bodies[slot].held) {
+    log::Error("PhysicsWorld::ReleaseHeldSlot: slot {} is not held", slot);
+    return;
+  }
+  m_Bodies[slot].held = false;
+  m_FreeSlots.push_back(slot);
 }
 
 bool PhysicsWorld::IsValid(BodyId id) const {
