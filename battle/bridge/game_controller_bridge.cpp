@@ -66,6 +66,7 @@ void GameControllerBridge::Awake() {
         m_GameEventsDispatcher->OnStartChunk.Add([this](level::LevelChunk* c) { OnChunkStarted(c); });
     m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add([this](level::GamePhase phase) {
       if (phase == level::GamePhase::MAIN_MENU) ReleaseIdleBodies();
+      if (phase == level::GamePhase::GAME) PrepareForPlay();
     });
   }
 }
@@ -289,7 +290,16 @@ void GameControllerBridge::ResetPool() {
 }
 
 void GameControllerBridge::ReleaseIdleBodies() {
+  // The stock made for the level goes with the idle bodies.
   if (m_MobBridgePool) m_MobBridgePool->Trim(MobBridgePool::kInitialEntities);
+  // No unit is left to be copied by a gate: what the level's units touched is forgotten.
+  m_Controller->ClearMemoryCollisions();
+}
+
+void GameControllerBridge::PrepareForPlay() {
+  const auto count = static_cast<std::size_t>(std::max(m_LevelPoolStock, 0));
+  if (m_MobBridgePool) m_MobBridgePool->Stock(count);
+  m_Controller->ReserveTouchMemories(count);
 }
 
 void GameControllerBridge::Reset() {

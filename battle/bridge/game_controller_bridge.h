@@ -75,6 +75,10 @@ class GameControllerBridge : public engine::Component,
   MobDefinition m_AllyNormalUnitDefinition, m_AllyGiantUnitDefinition, m_AllyStrongerUnitDefinition,
       m_EnemyNormalUnitDefinition, m_EnemyGiantUnitDefinition, m_ZombieUnitDefinition;
   int m_MaxUnitLimit = 1500;
+  // Mob objects (and touch memories) made ahead when a level starts to play, its GAME phase,
+  // so that its crowd grows without allocating inside its frames; the objects are given back
+  // with the idle bodies at home.
+  int m_LevelPoolStock = 512;
   // Makes one mob body (the mob template) under the pool's object; the default builds an
   // object with a MobBridge and its sprite visual.
   MobBridgePool::Instantiator m_MobTemplate;
@@ -110,9 +114,12 @@ class GameControllerBridge : public engine::Component,
   void ResetPool();
   void Reset();
   // The level is over (the game is back home): the idle mob bodies beyond the pool's first
-  // fill are destroyed, so that what a level's peak made does not stay for the rest of the
-  // session. The champion pool holds one body or two and is left alone.
+  // fill and the pool's stock are destroyed, so that what a level's peak made does not stay
+  // for the rest of the session. The champion pool holds a body or two and is left alone.
   void ReleaseIdleBodies();
+  // The level starts to play: the mob pool's stock and the spare touch memories are made
+  // (m_LevelPoolStock of each), so the crowd grows without allocating inside the frames.
+  void PrepareForPlay();
   void InitializeMovementController();
 
   // IGameControllerBridge

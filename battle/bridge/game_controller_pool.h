@@ -118,6 +118,22 @@ class GameControllerPool {
     ++m_IdleCount;
   }
 
+  // Makes objects ahead of need until the idle entities and the stock are `count`: kept aside
+  // inactive, outside the queue, and only built (not yet initialized), they stand in for the
+  // entities the queue would make, so a level's frames make no objects while its crowd grows.
+  // The queue's order and what an entity is given when it is made do not change.
+  void Stock(std::size_t count) {
+    engine::GameObject* parent = m_Parent.Get();
+    if (!parent || !m_Instantiator) return;
+    while (m_IdleCount + m_Stock.size() < count) {
+      T* entity = m_Instantiator(parent->GetTransform());
+      if (!entity) return;
+      entity->GetGameObject().SetActive(false);
+      m_Stock.push_back(entity);
+    }
+  }
+  std::size_t StockCount() const { return m_Stock.size(); }
+
   // Destroys the idle entities beyond the `keep` oldest places of the queue; entities in use
   // are their owner's business. What a level's busiest moment made is given back this way.
   // Each destroyed entity leaves its place in the queue (with what Release kept of it), and a
@@ -136,6 +152,7 @@ class GameControllerPool {
       idle.left = Release(*e);
       m_Scenes->Destroy(&e->GetGameObject());
     });
+    DestroyStock();
   }
 
   // Destroys the idle entities; entities in use are their owner's business.
@@ -149,6 +166,7 @@ class GameControllerPool {
     });
     m_PooledEntities.clear();
     m_IdleCount = 0;
+    DestroyStock();
   }
 
   void Dispose() {
@@ -156,6 +174,7 @@ class GameControllerPool {
     m_Disposed = true;
     DisposeInternal();
     m_PooledEntities.clear();
+    m_Stock.clear();
     m_IdleCount = 0;
     if (engine::GameObject* parent = m_Parent.Get()) m_Scenes->Destroy(parent);
   }
@@ -188,7 +207,16 @@ class GameControllerPool {
       engine::log::Error("A disposed pool was asked for an entity");
       return nullptr;
     }
-    T* entity = m_Instantiator ? m_Instantiator(parent->GetTransform()) : nullptr;
+    T* entity = nullptr;
+    while (!m_Stock.empty() && !entity) {
+      entity = m_Stock.front().Get();
+      m_Stock.pop_front();
+    }
+    if (entity) {
+      entity->GetGameObject().SetActive(true);
+    } else if (m_Instantiator) {
+      entity = m_Instantiator(parent->GetTransform());
+    }
     if (!entity) {
       engine::log::Error("The pool's instantiator made no entity");
       return nullptr;
@@ -202,9 +230,17 @@ class GameControllerPool {
     return entity;
   }
 
+  void DestroyStock() {
+    while (!m_Stock.empty()) {
+      if (T* e = m_Stock.front().Get()) m_Scenes->Destroy(&e->GetGameObject());
+      m_Stock.pop_front();
+    }
+  }
+
   engine::SceneManager* m_Scenes;
   Instantiator m_Instantiator;
   RingQueue<Idle> m_PooledEntities;
+  RingQueue<engine::Handle<T>> m_Stock;  // built ahead, oldest first
   std::size_t m_IdleCount = 0;
   engine::Handle<engine::GameObject> m_Parent;
   int m_Created = 0;

@@ -479,7 +479,7 @@ void GameController::CarryOutNonAttackableTouch(const TriggerCollision& touch) {
     parameters.DefaultDirection = unit->Movement->DefaultDirection;
     parameters.UnitTeam = unit->TeamId;
     parameters.UnitType = unit->Type;
-    parameters.Boosts = std::shared_ptr<const std::vector<MovementOpti::Boost>>(
+    parameters.Boosts = std::shared_ptr<const std::pmr::vector<MovementOpti::Boost>>(
         unit->Movement, &unit->Movement->Boosts);
     gate->second->Bridge->OnUnitTouch(parameters);
   } else if (auto obstacle = m_ObstaclesPerEntityId.find(owner);

@@ -404,9 +404,39 @@ TEST_F(BridgeTest, BackHomeTheIdleBodiesBeyondTheFirstFillAreDestroyed) {
   EXPECT_EQ(bridge->MobPool().IdleCount(), 0u);
 }
 
+TEST_F(BridgeTest, APlayStartsWithObjectsBuiltAheadThatHomeGivesBack) {
+  bridge->m_LevelPoolStock = 30;
+  dispatcher.SetPhase(level::GamePhase::GAME);
+  loop.Frame(0.02f);
+  EXPECT_EQ(bridge->MobPool().StockCount(), 20u);  // with the ten idle bodies, thirty
+  const std::size_t objects = loop.Scenes().ObjectCount();
+  const int created = bridge->MobPool().CreatedCount();
+  std::vector<int> ids;
+  for (int i = 0; i < 30; ++i) ids.push_back(SpawnAlly(static_cast<float>(i), 0));
+  loop.Frame(0.02f);
+  EXPECT_EQ(loop.Scenes().ObjectCount(), objects) << "a spawn built an object";
+  EXPECT_EQ(bridge->MobPool().CreatedCount(), created + 20);
+  EXPECT_EQ(bridge->MobPool().StockCount(), 0u);
+  for (int id : ids) ASSERT_NE(BodyOf(id), nullptr);
+  EXPECT_TRUE(world.IsValid(BodyOf(ids.back())->Body()));
+
+  // Back home with bodies in stock: they go with the idle bodies beyond the first fill.
+  allies->DisableDeathTheatrics = true;
+  for (int id : ids) controller.DespawnUnit(id);
+  loop.Frame(0.02f);
+  bridge->m_LevelPoolStock = 50;
+  dispatcher.SetPhase(level::GamePhase::GAME);
+  dispatcher.SetPhase(level::GamePhase::MAIN_MENU);
+  loop.Frame(0.02f);
+  EXPECT_EQ(bridge->MobPool().StockCount(), 0u);
+  EXPECT_EQ(bridge->MobPool().Parent()->GetTransform().ChildCount(),
+            MobBridgePool::kInitialEntities);
+}
+
 // The same fight after the same history, once with the pool kept whole and once trimmed back
-// home: the trimmed pool makes its bodies again in the order and the physics slots the kept
-// one hands its idle bodies out in, so the fight plays the same to the last position.
+// home and stocked for the next play: the trimmed pool makes its bodies again in the order and
+// the physics slots the kept one hands its idle bodies out in, so the fight plays the same to
+// the last position.
 TEST(BridgeFight, PlaysTheSameAfterATrimAsWithThePoolKeptWhole) {
   struct Rig : BridgeTest {
     void TestBody() override {}
@@ -444,7 +474,11 @@ TEST(BridgeFight, PlaysTheSameAfterATrimAsWithThePoolKeptWhole) {
         if (i % 3 != 0) controller.DespawnUnit(earlier[i]);
       }
       loop.Frame(0.02f);
-      if (trim) bridge->ReleaseIdleBodies();
+      if (trim) {
+        bridge->ReleaseIdleBodies();
+        bridge->m_LevelPoolStock = 45;
+        bridge->PrepareForPlay();  // and the new bodies come from the stock
+      }
       loop.Frame(0.02f);
       allies->DisableDeathTheatrics = false;
     }
