@@ -336,6 +336,8 @@ class GameController {
     std::vector<UnitOpti*> unit;  // null for what is not a unit
     std::vector<Vector3> position;
     std::vector<float> radius;
+    float maxRadius = 0.0f;  // of the units' radii (not a number ignored)
+    std::vector<int> near;   // one ally's targets within its reach
   } m_AllyTargetSnapshot;
   bool m_UseSpatialIndex = true;
   // One grid per trigger kind, rebuilt only when triggers changed or units grew larger.
