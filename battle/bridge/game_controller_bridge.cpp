@@ -300,6 +300,7 @@ void GameControllerBridge::PrepareForPlay() {
   const auto count = static_cast<std::size_t>(std::max(m_LevelPoolStock, 0));
   if (m_MobBridgePool) m_MobBridgePool->Stock(count);
   m_Controller->ReserveTouchMemories(count);
+  m_World->Reserve(static_cast<std::size_t>(m_World->BodyCount()) + count);
 }
 
 void GameControllerBridge::Reset() {

@@ -118,7 +118,8 @@ class GameControllerBridge : public engine::Component,
   // for the rest of the session. The champion pool holds a body or two and is left alone.
   void ReleaseIdleBodies();
   // The level starts to play: the mob pool's stock and the spare touch memories are made
-  // (m_LevelPoolStock of each), so the crowd grows without allocating inside the frames.
+  // (m_LevelPoolStock of each) and the physics world makes room for as many more bodies, so
+  // the crowd grows without allocating inside the frames.
   void PrepareForPlay();
   void InitializeMovementController();
 

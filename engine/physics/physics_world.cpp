@@ -160,6 +160,28 @@ void PhysicsWorld::ReleaseHeldSlot(std::uint32_t slot) {
   m_FreeSlots.push_back(slot);
 }
 
+void PhysicsWorld::Reserve(std::size_t bodies) {
+  m_Bodies.reserve(bodies);
+  for (auto* v : {&m_DynSlot, &m_LevelStart, &m_Queue, &m_Large, &m_CellEntries, &m_BodyCell,
+                  &m_WallContactStart, &m_Level, &m_AdjStart}) {
+    v->reserve(bodies + 2);
+  }
+  for (auto* v : {&m_Start, &m_Pos, &m_Move, &m_Dir, &m_AabbMin, &m_AabbMax}) {
+    v->reserve(bodies);
+  }
+  m_Radius.reserve(bodies);
+  m_InvMass.reserve(bodies);
+  m_DynFilter.reserve(bodies);
+  // Touching pairs: a circle in a packed crowd touches about six others.
+  m_Pairs.reserve(4 * bodies);
+  m_LevelPairs.reserve(4 * bodies);
+  m_Adj.reserve(8 * bodies);
+  m_WallContacts.reserve(2 * bodies);
+  // The grid's cells, as BuildGrid sizes them for that many bodies.
+  const std::size_t cells = std::max<std::size_t>(4096, 4 * bodies) + 1;
+  for (auto* v : {&m_CellStart, &m_WallCellStart, &m_WallCellEntries}) v->reserve(cells);
+}
+
 bool PhysicsWorld::IsValid(BodyId id) const {
   return !id.IsNull() && id.index < m_Bodies.size() && m_Bodies[id.index].alive &&
          m_Bodies[id.index].generation == id.generation;

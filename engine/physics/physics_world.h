@@ -58,6 +58,10 @@ class PhysicsWorld {
   // Live bodies, enabled or not.
   int BodyCount() const { return m_LiveCount; }
 
+  // Room for this many bodies in the slot array and the step's buffers, so that a crowd
+  // growing to that size allocates nothing inside its steps (changes nothing else).
+  void Reserve(std::size_t bodies);
+
   // Advances by dt seconds. dt of 0, negative or not finite does nothing.
   void Step(float dt);
 
