@@ -30,7 +30,8 @@
 //   field, the HUD and the rest of the UI live, the scripted player shooting): the frame loop
 //   with its fixed steps, the services' ticks, the components and the end-of-frame UI sync.
 //   median_ms, p99_ms   frame time over the measured frames
-//   allocs_per_frame    heap allocations per frame (operator new)
+//   allocs_per_frame    heap allocations per frame (operator new), the scripted player's own
+//                       look at the screen (what it could press) included
 //   canvas_syncs        root canvases synced per frame (only those in which something changed)
 //   canvases            active canvases
 //   live_components     components the frame loop calls
