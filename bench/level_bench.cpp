@@ -12,10 +12,17 @@
 //
 // BM_Session/levels:N: N levels in one process, going home between them as the scripted run
 //   does, so that what one level leaves behind weighs on the next. Timed over the whole run.
+//   Levels differ in what they cost (a bonus level fields ten times the units of a plain one),
+//   so the last level is compared with the first play of the same level (the same chunks)
+//   earlier in the run: with seed 1 and ten levels, the second and the tenth play are both the
+//   first bonus level.
 //   levels      levels that reached their outcome
-//   first_x     x_realtime of the first level's play (from its GAME phase to its outcome)
+//   first_x     x_realtime of the first play of the last level's chunks (from its GAME phase to
+//               its outcome)
 //   last_x      x_realtime of the last level's play
-//   last_over_first   last_x / first_x (1: the last level costs what the first did)
+//   last_over_first   last_x / first_x (1: the last level costs what it cost the first time)
+//   same_level  1 when an earlier play of the last level's chunks was found (0: first_x is the
+//               first level's, whatever it played)
 //   x_realtime  over the whole run, home visits included
 //   objects     scene objects alive at the end of the run
 //
@@ -23,7 +30,8 @@
 //   field, the HUD and the rest of the UI live, the scripted player shooting): the frame loop
 //   with its fixed steps, the services' ticks, the components and the end-of-frame UI sync.
 //   median_ms, p99_ms   frame time over the measured frames
-//   allocs_per_frame    heap allocations per frame (operator new)
+//   allocs_per_frame    heap allocations per frame (operator new), the scripted player's own
+//                       look at the screen (what it could press) included
 //   canvas_syncs        root canvases synced per frame (only those in which something changed)
 //   canvases            active canvases
 //   live_components     components the frame loop calls
@@ -133,6 +141,7 @@ void BM_Session(benchmark::State& state) {
   engine::log::SetConsoleEnabled(false);
   const std::filesystem::path dir = FreshDataDir("session");
   struct Play {
+    std::string chunks;
     double gameSeconds = 0;
     double wallSeconds = 0;
     double X() const { return wallSeconds > 0 ? gameSeconds / wallSeconds : 0; }
@@ -149,6 +158,18 @@ void BM_Session(benchmark::State& state) {
       break;
     }
     plays.clear();
+    // The chunks of each level, from the line the level logs as it is set up.
+    engine::log::Capture log;
+    auto lastChunks = [&log] {
+      const std::vector<std::string> texts = log.Texts();
+      for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        if (it->rfind("Level ", 0) == 0 && it->find(" chunks: ") != std::string::npos) {
+          return it->substr(it->find(" chunks: "));
+        }
+      }
+      return std::string();
+    };
+    std::string playChunks;
     // The host's run asks whether to stop once before every frame: that is where the frames
     // are counted and the phases read.
     std::int64_t frames = 0, playFrom = -1;
@@ -157,10 +178,12 @@ void BM_Session(benchmark::State& state) {
     const int rc = host.Run([&] {
       const level::GamePhase phase = Phase(host);
       if (playFrom < 0 && phase == level::GamePhase::GAME) {
+        playChunks = lastChunks();
+        log.Clear();
         playFrom = frames;
         playSince = Clock::now();
       } else if (playFrom >= 0 && IsOutcome(phase)) {
-        plays.push_back({static_cast<double>(frames - playFrom) * kFrameDt,
+        plays.push_back({playChunks, static_cast<double>(frames - playFrom) * kFrameDt,
                          std::chrono::duration<double>(Clock::now() - playSince).count()});
         playFrom = -1;
       }
@@ -180,10 +203,16 @@ void BM_Session(benchmark::State& state) {
   std::filesystem::remove_all(dir);
   state.counters["levels"] = static_cast<double>(plays.size());
   if (!plays.empty()) {
-    state.counters["first_x"] = plays.front().X();
-    state.counters["last_x"] = plays.back().X();
-    state.counters["last_over_first"] =
-        plays.front().X() > 0 ? plays.back().X() / plays.front().X() : 0;
+    const Play& last = plays.back();
+    const auto same = std::find_if(plays.begin(), plays.end() - 1, [&last](const Play& p) {
+      return !last.chunks.empty() && p.chunks == last.chunks;
+    });
+    const bool sameLevel = same != plays.end() - 1;
+    const Play& first = sameLevel ? *same : plays.front();
+    state.counters["first_x"] = first.X();
+    state.counters["last_x"] = last.X();
+    state.counters["last_over_first"] = first.X() > 0 ? last.X() / first.X() : 0;
+    state.counters["same_level"] = sameLevel ? 1 : 0;
   }
   state.counters["x_realtime"] = runWall > 0 ? runGame / runWall : 0;
   state.counters["objects"] = objects;

@@ -24,6 +24,18 @@ void MobBridgePool::InitializeEntity(MobBridge& entity) {
   entity.SetEngine(*m_Bridge, m_Bridge->World(), m_Bridge->m_Layers);
 }
 
+void MobBridgePool::InitializeInPlace(MobBridge& entity, Left left) {
+  entity.SetEngine(*m_Bridge, m_Bridge->World(), m_Bridge->m_Layers, left);
+}
+
+MobBridgePool::Left MobBridgePool::Release(MobBridge& entity) {
+  return entity.ReleaseBodyHoldingSlot();
+}
+
+void MobBridgePool::ForgetReleased(Left left) {
+  if (left != engine::physics::PhysicsWorld::kNoSlot) m_Bridge->World().ReleaseHeldSlot(left);
+}
+
 GameControllerBridge::GameControllerBridge(GameController& controller,
                                            engine::physics::PhysicsWorld& world,
                                            const level::ICameraManager* cameraManager,
@@ -52,11 +64,18 @@ void GameControllerBridge::Awake() {
   if (m_GameEventsDispatcher) {
     m_StartChunkToken =
         m_GameEventsDispatcher->OnStartChunk.Add([this](level::LevelChunk* c) { OnChunkStarted(c); });
+    m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add([this](level::GamePhase phase) {
+      if (phase == level::GamePhase::MAIN_MENU) ReleaseIdleBodies();
+      if (phase == level::GamePhase::GAME) PrepareForPlay();
+    });
   }
 }
 
 void GameControllerBridge::OnDestroy() {
-  if (m_GameEventsDispatcher) m_GameEventsDispatcher->OnStartChunk.Remove(m_StartChunkToken);
+  if (m_GameEventsDispatcher) {
+    m_GameEventsDispatcher->OnStartChunk.Remove(m_StartChunkToken);
+    m_GameEventsDispatcher->OnGamePhaseChanged.Remove(m_PhaseToken);
+  }
   if (m_MobBridgePool) m_MobBridgePool->Dispose();
   if (m_ChampionPool) m_ChampionPool->Dispose();
   // The simulation must not reach a bridge that is gone.
@@ -268,6 +287,20 @@ void GameControllerBridge::ResetPool() {
   }
   m_Champions.clear();
   if (m_ChampionPool) m_ChampionPool->Reset();
+}
+
+void GameControllerBridge::ReleaseIdleBodies() {
+  // The stock made for the level goes with the idle bodies.
+  if (m_MobBridgePool) m_MobBridgePool->Trim(MobBridgePool::kInitialEntities);
+  // No unit is left to be copied by a gate: what the level's units touched is forgotten.
+  m_Controller->ClearMemoryCollisions();
+}
+
+void GameControllerBridge::PrepareForPlay() {
+  const auto count = static_cast<std::size_t>(std::max(m_LevelPoolStock, 0));
+  if (m_MobBridgePool) m_MobBridgePool->Stock(count);
+  m_Controller->ReserveTouchMemories(count);
+  m_World->Reserve(static_cast<std::size_t>(m_World->BodyCount()) + count);
 }
 
 void GameControllerBridge::Reset() {

@@ -51,6 +51,10 @@ class MobBridgePool : public GameControllerPool<MobBridge> {
 
  protected:
   void InitializeEntity(MobBridge& entity) override;
+  // A mob body released by a trim holds its physics slot for the body made in its place.
+  void InitializeInPlace(MobBridge& entity, Left left) override;
+  Left Release(MobBridge& entity) override;
+  void ForgetReleased(Left left) override;
 
  private:
   GameControllerBridge* m_Bridge;
@@ -71,6 +75,10 @@ class GameControllerBridge : public engine::Component,
   MobDefinition m_AllyNormalUnitDefinition, m_AllyGiantUnitDefinition, m_AllyStrongerUnitDefinition,
       m_EnemyNormalUnitDefinition, m_EnemyGiantUnitDefinition, m_ZombieUnitDefinition;
   int m_MaxUnitLimit = 1500;
+  // Mob objects (and touch memories) made ahead when a level starts to play, its GAME phase,
+  // so that its crowd grows without allocating inside its frames; the objects are given back
+  // with the idle bodies at home.
+  int m_LevelPoolStock = 512;
   // Makes one mob body (the mob template) under the pool's object; the default builds an
   // object with a MobBridge and its sprite visual.
   MobBridgePool::Instantiator m_MobTemplate;
@@ -105,6 +113,14 @@ class GameControllerBridge : public engine::Component,
   void UnloadUnitAnimationsAndResetUnitDatas();
   void ResetPool();
   void Reset();
+  // The level is over (the game is back home): the idle mob bodies beyond the pool's first
+  // fill and the pool's stock are destroyed, so that what a level's peak made does not stay
+  // for the rest of the session. The champion pool holds a body or two and is left alone.
+  void ReleaseIdleBodies();
+  // The level starts to play: the mob pool's stock and the spare touch memories are made
+  // (m_LevelPoolStock of each) and the physics world makes room for as many more bodies, so
+  // the crowd grows without allocating inside the frames.
+  void PrepareForPlay();
   void InitializeMovementController();
 
   // IGameControllerBridge
@@ -164,6 +180,7 @@ class GameControllerBridge : public engine::Component,
   const level::ICameraManager* m_CameraManager;
   level::IGameEventsDispatcher* m_GameEventsDispatcher;
   engine::EventToken m_StartChunkToken = 0;
+  engine::EventToken m_PhaseToken = 0;
   const engine::Transform* m_PlayerLine = nullptr;
   const IPlayerContainer* m_PlayerContainer = nullptr;
   IChunkActivation* m_ChunkActivation = nullptr;

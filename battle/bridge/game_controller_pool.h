@@ -4,6 +4,7 @@
 // champion.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -80,23 +81,31 @@ class GameControllerPool {
 
   void InitPool() {
     for (std::size_t i = 0; i < kInitialEntities; ++i) {
-      if (T* entity = InstantiateEntity()) {
+      if (T* entity = InstantiateEntity(nullptr)) {
         entity->GetGameObject().SetActive(false);
-        m_PooledEntities.push_back(entity);
+        m_PooledEntities.push_back({entity});
+        ++m_IdleCount;
       }
     }
   }
 
   // The oldest idle entity, or a new one when none is idle; activated. Null only when the
-  // instantiator fails.
+  // instantiator fails. The place of an entity that Trim released is filled by a new entity
+  // made there and then, so the queue hands out what it would have without the trim.
   T* GetEntityFromPool() {
     T* entity = nullptr;
     while (!m_PooledEntities.empty() && !entity) {
-      engine::Handle<T> h = m_PooledEntities.front();
+      Idle idle = m_PooledEntities.front();
       m_PooledEntities.pop_front();
-      entity = h.Get();  // an idle entity destroyed by someone else is skipped
+      if (idle.released) {
+        entity = InstantiateEntity(&idle.left);
+        if (!entity) ForgetReleased(idle.left);
+        break;
+      }
+      --m_IdleCount;
+      entity = idle.entity.Get();  // an idle entity destroyed by someone else is skipped
     }
-    if (!entity) entity = InstantiateEntity();
+    if (!entity) entity = InstantiateEntity(nullptr);
     if (entity) entity->GetGameObject().SetActive(true);
     return entity;
   }
@@ -105,15 +114,59 @@ class GameControllerPool {
     if (!entity) return;
     entity->CleanBeforePooling();
     entity->GetGameObject().SetActive(false);
-    m_PooledEntities.push_back(entity);
+    m_PooledEntities.push_back({entity});
+    ++m_IdleCount;
+  }
+
+  // Makes objects ahead of need until the idle entities and the stock are `count`: kept aside
+  // inactive, outside the queue, and only built (not yet initialized), they stand in for the
+  // entities the queue would make, so a level's frames make no objects while its crowd grows.
+  // The queue's order and what an entity is given when it is made do not change.
+  void Stock(std::size_t count) {
+    engine::GameObject* parent = m_Parent.Get();
+    if (!parent || !m_Instantiator) return;
+    while (m_IdleCount + m_Stock.size() < count) {
+      T* entity = m_Instantiator(parent->GetTransform());
+      if (!entity) return;
+      entity->GetGameObject().SetActive(false);
+      m_Stock.push_back(entity);
+    }
+  }
+  std::size_t StockCount() const { return m_Stock.size(); }
+
+  // Destroys the idle entities beyond the `keep` oldest places of the queue; entities in use
+  // are their owner's business. What a level's busiest moment made is given back this way.
+  // Each destroyed entity leaves its place in the queue (with what Release kept of it), and a
+  // new entity is made in that place when the queue comes to it: the pool hands its entities
+  // out in the same order as if it had kept them all, made of the same (a mob keeps its
+  // physics slot), so a level plays the same after a trim as without it.
+  void Trim(std::size_t keep) {
+    std::size_t place = 0;
+    m_PooledEntities.ForEach([&](Idle& idle) {
+      if (place++ < keep || idle.released) return;
+      T* e = idle.entity.Get();
+      if (!e) return;  // destroyed by someone else: skipped when its turn comes
+      idle.released = true;
+      idle.entity = {};
+      --m_IdleCount;
+      idle.left = Release(*e);
+      m_Scenes->Destroy(&e->GetGameObject());
+    });
+    DestroyStock();
   }
 
   // Destroys the idle entities; entities in use are their owner's business.
   void Reset() {
-    m_PooledEntities.ForEach([this](engine::Handle<T>& h) {
-      if (T* e = h.Get()) m_Scenes->Destroy(&e->GetGameObject());
+    m_PooledEntities.ForEach([this](Idle& idle) {
+      if (idle.released) {
+        ForgetReleased(idle.left);
+      } else if (T* e = idle.entity.Get()) {
+        m_Scenes->Destroy(&e->GetGameObject());
+      }
     });
     m_PooledEntities.clear();
+    m_IdleCount = 0;
+    DestroyStock();
   }
 
   void Dispose() {
@@ -121,37 +174,74 @@ class GameControllerPool {
     m_Disposed = true;
     DisposeInternal();
     m_PooledEntities.clear();
+    m_Stock.clear();
+    m_IdleCount = 0;
     if (engine::GameObject* parent = m_Parent.Get()) m_Scenes->Destroy(parent);
   }
 
-  std::size_t IdleCount() const { return m_PooledEntities.size(); }
+  // Idle entities, not counting the places of released ones.
+  std::size_t IdleCount() const { return m_IdleCount; }
   int CreatedCount() const { return m_Created; }
   engine::GameObject* Parent() const { return m_Parent.Get(); }
 
  protected:
+  // What an entity that Trim destroys leaves for the one made in its place (given to
+  // InitializeInPlace then, or to ForgetReleased when the place is given up).
+  using Left = std::uint32_t;
   virtual void DisposeInternal() {}
   virtual void InitializeEntity(T& entity) = 0;
+  virtual void InitializeInPlace(T& entity, Left /*left*/) { InitializeEntity(entity); }
+  virtual Left Release(T& /*entity*/) { return 0; }
+  virtual void ForgetReleased(Left /*left*/) {}
 
  private:
-  T* InstantiateEntity() {
+  struct Idle {
+    engine::Handle<T> entity;
+    bool released = false;
+    Left left = 0;
+  };
+
+  T* InstantiateEntity(const Left* left) {
     engine::GameObject* parent = m_Parent.Get();
     if (!parent) {
       engine::log::Error("A disposed pool was asked for an entity");
       return nullptr;
     }
-    T* entity = m_Instantiator ? m_Instantiator(parent->GetTransform()) : nullptr;
+    T* entity = nullptr;
+    while (!m_Stock.empty() && !entity) {
+      entity = m_Stock.front().Get();
+      m_Stock.pop_front();
+    }
+    if (entity) {
+      entity->GetGameObject().SetActive(true);
+    } else if (m_Instantiator) {
+      entity = m_Instantiator(parent->GetTransform());
+    }
     if (!entity) {
       engine::log::Error("The pool's instantiator made no entity");
       return nullptr;
     }
     ++m_Created;
-    InitializeEntity(*entity);
+    if (left) {
+      InitializeInPlace(*entity, *left);
+    } else {
+      InitializeEntity(*entity);
+    }
     return entity;
+  }
+
+  void DestroyStock() {
+    while (!m_Stock.empty()) {
+      if (T* e = m_Stock.front().Get()) m_Scenes->Destroy(&e->GetGameObject());
+      m_Stock.pop_front();
+    }
   }
 
   engine::SceneManager* m_Scenes;
   Instantiator m_Instantiator;
-  RingQueue<engine::Handle<T>> m_PooledEntities;
+  RingQueue<Idle> m_PooledEntities;
+  RingQueue<engine::Handle<T>> m_Stock;  // built ahead, oldest first
+  std::size_t m_IdleCount = 0;
   engine::Handle<engine::GameObject> m_Parent;
   int m_Created = 0;
   bool m_Disposed = false;

@@ -29,7 +29,8 @@ void UnitBridgeBase::DestroyBody() {
 
 void UnitBridgeBase::SetEngine(GameControllerBridge& engineBridge,
                                engine::physics::PhysicsWorld& world,
-                               const engine::physics::CollisionLayers* layers) {
+                               const engine::physics::CollisionLayers* layers,
+                               std::uint32_t heldSlot) {
   DestroyBody();
   m_EngineBridge = &engineBridge;
   m_World = &world;
@@ -38,8 +39,17 @@ void UnitBridgeBase::SetEngine(GameControllerBridge& engineBridge,
       engine::physics::BodyDef::Circle({0.0f, 0.0f}, m_ColliderRadius,
                                        engine::physics::BodyType::Kinematic);
   def.enabled = false;
-  m_Body = world.CreateBody(def);
+  m_Body = heldSlot == engine::physics::PhysicsWorld::kNoSlot
+               ? world.CreateBody(def)
+               : world.CreateBodyInHeldSlot(def, heldSlot);
   RefreshBodyRadius();
+}
+
+std::uint32_t UnitBridgeBase::ReleaseBodyHoldingSlot() {
+  if (!m_World || m_Body.IsNull()) return engine::physics::PhysicsWorld::kNoSlot;
+  const std::uint32_t slot = m_World->DestroyBodyHoldingSlot(m_Body);
+  m_Body = {};
+  return slot;
 }
 
 void UnitBridgeBase::RefreshBodyRadius() {

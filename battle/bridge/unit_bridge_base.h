@@ -33,8 +33,13 @@ class UnitBridgeBase : public engine::Component, public IUnitBridge, public IPoo
 
   // Given by the pool when the body is made: the engine bridge, and the physics world the
   // body's circle lives in (created kinematic and disabled until the unit spawns).
+  // A held slot (see PhysicsWorld::DestroyBodyHoldingSlot) puts the circle back in it.
   void SetEngine(GameControllerBridge& engineBridge, engine::physics::PhysicsWorld& world,
-                 const engine::physics::CollisionLayers* layers);
+                 const engine::physics::CollisionLayers* layers,
+                 std::uint32_t heldSlot = engine::physics::PhysicsWorld::kNoSlot);
+  // Destroys the circle but holds its slot for the body made in this one's place; returns
+  // the slot (PhysicsWorld::kNoSlot without a circle).
+  std::uint32_t ReleaseBodyHoldingSlot();
 
   // IUnitBridge
   void SetWorldPosition(const Vector3& position) override;

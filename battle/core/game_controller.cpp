@@ -700,6 +700,13 @@ std::vector<int>& GameController::NewMemory(int entityId) {
   return it->second;
 }
 
+void GameController::ReserveTouchMemories(std::size_t count) {
+  count = std::min(count, kSpareMemoriesMax);
+  while (m_SpareMemories.size() < count) {
+    m_SpareMemories.emplace_back().reserve(kTouchMemoryReserve);
+  }
+}
+
 void GameController::RecycleMemories() {
   for (auto& [id, memory] : m_UnitsCollisionMemory) {
     if (m_SpareMemories.size() >= kSpareMemoriesMax) break;

@@ -125,7 +125,12 @@ class GameController {
   int GetUnitCount(int teamId) const;
   int MaxNumberOfConcurrentUnits() const { return m_MaxNumberOfConcurrentUnits; }
 
+  // Forgets what every unit touched (a dead unit's memory is kept until then, for the copies
+  // a gate still has queued); the memories are kept for reuse.
   void ClearMemoryCollisions();
+  // Makes spare touch memories until `count` are spare, so that the units spawned after it
+  // take theirs without allocating.
+  void ReserveTouchMemories(std::size_t count);
   void Reset();
   void DEBUG_LOG_ERROR_IF_EXIST_GARBAGE_UNITS();
 
@@ -331,6 +336,8 @@ class GameController {
     std::vector<UnitOpti*> unit;  // null for what is not a unit
     std::vector<Vector3> position;
     std::vector<float> radius;
+    float maxRadius = 0.0f;  // of the units' radii (not a number ignored)
+    std::vector<int> near;   // one ally's targets within its reach
   } m_AllyTargetSnapshot;
   bool m_UseSpatialIndex = true;
   // One grid per trigger kind, rebuilt only when triggers changed or units grew larger.

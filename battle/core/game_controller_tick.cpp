@@ -133,6 +133,8 @@ void GameController::ComputeUnitsUnitsAttacks() {
     s.unit.resize(static_cast<std::size_t>(m));
     s.position.resize(static_cast<std::size_t>(m));
     s.radius.resize(static_cast<std::size_t>(m));
+    s.near.resize(static_cast<std::size_t>(m));
+    s.maxRadius = -std::numeric_limits<float>::infinity();
     for (int k = 0; k < m; ++k) {
       const auto kk = static_cast<std::size_t>(k);
       AttackableOpti* e = m_AttackablesByAllies[k];
@@ -141,6 +143,7 @@ void GameController::ComputeUnitsUnitsAttacks() {
       s.unit[kk] = E;
       s.position[kk] = E ? E->Position : Vector3::Zero();
       s.radius[kk] = E ? E->AttackRadius : 0.0f;
+      s.maxRadius = std::max(s.maxRadius, s.radius[kk]);
     }
     const std::uint64_t version = m_UnitsVersion;
 
@@ -149,7 +152,36 @@ void GameController::ComputeUnitsUnitsAttacks() {
       if (!Alive(*A->Attackable)) continue;
       float r = A->AttackRadius;
       const Vector3 pa = A->Position;
-      for (int j = 0; j < m_AttackablesByAllies.Count(); ++j) {
+      // The reach is the ally's radius grown by the radius of each living target met on the
+      // way. When no target's radius is larger, it stays the ally's: the targets within it
+      // are picked out first in one sweep over the positions, and only they are looked at.
+      // (Off with the spatial index, as the plain loop to compare with.)
+      int from = 0;
+      if (m_UseSpatialIndex && m_UnitsVersion == version && std::isfinite(r) &&
+          !(r < s.maxRadius)) {
+        const float rr = r * r;
+        int count = 0;
+        for (int j = 0; j < m; ++j) {
+          s.near[static_cast<std::size_t>(count)] = j;
+          count += SqrDistance(pa, s.position[static_cast<std::size_t>(j)]) > rr ? 0 : 1;
+        }
+        from = m;
+        for (int k = 0; k < count; ++k) {
+          const int j = s.near[static_cast<std::size_t>(k)];
+          if (m_UnitsVersion != version) {
+            // A fight added or took away units: from here on, as below.
+            from = k == 0 ? 0 : s.near[static_cast<std::size_t>(k - 1)] + 1;
+            break;
+          }
+          const auto jj = static_cast<std::size_t>(j);
+          UnitOpti* E = s.unit[jj];
+          if (!E || !Alive(*s.attackable[jj])) continue;
+          FightAlly(*A, *E);
+          if (!A->IsSpawned) break;  // despawned by a callback
+        }
+        if (!A->IsSpawned) continue;
+      }
+      for (int j = from; j < m_AttackablesByAllies.Count(); ++j) {
         UnitOpti* E;
         if (m_UnitsVersion == version && j < m) {
           const auto jj = static_cast<std::size_t>(j);
@@ -371,7 +403,9 @@ void GameController::DetectRound(const ArrayFastLookup<TriggerOpti<TShape>>& tri
     UnitOpti& unit = *m_Units[i];
     const Vector2 point = xz(unit.Position);
     if (index) {
-      for (const int j : index->Candidates(point)) DetectPair(unit, point, *triggers[j]);
+      for (const int j : index->Candidates(point)) {
+        if (index->MayReach(j, point)) DetectPair(unit, point, *triggers[j]);
+      }
     } else {
       for (int j = 0; j < n; ++j) DetectPair(unit, point, *triggers[j]);
     }
@@ -479,7 +513,7 @@ void GameController::CarryOutNonAttackableTouch(const TriggerCollision& touch) {
     parameters.DefaultDirection = unit->Movement->DefaultDirection;
     parameters.UnitTeam = unit->TeamId;
     parameters.UnitType = unit->Type;
-    parameters.Boosts = std::shared_ptr<const std::vector<MovementOpti::Boost>>(
+    parameters.Boosts = std::shared_ptr<const std::pmr::vector<MovementOpti::Boost>>(
         unit->Movement, &unit->Movement->Boosts);
     gate->second->Bridge->OnUnitTouch(parameters);
   } else if (auto obstacle = m_ObstaclesPerEntityId.find(owner);

@@ -30,7 +30,7 @@ struct UnitDuplicateParameters {
   battle::UnitType UnitType = battle::UnitType::NORMAL;
   // The passing unit's own boost list (kept alive with its movement record); the copy gets
   // a new list with the same elements when it is spawned.
-  std::shared_ptr<const std::vector<MovementOpti::Boost>> Boosts;
+  std::shared_ptr<const std::pmr::vector<MovementOpti::Boost>> Boosts;
 };
 
 class IUnitBridge {

@@ -20,7 +20,7 @@ std::shared_ptr<MovementOpti> MovementController::AddMovementComponent(int entit
     engine::log::Error("MovementController: entity {} already has a movement component", entityId);
     return it->second;
   }
-  auto movement = MakeRecord<MovementOpti>(m_Pool);
+  auto movement = MakeRecord<MovementOpti>(m_Pool, m_Pool.get());
   movement->EntityId = entityId;
   movement->Boosts.reserve(4);
   m_MovementDatas.Add(movement.get());

@@ -2,6 +2,7 @@
 // Motion of one unit: walking along its default direction or at its target, plus boosts
 // (short pushes that fade along the boost curve). Stepped by MovementController.
 
+#include <memory_resource>
 #include <vector>
 
 #include "battle/core/battle_math.h"
@@ -20,6 +21,11 @@ struct MovementOpti {
     bool operator==(const Boost&) const = default;
   };
 
+  MovementOpti() = default;
+  // The boosts' room comes from `boostsMemory` (the battle's record pool), so a unit that
+  // spawns where one died takes the room that one had.
+  explicit MovementOpti(std::pmr::memory_resource* boostsMemory) : Boosts(boostsMemory) {}
+
   int EntityId = 0;
   Vector3 m_Velocity;
   Vector3 Position;
@@ -32,7 +38,7 @@ struct MovementOpti {
   int TargetEntityId = -1;
   Vector3 TargetPosition;
   bool ShouldTarget = false;
-  std::vector<Boost> Boosts;
+  std::pmr::vector<Boost> Boosts;
   float ShootBoostSpeed = 0.0f;
   float ShootBoostDuration = 0.0f;
   // Hit during this tick: stands still in its velocity step.

@@ -7,8 +7,6 @@ namespace battle {
 
 namespace {
 
-constexpr float kCoordinateLimit = 1.0e8f;
-
 void Include(Aabb2& box, Vector2 p) {
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
     box.global = true;
@@ -111,29 +109,15 @@ Aabb2 ReachBounds(const CircleColliderData& circle) {
   return box;
 }
 
-bool TouchSpatialIndex::CellOf(float x, float y, std::int64_t& cx, std::int64_t& cy) const {
-  if (!std::isfinite(x) || !std::isfinite(y)) return false;
-  if (std::fabs(x) > kCoordinateLimit || std::fabs(y) > kCoordinateLimit) return false;
-  const float fx = x * m_InvCellSize;
-  const float fy = y * m_InvCellSize;
-  cx = static_cast<std::int64_t>(fx);
-  cy = static_cast<std::int64_t>(fy);
-  cx -= static_cast<float>(cx) > fx ? 1 : 0;  // floor for negative values
-  cy -= static_cast<float>(cy) > fy ? 1 : 0;
-  return true;
-}
-
-int TouchSpatialIndex::Bucket(std::int64_t cx, std::int64_t cy) const {
-  const std::uint64_t h =
-      static_cast<std::uint64_t>(cx) * 73856093ull ^ static_cast<std::uint64_t>(cy) * 19349663ull;
-  return static_cast<int>(h & static_cast<std::uint64_t>(m_BucketCount - 1));
+float TouchSpatialIndex::Grow(const Aabb2& box) const {
+  const float eps = 1e-3f + 1e-5f * std::max({std::fabs(box.minX), std::fabs(box.maxX),
+                                              std::fabs(box.minY), std::fabs(box.maxY)});
+  return m_Margin + eps;
 }
 
 template <class F>
 void TouchSpatialIndex::ForEachBucket(const Aabb2& box, F&& f) {
-  const float eps = 1e-3f + 1e-5f * std::max({std::fabs(box.minX), std::fabs(box.maxX),
-                                              std::fabs(box.minY), std::fabs(box.maxY)});
-  const float grow = m_Margin + eps;
+  const float grow = Grow(box);
   std::int64_t x0, y0, x1, y1;
   bool all = box.global || !CellOf(box.minX - grow, box.minY - grow, x0, y0) ||
              !CellOf(box.maxX + grow, box.maxY + grow, x1, y1);
@@ -160,6 +144,13 @@ void TouchSpatialIndex::Build(std::span<const Aabb2> boxes, float margin, float 
   m_LastInBucket.assign(buckets, -1);
   m_All.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) m_All[static_cast<std::size_t>(i)] = i;
+  m_Reach.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const Aabb2& box = boxes[static_cast<std::size_t>(i)];
+    const float grow = Grow(box);
+    m_Reach[static_cast<std::size_t>(i)] = {box.minX - grow, box.minY - grow, box.maxX + grow,
+                                            box.maxY + grow, box.global};
+  }
 
   // Count, then fill; a trigger covering several cells of one bucket is listed once (the
   // fill pass marks with n + i so that the marks of the count pass need no clearing).
@@ -181,15 +172,6 @@ void TouchSpatialIndex::Build(std::span<const Aabb2> boxes, float margin, float 
       m_Items[static_cast<std::size_t>(m_Cursor[static_cast<std::size_t>(b)]++)] = i;
     });
   }
-}
-
-std::span<const int> TouchSpatialIndex::Candidates(Vector2 point) const {
-  std::int64_t cx, cy;
-  if (!CellOf(point.x, point.y, cx, cy)) return m_All;
-  const int b = Bucket(cx, cy);
-  const int s = m_BucketStart[static_cast<std::size_t>(b)];
-  const int e = m_BucketStart[static_cast<std::size_t>(b) + 1];
-  return std::span<const int>(m_Items.data() + s, static_cast<std::size_t>(e - s));
 }
 
 }  // namespace battle

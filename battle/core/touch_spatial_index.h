@@ -5,6 +5,7 @@
 // triggers; a candidate is then tested exactly as in that loop, so results are identical.
 // Built once per detection round into reused buffers (no allocation after warm-up).
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -47,13 +48,47 @@ class TouchSpatialIndex {
   void Invalidate() { m_Built = false; }
   // Trigger positions that a unit at point (with a radius up to the margin) may touch, in
   // ascending order.
-  std::span<const int> Candidates(Vector2 point) const;
+  std::span<const int> Candidates(Vector2 point) const {
+    std::int64_t cx, cy;
+    if (!CellOf(point.x, point.y, cx, cy)) return m_All;
+    const auto b = static_cast<std::size_t>(Bucket(cx, cy));
+    const int s = m_BucketStart[b];
+    const int e = m_BucketStart[b + 1];
+    return std::span<const int>(m_Items.data() + s, static_cast<std::size_t>(e - s));
+  }
+  // Whether the trigger at this position may touch a unit at point (with a radius up to the
+  // margin): false only when the point lies outside the trigger's reach box grown as the
+  // buckets were filled, which is what the buckets themselves rely on. A cheap test that
+  // spares the exact one for the candidates that only share a bucket with the unit.
+  bool MayReach(int trigger, Vector2 point) const {
+    const Aabb2& b = m_Reach[static_cast<std::size_t>(trigger)];
+    return b.global ||
+           !(point.x < b.minX || point.x > b.maxX || point.y < b.minY || point.y > b.maxY);
+  }
 
   std::vector<Aabb2>& ScratchBoxes() { return m_Boxes; }
 
  private:
-  bool CellOf(float x, float y, std::int64_t& cx, std::int64_t& cy) const;
-  int Bucket(std::int64_t cx, std::int64_t cy) const;
+  static constexpr float kCoordinateLimit = 1.0e8f;
+
+  bool CellOf(float x, float y, std::int64_t& cx, std::int64_t& cy) const {
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    if (std::fabs(x) > kCoordinateLimit || std::fabs(y) > kCoordinateLimit) return false;
+    const float fx = x * m_InvCellSize;
+    const float fy = y * m_InvCellSize;
+    cx = static_cast<std::int64_t>(fx);
+    cy = static_cast<std::int64_t>(fy);
+    cx -= static_cast<float>(cx) > fx ? 1 : 0;  // floor for negative values
+    cy -= static_cast<float>(cy) > fy ? 1 : 0;
+    return true;
+  }
+  int Bucket(std::int64_t cx, std::int64_t cy) const {
+    const std::uint64_t h = static_cast<std::uint64_t>(cx) * 73856093ull ^
+                            static_cast<std::uint64_t>(cy) * 19349663ull;
+    return static_cast<int>(h & static_cast<std::uint64_t>(m_BucketCount - 1));
+  }
+  // How far a box is grown for the units' reach (the margin and some rounding slack).
+  float Grow(const Aabb2& box) const;
   template <class F>
   void ForEachBucket(const Aabb2& box, F&& f);
 
@@ -69,6 +104,7 @@ class TouchSpatialIndex {
   std::vector<int> m_Cursor;
   std::vector<int> m_All;
   std::vector<Aabb2> m_Boxes;
+  std::vector<Aabb2> m_Reach;  // each trigger's box grown by the margin, in lookup order
 };
 
 }  // namespace battle

@@ -91,6 +91,18 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     slot = static_cast<std::uint32_t>(m_Bodies.size());
     m_Bodies.emplace_back();
   }
+  return InitBody(slot, def);
+}
+
+BodyId PhysicsWorld::CreateBodyInHeldSlot(const BodyDef& def, std::uint32_t slot) {
+  if (slot >= m_Bodies.size() || !m_Bodies[slot].held) {
+    log::Error("PhysicsWorld::CreateBodyInHeldSlot: slot {} is not held", slot);
+    return CreateBody(def);
+  }
+  return InitBody(slot, def);
+}
+
+BodyId PhysicsWorld::InitBody(std::uint32_t slot, const BodyDef& def) {
   Body& b = m_Bodies[slot];
   const std::uint32_t generation = b.generation + 1 == 0 ? 1 : b.generation + 1;
   b = Body{};
@@ -127,6 +139,47 @@ void PhysicsWorld::DestroyBody(BodyId id) {
   b->enabled = false;
   m_FreeSlots.push_back(id.index);
   --m_LiveCount;
+}
+
+std::uint32_t PhysicsWorld::DestroyBodyHoldingSlot(BodyId id) {
+  Body* b = Find(id, "DestroyBodyHoldingSlot");
+  if (!b) return kNoSlot;
+  b->alive = false;
+  b->enabled = false;
+  b->held = true;
+  --m_LiveCount;
+  return id.index;
+}
+
+void PhysicsWorld::ReleaseHeldSlot(std::uint32_t slot) {
+  if (slot >= m_Bodies.size() || !m_Bodies[slot].held) {
+    log::Error("PhysicsWorld::ReleaseHeldSlot: slot {} is not held", slot);
+    return;
+  }
+  m_Bodies[slot].held = false;
+  m_FreeSlots.push_back(slot);
+}
+
+void PhysicsWorld::Reserve(std::size_t bodies) {
+  m_Bodies.reserve(bodies);
+  for (auto* v : {&m_DynSlot, &m_LevelStart, &m_Queue, &m_Large, &m_CellEntries, &m_BodyCell,
+                  &m_WallContactStart, &m_Level, &m_AdjStart}) {
+    v->reserve(bodies + 2);
+  }
+  for (auto* v : {&m_Start, &m_Pos, &m_Move, &m_Dir, &m_AabbMin, &m_AabbMax}) {
+    v->reserve(bodies);
+  }
+  m_Radius.reserve(bodies);
+  m_InvMass.reserve(bodies);
+  m_DynFilter.reserve(bodies);
+  // Touching pairs: a circle in a packed crowd touches about six others.
+  m_Pairs.reserve(4 * bodies);
+  m_LevelPairs.reserve(4 * bodies);
+  m_Adj.reserve(8 * bodies);
+  m_WallContacts.reserve(2 * bodies);
+  // The grid's cells, as BuildGrid sizes them for that many bodies.
+  const std::size_t cells = std::max<std::size_t>(4096, 4 * bodies) + 1;
+  for (auto* v : {&m_CellStart, &m_WallCellStart, &m_WallCellEntries}) v->reserve(cells);
 }
 
 bool PhysicsWorld::IsValid(BodyId id) const {

@@ -22,7 +22,9 @@
 // is what it reads back. Positions are the world's output.
 //
 // Memory: bodies live in a flat slot array addressed by BodyId; the step reuses its buffers,
-// so once the body count has been reached no step allocates.
+// so once the body count has been reached no step allocates. The step visits the circles in
+// slot order, so which slot a body gets shapes how a crowd settles: an owner that destroys a
+// body and means to make the same body again later can hold its slot meanwhile.
 //
 // Invalid or stale ids: getters return defaults, setters do nothing, both log an error.
 
@@ -44,9 +46,21 @@ class PhysicsWorld {
   // Radii and half extents below 0 are taken as 0; a mass of 0 or less is taken as 1.
   BodyId CreateBody(const BodyDef& def);
   void DestroyBody(BodyId id);
+  // Destroys the body but holds its slot: no CreateBody takes it until it is given back by
+  // CreateBodyInHeldSlot or ReleaseHeldSlot. Returns the slot (kNoSlot for an invalid id).
+  static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+  std::uint32_t DestroyBodyHoldingSlot(BodyId id);
+  // A new body in a held slot; a slot that is not held (logged) falls back to CreateBody.
+  BodyId CreateBodyInHeldSlot(const BodyDef& def, std::uint32_t slot);
+  // The held slot goes back to the slots any new body may take.
+  void ReleaseHeldSlot(std::uint32_t slot);
   bool IsValid(BodyId id) const;
   // Live bodies, enabled or not.
   int BodyCount() const { return m_LiveCount; }
+
+  // Room for this many bodies in the slot array and the step's buffers, so that a crowd
+  // growing to that size allocates nothing inside its steps (changes nothing else).
+  void Reserve(std::size_t bodies);
 
   // Advances by dt seconds. dt of 0, negative or not finite does nothing.
   void Step(float dt);
@@ -115,6 +129,7 @@ class PhysicsWorld {
     bool enabled = true;
     bool sensor = false;
     bool alive = false;
+    bool held = false;  // dead, its slot kept for the body its owner will make again
   };
 
   // A wall as the solver sees it: a box in its own frame (a segment has halfExtents.z 0)
@@ -175,6 +190,9 @@ class PhysicsWorld {
 
   WorldDef m_Def;
   std::vector<Body> m_Bodies;
+  // Fills the slot with a new body from the definition; returns its id.
+  BodyId InitBody(std::uint32_t slot, const BodyDef& def);
+
   std::vector<std::uint32_t> m_FreeSlots;
   int m_LiveCount = 0;
   OverlapInfo m_LargestOverlap{};

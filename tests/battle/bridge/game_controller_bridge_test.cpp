@@ -373,6 +373,130 @@ TEST_F(BridgeTest, ReleasingTheLevelCleansBodiesBeforeDestroyingThem) {
   EXPECT_EQ(mob->Data(), nullptr);
 }
 
+TEST_F(BridgeTest, BackHomeTheIdleBodiesBeyondTheFirstFillAreDestroyed) {
+  allies->DisableDeathTheatrics = true;
+  std::vector<int> ids;
+  for (int i = 0; i < 40; ++i) ids.push_back(SpawnAlly(static_cast<float>(i), 0));
+  const int kept = SpawnAlly(-5, 0);
+  for (int id : ids) controller.DespawnUnit(id);
+  loop.Frame(0.02f);
+  ASSERT_EQ(bridge->MobPool().IdleCount(), 40u);
+  const std::size_t objects = loop.Scenes().ObjectCount();
+  const int circles = world.BodyCount();
+
+  dispatcher.SetPhase(level::GamePhase::MAIN_MENU);
+  loop.Frame(0.02f);
+  EXPECT_EQ(bridge->MobPool().IdleCount(), MobBridgePool::kInitialEntities);
+  ASSERT_NE(bridge->MobPool().Parent(), nullptr);
+  EXPECT_EQ(bridge->MobPool().Parent()->GetTransform().ChildCount(),
+            MobBridgePool::kInitialEntities + 1);
+  EXPECT_LT(loop.Scenes().ObjectCount(), objects);
+  EXPECT_EQ(world.BodyCount(), circles - 30);
+  // The body still in play is its owner's business.
+  ASSERT_NE(BodyOf(kept), nullptr);
+  EXPECT_TRUE(world.IsValid(BodyOf(kept)->Body()));
+
+  // The places of the released bodies are filled by new bodies, each in its old circle's slot.
+  const int created = bridge->MobPool().CreatedCount();
+  for (int i = 0; i < 40; ++i) SpawnAlly(static_cast<float>(i), 3.0f);
+  EXPECT_EQ(bridge->MobPool().CreatedCount(), created + 30);
+  EXPECT_EQ(world.BodyCount(), circles);
+  EXPECT_EQ(bridge->MobPool().IdleCount(), 0u);
+}
+
+TEST_F(BridgeTest, APlayStartsWithObjectsBuiltAheadThatHomeGivesBack) {
+  bridge->m_LevelPoolStock = 30;
+  dispatcher.SetPhase(level::GamePhase::GAME);
+  loop.Frame(0.02f);
+  EXPECT_EQ(bridge->MobPool().StockCount(), 20u);  // with the ten idle bodies, thirty
+  const std::size_t objects = loop.Scenes().ObjectCount();
+  const int created = bridge->MobPool().CreatedCount();
+  std::vector<int> ids;
+  for (int i = 0; i < 30; ++i) ids.push_back(SpawnAlly(static_cast<float>(i), 0));
+  loop.Frame(0.02f);
+  EXPECT_EQ(loop.Scenes().ObjectCount(), objects) << "a spawn built an object";
+  EXPECT_EQ(bridge->MobPool().CreatedCount(), created + 20);
+  EXPECT_EQ(bridge->MobPool().StockCount(), 0u);
+  for (int id : ids) ASSERT_NE(BodyOf(id), nullptr);
+  EXPECT_TRUE(world.IsValid(BodyOf(ids.back())->Body()));
+
+  // Back home with bodies in stock: they go with the idle bodies beyond the first fill.
+  allies->DisableDeathTheatrics = true;
+  for (int id : ids) controller.DespawnUnit(id);
+  loop.Frame(0.02f);
+  bridge->m_LevelPoolStock = 50;
+  dispatcher.SetPhase(level::GamePhase::GAME);
+  dispatcher.SetPhase(level::GamePhase::MAIN_MENU);
+  loop.Frame(0.02f);
+  EXPECT_EQ(bridge->MobPool().StockCount(), 0u);
+  EXPECT_EQ(bridge->MobPool().Parent()->GetTransform().ChildCount(),
+            MobBridgePool::kInitialEntities);
+}
+
+// The same fight after the same history, once with the pool kept whole and once trimmed back
+// home and stocked for the next play: the trimmed pool makes its bodies again in the order and
+// the physics slots the kept one hands its idle bodies out in, so the fight plays the same to
+// the last position.
+TEST(BridgeFight, PlaysTheSameAfterATrimAsWithThePoolKeptWhole) {
+  struct Rig : BridgeTest {
+    void TestBody() override {}
+    std::vector<float> Fight() {
+      std::vector<int> ids;
+      for (int i = 0; i < 30; ++i) {
+        const auto x = static_cast<float>(i % 6) * 0.7f;
+        const auto z = static_cast<float>(i / 6) * 0.7f;
+        ids.push_back(SpawnAlly(x, z));
+        ids.push_back(enemies->AddUnit({x + 0.3f, 0.0f, 12.0f + z}, {0.0f, 0.0f, -1.0f},
+                                       UnitType::NORMAL));
+      }
+      for (int f = 0; f < 250; ++f) loop.Frame(0.02f);
+      std::vector<float> out = {static_cast<float>(controller.GetUnitCount(0)),
+                                static_cast<float>(controller.GetUnitCount(1))};
+      for (int id : ids) {
+        if (MobBridge* body = BodyOf(id)) {
+          const engine::Vector3 p = body->BodyWorldPosition();
+          out.insert(out.end(), {p.x, p.z, static_cast<float>(body->Body().index)});
+        } else {
+          out.push_back(-1.0f);
+        }
+      }
+      return out;
+    }
+    int Created() const { return bridge->MobPool().CreatedCount(); }
+    // Bodies taken and given back every third first and then the rest from the end, so the
+    // idle queue is out of its making order; then home, where the trim may run.
+    void UseAndGiveBack(bool trim) {
+      allies->DisableDeathTheatrics = true;
+      std::vector<int> earlier;
+      for (int i = 0; i < 50; ++i) earlier.push_back(SpawnAlly(static_cast<float>(i), 40.0f));
+      for (std::size_t i = 0; i < earlier.size(); i += 3) controller.DespawnUnit(earlier[i]);
+      for (std::size_t i = earlier.size(); i-- > 0;) {
+        if (i % 3 != 0) controller.DespawnUnit(earlier[i]);
+      }
+      loop.Frame(0.02f);
+      if (trim) {
+        bridge->ReleaseIdleBodies();
+        bridge->m_LevelPoolStock = 45;
+        bridge->PrepareForPlay();  // and the new bodies come from the stock
+      }
+      loop.Frame(0.02f);
+      allies->DisableDeathTheatrics = false;
+    }
+  };
+  Rig kept;
+  kept.UseAndGiveBack(/*trim=*/false);
+  const std::vector<float> whole = kept.Fight();
+  Rig trimmed;
+  trimmed.UseAndGiveBack(/*trim=*/true);
+  const int created = trimmed.Created();
+  const std::vector<float> after = trimmed.Fight();
+
+  EXPECT_GT(trimmed.Created(), created) << "no released place was filled";
+  ASSERT_GT(whole[0] + whole[1], 0.0f);
+  EXPECT_LT(whole[0] + whole[1], 60.0f) << "the sides did not fight";
+  EXPECT_EQ(after, whole);
+}
+
 TEST_F(BridgeTest, CrowdRefusesRoundTransitionAndRemovesMenuPreviews) {
   allies->OnGameSubPhaseChanged(level::GameSubPhase::ROUND_TRANSITION);
   EXPECT_EQ(SpawnAlly(), 0);

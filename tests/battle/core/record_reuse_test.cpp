@@ -80,7 +80,7 @@ class RecordReuseTest : public ::testing::Test {
   std::vector<int> leftOver = std::vector<int>(64);
 };
 
-TEST_F(RecordReuseTest, SpawningAndDyingAfterTheFirstRoundsTakeOnlyTheBoostsRoom) {
+TEST_F(RecordReuseTest, SpawningAndDyingAfterTheFirstRoundsAllocateNothing) {
   Round();
   gc.ClearMemoryCollisions();
   Round();
@@ -90,10 +90,8 @@ TEST_F(RecordReuseTest, SpawningAndDyingAfterTheFirstRoundsTakeOnlyTheBoostsRoom
   gc.ClearMemoryCollisions();
   Round();
   AllocationCounter::Stop();
-  // Records, map nodes and touch memories come from the pools; a new movement record still
-  // makes room for its boosts (a queued gate copy reads a dead origin's boosts, so they are
-  // not taken back).
-  EXPECT_LE(AllocationCounter::Count(), 2 * 40);
+  // Records, map nodes, the boosts' room and touch memories come from the pools.
+  EXPECT_EQ(AllocationCounter::Count(), 0);
   EXPECT_GT(gc.LastEntityId(), 150);
 }
 

@@ -49,4 +49,25 @@ TEST(PhysicsWorldAllocations, StepsAfterWarmUpDoNotAllocate) {
   EXPECT_EQ(test_support::AllocationCounter::Count(), 0);
 }
 
+// A crowd that grows while it is stepped (a level's units come one by one) allocates nothing
+// once the world was given room for it.
+TEST(PhysicsWorldAllocations, AGrowingCrowdInTheRoomReservedForItDoesNotAllocate) {
+  PhysicsWorld w;
+  w.CreateBody(BodyDef::Box({-6.25f, 0.0f}, {0.25f, 40.0f}));
+  w.CreateBody(BodyDef::Box({6.25f, 0.0f}, {0.25f, 40.0f}));
+  w.CreateBody(BodyDef::Box({0.0f, 10.25f}, {6.0f, 0.25f}));
+  w.Step(0.02f);  // the walls are there before the crowd, as in a level
+  w.Reserve(320);
+  test_support::AllocationCounter::Start();
+  for (int i = 0; i < 300; ++i) {
+    BodyDef d = BodyDef::Circle({(i % 15 - 7) * 0.7f, -2.0f}, i % 50 == 0 ? 0.9f : 0.3f);
+    d.velocity = {0.0f, 4.0f};
+    w.CreateBody(d);
+    w.Step(0.02f);
+  }
+  test_support::AllocationCounter::Stop();
+  EXPECT_EQ(test_support::AllocationCounter::Count(), 0);
+  EXPECT_EQ(w.BodyCount(), 303);
+}
+
 }  // namespace

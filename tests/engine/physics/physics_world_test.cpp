@@ -369,6 +369,41 @@ TEST(PhysicsWorld, StaleIdsAreRefusedAndLogged) {
   EXPECT_EQ(capture.Count("invalid or stale body id"), 2u);
 }
 
+// A body destroyed with its slot held leaves the slot to the one its owner makes again: no
+// other new body takes it meanwhile, and a released hold frees it for anyone.
+TEST(PhysicsWorld, AHeldSlotWaitsForTheBodyMadeAgainInIt) {
+  PhysicsWorld w;
+  std::vector<BodyId> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(w.CreateBody(BodyDef::Circle({0, 0}, kR)));
+  const std::uint32_t held = w.DestroyBodyHoldingSlot(ids[1]);
+  EXPECT_EQ(held, ids[1].index);
+  EXPECT_FALSE(w.IsValid(ids[1]));
+  EXPECT_EQ(w.BodyCount(), 2);
+  w.DestroyBody(ids[2]);
+  EXPECT_EQ(w.CreateBody(BodyDef::Circle({0, 0}, kR)).index, ids[2].index);
+  EXPECT_EQ(w.CreateBody(BodyDef::Circle({0, 0}, kR)).index, 3u) << "a held slot was taken";
+
+  const BodyId again = w.CreateBodyInHeldSlot(BodyDef::Circle({4, 5}, kR), held);
+  EXPECT_EQ(again.index, held);
+  EXPECT_NE(again, ids[1]);
+  EXPECT_TRUE(w.IsValid(again));
+  EXPECT_FLOAT_EQ(w.GetPosition(again).z, 5.0f);
+
+  // A slot that is not held: logged, and the body is made where CreateBody puts it.
+  engine::log::Capture capture;
+  const BodyId elsewhere = w.CreateBodyInHeldSlot(BodyDef::Circle({0, 0}, kR), held);
+  EXPECT_NE(elsewhere.index, held);
+  EXPECT_TRUE(w.IsValid(elsewhere));
+  EXPECT_EQ(capture.Count("is not held"), 1u);
+  EXPECT_EQ(w.DestroyBodyHoldingSlot(ids[1]), PhysicsWorld::kNoSlot);  // stale id
+
+  const std::uint32_t second = w.DestroyBodyHoldingSlot(again);
+  w.ReleaseHeldSlot(second);
+  EXPECT_EQ(w.CreateBody(BodyDef::Circle({0, 0}, kR)).index, second);
+  w.ReleaseHeldSlot(second);
+  EXPECT_EQ(capture.Count("is not held"), 2u);
+}
+
 TEST(PhysicsWorld, OnlyCirclesAreDynamic) {
   PhysicsWorld w;
   engine::log::Capture capture;
