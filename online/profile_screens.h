@@ -25,6 +25,7 @@
 #include "foundation/ui/localized_remaining_time.h"
 #include "foundation/ui/localized_timer.h"
 #include "foundation/ui/ui_screen.h"
+#include "online/champions_league_profile_popup.h"
 #include "online/match.h"
 #include "online/rpc/zyr_pvp_records.h"
 
@@ -71,46 +72,6 @@ class IProfileAchievementsPanel {
   virtual bool IsFeatureEnabled() const = 0;
   // The player's own achievements (none: another player's, from the server's data).
   virtual void Build(engine::GameObject& parent, const rpc::ZyrAchievementsData* otherPlayer) = 0;
-};
-
-// One row of the league panel.
-struct ProfileLeagueRow {
-  std::string UserId;
-  std::string Name;
-  std::string AvatarId;
-  std::string CountryCode;
-  int Points = 0;
-  int Position = 0;
-  // The user's own entry, and the entry of the profile's owner (the user's on the own profile).
-  bool IsPlayer = false;
-  bool IsFocused = false;
-};
-
-// The leaderboard tab: the league's players around the profile's owner, or its no-data state.
-// A row of another player than the user and the owner opens that player's tooltip when its
-// avatar is tapped (offering the attack when the panel is told to).
-class ProfileLeaguePanel : public engine::Component {
- public:
-  engine::Handle<engine::GameObject> m_Content;
-  engine::Handle<engine::GameObject> m_NoDataState;
-  engine::Handle<engine::ui::Text> m_LeagueText;
-  AvatarSpriteService* m_Avatars = nullptr;
-  foundation::UIFrame* m_UIFrame = nullptr;
-  ITruePvpManager* m_TruePvpManager = nullptr;
-
-  void Inject(engine::di::Container& container) override;
-  void Init(int leagueId, const std::vector<ProfileLeagueRow>& players, bool showAttackButtons);
-  void Discard();
-  const std::vector<ProfileLeagueRow>& Rows() const { return m_Rows; }
-  int Fills() const { return m_Fills; }
-  // The rows' rival widgets, in the rows' order.
-  std::vector<RivalUI*> RowWidgets() const;
-
- private:
-  std::vector<ProfileLeagueRow> m_Rows;
-  std::vector<engine::Handle<engine::GameObject>> m_RowObjects;
-  std::vector<engine::Handle<RivalUI>> m_RowWidgets;
-  int m_Fills = 0;
 };
 
 class AvatarContainer : public engine::Component {
@@ -186,7 +147,7 @@ class ProfileAnimator {
 
 class ProfileScreen : public foundation::UIScreen<> {
  public:
-  engine::Handle<ProfileLeaguePanel> m_ChampionsLeagueScreen;
+  engine::Handle<ChampionsLeagueProfilePopup> m_ChampionsLeagueScreen;
   engine::Handle<engine::GameObject> m_AchievementsScreen;
   engine::Handle<ProfileEditScreen> m_ProfileEditScreen;
   engine::Handle<foundation::UITab> m_AchievementTab;
@@ -240,7 +201,7 @@ class OpponentProfileScreen : public foundation::UIScreen<OpponentProfileScreenP
   engine::Handle<engine::ui::Text> m_Timer;
   foundation::LocalizedRemainingTime::FormatStyle m_TimerFormat =
       foundation::LocalizedRemainingTime::FormatStyle::ThreeFromWeekToSecond;
-  engine::Handle<ProfileLeaguePanel> m_ChampionsLeagueScreen;
+  engine::Handle<ChampionsLeagueProfilePopup> m_ChampionsLeagueScreen;
   engine::Handle<engine::GameObject> m_AchievementsScreen;
   engine::Handle<foundation::UITab> m_AchievementTab;
   engine::Handle<foundation::UITab> m_LeaderboardTab;

@@ -140,7 +140,7 @@ TEST_F(Profiles, WithoutAchievementsTheLeaderboardOpens) {
   EXPECT_EQ(screen.m_CurrentTab, ProfileScreenTabs::Leaderboard);
   EXPECT_EQ(screen.m_Animator.Count("ShowLeaderboard"), 1);
   EXPECT_FALSE(screen.m_AchievementTab->TabButton()->Enabled()) << "the achievements tab is unavailable";
-  EXPECT_TRUE(screen.m_ChampionsLeagueScreen->m_NoDataState->ActiveSelf()) << "no league data";
+  EXPECT_TRUE(screen.m_ChampionsLeagueScreen->m_NoDataInfoText->ActiveSelf()) << "no league data";
 }
 
 // ---- direct attacks ----
@@ -336,9 +336,13 @@ TEST_F(OpponentProfile, ARivalRowOfTheLeagueOpensItsPlayersTooltip) {
   league.PlayerData_ = *data.PlayerData_;
   league.BehindPlayers.push_back(rpc::PlayerData{"rival-5", "Tamsin", "", "AvatarsGenericFemale_4", 40, 5, false, "IT"});
   data.ChampionsLeagueData = league;
+  // The user's own league data is in.
+  events::LeaguePlayerData user;
+  user.UserId = "me";
+  scene.league.data.emplace().UserData = user;
   OpponentProfileScreen& screen = OpenProfile(data);
   scene.Step(0.1f);  // the rows bind their buttons on their first update
-  ProfileLeaguePanel* panel = screen.m_ChampionsLeagueScreen.Get();
+  ChampionsLeagueProfilePopup* panel = screen.m_ChampionsLeagueScreen.Get();
   ASSERT_NE(panel, nullptr);
   const std::vector<RivalUI*> rows = panel->RowWidgets();
   ASSERT_EQ(rows.size(), 3u);
