@@ -97,7 +97,7 @@ class RivalTooltipStep final : public Step {
       case Phase::Info: {
         if (--m_Wait > 0) return true;
         const online::ChampionsLeagueProfilePopup* panel = profileOpen ? profile->m_ChampionsLeagueScreen.Get() : nullptr;
-        if (!panel || !run.hand.Tap(panel->m_InfoButton.Get())) {
+        if (!panel || panel->Rows().empty() || !run.hand.Tap(panel->m_InfoButton.Get())) {
           m_Phase = Phase::Close;
           return true;
         }

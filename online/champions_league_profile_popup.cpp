@@ -98,9 +98,8 @@ engine::GameObject& ChampionsLeagueProfilePopup::CreateSlot(engine::GameObject& 
   auto& rival = slot.AddComponent<RivalUI>();
   rival.m_RivalName = &build::Label(slot, "Name", "", {-60, 0}, 40);
   rival.m_RivalAvatar = &build::Panel(slot, "Avatar", {80, 80}, {-280, 0});
-  engine::ui::Image& tap = build::Panel(rival.m_RivalAvatar.Get()->GetGameObject(), "Tap", {80, 80}, {0, 0});
-  tap.SetColor({0, 0, 0, 0});
-  rival.m_Button = &tap.GetGameObject().AddComponent<engine::ui::Button>();
+  // The avatar itself takes the tap: a press lands only on what is drawn.
+  rival.m_Button = &rival.m_RivalAvatar.Get()->GetGameObject().AddComponent<engine::ui::Button>();
   rival.m_UIFrame = m_UIFrame;
   rival.m_TruePvpManager = m_TruePvpManager;
   rival.m_ShowTooltipOnClick = !row.IsFocused && !row.IsPlayer;

@@ -26,6 +26,7 @@ class IAdvertising;
 namespace level {
 
 class IDailyRvLimitManager;
+struct GameScreenWidgets;
 class ILevelChannelEvents;
 class RewardedEndMinigameController;
 
@@ -87,6 +88,9 @@ class ResultScreenBase : public foundation::UIScreen<ResultScreenPropertiesHolde
   bool m_ShowDone = false;
   bool m_Presented = false;
   ILevelChannelEvents* m_Channel = nullptr;
+  const GameScreenWidgets* m_Widgets = nullptr;
+  // The opponent's card, shown with an attack's result (none: not composed).
+  engine::GameObject* m_OpponentCard = nullptr;
 };
 
 class SuccessScreen final : public ResultScreenBase {
