@@ -74,9 +74,10 @@ void BindGameScreenWidgets(engine::di::Container& c) {
   widgets->BattleType = [container](engine::GameObject& screen) {
     return MakeBattleType(*container, screen);
   };
-  // The rivals under the battle type; the opponent's card beside the result screen's rewards.
+  // The rivals at the top between the home button and the counters; the opponent's card beside
+  // the result screen's rewards.
   widgets->Rivals = [container](engine::GameObject& screen) {
-    engine::GameObject& root = online::BuildLevelRivals(screen, {0, 340}).GetGameObject();
+    engine::GameObject& root = online::BuildLevelRivals(screen, {0, 860}).GetGameObject();
     container->InjectGameObject(root);
     return &root;
   };

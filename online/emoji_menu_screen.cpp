@@ -1,5 +1,6 @@
 #include "online/emoji_menu_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/di/container.h"
@@ -125,6 +126,8 @@ void EmojiMenuScreen::OnOpening() {
   m_IsSelected = false;
   m_SendEmojiPlayed = false;
   if (engine::ui::Text* text = m_SentText.Get()) text->SetText("");
+  // The sent emoji's place stays empty until the choice.
+  if (EmojiSelectionItem* sent = m_SentEmojiItem.Get()) sent->GetGameObject().SetActive(false);
   FillItems();
 }
 
@@ -135,9 +138,15 @@ void EmojiMenuScreen::FillItems() {
     engine::log::Error("Emojis: the menu has {} slots for {} emojis; the last ones are not offered", m_Items.size(),
                        configs.size());
   }
+  const int shown = static_cast<int>(std::min(configs.size(), m_Items.size()));
   for (std::size_t i = 0; i < m_Items.size(); ++i) {
     EmojiSelectionItem* item = m_Items[i].Get();
     if (!item) continue;
+    // The listed faces stand in one row, centred.
+    if (auto* rect = item->GetGameObject().GetComponent<engine::ui::RectTransform>()) {
+      const float offset = static_cast<float>(i) - static_cast<float>(std::max(shown - 1, 0)) * 0.5f;
+      rect->SetAnchoredPosition({160.0f * offset, rect->AnchoredPosition().y});
+    }
     // A slot beyond the list stays hidden: pressed, it would offer an emoji nobody listed.
     item->GetGameObject().SetActive(i < configs.size());
     if (i < configs.size()) item->Init(configs[i], [this](int id) { OnEmojiSelected(id); });
@@ -172,6 +181,7 @@ void EmojiMenuScreen::OnEmojiSelected(int id) {
   }
   CreateFx(id);
   if (EmojiSelectionItem* sent = m_SentEmojiItem.Get()) {
+    sent->GetGameObject().SetActive(true);
     sent->Init(*chosen, nullptr);
     sent->PlaySelectAnimation();
   }
