@@ -24,7 +24,7 @@
 #include "online/i_true_pvp_manager.h"
 #include "online/opponent_tooltip.h"
 #include "online/champions_league_profile_popup.h"
-#include "online/profile_screens.h"
+#include "online/profile_screen.h"
 #include "online/rival_ui.h"
 
 namespace autoplay {

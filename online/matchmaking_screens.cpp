@@ -22,7 +22,7 @@
 #include "online/i_player_profile_manager.h"
 #include "online/i_true_pvp_manager.h"
 #include "online/opponent_tooltip.h"
-#include "online/profile_screens.h"
+#include "online/opponent_profile_screen.h"
 #include "online/rival_ui.h"
 #include "online/rival_ui_setup.h"
 

@@ -1,7 +1,9 @@
-#include "online/profile_screens.h"
+// The profile screens and their parts: avatar tiles, the edit panel, the player's and another
+// player's profile, and the home screen's profile widget.
 
 #include <algorithm>
 #include <chrono>
+#include <regex>
 #include <utility>
 
 #include "engine/di/container.h"
@@ -20,12 +22,19 @@
 #include "foundation/ui/ui_helpers.h"
 #include "home/i_currency_manager.h"
 #include "home/i_stars_manager.h"
+#include "online/avatar_container.h"
 #include "online/direct_attack.h"
 #include "online/i_player_profile_manager.h"
 #include "online/i_server_manager.h"
 #include "online/i_true_pvp_manager.h"
 #include "online/matchmaking_screens.h"
+#include "online/opponent_profile_screen.h"
 #include "online/player_profile_manager.h"
+#include "online/player_profile_widget.h"
+#include "online/profile_edit_screen.h"
+#include "online/profile_names.h"
+#include "online/profile_screen.h"
+#include "online/profile_tabs.h"
 #include "online/rival_ui.h"
 
 namespace online {

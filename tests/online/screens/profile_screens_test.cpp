@@ -10,7 +10,12 @@
 #include "home/i_nav_bar_screen.h"
 #include "online/direct_attack.h"
 #include "online/opponent_tooltip.h"
-#include "online/profile_screens.h"
+#include "online/avatar_container.h"
+#include "online/opponent_profile_screen.h"
+#include "online/player_profile_widget.h"
+#include "online/profile_edit_screen.h"
+#include "online/profile_names.h"
+#include "online/profile_screen.h"
 #include "online/rival_ui.h"
 #include "screens_fixture.h"
 
