@@ -114,7 +114,7 @@ class RivalTooltipStep final : public Step {
             m_Wait = kLookFrames;
           }
           if (--m_Wait > 0) return true;
-          run.hand.Tap(overview->GetGameObject().FindInChildren("Close"));
+          run.hand.Tap(overview->GetGameObject().FindInChildren("CloseButton"));
           m_Wait = kLookFrames;
           return true;
         }
