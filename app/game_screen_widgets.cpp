@@ -16,6 +16,7 @@
 #include "level/cameras/i_camera_manager.h"
 #include "level/hud/game_screen.h"
 #include "level/i_true_pvp_manager.h"
+#include "online/match_widgets.h"
 
 namespace app {
 
@@ -74,6 +75,18 @@ void BindGameScreenWidgets(engine::di::Container& c) {
   };
   widgets->BattleType = [container](engine::GameObject& screen) {
     return MakeBattleType(*container, screen);
+  };
+  // The rivals at the top between the home button and the counters; the opponent's card beside
+  // the result screen's rewards.
+  widgets->Rivals = [container](engine::GameObject& screen) {
+    engine::GameObject& root = online::BuildLevelRivals(screen, {0, 860}).GetGameObject();
+    container->InjectGameObject(root);
+    return &root;
+  };
+  widgets->OpponentCard = [container](engine::GameObject& screen) {
+    engine::GameObject& root = online::BuildOpponentCardWidget(screen, {360, 380}).GetGameObject();
+    container->InjectGameObject(root);
+    return &root;
   };
   c.BindInstance<level::GameScreenWidgets>(std::move(widgets));
 }

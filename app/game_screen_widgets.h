@@ -1,6 +1,7 @@
 #pragma once
-// The level screen's widgets that the base building owns: the bricks picked up in the level and
-// the kind of PvP battle being played.
+// The level screen's widgets that other features own: the bricks picked up in the level, the
+// kind of PvP battle being played and the match's rivals; and the opponent's card on the result
+// screens.
 
 namespace engine::di {
 class Container;

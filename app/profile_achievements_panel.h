@@ -2,7 +2,7 @@
 // The profile screens' achievements tab: the achievements screen (sections and badges) built on
 // the tab's panel from the player's achievements. Bound with the achievements.
 
-#include "online/profile_screens.h"
+#include "online/i_profile_achievements_panel.h"
 
 namespace engine::di {
 class Container;

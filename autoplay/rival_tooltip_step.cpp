@@ -1,8 +1,9 @@
 // The scripted player looks up a rival of its league once per run, with server PvP on, after
 // its first level: the home screen's profile button opens the profile, the league tab shows
 // the players around it, and a tap on another player's avatar opens that player's tooltip
-// (once the server has answered with the player's data). The back key closes the tooltip and
-// the close button the profile. With no such row, or no answer within a few seconds, it closes
+// (once the server has answered with the player's data). The back key closes the tooltip; the
+// tab's info button opens the overview of every league, whose close button closes it; the
+// close button closes the profile. With no such row, or no answer within a few seconds, it closes
 // the profile and says so.
 
 #include <memory>
@@ -15,13 +16,15 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "events/champions_league/champions_league_screens.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_tab.h"
 #include "home/home_screen.h"
 #include "home/main_menu_screen.h"
 #include "online/i_true_pvp_manager.h"
 #include "online/opponent_tooltip.h"
-#include "online/profile_screens.h"
+#include "online/champions_league_profile_popup.h"
+#include "online/profile_screen.h"
 #include "online/rival_ui.h"
 
 namespace autoplay {
@@ -59,7 +62,8 @@ class RivalTooltipStep final : public Step {
         online::RivalUI* rival = RivalRow(profileOpen ? profile : nullptr, run.hand);
         if (!rival || !run.hand.Tap(rival->m_Button.Get())) {
           engine::log::Info("Autoplay: the profile's league shows no other player to look up");
-          m_Phase = Phase::Close;
+          m_Phase = Phase::Info;
+          m_Wait = kLookFrames;
           return true;
         }
         m_Name = rival->Profile().Name;
@@ -87,8 +91,36 @@ class RivalTooltipStep final : public Step {
           m_Wait = kLookFrames;
           return true;
         }
-        m_Phase = Phase::Close;
+        m_Phase = Phase::Info;
+        m_Wait = kLookFrames;
         return true;
+      case Phase::Info: {
+        if (--m_Wait > 0) return true;
+        const online::ChampionsLeagueProfilePopup* panel = profileOpen ? profile->m_ChampionsLeagueScreen.Get() : nullptr;
+        if (!panel || panel->Rows().empty() || !run.hand.Tap(panel->m_InfoButton.Get())) {
+          m_Phase = Phase::Close;
+          return true;
+        }
+        m_Phase = Phase::Overview;
+        m_Wait = kAnswerFrames;
+        return true;
+      }
+      case Phase::Overview: {
+        const auto* overview = frame.GetScreen<events::ChampionsLeagueOverviewScreen>();
+        if (overview && overview->GetState() == foundation::ScreenState::Opened) {
+          if (!m_OverviewSeen) {
+            engine::log::Info("Autoplay: the overview of the leagues opened from the profile's league tab");
+            m_OverviewSeen = true;
+            m_Wait = kLookFrames;
+          }
+          if (--m_Wait > 0) return true;
+          run.hand.Tap(overview->GetGameObject().FindInChildren("CloseButton"));
+          m_Wait = kLookFrames;
+          return true;
+        }
+        if (m_OverviewSeen || --m_Wait <= 0) m_Phase = Phase::Close;
+        return true;
+      }
       case Phase::Close:
         if (!profileOpen) {
           m_Phase = Phase::Done;
@@ -103,7 +135,7 @@ class RivalTooltipStep final : public Step {
   }
 
  private:
-  enum class Phase { Idle, Tab, Row, Tooltip, Back, Close, Done };
+  enum class Phase { Idle, Tab, Row, Tooltip, Back, Info, Overview, Close, Done };
   // A quarter of a second between presses; five seconds for the server's answer.
   static constexpr int kLookFrames = 15;
   static constexpr int kAnswerFrames = 300;
@@ -123,7 +155,7 @@ class RivalTooltipStep final : public Step {
   }
 
   static online::RivalUI* RivalRow(const online::ProfileScreen* profile, const Hand& hand) {
-    const online::ProfileLeaguePanel* panel = profile ? profile->m_ChampionsLeagueScreen.Get() : nullptr;
+    const online::ChampionsLeagueProfilePopup* panel = profile ? profile->m_ChampionsLeagueScreen.Get() : nullptr;
     if (!panel) return nullptr;
     for (online::RivalUI* row : panel->RowWidgets()) {
       if (row->m_ShowTooltipOnClick && hand.CanTap(row->m_Button.Get())) return row;
@@ -136,6 +168,7 @@ class RivalTooltipStep final : public Step {
   int m_Wait = 0;
   int m_Tries = 0;
   std::string m_Name;
+  bool m_OverviewSeen = false;
 };
 
 }  // namespace

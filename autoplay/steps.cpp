@@ -4,6 +4,7 @@ namespace autoplay {
 
 // Each feature's step is defined in its own autoplay/<feature>_step.cpp.
 std::unique_ptr<Step> MakeMatchmakingStep();
+std::unique_ptr<Step> MakeMatchmakingTooltipStep();
 std::unique_ptr<Step> MakeMissionsStep();
 std::unique_ptr<Step> MakeSeasonSummaryStep();
 std::unique_ptr<Step> MakeBaseStep();
@@ -25,6 +26,7 @@ std::unique_ptr<Step> MakeUpgradeStep();
 std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   std::vector<std::unique_ptr<Step>> steps;
   steps.push_back(MakeMatchmakingStep());  // never busy: it only reports
+  steps.push_back(MakeMatchmakingTooltipStep());
   steps.push_back(MakeShieldsStep());       // never busy: it only reports
   steps.push_back(MakeToastStep());         // never busy: it only reports
   steps.push_back(MakeMissionsStep());

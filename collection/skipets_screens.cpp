@@ -15,6 +15,7 @@
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
 #include "level/i_progression_manager.h"
+#include "platform/i_ad_display_conditions.h"
 
 namespace collection {
 
@@ -48,6 +49,7 @@ void SkipetOverlay::Inject(engine::di::Container& c) {
   SetServices(c.TryResolve<SkipetsManager>(), c.TryResolve<level::IDailyRvLimitManager>(),
               c.TryResolve<foundation::UIFrame>(), c.TryResolve<foundation::IEconomyTracking>());
   m_Audio = c.TryResolve<engine::audio::AudioMiddleware>();
+  m_AdDisplayConditions = c.TryResolve<platform::IAdDisplayConditions>();
 }
 
 void SkipetOverlay::SetServices(SkipetsManager* skipets, level::IDailyRvLimitManager* limit,
@@ -110,8 +112,9 @@ bool SkipetOverlay::UseSkipets() {
   if (!GetGameObject().ActiveSelf()) GetGameObject().SetActive(true);
   if (GetGameObject().ActiveInHierarchy()) {
     StartCoroutine(ActivateSkipet());
-  } else if (m_OnWatchedVideoCallback) {
-    m_OnWatchedVideoCallback();
+  } else {
+    if (m_AdDisplayConditions) m_AdDisplayConditions->RewardedVideoDisplayed(true);
+    if (m_OnWatchedVideoCallback) m_OnWatchedVideoCallback();
   }
   return true;
 }
@@ -120,6 +123,8 @@ engine::Routine SkipetOverlay::ActivateSkipet() {
   m_IsRequestingSkipet = true;
   if (m_Audio && !m_SkipetUsedEvent.empty()) m_Audio->PostEvent(m_SkipetUsedEvent, GetGameObject().Name());
   co_await engine::WaitForSeconds{m_SkipetDelayAfterClick};
+  // The ticket stands for a watched video: the advert pacing counts it as one.
+  if (m_AdDisplayConditions) m_AdDisplayConditions->RewardedVideoDisplayed(true);
   m_IsRequestingSkipet = false;
   CheckSkipetsPurchaseRequired();
   // Last: the button may hide itself (and this overlay) once it has granted its reward.

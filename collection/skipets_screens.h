@@ -35,6 +35,9 @@ class UIFrame;
 namespace level {
 class IProgressionManager;
 }
+namespace platform {
+class IAdDisplayConditions;
+}
 
 namespace collection {
 
@@ -82,6 +85,7 @@ class SkipetOverlay : public engine::Component, public level::ISkipetOverlay {
   engine::Handle<foundation::UIFrame> m_UIFrame;
   foundation::IEconomyTracking* m_Economy = nullptr;
   engine::audio::AudioMiddleware* m_Audio = nullptr;
+  platform::IAdDisplayConditions* m_AdDisplayConditions = nullptr;
   std::string m_Type;
   std::function<void()> m_OnWatchedVideoCallback;
   bool m_IsRequestingSkipet = false;

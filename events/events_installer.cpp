@@ -79,6 +79,10 @@ void InstallChampionsLeague(Container& c) {
       });
   // The screens join the frame's layer descriptions before the frame builds its layers.
   if (auto* frame = c.TryResolve<foundation::UIFrame>()) RegisterChampionsLeagueScreens(*frame);
+  c.Bind<IChampionsLeagueScreens>().FromMethod([](Container& c) {
+    return std::make_unique<ChampionsLeagueScreens>(c.TryResolve<foundation::UIFrame>(),
+                                                    c.Resolve<ChampionsLeagueDefinitions>());
+  });
   c.Bind<ChampionsLeagueUi>().NonLazy();
 }
 

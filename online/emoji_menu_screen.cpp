@@ -1,5 +1,8 @@
 #include "online/emoji_menu_screen.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -37,8 +40,11 @@ void Emoji::StopLoop() {
 void EmojiSelectionItem::Build() {
   if (m_Button.Get()) return;
   engine::GameObject& root = GetGameObject();
-  engine::ui::Button& button = LabelledButton(root, "Button", "", {0, 0}, {150, 150});
-  m_Button = engine::Handle<engine::ui::Button>(&button);
+  // The slot's square takes the press; nothing drawn over it may catch a pointer, or a slot's
+  // neighbour would take its presses.
+  engine::ui::Image& square = Panel(root, "Button", {150, 150}, {0, 0});
+  square.SetColor({0.2f, 0.55f, 0.95f, 1.0f});
+  m_Button = engine::Handle<engine::ui::Button>(&square.GetGameObject().AddComponent<engine::ui::Button>());
   m_Root = engine::Handle<engine::GameObject>(&Rect(root, "Root", {120, 120}, {0, 0}));
 }
 
@@ -65,6 +71,12 @@ void EmojiSelectionItem::Init(const EmojiConfig& config, std::function<void(int)
   engine::ui::EnsureRectTransform(face);
   auto& emoji = face.AddComponent<Emoji>();
   emoji.StopLoop();
+  // Until the faces are drawn, the slot names its face ("Laugh" for "Emoji_Laugh").
+  std::string name = config.m_Prefab;
+  if (const std::size_t cut = name.rfind('_'); cut != std::string::npos) name = name.substr(cut + 1);
+  engine::ui::Text& label = Label(face, "Name", name, {0, 0}, 32);
+  label.GetGameObject().GetComponent<engine::ui::RectTransform>()->SetSizeDelta({140, 60});
+  label.SetRaycastTarget(false);
   m_Emoji = engine::Handle<Emoji>(&emoji);
 }
 
@@ -114,6 +126,8 @@ void EmojiMenuScreen::OnOpening() {
   m_IsSelected = false;
   m_SendEmojiPlayed = false;
   if (engine::ui::Text* text = m_SentText.Get()) text->SetText("");
+  // The sent emoji's place stays empty until the choice.
+  if (EmojiSelectionItem* sent = m_SentEmojiItem.Get()) sent->GetGameObject().SetActive(false);
   FillItems();
 }
 
@@ -124,10 +138,18 @@ void EmojiMenuScreen::FillItems() {
     engine::log::Error("Emojis: the menu has {} slots for {} emojis; the last ones are not offered", m_Items.size(),
                        configs.size());
   }
-  for (std::size_t i = 0; i < configs.size() && i < m_Items.size(); ++i) {
-    if (EmojiSelectionItem* item = m_Items[i].Get()) {
-      item->Init(configs[i], [this](int id) { OnEmojiSelected(id); });
+  const int shown = static_cast<int>(std::min(configs.size(), m_Items.size()));
+  for (std::size_t i = 0; i < m_Items.size(); ++i) {
+    EmojiSelectionItem* item = m_Items[i].Get();
+    if (!item) continue;
+    // The listed faces stand in one row, centred.
+    if (auto* rect = item->GetGameObject().GetComponent<engine::ui::RectTransform>()) {
+      const float offset = static_cast<float>(i) - static_cast<float>(std::max(shown - 1, 0)) * 0.5f;
+      rect->SetAnchoredPosition({160.0f * offset, rect->AnchoredPosition().y});
     }
+    // A slot beyond the list stays hidden: pressed, it would offer an emoji nobody listed.
+    item->GetGameObject().SetActive(i < configs.size());
+    if (i < configs.size()) item->Init(configs[i], [this](int id) { OnEmojiSelected(id); });
   }
 }
 
@@ -159,6 +181,7 @@ void EmojiMenuScreen::OnEmojiSelected(int id) {
   }
   CreateFx(id);
   if (EmojiSelectionItem* sent = m_SentEmojiItem.Get()) {
+    sent->GetGameObject().SetActive(true);
     sent->Init(*chosen, nullptr);
     sent->PlaySelectAnimation();
   }

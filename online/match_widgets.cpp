@@ -6,8 +6,11 @@
 #include "engine/di/container.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_build.h"
 #include "online/i_match_maker.h"
 #include "online/i_true_pvp_manager.h"
+#include "online/rival_ui.h"
 #include "online/rival_ui_setup.h"
 
 namespace online {
@@ -123,6 +126,54 @@ void OpponentFlagController::OnMatch(const Match& match) {
     flag->GetGameObject().SetActive(true);
     flag->SetSprite(match.Rivals[static_cast<std::size_t>(t - 1)].UserProfile.Avatar);
   }
+}
+
+// ---- building ----
+
+namespace {
+
+namespace build = engine::ui::build;
+
+RivalUI& BuildLevelRival(engine::GameObject& parent, const std::string& name, engine::Vector2 position) {
+  engine::GameObject& root = build::Rect(parent, name, {300, 110}, position);
+  auto& widget = root.AddComponent<RivalUI>();
+  widget.m_RivalAvatar = &build::Panel(root, "Avatar", {90, 90}, {-100, 0});
+  widget.m_RivalName = &build::Label(root, "Name", "", {50, 0}, 36);
+  widget.m_RivalName->GetGameObject().GetComponent<engine::ui::RectTransform>()->SetSizeDelta({200, 60});
+  return widget;
+}
+
+RivalUISetup& BuildLevelSide(engine::GameObject& parent, const std::string& name, int rivals) {
+  engine::GameObject& root = build::Rect(parent, name, {620, 120}, {0, 0});
+  auto& side = root.AddComponent<RivalUISetup>();
+  for (int k = 0; k < rivals; ++k) {
+    const float x = rivals == 1 ? 0.0f : (k == 0 ? -160.0f : 160.0f);
+    side.m_RivalUIList.emplace_back(&BuildLevelRival(root, "Rival" + std::to_string(k + 1), {x, 0}));
+  }
+  root.SetActive(false);
+  return side;
+}
+
+}  // namespace
+
+RivalConfigurator& BuildLevelRivals(engine::GameObject& parent, engine::Vector2 position) {
+  engine::GameObject& root = build::Rect(parent, "RivalConfigurator", {620, 120}, position);
+  auto& configurator = root.AddComponent<RivalConfigurator>();
+  configurator.m_RivalVsOne = &BuildLevelSide(root, "RivalVsOne", 1);
+  configurator.m_RivalVsTwo = &BuildLevelSide(root, "RivalVsTwo", 2);
+  engine::GameObject& boss = build::Label(root, "RivalBoss", "BOSS", {0, 0}, 52).GetGameObject();
+  boss.SetActive(false);
+  configurator.m_RivalBoss = &boss;
+  return configurator;
+}
+
+OpponentCardWidget& BuildOpponentCardWidget(engine::GameObject& parent, engine::Vector2 position) {
+  engine::GameObject& root = build::Rect(parent, "OpponentCard", {220, 300}, position);
+  auto& widget = root.AddComponent<OpponentCardWidget>();
+  build::Label(root, "Caption", "Opponent", {0, 130}, 34);
+  widget.m_CardImage = &build::Panel(root, "Image", {180, 200}, {0, 10});
+  widget.m_LevelText = &build::Label(root, "Level", "", {0, -120}, 36);
+  return widget;
 }
 
 }  // namespace online

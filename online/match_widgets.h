@@ -8,6 +8,7 @@
 //     rival t - 1), in normal and multi-faction levels.
 
 #include "engine/event.h"
+#include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "online/match.h"
@@ -70,5 +71,10 @@ class OpponentFlagController : public engine::Component {
   engine::EventToken m_Token = 0;
   bool m_Subscribed = false;
 };
+
+// The widgets as the game composes them in code: the rivals of the level's mode (one rival's
+// avatar and name, or two side by side; the boss element), and the opponent's card.
+RivalConfigurator& BuildLevelRivals(engine::GameObject& parent, engine::Vector2 position);
+OpponentCardWidget& BuildOpponentCardWidget(engine::GameObject& parent, engine::Vector2 position);
 
 }  // namespace online

@@ -11,13 +11,18 @@
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "events/champions_league/i_champions_league_manager.h"
+#include "foundation/flow/loading_screen.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/ui/ui_frame.h"
 #include "home/i_diorama_progress_data.h"
 #include "online/i_match_maker.h"
 #include "online/i_player_profile_manager.h"
 #include "online/i_true_pvp_manager.h"
+#include "online/opponent_tooltip.h"
+#include "online/opponent_profile_screen.h"
 #include "online/rival_ui.h"
 #include "online/rival_ui_setup.h"
 
@@ -68,6 +73,7 @@ void MatchMakerUI::Inject(engine::di::Container& c) {
   if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = c.TryResolve<events::IChampionsLeagueManager>();
   if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
   if (!m_Localization) m_Localization = c.TryResolve<foundation::ILocalization>();
+  if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
   // Enabled before the match maker was known: it listens from now on.
   if (GetGameObject().ActiveInHierarchy()) OnEnable();
 }
@@ -179,6 +185,7 @@ engine::Routine MatchMakerUI::Presentation() {
   if (engine::ui::Text* state = m_TextStateIndicator.Get()) state->SetText(Translate(ai ? LiveBattleKey : VsKey));
   co_await PlayClip("ShowMatchMaker", m_ShowClip);
   co_await engine::WaitForSeconds{m_WaitingTimeAfterFind};
+  while (IsLookingAtARival(m_UIFrame)) co_yield nullptr;
   engine::log::Info("Matchmaking screen: opponent found, the level starts");
   // Kept for the next presentation: the state sets a new one before each.
   std::function<void()> finish = m_PresentationFinish;
@@ -206,6 +213,7 @@ void MatchMakerPvpAttackUI::Inject(engine::di::Container& c) {
   if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = c.TryResolve<events::IChampionsLeagueManager>();
   if (!m_ArmoryManager) m_ArmoryManager = c.TryResolve<collection::IArmoryManager>();
   if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+  if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
   // Enabled before the match maker was known: it listens from now on.
   if (GetGameObject().ActiveInHierarchy()) OnEnable();
 }
@@ -255,6 +263,7 @@ void MatchMakerPvpAttackUI::OnMatchMakerSetup(const Match& match) {
 
 engine::Routine MatchMakerPvpAttackUI::Visible() {
   co_await engine::WaitForSeconds{m_VisibilityDuration};
+  while (IsLookingAtARival(m_UIFrame)) co_yield nullptr;
   // Once per presentation: the callback is dropped as it runs.
   std::function<void()> finish = std::move(m_PresentationFinish);
   m_PresentationFinish = nullptr;
@@ -324,6 +333,12 @@ void MatchmakingScreens::SetupDeck(const collection::DeckFrontCards& decks) {
   if (MatchMakerUI* screen = m_MatchMakerUI.Get()) screen->SetupDeck(decks);
 }
 
+bool IsLookingAtARival(const foundation::UIFrame* frame) {
+  return frame && frame->IsInitialized() &&
+         (frame->IsOpen<OpponentTooltipScreen>() || frame->IsOpen<OpponentProfileScreen>() ||
+          frame->IsOpen<foundation::LoadingScreen>());
+}
+
 // ---- building ----
 
 namespace {
@@ -332,6 +347,8 @@ RivalUI& BuildRivalWidget(engine::GameObject& parent, const std::string& name, e
   engine::GameObject& root = engine::ui::build::Rect(parent, name, {420, 300}, position);
   auto& widget = root.AddComponent<RivalUI>();
   widget.m_RivalAvatar = &engine::ui::build::Panel(root, "Avatar", {160, 160}, {0, 50});
+  // The avatar itself takes the tap: a press lands only on what is drawn.
+  widget.m_Button = &widget.m_RivalAvatar.Get()->GetGameObject().AddComponent<engine::ui::Button>();
   widget.m_RivalName = &engine::ui::build::Label(root, "Name", "", {0, -70}, 44);
   engine::GameObject& flags = engine::ui::build::Rect(root, "Flag", {80, 50}, {150, 110});
   widget.m_FlagContainer = &flags;
@@ -352,13 +369,16 @@ RivalCardView BuildCardView(engine::GameObject& parent, const std::string& name,
   return view;
 }
 
+// The opponents' sides open a tapped opponent's tooltip; the player's own side does not.
 RivalUISetup& BuildRivalSide(engine::GameObject& parent, const std::string& name, int widgets, engine::Vector2 position,
-                             bool cards) {
+                             bool cards, bool opponents = true) {
   engine::GameObject& root = engine::ui::build::Rect(parent, name, {1000, 600}, position);
   auto& side = root.AddComponent<RivalUISetup>();
   for (int k = 0; k < widgets; ++k) {
     const float x = widgets == 1 ? 0.0f : (k == 0 ? -240.0f : 240.0f);
-    side.m_RivalUIList.emplace_back(&BuildRivalWidget(root, "Rival" + std::to_string(k + 1), {x, 120}));
+    RivalUI& widget = BuildRivalWidget(root, "Rival" + std::to_string(k + 1), {x, 120});
+    widget.m_ShowTooltipOnClick = opponents;
+    side.m_RivalUIList.emplace_back(&widget);
   }
   if (cards) {
     side.m_MobCard = BuildCardView(root, "MobCard", {-100, -170});
@@ -410,7 +430,7 @@ MatchmakingScreens BuildMatchmakingScreens(engine::GameObject& parent, engine::d
   versus.m_CounterAttackObj = kindLabel("CounterAttack", "COUNTER-ATTACK");
   versus.m_DirectAttackObj = kindLabel("DirectAttack", "ATTACK");
   engine::ui::build::Label(contentObject, "Vs", "VS", {0, 0}, 120);
-  versus.m_PlayerRivalUISetup = &BuildRivalSide(contentObject, "Player", 1, {0, -480}, true);
+  versus.m_PlayerRivalUISetup = &BuildRivalSide(contentObject, "Player", 1, {0, -480}, true, false);
   versus.m_OpponentRivalUISetup = &BuildRivalSide(contentObject, "Opponent", 1, {0, 420}, true);
   versus.m_PlayerRivalUISetup->GetGameObject().SetActive(true);
   versus.m_OpponentRivalUISetup->GetGameObject().SetActive(true);

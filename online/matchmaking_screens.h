@@ -12,6 +12,10 @@
 // MatchMakerPvpAttackUI, the versus screen of a direct attack, revenge or counter-attack: the
 // player against the attacked player, the attack's kind, 3 s, the level goes on.
 //
+// A tap on an opponent's avatar on either screen opens that player's tooltip (server PvP; no
+// attack is offered from here): the level waits while the player looks at the tooltip, at the
+// profile it leads to, or for the server's answer, and goes on once they are closed.
+//
 // Each screen plays its hide once per presentation. The service falls back to going on at once
 // when a screen is missing or never showed the match, so matchmaking can never stall a level.
 
@@ -41,7 +45,8 @@ class IChampionsLeagueManager;
 }
 namespace foundation {
 class ILocalization;
-}
+class UIFrame;
+}  // namespace foundation
 
 namespace online {
 
@@ -90,6 +95,7 @@ class MatchMakerUI : public engine::Component {
   events::IChampionsLeagueManager* m_ChampionsLeagueManager = nullptr;
   ITruePvpManager* m_TruePvpManager = nullptr;
   foundation::ILocalization* m_Localization = nullptr;
+  foundation::UIFrame* m_UIFrame = nullptr;
 
   void Inject(engine::di::Container& container) override;
   void OnEnable() override;
@@ -150,6 +156,7 @@ class MatchMakerPvpAttackUI : public engine::Component {
   events::IChampionsLeagueManager* m_ChampionsLeagueManager = nullptr;
   collection::IArmoryManager* m_ArmoryManager = nullptr;
   ITruePvpManager* m_TruePvpManager = nullptr;
+  foundation::UIFrame* m_UIFrame = nullptr;
 
   void Inject(engine::di::Container& container) override;
   void OnEnable() override;
@@ -175,6 +182,10 @@ class MatchMakerPvpAttackUI : public engine::Component {
   engine::RoutineHandle m_Visible;
   engine::RoutineHandle m_Hide;
 };
+
+// True while the player looks at a rival (the tooltip, the profile it leads to, or the wait for
+// the server's answer), which holds the way into the level.
+bool IsLookingAtARival(const foundation::UIFrame* frame);
 
 // True while a level of server PvP plays an attack on a chosen player (direct attack, revenge,
 // counter-attack), which the versus screen presents.

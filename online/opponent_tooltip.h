@@ -14,7 +14,7 @@
 #include "foundation/ui/localized_remaining_time.h"
 #include "foundation/ui/localized_timer.h"
 #include "foundation/ui/ui_screen.h"
-#include "online/profile_screens.h"
+#include "online/opponent_profile_screen.h"
 #include "online/rpc/zyr_pvp_records.h"
 
 namespace online {

@@ -1,7 +1,9 @@
-#include "online/profile_screens.h"
+// The profile screens and their parts: avatar tiles, the edit panel, the player's and another
+// player's profile, and the home screen's profile widget.
 
 #include <algorithm>
 #include <chrono>
+#include <regex>
 #include <utility>
 
 #include "engine/di/container.h"
@@ -20,12 +22,19 @@
 #include "foundation/ui/ui_tab.h"
 #include "home/i_currency_manager.h"
 #include "home/i_stars_manager.h"
+#include "online/avatar_container.h"
 #include "online/direct_attack.h"
 #include "online/i_player_profile_manager.h"
 #include "online/i_server_manager.h"
 #include "online/i_true_pvp_manager.h"
 #include "online/matchmaking_screens.h"
+#include "online/opponent_profile_screen.h"
 #include "online/player_profile_manager.h"
+#include "online/player_profile_widget.h"
+#include "online/profile_edit_screen.h"
+#include "online/profile_names.h"
+#include "online/profile_screen.h"
+#include "online/profile_tabs.h"
 #include "online/rival_ui.h"
 
 namespace online {
@@ -72,68 +81,6 @@ ProfileLeagueRow RowOf(const rpc::PlayerData& p, bool isPlayer) {
 }
 
 }  // namespace
-
-// ---- ProfileLeaguePanel ----
-
-void ProfileLeaguePanel::Inject(engine::di::Container& c) {
-  if (!m_Avatars) m_Avatars = c.TryResolve<AvatarSpriteService>();
-  if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
-  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
-}
-
-void ProfileLeaguePanel::Init(int leagueId, const std::vector<ProfileLeagueRow>& players, bool showAttackButtons) {
-  Discard();
-  ++m_Fills;
-  m_Rows = players;
-  if (engine::ui::Text* league = m_LeagueText.Get()) league->SetText("League " + std::to_string(leagueId + 1));
-  SetActive(m_NoDataState, players.empty());
-  engine::GameObject* content = m_Content.Get();
-  if (!content) return;
-  float y = 300.0f;
-  for (const ProfileLeagueRow& row : players) {
-    engine::GameObject& line = build::Rect(*content, "Row", {900, 90}, {0, y});
-    build::Label(line, "Position", std::to_string(row.Position), {-380, 0}, 40);
-    auto& rival = line.AddComponent<RivalUI>();
-    rival.m_RivalName = &build::Label(line, "Name", "", {-60, 0}, 40);
-    rival.m_RivalAvatar = &build::Panel(line, "Avatar", {80, 80}, {-280, 0});
-    engine::ui::Image& tap = build::Panel(rival.m_RivalAvatar.Get()->GetGameObject(), "Tap", {80, 80}, {0, 0});
-    tap.SetColor({0, 0, 0, 0});
-    rival.m_Button = &tap.GetGameObject().AddComponent<engine::ui::Button>();
-    rival.m_UIFrame = m_UIFrame;
-    rival.m_TruePvpManager = m_TruePvpManager;
-    rival.m_ShowTooltipOnClick = !row.IsFocused && !row.IsPlayer;
-    rival.m_ShowAttackButtonOnTooltip = showAttackButtons;
-    UserProfile profile;
-    profile.UserId = row.UserId;
-    profile.Name = row.Name;
-    profile.AvatarId = row.AvatarId;
-    profile.CountryCode = row.CountryCode;
-    profile.IsPlayer = row.IsPlayer;
-    if (m_Avatars) profile.Avatar = m_Avatars->GetAvatarSprite(row.AvatarId);
-    rival.RefreshUI(profile, -1);
-    build::Label(line, "Points", std::to_string(row.Points), {360, 0}, 40);
-    m_RowObjects.emplace_back(&line);
-    m_RowWidgets.emplace_back(&rival);
-    y -= 100.0f;
-  }
-}
-
-std::vector<RivalUI*> ProfileLeaguePanel::RowWidgets() const {
-  std::vector<RivalUI*> widgets;
-  for (const auto& handle : m_RowWidgets) {
-    if (RivalUI* widget = handle.Get()) widgets.push_back(widget);
-  }
-  return widgets;
-}
-
-void ProfileLeaguePanel::Discard() {
-  for (auto& row : m_RowObjects) {
-    if (engine::GameObject* o = row.Get()) engine::Destroy(o);
-  }
-  m_RowObjects.clear();
-  m_RowWidgets.clear();
-  m_Rows.clear();
-}
 
 // ---- AvatarContainer ----
 
@@ -303,18 +250,6 @@ foundation::UITab& BuildTab(engine::GameObject& parent, const std::string& name,
   return tab;
 }
 
-ProfileLeaguePanel& BuildLeaguePanel(engine::GameObject& parent) {
-  engine::GameObject& root = build::Rect(parent, "LeaguePanel", {1000, 1000}, {0, -250});
-  auto& panel = root.AddComponent<ProfileLeaguePanel>();
-  panel.m_LeagueText = &build::Label(root, "League", "", {0, 440}, 48);
-  panel.m_Content = &build::Rect(root, "Content", {1000, 800}, {0, 0});
-  engine::GameObject& none = build::Rect(root, "NoData", {1000, 200}, {0, 0});
-  build::Label(none, "Label", "No league data", {0, 0}, 44);
-  none.SetActive(false);
-  panel.m_NoDataState = &none;
-  return panel;
-}
-
 // An unavailable other tab stays unavailable: its button is not brought back.
 void PutOnTop(foundation::UITab* top, foundation::UITab* other, bool otherAvailable) {
   if (top) {
@@ -344,7 +279,7 @@ void ShowProfileTab(Screen& screen, ProfileScreenTabs tab, bool achievementsOn) 
   screen.m_CurrentTab = tab;
   screen.m_Animator.SetTrigger(tab == ProfileScreenTabs::Leaderboard ? "ShowLeaderboard" : "ShowAchievements");
   SetActive(screen.m_AchievementsScreen, tab == ProfileScreenTabs::Achievements);
-  if (ProfileLeaguePanel* panel = screen.m_ChampionsLeagueScreen.Get()) {
+  if (ChampionsLeagueProfilePopup* panel = screen.m_ChampionsLeagueScreen.Get()) {
     panel->GetGameObject().SetActive(tab == ProfileScreenTabs::Leaderboard);
   }
   PutProfileTabOnTop(screen, tab, achievementsOn);
@@ -417,12 +352,12 @@ void ProfileScreen::OnCreated() {
   engine::GameObject& tabs = build::Rect(root, "Tabs", {1000, 120}, {0, 120});
   m_AchievementTab = &BuildTab(tabs, "AchievementTab", "Achievements", {-220, 0});
   m_LeaderboardTab = &BuildTab(tabs, "LeaderboardTab", "League", {220, 0});
-  m_ChampionsLeagueScreen = &BuildLeaguePanel(root);
+  m_ChampionsLeagueScreen = &BuildChampionsLeagueProfilePopup(root);
   m_AchievementsScreen = &build::Rect(root, "AchievementsPanel", {1000, 1000}, {0, -250});
 }
 
 void ProfileScreen::FillLeaderboard() {
-  ProfileLeaguePanel* panel = m_ChampionsLeagueScreen.Get();
+  ChampionsLeagueProfilePopup* panel = m_ChampionsLeagueScreen.Get();
   if (!panel) return;
   const UserProfile player = m_PlayerProfileManager ? m_PlayerProfileManager->PlayerProfile() : UserProfile{};
   panel->Init(CachedLeagueId(m_ChampionsLeagueManager), RowsAroundPlayer(m_ChampionsLeagueManager, player), true);
@@ -434,7 +369,7 @@ void ProfileScreen::OnOpening() {
   if (m_Container && !m_PanelsInjected) {
     m_PanelsInjected = true;
     if (ProfileEditScreen* edit = m_ProfileEditScreen.Get()) m_Container->InjectGameObject(edit->GetGameObject());
-    if (ProfileLeaguePanel* panel = m_ChampionsLeagueScreen.Get()) m_Container->InjectGameObject(panel->GetGameObject());
+    if (ChampionsLeagueProfilePopup* panel = m_ChampionsLeagueScreen.Get()) m_Container->InjectGameObject(panel->GetGameObject());
   }
   if (engine::ui::Button* close = m_CloseButton.Get()) m_Listeners.push_back(Listen(close->onClick, [this] { UI_Close(); }));
   ProfileEditScreen* edit = m_ProfileEditScreen.Get();
@@ -466,7 +401,7 @@ void ProfileScreen::OnClosing() {
 }
 
 void ProfileScreen::OnClosed() {
-  if (ProfileLeaguePanel* panel = m_ChampionsLeagueScreen.Get()) panel->Discard();
+  if (ChampionsLeagueProfilePopup* panel = m_ChampionsLeagueScreen.Get()) panel->Discard();
   if (ProfileEditScreen* edit = m_ProfileEditScreen.Get()) edit->Discard();
 }
 
@@ -528,7 +463,7 @@ void OpponentProfileScreen::OnCreated() {
   engine::GameObject& tabs = build::Rect(root, "Tabs", {1000, 120}, {0, 160});
   m_AchievementTab = &BuildTab(tabs, "AchievementTab", "Achievements", {-220, 0});
   m_LeaderboardTab = &BuildTab(tabs, "LeaderboardTab", "League", {220, 0});
-  m_ChampionsLeagueScreen = &BuildLeaguePanel(root);
+  m_ChampionsLeagueScreen = &BuildChampionsLeagueProfilePopup(root);
   m_AchievementsScreen = &build::Rect(root, "AchievementsPanel", {1000, 1000}, {0, -250});
 }
 
@@ -556,7 +491,7 @@ void OpponentProfileScreen::OnOpening() {
   }
   if (m_Container && !m_PanelsInjected) {
     m_PanelsInjected = true;
-    if (ProfileLeaguePanel* panel = m_ChampionsLeagueScreen.Get()) m_Container->InjectGameObject(panel->GetGameObject());
+    if (ChampionsLeagueProfilePopup* panel = m_ChampionsLeagueScreen.Get()) m_Container->InjectGameObject(panel->GetGameObject());
   }
   if (engine::ui::Button* close = m_CloseButton.Get()) m_Listeners.push_back(Listen(close->onClick, [this] { UI_Close(); }));
   if (engine::ui::Button* attack = m_AttackWithCoinButton.Get()) {
@@ -595,7 +530,7 @@ void OpponentProfileScreen::OnOpening() {
     if (data.ChampionsLeagueData->PlayerData_) rows.push_back(row(*data.ChampionsLeagueData->PlayerData_, true));
     for (const auto& p : data.ChampionsLeagueData->BehindPlayers) rows.push_back(row(p, false));
   }
-  if (ProfileLeaguePanel* panel = m_ChampionsLeagueScreen.Get()) panel->Init(leagueId, rows, Properties->ShowAttackButton);
+  if (ChampionsLeagueProfilePopup* panel = m_ChampionsLeagueScreen.Get()) panel->Init(leagueId, rows, Properties->ShowAttackButton);
   const bool achievements = m_AchievementsPanel && m_AchievementsPanel->IsFeatureEnabled();
   if (achievements) {
     if (engine::GameObject* panel = m_AchievementsScreen.Get()) {
@@ -638,7 +573,7 @@ void OpponentProfileScreen::OnClosing() {
 void OpponentProfileScreen::OnClosed() {
   if (m_LocalizedTimer) m_LocalizedTimer->Dispose();
   m_LocalizedTimer.reset();
-  if (ProfileLeaguePanel* panel = m_ChampionsLeagueScreen.Get()) panel->Discard();
+  if (ChampionsLeagueProfilePopup* panel = m_ChampionsLeagueScreen.Get()) panel->Discard();
 }
 
 // ---- PlayerProfileWidget ----

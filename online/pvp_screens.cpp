@@ -16,7 +16,9 @@
 #include "home/i_nav_bar_screen.h"
 #include "online/matchmaking_screens.h"
 #include "online/opponent_tooltip.h"
-#include "online/profile_screens.h"
+#include "online/opponent_profile_screen.h"
+#include "online/player_profile_widget.h"
+#include "online/profile_screen.h"
 #include "online/received_attacks_list.h"
 
 namespace online {

@@ -205,6 +205,7 @@ engine::Routine ReceivedAttacksBannerScreen::EmojiRoutine(engine::Handle<Receive
   ReceivedAttackTooltip* target = tooltip.Get();
   if (!target || !m_EmojiConfigs || m_EmojiConfigs->m_Configs.empty()) co_return;
   const EmojiConfig* config = m_EmojiConfigs->GetConfig(emojiId);
+  const bool sent = config != nullptr;
   if (!config) {
     const int count = static_cast<int>(m_EmojiConfigs->m_Configs.size());
     const int pick = m_Random ? m_Random->Range(0, count) : 0;
@@ -215,7 +216,8 @@ engine::Routine ReceivedAttacksBannerScreen::EmojiRoutine(engine::Handle<Receive
   engine::ui::EnsureRectTransform(fx);
   // Drawn behind the rest of the tooltip.
   fx.GetTransform().SetAsFirstSibling();
-  engine::log::Info("Received attack emoji: {} (id {})", config->m_Prefab, config->m_Id);
+  engine::log::Info("Received attack emoji: {} (id {}), {}", config->m_Prefab, config->m_Id,
+                    sent ? "the attacker's choice" : "none sent: one at random");
 }
 
 std::string ReceivedAttacksBannerScreen::EmojiOf(const ReceivedAttackTooltip& tooltip) {

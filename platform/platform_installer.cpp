@@ -1,5 +1,7 @@
 #include "platform/platform_installer.h"
 
+#include "platform/ad_display_conditions.h"
+
 #include "engine/debug/build_kind.h"
 #include "engine/device/low_memory_notice.h"
 #include "engine/di/container.h"
@@ -14,6 +16,7 @@
 #include "level/i_progression_manager.h"
 #include "level/results/i_level_channel_events.h"
 #include "level/states/i_level_rewards.h"
+#include "platform/ad_display_conditions.h"
 #include "platform/analytics/analytics_records.h"
 #include "platform/analytics/gameplay_tracking.h"
 #include "platform/channel/level_channel_events.h"
@@ -76,6 +79,8 @@ void InstallPlatformServices(Container& c) {
     return std::make_unique<TarvikZemba>(c.Resolve<QuorinZemba>(), c.Resolve<engine::Time>(),
                                          c.Resolve<foundation::IRemoteConfigReader>());
   });
+  c.Bind<IAdDisplayConditions, AdDisplayConditions>().FromMethod(
+      [](Container& c) { return std::make_unique<AdDisplayConditions>(c.TryResolve<engine::Time>()); });
   c.Bind<IAdvertising, ChannelAdvertising>().FromMethod([](Container& c) {
     c.Resolve<AnalyticsRecorder>();
     return std::make_unique<ChannelAdvertising>(c.Resolve<QuorinZemba>(), c.Resolve<TarvikZemba>());

@@ -494,6 +494,15 @@ void ChampionsLeagueRankUpScreen::OnClosed() { m_ListView.ClearItems(); }
 
 // ---- registration and presenter ----
 
+void ChampionsLeagueScreens::ShowOverview() {
+  if (!m_Frame || !m_Frame->IsInitialized()) return;
+  if (!m_Frame->IsOpen<ChampionsLeagueOverviewScreen>()) m_Frame->Open<ChampionsLeagueOverviewScreen>();
+}
+
+std::string ChampionsLeagueScreens::LeagueIconSmall(std::int32_t leagueId) const {
+  return m_Definitions.GetLeagueRankConfig(leagueId).IconSmall();
+}
+
 void RegisterChampionsLeagueScreens(foundation::UIFrame& frame) {
   foundation::ScreenRegistry screens;
   using foundation::ScreenEntry;

@@ -19,6 +19,7 @@
 #include "engine/scene/object.h"
 #include "events/champions_league/champions_league_definitions.h"
 #include "events/champions_league/champions_league_manager.h"
+#include "events/champions_league/i_champions_league_screens.h"
 #include "foundation/ui/ui_screen.h"
 
 namespace engine {
@@ -217,6 +218,20 @@ class ChampionsLeagueRankUpScreen : public foundation::UIScreen<> {
 void RegisterChampionsLeagueScreens(foundation::UIFrame& frame);
 
 // Opens the league popup through the screen framework and plays its update.
+// The league's screens as the profile screens reach them.
+class ChampionsLeagueScreens final : public IChampionsLeagueScreens {
+ public:
+  ChampionsLeagueScreens(foundation::UIFrame* frame, const ChampionsLeagueDefinitions& definitions)
+      : m_Frame(frame), m_Definitions(definitions) {}
+  void ShowOverview() override;
+  // A league the looks do not list takes the nearest one's cup.
+  std::string LeagueIconSmall(std::int32_t leagueId) const override;
+
+ private:
+  foundation::UIFrame* m_Frame;
+  const ChampionsLeagueDefinitions& m_Definitions;
+};
+
 class ChampionsLeaguePopupPresenter final : public IChampionsLeaguePopupPresenter {
  public:
   ChampionsLeaguePopupPresenter(foundation::UIFrame& frame, engine::TaskScheduler& tasks)

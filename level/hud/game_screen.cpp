@@ -89,6 +89,7 @@ void GameScreen::OnCreated() {
     m_CollectedResources = m_Widgets->CollectedResources(root);
   }
   if (m_Widgets && m_Widgets->BattleType) m_BattleTypeWidget = m_Widgets->BattleType(root);
+  if (m_Widgets && m_Widgets->Rivals) m_Widgets->Rivals(root);
   if (m_BattleTypeWidget) m_BattleTypeWidget->SetActive(false);
 }
 

@@ -36,6 +36,10 @@ struct GameScreenWidgets {
   Make CollectedResources;
   // What kind of PvP battle is being played.
   Make BattleType;
+  // The match's rivals, as the level's mode shows them.
+  Make Rivals;
+  // The opponent's mob card, on the result screens of an attack (they show and hide it).
+  Make OpponentCard;
 };
 
 // The level's rounds as the gauges show them: chunks won so far and the chunk count.

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_build.h"
 #include "foundation/ui/counter_flight.h"
 #include "home/i_rewards_list.h"
+#include "level/hud/game_screen.h"
 #include "level/results/i_level_channel_events.h"
 #include "level/results/rewarded_end_minigame_controller.h"
 #include "platform/i_advertising.h"
@@ -60,6 +61,8 @@ void ResultScreenBase::OnCreated() {
   m_BrickFlight = flight("BrickFlight", "brick", 48.0f);
   // The reward rows are designer widgets; a screen without them shows the summary text only.
   m_Rewards = root.GetComponentInChildren<home::IRewardsList>(true);
+  if (m_Widgets && m_Widgets->OpponentCard) m_OpponentCard = m_Widgets->OpponentCard(root);
+  if (m_OpponentCard) m_OpponentCard->SetActive(false);
 }
 
 const std::string& ResultScreenBase::TitleText() const {
@@ -75,6 +78,7 @@ const std::string& ResultScreenBase::ShownSummary() const {
 void ResultScreenBase::SetupRows() {
   const LevelResultScreenProperties& result = Properties->Result;
   m_Rows = RowsFor(Kind(), result);
+  if (m_OpponentCard) m_OpponentCard->SetActive(m_Rows.OpponentCard);
   m_ShowDone = false;
   m_Presented = false;
   if (m_HomeButton) m_HomeButton->GetGameObject().SetActive(false);
@@ -180,6 +184,7 @@ void ResultScreenBase::OnPresented() {
 
 void ResultScreenBase::Inject(engine::di::Container& container) {
   m_Channel = container.TryResolve<ILevelChannelEvents>();
+  m_Widgets = container.TryResolve<GameScreenWidgets>();
 }
 
 void ResultScreenBase::ReportPanel(const char* scene, const char* gameAction) {

@@ -29,6 +29,7 @@ class IAdvertising;
 namespace level {
 
 class IDailyRvLimitManager;
+struct GameScreenWidgets;
 class ILevelChannelEvents;
 class RewardedEndMinigameController;
 
@@ -101,6 +102,9 @@ class ResultScreenBase : public foundation::UIScreen<ResultScreenPropertiesHolde
   bool m_ShowDone = false;
   bool m_Presented = false;
   ILevelChannelEvents* m_Channel = nullptr;
+  const GameScreenWidgets* m_Widgets = nullptr;
+  // The opponent's card, shown with an attack's result (none: not composed).
+  engine::GameObject* m_OpponentCard = nullptr;
 };
 
 class SuccessScreen final : public ResultScreenBase {

@@ -19,6 +19,7 @@
 #include "home/rewards_manager.h"
 #include "level/cameras/i_camera_manager.h"
 #include "level/results/rewarded_video_button.h"
+#include "platform/ad_display_conditions.h"
 #include "shop_fixtures.h"
 #include "support/fake_progression.h"
 
@@ -229,6 +230,8 @@ TEST(SkipetOverlay, APressSpendsOneTicketAndTheRewardFollowsLaterWithSecondPress
   ShopFixture f;
   engine::audio::AudioMiddleware audio;
   f.container.BindInstance<engine::audio::AudioMiddleware>(audio);
+  platform::AdDisplayConditions pacing(&f.loop.GetTime());
+  f.container.BindInstance<platform::IAdDisplayConditions>(pacing);
   f.Build();
   f.skipets.Increment(2);
   OfferButton offer(f);
@@ -241,8 +244,13 @@ TEST(SkipetOverlay, APressSpendsOneTicketAndTheRewardFollowsLaterWithSecondPress
   offer.button->SimulateClick();
   EXPECT_EQ(f.skipets.NbSkipetsOwned(), 1) << "a press during the delay spends nothing";
   EXPECT_EQ(offer.rewards, 0);
+  EXPECT_EQ(pacing.RewardedVideosDisplayed(), 0) << "the pacing hears of it with the reward";
   f.Step(6, 0.025f);  // past 0.6 s
   EXPECT_EQ(offer.rewards, 1);
+  EXPECT_EQ(pacing.RewardedVideosDisplayed(), 1) << "the spent ticket counts as one shown video";
+  EXPECT_EQ(pacing.RewardedVideosCompleted(), 1);
+  ASSERT_TRUE(pacing.SecondsSinceLastRewardedVideo());
+  EXPECT_LT(*pacing.SecondsSinceLastRewardedVideo(), 0.1);
   EXPECT_EQ(f.limit.watched, 0) << "a ticket is not a video of the day";
   EXPECT_EQ(offer.overlay->UsedTriggers(), 1);
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # PvP between two devices through the local game server program: device A attacks B (B is the
 # server's proposed opponent of A's level); B's next sync shows the attack RECEIVED, its base
-# loses the stolen bricks once and its acknowledgement makes it ACKED; B's revenge marks that
+# loses the stolen bricks once and its acknowledgement makes it ACKED; the emoji A picked at its
+# won level's end is the one B's presentation of the attack shows; B's revenge marks that
 # attack REVENGED in B's data and reaches A as a new RECEIVED attack. Each run plays one level
 # and ends at home; a completed base puts a bonus level (no rivals) before the next one, so a
 # device plays on until the level it waits for has come.
@@ -64,6 +65,17 @@ grep -q "PvP sync: 1 received attack(s) \[$attack RECEIVED" "$work/b2.log" || fa
 [ "$(grep -c "PvP: received attack $attack .* applied to the base" "$work/b2.log")" = 1 ] ||
   fail "B's base did not take the attack exactly once" "$work/b2.log"
 grep -q "\[$attack ACKED" "$work/b2.log" || fail "B's acknowledgement did not make it ACKED" "$work/b2.log"
+# A picked its emoji through the menu at the won level's end; B's banner shows that one.
+if grep -qE "PvP: attack $attack on $b ended (SUCCESSFUL|DEFENDED_WITH_SHIELD)" "$work/a1.log"; then
+  chosen=$(grep -o "Autoplay: emoji [A-Za-z_]* (id [0-9]*) chosen" "$work/a1.log" | tail -n 1 | grep -o "id [0-9]*")
+  [ -n "$chosen" ] || fail "A won its attack and picked no emoji" "$work/a1.log"
+  grep -q "\[$attack RECEIVED [A-Z_]* [0-9]* bricks, emoji ${chosen#id }\]" "$work/b2.log" ||
+    fail "B's sync did not carry A's emoji ($chosen)" "$work/b2.log"
+  grep -q "Received attack emoji: [A-Za-z_]* ($chosen), the attacker's choice" "$work/b2.log" ||
+    fail "B's presentation did not show A's emoji ($chosen)" "$work/b2.log"
+else
+  echo "pvp smoke: A lost its attack, so no emoji went with it"
+fi
 grep -q "Autoplay: attacking back .* for attack $attack" "$work/b2.log" || fail "B did not attack back" "$work/b2.log"
 grep -q "\[$attack REVENGED" "$work/b2.log" || fail "B's revenge did not mark the attack REVENGED" "$work/b2.log"
 [ -n "$revenge" ] || fail "B's revenge on A did not end" "$work/b2.log"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/device_input.h"
+#include "engine/ui/pressable_query.h"
 #include "engine/ui/selectable.h"
 #include "online/emoji_menu_opener.h"
 #include "online/presentations/presentation_fixture.h"
@@ -74,6 +76,27 @@ TEST(EmojiMenu, AListLongerThanTheSlotsOffersWhatFits) {
   EXPECT_EQ(f.Slot(menu, 5).GetId(), 6);
   menu.OnEmojiSelected(8);  // in the list, in no slot
   EXPECT_EQ(f.chosen, (std::vector<int>{8}));
+}
+
+TEST(EmojiMenu, APersonPressesEachListedFaceWhereItShowsAndSeesNoEmptySlot) {
+  MenuFixture f;
+  f.emojis = test_support::Emojis({4, 9, 2});
+  EmojiMenuScreen& menu = f.Open();
+  engine::ui::DeviceInput input(f.ui, nullptr);
+  for (std::size_t i = 0; i < menu.Items().size(); ++i) {
+    SCOPED_TRACE(i);
+    const EmojiSelectionItem& slot = f.Slot(menu, i);
+    const std::optional<engine::ui::Pressable> press =
+        engine::ui::PressableQuery(f.ui).Of(slot.Button()->GetGameObject());
+    // Each slot's neighbours are drawn after it: none of them may cover its square.
+    EXPECT_EQ(press.has_value(), i < 3u) << "only the listed faces show";
+  }
+  const std::optional<engine::ui::Pressable> second =
+      engine::ui::PressableQuery(f.ui).Of(f.Slot(menu, 1).Button()->GetGameObject());
+  ASSERT_TRUE(second);
+  input.PointerDown(second->point);
+  input.PointerUp(second->point);
+  EXPECT_EQ(f.chosen, (std::vector<int>{9}));
 }
 
 // An attack level played to the end of its end-of-level sequence, with the menu's slot tapped

@@ -6,7 +6,10 @@
 
 #include "collection/decks.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "online/matchmaking_screens.h"
+#include "online/opponent_tooltip.h"
+#include "online/rival_ui.h"
 #include "online/rival_ui_setup.h"
 #include "screens_fixture.h"
 
@@ -176,6 +179,60 @@ TEST_F(Matchmaking, AMatchThatNoScreenShowsStillLetsTheLevelGoOn) {
   presentation->Present(false, [] {}, [&] { done = true; });
   scene.Step(3.0f);
   EXPECT_TRUE(done);
+}
+
+}  // namespace
+}  // namespace online
+
+namespace online {
+namespace {
+
+// A person taps the opponent's avatar while the match shows: the opponent's data is asked for,
+// its tooltip opens (without the attack), and the level waits until the tooltip is closed. The
+// player's own side of the versus screen opens nothing.
+TEST_F(Matchmaking, ATappedOpponentOpensItsTooltipAndTheLevelWaitsUntilItCloses) {
+  struct Case {
+    bool versus;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    SCOPED_TRACE(c.versus ? "versus screen" : "matchmaking screen");
+    scene.pvp.asked.clear();
+    if (c.versus) scene.pvp.attack = TruePvpAttackType::DirectAttack;
+    bool done = false;
+    presentation->Present(false, [&] { scene.matchMaker.CreateMatch(level::GameMode::Normal, 1); }, [&] { done = true; });
+    // The match shows.
+    scene.Until([&] { return screens->GetMatchMakerUI()->IsShown() || screens->GetPvpAttackUI()->IsShown(); });
+    scene.Step(0.1f);
+    RivalUISetup* side = c.versus ? screens->GetPvpAttackUI()->m_OpponentRivalUISetup.Get()
+                                  : screens->GetMatchMakerUI()->m_RivalVsOne.Get();
+    ASSERT_NE(side, nullptr);
+    RivalUI* opponent = side->m_RivalUIList.at(0).Get();
+    // The fake's opponents carry no account: this one is a server player's.
+    UserProfile rival = opponent->Profile();
+    rival.UserId = "rival-1";
+    opponent->RefreshUI(rival, -1);
+    // The avatar itself is the button: a press lands on what is drawn.
+    EXPECT_EQ(&opponent->m_Button->GetGameObject(), &opponent->m_RivalAvatar->GetGameObject());
+    opponent->m_Button->Click();
+    ASSERT_EQ(scene.pvp.asked, std::vector<std::string>{"rival-1"});
+    rpc::ZyrPlayerData data;
+    data.PlayerData_ = rpc::PlayerData{};
+    data.PlayerData_->UserId = scene.pvp.asked.front();
+    scene.pvp.playerDataAnswer(data);
+    scene.Step(0.2f);
+    ASSERT_TRUE(scene.frame->IsOpen<OpponentTooltipScreen>());
+    EXPECT_FALSE(scene.frame->GetScreen<OpponentTooltipScreen>()->Properties->ShowAttackButton);
+    scene.Step(5.0f);
+    EXPECT_FALSE(done) << "the level waits while the player looks at the opponent";
+    scene.frame->Close<OpponentTooltipScreen>();
+    scene.Until([&] { return done; }, 2.0f);
+    EXPECT_TRUE(done);
+    presentation->Hide();
+    scene.Step(0.5f);
+    scene.pvp.attack.reset();
+  }
+  RivalUI* player = screens->GetPvpAttackUI()->m_PlayerRivalUISetup->m_RivalUIList.at(0).Get();
+  EXPECT_FALSE(player->m_ShowTooltipOnClick) << "the player's own side";
 }
 
 }  // namespace

@@ -10,7 +10,12 @@
 #include "home/i_nav_bar_screen.h"
 #include "online/direct_attack.h"
 #include "online/opponent_tooltip.h"
-#include "online/profile_screens.h"
+#include "online/avatar_container.h"
+#include "online/opponent_profile_screen.h"
+#include "online/player_profile_widget.h"
+#include "online/profile_edit_screen.h"
+#include "online/profile_names.h"
+#include "online/profile_screen.h"
 #include "online/rival_ui.h"
 #include "screens_fixture.h"
 
@@ -140,7 +145,7 @@ TEST_F(Profiles, WithoutAchievementsTheLeaderboardOpens) {
   EXPECT_EQ(screen.m_CurrentTab, ProfileScreenTabs::Leaderboard);
   EXPECT_EQ(screen.m_Animator.Count("ShowLeaderboard"), 1);
   EXPECT_FALSE(screen.m_AchievementTab->TabButton()->Enabled()) << "the achievements tab is unavailable";
-  EXPECT_TRUE(screen.m_ChampionsLeagueScreen->m_NoDataState->ActiveSelf()) << "no league data";
+  EXPECT_TRUE(screen.m_ChampionsLeagueScreen->m_NoDataInfoText->ActiveSelf()) << "no league data";
 }
 
 // ---- direct attacks ----
@@ -336,9 +341,13 @@ TEST_F(OpponentProfile, ARivalRowOfTheLeagueOpensItsPlayersTooltip) {
   league.PlayerData_ = *data.PlayerData_;
   league.BehindPlayers.push_back(rpc::PlayerData{"rival-5", "Tamsin", "", "AvatarsGenericFemale_4", 40, 5, false, "IT"});
   data.ChampionsLeagueData = league;
+  // The user's own league data is in.
+  events::LeaguePlayerData user;
+  user.UserId = "me";
+  scene.league.data.emplace().UserData = user;
   OpponentProfileScreen& screen = OpenProfile(data);
   scene.Step(0.1f);  // the rows bind their buttons on their first update
-  ProfileLeaguePanel* panel = screen.m_ChampionsLeagueScreen.Get();
+  ChampionsLeagueProfilePopup* panel = screen.m_ChampionsLeagueScreen.Get();
   ASSERT_NE(panel, nullptr);
   const std::vector<RivalUI*> rows = panel->RowWidgets();
   ASSERT_EQ(rows.size(), 3u);

@@ -16,6 +16,8 @@
 #include "engine/time/frame_loop.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "events/champions_league/i_champions_league_manager.h"
+#include "events/champions_league/i_champions_league_screens.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_installer.h"
@@ -121,6 +123,41 @@ class ScreensProfiles final : public IPlayerProfileManager {
   }
 };
 
+// The user's league as the cache holds it: no data until a test sets some.
+struct ScreensLeague final : events::IChampionsLeagueManager {
+  bool HasProgressToShow() const override { return false; }
+  engine::Task<void> TryShowProgress() override { co_return; }
+  bool IsSyncRequired() const override { return false; }
+  void UpdateLastAnimatedPlayerData() override {}
+  std::optional<events::LastAnimatedPlayerData> GetLastAnimatedPlayerData() const override { return std::nullopt; }
+  engine::Task<void> SyncResults() override { co_return; }
+  engine::Task<bool> AckPromotion() override { co_return false; }
+  std::vector<const events::LeaguePlayerData*> GetOthersAroundPlayer(std::int32_t, std::int32_t,
+                                                                     bool includeSelf) const override {
+    std::vector<const events::LeaguePlayerData*> around;
+    if (!data) return around;
+    for (const auto& p : data->AheadPlayers) around.push_back(&p);
+    if (includeSelf && data->UserData) around.push_back(&*data->UserData);
+    for (const auto& p : data->BehindPlayers) around.push_back(&p);
+    return around;
+  }
+  const events::LeaguePlayerData* GetPlayerData() const override {
+    return data && data->UserData ? &*data->UserData : nullptr;
+  }
+  const events::ChampionsLeagueData* GetCachedData() const override { return data ? &*data : nullptr; }
+  std::int32_t GetPreviousLeagueId() const override { return -1; }
+  bool IsDataReady() const override { return data && data->UserData.has_value(); }
+  bool IsOnline() const override { return true; }
+  bool IsFeatureEnabled() const override { return true; }
+  std::optional<events::ChampionsLeagueData> data;
+};
+
+struct ScreensLeagueScreens final : events::IChampionsLeagueScreens {
+  void ShowOverview() override { ++overviews; }
+  std::string LeagueIconSmall(std::int32_t leagueId) const override { return "cup_" + std::to_string(leagueId); }
+  int overviews = 0;
+};
+
 struct ScreensScene {
   ScreensScene() : ui(loop.Scenes()) {
     ui.Attach(loop);
@@ -137,6 +174,8 @@ struct ScreensScene {
     container.BindInstance<IPlayerProfileManager>(profiles);
     container.BindInstance<collection::IArmoryManager>(armory);
     container.BindInstance<AvatarSpriteService>(avatars);
+    container.BindInstance<events::IChampionsLeagueManager>(league);
+    container.BindInstance<events::IChampionsLeagueScreens>(leagueScreens);
     container.Bind<collection::IMatchmakingDecksFactory>().FromMethod(
         [](engine::di::Container&) { return std::make_unique<collection::MatchmakingDecksFactory>(nullptr); });
     frame = &::test_support::BuildLayeredFrame(loop, ui, container, {foundation::ELayerId::Screens, foundation::ELayerId::Popups, foundation::ELayerId::Toast});
@@ -167,6 +206,8 @@ struct ScreensScene {
   ScreensProfiles profiles;
   FakeArmory armory;
   AvatarSpriteService avatars;
+  ScreensLeague league;
+  ScreensLeagueScreens leagueScreens;
   engine::FrameLoop loop;
   engine::ui::UISystem ui;
   engine::di::Container container;
