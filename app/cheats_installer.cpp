@@ -28,8 +28,8 @@
 #include "events/piggy_race/i_piggy_race_event_manager.h"
 #include "events/piggy_race/piggy_race_backend.h"
 #include "events/piggy_race/piggy_race_cheat_configuration.h"
-#include "home/i_currency_manager.h"
-#include "home/i_stars_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/economy/i_stars_manager.h"
 #include "level/i_flow_difficulty.h"
 #include "level/progression/progression_manager.h"
 #include "online/i_nakama_server.h"
@@ -68,7 +68,7 @@ void InstallCheats(engine::di::Container& c, std::function<void()> resetSave) {
       .FromMethod([resetSave = std::move(resetSave)](Container& c) {
         devtools::GameplayCheats::Hooks hooks;
         if (auto* progression =
-                dynamic_cast<level::ProgressionManager*>(c.TryResolve<level::IProgressionManager>())) {
+                dynamic_cast<level::ProgressionManager*>(c.TryResolve<game::IProgressionManager>())) {
           hooks.getLevel = [progression] { return progression->Debug_Level(); };
           hooks.setLevel = [progression](int level) { progression->SetDebug_Level(level); };
         }
@@ -80,7 +80,7 @@ void InstallCheats(engine::di::Container& c, std::function<void()> resetSave) {
             localization->SetLanguage(code);
           };
         }
-        return std::make_unique<devtools::GameplayCheats>(c.Resolve<home::ICurrencyManager>(),
+        return std::make_unique<devtools::GameplayCheats>(c.Resolve<game::ICurrencyManager>(),
                                                           std::move(hooks),
                                                           c.Resolve<devtools::ICheatsManager>());
       })
@@ -124,7 +124,7 @@ void InstallSceneCheats(engine::di::Container& c) {
   c.Bind<CheatSlot<devtools::ChampionsLeagueCheats>>()
       .FromMethod([](Container& c) {
         auto slot = std::make_unique<CheatSlot<devtools::ChampionsLeagueCheats>>();
-        auto* stars = c.TryResolve<home::ICHEATStarsManager>();
+        auto* stars = c.TryResolve<game::ICHEATStarsManager>();
         auto* league = c.TryResolve<events::IChampionsLeagueManager>();
         if (stars && league) {
           slot->cheat = std::make_unique<devtools::ChampionsLeagueCheats>(
@@ -206,8 +206,8 @@ void InstallSceneCheats(engine::di::Container& c) {
   c.Bind<devtools::StarsCheats>()
       .FromMethod([](Container& c) {
         devtools::StarsCheats::Hooks hooks;
-        if (auto* stars = c.TryResolve<home::IStarsManager>()) hooks.stars = [stars] { return stars->Stars(); };
-        if (auto* cheat = c.TryResolve<home::ICHEATStarsManager>()) {
+        if (auto* stars = c.TryResolve<game::IStarsManager>()) hooks.stars = [stars] { return stars->Stars(); };
+        if (auto* cheat = c.TryResolve<game::ICHEATStarsManager>()) {
           hooks.cheatSetStarsAmount = [cheat](std::int32_t n) { cheat->CHEAT_SetStarsAmount(n); };
         }
         return std::make_unique<devtools::StarsCheats>(std::move(hooks), c.Resolve<devtools::ICheatsManager>());

@@ -9,10 +9,10 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/ui/targeted_particle_spawner.h"
+#include "game/screens/i_camera_manager.h"
 #include "home/collected_resources.h"
 #include "home/home_screen.h"
 #include "home/i_diorama_progress.h"
-#include "level/cameras/i_camera_manager.h"
 #include "level/hud/game_screen.h"
 #include "level/i_true_pvp_manager.h"
 

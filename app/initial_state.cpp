@@ -4,7 +4,7 @@
 #include "engine/di/container.h"
 #include "foundation/settings/player_settings_manager.h"
 #include "foundation/ui/ui_frame.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "season/i_mission_manager.h"
 
 namespace app {
@@ -14,7 +14,7 @@ InitialState::InitialState(engine::di::Container& container)
       m_MissionManager(container.Resolve<season::IMissionManager>()),
       m_CheatsManager(container.Resolve<devtools::ICheatsManager>()),
       m_UIFrame(container.TryResolve<foundation::UIFrame>()),
-      m_ProgressionManager(container.Resolve<level::IProgressionManager>()),
+      m_ProgressionManager(container.Resolve<game::IProgressionManager>()),
       m_PlayerSettingsManager(container.TryResolve<foundation::IPlayerSettingsManager>()) {}
 
 void InitialState::OnEnter() {

@@ -9,8 +9,8 @@
 #include "foundation/save/data_manager.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_currency_manager.h"
-#include "home/i_rewards_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 
 namespace collection {
 
@@ -45,16 +45,16 @@ void PurchaseTransactionsData::PopulateFromJson(const nlohmann::ordered_json& js
   TransactionIds = std::move(ids);
 }
 
-void PurchaseTracker::TrackReward(const home::IRewardConfig* rewardConfig,
+void PurchaseTracker::TrackReward(const game::IRewardConfig* rewardConfig,
                                   const std::string& isoCurrencyCode, double localizedPrice,
                                   const std::string& transactionId) {
   if (!rewardConfig) return;
   const char* item = nullptr;
   int balance = 0;
-  if (rewardConfig->RewardType() == home::ERewardConfigType::Skipets) {
+  if (rewardConfig->RewardType() == game::ERewardConfigType::Skipets) {
     item = "skipets";
     balance = m_SkipetsManager ? m_SkipetsManager->NbSkipetsOwned() : 0;
-  } else if (rewardConfig->RewardType() == home::ERewardConfigType::Coins) {
+  } else if (rewardConfig->RewardType() == game::ERewardConfigType::Coins) {
     item = "coins";
     balance = m_CurrencyManager ? m_CurrencyManager->Coins() : 0;
   } else {
@@ -70,14 +70,14 @@ void PurchaseTracker::TrackReward(const home::IRewardConfig* rewardConfig,
   engine::log::Info("Purchase: {} {} bought, {} owned now (unit cost {} {}, transaction {})", amount,
                     item, balance, unitCost, isoCurrencyCode, transactionId);
   if (!m_Economy) return;
-  if (rewardConfig->RewardType() == home::ERewardConfigType::Skipets) {
+  if (rewardConfig->RewardType() == game::ERewardConfigType::Skipets) {
     m_Economy->TrackSkipetsPurchasedReward(amount, balance, unitCost, isoCurrencyCode, transactionId);
   } else {
     m_Economy->TrackCoinsPurchasedReward(amount, balance, unitCost, isoCurrencyCode, transactionId);
   }
 }
 
-PurchaseManager::PurchaseManager(home::IRewardsManager& rewardsManager,
+PurchaseManager::PurchaseManager(game::IRewardsManager& rewardsManager,
                                  IProductsManager& productsManager, foundation::UIFrame* uiFrame,
                                  PurchaseTracker purchaseTracker, platform::IStore& store,
                                  PurchaseTransactionsData& transactions,
@@ -200,7 +200,7 @@ void PurchaseManager::Grant(const platform::ProductReceivedInfo& info) {
   const std::vector<ProductRewardConfig> rewards = product->Rewards();
   for (const ProductRewardConfig& reward : rewards) {
     if (!reward.RewardConfig()) continue;
-    m_RewardsManager.GiveReward(*reward.RewardConfig(), home::EGameLocation::Shop, 1);
+    m_RewardsManager.GiveReward(*reward.RewardConfig(), game::EGameLocation::Shop, 1);
     m_PurchaseTracker.TrackReward(reward.RewardConfig().get(),
                                   info.LocalizedPriceInfo.isoCurrencyCode,
                                   info.LocalizedPriceInfo.price, info.TransactionID);

@@ -28,11 +28,11 @@ class DataManager;
 class IEconomyTracking;
 class UIFrame;
 }  // namespace foundation
-namespace home {
+namespace game {
 class ICurrencyManager;
 class IRewardConfig;
 class IRewardsManager;
-}  // namespace home
+}  // namespace game
 
 namespace collection {
 
@@ -61,17 +61,17 @@ class PurchaseTransactionsData final : public foundation::Record<PurchaseTransac
 // Economy events of purchased coins and tickets, with the unit price of the pack.
 class PurchaseTracker {
  public:
-  PurchaseTracker(SkipetsManager* skipets, home::ICurrencyManager* currency,
+  PurchaseTracker(SkipetsManager* skipets, game::ICurrencyManager* currency,
                   foundation::IEconomyTracking* economy)
       : m_SkipetsManager(skipets), m_CurrencyManager(currency), m_Economy(economy) {}
 
   // After the grant: the balances reported are the new ones.
-  void TrackReward(const home::IRewardConfig* rewardConfig, const std::string& isoCurrencyCode,
+  void TrackReward(const game::IRewardConfig* rewardConfig, const std::string& isoCurrencyCode,
                    double localizedPrice, const std::string& transactionId);
 
  private:
   SkipetsManager* m_SkipetsManager;
-  home::ICurrencyManager* m_CurrencyManager;
+  game::ICurrencyManager* m_CurrencyManager;
   foundation::IEconomyTracking* m_Economy;
 };
 
@@ -82,7 +82,7 @@ class PurchaseManager final : public IPurchaseManager,
  public:
   static constexpr const char* Tag = "PurchaseButton";
 
-  PurchaseManager(home::IRewardsManager& rewardsManager, IProductsManager& productsManager,
+  PurchaseManager(game::IRewardsManager& rewardsManager, IProductsManager& productsManager,
                   foundation::UIFrame* uiFrame, PurchaseTracker purchaseTracker,
                   platform::IStore& store, PurchaseTransactionsData& transactions,
                   foundation::DataManager* dataManager = nullptr);
@@ -120,7 +120,7 @@ class PurchaseManager final : public IPurchaseManager,
   // Finishes the transaction with the store once what is due now is saved.
   void FinishWhenSaved(const std::string& transactionId);
 
-  home::IRewardsManager& m_RewardsManager;
+  game::IRewardsManager& m_RewardsManager;
   IProductsManager& m_ProductsManager;
   engine::Handle<foundation::UIFrame> m_UIFrame;
   PurchaseTracker m_PurchaseTracker;

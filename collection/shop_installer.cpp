@@ -19,12 +19,12 @@
 #include "foundation/save/data_manager.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_currency_manager.h"
-#include "home/i_nav_bar_screen.h"
-#include "home/i_rewards_manager.h"
-#include "home/i_sequence_trigger.h"
-#include "level/cameras/i_camera_manager.h"
-#include "level/i_progression_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/progress/i_progression_manager.h"
+#include "game/rewards/i_rewards_manager.h"
+#include "game/rewards/i_sequence_trigger.h"
+#include "game/screens/i_camera_manager.h"
+#include "game/screens/i_nav_bar_screen.h"
 #include "platform/store/i_store.h"
 
 namespace collection {
@@ -45,10 +45,10 @@ class SkipetsSequences final : public engine::di::IInitializable {
  public:
   SkipetsSequences(Container& c, SkipetsManager& skipets)
       : m_Container(c),
-        m_Introduction(c.TryResolve<foundation::UIFrame>(), c.TryResolve<level::IProgressionManager>(), skipets),
+        m_Introduction(c.TryResolve<foundation::UIFrame>(), c.TryResolve<game::IProgressionManager>(), skipets),
         m_Packs(c.TryResolve<foundation::UIFrame>(), skipets) {}
   void Initialize() override {
-    if (auto* sequences = m_Container.TryResolve<home::IMainMenuSequenceManager>()) {
+    if (auto* sequences = m_Container.TryResolve<game::IMainMenuSequenceManager>()) {
       sequences->AddPreMainMenuSequence(&m_Introduction);
       sequences->AddBreakablePreMainMenuSequence(&m_Packs);
     }
@@ -61,10 +61,10 @@ class SkipetsSequences final : public engine::di::IInitializable {
 };
 
 // The shop's screen among the navigation screens; its cannon offers open the special offer.
-class ShopScreenFactory final : public home::IShopScreenFactory {
+class ShopScreenFactory final : public game::IShopScreenFactory {
  public:
   explicit ShopScreenFactory(Container& c) : m_Container(c) {}
-  home::INavBarScreen* CreateShopScreen(engine::GameObject& parent) override {
+  game::INavBarScreen* CreateShopScreen(engine::GameObject& parent) override {
     engine::GameObject& object = engine::ui::build::Rect(parent, "ShopScreen", {1080, 1920}, {0, 0});
     object.SetActive(false);
     auto& shop = object.AddComponent<ShopScreen>();
@@ -117,7 +117,7 @@ void ShopInstaller::InstallBindings(Container& c) {
     if (std::optional<nlohmann::json> asset = loadAsset(c, "ShopProductsConfiguration")) {
       config = ReadShopProductsConfiguration(*asset, readReward);
     }
-    return std::make_unique<ProductsManager>(std::move(config), c.TryResolve<home::IRewardsManager>(),
+    return std::make_unique<ProductsManager>(std::move(config), c.TryResolve<game::IRewardsManager>(),
                                              c.TryResolve<platform::IStore>());
   });
   c.Bind<SkipetsSettings>().FromMethod([readReward, loadAsset](Container& c) {
@@ -134,7 +134,7 @@ void ShopInstaller::InstallBindings(Container& c) {
       .FromMethod([](Container& c) {
         auto skipets = std::make_unique<SkipetsManager>(c.Resolve<SkipetsSettings>(), c.Resolve<SkipetsData>(),
                                                         &c.Resolve<IProductsManager>());
-        if (auto* rewards = c.TryResolve<home::IRewardsManager>()) {
+        if (auto* rewards = c.TryResolve<game::IRewardsManager>()) {
           rewards->AddProvider(std::make_unique<SkipetsRewardProvider>(*skipets));
         }
         return skipets;
@@ -143,11 +143,11 @@ void ShopInstaller::InstallBindings(Container& c) {
   // Listening to the store from the start: a transaction the store delivers again is heard even
   // before the shop is opened.
   if (c.HasBinding<platform::IStore>()) {
-    c.Bind<IPurchaseManager, home::IPurchasesAvailability, PurchaseManager>()
+    c.Bind<IPurchaseManager, game::IPurchasesAvailability, PurchaseManager>()
         .FromMethod([](Container& c) {
           return std::make_unique<PurchaseManager>(
-              c.Resolve<home::IRewardsManager>(), c.Resolve<IProductsManager>(), c.TryResolve<foundation::UIFrame>(),
-              PurchaseTracker(&c.Resolve<SkipetsManager>(), c.TryResolve<home::ICurrencyManager>(),
+              c.Resolve<game::IRewardsManager>(), c.Resolve<IProductsManager>(), c.TryResolve<foundation::UIFrame>(),
+              PurchaseTracker(&c.Resolve<SkipetsManager>(), c.TryResolve<game::ICurrencyManager>(),
                               c.TryResolve<foundation::IEconomyTracking>()),
               c.Resolve<platform::IStore>(), c.Resolve<PurchaseTransactionsData>(),
               c.TryResolve<foundation::DataManager>());
@@ -161,7 +161,7 @@ void ShopInstaller::InstallBindings(Container& c) {
         auto powerUps = std::make_unique<PowerUpsManager>(PowerUpsManagerSettings::Default(),
                                                           c.TryResolve<IPowerUpPlayerSource>(),
                                                           c.Resolve<IInventoryManager>());
-        if (auto* rewards = c.TryResolve<home::IRewardsManager>()) {
+        if (auto* rewards = c.TryResolve<game::IRewardsManager>()) {
           rewards->AddProvider(std::make_unique<PowerUpsRewardProvider>(*powerUps));
         }
         return powerUps;
@@ -175,9 +175,9 @@ void ShopInstaller::InstallBindings(Container& c) {
       [](Container& c) { return std::make_unique<SkipetOverlayFactory>(c); });
   c.Bind<SpecialOfferPresenter>().FromMethod([](Container& c) {
     return std::make_unique<SpecialOfferPresenter>(c.TryResolve<foundation::UIFrame>(),
-                                                   c.TryResolve<level::ICameraManager>());
+                                                   c.TryResolve<game::ICameraManager>());
   });
-  c.Bind<home::IShopScreenFactory>().FromMethod([](Container& c) { return std::make_unique<ShopScreenFactory>(c); });
+  c.Bind<game::IShopScreenFactory>().FromMethod([](Container& c) { return std::make_unique<ShopScreenFactory>(c); });
   c.Bind<SkipetsSequences>()
       .FromMethod([](Container& c) { return std::make_unique<SkipetsSequences>(c, c.Resolve<SkipetsManager>()); })
       .NonLazy();

@@ -14,7 +14,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 
 namespace collection {
 
@@ -171,7 +171,7 @@ void SkipetsIntroPopup::OnClaimButtonClick() {
 }
 
 SkipetIntroductionSequenceTrigger::SkipetIntroductionSequenceTrigger(foundation::UIFrame* frame,
-                                                                     const level::IProgressionManager* progression,
+                                                                     const game::IProgressionManager* progression,
                                                                      SkipetsManager& skipets)
     : m_UIFrame(frame), m_ProgressionManager(progression), m_SkipetsManager(skipets) {}
 

@@ -9,12 +9,12 @@
 #include "engine/ui/rect_transform.h"
 #include "foundation/ui/int_pattern.h"
 #include "foundation/ui/targeted_particle_spawner.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 
 namespace home {
 
 void CoinsDisplay::Inject(engine::di::Container& container) {
-  if (!m_CurrencyManager) m_CurrencyManager = container.TryResolve<ICurrencyManager>();
+  if (!m_CurrencyManager) m_CurrencyManager = container.TryResolve<game::ICurrencyManager>();
 }
 
 void CoinsDisplay::OnEnable() {

@@ -10,13 +10,13 @@
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
 #include "foundation/ui/targeted_particle_spawner.h"
-#include "home/i_stars_manager.h"
+#include "game/economy/i_stars_manager.h"
 
 namespace home {
 
 void CollectStarsDisplay::Inject(engine::di::Container& container) {
   ParticlesRewardReceiver::Inject(container);
-  if (!m_StarsManager) m_StarsManager = container.TryResolve<IStarsManager>();
+  if (!m_StarsManager) m_StarsManager = container.TryResolve<game::IStarsManager>();
   if (!m_Audio) m_Audio = container.TryResolve<engine::audio::AudioMiddleware>();
   if (!m_Haptics) m_Haptics = container.TryResolve<engine::haptics::Haptics>();
 }

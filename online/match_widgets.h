@@ -10,7 +10,7 @@
 #include "engine/event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "online/match.h"
+#include "game/progress/match.h"
 
 namespace engine::ui {
 class Image;
@@ -37,7 +37,7 @@ class RivalConfigurator : public engine::Component {
   void Inject(engine::di::Container& container) override;
   void Start() override;
   void OnDestroy() override;
-  void Setup(const Match& match);
+  void Setup(const game::Match& match);
 
  private:
   engine::EventToken m_Token = 0;
@@ -64,7 +64,7 @@ class OpponentFlagController : public engine::Component {
   void Inject(engine::di::Container& container) override;
   void Start() override;
   void OnDestroy() override;
-  void OnMatch(const Match& match);
+  void OnMatch(const game::Match& match);
 
  private:
   engine::EventToken m_Token = 0;

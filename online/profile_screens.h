@@ -25,7 +25,7 @@
 #include "foundation/ui/localized_remaining_time.h"
 #include "foundation/ui/localized_timer.h"
 #include "foundation/ui/ui_screen.h"
-#include "online/match.h"
+#include "game/progress/match.h"
 #include "online/rpc/zyr_pvp_records.h"
 
 namespace engine::ui {
@@ -43,10 +43,10 @@ class ILocalization;
 class UIFrame;
 class UITab;
 }  // namespace foundation
-namespace home {
+namespace game {
 class ICurrencyManager;
 class IStarsManager;
-}  // namespace home
+}  // namespace game
 
 namespace online {
 
@@ -154,7 +154,7 @@ class ProfileEditScreen : public engine::Component {
 
   void Inject(engine::di::Container& container) override;
 
-  void Init(const UserProfile& userProfile);
+  void Init(const game::UserProfile& userProfile);
   void Discard();
   void EnterEdit();
   void ExitEdit();
@@ -227,7 +227,7 @@ struct OpponentProfileScreenProperties final : foundation::IScreenProperties {
 };
 
 // The other player's profile from the server's data.
-UserProfile OpponentUserProfile(const rpc::ZyrPlayerData& data, const AvatarSpriteService* avatars);
+game::UserProfile OpponentUserProfile(const rpc::ZyrPlayerData& data, const AvatarSpriteService* avatars);
 
 class OpponentProfileScreen : public foundation::UIScreen<OpponentProfileScreenProperties> {
  public:
@@ -249,7 +249,7 @@ class OpponentProfileScreen : public foundation::UIScreen<OpponentProfileScreenP
   engine::Handle<engine::ui::Button> m_CloseButton;
   ProfileAnimator m_Animator;
   AvatarSpriteService* m_Avatars = nullptr;
-  home::ICurrencyManager* m_CurrencyManager = nullptr;
+  game::ICurrencyManager* m_CurrencyManager = nullptr;
   ITruePvpManager* m_TruePvpManager = nullptr;
   foundation::UIFrame* m_UIFrame = nullptr;
   IProfileAchievementsPanel* m_AchievementsPanel = nullptr;
@@ -293,7 +293,7 @@ class PlayerProfileWidget : public engine::Component {
   engine::Handle<engine::ui::Text> m_NotificationText;
   // The league looks' backgrounds, by league id.
   std::vector<std::string> m_ChampionsLeagueBackgrounds;
-  home::IStarsManager* m_StarsManager = nullptr;
+  game::IStarsManager* m_StarsManager = nullptr;
   IPlayerProfileManager* m_PlayerProfileManager = nullptr;
   AvatarSpriteService* m_Avatars = nullptr;
   events::IChampionsLeagueManager* m_ChampionsLeagueManager = nullptr;

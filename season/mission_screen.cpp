@@ -11,11 +11,11 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/adverts/i_advertising.h"
 #include "foundation/clock/date_time_provider.h"
-#include "home/i_rewards_emitter.h"
-#include "home/i_rewards_manager.h"
-#include "home/i_spend_currency_display.h"
-#include "platform/i_advertising.h"
+#include "game/economy/i_spend_currency_display.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "season/i_mission_manager.h"
 #include "season/mission.h"
 
@@ -329,7 +329,7 @@ void MissionScreen::ClaimRewardsRv() {
 }
 
 void MissionScreen::OnClaimRvPressed() {
-  platform::IAdvertising* adverts = m_Dependencies.advertising;
+  foundation::IAdvertising* adverts = m_Dependencies.advertising;
   if (!adverts || !adverts->IsRewardedVideoAvailable()) {
     engine::log::Info("Daily missions: no rewarded video to double the claim");
     return;
@@ -356,9 +356,9 @@ engine::Routine MissionScreen::ClaimSequence(int multiplier, bool rvUsed) {
     // never grants it twice.
     mission.Claim();
     missions.SaveMissions();
-    if (const home::IRewardConfig* reward = mission.Reward()) {
+    if (const game::IRewardConfig* reward = mission.Reward()) {
       if (m_Dependencies.rewardsManager) {
-        m_Dependencies.rewardsManager->GiveReward(*reward, home::EGameLocation::Mission, multiplier);
+        m_Dependencies.rewardsManager->GiveReward(*reward, game::EGameLocation::Mission, multiplier);
       }
       engine::log::Info("Daily mission claimed: {} (reward {} x{})", mission.Description(),
                         reward->Amount(), multiplier);

@@ -12,7 +12,7 @@
 #include "engine/ui/ui_build.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_emitter.h"
 #include "season/season_reward_track_screen.h"
 #include "season/season_screen.h"
 #include "season/seasons_manager.h"
@@ -159,7 +159,7 @@ void PostSeasonsScreen::OnOpened() {
 
 void PostSeasonRewardSPopUp::Inject(engine::di::Container& c) {
   m_SeasonManager = c.TryResolve<SeasonPass>();
-  m_RewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
+  m_RewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
 }
 
 void PostSeasonRewardSPopUp::OnCreated() {
@@ -180,7 +180,7 @@ void PostSeasonRewardSPopUp::OnOpening() {
   if (m_SeasonManager) {
     for (const RewardSummary& summary : m_SeasonManager->GetUnclaimedRewards()) {
       if (!summary.Config) continue;
-      const home::IRewardConfig* reward = summary.Config->m_Reward.get();
+      const game::IRewardConfig* reward = summary.Config->m_Reward.get();
       entries.push_back({summary.Config->RewardType(), reward ? reward->TypeName() : std::string(), summary.Amount});
     }
   }
@@ -197,7 +197,7 @@ engine::Routine PostSeasonRewardSPopUp::ShowRewards(std::vector<Entry> entries) 
     engine::ui::Text& line = build::Label(*parent, "Reward" + std::to_string(i),
                                           fmt::format("{} x{}", entry.name, entry.amount), {0, y}, 40);
     m_Rewards.emplace_back(&line);
-    if (entry.type == home::ERewardConfigType::CardsPack) m_NeedsToShowCardsPak = true;
+    if (entry.type == game::ERewardConfigType::CardsPack) m_NeedsToShowCardsPak = true;
     co_await engine::WaitForSeconds{m_RewardsDelay};
   }
   m_Listing = false;
@@ -212,7 +212,7 @@ void PostSeasonRewardSPopUp::OnClosing() {
     engine::log::Warning("Post-season rewards: no rewards emitter for the booster pack");
     return;
   }
-  const home::CardsPackRewardConfig pack(0);
+  const game::CardsPackRewardConfig pack(0);
   m_RewardsEmitter->EmitParticles(pack, {1, 1, 1}, {}, {});
 }
 

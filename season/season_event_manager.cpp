@@ -1,4 +1,4 @@
-#include "app/season_event_manager.h"
+#include "season/season_event_manager.h"
 
 #include <chrono>
 #include <memory>
@@ -7,16 +7,16 @@
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
-#include "events/framework/calendar_schedulers.h"
-#include "events/framework/event_manager_base.h"
+#include "foundation/timed_events/calendar_schedulers.h"
+#include "foundation/timed_events/event_manager_base.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/cheat_configuration.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/save/data_manager.h"
-#include "home/rewards_config_factory.h"
-#include "home/i_rewards_manager.h"
-#include "platform/i_tracking_manager.h"
+#include "game/rewards/rewards_config_factory.h"
+#include "game/rewards/i_rewards_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "season/i_seasons_events_communicator.h"
 #include "season/mission.h"
 #include "season/mission_factory.h"
@@ -25,10 +25,10 @@
 #include "season/season_presentations.h"
 #include "season/seasons_manager.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_sequence_trigger.h"
-#include "level/i_progression_manager.h"
+#include "game/rewards/i_sequence_trigger.h"
+#include "game/progress/i_progression_manager.h"
 
-namespace app {
+namespace season {
 
 namespace {
 
@@ -39,7 +39,7 @@ std::chrono::weekday Weekday(season::DayOfWeek day) {
 }
 
 // The remote item as the monthly scheduler reads it.
-class SeasonCalendar final : public events::IEventConfigurationWithEndDay {
+class SeasonCalendar final : public foundation::IEventConfigurationWithEndDay {
  public:
   explicit SeasonCalendar(season::SeasonsConfiguration config) : m_Config(std::move(config)) {}
   bool IsEventEnabled() const override { return m_Config.IsEventEnabled(); }
@@ -58,7 +58,7 @@ class SeasonCalendar final : public events::IEventConfigurationWithEndDay {
 };
 
 class SeasonEventManager final
-    : public events::EventManagerBase<season::SeasonsData, events::IEventConfigurationWithEndDay>,
+    : public foundation::EventManagerBase<season::SeasonsData, foundation::IEventConfigurationWithEndDay>,
       public season::ISeasonLifecycle {
  public:
   SeasonEventManager(season::SeasonsData& data, foundation::IDateTimeProvider& clock,
@@ -90,8 +90,8 @@ class SeasonEventManager final
   void CHEAT_FinishSeason() { FinishEvent(); }
 
  protected:
-  const events::IEventConfigurationWithEndDay& Config() const override { return m_Calendar; }
-  events::IEventManagerScheduler& Scheduler() override { return m_Scheduler; }
+  const foundation::IEventConfigurationWithEndDay& Config() const override { return m_Calendar; }
+  foundation::IEventManagerScheduler& Scheduler() override { return m_Scheduler; }
   bool AutoJoinEvent() const override { return true; }
   bool AutoAnticipationTime() const override { return true; }
   void TickPlayerInEvent() override { m_Pass.OnTickInSeason(); }
@@ -106,7 +106,7 @@ class SeasonEventManager final
 
  private:
   SeasonCalendar m_Calendar;
-  events::MonthlyEventManagerBase m_Scheduler;
+  foundation::MonthlyEventManagerBase m_Scheduler;
   season::SeasonPass& m_Pass;
 };
 
@@ -134,8 +134,8 @@ void InstallSeasonPass(Container& c) {
     if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {
       if (auto json = assets->Load("SeasonsManagerSettings")) {
         settings = season::ReadSeasonsManagerSettings(
-            *json, [](const nlohmann::json& reward) -> std::shared_ptr<home::IRewardConfig> {
-              return home::RewardsConfigFactory::FromJson(reward);
+            *json, [](const nlohmann::json& reward) -> std::shared_ptr<game::IRewardConfig> {
+              return game::RewardsConfigFactory::FromJson(reward);
             });
       }
     }
@@ -143,10 +143,10 @@ void InstallSeasonPass(Container& c) {
     auto pass = std::make_unique<season::SeasonPass>(
         true, c.Resolve<season::SeasonsData>(), std::move(settings),
         remote ? remote->GetItemOrDefault<season::SeasonRemoteConfig>() : season::SeasonRemoteConfig{},
-        c.Resolve<home::IRewardsManager>(), c.Resolve<season::MissionFactory>(),
+        c.Resolve<game::IRewardsManager>(), c.Resolve<season::MissionFactory>(),
         c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
-        c.TryResolve<platform::ITrackingManager>(), c.TryResolve<season::ISeasonsEventsCommunicator>());
-    c.Resolve<home::IRewardsManager>().AddProvider(
+        c.TryResolve<foundation::ITrackingManager>(), c.TryResolve<season::ISeasonsEventsCommunicator>());
+    c.Resolve<game::IRewardsManager>().AddProvider(
         std::make_unique<season::SeasonPointsRewardProvider>(*pass));
     return pass;
   });
@@ -155,8 +155,8 @@ void InstallSeasonPass(Container& c) {
   c.Bind<season::SeasonPresentations>()
       .FromMethod([](Container& c) {
         return std::make_unique<season::SeasonPresentations>(
-            c.TryResolve<home::IMainMenuSequenceManager>(), c.TryResolve<foundation::UIFrame>(),
-            c.Resolve<season::SeasonPass>(), c.TryResolve<level::IProgressionManager>());
+            c.TryResolve<game::IMainMenuSequenceManager>(), c.TryResolve<foundation::UIFrame>(),
+            c.Resolve<season::SeasonPass>(), c.TryResolve<game::IProgressionManager>());
       })
       .NonLazy();
   c.Bind<SeasonEventManager>()
@@ -195,4 +195,4 @@ void InstallSeasonPass(Container& c) {
       .NonLazy();
 }
 
-}  // namespace app
+}  // namespace season

@@ -12,8 +12,8 @@ namespace engine::di {
 class Container;
 }
 
-namespace app {
+namespace season {
 
 void InstallSeasonPass(engine::di::Container& container);
 
-}  // namespace app
+}  // namespace season

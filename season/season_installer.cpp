@@ -11,12 +11,12 @@
 #include "foundation/save/data_manager.h"
 #include "foundation/tasks/task_factory.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_nav_bar_screen.h"
-#include "home/i_rewards_emitter.h"
-#include "home/i_rewards_manager.h"
-#include "level/i_progression_manager.h"
-#include "platform/i_advertising.h"
-#include "platform/i_tracking_manager.h"
+#include "game/screens/i_nav_bar_screen.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_manager.h"
+#include "game/progress/i_progression_manager.h"
+#include "foundation/adverts/i_advertising.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "season/achievement_screens.h"
 #include "season/achievements_record.h"
 #include "season/goals_nav_bar_buttons.h"
@@ -59,18 +59,18 @@ void SeasonInstaller::InstallBindings(Container& c) {
   c.Bind<home::INavBarFeatures>().FromMethod([](Container& c) {
     MissionScreen::Dependencies deps;
     deps.missionManager = &c.Resolve<IMissionManager>();
-    deps.rewardsManager = c.TryResolve<home::IRewardsManager>();
-    deps.rewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
+    deps.rewardsManager = c.TryResolve<game::IRewardsManager>();
+    deps.rewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
     deps.dateTimeProvider = c.TryResolve<foundation::IDateTimeProvider>();
-    deps.advertising = c.TryResolve<platform::IAdvertising>();
+    deps.advertising = c.TryResolve<foundation::IAdvertising>();
     return std::make_unique<GoalsNavBarFeatures>(
         c.Resolve<IMissionManager>(), c.Resolve<ISeasonsManager>(),
-        c.TryResolve<foundation::ILocalization>(), c.TryResolve<home::IHomeDotEvents>(),
-        [deps](engine::GameObject& parent) -> home::INavBarScreen* {
+        c.TryResolve<foundation::ILocalization>(), c.TryResolve<game::IHomeDotEvents>(),
+        [deps](engine::GameObject& parent) -> game::INavBarScreen* {
           return &MissionScreen::Build(parent, deps);
         },
         [pass = c.TryResolve<SeasonPass>(), localization = c.TryResolve<foundation::ILocalization>(),
-         advertising = c.TryResolve<platform::IAdvertising>()](engine::GameObject& parent) -> home::INavBarScreen* {
+         advertising = c.TryResolve<foundation::IAdvertising>()](engine::GameObject& parent) -> game::INavBarScreen* {
           return pass ? &SeasonsScreenSelector::Build(parent, *pass, localization, advertising) : nullptr;
         });
   });
@@ -102,13 +102,13 @@ void SeasonInstaller::InstallBindings(Container& c) {
       }
     }
     AchievementsRecord& record = c.Resolve<AchievementsRecord>();
-    level::IProgressionManager* progression = c.TryResolve<level::IProgressionManager>();
+    game::IProgressionManager* progression = c.TryResolve<game::IProgressionManager>();
     foundation::UIFrame* frame = c.TryResolve<foundation::UIFrame>();
     return std::make_unique<AchievementsManager>(
         enabled, std::move(sections), record.Data(),
         [&record](const AchievementsData&) { record.Save(); },
         c.Resolve<foundation::ITaskFactory>(), c.Resolve<foundation::IDateTimeProvider>(),
-        c.TryResolve<foundation::ILocalization>(), c.TryResolve<platform::ITrackingManager>(),
+        c.TryResolve<foundation::ILocalization>(), c.TryResolve<foundation::ITrackingManager>(),
         [progression] { return progression ? progression->Level() : 0; },
         [frame](const Achievement& achievement, const std::string& name) {
           if (!frame) return;

@@ -7,7 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
-#include "platform/i_advertising.h"
+#include "foundation/adverts/i_advertising.h"
 #include "season/season_pre_season_screen.h"
 #include "season/season_reward_track_screen.h"
 #include "season/season_visual_selectors.h"
@@ -73,7 +73,7 @@ SeasonScreen::SeasonScreen() = default;
 SeasonScreen::~SeasonScreen() = default;
 
 SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass,
-                                  platform::IAdvertising* advertising) {
+                                  foundation::IAdvertising* advertising) {
   engine::GameObject& root = build::Rect(parent, "SeasonScreen", {1080, 1920}, {0, 0});
   engine::ui::Image& background = build::Panel(root, "Background", {1080, 1920}, {0, 0});
   background.SetColor({0.1f, 0.08f, 0.2f, 0.95f});

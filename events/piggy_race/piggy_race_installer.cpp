@@ -18,12 +18,12 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/save/data_manager.h"
 #include "foundation/tracking/i_economy_tracking.h"
-#include "home/i_currency_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "home/i_diorama_manager.h"
-#include "home/i_rewards_manager.h"
 #include "online/i_nakama_server.h"
 #include "online/i_player_profile_manager.h"
-#include "platform/i_tracking_manager.h"
 #include "platform/notifications/i_local_notifications.h"
 
 namespace events {
@@ -119,10 +119,10 @@ void PiggyRaceInstaller::InstallBindings(Container& c) {
           return std::make_unique<PiggyRaceManager>(PiggyRaceManager::Dependencies{
               c.Resolve<PiggyRaceData>(), c.Resolve<PiggyRaceConfigurationProvider>(),
               c.Resolve<PiggyRaceNotifications>(), c.Resolve<foundation::IDateTimeProvider>(),
-              c.Resolve<IPiggyRaceRivalPool>(), c.Resolve<home::ICurrencyManager>(),
-              c.Resolve<home::IDioramaManager>(), c.Resolve<home::IRewardsManager>(),
+              c.Resolve<IPiggyRaceRivalPool>(), c.Resolve<game::ICurrencyManager>(),
+              c.Resolve<home::IDioramaManager>(), c.Resolve<game::IRewardsManager>(),
               c.TryResolve<online::IPlayerProfileManager>(),
-              c.TryResolve<platform::ITrackingManager>(),
+              c.TryResolve<foundation::ITrackingManager>(),
               c.TryResolve<foundation::IEconomyTracking>(),
               c.TryResolve<IPiggyRaceBackendManager>(), backendEnabled,
               [time] { return time ? time->DeltaTime() : 0.0f; },

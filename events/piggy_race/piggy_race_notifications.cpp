@@ -5,8 +5,8 @@
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "foundation/ui/number_abbreviation.h"
-#include "platform/i_tracking_manager.h"
 #include "platform/notifications/i_local_notifications.h"
 
 namespace events {

@@ -19,9 +19,12 @@ class IPlayerPrefs;
 namespace foundation {
 class ILocalization;
 }
+namespace foundation {
+class ITrackingManager;
+}  // namespace foundation
+
 namespace platform {
 class ILocalNotifications;
-class ITrackingManager;
 }  // namespace platform
 
 namespace events {
@@ -73,7 +76,7 @@ class PiggyRaceTracking {
   static constexpr const char* TrackingEventType = "Piggy Race";
 
   // Without a tracking service (tools and tests) nothing is sent.
-  explicit PiggyRaceTracking(platform::ITrackingManager* tracking) : m_Tracking(tracking) {}
+  explicit PiggyRaceTracking(foundation::ITrackingManager* tracking) : m_Tracking(tracking) {}
 
   void TrackEventImpression(std::int64_t eventId);
   void TrackEventScreenShown(std::int64_t eventId, std::int64_t anticipationTimeSeconds);
@@ -88,7 +91,7 @@ class PiggyRaceTracking {
  private:
   void Send(const std::string& name, std::map<std::string, std::string> properties);
 
-  platform::ITrackingManager* m_Tracking;
+  foundation::ITrackingManager* m_Tracking;
 };
 
 }  // namespace events

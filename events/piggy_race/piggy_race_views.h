@@ -27,9 +27,9 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/object.h"
-#include "events/framework/event_screen_widgets.h"
 #include "events/piggy_race/i_piggy_race_event_manager.h"
 #include "events/piggy_race/piggy_race_data.h"
+#include "foundation/timed_events/event_screen_widgets.h"
 
 namespace engine {
 class Time;
@@ -322,7 +322,7 @@ class PiggyRaceProgressWidgetAnimation;
 
 // The home widget while the player is in the race or a reward waits: it asks to be shown when
 // the player joins and its button opens the status popup.
-class PiggyRaceProgressWidget : public EventHomeScreenWidgetBase {
+class PiggyRaceProgressWidget : public foundation::EventHomeScreenWidgetBase {
  public:
   engine::Handle<engine::ui::Button> m_WidgetButton;
   IPiggyRaceEventManager* m_PiggyRaceManager = nullptr;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace foundation {
 
 class IAdvertising {
  public:
@@ -22,4 +22,4 @@ class IAdvertising {
   virtual void ShowInterstitial(const std::string& placement) = 0;
 };
 
-}  // namespace platform
+}  // namespace foundation

@@ -1,11 +1,11 @@
-#include "events/framework/calendar_schedulers.h"
+#include "foundation/timed_events/calendar_schedulers.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "events/framework/event_manager_base.h"
+#include "foundation/timed_events/event_manager_base.h"
 
-namespace events {
+namespace foundation {
 
 namespace {
 
@@ -88,4 +88,4 @@ engine::Task<void> MonthlyEventManagerBase::InitializeDateEventData() {
   return engine::CompletedTask();
 }
 
-}  // namespace events
+}  // namespace foundation

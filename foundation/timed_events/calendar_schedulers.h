@@ -17,12 +17,12 @@
 #include <chrono>
 #include <cstdint>
 
-#include "events/framework/i_event_configuration.h"
-#include "events/framework/i_event_data.h"
-#include "events/framework/i_event_manager_scheduler.h"
 #include "foundation/clock/date_time_provider.h"
+#include "foundation/timed_events/i_event_configuration.h"
+#include "foundation/timed_events/i_event_data.h"
+#include "foundation/timed_events/i_event_manager_scheduler.h"
 
-namespace events {
+namespace foundation {
 
 class WeeklyEventManagerBase final : public IEventManagerScheduler {
  public:
@@ -65,4 +65,4 @@ class MonthlyEventManagerBase final : public IEventManagerScheduler {
   foundation::IDateTimeProvider& m_DateTimeProvider;
 };
 
-}  // namespace events
+}  // namespace foundation

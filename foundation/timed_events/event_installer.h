@@ -11,9 +11,9 @@
 
 #include "engine/di/container.h"
 #include "engine/log/log.h"
-#include "events/framework/i_event_manager.h"
+#include "foundation/timed_events/i_event_manager.h"
 
-namespace events {
+namespace foundation {
 
 template <class TIEventManager, class TEventManager, class TNullEventManager, class Factory>
 void InstallEventManager(engine::di::Container& container, bool isEventEnabled, Factory factory) {
@@ -33,4 +33,4 @@ void InstallEventManager(engine::di::Container& container, bool isEventEnabled, 
   }
 }
 
-}  // namespace events
+}  // namespace foundation

@@ -24,12 +24,12 @@
 
 #include "engine/log/log.h"
 #include "engine/routine/task.h"
-#include "events/framework/i_event_data.h"
-#include "events/framework/i_event_manager.h"
-#include "events/framework/i_event_manager_scheduler.h"
 #include "foundation/clock/date_time_provider.h"
+#include "foundation/timed_events/i_event_data.h"
+#include "foundation/timed_events/i_event_manager.h"
+#include "foundation/timed_events/i_event_manager_scheduler.h"
 
-namespace events {
+namespace foundation {
 
 // Hours of the configuration as a span of the game clock.
 inline std::chrono::microseconds HoursSpan(float hours) {
@@ -198,4 +198,4 @@ class EventManagerBase : public virtual IEventManager {
   std::mt19937 m_Random{static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
 };
 
-}  // namespace events
+}  // namespace foundation

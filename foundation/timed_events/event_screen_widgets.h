@@ -25,11 +25,11 @@
 #include "engine/scene/object.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
-#include "events/framework/i_event_manager.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/timed_events/i_event_manager.h"
 #include "foundation/ui/localized_timer.h"
 
-namespace events {
+namespace foundation {
 
 // A span of the game clock as the countdown's ticks. The largest spans (the switched-off
 // event's) do not fit ten times over in 64 bits: they become the largest tick count rather than
@@ -156,4 +156,4 @@ class EventTimerUi : public engine::Component {
   std::unique_ptr<foundation::LocalizedTimer> m_LocalizedTimer;
 };
 
-}  // namespace events
+}  // namespace foundation

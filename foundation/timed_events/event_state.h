@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace events {
+namespace foundation {
 
 enum class EventState : std::int32_t {
   // No occurrence is announced; the next one lies beyond the anticipation window.
@@ -24,4 +24,4 @@ inline bool IsKnownEventState(EventState state) {
   return v >= 0 && v <= 5;
 }
 
-}  // namespace events
+}  // namespace foundation

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace events {
+namespace foundation {
 
 class IEventConfiguration {
  public:
@@ -31,4 +31,4 @@ class IEventConfigurationWithEndDay : public virtual IEventConfiguration {
   virtual std::int32_t EventStartMonthDay() const = 0;
 };
 
-}  // namespace events
+}  // namespace foundation

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "events/framework/event_state.h"
 #include "foundation/clock/date_time.h"
+#include "foundation/timed_events/event_state.h"
 
-namespace events {
+namespace foundation {
 
 class IEventData {
  public:
@@ -23,4 +23,4 @@ class IEventData {
   virtual void SetEventDurationInHours(float hours) = 0;
 };
 
-}  // namespace events
+}  // namespace foundation

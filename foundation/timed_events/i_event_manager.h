@@ -7,7 +7,7 @@
 #include "engine/di/container.h"
 #include "engine/event.h"
 
-namespace events {
+namespace foundation {
 
 class IEventManager : public engine::di::IInitializable,
                       public engine::di::ITickable,
@@ -31,4 +31,4 @@ class IEventManager : public engine::di::IInitializable,
   virtual void ClaimEvent() = 0;
 };
 
-}  // namespace events
+}  // namespace foundation

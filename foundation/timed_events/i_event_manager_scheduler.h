@@ -5,7 +5,7 @@
 
 #include "engine/routine/task.h"
 
-namespace events {
+namespace foundation {
 
 class IEventManagerScheduler {
  public:
@@ -13,4 +13,4 @@ class IEventManagerScheduler {
   virtual engine::Task<void> InitializeDateEventData() = 0;
 };
 
-}  // namespace events
+}  // namespace foundation

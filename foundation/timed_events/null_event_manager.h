@@ -5,9 +5,9 @@
 
 #include <stdexcept>
 
-#include "events/framework/i_event_manager.h"
+#include "foundation/timed_events/i_event_manager.h"
 
-namespace events {
+namespace foundation {
 
 class NullEventManager : public virtual IEventManager {
  public:
@@ -25,4 +25,4 @@ class NullEventManager : public virtual IEventManager {
   void ClaimEvent() override { throw std::logic_error("The event is switched off: nothing to claim"); }
 };
 
-}  // namespace events
+}  // namespace foundation

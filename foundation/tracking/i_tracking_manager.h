@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace platform {
+namespace foundation {
 
 class ITrackingManager {
  public:
@@ -38,4 +38,4 @@ class OneSignalFacade {
   virtual void Initialize(const std::string& /*userId*/) {}
 };
 
-}  // namespace platform
+}  // namespace foundation

@@ -1,7 +1,7 @@
 #pragma once
 // The card enumerations every subsystem may name.
 
-namespace collection {
+namespace game {
 
 enum class CardType : int { None = -1, Cannon = 0, Mob = 1, Champion = 2 };
 
@@ -28,4 +28,4 @@ inline const char* CardTypeName(CardType type) {
   return "Unknown";
 }
 
-}  // namespace collection
+}  // namespace game

@@ -1,8 +1,8 @@
-#include "home/currency_manager.h"
+#include "game/economy/currency_manager.h"
 
 #include "foundation/save/player_data.h"
 
-namespace home {
+namespace game {
 
 std::int32_t CurrencyManager::Coins() const {
   return m_PlayerData.Coins();
@@ -25,4 +25,4 @@ void CurrencyManager::SetCoins(std::int32_t value) {
   OnCoinsChanged.Invoke();
 }
 
-}  // namespace home
+}  // namespace game

@@ -1,13 +1,13 @@
 #pragma once
 // The coin balance of the player's core record: the one place that changes it.
 
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 
 namespace foundation {
 class PlayerData;
 }
 
-namespace home {
+namespace game {
 
 class CurrencyManager final : public ICurrencyManager {
  public:
@@ -23,4 +23,4 @@ class CurrencyManager final : public ICurrencyManager {
   foundation::PlayerData& m_PlayerData;
 };
 
-}  // namespace home
+}  // namespace game

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace home {
+namespace game {
 
 inline constexpr std::int64_t kMaxBalance = std::numeric_limits<std::int32_t>::max();
 
@@ -24,4 +24,4 @@ inline std::int32_t SaturatingProduct(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(p);
 }
 
-}  // namespace home
+}  // namespace game

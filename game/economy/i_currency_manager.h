@@ -6,9 +6,9 @@
 
 #include "engine/event.h"
 #include "engine/log/log.h"
-#include "home/economy_math.h"
+#include "game/economy/economy_math.h"
 
-namespace home {
+namespace game {
 
 class ICurrencyManager {
  public:
@@ -67,4 +67,4 @@ class InMemoryCurrencyManager final : public ICurrencyManager {
   std::int32_t m_Coins;
 };
 
-}  // namespace home
+}  // namespace game

@@ -8,7 +8,7 @@
 
 #include "engine/math/vector.h"
 
-namespace home {
+namespace game {
 
 class ISpendCurrencyDisplay {
  public:
@@ -33,4 +33,4 @@ class ISpendCurrencyDisplay {
   std::function<void(int)> OnCurrencyChanged;
 };
 
-}  // namespace home
+}  // namespace game

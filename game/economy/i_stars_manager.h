@@ -5,7 +5,7 @@
 
 #include "engine/event.h"
 
-namespace home {
+namespace game {
 
 // Where a batch of stars came from (flags).
 enum class EStarsSource : int {
@@ -35,4 +35,4 @@ class ICHEATStarsManager {
   virtual void CHEAT_SetStarsAmount(std::int32_t starsAmount) = 0;
 };
 
-}  // namespace home
+}  // namespace game

@@ -1,14 +1,14 @@
-#include "home/stars_manager.h"
+#include "game/economy/stars_manager.h"
 
 #include "foundation/save/player_data.h"
 #include "foundation/tracking/i_economy_tracking.h"
-#include "home/economy_math.h"
-#include "home/i_reward_config.h"
-#include "home/i_rewards_emitter.h"
-#include "home/i_rewards_manager.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/economy/economy_math.h"
+#include "game/rewards/i_reward_config.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_manager.h"
+#include "game/screens/i_camera_manager.h"
 
-namespace home {
+namespace game {
 
 std::int32_t StarsManager::Stars() const {
   return m_PlayerData.Stars();
@@ -54,4 +54,4 @@ void DioramaStarsEventListener::GiveStars(int amount, engine::Vector3 worldPosit
   m_RewardsEmitter->EmitParticles(config, screen, nullptr, nullptr);
 }
 
-}  // namespace home
+}  // namespace game

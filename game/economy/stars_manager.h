@@ -4,17 +4,17 @@
 #include <string>
 
 #include "engine/math/vector.h"
-#include "home/i_stars_manager.h"
+#include "game/economy/i_stars_manager.h"
 
 namespace foundation {
 class IEconomyTracking;
 class PlayerData;
 }  // namespace foundation
-namespace level {
+namespace game {
 class ICameraManager;
-}
+}  // namespace game
 
-namespace home {
+namespace game {
 
 class IRewardsEmitter;
 class IRewardsManager;
@@ -44,7 +44,7 @@ class DioramaStarsEventListener {
   static constexpr int kDioramaStars = 30;
 
   DioramaStarsEventListener(IRewardsManager& rewardsManager, IRewardsEmitter* rewardsEmitter,
-                            level::ICameraManager* cameraManager)
+                            game::ICameraManager* cameraManager)
       : m_RewardsManager(rewardsManager),
         m_RewardsEmitter(rewardsEmitter),
         m_CameraManager(cameraManager) {}
@@ -57,7 +57,7 @@ class DioramaStarsEventListener {
 
   IRewardsManager& m_RewardsManager;
   IRewardsEmitter* m_RewardsEmitter;
-  level::ICameraManager* m_CameraManager;
+  game::ICameraManager* m_CameraManager;
 };
 
-}  // namespace home
+}  // namespace game

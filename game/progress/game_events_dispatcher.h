@@ -1,8 +1,8 @@
 #pragma once
 
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 
-namespace level {
+namespace game {
 
 class GameEventsDispatcher final : public IGameEventsDispatcher {
  public:
@@ -24,4 +24,4 @@ class GameEventsDispatcher final : public IGameEventsDispatcher {
   GamePhase m_CurrentPhase = GamePhase::NONE;
 };
 
-}  // namespace level
+}  // namespace game

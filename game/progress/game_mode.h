@@ -1,6 +1,6 @@
 #pragma once
 
-namespace level {
+namespace game {
 
 enum class GameMode : int { Normal = 0, Multifaction = 1, Bonus = 2, Boss = 3, AI = 4 };
 
@@ -16,4 +16,4 @@ constexpr const char* GameModeName(GameMode mode) {
   return "unknown";
 }
 
-}  // namespace level
+}  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace level {
+namespace game {
 
 enum class GamePhase : int {
   MAIN_MENU = 0,
@@ -20,4 +20,4 @@ enum class GameSubPhase : int {
   ULTIMATE = 4,
 };
 
-}  // namespace level
+}  // namespace game

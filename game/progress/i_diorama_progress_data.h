@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace home {
+namespace game {
 
 inline constexpr const char* kDioramaTypeNormal = "normal";
 inline constexpr const char* kDioramaTypeComingSoon = "coming soon";
@@ -57,4 +57,4 @@ class DioramaProgressRivalData final : public IDioramaProgressData {
   int m_LastSegmentLevel = 0;
 };
 
-}  // namespace home
+}  // namespace game

@@ -11,9 +11,9 @@
 #include <functional>
 
 #include "engine/event.h"
-#include "level/game_phase.h"
+#include "game/progress/game_phase.h"
 
-namespace level {
+namespace game {
 
 class LevelChunk;
 
@@ -50,4 +50,4 @@ inline bool IsUnitGenerationPhase(GameSubPhase subPhase) {
          subPhase == GameSubPhase::ULTIMATE;
 }
 
-}  // namespace level
+}  // namespace game

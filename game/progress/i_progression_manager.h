@@ -1,7 +1,7 @@
 #pragma once
 // The player's level counters, kept in the player record.
 
-namespace level {
+namespace game {
 
 class IProgressionManager {
  public:
@@ -20,4 +20,4 @@ class IProgressionManager {
   virtual void IncreaseLevel(bool isBonusLevel, bool increaseNormal) = 0;
 };
 
-}  // namespace level
+}  // namespace game

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "collection/i_card_data.h"
-#include "home/i_diorama_progress_data.h"
-#include "level/game_mode.h"
+#include "game/progress/game_mode.h"
+#include "game/progress/i_diorama_progress_data.h"
 
-namespace online {
+namespace game {
 
 struct GameplayArmoryData {
   // The rival's mob card (reference id and level), used for the enemy units of the match.
@@ -34,17 +34,17 @@ struct UserProfile {
 // A rival as matchmaking and PvP need it. An empty profile (no user id, no base) stands for
 // "no opponent".
 struct StarRankDioramaProgressPlayerProfile {
-  online::GameplayArmoryData GameplayArmoryData;
-  online::UserProfile UserProfile;
+  game::GameplayArmoryData GameplayArmoryData;
+  game::UserProfile UserProfile;
   int LeagueId = 0;
   // The rival's base; none for an empty profile.
-  std::shared_ptr<const home::DioramaProgressRivalData> ProgressData;
+  std::shared_ptr<const game::DioramaProgressRivalData> ProgressData;
   bool HasShield = false;
 };
 
 struct Match {
-  level::GameMode GameMode = level::GameMode::Normal;
+  game::GameMode GameMode = game::GameMode::Normal;
   std::vector<StarRankDioramaProgressPlayerProfile> Rivals;
 };
 
-}  // namespace online
+}  // namespace game

@@ -2,9 +2,9 @@
 // The card collection's unlocks, as the card-unlock reward grants them. The collection
 // implements it beside its manager; cards are named by their configuration id.
 
-#include "home/i_reward_config.h"
+#include "game/rewards/i_reward_config.h"
 
-namespace home {
+namespace game {
 
 class ICardUnlockService {
  public:
@@ -13,4 +13,4 @@ class ICardUnlockService {
   virtual void UnlockCard(int cardId, ECardUnlockReason reason) = 0;
 };
 
-}  // namespace home
+}  // namespace game

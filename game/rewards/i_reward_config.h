@@ -1,7 +1,7 @@
 #pragma once
 // Reward configs: the small typed records that describe a reward (what kind, how many, and the
 // kind's own fields). Every feature that grants something builds one, or takes one from designer
-// data, and hands it to the rewards manager (home/i_rewards_manager.h).
+// data, and hands it to the rewards manager (game/rewards/i_rewards_manager.h).
 //
 //   CoinsRewardConfig coins(250);
 //   rewardsManager.GiveReward(coins, EGameLocation::EndLevelSequence);
@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "collection/card_type.h"
+#include "game/economy/card_type.h"
 
-namespace home {
+namespace game {
 
 enum class ERewardConfigType : int {
   None = 0,
@@ -44,8 +44,8 @@ enum class EGameLocation : int {
 
 // Why a card was unlocked and where duplicates came from: the collection's own enums, so a
 // reward hands them on unchanged.
-using ECardUnlockReason = collection::ECardUnlockReason;
-using CardCollectionSource = collection::CardCollectionSource;
+using ECardUnlockReason = game::ECardUnlockReason;
+using CardCollectionSource = game::CardCollectionSource;
 
 class IRewardConfig {
  public:
@@ -152,4 +152,4 @@ class UnlockCardRewardConfig final : public SimpleRewardConfig<ERewardConfigType
   int m_CardId;
 };
 
-}  // namespace home
+}  // namespace game

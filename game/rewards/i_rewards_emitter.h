@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "engine/math/vector.h"
-#include "home/i_reward_config.h"
+#include "game/rewards/i_reward_config.h"
 
-namespace home {
+namespace game {
 
 class IRewardReceiver {
  public:
@@ -31,4 +31,4 @@ class IRewardsEmitter {
                              Callback onSingleParticleEnd, Callback onAllParticlesEnd) = 0;
 };
 
-}  // namespace home
+}  // namespace game

@@ -11,9 +11,9 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "home/i_reward_config.h"
+#include "game/rewards/i_reward_config.h"
 
-namespace home {
+namespace game {
 
 class IRewardProvider {
  public:
@@ -57,4 +57,4 @@ class IRewardsManager {
   virtual bool AddProvider(std::unique_ptr<IRewardProvider> provider) = 0;
 };
 
-}  // namespace home
+}  // namespace game

@@ -5,7 +5,7 @@
 
 #include "engine/routine/routine.h"
 
-namespace home {
+namespace game {
 
 class ISequenceTrigger {
  public:
@@ -46,4 +46,4 @@ class IMainMenuSequenceManager {
   virtual engine::Routine RunEnterMainMenuSequence(IMainMenuNavigation& screen) = 0;
 };
 
-}  // namespace home
+}  // namespace game

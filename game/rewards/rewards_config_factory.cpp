@@ -1,4 +1,4 @@
-#include "home/rewards_config_factory.h"
+#include "game/rewards/rewards_config_factory.h"
 
 #include <exception>
 #include <functional>
@@ -7,7 +7,7 @@
 #include "engine/json/type_registry.h"
 #include "engine/log/log.h"
 
-namespace home {
+namespace game {
 namespace {
 
 constexpr const char* kModule = ", Rewards";
@@ -187,4 +187,4 @@ EditableRewardConfig EditableRewardConfigFromJson(const nlohmann::json& json) {
   return reward;
 }
 
-}  // namespace home
+}  // namespace game

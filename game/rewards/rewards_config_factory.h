@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "home/i_reward_config.h"
+#include "game/rewards/i_reward_config.h"
 
-namespace home {
+namespace game {
 
 class RewardsConfigFactory {
  public:
@@ -41,4 +41,4 @@ nlohmann::ordered_json ToJson(const EditableRewardConfig& reward);
 // An unknown kind or config is logged and read as None.
 EditableRewardConfig EditableRewardConfigFromJson(const nlohmann::json& json);
 
-}  // namespace home
+}  // namespace game

@@ -1,12 +1,12 @@
-#include "home/rewards_manager.h"
+#include "game/rewards/rewards_manager.h"
 
 #include "engine/log/log.h"
-#include "home/economy_math.h"
-#include "home/i_card_unlock_service.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/economy_math.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/rewards/i_card_unlock_service.h"
 #include "online/i_player_shield_manager.h"
 
-namespace home {
+namespace game {
 
 void RewardsManager::Initialize() {
   if (!m_Instantiator) return;
@@ -112,4 +112,4 @@ bool UnlockCardRewardProvider::IsOwned(const UnlockCardRewardConfig& config) con
   return m_Cards.IsCardUnlocked(config.CardId());
 }
 
-}  // namespace home
+}  // namespace game

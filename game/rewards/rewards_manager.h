@@ -7,14 +7,14 @@
 #include <typeindex>
 
 #include "engine/di/container.h"
-#include "home/i_rewards_manager.h"
-#include "home/i_stars_manager.h"
+#include "game/economy/i_stars_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 
 namespace online {
 class IPlayerShieldManager;
 }
 
-namespace home {
+namespace game {
 
 class ICardUnlockService;
 class ICurrencyManager;
@@ -90,4 +90,4 @@ class UnlockCardRewardProvider final : public BaseRewardProvider<UnlockCardRewar
   ICardUnlockService& m_Cards;
 };
 
-}  // namespace home
+}  // namespace game

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "engine/math/vector.h"
-#include "level/cameras/render_camera.h"
+#include "game/screens/render_camera.h"
 
-namespace level {
+namespace game {
 
 class ICameraManager {
  public:
@@ -29,4 +29,4 @@ class ICameraManager {
   virtual void SelectGameplayCamera() = 0;
 };
 
-}  // namespace level
+}  // namespace game

@@ -8,7 +8,7 @@ namespace engine {
 class GameObject;
 }
 
-namespace home {
+namespace game {
 
 enum class ENavBarButton { Armory = 0, HomeScreen = 1, Shop = 2, Missions = 3, SeasonScreen = 4 };
 
@@ -73,4 +73,4 @@ class IPurchasesAvailability {
   virtual bool ArePurchasesAvailable() const = 0;
 };
 
-}  // namespace home
+}  // namespace game

@@ -1,8 +1,8 @@
-#include "level/cameras/render_camera.h"
+#include "game/screens/render_camera.h"
 
 #include <cmath>
 
-namespace level {
+namespace game {
 
 float RenderCamera::TanHalfFov() const {
   return std::tan(FieldOfView * 0.5f * engine::Quaternion::kDegToRad);
@@ -34,4 +34,4 @@ Ray RenderCamera::ScreenPointToRay(engine::Vector3 screen) const {
   return Ray{Position, (far - Position).Normalized()};
 }
 
-}  // namespace level
+}  // namespace game

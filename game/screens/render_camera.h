@@ -4,7 +4,7 @@
 
 #include "engine/math/vector.h"
 
-namespace level {
+namespace game {
 
 struct Ray {
   engine::Vector3 origin;
@@ -33,4 +33,4 @@ class RenderCamera {
   float Aspect() const;
 };
 
-}  // namespace level
+}  // namespace game

@@ -8,12 +8,12 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/progress/i_game_events_dispatcher.h"
+#include "game/screens/i_camera_manager.h"
 #include "level/cannon/cannon_spawner.h"
 #include "level/cannon/game_input.h"
 #include "level/cannon/shoot.h"
 #include "level/cannon/shoot_fever.h"
-#include "level/game_events/i_game_events_dispatcher.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"
 
@@ -158,7 +158,7 @@ void HumanPlayer::Unsubscribe() {
 
 engine::Vector3 HumanPlayer::PlanePoint(engine::Vector3 screenPoint) const {
   if (!m_CameraManager) return {};
-  const Ray ray = m_CameraManager->ScreenPointToRay(screenPoint);
+  const game::Ray ray = m_CameraManager->ScreenPointToRay(screenPoint);
   const engine::Vector3 forward = m_CameraManager->Forward();
   const engine::Vector3 normal = forward * -1.0f;
   const engine::Vector3 onPlane = m_CameraManager->Position() + forward * m_InputRayPlaneDistance;

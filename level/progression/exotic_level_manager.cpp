@@ -18,7 +18,7 @@ void ExoticLevelManager::Inject(engine::di::Container& container) {
     }
   }
   if (m_ProgressionManager) return;
-  m_ProgressionManager = container.TryResolve<IProgressionManager>();
+  m_ProgressionManager = container.TryResolve<game::IProgressionManager>();
   m_Owner = container.TryResolve<ProgressionManager>();
 }
 

@@ -5,12 +5,12 @@
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/utils/random_source.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/progress/i_progression_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "home/i_diorama_bonus_coins.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_rewards_manager.h"
 #include "level/generation/level_generator.h"
-#include "level/i_progression_manager.h"
 #include "level/results/i_rewarded_video_limits.h"
 #include "level/results/level_screens.h"
 #include "level/rewards/end_level_sequence_rewards_collector.h"
@@ -28,7 +28,7 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
           const auto* bonus = c.TryResolve<home::DioramaBonusCoinsConfig>();
           auto rewards = std::make_unique<GameplayRewardsManager>(
               c.TryResolve<home::IDioramaResourceCollection>(), c.TryResolve<home::IDioramaProgress>(),
-              c.TryResolve<home::ICurrencyManager>(),
+              c.TryResolve<game::ICurrencyManager>(),
               bonus ? *bonus : home::DioramaBonusCoinsConfig{});
           rewards->SetEconomyTracking(c.TryResolve<foundation::IEconomyTracking>());
           return rewards;
@@ -42,11 +42,11 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
           online::IMatchMaker* matches = c.TryResolve<online::IMatchMaker>();
           auto collector = std::make_unique<EndNewLevelSequenceRewardsCollector>(
               remote ? remote->GetItemOrDefault<EndLevelSequenceConfig>() : EndLevelSequenceConfig{},
-              c.TryResolve<home::IRewardsManager>(), c.TryResolve<ILevelRewards>(),
+              c.TryResolve<game::IRewardsManager>(), c.TryResolve<ILevelRewards>(),
               c.TryResolve<foundation::IRandomSource>(), [matches] {
                 if (!matches) return true;
-                const GameMode mode = matches->CurrentMatch().GameMode;
-                return mode != GameMode::Multifaction && mode != GameMode::Bonus;
+                const game::GameMode mode = matches->CurrentMatch().GameMode;
+                return mode != game::GameMode::Multifaction && mode != game::GameMode::Bonus;
               });
           collector->SetMaxRewards(maxRewards);
           return collector;
@@ -58,7 +58,7 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
   if (!c.HasBinding<ILevelScreens>()) {
     c.Bind<ILevelScreens>().FromMethod([](Container& c) {
       engine::SceneManager* scenes = c.TryResolve<engine::SceneManager>();
-      const IProgressionManager* progression = c.TryResolve<IProgressionManager>();
+      const game::IProgressionManager* progression = c.TryResolve<game::IProgressionManager>();
       auto generator = [scenes]() -> const LevelGenerator* {
         return scenes ? scenes->FindObjectOfType<LevelGenerator>() : nullptr;
       };

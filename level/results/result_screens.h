@@ -19,9 +19,9 @@ class Text;
 namespace home {
 class IRewardsList;
 }
-namespace platform {
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
 
 namespace level {
 
@@ -107,7 +107,7 @@ class SuccessScreen final : public ResultScreenBase {
   engine::Routine ShowRoutine();
 
   RewardedEndMinigameController* m_Minigame = nullptr;
-  platform::IAdvertising* m_Adverts = nullptr;
+  foundation::IAdvertising* m_Adverts = nullptr;
   IDailyRvLimitManager* m_DailyLimit = nullptr;
 };
 

@@ -7,14 +7,14 @@
 #include "home/i_diorama_progress.h"
 #include "level/rewards/i_end_level_sequence_rewards_collector.h"
 #include "online/i_player_shield_manager.h"
-#include "platform/i_advertising.h"
+#include "foundation/adverts/i_advertising.h"
 #include "engine/di/container.h"
 #include "engine/routine/task.h"
-#include "level/cameras/i_camera_manager.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/screens/i_camera_manager.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/i_flow_difficulty.h"
 #include "level/i_level_manager.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/i_true_pvp_manager.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/states/i_chunk_participants.h"
@@ -29,8 +29,8 @@ namespace level {
 
 LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
   LevelStatesServices s;
-  s.Dispatcher = c.TryResolve<IGameEventsDispatcher>();
-  s.Progression = c.TryResolve<IProgressionManager>();
+  s.Dispatcher = c.TryResolve<game::IGameEventsDispatcher>();
+  s.Progression = c.TryResolve<game::IProgressionManager>();
   s.LevelManager = c.TryResolve<ILevelManager>();
   s.BonusLevels = c.TryResolve<IBonusLevelManager>();
   s.FlowDifficulty = c.TryResolve<IFlowDifficulty>();
@@ -41,7 +41,7 @@ LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
   s.Participants = c.TryResolve<IChunkParticipants>();
   s.Screens = c.TryResolve<ILevelScreens>();
   s.TimeScale = c.TryResolve<ITimeScaleManager>();
-  s.Cameras = c.TryResolve<ICameraManager>();
+  s.Cameras = c.TryResolve<game::ICameraManager>();
   s.Zoning = c.TryResolve<ZoningManager>();
   s.Tasks = c.TryResolve<engine::TaskScheduler>();
   s.Cheats = c.TryResolve<devtools::ICheatsManager>();
@@ -49,7 +49,7 @@ LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
   s.Resources = c.TryResolve<home::IDioramaResourceCollection>();
   s.Shields = c.TryResolve<online::IPlayerShieldManager>();
   s.BoosterPacks = c.TryResolve<collection::IArmoryBoosterPackController>();
-  s.Adverts = c.TryResolve<platform::IAdvertising>();
+  s.Adverts = c.TryResolve<foundation::IAdvertising>();
   s.Remote = c.TryResolve<foundation::IRemoteConfigReader>();
   s.Settings = c.TryResolve<foundation::GeneralSettings>();
   return s;

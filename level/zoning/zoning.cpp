@@ -9,8 +9,8 @@
 #include "engine/scene/game_object.h"
 #include "foundation/settings/general_settings.h"
 #include "foundation/utils/random_source.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/generation/authored_fields.h"
-#include "level/i_progression_manager.h"
 #include "level/visual/visual_helpers.h"
 
 namespace level {
@@ -238,7 +238,7 @@ void ZoningElement_Unit::ApplyZoning(const ZoningData& zoning) {
 // ---- ZoningManager
 
 void ZoningManager::Inject(engine::di::Container& container) {
-  if (!m_ProgressionManager) m_ProgressionManager = container.TryResolve<IProgressionManager>();
+  if (!m_ProgressionManager) m_ProgressionManager = container.TryResolve<game::IProgressionManager>();
   if (!m_EnvironmentManager) m_EnvironmentManager = container.TryResolve<EnvironmentManager>();
   if (!m_Random) m_Random = container.TryResolve<foundation::IRandomSource>();
 }

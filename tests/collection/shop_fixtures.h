@@ -84,7 +84,7 @@ class FakeEconomy final : public foundation::IEconomyTracking {
   Journal* journal = nullptr;
 };
 
-inline ProductRewardConfig Reward(std::shared_ptr<home::IRewardConfig> config,
+inline ProductRewardConfig Reward(std::shared_ptr<game::IRewardConfig> config,
                                   EProductRewardType type = EProductRewardType::Consumable) {
   return ProductRewardConfig{std::move(config), type};
 }
@@ -111,10 +111,10 @@ inline std::shared_ptr<ShopProductConfig> Entry(std::shared_ptr<ProductConfig> p
 }
 
 inline std::shared_ptr<ProductConfig> CoinsPack(std::string id, int coins) {
-  return Product(std::move(id), {Reward(std::make_shared<home::CoinsRewardConfig>(coins))});
+  return Product(std::move(id), {Reward(std::make_shared<game::CoinsRewardConfig>(coins))});
 }
 inline std::shared_ptr<ProductConfig> TicketsPack(std::string id, int tickets) {
-  return Product(std::move(id), {Reward(std::make_shared<home::SkipetsRewardConfig>(tickets))});
+  return Product(std::move(id), {Reward(std::make_shared<game::SkipetsRewardConfig>(tickets))});
 }
 
 // A frame loop, a container that builds screens with injection, and a UI frame whose popups

@@ -52,11 +52,11 @@ constexpr std::array kFolders{
 // Enums and plain records that other subsystems may include, beside the `i_` headers.
 constexpr std::array<std::string_view, 6> kInterfaceHeaders{
     "battle/core/unit_types.h",
-    "collection/card_type.h",
+    "game/economy/card_type.h",
     "collection/mob_quorin_tune_override_parameters.h",
-    "level/game_mode.h",
-    "level/game_phase.h",
-    "online/match.h",
+    "game/progress/game_mode.h",
+    "game/progress/game_phase.h",
+    "game/progress/match.h",
 };
 
 std::optional<Folder> FolderOf(std::string_view path) {
@@ -147,12 +147,12 @@ TEST(LayerRule, CasesOfTheRule) {
       {"engine/ui/canvas.cpp", "engine/scene/game_object.h", true},
       {"engine/ui/canvas.cpp", "foundation/log/game_log.h", false},
       {"foundation/ui/ui_frame.cpp", "engine/scene/game_object.h", true},
-      {"foundation/ui/ui_frame.cpp", "home/i_currency_manager.h", false},  // up, even to an I
+      {"foundation/ui/ui_frame.cpp", "game/economy/i_currency_manager.h", false},  // up, even to an I
       {"foundation/ui/ui_frame.cpp", "app/installers.h", false},
-      {"battle/bridge/mob_config.h", "collection/card_type.h", true},
+      {"battle/bridge/mob_config.h", "game/economy/card_type.h", true},
       {"battle/bridge/mobs_manager.cpp", "collection/i_armory_manager.h", true},
       {"battle/bridge/mobs_manager.cpp", "collection/armory_raw_configurations.h", false},
-      {"battle/bridge/mobs_manager.cpp", "level/cameras/i_camera_manager.h", true},
+      {"battle/bridge/mobs_manager.cpp", "game/screens/i_camera_manager.h", true},
       {"battle/bridge/mobs_manager.cpp", "level/cameras/camera_manager.h", false},
       {"battle/bridge/mobs_manager.cpp", "app/game_host.h", false},
       {"battle/bridge/mobs_manager.cpp", "battle/core/unit_data.h", true},

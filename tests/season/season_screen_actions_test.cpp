@@ -15,7 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
-#include "platform/i_advertising.h"
+#include "foundation/adverts/i_advertising.h"
 #include "season/season_pre_season_screen.h"
 #include "season/season_reward_track_screen.h"
 #include "season/season_screen.h"
@@ -30,7 +30,7 @@ using test_support::FakeMission;
 using Type = SeasonMissionsContainerType;
 
 // The answer of a video comes later, as the real networks give it; the test says when.
-class LaterAdverts final : public platform::IAdvertising {
+class LaterAdverts final : public foundation::IAdvertising {
  public:
   bool IsRewardedVideoAvailable() const override { return available; }
   void ShowRewardedVideo(const std::string& placement, std::function<void(bool)> onFinished) override {

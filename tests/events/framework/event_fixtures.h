@@ -7,29 +7,29 @@
 #include <vector>
 
 #include "tests/events/event_clock.h"
-#include "events/framework/calendar_schedulers.h"
-#include "events/framework/event_manager_base.h"
+#include "foundation/timed_events/calendar_schedulers.h"
+#include "foundation/timed_events/event_manager_base.h"
 #include "foundation/clock/date_time_provider.h"
 
 namespace events::test_support {
 
-struct MemoryEventData final : IEventData {
+struct MemoryEventData final : foundation::IEventData {
   std::int64_t id = 0;
-  EventState state = EventState::NoEvent;
+  foundation::EventState state = foundation::EventState::NoEvent;
   LocalDateTime start{};
   float duration = 0.0f;
   int saves = 0;
   std::int64_t EventId() const override { return id; }
   void SetEventId(std::int64_t v) override { id = v, ++saves; }
-  EventState State() const override { return state; }
-  void SetState(EventState v) override { state = v, ++saves; }
+  foundation::EventState State() const override { return state; }
+  void SetState(foundation::EventState v) override { state = v, ++saves; }
   LocalDateTime StartingTime() const override { return start; }
   void SetStartingTime(LocalDateTime v) override { start = v, ++saves; }
   float EventDurationInHours() const override { return duration; }
   void SetEventDurationInHours(float v) override { duration = v, ++saves; }
 };
 
-struct EventConfig final : IEventConfigurationWithDuration, IEventConfigurationWithEndDay {
+struct EventConfig final : foundation::IEventConfigurationWithDuration, foundation::IEventConfigurationWithEndDay {
   bool enabled = true;
   weekday startDay = Friday;
   float startHour = 20.0f;
@@ -51,10 +51,10 @@ struct NewEventCall {
   bool isAnticipationTime;
 };
 
-class TestEventManager final : public EventManagerBase<MemoryEventData, EventConfig> {
+class TestEventManager final : public foundation::EventManagerBase<MemoryEventData, EventConfig> {
  public:
   TestEventManager(MemoryEventData& data, EventConfig& config, FakeClock& clock, bool monthly = false)
-      : EventManagerBase(data, clock.provider),
+      : foundation::EventManagerBase(data, clock.provider),
         m_Config(config),
         m_Weekly(data, config, clock.provider),
         m_Monthly(data, config, clock.provider),
@@ -68,8 +68,8 @@ class TestEventManager final : public EventManagerBase<MemoryEventData, EventCon
 
  protected:
   const EventConfig& Config() const override { return m_Config; }
-  IEventManagerScheduler& Scheduler() override {
-    return m_UseMonthly ? static_cast<IEventManagerScheduler&>(m_Monthly) : m_Weekly;
+  foundation::IEventManagerScheduler& Scheduler() override {
+    return m_UseMonthly ? static_cast<foundation::IEventManagerScheduler&>(m_Monthly) : m_Weekly;
   }
   bool AutoJoinEvent() const override { return autoJoin; }
   bool AutoAnticipationTime() const override { return autoAnticipation; }
@@ -81,8 +81,8 @@ class TestEventManager final : public EventManagerBase<MemoryEventData, EventCon
 
  private:
   EventConfig& m_Config;
-  WeeklyEventManagerBase m_Weekly;
-  MonthlyEventManagerBase m_Monthly;
+  foundation::WeeklyEventManagerBase m_Weekly;
+  foundation::MonthlyEventManagerBase m_Monthly;
   bool m_UseMonthly;
 };
 

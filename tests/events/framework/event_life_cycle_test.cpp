@@ -32,7 +32,7 @@ class LifeCycle : public ::testing::Test {
     manager->Tick();
   }
   // A record as a previous run left it.
-  void Stored(EventState state, std::int64_t id = 77) {
+  void Stored(foundation::EventState state, std::int64_t id = 77) {
     data.state = state;
     data.id = id;
     data.start = kStart;
@@ -49,7 +49,7 @@ class LifeCycle : public ::testing::Test {
 
 TEST_F(LifeCycle, FirstStartInsideTheAnticipationWindowAnnouncesWithANewId) {
   Boot(At(2024, 1, 5, 8));
-  EXPECT_EQ(data.state, EventState::AnticipationTime);
+  EXPECT_EQ(data.state, foundation::EventState::AnticipationTime);
   EXPECT_GT(data.id, 0);
   EXPECT_EQ(data.id & 0x80000000LL, 0) << "the lower draw is a non-negative 31-bit integer";
   EXPECT_EQ(data.start, kStart);
@@ -62,7 +62,7 @@ TEST_F(LifeCycle, FirstStartInsideTheAnticipationWindowAnnouncesWithANewId) {
 }
 
 TEST_F(LifeCycle, RestartDuringTheAnticipationWindowKeepsTheId) {
-  Stored(EventState::AnticipationTime, 1234);
+  Stored(foundation::EventState::AnticipationTime, 1234);
   Boot(At(2024, 1, 5, 8));
   EXPECT_EQ(data.id, 1234);
   ASSERT_EQ(manager->newEvents.size(), 1u);
@@ -72,10 +72,10 @@ TEST_F(LifeCycle, RestartDuringTheAnticipationWindowKeepsTheId) {
 
 TEST_F(LifeCycle, BeforeTheWindowNothingIsAnnouncedUntilTheTickReachesIt) {
   Boot(At(2024, 1, 4, 19, 59));
-  EXPECT_EQ(data.state, EventState::NoEvent);
+  EXPECT_EQ(data.state, foundation::EventState::NoEvent);
   EXPECT_EQ(data.id, 0);
   TickAt(At(2024, 1, 4, 20));  // start minus now equals the anticipation hours
-  EXPECT_EQ(data.state, EventState::AnticipationTime);
+  EXPECT_EQ(data.state, foundation::EventState::AnticipationTime);
   EXPECT_EQ(data.id, 0) << "a tick announces without drawing an id";
   EXPECT_TRUE(manager->newEvents.empty());
 }
@@ -84,16 +84,16 @@ TEST_F(LifeCycle, AutomaticAnticipationAnnouncesWhateverTheTime) {
   config.anticipation = 1.0f;
   autoAnticipation = true;
   Boot(At(2024, 1, 10));  // two days before the next start, far outside a 1 h window
-  EXPECT_EQ(data.state, EventState::AnticipationTime);
+  EXPECT_EQ(data.state, foundation::EventState::AnticipationTime);
   EXPECT_EQ(data.start, kNextStart);
 }
 
 TEST_F(LifeCycle, StartMovesOnOnlyWhenStrictlyPast) {
   Boot(At(2024, 1, 5, 8));
   TickAt(kStart);
-  EXPECT_EQ(data.state, EventState::AnticipationTime);
+  EXPECT_EQ(data.state, foundation::EventState::AnticipationTime);
   TickAt(kStart + microseconds(1));
-  EXPECT_EQ(data.state, EventState::EventRunningWithoutPlayer);
+  EXPECT_EQ(data.state, foundation::EventState::EventRunningWithoutPlayer);
   EXPECT_TRUE(manager->ExistNonJoinedEvent());
 }
 
@@ -103,7 +103,7 @@ TEST_F(LifeCycle, AutomaticJoinRaisesTheJoinEvent) {
   int joined = 0;
   manager->OnPlayerJoinedEvent.Add([&] { ++joined; });
   TickAt(At(2024, 1, 6));
-  EXPECT_EQ(data.state, EventState::PlayerInEvent);
+  EXPECT_EQ(data.state, foundation::EventState::PlayerInEvent);
   EXPECT_EQ(joined, 1);
   TickAt(At(2024, 1, 7));
   EXPECT_EQ(manager->playerTicks, 1);
@@ -111,14 +111,14 @@ TEST_F(LifeCycle, AutomaticJoinRaisesTheJoinEvent) {
 
 TEST_F(LifeCycle, AtTheEndInstantOnlyTheAnnouncedOccurrenceResets) {
   struct Case {
-    EventState stored;
-    EventState atEnd;
-    EventState afterEnd;
+    foundation::EventState stored;
+    foundation::EventState atEnd;
+    foundation::EventState afterEnd;
   };
   const Case cases[] = {
-      {EventState::EventRunningWithoutPlayer, EventState::EventRunningWithoutPlayer, EventState::NoEvent},
-      {EventState::PlayerInEvent, EventState::PlayerInEvent, EventState::ExistRewardNotClaimed},
-      {EventState::ExistRewardNotClaimed, EventState::ExistRewardNotClaimed, EventState::ExistRewardNotClaimed},
+      {foundation::EventState::EventRunningWithoutPlayer, foundation::EventState::EventRunningWithoutPlayer, foundation::EventState::NoEvent},
+      {foundation::EventState::PlayerInEvent, foundation::EventState::PlayerInEvent, foundation::EventState::ExistRewardNotClaimed},
+      {foundation::EventState::ExistRewardNotClaimed, foundation::EventState::ExistRewardNotClaimed, foundation::EventState::ExistRewardNotClaimed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.stored));
@@ -136,34 +136,34 @@ TEST_F(LifeCycle, AResetAtTheEndInstantPlacesTheNextOccurrence) {
   // Announced and never started by a tick: at the end instant the tick treats it as missed;
   // the reset must not place the same occurrence again (which would reset forever).
   Boot(At(2024, 1, 5, 8));
-  ASSERT_EQ(data.state, EventState::AnticipationTime);
+  ASSERT_EQ(data.state, foundation::EventState::AnticipationTime);
   TickAt(kEnd);  // the game stood still (or was paused) across the whole occurrence
-  EXPECT_EQ(data.state, EventState::NoEvent);
+  EXPECT_EQ(data.state, foundation::EventState::NoEvent);
   EXPECT_EQ(data.start, kNextStart);
   EXPECT_EQ(data.id, 0);
   EXPECT_FALSE(manager->IsInitializing());
 }
 
 TEST_F(LifeCycle, RestartAfterTheEnd) {
-  Stored(EventState::PlayerInEvent);
+  Stored(foundation::EventState::PlayerInEvent);
   Boot(At(2024, 1, 10));
-  EXPECT_EQ(data.state, EventState::ExistRewardNotClaimed) << "a joined occurrence waits for its claim";
+  EXPECT_EQ(data.state, foundation::EventState::ExistRewardNotClaimed) << "a joined occurrence waits for its claim";
   EXPECT_TRUE(manager->ExistNonClaimedReward());
   EXPECT_FALSE(manager->ExistNonJoinedEvent());
 
   data = MemoryEventData{};
-  Stored(EventState::EventRunningWithoutPlayer);
+  Stored(foundation::EventState::EventRunningWithoutPlayer);
   Boot(At(2024, 1, 10));
-  EXPECT_EQ(data.state, EventState::NoEvent) << "one not joined is reset in the same start";
+  EXPECT_EQ(data.state, foundation::EventState::NoEvent) << "one not joined is reset in the same start";
   EXPECT_EQ(data.start, kNextStart);
   EXPECT_EQ(data.id, 0);
 }
 
 TEST_F(LifeCycle, ClaimPlacesTheNextOccurrence) {
-  Stored(EventState::ExistRewardNotClaimed);
+  Stored(foundation::EventState::ExistRewardNotClaimed);
   Boot(At(2024, 1, 11, 21));  // inside the next anticipation window
   manager->ClaimEvent();
-  EXPECT_EQ(data.state, EventState::AnticipationTime);
+  EXPECT_EQ(data.state, foundation::EventState::AnticipationTime);
   EXPECT_EQ(data.start, kNextStart);
   EXPECT_NE(data.id, 77);
   EXPECT_NE(data.id, 0);
@@ -179,7 +179,7 @@ TEST_F(LifeCycle, TimeSpans) {
   clock.Set(At(2024, 1, 11));
   EXPECT_LT(manager->AnticipationTime().count(), 0);
   EXPECT_EQ(manager->RemainingTime().count(), 0);
-  data.state = EventState::PlayerInEvent;
+  data.state = foundation::EventState::PlayerInEvent;
   clock.Set(At(2024, 1, 6));
   EXPECT_FALSE(manager->ExistNonJoinedEvent());
 }
@@ -189,7 +189,7 @@ TEST_F(LifeCycle, AStoredStateOutOfRangeFailsEveryTickAndChangesNothing) {
     SCOPED_TRACE(bad);
     engine::log::Capture log;
     data = MemoryEventData{};
-    Stored(static_cast<EventState>(bad));
+    Stored(static_cast<foundation::EventState>(bad));
     Boot(At(2024, 1, 8));
     const int saves = data.saves;
     EXPECT_TRUE(log.Contains("out of range")) << "the failed first tick is logged";
@@ -211,7 +211,7 @@ TEST_F(LifeCycle, AnImpossibleMonthDayLeavesTheEventInert) {
   EXPECT_TRUE(manager->IsInitializing());
   EXPECT_GE(log.Count(engine::log::Level::Error), 1u);
   TickAt(At(2023, 3, 6));
-  EXPECT_EQ(data.state, EventState::NoEvent) << "ticks are ignored";
+  EXPECT_EQ(data.state, foundation::EventState::NoEvent) << "ticks are ignored";
   EXPECT_EQ(manager->internalInits, 0);
 }
 

@@ -7,13 +7,13 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
-#include "events/framework/event_screen_widgets.h"
-#include "events/framework/null_event_manager.h"
+#include "foundation/timed_events/event_screen_widgets.h"
+#include "foundation/timed_events/null_event_manager.h"
 
 namespace events {
 namespace {
 
-struct SetEvent final : NullEventManager {
+struct SetEvent final : foundation::NullEventManager {
   bool anticipation = false, nonJoined = false, pending = false, inEvent = false;
   TimeSpan remaining = TimeSpan::zero();
   bool IsAnticipationPeriod() const override { return anticipation; }
@@ -23,15 +23,15 @@ struct SetEvent final : NullEventManager {
   TimeSpan RemainingTime() const override { return remaining; }
 };
 
-struct FinishCounter final : EventTimerUi<IEventManager> {
+struct FinishCounter final : foundation::EventTimerUi<foundation::IEventManager> {
   int finished = 0;
   void OnTimerFinished() override {
     ++finished;
-    EventTimerUi::OnTimerFinished();
+    foundation::EventTimerUi::OnTimerFinished();
   }
 };
 
-struct TestWidget final : EventHomeScreenWidget<IEventManager> {
+struct TestWidget final : foundation::EventHomeScreenWidget<foundation::IEventManager> {
   int shown = 0;
   void ShowInternal() override { ++shown; }
 };
@@ -45,7 +45,7 @@ struct Widgets : ::testing::Test {
                                           {"RemainingTime_HoursMinutes", "{0}h {1}m"},
                                           {"RemainingTime_WeeksDaysHoursKey", "{0}w {1}d {2}h"}}};
   engine::GameObject& Object(const char* name) { return loop.Scenes().CreateGameObject(name); }
-  FinishCounter& Timer(IEventManager& event) {
+  FinishCounter& Timer(foundation::IEventManager& event) {
     engine::GameObject& go = Object("Timer");
     go.SetActive(false);
     auto& label = go.AddComponent<engine::ui::Text>();
@@ -61,14 +61,14 @@ struct Widgets : ::testing::Test {
 
 TEST(EventTimerTicks, SpansOfTheClockAsCountdownTicks) {
   using Ticks = foundation::TimeSpanTicks;
-  EXPECT_EQ(ToTimerTicks(std::chrono::seconds(3)), Ticks(30'000'000));
-  EXPECT_EQ(ToTimerTicks(std::chrono::seconds(-3)), Ticks::zero()) << "never below zero";
-  EXPECT_EQ(ToTimerTicks(IEventManager::TimeSpan::max()), Ticks::max()) << "the largest span does not wrap";
-  EXPECT_GT(ToTimerTicks(IEventManager::TimeSpan::max() / 10), Ticks::zero());
+  EXPECT_EQ(foundation::ToTimerTicks(std::chrono::seconds(3)), Ticks(30'000'000));
+  EXPECT_EQ(foundation::ToTimerTicks(std::chrono::seconds(-3)), Ticks::zero()) << "never below zero";
+  EXPECT_EQ(foundation::ToTimerTicks(foundation::IEventManager::TimeSpan::max()), Ticks::max()) << "the largest span does not wrap";
+  EXPECT_GT(foundation::ToTimerTicks(foundation::IEventManager::TimeSpan::max() / 10), Ticks::zero());
 }
 
 TEST_F(Widgets, TheSwitchedOffEventsTimerStartsFromTheLargestSpanAndDoesNotEnd) {
-  NullEventManager off;
+  foundation::NullEventManager off;
   FinishCounter& timer = Timer(off);
   ASSERT_NE(timer.Timer(), nullptr);
   EXPECT_EQ(timer.Timer()->RemainingTime(), foundation::TimeSpanTicks::max());
@@ -104,7 +104,7 @@ TEST_F(Widgets, TheSelectorDecidesEachTimeItIsEnabled) {
   go.SetActive(false);
   engine::GameObject& a = Object("A");
   engine::GameObject& b = Object("B");
-  auto& selector = go.AddComponent<EventPlayerInEventSelector<IEventManager>>();
+  auto& selector = go.AddComponent<foundation::EventPlayerInEventSelector<foundation::IEventManager>>();
   selector.m_ObjectsToActivate = {engine::Handle<engine::GameObject>(&a), engine::Handle<engine::GameObject>(&b)};
   selector.m_EventManager = &event;
   go.SetActive(true);
@@ -139,7 +139,7 @@ TEST_F(Widgets, TheHostShowsTheVisibleWidgetsEachTimeItIsEnabled) {
     engine::GameObject& widgetObject = home.CreateChild("Widget");
     auto& widget = widgetObject.AddComponent<TestWidget>();
     widget.m_EventManager = &event;
-    auto& host = home.CreateChild("Host").AddComponent<EventHomeScreenWidgetHost>();
+    auto& host = home.CreateChild("Host").AddComponent<foundation::EventHomeScreenWidgetHost>();
     host.Add(widget);
     home.SetActive(true);
     EXPECT_EQ(widgetObject.ActiveSelf(), c.visible) << c.state;
@@ -150,7 +150,7 @@ TEST_F(Widgets, TheHostShowsTheVisibleWidgetsEachTimeItIsEnabled) {
     home.SetActive(true);
     EXPECT_EQ(widgetObject.ActiveSelf(), c.visible) << c.state;
   }
-  NullEventManager off;
+  foundation::NullEventManager off;
   engine::GameObject& home = Object("Home");
   auto& widget = home.CreateChild("Widget").AddComponent<TestWidget>();
   widget.m_EventManager = &off;

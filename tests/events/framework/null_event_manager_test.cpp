@@ -3,14 +3,14 @@
 #include <stdexcept>
 
 #include "event_fixtures.h"
-#include "events/framework/event_installer.h"
-#include "events/framework/null_event_manager.h"
+#include "foundation/timed_events/event_installer.h"
+#include "foundation/timed_events/null_event_manager.h"
 
 namespace events {
 namespace {
 
-TEST(NullEventManager, AnswersNothingAndRefusesToJoinOrClaim) {
-  NullEventManager manager;
+TEST(foundation::NullEventManager, AnswersNothingAndRefusesToJoinOrClaim) {
+  foundation::NullEventManager manager;
   int raised = 0;
   const auto token = manager.OnPlayerJoinedEvent.Add([&] { ++raised; });
   manager.Initialize();
@@ -20,8 +20,8 @@ TEST(NullEventManager, AnswersNothingAndRefusesToJoinOrClaim) {
   EXPECT_FALSE(manager.ExistNonJoinedEvent());
   EXPECT_FALSE(manager.IsPlayerOnEvent());
   EXPECT_FALSE(manager.ExistNonClaimedReward());
-  EXPECT_EQ(manager.AnticipationTime(), IEventManager::TimeSpan::max());
-  EXPECT_EQ(manager.RemainingTime(), IEventManager::TimeSpan::max());
+  EXPECT_EQ(manager.AnticipationTime(), foundation::IEventManager::TimeSpan::max());
+  EXPECT_EQ(manager.RemainingTime(), foundation::IEventManager::TimeSpan::max());
   EXPECT_THROW(manager.JoinEvent(), std::logic_error);
   EXPECT_THROW(manager.ClaimEvent(), std::logic_error);
   EXPECT_EQ(raised, 0);
@@ -37,23 +37,23 @@ TEST(NullEventManager, AnswersNothingAndRefusesToJoinOrClaim) {
 namespace events {
 namespace {
 
-class ITestEvent : public virtual IEventManager {};
-class RealTestEvent final : public ITestEvent, public EventManagerBase<test_support::MemoryEventData, test_support::EventConfig> {
+class ITestEvent : public virtual foundation::IEventManager {};
+class RealTestEvent final : public ITestEvent, public foundation::EventManagerBase<test_support::MemoryEventData, test_support::EventConfig> {
  public:
   RealTestEvent(test_support::MemoryEventData& data, test_support::EventConfig& config, test_support::FakeClock& clock)
-      : EventManagerBase(data, clock.provider), m_Config(config), m_Scheduler(data, config, clock.provider) {}
+      : foundation::EventManagerBase(data, clock.provider), m_Config(config), m_Scheduler(data, config, clock.provider) {}
 
  protected:
   const test_support::EventConfig& Config() const override { return m_Config; }
-  IEventManagerScheduler& Scheduler() override { return m_Scheduler; }
+  foundation::IEventManagerScheduler& Scheduler() override { return m_Scheduler; }
   bool AutoJoinEvent() const override { return false; }
   bool AutoAnticipationTime() const override { return false; }
 
  private:
   test_support::EventConfig& m_Config;
-  WeeklyEventManagerBase m_Scheduler;
+  foundation::WeeklyEventManagerBase m_Scheduler;
 };
-class NullTestEvent final : public ITestEvent, public NullEventManager {};
+class NullTestEvent final : public ITestEvent, public foundation::NullEventManager {};
 
 TEST(EventInstaller, TheRemoteSwitchChoosesTheManagerOnce) {
   for (bool enabled : {true, false}) {
@@ -63,15 +63,15 @@ TEST(EventInstaller, TheRemoteSwitchChoosesTheManagerOnce) {
     test_support::MemoryEventData data;
     test_support::EventConfig config;
     engine::di::Container c;
-    InstallEventManager<ITestEvent, RealTestEvent, NullTestEvent>(c, enabled, [&](engine::di::Container&) {
+    foundation::InstallEventManager<ITestEvent, RealTestEvent, NullTestEvent>(c, enabled, [&](engine::di::Container&) {
       return std::make_unique<RealTestEvent>(data, config, clock);
     });
     c.Initialize();
     ITestEvent& event = c.Resolve<ITestEvent>();
-    EXPECT_EQ(&c.Resolve<IEventManager>(), static_cast<IEventManager*>(&event)) << "one instance for every role";
+    EXPECT_EQ(&c.Resolve<foundation::IEventManager>(), static_cast<foundation::IEventManager*>(&event)) << "one instance for every role";
     EXPECT_EQ(dynamic_cast<RealTestEvent*>(&event) != nullptr, enabled);
     EXPECT_EQ(event.IsAnticipationPeriod(), enabled) << "initialised by the container";
-    EXPECT_EQ(data.state, enabled ? EventState::AnticipationTime : EventState::NoEvent);
+    EXPECT_EQ(data.state, enabled ? foundation::EventState::AnticipationTime : foundation::EventState::NoEvent);
   }
 }
 

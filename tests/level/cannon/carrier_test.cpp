@@ -5,11 +5,11 @@
 
 #include "cannon_fixture.h"
 #include "engine/di/container.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "level/cannon/character.h"
 #include "level/cannon/game_input.h"
 #include "level/cannon/shoot.h"
 #include "level/cannon/shoot_fever.h"
-#include "level/game_events/game_events_dispatcher.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"
 #include "level/generation/level_templates.h"

@@ -7,7 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_helpers.h"
-#include "home/i_nav_bar_screen.h"
+#include "game/screens/i_nav_bar_screen.h"
 #include "online/direct_attack.h"
 #include "online/opponent_tooltip.h"
 #include "online/profile_screens.h"
@@ -71,7 +71,7 @@ TEST_F(Profiles, AnUnchangedSaveSendsNothing) {
 }
 
 TEST_F(Profiles, TheHomeScreensProfileWidgetOpensTheProfileAndTheAttacksEntryWaitsForAttacks) {
-  auto* widgets = scene.container.TryResolve<home::IOnlineHomeWidgets>();
+  auto* widgets = scene.container.TryResolve<game::IOnlineHomeWidgets>();
   ASSERT_NE(widgets, nullptr);
   engine::GameObject& home = scene.loop.Scenes().CreateGameObject("HomeScreen");
   int plays = 0;
