@@ -71,9 +71,9 @@ class RivalsGenerator {
   int PoolSize() const { return static_cast<int>(m_RivalsPool.size()); }
   int GetRandomRivalId();
   // Pool entry poolId modulo the pool size, with a new user id at every call.
-  UserProfile GetRival(int poolId);
-  UserProfile GetRandomRival() { return GetRival(GetRandomRivalId()); }
-  StarRankDioramaProgressPlayerProfile GetRandomDioramaProgressRival();
+  game::UserProfile GetRival(int poolId);
+  game::UserProfile GetRandomRival() { return GetRival(GetRandomRivalId()); }
+  game::StarRankDioramaProgressPlayerProfile GetRandomDioramaProgressRival();
 
  private:
   bool DrawShield();
