@@ -21,11 +21,8 @@
 
 namespace game {
 class IGameEventsDispatcher;
+enum class GamePhase : int;
 }  // namespace game
-
-namespace level {
-enum class game::GamePhase : int;
-}  // namespace level
 
 namespace battle {
 

@@ -139,7 +139,7 @@ void PiggyRaceHomeScreenWidget::OnDisable() {
   }
   m_Subscribed = m_ServerSubscribed = false;
   if (m_LocalizedTimer) m_LocalizedTimer->Dispose();
-  foundation::EventHomeScreenWidget::OnDisable();
+  EventHomeScreenWidget::OnDisable();
 }
 
 void PiggyRaceHomeScreenWidget::OnDestroy() {
@@ -657,7 +657,7 @@ std::vector<std::string> PiggyRaceInfoScreen::ShareTexts() const {
 // ---- countdown ----
 
 void PiggyRaceTimerUi::OnTimerFinished() {
-  foundation::EventTimerUi::OnTimerFinished();
+  EventTimerUi::OnTimerFinished();
   if (!m_ManagerIsReal || !m_EventManager) return;
   if (m_EventManager->UseBackend()) {
     m_EventManager->TrySyncRace();

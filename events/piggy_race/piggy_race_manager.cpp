@@ -335,7 +335,7 @@ void PiggyRaceManager::JoinEvent() {
     InitializeNewEventData(true, false);
     BuildRuntimeParticipants();
   }
-  foundation::EventManagerBase::JoinEvent();
+  EventManagerBase::JoinEvent();
   m_Tracker.TrackEventStart(Data().EventId(), true, static_cast<std::int32_t>(Data().OtherParticipants().size()));
   SchedulePlayerNotifications();
 }
@@ -370,7 +370,7 @@ void PiggyRaceManager::ClaimEvent() {
   }
   m_Tracker.TrackEventFinish(Data().EventId(), position, coins, pot);
   engine::log::Info("Piggy race: claimed at position {}: {} coins, {} stars", position, coins, potStars + fixedStars);
-  foundation::EventManagerBase::ClaimEvent();
+  EventManagerBase::ClaimEvent();
   OnRaceCompleted.Invoke();
   if (position == 1) OnRaceWon.Invoke();
 }
@@ -381,7 +381,7 @@ void PiggyRaceManager::ResetEvent() {
   Data().SetCoinsAddedForTier({});
   Data().SetPrizeShares({});
   m_LocalNotifications.CancelAllNotifications();
-  foundation::EventManagerBase::ResetEvent();
+  EventManagerBase::ResetEvent();
 }
 
 void PiggyRaceManager::Dispose() {
@@ -389,7 +389,7 @@ void PiggyRaceManager::Dispose() {
   m_OtherParticipants.clear();
   m_PlayerParticipant.reset();
   m_BricksSubscription = {};
-  foundation::EventManagerBase::Dispose();
+  EventManagerBase::Dispose();
 }
 
 void PiggyRaceManager::SchedulePlayerNotifications() {
@@ -586,7 +586,7 @@ void PiggyRaceManager::OnSyncRequestComplete() {
   if (status() == PiggyRaceStatus::RUNNING_WITH_PLAYER) {
     if (Data().State() != foundation::EventState::PlayerInEvent) {
       const auto rivalsBefore = static_cast<std::int32_t>(Data().OtherParticipants().size());
-      foundation::EventManagerBase::JoinEvent();
+      EventManagerBase::JoinEvent();
       m_Tracker.TrackEventStart(Data().EventId(), true, rivalsBefore);
     }
     RebuildParticipantsFromServer();

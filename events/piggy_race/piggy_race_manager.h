@@ -79,16 +79,16 @@ class PiggyRaceManager final : public foundation::EventManagerBase<PiggyRaceData
   ~PiggyRaceManager() override;
 
   // IEventManager, through the life cycle.
-  void Initialize() override { foundation::EventManagerBase::Initialize(); }
-  void Tick() override { foundation::EventManagerBase::Tick(); }
+  void Initialize() override { EventManagerBase::Initialize(); }
+  void Tick() override { EventManagerBase::Tick(); }
   void Dispose() override;
-  bool IsAnticipationPeriod() const override { return foundation::EventManagerBase::IsAnticipationPeriod(); }
-  bool IsPendingPeriod() const override { return foundation::EventManagerBase::IsPendingPeriod(); }
-  TimeSpan AnticipationTime() const override { return foundation::EventManagerBase::AnticipationTime(); }
-  TimeSpan RemainingTime() const override { return foundation::EventManagerBase::RemainingTime(); }
-  bool ExistNonJoinedEvent() const override { return foundation::EventManagerBase::ExistNonJoinedEvent(); }
-  bool IsPlayerOnEvent() const override { return foundation::EventManagerBase::IsPlayerOnEvent(); }
-  bool ExistNonClaimedReward() const override { return foundation::EventManagerBase::ExistNonClaimedReward(); }
+  bool IsAnticipationPeriod() const override { return EventManagerBase::IsAnticipationPeriod(); }
+  bool IsPendingPeriod() const override { return EventManagerBase::IsPendingPeriod(); }
+  TimeSpan AnticipationTime() const override { return EventManagerBase::AnticipationTime(); }
+  TimeSpan RemainingTime() const override { return EventManagerBase::RemainingTime(); }
+  bool ExistNonJoinedEvent() const override { return EventManagerBase::ExistNonJoinedEvent(); }
+  bool IsPlayerOnEvent() const override { return EventManagerBase::IsPlayerOnEvent(); }
+  bool ExistNonClaimedReward() const override { return EventManagerBase::ExistNonClaimedReward(); }
   void JoinEvent() override;
   void ClaimEvent() override;
 

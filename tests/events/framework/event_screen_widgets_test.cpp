@@ -27,7 +27,7 @@ struct FinishCounter final : foundation::EventTimerUi<foundation::IEventManager>
   int finished = 0;
   void OnTimerFinished() override {
     ++finished;
-    foundation::EventTimerUi::OnTimerFinished();
+    EventTimerUi::OnTimerFinished();
   }
 };
 
