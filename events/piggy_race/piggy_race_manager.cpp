@@ -42,7 +42,7 @@ std::int32_t ClampToInt32(std::int64_t v) {
 }  // namespace
 
 PiggyRaceManager::PiggyRaceManager(Dependencies deps)
-    : foundation::EventManagerBase(deps.Data, deps.Clock),
+    : EventManagerBase(deps.Data, deps.Clock),
       m_Tracker(deps.Tracking),
       m_RivalsGenerator(deps.Rivals),
       m_ProfileManager(deps.ProfileManager),

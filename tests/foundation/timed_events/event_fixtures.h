@@ -54,7 +54,7 @@ struct NewEventCall {
 class TestEventManager final : public foundation::EventManagerBase<MemoryEventData, EventConfig> {
  public:
   TestEventManager(MemoryEventData& data, EventConfig& config, FakeClock& clock, bool monthly = false)
-      : foundation::EventManagerBase(data, clock.provider),
+      : EventManagerBase(data, clock.provider),
         m_Config(config),
         m_Weekly(data, config, clock.provider),
         m_Monthly(data, config, clock.provider),

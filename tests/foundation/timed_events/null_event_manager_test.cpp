@@ -41,7 +41,7 @@ class ITestEvent : public virtual foundation::IEventManager {};
 class RealTestEvent final : public ITestEvent, public foundation::EventManagerBase<test_support::MemoryEventData, test_support::EventConfig> {
  public:
   RealTestEvent(test_support::MemoryEventData& data, test_support::EventConfig& config, test_support::FakeClock& clock)
-      : foundation::EventManagerBase(data, clock.provider), m_Config(config), m_Scheduler(data, config, clock.provider) {}
+      : EventManagerBase(data, clock.provider), m_Config(config), m_Scheduler(data, config, clock.provider) {}
 
  protected:
   const test_support::EventConfig& Config() const override { return m_Config; }
