@@ -17,6 +17,7 @@
 #include "foundation/utils/random_source.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "game/rewards/i_sequence_trigger.h"
 #include "game/economy/i_stars_manager.h"
 #include "game/progress/i_game_events_dispatcher.h"
@@ -32,6 +33,7 @@
 #include "online/pvp_update_manager.h"
 #include "online/rivals_generator.h"
 #include "online/shield_reward_provider.h"
+#include "online/shields_reward_provider.h"
 #include "online/true_pvp_manager.h"
 
 namespace online {
@@ -39,6 +41,22 @@ namespace online {
 namespace {
 
 using engine::di::Container;
+
+// Adds the shields' reward provider to the rewards manager at initialisation, when the rewards
+// manager adds its own, so that a shield reward reaches the player's shields.
+class ShieldsRewardRegistration final : public engine::di::IInitializable {
+ public:
+  explicit ShieldsRewardRegistration(Container& container) : m_Container(container) {}
+  void Initialize() override {
+    if (auto* rewards = m_Container.TryResolve<game::IRewardsManager>()) {
+      rewards->AddProvider(
+          std::make_unique<ShieldsRewardProvider>(m_Container.Resolve<IPlayerShieldManager>()));
+    }
+  }
+
+ private:
+  Container& m_Container;
+};
 
 // The PvP calls over the connection, and the sign-in that releases a sync asked for before it.
 class ConnectedPvpServerApi final : public IPvpServerApi {
@@ -195,6 +213,8 @@ void PvpInstaller::InstallBindings(Container& c) {
                                                  c.TryResolve<IMatchMaker>(),
                                                  c.TryResolve<foundation::IEconomyTracking>());
   });
+  c.Bind<ShieldsRewardRegistration>().FromMethod(
+      [](Container& c) { return std::make_unique<ShieldsRewardRegistration>(c); });
   c.Bind<ShieldRewardProvider>()
       .FromMethod([](Container& c) {
         return std::make_unique<ShieldRewardProvider>(c.Resolve<IPvpUpdateManager>(),

@@ -42,11 +42,6 @@ enum class EGameLocation : int {
   Armory = 10,
 };
 
-// Why a card was unlocked and where duplicates came from: the collection's own enums, so a
-// reward hands them on unchanged.
-using ECardUnlockReason = game::ECardUnlockReason;
-using CardCollectionSource = game::CardCollectionSource;
-
 class IRewardConfig {
  public:
   virtual ~IRewardConfig() = default;

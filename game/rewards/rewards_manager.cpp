@@ -4,7 +4,6 @@
 #include "game/economy/economy_math.h"
 #include "game/economy/i_currency_manager.h"
 #include "game/rewards/i_card_unlock_service.h"
-#include "online/i_player_shield_manager.h"
 
 namespace game {
 
@@ -16,9 +15,6 @@ void RewardsManager::Initialize() {
   }
   if (auto* stars = c.TryResolve<IStarsManager>()) {
     AddProvider(std::make_unique<StarsRewardProvider>(*stars));
-  }
-  if (auto* shields = c.TryResolve<online::IPlayerShieldManager>()) {
-    AddProvider(std::make_unique<ShieldsRewardProvider>(*shields));
   }
   if (auto* cards = c.TryResolve<ICardUnlockService>()) {
     AddProvider(std::make_unique<UnlockCardRewardProvider>(*cards));
@@ -92,12 +88,6 @@ void StarsRewardProvider::GiveReward(const StarsRewardConfig& config, EGameLocat
   // A multiplier other than 1 means that a rewarded video raised the reward.
   m_StarsManager.AddStars(SaturatingProduct(rewardMultiplier, config.Amount()),
                           GetStarSource(location), rewardMultiplier != 1);
-}
-
-void ShieldsRewardProvider::GiveReward(const ShieldsRewardConfig& config, EGameLocation,
-                                       int rewardMultiplier) {
-  const std::int32_t count = SaturatingProduct(rewardMultiplier, config.Amount());
-  for (std::int32_t i = 0; i < count; ++i) m_Shields.CollectShield();
 }
 
 void UnlockCardRewardProvider::GiveReward(const UnlockCardRewardConfig& config,

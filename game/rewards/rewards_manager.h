@@ -1,6 +1,6 @@
 #pragma once
-// The rewards dispatcher and the providers of coins, stars, shields and card unlocks. The other
-// kinds' providers come with their features, which add them with AddProvider.
+// The rewards dispatcher and the providers of coins, stars and card unlocks. The other kinds'
+// providers come with their features, which add them with AddProvider (shields with PvP).
 
 #include <map>
 #include <memory>
@@ -9,10 +9,6 @@
 #include "engine/di/container.h"
 #include "game/economy/i_stars_manager.h"
 #include "game/rewards/i_rewards_manager.h"
-
-namespace online {
-class IPlayerShieldManager;
-}
 
 namespace game {
 
@@ -25,8 +21,8 @@ class RewardsManager final : public IRewardsManager, public engine::di::IInitial
   explicit RewardsManager(engine::di::Container* instantiator = nullptr)
       : m_Instantiator(instantiator) {}
 
-  // Creates the providers whose services the container holds: coins, stars, shields, card
-  // unlock. Rewards must not be given before.
+  // Creates the providers whose services the container holds: coins, stars, card unlock.
+  // Rewards must not be given before.
   void Initialize() override;
   bool AddProvider(std::unique_ptr<IRewardProvider> provider) override;
   using IRewardsManager::GiveReward;
@@ -65,17 +61,6 @@ class StarsRewardProvider final : public BaseRewardProvider<StarsRewardConfig> {
 
  private:
   IStarsManager& m_StarsManager;
-};
-
-class ShieldsRewardProvider final : public BaseRewardProvider<ShieldsRewardConfig> {
- public:
-  explicit ShieldsRewardProvider(online::IPlayerShieldManager& shields) : m_Shields(shields) {}
-
- protected:
-  void GiveReward(const ShieldsRewardConfig& config, EGameLocation, int rewardMultiplier) override;
-
- private:
-  online::IPlayerShieldManager& m_Shields;
 };
 
 class UnlockCardRewardProvider final : public BaseRewardProvider<UnlockCardRewardConfig> {

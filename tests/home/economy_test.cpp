@@ -16,6 +16,7 @@
 #include "game/rewards/rewards_config_factory.h"
 #include "game/rewards/rewards_manager.h"
 #include "online/i_player_shield_manager.h"
+#include "online/shields_reward_provider.h"
 
 namespace home {
 namespace {
