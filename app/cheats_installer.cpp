@@ -9,6 +9,7 @@
 #include "devtools/feature_cheats.h"
 #include "devtools/missions_cheats.h"
 #include "devtools/piggy_race_backend_test.h"
+#include "devtools/season_cheats.h"
 #include "devtools/gameplay_cheats.h"
 #include "collection/armory_cheats.h"
 #include "collection/armory_configuration.h"
@@ -39,6 +40,7 @@
 #include "platform/localization.h"
 #include "season/daily_rv_limit_manager.h"
 #include "season/i_mission_manager.h"
+#include "season/i_season_cheats.h"
 #include "season/mission.h"
 
 namespace app {
@@ -277,6 +279,22 @@ void InstallSceneCheats(engine::di::Container& c) {
       })
       .NonLazy();
   InstallCheatsMenu(c);
+}
+
+void InstallSeasonCheats(engine::di::Container& c) {
+  if (!c.HasBinding<devtools::ICheatsManager>() || !c.HasBinding<season::ISeasonCheats>()) return;
+  c.Bind<devtools::SeasonCheats>()
+      .FromMethod([](engine::di::Container& c) {
+        auto cheats = std::make_unique<devtools::SeasonCheats>(c.Resolve<devtools::ICheatsManager>());
+        season::ISeasonCheats& season = c.Resolve<season::ISeasonCheats>();
+        devtools::SeasonCheats::Hooks hooks;
+        hooks.addSeasonPoints = [&season](std::int32_t points) { season.AddSeasonPoints(points); };
+        hooks.completeDailyMissions = [&season] { season.CompleteDailyMissions(); };
+        hooks.finishSeason = [&season] { season.FinishSeason(); };
+        cheats->Init(std::move(hooks));
+        return cheats;
+      })
+      .NonLazy();
 }
 
 }  // namespace app

@@ -489,6 +489,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
     });
   }
   season::InstallSeasonPass(c);
+  InstallSeasonCheats(c);
   c.Install<season::SeasonInstaller>();
   // The profile screens' achievements tab shows the player's achievements.
   c.Bind<online::IProfileAchievementsPanel>().FromMethod([](Container& c) {

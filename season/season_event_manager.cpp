@@ -1,32 +1,34 @@
 #include "season/season_event_manager.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
-#include "devtools/season_cheats.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
-#include "foundation/timed_events/calendar_schedulers.h"
-#include "foundation/timed_events/event_manager_base.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/cheat_configuration.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/save/data_manager.h"
-#include "game/rewards/rewards_config_factory.h"
-#include "game/rewards/i_rewards_manager.h"
+#include "foundation/timed_events/calendar_schedulers.h"
+#include "foundation/timed_events/event_manager_base.h"
 #include "foundation/tracking/i_tracking_manager.h"
+#include "foundation/ui/ui_frame.h"
+#include "game/progress/i_progression_manager.h"
+#include "game/rewards/i_rewards_manager.h"
+#include "game/rewards/i_sequence_trigger.h"
+#include "game/rewards/rewards_config_factory.h"
+#include "season/i_season_cheats.h"
 #include "season/i_seasons_events_communicator.h"
 #include "season/mission.h"
 #include "season/mission_factory.h"
 #include "season/season_missions.h"
-#include "season/seasons_data.h"
 #include "season/season_presentations.h"
+#include "season/seasons_data.h"
 #include "season/seasons_manager.h"
-#include "foundation/ui/ui_frame.h"
-#include "game/rewards/i_sequence_trigger.h"
-#include "game/progress/i_progression_manager.h"
 
 namespace season {
 
@@ -34,14 +36,14 @@ namespace {
 
 using engine::di::Container;
 
-std::chrono::weekday Weekday(season::DayOfWeek day) {
+std::chrono::weekday Weekday(DayOfWeek day) {
   return std::chrono::weekday{static_cast<unsigned>(day)};
 }
 
 // The remote item as the monthly scheduler reads it.
 class SeasonCalendar final : public foundation::IEventConfigurationWithEndDay {
  public:
-  explicit SeasonCalendar(season::SeasonsConfiguration config) : m_Config(std::move(config)) {}
+  explicit SeasonCalendar(SeasonsConfiguration config) : m_Config(std::move(config)) {}
   bool IsEventEnabled() const override { return m_Config.IsEventEnabled(); }
   std::chrono::weekday EventStartDayOfWeek() const override {
     return Weekday(m_Config.EventStartDayOfWeek());
@@ -54,15 +56,15 @@ class SeasonCalendar final : public foundation::IEventConfigurationWithEndDay {
   std::int32_t EventStartMonthDay() const override { return m_Config.m_EventStartMonthDay; }
 
  private:
-  season::SeasonsConfiguration m_Config;
+  SeasonsConfiguration m_Config;
 };
 
 class SeasonEventManager final
-    : public foundation::EventManagerBase<season::SeasonsData, foundation::IEventConfigurationWithEndDay>,
-      public season::ISeasonLifecycle {
+    : public foundation::EventManagerBase<SeasonsData, foundation::IEventConfigurationWithEndDay>,
+      public ISeasonLifecycle {
  public:
-  SeasonEventManager(season::SeasonsData& data, foundation::IDateTimeProvider& clock,
-                     season::SeasonsConfiguration config, season::SeasonPass& pass)
+  SeasonEventManager(SeasonsData& data, foundation::IDateTimeProvider& clock,
+                     SeasonsConfiguration config, SeasonPass& pass)
       : EventManagerBase(data, clock),
         m_Calendar(std::move(config)),
         m_Scheduler(data, m_Calendar, clock),
@@ -107,92 +109,93 @@ class SeasonEventManager final
  private:
   SeasonCalendar m_Calendar;
   foundation::MonthlyEventManagerBase m_Scheduler;
-  season::SeasonPass& m_Pass;
+  SeasonPass& m_Pass;
+};
+
+class SeasonCheats final : public ISeasonCheats {
+ public:
+  SeasonCheats(SeasonPass& pass, SeasonEventManager& event) : m_Pass(pass), m_Event(event) {}
+  void AddSeasonPoints(std::int32_t points) override { m_Pass.AddSeasonPoints(points); }
+  void CompleteDailyMissions() override {
+    SeasonMissions* daily = m_Pass.GetMissions(SeasonMissionsContainerType::Daily);
+    if (!daily) {
+      engine::log::Warning("Cheat: no daily season missions outside a season");
+      return;
+    }
+    // A copy: completing one may reorder the list.
+    std::vector<IMission*> missions;
+    for (const auto& m : daily->Missions()) missions.push_back(m.get());
+    for (IMission* m : missions) {
+      if (m) m->ForceComplete();
+    }
+  }
+  void FinishSeason() override { m_Event.CHEAT_FinishSeason(); }
+
+ private:
+  SeasonPass& m_Pass;
+  SeasonEventManager& m_Event;
 };
 
 }  // namespace
 
 void InstallSeasonPass(Container& c) {
   const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
-  const season::SeasonsConfiguration config = season::SeasonsConfigurationInForce(
-      foundation::LoadCheatConfiguration<season::SeasonsCheatConfiguration>(
+  const SeasonsConfiguration config = SeasonsConfigurationInForce(
+      foundation::LoadCheatConfiguration<SeasonsCheatConfiguration>(
           c.TryResolve<foundation::AssetLoader>()),
-      remote ? remote->GetItemOrDefault<season::SeasonsConfiguration>() : season::SeasonsConfiguration{});
+      remote ? remote->GetItemOrDefault<SeasonsConfiguration>() : SeasonsConfiguration{});
   if (!config.IsEventEnabled()) return;
   // Bound with the core records by the program; here for a container of its own.
-  if (!c.HasBinding<season::SeasonsData>()) {
-    c.Bind<season::SeasonsData>()
+  if (!c.HasBinding<SeasonsData>()) {
+    c.Bind<SeasonsData>()
         .FromMethod([](Container& c) {
-          auto record = std::make_unique<season::SeasonsData>();
+          auto record = std::make_unique<SeasonsData>();
           if (auto* data = c.TryResolve<foundation::DataManager>()) data->AddDataToSystem(*record);
           return record;
         })
         .NonLazy();
   }
-  c.Bind<season::ISeasonsManager, season::SeasonPass>().FromMethod([config](Container& c) {
-    season::SeasonsManagerSettings settings;
+  c.Bind<ISeasonsManager, SeasonPass>().FromMethod([config](Container& c) {
+    SeasonsManagerSettings settings;
     if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {
       if (auto json = assets->Load("SeasonsManagerSettings")) {
-        settings = season::ReadSeasonsManagerSettings(
+        settings = ReadSeasonsManagerSettings(
             *json, [](const nlohmann::json& reward) -> std::shared_ptr<game::IRewardConfig> {
               return game::RewardsConfigFactory::FromJson(reward);
             });
       }
     }
     const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
-    auto pass = std::make_unique<season::SeasonPass>(
-        true, c.Resolve<season::SeasonsData>(), std::move(settings),
-        remote ? remote->GetItemOrDefault<season::SeasonRemoteConfig>() : season::SeasonRemoteConfig{},
-        c.Resolve<game::IRewardsManager>(), c.Resolve<season::MissionFactory>(),
+    auto pass = std::make_unique<SeasonPass>(
+        true, c.Resolve<SeasonsData>(), std::move(settings),
+        remote ? remote->GetItemOrDefault<SeasonRemoteConfig>() : SeasonRemoteConfig{},
+        c.Resolve<game::IRewardsManager>(), c.Resolve<MissionFactory>(),
         c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
-        c.TryResolve<foundation::ITrackingManager>(), c.TryResolve<season::ISeasonsEventsCommunicator>());
+        c.TryResolve<foundation::ITrackingManager>(), c.TryResolve<ISeasonsEventsCommunicator>());
     c.Resolve<game::IRewardsManager>().AddProvider(
-        std::make_unique<season::SeasonPointsRewardProvider>(*pass));
+        std::make_unique<SeasonPointsRewardProvider>(*pass));
     return pass;
   });
   // Its two presentations of the main-menu entry, and their screens.
-  if (auto* frame = c.TryResolve<foundation::UIFrame>()) season::AddSeasonScreens(*frame);
-  c.Bind<season::SeasonPresentations>()
+  if (auto* frame = c.TryResolve<foundation::UIFrame>()) AddSeasonScreens(*frame);
+  c.Bind<SeasonPresentations>()
       .FromMethod([](Container& c) {
-        return std::make_unique<season::SeasonPresentations>(
+        return std::make_unique<SeasonPresentations>(
             c.TryResolve<game::IMainMenuSequenceManager>(), c.TryResolve<foundation::UIFrame>(),
-            c.Resolve<season::SeasonPass>(), c.TryResolve<game::IProgressionManager>());
+            c.Resolve<SeasonPass>(), c.TryResolve<game::IProgressionManager>());
       })
       .NonLazy();
   c.Bind<SeasonEventManager>()
       .FromMethod([config](Container& c) {
         return std::make_unique<SeasonEventManager>(
-            c.Resolve<season::SeasonsData>(), c.Resolve<foundation::IDateTimeProvider>(), config,
-            c.Resolve<season::SeasonPass>());
+            c.Resolve<SeasonsData>(), c.Resolve<foundation::IDateTimeProvider>(), config,
+            c.Resolve<SeasonPass>());
       })
       .NonLazy();
-  // The console's season options, where the program has a cheats manager.
-  if (!c.HasBinding<devtools::ICheatsManager>()) return;
-  c.Bind<devtools::SeasonCheats>()
-      .FromMethod([](Container& c) {
-        auto cheats = std::make_unique<devtools::SeasonCheats>(c.Resolve<devtools::ICheatsManager>());
-        season::SeasonPass& pass = c.Resolve<season::SeasonPass>();
-        SeasonEventManager& event = c.Resolve<SeasonEventManager>();
-        devtools::SeasonCheats::Hooks hooks;
-        hooks.addSeasonPoints = [&pass](std::int32_t points) { pass.AddSeasonPoints(points); };
-        hooks.completeDailyMissions = [&pass] {
-          season::SeasonMissions* daily = pass.GetMissions(season::SeasonMissionsContainerType::Daily);
-          if (!daily) {
-            engine::log::Warning("Cheat: no daily season missions outside a season");
-            return;
-          }
-          // A copy: completing one may reorder the list.
-          std::vector<season::IMission*> missions;
-          for (const auto& m : daily->Missions()) missions.push_back(m.get());
-          for (season::IMission* m : missions) {
-            if (m) m->ForceComplete();
-          }
-        };
-        hooks.finishSeason = [&event] { event.CHEAT_FinishSeason(); };
-        cheats->Init(std::move(hooks));
-        return cheats;
-      })
-      .NonLazy();
+  // The debug console's season options reach the pass and its life cycle through these.
+  c.Bind<ISeasonCheats>().FromMethod([](Container& c) {
+    return std::make_unique<SeasonCheats>(c.Resolve<SeasonPass>(), c.Resolve<SeasonEventManager>());
+  });
 }
 
 }  // namespace season

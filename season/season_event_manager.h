@@ -1,12 +1,12 @@
 #pragma once
-// The season pass on the timed-event life cycle. The life cycle lives with the competitive events
-// and the season's content with the season pass, and neither subsystem may use the other, so
-// the composition root joins them: a monthly occurrence joined by itself and announced as soon
-// as it is placed, whose join, tick, claim and reset run the season pass's hooks.
+// The season pass on the timed-event life cycle (foundation/timed_events): a monthly occurrence
+// joined by itself and announced as soon as it is placed, whose join, tick, claim and reset run
+// the season pass's hooks.
 //
 // InstallSeasonPass binds, while the remote SeasonsConfiguration switches the season pass on,
-// its record, designer settings, the pass (as ISeasonsManager), the season-point rewards and the
-// life cycle; off, nothing (the goals installer binds the do-nothing pass).
+// its record, designer settings, the pass (as ISeasonsManager), the season-point rewards, the
+// life cycle and the developer operations (ISeasonCheats); off, nothing (the goals installer
+// binds the do-nothing pass).
 
 namespace engine::di {
 class Container;
