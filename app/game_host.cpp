@@ -722,10 +722,17 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   home::AddConstructionRoadScreens(*ui.Frame());
   c.Bind<home::IConstructionRoadPresentations, home::ConstructionRoadPresentations>().FromMethod(
       [](engine::di::Container& c) {
+        std::function<bool()> raceTierProgressed;
+        if (auto* race = c.TryResolve<events::IPiggyRaceEventManager>()) {
+          raceTierProgressed = [race] { return race->HasPlayerProgressedTier(); };
+        }
+        std::function<engine::Task<void>()> showLeagueProgress;
+        if (auto* league = c.TryResolve<events::IChampionsLeagueManager>()) {
+          showLeagueProgress = [league] { return league->TryShowProgress(); };
+        }
         return std::make_unique<home::ConstructionRoadPresentations>(
-            c.TryResolve<foundation::UIFrame>(), c.TryResolve<events::IPiggyRaceEventManager>(),
-            std::type_index(typeid(events::PiggyRaceStatusPopup)),
-            c.TryResolve<events::IChampionsLeagueManager>());
+            c.TryResolve<foundation::UIFrame>(), std::move(raceTierProgressed),
+            std::type_index(typeid(events::PiggyRaceStatusPopup)), std::move(showLeagueProgress));
       });
   c.Bind<level::IPublisherSdkInitialization>().FromMethod([](engine::di::Container& c) {
     return std::make_unique<SdkInitialization>(c.Resolve<platform::QuorinZembaBehaviour>());
