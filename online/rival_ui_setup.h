@@ -9,6 +9,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/economy/card_type.h"
 #include "game/progress/match.h"
 #include "online/rival_ui.h"
 

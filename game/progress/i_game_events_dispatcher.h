@@ -13,33 +13,36 @@
 #include "engine/event.h"
 #include "game/progress/game_phase.h"
 
-namespace game {
-
+// The level's chunk, handed on by the chunk events (the level raises and reads them).
+namespace level {
 class LevelChunk;
+}  // namespace level
+
+namespace game {
 
 class IGameEventsDispatcher {
  public:
   using GamePhaseChanged = std::function<void(GamePhase)>;
   using GameSubPhaseChanged = std::function<void(GameSubPhase)>;
-  using ChunkEvent = std::function<void(LevelChunk*)>;
+  using ChunkEvent = std::function<void(level::LevelChunk*)>;
   using BonusLevelTimerUpdated = std::function<void(int)>;
 
   virtual ~IGameEventsDispatcher() = default;
 
   // Stores the phase, then raises the phase event (again when it is the same phase).
   virtual void SetPhase(GamePhase phase) = 0;
-  virtual void TriggerOnStartChunk(LevelChunk* chunk) = 0;
+  virtual void TriggerOnStartChunk(level::LevelChunk* chunk) = 0;
   // The sub-phase is only broadcast, never stored.
   virtual void TriggerOnGameSubPhaseChanged(GameSubPhase subPhase) = 0;
   virtual void TriggerOnBonusLevelTimerUpdated(int secondsLeft) = 0;
-  virtual void TriggerOnCompletedChunk(LevelChunk* chunk) = 0;
+  virtual void TriggerOnCompletedChunk(level::LevelChunk* chunk) = 0;
   // The last phase set; NONE before any.
   virtual GamePhase CurrentPhase() const = 0;
 
   engine::Event<void(GamePhase)> OnGamePhaseChanged{engine::EventDispatch::Snapshot};
   engine::Event<void(GameSubPhase)> OnGameSubPhaseChanged{engine::EventDispatch::Snapshot};
-  engine::Event<void(LevelChunk*)> OnStartChunk{engine::EventDispatch::Snapshot};
-  engine::Event<void(LevelChunk*)> OnCompletedChunk{engine::EventDispatch::Snapshot};
+  engine::Event<void(level::LevelChunk*)> OnStartChunk{engine::EventDispatch::Snapshot};
+  engine::Event<void(level::LevelChunk*)> OnCompletedChunk{engine::EventDispatch::Snapshot};
   // The whole seconds left in a bonus level.
   engine::Event<void(int)> OnBonusLevelTimerUpdated{engine::EventDispatch::Snapshot};
 };

@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "collection/i_card_data.h"
 #include "game/progress/game_mode.h"
 #include "game/progress/i_diorama_progress_data.h"
+
+// The cards are the collection's; a match only hands them on (include
+// collection/i_card_data.h to read them).
+namespace collection {
+class ICardData;
+}  // namespace collection
 
 namespace game {
 
