@@ -9,7 +9,7 @@
 namespace events {
 namespace {
 
-TEST(foundation::NullEventManager, AnswersNothingAndRefusesToJoinOrClaim) {
+TEST(NullEventManager, AnswersNothingAndRefusesToJoinOrClaim) {
   foundation::NullEventManager manager;
   int raised = 0;
   const auto token = manager.OnPlayerJoinedEvent.Add([&] { ++raised; });
