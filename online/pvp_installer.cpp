@@ -42,22 +42,6 @@ namespace {
 
 using engine::di::Container;
 
-// Adds the shields' reward provider to the rewards manager at initialisation, when the rewards
-// manager adds its own, so that a shield reward reaches the player's shields.
-class ShieldsRewardRegistration final : public engine::di::IInitializable {
- public:
-  explicit ShieldsRewardRegistration(Container& container) : m_Container(container) {}
-  void Initialize() override {
-    if (auto* rewards = m_Container.TryResolve<game::IRewardsManager>()) {
-      rewards->AddProvider(
-          std::make_unique<ShieldsRewardProvider>(m_Container.Resolve<IPlayerShieldManager>()));
-    }
-  }
-
- private:
-  Container& m_Container;
-};
-
 // The PvP calls over the connection, and the sign-in that releases a sync asked for before it.
 class ConnectedPvpServerApi final : public IPvpServerApi {
  public:
@@ -182,6 +166,9 @@ std::function<std::optional<int>()> CurrentLeague(Container& c) {
   };
 }
 
+// Built with the scene: shields given as rewards reach the shield manager from then on.
+struct ShieldsRewardRegistration {};
+
 }  // namespace
 
 void PvpInstaller::InstallBindings(Container& c) {
@@ -213,8 +200,13 @@ void PvpInstaller::InstallBindings(Container& c) {
                                                  c.TryResolve<IMatchMaker>(),
                                                  c.TryResolve<foundation::IEconomyTracking>());
   });
-  c.Bind<ShieldsRewardRegistration>().FromMethod(
-      [](Container& c) { return std::make_unique<ShieldsRewardRegistration>(c); });
+  c.Bind<ShieldsRewardRegistration>()
+      .FromMethod([](Container& c) {
+        c.Resolve<game::IRewardsManager>().AddProvider(
+            std::make_unique<ShieldsRewardProvider>(c.Resolve<IPlayerShieldManager>()));
+        return std::make_unique<ShieldsRewardRegistration>();
+      })
+      .NonLazy();
   c.Bind<ShieldRewardProvider>()
       .FromMethod([](Container& c) {
         return std::make_unique<ShieldRewardProvider>(c.Resolve<IPvpUpdateManager>(),
