@@ -99,7 +99,7 @@
 #include "foundation/tracking/i_tracking_manager.h"
 #include "platform/platform_installer.h"
 #include "platform/quorin_zemba.h"
-#include "platform/store/i_store.h"
+#include "foundation/store/i_store.h"
 #include "platform/store/store_installer.h"
 #include "season/achievements_record.h"
 #include "season/daily_rv_limit_manager.h"
@@ -385,7 +385,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
     const std::optional<nlohmann::json> asset = assets ? assets->Load("OldCannonInventory") : std::nullopt;
     if (!asset) engine::log::Error("The OldCannonInventory asset is missing: no legacy cannon is available");
     const nlohmann::json json = asset.value_or(nlohmann::json::object());
-    const auto* store = c.TryResolve<platform::IStore>();
+    const auto* store = c.TryResolve<foundation::IStore>();
     return std::make_unique<LegacyCannonInventory>(std::make_unique<collection::OldCannonInventory>(
         collection::InventoryItemList::CannonItemsFromJson(json), json.value("m_CannonInventoryID", std::string()),
         c.Resolve<engine::prefs::IPlayerPrefs>(), store && store->IsIAPEnabled()));

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "foundation/localization/i_localization.h"
+#include "foundation/store/i_store.h"
 #include "game/rewards/i_reward_config.h"
-#include "platform/store/i_store.h"
 
 namespace collection {
 
@@ -45,7 +45,7 @@ class ProductConfig {
   std::string m_Id;
   std::vector<ProductRewardConfig> m_Rewards;
   // Where prices come from (the catalogue sets it); none: no price.
-  const platform::IStore* m_PriceSource = nullptr;
+  const foundation::IStore* m_PriceSource = nullptr;
 
   std::string Id() const { return LowerCaseId(m_Id); }
   std::string GetPlatformId() const { return Id(); }

@@ -79,7 +79,7 @@ void PurchaseTracker::TrackReward(const game::IRewardConfig* rewardConfig,
 
 PurchaseManager::PurchaseManager(game::IRewardsManager& rewardsManager,
                                  IProductsManager& productsManager, foundation::UIFrame* uiFrame,
-                                 PurchaseTracker purchaseTracker, platform::IStore& store,
+                                 PurchaseTracker purchaseTracker, foundation::IStore& store,
                                  PurchaseTransactionsData& transactions,
                                  foundation::DataManager* dataManager)
     : m_RewardsManager(rewardsManager),
@@ -127,7 +127,7 @@ void PurchaseManager::PurchaseProduct(const ProductConfig& product,
   m_Store.Purchase(m_ShopProductBeingProcessed);
 }
 
-void PurchaseManager::FailInProgress(platform::QuorinPurchaseFailureReason reason) {
+void PurchaseManager::FailInProgress(foundation::QuorinPurchaseFailureReason reason) {
   if (!m_InProgress) return;
   m_InProgress = false;
   m_ShopProductBeingProcessed.clear();
@@ -152,7 +152,7 @@ void PurchaseManager::FinishWhenSaved(const std::string& transactionId) {
   });
 }
 
-void PurchaseManager::OnPurchaseComplete(const platform::ProductReceivedInfo& info) {
+void PurchaseManager::OnPurchaseComplete(const foundation::ProductReceivedInfo& info) {
   if (!AreTransactionsKnown()) {
     // Granting now could grant an id the unread list holds: the store keeps the transaction
     // unfinished meanwhile.
@@ -172,12 +172,12 @@ void PurchaseManager::OnPurchaseComplete(const platform::ProductReceivedInfo& in
 
 void PurchaseManager::Tick() {
   if (m_Waiting.empty() || !AreTransactionsKnown()) return;
-  std::vector<platform::ProductReceivedInfo> waiting;
+  std::vector<foundation::ProductReceivedInfo> waiting;
   waiting.swap(m_Waiting);
-  for (const platform::ProductReceivedInfo& info : waiting) Grant(info);
+  for (const foundation::ProductReceivedInfo& info : waiting) Grant(info);
 }
 
-void PurchaseManager::Grant(const platform::ProductReceivedInfo& info) {
+void PurchaseManager::Grant(const foundation::ProductReceivedInfo& info) {
   const std::string productId = LowerCaseId(info.ProductId);
   engine::log::Debug("[IAP][{}] Product purchased: {}", Tag, productId);
   if (!info.TransactionID.empty() && m_Transactions.Contains(info.TransactionID)) {
@@ -191,7 +191,7 @@ void PurchaseManager::Grant(const platform::ProductReceivedInfo& info) {
     engine::log::Error("Purchase: '{}' (transaction {}) is not a product of the catalogue; nothing "
                        "granted",
                        productId, info.TransactionID);
-    FailInProgress(platform::QuorinPurchaseFailureReason::ProductUnavailable);
+    FailInProgress(foundation::QuorinPurchaseFailureReason::ProductUnavailable);
     return;
   }
   // Recorded with the grant, so both reach the save in the same commit.
@@ -222,8 +222,8 @@ void PurchaseManager::Grant(const platform::ProductReceivedInfo& info) {
   m_ProductsManager.UpdateProductsVisibility();
 }
 
-void PurchaseManager::OnPurchaseFailure(platform::QuorinPurchaseFailureReason reason,
-                                        const platform::ProductReceivedInfo* info) {
+void PurchaseManager::OnPurchaseFailure(foundation::QuorinPurchaseFailureReason reason,
+                                        const foundation::ProductReceivedInfo* info) {
   engine::log::Warning(
       "[IAP][{}] Error while purchasing product. Bundle id provided: {} (reason: {}) "
       "TransactionId: {}",
@@ -232,7 +232,7 @@ void PurchaseManager::OnPurchaseFailure(platform::QuorinPurchaseFailureReason re
   FailInProgress(reason);
 }
 
-void PurchaseManager::OnInitializeFailure(platform::QuorinInitializationFailureReason reason) {
+void PurchaseManager::OnInitializeFailure(foundation::QuorinInitializationFailureReason reason) {
   engine::log::Debug("[IAP][{}] Error while initializing store ({}). Shutting down the store", Tag,
                      platform::InitializationFailureReasonName(reason));
 }

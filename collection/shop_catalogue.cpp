@@ -176,7 +176,7 @@ ShopProduct::ShopProduct(std::shared_ptr<const ShopProductConfig> config) : m_Co
 
 ProductsManager::ProductsManager(ShopProductsConfiguration settings,
                                  const game::IRewardsManager* rewardsManager,
-                                 const platform::IStore* prices)
+                                 const foundation::IStore* prices)
     : m_Settings(std::move(settings)), m_RewardsManager(rewardsManager), m_Prices(prices) {}
 
 void ProductsManager::Initialize() {

@@ -89,7 +89,7 @@ class ProductsManager final : public IProductsManager, public engine::di::IIniti
  public:
   // `prices` gives the products their store prices (none: no prices).
   ProductsManager(ShopProductsConfiguration settings, const game::IRewardsManager* rewardsManager,
-                  const platform::IStore* prices);
+                  const foundation::IStore* prices);
 
   // Admits the asset's entries behind any a modifier added before, then orders them.
   void Initialize() override;
@@ -116,7 +116,7 @@ class ProductsManager final : public IProductsManager, public engine::di::IIniti
   std::vector<std::shared_ptr<IShopProduct>> m_ShopProducts;
   ShopProductsConfiguration m_Settings;
   const game::IRewardsManager* m_RewardsManager;
-  const platform::IStore* m_Prices;
+  const foundation::IStore* m_Prices;
 };
 
 }  // namespace collection

@@ -17,6 +17,7 @@
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/save/data_manager.h"
+#include "foundation/store/i_store.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
 #include "game/economy/i_currency_manager.h"
@@ -25,7 +26,6 @@
 #include "game/rewards/i_sequence_trigger.h"
 #include "game/screens/i_camera_manager.h"
 #include "game/screens/i_nav_bar_screen.h"
-#include "platform/store/i_store.h"
 
 namespace collection {
 
@@ -118,7 +118,7 @@ void ShopInstaller::InstallBindings(Container& c) {
       config = ReadShopProductsConfiguration(*asset, readReward);
     }
     return std::make_unique<ProductsManager>(std::move(config), c.TryResolve<game::IRewardsManager>(),
-                                             c.TryResolve<platform::IStore>());
+                                             c.TryResolve<foundation::IStore>());
   });
   c.Bind<SkipetsSettings>().FromMethod([readReward, loadAsset](Container& c) {
     ShopProductModifier modifier;
@@ -142,14 +142,14 @@ void ShopInstaller::InstallBindings(Container& c) {
       .NonLazy();
   // Listening to the store from the start: a transaction the store delivers again is heard even
   // before the shop is opened.
-  if (c.HasBinding<platform::IStore>()) {
+  if (c.HasBinding<foundation::IStore>()) {
     c.Bind<IPurchaseManager, game::IPurchasesAvailability, PurchaseManager>()
         .FromMethod([](Container& c) {
           return std::make_unique<PurchaseManager>(
               c.Resolve<game::IRewardsManager>(), c.Resolve<IProductsManager>(), c.TryResolve<foundation::UIFrame>(),
               PurchaseTracker(&c.Resolve<SkipetsManager>(), c.TryResolve<game::ICurrencyManager>(),
                               c.TryResolve<foundation::IEconomyTracking>()),
-              c.Resolve<platform::IStore>(), c.Resolve<PurchaseTransactionsData>(),
+              c.Resolve<foundation::IStore>(), c.Resolve<PurchaseTransactionsData>(),
               c.TryResolve<foundation::DataManager>());
         })
         .NonLazy();

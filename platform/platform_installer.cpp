@@ -87,7 +87,7 @@ void InstallPlatformServices(Container& c) {
           std::make_unique<LocalizationDebugger>(*sheet, c.Resolve<engine::ui::UISystem>()));
     }
   }
-  c.Bind<ILocalNotifications, GameNotificationsManager>().FromMethod([](Container&) {
+  c.Bind<foundation::ILocalNotifications, GameNotificationsManager>().FromMethod([](Container&) {
     auto manager = std::make_unique<GameNotificationsManager>();
     manager->Initialize({});
     return manager;

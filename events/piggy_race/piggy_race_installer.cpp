@@ -16,6 +16,7 @@
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/notifications/i_local_notifications.h"
 #include "foundation/save/data_manager.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/tracking/i_tracking_manager.h"
@@ -24,7 +25,6 @@
 #include "home/i_diorama_manager.h"
 #include "online/i_nakama_server.h"
 #include "online/i_player_profile_manager.h"
-#include "platform/notifications/i_local_notifications.h"
 
 namespace events {
 
@@ -33,9 +33,9 @@ namespace {
 using engine::di::Container;
 
 // Where the scene has no notification manager (tools), notifications go nowhere.
-class NoLocalNotifications final : public platform::ILocalNotifications {
+class NoLocalNotifications final : public foundation::ILocalNotifications {
  public:
-  void Schedule(const platform::LocalNotification&) override {}
+  void Schedule(const foundation::LocalNotification&) override {}
   void Cancel(int) override {}
 };
 
@@ -78,7 +78,7 @@ void PiggyRaceInstaller::InstallBindings(Container& c) {
         .NonLazy();
   }
   c.Bind<PiggyRaceNotifications>().FromMethod([](Container& c) {
-    platform::ILocalNotifications* notifications = c.TryResolve<platform::ILocalNotifications>();
+    foundation::ILocalNotifications* notifications = c.TryResolve<foundation::ILocalNotifications>();
     if (!notifications) {
       static NoLocalNotifications none;
       notifications = &none;

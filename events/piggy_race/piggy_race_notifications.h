@@ -23,9 +23,9 @@ namespace foundation {
 class ITrackingManager;
 }  // namespace foundation
 
-namespace platform {
+namespace foundation {
 class ILocalNotifications;
-}  // namespace platform
+}  // namespace foundation
 
 namespace events {
 
@@ -45,7 +45,7 @@ class PiggyRaceNotifications {
   static constexpr const char* EndsBodyKey = "PiggyRaceNotificationEndsBodyKey";
 
   // Without a localisation the keys themselves are the texts.
-  PiggyRaceNotifications(platform::ILocalNotifications& notifications, engine::prefs::IPlayerPrefs& prefs,
+  PiggyRaceNotifications(foundation::ILocalNotifications& notifications, engine::prefs::IPlayerPrefs& prefs,
                          foundation::ILocalization* localization);
 
   void ScheduleEventStart(foundation::LocalDateTime startDate);
@@ -66,7 +66,7 @@ class PiggyRaceNotifications {
   void CancelNotificationIfExist(const std::string& notificationKey);
   std::string Translate(const std::string& key);
 
-  platform::ILocalNotifications& m_Notifications;
+  foundation::ILocalNotifications& m_Notifications;
   engine::prefs::IPlayerPrefs& m_Prefs;
   foundation::ILocalization* m_Localization;
 };

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-namespace platform {
+namespace foundation {
 
 struct LocalNotification {
   int id = 0;
@@ -21,4 +21,4 @@ class ILocalNotifications {
   virtual void Cancel(int id) = 0;
 };
 
-}  // namespace platform
+}  // namespace foundation

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace foundation {
 
 struct ProductPriceInfo {
   double price = 0.0;
@@ -104,4 +104,4 @@ class IStore {
   virtual std::string GetLocalizedProductPrice(const std::string& productId) const = 0;
 };
 
-}  // namespace platform
+}  // namespace foundation

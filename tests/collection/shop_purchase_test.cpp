@@ -40,7 +40,7 @@ class JournalRewards final : public game::IRewardsManager {
 };
 
 struct PurchaseFixture : ScreensFixture {
-  explicit PurchaseFixture(platform::IStore* storeOverride = nullptr,
+  explicit PurchaseFixture(foundation::IStore* storeOverride = nullptr,
                            PurchaseTransactionsData* transactionsOverride = nullptr,
                            foundation::DataManager* dataManager = nullptr) {
     container.BindInstance<foundation::ILocalization>(localization);
@@ -57,7 +57,7 @@ struct PurchaseFixture : ScreensFixture {
                              Entry(TicketsPack("com.v.tickets", 5), EShopSection::Skipets)};
     products = std::make_unique<ProductsManager>(config, &rewards, nullptr);
     products->Initialize();
-    platform::IStore& s = storeOverride ? *storeOverride : store;
+    foundation::IStore& s = storeOverride ? *storeOverride : store;
     manager = std::make_unique<PurchaseManager>(rewards, *products, frame,
                                                 PurchaseTracker(&skipets, &currency, &economy), s,
                                                 transactionsOverride ? *transactionsOverride : transactions,
@@ -130,13 +130,13 @@ TEST(PurchaseFlow, ACoinPackReportsOneCoinTransactionWithThePostGrantBalance) {
 
 TEST(PurchaseFlow, CancelAndFailureShowTheirTextsAndGrantNothing) {
   struct Case {
-    platform::QuorinPurchaseFailureReason reason;
+    foundation::QuorinPurchaseFailureReason reason;
     const char* title;
     const char* content;
   };
-  for (const Case& c : {Case{platform::QuorinPurchaseFailureReason::UserCancelled, "Purchase cancelled",
+  for (const Case& c : {Case{foundation::QuorinPurchaseFailureReason::UserCancelled, "Purchase cancelled",
                              "Nothing was charged"},
-                        Case{platform::QuorinPurchaseFailureReason::PaymentDeclined, "Purchase failed",
+                        Case{foundation::QuorinPurchaseFailureReason::PaymentDeclined, "Purchase failed",
                              "Something went wrong"}}) {
     PurchaseFixture f;
     bool succeeded = false;

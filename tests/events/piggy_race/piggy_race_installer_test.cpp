@@ -49,7 +49,7 @@ struct InstalledRace {
     if (server) c.BindInstance<online::INakamaServer>(*server);
     c.BindInstance<foundation::IRemoteConfigReader>(remote);
     c.BindInstance<engine::prefs::IPlayerPrefs>(prefs);
-    c.BindInstance<platform::ILocalNotifications>(notifications);
+    c.BindInstance<foundation::ILocalNotifications>(notifications);
     c.BindInstance<foundation::IDateTimeProvider>(clock.provider);
     c.BindInstance<IPiggyRaceRivalPool>(rivals);
     c.BindInstance<game::ICurrencyManager>(currency);
