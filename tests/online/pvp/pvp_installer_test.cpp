@@ -9,6 +9,7 @@
 #include "events/champions_league/i_champions_league_manager.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/utils/random_source.h"
+#include "game/rewards/rewards_manager.h"
 #include "online/i_true_pvp_manager.h"
 #include "online/pvp_installer.h"
 
@@ -50,6 +51,9 @@ TEST(PvpInstaller, AttackPricesFollowTheChampionsLeaguesCurrentLeague) {
   c.BindInstance<foundation::IRemoteConfigReader>(remote);
   c.BindInstance<foundation::IRandomSource>(random);
   c.BindInstance<events::IChampionsLeagueManager>(league);
+  // The installer adds the shields' reward provider to it.
+  game::RewardsManager rewards;
+  c.BindInstance<game::IRewardsManager>(rewards);
   c.Install<PvpInstaller>("cfg-1", "user-1");
   c.Initialize();
   ITruePvpManager& pvp = c.Resolve<ITruePvpManager>();
