@@ -227,14 +227,14 @@ void PurchaseManager::OnPurchaseFailure(foundation::QuorinPurchaseFailureReason 
   engine::log::Warning(
       "[IAP][{}] Error while purchasing product. Bundle id provided: {} (reason: {}) "
       "TransactionId: {}",
-      Tag, info ? info->ProductId : std::string(), platform::PurchaseFailureReasonName(reason),
+      Tag, info ? info->ProductId : std::string(), foundation::PurchaseFailureReasonName(reason),
       info ? info->TransactionID : std::string());
   FailInProgress(reason);
 }
 
 void PurchaseManager::OnInitializeFailure(foundation::QuorinInitializationFailureReason reason) {
   engine::log::Debug("[IAP][{}] Error while initializing store ({}). Shutting down the store", Tag,
-                     platform::InitializationFailureReasonName(reason));
+                     foundation::InitializationFailureReasonName(reason));
 }
 
 }  // namespace collection

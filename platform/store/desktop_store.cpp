@@ -98,7 +98,7 @@ std::optional<DesktopStore::ScriptedOutcome> DesktopStore::ParseOutcome(const st
     const std::string_view name = std::string_view(text).substr(kFailed.size());
     for (int i = 0; i <= static_cast<int>(foundation::QuorinPurchaseFailureReason::Unknown); ++i) {
       const auto reason = static_cast<foundation::QuorinPurchaseFailureReason>(i);
-      if (PurchaseFailureReasonName(reason) == name) return ScriptedOutcome{Outcome::Failed, reason};
+      if (foundation::PurchaseFailureReasonName(reason) == name) return ScriptedOutcome{Outcome::Failed, reason};
     }
   }
   return std::nullopt;
@@ -147,7 +147,7 @@ void DesktopStore::Purchase(const std::string& productId) {
   info.ProductId = Lower(productId);
   auto fail = [this, &info](foundation::QuorinPurchaseFailureReason reason) {
     engine::log::Info("Desktop store: purchase of '{}' will fail ({})", info.ProductId,
-                      PurchaseFailureReasonName(reason));
+                      foundation::PurchaseFailureReasonName(reason));
     Queue(m_Config.AnswerFrames, [info, reason](foundation::IPurchaseDelegateWithInfo& listener) {
       listener.OnPurchaseFailure(reason, &info);
     });
