@@ -11,7 +11,6 @@
 #include "collection/armory_screens_installer.h"
 #include "collection/armory_widgets.h"
 #include "collection/card_controller.h"
-#include "collection/card_type.h"
 #include "collection/decks.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
@@ -25,9 +24,10 @@
 #include "foundation/ui/counter_flight.h"
 #include "foundation/ui/targeted_particle_spawner.h"
 #include "foundation/ui/ui_frame.h"
+#include "game/economy/card_type.h"
+#include "game/screens/i_nav_bar_screen.h"
 #include "home/coins_display.h"
 #include "home/home_screen.h"
-#include "home/i_nav_bar_screen.h"
 #include "home/main_menu_screen.h"
 #include "home/nav_bar.h"
 #include "home/spend_currency_display.h"
@@ -110,7 +110,7 @@ void AttachArmoryScreen(home::NavBarScreensController& nav, engine::di::Containe
   // The armory button hid itself while there was no screen behind it.
   if (home::NavBarController* bar = nav.m_NavBarController.Get()) {
     for (const auto& button : bar->m_NavBarButtons) {
-      if (button && button->ButtonType() == home::ENavBarButton::Armory) button->SetVisibility(true);
+      if (button && button->ButtonType() == game::ENavBarButton::Armory) button->SetVisibility(true);
     }
   }
   engine::log::Info("Armory: screen attached to the navigation bar");
@@ -118,7 +118,7 @@ void AttachArmoryScreen(home::NavBarScreensController& nav, engine::di::Containe
 
 // The home screen's deck strips, one per number of card types the player has; the holder shows
 // the one that fits. Play goes through the strip shown now.
-class HomeDeckStrip final : public engine::Component, public home::IHomeDeckStrip {
+class HomeDeckStrip final : public engine::Component, public game::IHomeDeckStrip {
  public:
   engine::Handle<collection::DeckHolderSelector> m_Holder;
 
@@ -149,12 +149,12 @@ constexpr engine::Vector2 kDeckCardSize{240.0f, 336.0f};
 
 collection::DecksController& BuildDeckStrip(engine::GameObject& parent, const std::string& name,
                                             std::size_t slots,
-                                            const std::function<void(collection::CardType)>& openArmory,
+                                            const std::function<void(game::CardType)>& openArmory,
                                             foundation::ILocalization* localization) {
   engine::GameObject& strip = engine::ui::build::Rect(parent, name, {1080, 380}, {0, 0});
   auto& decks = strip.AddComponent<collection::DecksController>();
-  const collection::CardType types[] = {collection::CardType::Cannon, collection::CardType::Mob,
-                                        collection::CardType::Champion};
+  const game::CardType types[] = {game::CardType::Cannon, game::CardType::Mob,
+                                        game::CardType::Champion};
   const float spacing = 280.0f;
   for (std::size_t i = 0; i < slots; ++i) {
     const float x = spacing * (static_cast<float>(i) - static_cast<float>(slots - 1) / 2.0f);
@@ -180,18 +180,18 @@ collection::DecksController& BuildDeckStrip(engine::GameObject& parent, const st
   return decks;
 }
 
-class DeckStripFactory final : public home::IDeckStripFactory {
+class DeckStripFactory final : public game::IDeckStripFactory {
  public:
   explicit DeckStripFactory(engine::di::Container& c) : m_Container(c) {}
 
-  home::IHomeDeckStrip* CreateDeckStrip(engine::GameObject& homeScreen,
+  game::IHomeDeckStrip* CreateDeckStrip(engine::GameObject& homeScreen,
                                         std::function<void()> openArmory) override {
     engine::GameObject& root = engine::ui::build::Rect(homeScreen, "DeckHolderSelector", {1080, 380},
                                                        {0, -220});
     auto* localization = m_Container.TryResolve<foundation::ILocalization>();
     // The armory opens centred on the deck's type.
     engine::di::Container* c = &m_Container;
-    auto open = [c, openArmory](collection::CardType type) {
+    auto open = [c, openArmory](game::CardType type) {
       auto* ui = c->TryResolve<foundation::UIFrame>();
       auto* menu = ui ? ui->GetScreen<home::MainMenuScreen>() : nullptr;
       home::NavBarScreensController* nav = menu ? menu->NavBarScreens() : nullptr;
@@ -226,8 +226,8 @@ void AddArmoryScreens(foundation::UIFrame& frame, foundation::ScreenRegistry& re
     container.Bind<collection::ICardStatistics>().FromMethod(
         [](engine::di::Container& c) { return std::make_unique<CardStatistics>(c); });
   }
-  if (!container.HasBinding<home::IDeckStripFactory>()) {
-    container.Bind<home::IDeckStripFactory>().FromMethod(
+  if (!container.HasBinding<game::IDeckStripFactory>()) {
+    container.Bind<game::IDeckStripFactory>().FromMethod(
         [](engine::di::Container& c) { return std::make_unique<DeckStripFactory>(c); });
   }
   foundation::UIFrame* ui = &frame;

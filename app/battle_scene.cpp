@@ -26,9 +26,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/screens/i_camera_manager.h"
 #include "level/cannon/i_shot_crowd.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_generator.h"
 #include "level/generation/platform.h"
@@ -184,7 +184,7 @@ void BuildChampions(engine::Scene& scene, engine::di::Container& c, BattleScene&
   auto& ultimates = go.AddComponent<battle::ChampionUltimates>(
       battle.controller, templates,
       [&go] { return CurrentPlatform(go.GetTransform().Scenes()); }, manager,
-      c.TryResolve<level::ICameraManager>());
+      c.TryResolve<game::ICameraManager>());
   if (!manager) return;
   // The ultimate's bar and aiming area sit on the level's game screen, made there the first
   // time a chunk state asks for them.
@@ -247,7 +247,7 @@ battle::GeoRectangleTrigger& EnemyRectangle(engine::GameObject& go, float depth)
 std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::Container& c,
                                               const engine::Time& time) {
   auto battleScene = std::make_shared<BattleScene>(time);
-  auto* dispatcher = c.TryResolve<level::IGameEventsDispatcher>();
+  auto* dispatcher = c.TryResolve<game::IGameEventsDispatcher>();
 
   // The crowds' objects before the bridge's: a scene goes in the order its objects were made,
   // and a crowd clears its units through their bodies, which the bridge's pool owns.
@@ -256,7 +256,7 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
   engine::GameObject& bridgeObject = scene.CreateGameObject("GameControllerBridge");
   bridgeObject.SetActive(false);  // designer data first, then wake
   auto& bridge = bridgeObject.AddComponent<battle::GameControllerBridge>(
-      battleScene->controller, battleScene->world, c.TryResolve<level::ICameraManager>(),
+      battleScene->controller, battleScene->world, c.TryResolve<game::ICameraManager>(),
       dispatcher);
   for (battle::MobDefinition* d :
        {&bridge.m_AllyNormalUnitDefinition, &bridge.m_AllyGiantUnitDefinition,
@@ -347,7 +347,7 @@ void BuildPlayerDefence(engine::Scene& scene, engine::di::Container& c, BattleSc
     engine::log::Error("The game scene has no crossing event: the level has no defence line");
     return;
   }
-  auto* dispatcher = c.TryResolve<level::IGameEventsDispatcher>();
+  auto* dispatcher = c.TryResolve<game::IGameEventsDispatcher>();
   const engine::Vector3 origin = player.Position();
   const engine::Vector3 forward = player.Forward();
 

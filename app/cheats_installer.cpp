@@ -9,6 +9,7 @@
 #include "devtools/feature_cheats.h"
 #include "devtools/missions_cheats.h"
 #include "devtools/piggy_race_backend_test.h"
+#include "devtools/season_cheats.h"
 #include "devtools/gameplay_cheats.h"
 #include "collection/armory_cheats.h"
 #include "collection/armory_configuration.h"
@@ -28,8 +29,8 @@
 #include "events/piggy_race/i_piggy_race_event_manager.h"
 #include "events/piggy_race/piggy_race_backend.h"
 #include "events/piggy_race/piggy_race_cheat_configuration.h"
-#include "home/i_currency_manager.h"
-#include "home/i_stars_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/economy/i_stars_manager.h"
 #include "level/i_flow_difficulty.h"
 #include "level/progression/progression_manager.h"
 #include "online/i_nakama_server.h"
@@ -39,6 +40,7 @@
 #include "platform/localization.h"
 #include "season/daily_rv_limit_manager.h"
 #include "season/i_mission_manager.h"
+#include "season/i_season_cheats.h"
 #include "season/mission.h"
 
 namespace app {
@@ -68,7 +70,7 @@ void InstallCheats(engine::di::Container& c, std::function<void()> resetSave) {
       .FromMethod([resetSave = std::move(resetSave)](Container& c) {
         devtools::GameplayCheats::Hooks hooks;
         if (auto* progression =
-                dynamic_cast<level::ProgressionManager*>(c.TryResolve<level::IProgressionManager>())) {
+                dynamic_cast<level::ProgressionManager*>(c.TryResolve<game::IProgressionManager>())) {
           hooks.getLevel = [progression] { return progression->Debug_Level(); };
           hooks.setLevel = [progression](int level) { progression->SetDebug_Level(level); };
         }
@@ -80,7 +82,7 @@ void InstallCheats(engine::di::Container& c, std::function<void()> resetSave) {
             localization->SetLanguage(code);
           };
         }
-        return std::make_unique<devtools::GameplayCheats>(c.Resolve<home::ICurrencyManager>(),
+        return std::make_unique<devtools::GameplayCheats>(c.Resolve<game::ICurrencyManager>(),
                                                           std::move(hooks),
                                                           c.Resolve<devtools::ICheatsManager>());
       })
@@ -124,7 +126,7 @@ void InstallSceneCheats(engine::di::Container& c) {
   c.Bind<CheatSlot<devtools::ChampionsLeagueCheats>>()
       .FromMethod([](Container& c) {
         auto slot = std::make_unique<CheatSlot<devtools::ChampionsLeagueCheats>>();
-        auto* stars = c.TryResolve<home::ICHEATStarsManager>();
+        auto* stars = c.TryResolve<game::ICHEATStarsManager>();
         auto* league = c.TryResolve<events::IChampionsLeagueManager>();
         if (stars && league) {
           slot->cheat = std::make_unique<devtools::ChampionsLeagueCheats>(
@@ -206,8 +208,8 @@ void InstallSceneCheats(engine::di::Container& c) {
   c.Bind<devtools::StarsCheats>()
       .FromMethod([](Container& c) {
         devtools::StarsCheats::Hooks hooks;
-        if (auto* stars = c.TryResolve<home::IStarsManager>()) hooks.stars = [stars] { return stars->Stars(); };
-        if (auto* cheat = c.TryResolve<home::ICHEATStarsManager>()) {
+        if (auto* stars = c.TryResolve<game::IStarsManager>()) hooks.stars = [stars] { return stars->Stars(); };
+        if (auto* cheat = c.TryResolve<game::ICHEATStarsManager>()) {
           hooks.cheatSetStarsAmount = [cheat](std::int32_t n) { cheat->CHEAT_SetStarsAmount(n); };
         }
         return std::make_unique<devtools::StarsCheats>(std::move(hooks), c.Resolve<devtools::ICheatsManager>());
@@ -277,6 +279,22 @@ void InstallSceneCheats(engine::di::Container& c) {
       })
       .NonLazy();
   InstallCheatsMenu(c);
+}
+
+void InstallSeasonCheats(engine::di::Container& c) {
+  if (!c.HasBinding<devtools::ICheatsManager>() || !c.HasBinding<season::ISeasonCheats>()) return;
+  c.Bind<devtools::SeasonCheats>()
+      .FromMethod([](engine::di::Container& c) {
+        auto cheats = std::make_unique<devtools::SeasonCheats>(c.Resolve<devtools::ICheatsManager>());
+        season::ISeasonCheats& season = c.Resolve<season::ISeasonCheats>();
+        devtools::SeasonCheats::Hooks hooks;
+        hooks.addSeasonPoints = [&season](std::int32_t points) { season.AddSeasonPoints(points); };
+        hooks.completeDailyMissions = [&season] { season.CompleteDailyMissions(); };
+        hooks.finishSeason = [&season] { season.FinishSeason(); };
+        cheats->Init(std::move(hooks));
+        return cheats;
+      })
+      .NonLazy();
 }
 
 }  // namespace app

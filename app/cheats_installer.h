@@ -17,4 +17,8 @@ void InstallCheats(engine::di::Container& c, std::function<void()> resetSave);
 // The game scene's cheats (the daily video limit's counter), once its services are bound.
 void InstallSceneCheats(engine::di::Container& c);
 
+// The debug console's season pass options, once the season pass is installed (none while it is
+// off).
+void InstallSeasonCheats(engine::di::Container& c);
+
 }  // namespace app

@@ -11,7 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "foundation/settings/audio_manager.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "home/main_menu_screen.h"
 #include "level/cameras/gameplay_camera.h"
 #include "level/level_datas.h"
@@ -116,7 +116,7 @@ void InstallCheatsMenu(engine::di::Container& c) {
           if (!play() && levels) levels->PlayChunksNext({});
         };
 
-        if (auto* coins = c.TryResolve<home::ICurrencyManager>()) {
+        if (auto* coins = c.TryResolve<game::ICurrencyManager>()) {
           hooks.misc.addCoins = [coins](int n) {
             coins->AddCoins(n);
             engine::log::Info("Cheats menu: {} coins added, balance {}", n, coins->Coins());

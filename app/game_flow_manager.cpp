@@ -5,8 +5,8 @@
 #include "app/initial_state.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "game/screens/i_camera_manager.h"
 #include "home/main_menu_state.h"
-#include "level/cameras/i_camera_manager.h"
 #include "level/gameplay_state.h"
 
 namespace app {

@@ -11,9 +11,12 @@
 namespace home {
 class MainMenuState;
 }
+namespace game {
+class ICameraManager;
+}  // namespace game
+
 namespace level {
 class GameplayState;
-class ICameraManager;
 }  // namespace level
 
 namespace app {
@@ -47,7 +50,7 @@ class GameFlowManager : public engine::Component {
   std::unique_ptr<level::GameplayState> m_GameplayState;
   foundation::FiniteStateMachine m_StateMachine;
   engine::di::Container* m_Instantiator = nullptr;
-  level::ICameraManager* m_CameraManager = nullptr;
+  game::ICameraManager* m_CameraManager = nullptr;
 };
 
 }  // namespace app

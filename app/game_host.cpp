@@ -67,10 +67,10 @@
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_installer.h"
 #include "foundation/utils/random_source.h"
-#include "home/i_currency_manager.h"
-#include "home/i_diorama_progress_data.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/progress/i_diorama_progress_data.h"
 #include "home/home_screen.h"
-#include "home/i_nav_bar_screen.h"
+#include "game/screens/i_nav_bar_screen.h"
 #include "home/main_menu_screen.h"
 #include "home/main_menu_sequence_manager.h"
 #include "home/construction_road_presentations.h"
@@ -90,10 +90,10 @@
 #include "level/cannon/cannon_scene.h"
 #include "level/cannon/character.h"
 #include "level/cannon/player_carrier_controls.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/generation/level_generator.h"
 #include "level/hud/game_screen.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/results/end_level_sequence_screen.h"
 #include "level/results/result_screens.h"
 #include "level/progression/exotic_level_manager.h"
@@ -137,7 +137,7 @@ class SdkInitialization final : public level::IPublisherSdkInitialization {
 };
 
 // The home side's dot events go to the channel SDK.
-class HomeDotEvents final : public home::IHomeDotEvents {
+class HomeDotEvents final : public game::IHomeDotEvents {
  public:
   explicit HomeDotEvents(platform::YavixSdk& sdk) : m_Sdk(sdk) {}
   void DoEvent(const std::string& eventName, const std::string& key,
@@ -689,7 +689,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   engine::di::Container& c = *m_GameScene;
 
   struct Cameras {
-    level::RenderCamera main;
+    game::RenderCamera main;
     level::VirtualCamera gameplay{"GameplayCamera"};
     level::VirtualCamera diorama{"DioramaCamera"};
     level::VirtualCamera cannonSelector{"CannonSelectorCamera"};
@@ -752,7 +752,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   }
   c.Install<ManagerInstallers>();
   // The home side's entry presentations: features append theirs when they initialise.
-  c.Bind<home::IMainMenuSequenceManager, home::MainMenuSequenceManager>().FromMethod(
+  c.Bind<game::IMainMenuSequenceManager, home::MainMenuSequenceManager>().FromMethod(
       [](engine::di::Container& c) {
         auto* achievements = c.TryResolve<season::AchievementsManager>();
         return std::make_unique<home::MainMenuSequenceManager>([achievements] {
@@ -760,7 +760,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
         });
       });
   if (c.HasBinding<platform::YavixSdk>()) {
-    c.Bind<home::IHomeDotEvents>().FromMethod([](engine::di::Container& c) {
+    c.Bind<game::IHomeDotEvents>().FromMethod([](engine::di::Container& c) {
       return std::make_unique<HomeDotEvents>(c.Resolve<platform::YavixSdk>());
     });
   }
@@ -771,10 +771,17 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   home::AddConstructionRoadScreens(*ui.Frame());
   c.Bind<home::IConstructionRoadPresentations, home::ConstructionRoadPresentations>().FromMethod(
       [](engine::di::Container& c) {
+        std::function<bool()> raceTierProgressed;
+        if (auto* race = c.TryResolve<events::IPiggyRaceEventManager>()) {
+          raceTierProgressed = [race] { return race->HasPlayerProgressedTier(); };
+        }
+        std::function<engine::Task<void>()> showLeagueProgress;
+        if (auto* league = c.TryResolve<events::IChampionsLeagueManager>()) {
+          showLeagueProgress = [league] { return league->TryShowProgress(); };
+        }
         return std::make_unique<home::ConstructionRoadPresentations>(
-            c.TryResolve<foundation::UIFrame>(), c.TryResolve<events::IPiggyRaceEventManager>(),
-            std::type_index(typeid(events::PiggyRaceStatusPopup)),
-            c.TryResolve<events::IChampionsLeagueManager>());
+            c.TryResolve<foundation::UIFrame>(), std::move(raceTierProgressed),
+            std::type_index(typeid(events::PiggyRaceStatusPopup)), std::move(showLeagueProgress));
       });
   c.Bind<level::IPublisherSdkInitialization>().FromMethod([](engine::di::Container& c) {
     return std::make_unique<SdkInitialization>(c.Resolve<platform::QuorinZembaBehaviour>());
@@ -920,7 +927,7 @@ void GameHost::DrawFrame(engine::render::Renderer& renderer) {
       const float dt = frame != m_EffectsFrame ? m_Loop.GetTime().UnscaledDeltaTime() : 0.0f;
       m_EffectsFrame = frame;
       m_WorldEffects->Update(world, dt);
-      const level::RenderCamera camera = m_CameraBlend->Follow(ViewCamera(*cameras->main, world), dt);
+      const game::RenderCamera camera = m_CameraBlend->Follow(ViewCamera(*cameras->main, world), dt);
       DrawWorld(world, camera, list, m_WorldSprites.get());
       DrawBases(CollectBases(m_Loop.Scenes()), camera, list, m_WorldSprites.get());
     }
@@ -951,15 +958,15 @@ bool GameHost::WriteScreenshot() {
   return true;
 }
 
-std::optional<level::GamePhase> GameHost::CurrentPhase() const {
-  const auto* events = m_GameScene ? m_GameScene->TryResolve<level::IGameEventsDispatcher>() : nullptr;
+std::optional<game::GamePhase> GameHost::CurrentPhase() const {
+  const auto* events = m_GameScene ? m_GameScene->TryResolve<game::IGameEventsDispatcher>() : nullptr;
   if (!events) return std::nullopt;
   return events->CurrentPhase();
 }
 
 bool GameHost::LevelOver() const {
-  const std::optional<level::GamePhase> phase = CurrentPhase();
-  return phase == level::GamePhase::SUCCESS || phase == level::GamePhase::FAILURE;
+  const std::optional<game::GamePhase> phase = CurrentPhase();
+  return phase == game::GamePhase::SUCCESS || phase == game::GamePhase::FAILURE;
 }
 
 namespace {
@@ -1000,7 +1007,7 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
   engine::PointerSource* pointer =
       m_Options.autoplay ? nullptr : m_Project->TryResolve<engine::PointerSource>();
   // The level's result in the window's title too, so a glance at the taskbar tells it.
-  std::optional<level::GamePhase> shownPhase;
+  std::optional<game::GamePhase> shownPhase;
   // A scripted run plays faster than the eye follows: its window is drawn at most thirty times
   // a second of the clock, so that drawing does not set the pace of the game (a screenshot
   // draws the last frame again anyway).
@@ -1019,10 +1026,10 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
       DrawFrame(m_Window->GetRenderer());
       if (m_ConsoleView) m_ConsoleView->Draw();
       m_Window->GetRenderer().Present();
-      if (const std::optional<level::GamePhase> phase = CurrentPhase(); phase != shownPhase) {
+      if (const std::optional<game::GamePhase> phase = CurrentPhase(); phase != shownPhase) {
         shownPhase = phase;
-        m_Window->SetTitle(phase == level::GamePhase::SUCCESS   ? "velmora - level won"
-                           : phase == level::GamePhase::FAILURE ? "velmora - level lost"
+        m_Window->SetTitle(phase == game::GamePhase::SUCCESS   ? "velmora - level won"
+                           : phase == game::GamePhase::FAILURE ? "velmora - level lost"
                                                                 : "velmora");
       }
     }
@@ -1082,12 +1089,12 @@ int GameHost::Run(const std::function<bool()>& stopRequested) {
           LogSceneWeight(m_Loop.Scenes(), m_AutoplayLevelsOver);
         }
       }
-      if (overAt >= 0 && homeAt < 0 && CurrentPhase() == level::GamePhase::MAIN_MENU) {
+      if (overAt >= 0 && homeAt < 0 && CurrentPhase() == game::GamePhase::MAIN_MENU) {
         homeAt = ran;
         homeSince = std::chrono::steady_clock::now();
       }
       if (homeAt >= 0 && endAt < 0 && m_AutoplayEndedAtHome) endAt = ran;
-      if (homeAt >= 0 && endAt < 0 && CurrentPhase() != level::GamePhase::MAIN_MENU) {
+      if (homeAt >= 0 && endAt < 0 && CurrentPhase() != game::GamePhase::MAIN_MENU) {
         engine::log::Info("velmora: the next level started from the home screen");
         startAt = ran;
         overAt = homeAt = -1;

@@ -15,7 +15,7 @@
 #include "engine/log/log.h"
 #include "engine/time/frame_loop.h"
 #include "foundation/settings/performance_adapter.h"
-#include "level/game_phase.h"
+#include "game/progress/game_phase.h"
 
 namespace autoplay {
 class Hand;
@@ -171,7 +171,7 @@ class GameHost {
   // The commands of --console and --console-file, when this build has a console.
   void PrepareConsoleScript();
   // The game scene's phase (none without a game scene).
-  std::optional<level::GamePhase> CurrentPhase() const;
+  std::optional<game::GamePhase> CurrentPhase() const;
   bool LevelOver() const;
   // A headless scripted run: the levels over so far, and whether its last home visit ended.
   int m_AutoplayLevelsOver = 0;

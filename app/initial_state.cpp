@@ -4,7 +4,7 @@
 #include "engine/di/container.h"
 #include "foundation/settings/player_settings_manager.h"
 #include "foundation/ui/ui_frame.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "season/i_mission_manager.h"
 
 namespace app {

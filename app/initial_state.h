@@ -18,9 +18,10 @@ class Container;
 namespace foundation {
 class IPlayerSettingsManager;
 }  // namespace foundation
-namespace level {
+namespace game {
 class IProgressionManager;
-}
+}  // namespace game
+
 namespace season {
 class IMissionManager;
 }
@@ -43,7 +44,7 @@ class InitialState final : public foundation::IState {
   season::IMissionManager& m_MissionManager;
   devtools::ICheatsManager& m_CheatsManager;
   engine::Handle<foundation::UIFrame> m_UIFrame;
-  level::IProgressionManager& m_ProgressionManager;
+  game::IProgressionManager& m_ProgressionManager;
   foundation::IPlayerSettingsManager* m_PlayerSettingsManager;
   std::function<void()> m_InitFtue;
   std::function<void()> m_InitNormal;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/shop_level_bridge.h"
-#include "app/season_event_manager.h"
+#include "season/season_event_manager.h"
 #include "app/piggy_race_wiring.h"
 #include "app/profile_achievements_panel.h"
 #include "app/attack_presentation_world.h"
@@ -58,23 +58,23 @@
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/utils/random_source.h"
-#include "home/currency_manager.h"
+#include "game/economy/currency_manager.h"
 #include "home/diorama_installer.h"
 #include "home/diorama_manager.h"
 #include "home/diorama_progress_data.h"
 #include "home/diorama_tracking.h"
 #include "home/diorama_world_installer.h"
-#include "home/i_reward_config.h"
+#include "game/rewards/i_reward_config.h"
 #include "home/i_diorama_progress.h"
 #include "home/rewards_emitter.h"
-#include "home/rewards_manager.h"
-#include "home/rewards_config_factory.h"
+#include "game/rewards/rewards_manager.h"
+#include "game/rewards/rewards_config_factory.h"
 #include "home/rival_base_placement.h"
-#include "home/stars_manager.h"
+#include "game/economy/stars_manager.h"
 #include "level/cameras/camera_manager.h"
 #include "level/cannon/cannon_installer.h"
 #include "level/flow_difficulty.h"
-#include "level/game_events/game_events_dispatcher.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "level/i_gameplay_rewards_manager.h"
 #include "level/generation/level_generation_installer.h"
 #include "level/generation/level_templates.h"
@@ -96,10 +96,10 @@
 #include "foundation/localization/i_localization.h"
 #include "platform/desktop_advertising.h"
 #include "platform/economy_tracking.h"
-#include "platform/i_tracking_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "platform/platform_installer.h"
 #include "platform/quorin_zemba.h"
-#include "platform/store/i_store.h"
+#include "foundation/store/i_store.h"
 #include "platform/store/store_installer.h"
 #include "season/achievements_record.h"
 #include "season/daily_rv_limit_manager.h"
@@ -121,12 +121,12 @@ namespace {
 constexpr const char* kChargeSpeedUpgradeAsset = "ArmoryChargeSpeedPercentage";
 
 // A pack paid on the end-of-level bar goes to the booster-pack controller.
-class BoosterPackRewardProvider final : public home::BaseRewardProvider<home::CardsPackRewardConfig> {
+class BoosterPackRewardProvider final : public game::BaseRewardProvider<game::CardsPackRewardConfig> {
  public:
   explicit BoosterPackRewardProvider(collection::IArmoryBoosterPackController& packs) : m_Packs(packs) {}
 
  protected:
-  void GiveReward(const home::CardsPackRewardConfig& config, home::EGameLocation,
+  void GiveReward(const game::CardsPackRewardConfig& config, game::EGameLocation,
                   int rewardMultiplier) override {
     for (int i = 0; i < config.Amount() * rewardMultiplier; ++i) {
       m_Packs.GiftBoosterPack(collection::BoosterPackSource::EndLevelSequence);
@@ -143,7 +143,7 @@ class BoosterPackBarRewards final : public level::IEndLevelSequenceRewardProvide
   BoosterPackBarRewards(collection::EndLevelSequenceBoosterPackRewardProvider* drops,
                         collection::IArmoryBoosterPackController* packs,
                         level::IEndLevelSequenceRewardsCollector* collector,
-                        home::IRewardsManager* rewards)
+                        game::IRewardsManager* rewards)
       : m_Drops(drops), m_Collector(collector) {
     if (!m_Drops || !m_Collector) return;
     m_Collector->AddRewardProvider(*this);
@@ -159,7 +159,7 @@ class BoosterPackBarRewards final : public level::IEndLevelSequenceRewardProvide
     std::vector<collection::CardsPackRewardConfig> packs;
     m_Drops->AddRewardsForLevel(packs);
     for (const collection::CardsPackRewardConfig& pack : packs) {
-      rewards.push_back({std::make_shared<home::CardsPackRewardConfig>(pack.Amount), 0.0f});
+      rewards.push_back({std::make_shared<game::CardsPackRewardConfig>(pack.Amount), 0.0f});
     }
   }
 
@@ -245,7 +245,7 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
         return record;
       })
       .NonLazy();
-  c.Bind<level::IProgressionManager, level::ProgressionManager>()
+  c.Bind<game::IProgressionManager, level::ProgressionManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<level::ProgressionManager>(c.Resolve<foundation::PlayerData>());
       });
@@ -271,19 +271,19 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
                                                        c.Resolve<foundation::IRemoteConfigReader>());
       });
   // The coins and stars of the player record.
-  c.Bind<home::ICurrencyManager, home::CurrencyManager>().FromMethod([](Container& c) {
-    return std::make_unique<home::CurrencyManager>(c.Resolve<foundation::PlayerData>());
+  c.Bind<game::ICurrencyManager, game::CurrencyManager>().FromMethod([](Container& c) {
+    return std::make_unique<game::CurrencyManager>(c.Resolve<foundation::PlayerData>());
   });
-  c.Bind<home::IStarsManager, home::ICHEATStarsManager, home::StarsManager>().FromMethod(
+  c.Bind<game::IStarsManager, game::ICHEATStarsManager, game::StarsManager>().FromMethod(
       [](Container& c) {
-        return std::make_unique<home::StarsManager>(c.Resolve<foundation::PlayerData>(),
+        return std::make_unique<game::StarsManager>(c.Resolve<foundation::PlayerData>(),
                                                     &c.Resolve<foundation::IEconomyTracking>());
       });
   // The base record; its index backup lives in the preferences.
   c.Bind<home::IErrorTracker, home::ErrorTracker>().FromMethod([](Container& c) {
     return std::make_unique<home::ErrorTracker>(&c.Resolve<platform::ITrackingManager>());
   });
-  c.Bind<home::DioramaProgressData, home::IDioramaProgressData>()
+  c.Bind<home::DioramaProgressData, game::IDioramaProgressData>()
       .FromMethod([](Container& c) {
         auto record = std::make_unique<home::DioramaProgressData>(
             &c.Resolve<engine::prefs::IPlayerPrefs>(), &c.Resolve<home::IErrorTracker>());
@@ -309,19 +309,19 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
   BindCoreRecord<events::MobWarsData>(c);
   BindCoreRecord<events::PiggyRaceData>(c);
   BindCoreRecord<season::SeasonsData>(c);
-  c.Bind<platform::OneSignalFacade>();
+  c.Bind<foundation::OneSignalFacade>();
 }
 
 void ManagerInstallers::InstallBindings(Container& c) {
-  c.Bind<level::IGameEventsDispatcher, level::GameEventsDispatcher>()
-      .To<level::GameEventsDispatcher>();
+  c.Bind<game::IGameEventsDispatcher, game::GameEventsDispatcher>()
+      .To<game::GameEventsDispatcher>();
   c.Install<online::PvpInstaller>(c.Resolve<platform::QuorinZemba>().GetConfigurationId(),
                                   c.Resolve<platform::QuorinZemba>().GetUserId());
   c.Bind<foundation::ILoadingScreen, foundation::UILoadingScreen>()
       .FromMethod([](Container& c) {
         return std::make_unique<foundation::UILoadingScreen>(c.Resolve<foundation::UIFrame>());
       });
-  c.Bind<level::ICameraManager, level::CameraManager>()
+  c.Bind<game::ICameraManager, level::CameraManager>()
       .FromMethod([](Container& c) {
         return std::make_unique<level::CameraManager>(c.Resolve<foundation::ILoadingScreen>(),
                                                       c.Resolve<level::SceneCameras>());
@@ -385,7 +385,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
     const std::optional<nlohmann::json> asset = assets ? assets->Load("OldCannonInventory") : std::nullopt;
     if (!asset) engine::log::Error("The OldCannonInventory asset is missing: no legacy cannon is available");
     const nlohmann::json json = asset.value_or(nlohmann::json::object());
-    const auto* store = c.TryResolve<platform::IStore>();
+    const auto* store = c.TryResolve<foundation::IStore>();
     return std::make_unique<LegacyCannonInventory>(std::make_unique<collection::OldCannonInventory>(
         collection::InventoryItemList::CannonItemsFromJson(json), json.value("m_CannonInventoryID", std::string()),
         c.Resolve<engine::prefs::IPlayerPrefs>(), store && store->IsIAPEnabled()));
@@ -396,8 +396,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<collection::ArmoryScreensInstaller>();
   // The shop: catalogue, skip tickets, purchases, power-ups and their link to the level.
   c.Install<collection::ShopInstaller>(
-      [](const nlohmann::json& reward) -> std::shared_ptr<home::IRewardConfig> {
-        return home::RewardsConfigFactory::FromJson(reward);
+      [](const nlohmann::json& reward) -> std::shared_ptr<game::IRewardConfig> {
+        return game::RewardsConfigFactory::FromJson(reward);
       });
   InstallShopLevelBridge(c);
   // The end of a level: its reward account, the end-of-level bar, the level screens. The bar
@@ -473,8 +473,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
       if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {
         if (auto json = assets->Load("MissionsConfigContainer")) {
           configs = season::ReadMissionsConfigContainer(
-              *json, [](const nlohmann::json& reward) -> std::shared_ptr<home::IRewardConfig> {
-                return home::RewardsConfigFactory::FromJson(reward);
+              *json, [](const nlohmann::json& reward) -> std::shared_ptr<game::IRewardConfig> {
+                return game::RewardsConfigFactory::FromJson(reward);
               });
         }
       }
@@ -488,7 +488,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
           &c.Resolve<foundation::IEconomyTracking>());
     });
   }
-  InstallSeasonPass(c);
+  season::InstallSeasonPass(c);
+  InstallSeasonCheats(c);
   c.Install<season::SeasonInstaller>();
   // The profile screens' achievements tab shows the player's achievements.
   c.Bind<online::IProfileAchievementsPanel>().FromMethod([](Container& c) {

@@ -16,7 +16,7 @@ class RivalsGeneratorPool final : public events::IPiggyRaceRivalPool {
   explicit RivalsGeneratorPool(online::RivalsGenerator& rivals) : m_Rivals(rivals) {}
   int PoolSize() const override { return m_Rivals.PoolSize(); }
   int GetRandomRivalId() override { return m_Rivals.GetRandomRivalId(); }
-  online::UserProfile GetRival(int rivalId) override { return m_Rivals.GetRival(rivalId); }
+  game::UserProfile GetRival(int rivalId) override { return m_Rivals.GetRival(rivalId); }
 
  private:
   online::RivalsGenerator& m_Rivals;

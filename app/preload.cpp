@@ -6,9 +6,9 @@
 #include "engine/scene/scene_manager.h"
 #include "foundation/flow/game_loading_screen.h"
 #include "foundation/save/data_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "online/i_server_manager.h"
 #include "platform/channel/traz_sdk.h"
-#include "platform/i_tracking_manager.h"
 #include "platform/quorin_zemba_behaviour.h"
 
 namespace app {

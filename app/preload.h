@@ -21,8 +21,11 @@ class GameLoadingScreen;
 namespace online {
 class IServerManager;
 }
-namespace platform {
+namespace foundation {
 class OneSignalFacade;
+}  // namespace foundation
+
+namespace platform {
 class QuorinZembaBehaviour;
 class TrazSDK;
 }  // namespace platform
@@ -62,7 +65,7 @@ class Preload : public engine::Component {
 
   online::IServerManager* m_Server = nullptr;
   foundation::DataManager* m_DataManager = nullptr;
-  platform::OneSignalFacade* m_OneSignalFacade = nullptr;
+  foundation::OneSignalFacade* m_OneSignalFacade = nullptr;
   platform::QuorinZembaBehaviour* m_QuorinZemba = nullptr;
   BootState* m_BootState = nullptr;
   engine::EventToken m_QuorinZembaToken = 0;

@@ -5,10 +5,10 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/cannon/character.h"
 #include "level/cannon/shoot.h"
 #include "level/cannon/shoot_fever.h"
-#include "level/game_events/i_game_events_dispatcher.h"
 
 namespace app {
 namespace {
@@ -23,9 +23,9 @@ class ScenePowerUpPlayer final : public collection::IPowerUpPlayer,
   explicit ScenePowerUpPlayer(Container& c) : m_Container(c), m_Scenes(c.TryResolve<engine::SceneManager>()) {}
 
   void Initialize() override {
-    m_Events = m_Container.TryResolve<level::IGameEventsDispatcher>();
+    m_Events = m_Container.TryResolve<game::IGameEventsDispatcher>();
     if (!m_Events) return;
-    m_Token = m_Events->OnGamePhaseChanged.Add([this](level::GamePhase phase) { OnPhase(phase); });
+    m_Token = m_Events->OnGamePhaseChanged.Add([this](game::GamePhase phase) { OnPhase(phase); });
   }
   void Dispose() override {
     if (m_Events) m_Events->OnGamePhaseChanged.Remove(m_Token);
@@ -79,20 +79,20 @@ class ScenePowerUpPlayer final : public collection::IPowerUpPlayer,
     level::HumanPlayer* player = Player();
     return player ? player->GetShoot() : nullptr;
   }
-  void OnPhase(level::GamePhase phase) {
+  void OnPhase(game::GamePhase phase) {
     auto* powerUps = m_Container.TryResolve<collection::IPowerUpsManager>();
     if (!powerUps) return;
-    if (phase == level::GamePhase::GAME) {
+    if (phase == game::GamePhase::GAME) {
       powerUps->Init();
-    } else if (phase == level::GamePhase::SUCCESS || phase == level::GamePhase::FAILURE ||
-               phase == level::GamePhase::MAIN_MENU) {
+    } else if (phase == game::GamePhase::SUCCESS || phase == game::GamePhase::FAILURE ||
+               phase == game::GamePhase::MAIN_MENU) {
       powerUps->StopCurrentPowerUp();
     }
   }
 
   Container& m_Container;
   engine::SceneManager* m_Scenes;
-  level::IGameEventsDispatcher* m_Events = nullptr;
+  game::IGameEventsDispatcher* m_Events = nullptr;
   engine::EventToken m_Token = 0;
 };
 

@@ -5,9 +5,9 @@
 #include "collection/tasks/condition_use_card.h"
 #include "events/i_piggy_race_manager.h"
 #include "events/tasks/piggy_race_counters.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "home/i_diorama_progress.h"
 #include "home/tasks/diorama_counters.h"
-#include "level/game_events/i_game_events_dispatcher.h"
 #include "level/i_gameplay_rewards_manager.h"
 #include "level/i_level_generator.h"
 #include "level/tasks/condition_dont_lose.h"
@@ -27,7 +27,7 @@ TaskEventSources ResolveTaskEventSources(engine::di::Container& c) {
   sources.resourceCollection = c.TryResolve<home::IDioramaResourceCollection>();
   sources.shields = c.TryResolve<online::IPlayerShieldManager>();
   sources.dioramaProgress = c.TryResolve<home::IDioramaProgress>();
-  sources.gameEvents = c.TryResolve<level::IGameEventsDispatcher>();
+  sources.gameEvents = c.TryResolve<game::IGameEventsDispatcher>();
   sources.piggyRace = c.TryResolve<events::IPiggyRaceManager>();
   sources.seasons = c.TryResolve<season::ISeasonsEventsCommunicator>();
   return sources;

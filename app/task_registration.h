@@ -21,8 +21,11 @@ namespace home {
 class IDioramaProgress;
 class IDioramaResourceCollection;
 }  // namespace home
-namespace level {
+namespace game {
 class IGameEventsDispatcher;
+}  // namespace game
+
+namespace level {
 class IGameplayRewardsManager;
 class ILevelGenerator;
 }  // namespace level
@@ -43,7 +46,7 @@ struct TaskEventSources {
   home::IDioramaResourceCollection* resourceCollection = nullptr;
   online::IPlayerShieldManager* shields = nullptr;
   home::IDioramaProgress* dioramaProgress = nullptr;
-  level::IGameEventsDispatcher* gameEvents = nullptr;
+  game::IGameEventsDispatcher* gameEvents = nullptr;
   events::IPiggyRaceManager* piggyRace = nullptr;
   season::ISeasonsEventsCommunicator* seasons = nullptr;
 };

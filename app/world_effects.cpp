@@ -92,7 +92,7 @@ std::size_t WorldEffects::Live() const {
   return static_cast<std::size_t>(std::count_if(m_Pool.begin(), m_Pool.end(), [](const Slot& s) { return s.live; }));
 }
 
-level::RenderCamera CameraBlend::Follow(const level::RenderCamera& target, float dt) {
+game::RenderCamera CameraBlend::Follow(const game::RenderCamera& target, float dt) {
   if (m_LastTarget) {
     // A cut is the game's camera jumping, not the drawn one catching up.
     const engine::Vector3 d = target.Position - m_LastTarget->Position;
@@ -106,7 +106,7 @@ level::RenderCamera CameraBlend::Follow(const level::RenderCamera& target, float
       m_Elapsed = 0.0f;
     }
   }
-  level::RenderCamera drawn = target;
+  game::RenderCamera drawn = target;
   if (m_From && m_Elapsed < kBlendSeconds) {
     m_Elapsed += dt;
     const float t = std::clamp(m_Elapsed / kBlendSeconds, 0.0f, 1.0f);

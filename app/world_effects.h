@@ -23,7 +23,7 @@
 #include <unordered_map>
 
 #include "app/world_renderer.h"
-#include "level/cameras/render_camera.h"
+#include "game/screens/render_camera.h"
 
 namespace engine::audio {
 class ISoundPlayer;
@@ -75,13 +75,13 @@ class CameraBlend {
   // Farther than this is another place altogether (the home base far below the lanes): a cut.
   static constexpr float kMaxBlendDistance = 120.0f;
 
-  level::RenderCamera Follow(const level::RenderCamera& target, float dt);
+  game::RenderCamera Follow(const game::RenderCamera& target, float dt);
   bool Blending() const { return m_Elapsed < kBlendSeconds && m_From.has_value(); }
 
  private:
-  std::optional<level::RenderCamera> m_Last;
-  std::optional<level::RenderCamera> m_LastTarget;
-  std::optional<level::RenderCamera> m_From;
+  std::optional<game::RenderCamera> m_Last;
+  std::optional<game::RenderCamera> m_LastTarget;
+  std::optional<game::RenderCamera> m_From;
   float m_Elapsed = kBlendSeconds;
 };
 

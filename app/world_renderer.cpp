@@ -24,7 +24,7 @@
 #include "home/diorama_world_controller.h"
 #include "home/number_diorama_controller.h"
 #include "level/cameras/gameplay_camera_settings.h"
-#include "level/cameras/render_camera.h"
+#include "game/screens/render_camera.h"
 #include "level/cannon/character.h"
 #include "level/generation/level_design_elements.h"
 #include "level/generation/platform.h"
@@ -200,7 +200,7 @@ struct Projected {
 
 class Projector {
  public:
-  explicit Projector(const level::RenderCamera& camera)
+  explicit Projector(const game::RenderCamera& camera)
       : m_Camera(camera),
         m_Focal(camera.PixelHeight /
                 (2.0f * std::tan(camera.FieldOfView * 0.5f * engine::Quaternion::kDegToRad))) {}
@@ -216,7 +216,7 @@ class Projector {
   }
 
  private:
-  const level::RenderCamera& m_Camera;
+  const game::RenderCamera& m_Camera;
   float m_Focal;
 };
 
@@ -297,14 +297,14 @@ WorldSnapshot CollectWorld(const engine::SceneManager& scenes,
   return out;
 }
 
-level::RenderCamera ViewCamera(const level::RenderCamera& camera, const WorldSnapshot& world) {
+game::RenderCamera ViewCamera(const game::RenderCamera& camera, const WorldSnapshot& world) {
   const bool placed = !(camera.Position == Vector3{}) || !(camera.Rotation == engine::Quaternion{});
   if (placed) return camera;
   const level::GameplayCameraSettings settings;
   Vector3 target = world.hasCannon ? world.cannon
                    : world.lanes.empty() ? Vector3{}
                                          : world.lanes.front().start;
-  level::RenderCamera view = camera;
+  game::RenderCamera view = camera;
   view.Position = {target.x, target.y + settings.m_YOffset, target.z + settings.m_ZOffset};
   view.Rotation = engine::Quaternion::Euler(settings.m_XRotation, 0.0f, 0.0f);
   view.FieldOfView = settings.m_FOV;
@@ -432,7 +432,7 @@ void DrawLanesShaded(const Projector& project, const WorldSnapshot& world,
 
 }  // namespace
 
-void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
+void DrawWorld(const WorldSnapshot& world, const game::RenderCamera& camera,
                engine::render::DrawList& out, const WorldSprites* sprites) {
   const Projector project(camera);
   if (sprites) {
@@ -769,7 +769,7 @@ void DrawBasesShaded(const BaseWorldSnapshot& bases, const Projector& project,
 
 }  // namespace
 
-void DrawBases(const BaseWorldSnapshot& bases, const level::RenderCamera& camera,
+void DrawBases(const BaseWorldSnapshot& bases, const game::RenderCamera& camera,
                engine::render::DrawList& out, const WorldSprites* sprites) {
   const Projector project(camera);
   if (sprites) {

@@ -27,9 +27,9 @@ class SceneManager;
 namespace battle {
 class GameControllerBridge;
 }
-namespace level {
+namespace game {
 class RenderCamera;
-}
+}  // namespace game
 
 namespace app {
 
@@ -85,12 +85,12 @@ inline constexpr engine::Color kLaneColor{0.42f, 0.45f, 0.50f, 1.0f};
 // placed it yet (still at the origin, unturned), a view from where the gameplay camera's
 // default settings sit behind the cannon carrier (the lane's start without one). Only the
 // picture uses it; the game's own camera is left as it is.
-level::RenderCamera ViewCamera(const level::RenderCamera& camera, const WorldSnapshot& world);
+game::RenderCamera ViewCamera(const game::RenderCamera& camera, const WorldSnapshot& world);
 
 // `bridge` may be null (no units then).
 WorldSnapshot CollectWorld(const engine::SceneManager& scenes,
                            const battle::GameControllerBridge* bridge);
-void DrawWorld(const WorldSnapshot& world, const level::RenderCamera& camera,
+void DrawWorld(const WorldSnapshot& world, const game::RenderCamera& camera,
                engine::render::DrawList& out, const WorldSprites* sprites = nullptr);
 
 // The side of the eight-direction clips a view angle shows (see battle::SignedGroundAngle).
@@ -130,7 +130,7 @@ struct BaseWorldSnapshot {
 };
 
 BaseWorldSnapshot CollectBases(const engine::SceneManager& scenes);
-void DrawBases(const BaseWorldSnapshot& bases, const level::RenderCamera& camera,
+void DrawBases(const BaseWorldSnapshot& bases, const game::RenderCamera& camera,
                engine::render::DrawList& out, const WorldSprites* sprites = nullptr);
 
 }  // namespace app

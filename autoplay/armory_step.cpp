@@ -24,8 +24,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
+#include "game/economy/i_currency_manager.h"
 #include "home/home_screen.h"
-#include "home/i_currency_manager.h"
 #include "home/main_menu_screen.h"
 #include "home/nav_bar.h"
 
@@ -45,7 +45,7 @@ class ArmoryStep final : public Step {
  public:
   void Inject(engine::di::Container& c) override {
     m_Armory = c.TryResolve<collection::IArmoryManager>();
-    m_Coins = c.TryResolve<home::ICurrencyManager>();
+    m_Coins = c.TryResolve<game::ICurrencyManager>();
   }
 
   bool Update(const Context& run) override {
@@ -64,7 +64,7 @@ class ArmoryStep final : public Step {
     switch (m_State) {
       case State::Open:
         // From the home screen only: another visit may have the bar elsewhere.
-        if (nav->SelectedScreen() != static_cast<home::INavBarScreen*>(nav->GetHomeScreen())) return false;
+        if (nav->SelectedScreen() != static_cast<game::INavBarScreen*>(nav->GetHomeScreen())) return false;
         if (!run.hand.Tap(kArmoryButton)) return false;
         engine::log::Info("Autoplay: armory opened from the navigation bar");
         m_VisitLevel = run.levelsPlayed;
@@ -111,7 +111,7 @@ class ArmoryStep final : public Step {
       m_Frames = 0;
       return true;
     }
-    collection::ArmorySection* cannons = screen.Section(collection::CardType::Cannon);
+    collection::ArmorySection* cannons = screen.Section(game::CardType::Cannon);
     if (!cannons || cannons->Cells().empty() || m_Frames > kFramesToFindACard) {
       m_State = State::Pick;
       m_Frames = 0;
@@ -191,8 +191,8 @@ class ArmoryStep final : public Step {
 
   bool Pick(collection::ArmoryScreen& screen, const Context& run) {
     if (!screen.IsReadyToBeShown()) return true;
-    for (collection::CardType type : {collection::CardType::Mob, collection::CardType::Cannon,
-                                      collection::CardType::Champion}) {
+    for (game::CardType type : {game::CardType::Mob, game::CardType::Cannon,
+                                      game::CardType::Champion}) {
       collection::ArmorySection* section = screen.Section(type);
       if (!section) continue;
       for (auto [id, cell] : section->Cells()) {
@@ -229,7 +229,7 @@ class ArmoryStep final : public Step {
   }
 
   bool GoHome(home::NavBarScreensController& nav, const Context& run) {
-    if (nav.SelectedScreen() == static_cast<home::INavBarScreen*>(nav.GetHomeScreen())) {
+    if (nav.SelectedScreen() == static_cast<game::INavBarScreen*>(nav.GetHomeScreen())) {
       m_State = State::Done;
       return false;
     }
@@ -241,7 +241,7 @@ class ArmoryStep final : public Step {
   }
 
   collection::IArmoryManager* m_Armory = nullptr;
-  home::ICurrencyManager* m_Coins = nullptr;
+  game::ICurrencyManager* m_Coins = nullptr;
   collection::ArmoryCardUpgrader* m_Paying = nullptr;
   State m_State = State::Open;
   int m_Frames = 0;

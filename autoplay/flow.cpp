@@ -15,27 +15,27 @@
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_layer.h"
 #include "foundation/ui/ui_types.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/progress/i_diorama_progress_data.h"
+#include "game/progress/i_game_events_dispatcher.h"
+#include "game/progress/i_progression_manager.h"
 #include "home/home_screen.h"
-#include "home/i_currency_manager.h"
-#include "home/i_diorama_progress_data.h"
 #include "home/main_menu_screen.h"
-#include "level/game_events/i_game_events_dispatcher.h"
-#include "level/i_progression_manager.h"
 #include "level/results/result_screens.h"
 
 namespace autoplay {
 
 namespace {
 
-const char* PhaseText(level::GamePhase phase) {
+const char* PhaseText(game::GamePhase phase) {
   switch (phase) {
-    case level::GamePhase::NONE: return "NONE";
-    case level::GamePhase::MAIN_MENU: return "MAIN_MENU";
-    case level::GamePhase::GAME: return "GAME";
-    case level::GamePhase::SUCCESS: return "SUCCESS";
-    case level::GamePhase::FAILURE: return "FAILURE";
-    case level::GamePhase::MATCHMAKING: return "MATCHMAKING";
-    case level::GamePhase::PRE_FAILURE: return "PRE_FAILURE";
+    case game::GamePhase::NONE: return "NONE";
+    case game::GamePhase::MAIN_MENU: return "MAIN_MENU";
+    case game::GamePhase::GAME: return "GAME";
+    case game::GamePhase::SUCCESS: return "SUCCESS";
+    case game::GamePhase::FAILURE: return "FAILURE";
+    case game::GamePhase::MATCHMAKING: return "MATCHMAKING";
+    case game::GamePhase::PRE_FAILURE: return "PRE_FAILURE";
   }
   return "?";
 }
@@ -67,20 +67,20 @@ Flow::Flow() : m_Steps(MakeAutoplaySteps()) {}
 Flow::~Flow() = default;
 
 void Flow::Inject(engine::di::Container& c) {
-  m_Events = c.TryResolve<level::IGameEventsDispatcher>();
-  m_Progression = c.TryResolve<level::IProgressionManager>();
-  m_Coins = c.TryResolve<home::ICurrencyManager>();
-  m_Base = c.TryResolve<home::IDioramaProgressData>();
+  m_Events = c.TryResolve<game::IGameEventsDispatcher>();
+  m_Progression = c.TryResolve<game::IProgressionManager>();
+  m_Coins = c.TryResolve<game::ICurrencyManager>();
+  m_Base = c.TryResolve<game::IDioramaProgressData>();
   m_Frame = c.TryResolve<foundation::UIFrame>();
   for (const auto& step : m_Steps) step->Inject(c);
   if (!m_Events) return;
   m_Phases.push_back(m_Events->CurrentPhase());
-  m_PhaseToken = m_Events->OnGamePhaseChanged.Add([this](level::GamePhase phase) {
+  m_PhaseToken = m_Events->OnGamePhaseChanged.Add([this](game::GamePhase phase) {
     if (m_Phases.empty()) Remember();
     if (m_Phases.back() != phase) m_Phases.push_back(phase);
-    if (phase == level::GamePhase::MAIN_MENU && m_LevelPlayed) Report();
-    if (phase == level::GamePhase::GAME) m_LevelPlayed = true;
-    if (phase == level::GamePhase::SUCCESS || phase == level::GamePhase::FAILURE) ++m_LevelsPlayed;
+    if (phase == game::GamePhase::MAIN_MENU && m_LevelPlayed) Report();
+    if (phase == game::GamePhase::GAME) m_LevelPlayed = true;
+    if (phase == game::GamePhase::SUCCESS || phase == game::GamePhase::FAILURE) ++m_LevelsPlayed;
   });
 }
 
@@ -231,7 +231,7 @@ void Flow::Remember() {
 
 void Flow::Report() {
   std::string phases;
-  for (level::GamePhase phase : m_Phases) {
+  for (game::GamePhase phase : m_Phases) {
     phases += (phases.empty() ? "" : "→") + std::string(PhaseText(phase));
   }
   const int level = m_Progression ? m_Progression->Level() : 0;

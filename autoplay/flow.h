@@ -25,19 +25,20 @@
 #include "engine/event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "level/game_phase.h"
+#include "game/progress/game_phase.h"
 
 namespace foundation {
 class UIFrame;
 }
-namespace home {
+namespace game {
 class ICurrencyManager;
 class IDioramaProgressData;
-}  // namespace home
-namespace level {
+}  // namespace game
+
+namespace game {
 class IGameEventsDispatcher;
 class IProgressionManager;
-}  // namespace level
+}  // namespace game
 
 namespace autoplay {
 
@@ -84,10 +85,10 @@ class Flow final : public engine::Component {
   void Report();
 
   Hand* m_Hand = nullptr;
-  level::IGameEventsDispatcher* m_Events = nullptr;
-  level::IProgressionManager* m_Progression = nullptr;
-  home::ICurrencyManager* m_Coins = nullptr;
-  home::IDioramaProgressData* m_Base = nullptr;
+  game::IGameEventsDispatcher* m_Events = nullptr;
+  game::IProgressionManager* m_Progression = nullptr;
+  game::ICurrencyManager* m_Coins = nullptr;
+  game::IDioramaProgressData* m_Base = nullptr;
   engine::Handle<foundation::UIFrame> m_Frame;
   engine::EventToken m_PhaseToken = 0;
   std::vector<std::unique_ptr<Step>> m_Steps;
@@ -96,7 +97,7 @@ class Flow final : public engine::Component {
   std::chrono::steady_clock::time_point m_HoldingSince;
   std::size_t m_GivenUpStep = static_cast<std::size_t>(-1);
   int m_GivenUpAt = -1;
-  std::vector<level::GamePhase> m_Phases;
+  std::vector<game::GamePhase> m_Phases;
   int m_LevelsPlayed = 0;
   int m_StartLevel = 0;
   int m_StartCoins = 0;

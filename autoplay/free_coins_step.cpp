@@ -8,7 +8,7 @@
 #include "autoplay/step.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 
 namespace autoplay {
 
@@ -16,7 +16,7 @@ namespace {
 
 class FreeCoinsStep final : public Step {
  public:
-  void Inject(engine::di::Container& c) override { m_Coins = c.TryResolve<home::ICurrencyManager>(); }
+  void Inject(engine::di::Container& c) override { m_Coins = c.TryResolve<game::ICurrencyManager>(); }
 
   bool Update(const Context& run) override {
     switch (m_Phase) {
@@ -57,7 +57,7 @@ class FreeCoinsStep final : public Step {
  private:
   enum class Phase { Idle, Press, Watch, Home, Done };
   static constexpr int kWaitFrames = 30;
-  home::ICurrencyManager* m_Coins = nullptr;
+  game::ICurrencyManager* m_Coins = nullptr;
   Phase m_Phase = Phase::Idle;
   int m_Wait = 0;
   int m_Before = 0;

@@ -11,7 +11,7 @@
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
-#include "level/game_mode.h"
+#include "game/progress/game_mode.h"
 #include "online/i_match_maker.h"
 #include "online/matchmaking_screens.h"
 
@@ -43,12 +43,12 @@ class MatchmakingStep final : public Step {
       m_Stage = Stage::Searching;
     }
     if ((m_Stage == Stage::None || m_Stage == Stage::Searching) && (found || attack) && m_MatchMaker) {
-      const online::Match& match = m_MatchMaker->CurrentMatch();
+      const game::Match& match = m_MatchMaker->CurrentMatch();
       const std::string rival = match.Rivals.empty() ? std::string("no rival") : match.Rivals.front().UserProfile.Name;
       if (attack) {
         engine::log::Info("Autoplay: the versus screen shows the attack on {}", rival);
       } else {
-        engine::log::Info("Autoplay: the matchmaking screen found a {} match against {}", level::GameModeName(match.GameMode),
+        engine::log::Info("Autoplay: the matchmaking screen found a {} match against {}", game::GameModeName(match.GameMode),
                           rival);
       }
       m_Stage = Stage::Shown;

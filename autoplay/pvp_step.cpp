@@ -21,8 +21,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
+#include "game/economy/i_currency_manager.h"
 #include "home/home_screen.h"
-#include "home/i_currency_manager.h"
 #include "home/main_menu_screen.h"
 #include "online/attack_presentations.h"
 #include "online/i_match_maker.h"
@@ -40,7 +40,7 @@ class PvpStep final : public Step {
   void Inject(engine::di::Container& container) override {
     m_MatchMaker = dynamic_cast<online::MatchMaker*>(container.TryResolve<online::IMatchMaker>());
     m_Received = container.TryResolve<online::ReceivedAttacksSequenceTrigger>();
-    m_Coins = container.TryResolve<home::ICurrencyManager>();
+    m_Coins = container.TryResolve<game::ICurrencyManager>();
   }
 
   bool Update(const Context& run) override {
@@ -151,7 +151,7 @@ class PvpStep final : public Step {
 
   online::MatchMaker* m_MatchMaker = nullptr;
   online::ReceivedAttacksSequenceTrigger* m_Received = nullptr;
-  home::ICurrencyManager* m_Coins = nullptr;
+  game::ICurrencyManager* m_Coins = nullptr;
   std::optional<Visit> m_Visit;
   bool m_ListOpened = false;
   bool m_Pressed = false;

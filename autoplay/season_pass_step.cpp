@@ -52,8 +52,8 @@ class SeasonPassStep final : public Step {
     engine::GameObject* passObject = selector ? screens->GetGameObject().FindInChildren("SeasonScreen") : nullptr;
     auto* pass = passObject ? passObject->GetComponent<season::SeasonScreen>() : nullptr;
     if (!pass) return false;
-    const bool onHome = screens->SelectedScreen() == static_cast<home::INavBarScreen*>(screens->GetHomeScreen());
-    const bool onPass = screens->SelectedScreen() == static_cast<home::INavBarScreen*>(selector) &&
+    const bool onHome = screens->SelectedScreen() == static_cast<game::INavBarScreen*>(screens->GetHomeScreen());
+    const bool onPass = screens->SelectedScreen() == static_cast<game::INavBarScreen*>(selector) &&
                         pass->GetGameObject().ActiveInHierarchy();
     switch (m_State) {
       case State::Idle:

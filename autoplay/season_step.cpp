@@ -41,7 +41,7 @@ class MissionsStep final : public Step {
     auto* missions = screens ? dynamic_cast<season::MissionScreen*>(screens->m_MissionScreen) : nullptr;
     if (!missions) return false;
     const bool onHome =
-        screens->SelectedScreen() == static_cast<home::INavBarScreen*>(screens->GetHomeScreen());
+        screens->SelectedScreen() == static_cast<game::INavBarScreen*>(screens->GetHomeScreen());
     switch (m_State) {
       case State::Idle:
         if (!m_Missions || !m_Missions->IsClaimableMissionsAvailable()) return false;

@@ -24,11 +24,11 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "home/home_screen.h"
 #include "home/main_menu_screen.h"
 #include "home/nav_bar.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 
 namespace autoplay {
 namespace {
@@ -48,9 +48,9 @@ class ShopStep final : public Step {
     m_Products = c.TryResolve<collection::IProductsManager>();
     m_Purchases = c.TryResolve<collection::IPurchaseManager>();
     m_Skipets = c.TryResolve<collection::SkipetsManager>();
-    m_Coins = c.TryResolve<home::ICurrencyManager>();
+    m_Coins = c.TryResolve<game::ICurrencyManager>();
     m_PowerUps = c.TryResolve<collection::IPowerUpsManager>();
-    m_Events = c.TryResolve<level::IGameEventsDispatcher>();
+    m_Events = c.TryResolve<game::IGameEventsDispatcher>();
     if (m_Skipets) m_BoughtBefore = m_Skipets->WereSkipetsPurchased();
     // The grant is what the run waits for, whichever screen bought.
     if (auto* flow = c.TryResolve<collection::PurchaseManager>()) {
@@ -67,7 +67,7 @@ class ShopStep final : public Step {
     if (!m_Products || !m_Purchases || !m_Skipets || m_BoughtBefore) return false;
     if (run.atHome && run.levelsPlayed == 1 && m_Stage < Stage::Bought) return Shop(run);
     if (!run.atHome && (m_Stage == Stage::Bought || m_Stage == Stage::SelectorOpen) && m_Events &&
-        m_Events->CurrentPhase() == level::GamePhase::GAME) {
+        m_Events->CurrentPhase() == game::GamePhase::GAME) {
       PickPowerUp(run);
     }
     return false;
@@ -99,7 +99,7 @@ class ShopStep final : public Step {
     }
     // The store is ready once it gives prices.
     if (coins->LocalizedPrice().empty() || tickets->LocalizedPrice().empty()) return true;
-    const bool onHome = screens->SelectedScreen() == static_cast<home::INavBarScreen*>(screens->GetHomeScreen());
+    const bool onHome = screens->SelectedScreen() == static_cast<game::INavBarScreen*>(screens->GetHomeScreen());
     if (m_Stage == Stage::Waiting) {
       // Another step's visit to a screen of the bar goes first.
       if (!onHome) return true;
@@ -214,9 +214,9 @@ class ShopStep final : public Step {
   collection::IProductsManager* m_Products = nullptr;
   collection::IPurchaseManager* m_Purchases = nullptr;
   collection::SkipetsManager* m_Skipets = nullptr;
-  home::ICurrencyManager* m_Coins = nullptr;
+  game::ICurrencyManager* m_Coins = nullptr;
   collection::IPowerUpsManager* m_PowerUps = nullptr;
-  level::IGameEventsDispatcher* m_Events = nullptr;
+  game::IGameEventsDispatcher* m_Events = nullptr;
   collection::ShopProductPopup* m_Popup = nullptr;
   int m_Scrolls = 0;
   std::function<void()> m_Granted;

@@ -8,7 +8,7 @@
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "foundation/incremental/incremental_data.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 
 namespace autoplay {
 namespace {
@@ -22,7 +22,7 @@ class UpgradeStep final : public Step {
  public:
   void Inject(engine::di::Container& c) override {
     m_Upgrade = c.TryResolve<foundation::IncrementalDataServerPersisted>();
-    m_Coins = c.TryResolve<home::ICurrencyManager>();
+    m_Coins = c.TryResolve<game::ICurrencyManager>();
   }
 
   bool Update(const Context& run) override {
@@ -57,7 +57,7 @@ class UpgradeStep final : public Step {
 
  private:
   foundation::IncrementalData* m_Upgrade = nullptr;
-  home::ICurrencyManager* m_Coins = nullptr;
+  game::ICurrencyManager* m_Coins = nullptr;
   int m_VisitLevel = 0;
   int m_Frames = 0;
   // The last press, looked at before the next: the step it should have bought and its price.

@@ -113,8 +113,8 @@ struct Battle {
         *bridge, controller, 0, 0.2f);
     auto& enemyCrowd = loop->Scenes().CreateGameObject("Enemies").AddComponent<CrowdController>(
         *bridge, controller, 1, 0.2f);
-    allyCrowd.OnGamePhaseChanged(level::GamePhase::GAME);
-    enemyCrowd.OnGamePhaseChanged(level::GamePhase::GAME);
+    allyCrowd.OnGamePhaseChanged(game::GamePhase::GAME);
+    enemyCrowd.OnGamePhaseChanged(game::GamePhase::GAME);
     crowds[0] = &allyCrowd;
     crowds[1] = &enemyCrowd;
     for (int i = 0; i < allies; ++i) {

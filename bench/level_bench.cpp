@@ -52,8 +52,8 @@
 #include "engine/log/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_registry.h"
-#include "level/game_events/i_game_events_dispatcher.h"
-#include "level/game_phase.h"
+#include "game/progress/game_phase.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "tests/support/alloc_counter.h"
 
 namespace {
@@ -83,14 +83,14 @@ app::GameOptions ScriptedRun(const std::filesystem::path& dir) {
   return options;
 }
 
-level::GamePhase Phase(const app::GameHost& host) {
+game::GamePhase Phase(const app::GameHost& host) {
   engine::di::Container* scene = host.GameScene();
-  auto* dispatcher = scene ? scene->TryResolve<level::IGameEventsDispatcher>() : nullptr;
-  return dispatcher ? dispatcher->CurrentPhase() : level::GamePhase::NONE;
+  auto* dispatcher = scene ? scene->TryResolve<game::IGameEventsDispatcher>() : nullptr;
+  return dispatcher ? dispatcher->CurrentPhase() : game::GamePhase::NONE;
 }
 
-bool IsOutcome(level::GamePhase phase) {
-  return phase == level::GamePhase::SUCCESS || phase == level::GamePhase::FAILURE;
+bool IsOutcome(game::GamePhase phase) {
+  return phase == game::GamePhase::SUCCESS || phase == game::GamePhase::FAILURE;
 }
 
 void BM_Level(benchmark::State& state) {
@@ -105,7 +105,7 @@ void BM_Level(benchmark::State& state) {
       break;
     }
     int ran = 0;
-    level::GamePhase phase = level::GamePhase::NONE;
+    game::GamePhase phase = game::GamePhase::NONE;
     const auto start = Clock::now();
     while (ran < kMaxFrames) {
       host.Loop().Frame(app::GameHost::kFixedFrameDt);
@@ -119,7 +119,7 @@ void BM_Level(benchmark::State& state) {
     frames += ran;
     gameSeconds += ran * kFrameDt;
     wallSeconds += wall;
-    won += phase == level::GamePhase::SUCCESS ? 1 : 0;
+    won += phase == game::GamePhase::SUCCESS ? 1 : 0;
   }
   std::filesystem::remove_all(dir);
   const double n = static_cast<double>(state.iterations());
@@ -245,7 +245,7 @@ void BM_GameFrame(benchmark::State& state) {
   };
   // Into the play: the level's GAME phase, then until both sides have units on the field.
   int ran = 0;
-  while (ran < kMaxFrames && Phase(host) != level::GamePhase::GAME) {
+  while (ran < kMaxFrames && Phase(host) != game::GamePhase::GAME) {
     loop.Frame(app::GameHost::kFixedFrameDt);
     ++ran;
   }
@@ -254,7 +254,7 @@ void BM_GameFrame(benchmark::State& state) {
     loop.Frame(app::GameHost::kFixedFrameDt);
     ++ran;
   }
-  if (Phase(host) != level::GamePhase::GAME) {
+  if (Phase(host) != game::GamePhase::GAME) {
     state.SkipWithError("the level did not reach its play");
     return;
   }
@@ -282,7 +282,7 @@ void BM_GameFrame(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     if (frameMs.size() % kCheckEvery == 0) {
       maxUnits = std::max(maxUnits, static_cast<double>(unitsOnField()));
-      if (Phase(host) != level::GamePhase::GAME) {
+      if (Phase(host) != game::GamePhase::GAME) {
         state.SkipWithError("the level left its play before the frames were measured");
         break;
       }

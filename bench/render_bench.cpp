@@ -95,7 +95,7 @@ void BM_Render(benchmark::State& state, bool atlas) {
   // The game lays out for the window's screen, as a windowed run does.
   ui.SetScreenSize(renderer->OutputSize());
   host.Loop().Frame(app::GameHost::kFixedFrameDt);
-  level::RenderCamera camera = *cameras->main;
+  game::RenderCamera camera = *cameras->main;
   camera.PixelWidth = renderer->OutputSize().x;
   camera.PixelHeight = renderer->OutputSize().y;
 

@@ -33,5 +33,5 @@ function(velmora_header_check name)
   velmora_warnings(${name})
 endfunction()
 
-velmora_header_check(header_check DIRS engine foundation battle level home collection online
+velmora_header_check(header_check DIRS engine foundation game battle level home collection online
                      events season platform devtools autoplay)

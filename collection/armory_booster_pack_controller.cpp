@@ -12,15 +12,15 @@
 #include "engine/prefs/player_prefs.h"
 #include "foundation/utils/list_extensions.h"
 #include "foundation/utils/random_source.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 
 namespace collection {
 
-CardCollectionSource ToCardCollectionSource(BoosterPackSource boosterPackSource) {
+game::CardCollectionSource ToCardCollectionSource(BoosterPackSource boosterPackSource) {
   switch (boosterPackSource) {
-    case BoosterPackSource::ArmoryScreenRv: return CardCollectionSource::ArmoryRv;
-    case BoosterPackSource::EndLevelSequence: return CardCollectionSource::EndLevelSequence;
-    case BoosterPackSource::Season: return CardCollectionSource::Season;
+    case BoosterPackSource::ArmoryScreenRv: return game::CardCollectionSource::ArmoryRv;
+    case BoosterPackSource::EndLevelSequence: return game::CardCollectionSource::EndLevelSequence;
+    case BoosterPackSource::Season: return game::CardCollectionSource::Season;
   }
   throw std::out_of_range("boosterPackSource");
 }
@@ -100,7 +100,7 @@ void ArmoryBoosterPackController::GiftBoosterPack(BoosterPackSource source) {
 
 void ArmoryBoosterPackController::CreateBoosterPack(BoosterPackSource source) {
   std::vector<const ICardData*> candidates;
-  for (CardType type : m_ArmoryManager->AvailableCardTypes()) {
+  for (game::CardType type : m_ArmoryManager->AvailableCardTypes()) {
     for (const ICardData* card : m_ArmoryManager->GetUnlockedCards(type)) candidates.push_back(card);
   }
   foundation::Shuffle(&candidates, *m_Random);
@@ -149,7 +149,7 @@ void ArmoryBoosterPackController::SaveHeldPacks() {
 
 EndLevelSequenceBoosterPackRewardProvider::EndLevelSequenceBoosterPackRewardProvider(
     IArmoryBoosterPackController& controller, BoosterPackConfig config,
-    level::IGameEventsDispatcher* gameEventsDispatcher, engine::prefs::IPlayerPrefs& prefs,
+    game::IGameEventsDispatcher* gameEventsDispatcher, engine::prefs::IPlayerPrefs& prefs,
     foundation::IRandomSource& random)
     : m_ArmoryBoosterPackController(&controller),
       m_Config(std::move(config)),
@@ -160,8 +160,8 @@ EndLevelSequenceBoosterPackRewardProvider::EndLevelSequenceBoosterPackRewardProv
     m_Prefs->SetInt(EndLevelSequenceRoundSinceLastBoosterPackCollected, NumPacksCollected() + 1);
   });
   if (m_GameEventsDispatcher) {
-    m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add([this](level::GamePhase phase) {
-      if (phase != level::GamePhase::GAME) return;
+    m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add([this](game::GamePhase phase) {
+      if (phase != game::GamePhase::GAME) return;
       m_Prefs->SetInt(EndLevelSequenceRoundSinceLastBoosterPackDrop, RoundSinceLastDrop() + 1);
     });
   }

@@ -19,15 +19,15 @@ class IPlayerPrefs;
 namespace foundation {
 class IRandomSource;
 }
-namespace level {
+namespace game {
 class IGameEventsDispatcher;
-}
+}  // namespace game
 
 namespace collection {
 
 class SerializableArmory;
 
-CardCollectionSource ToCardCollectionSource(BoosterPackSource boosterPackSource);
+game::CardCollectionSource ToCardCollectionSource(BoosterPackSource boosterPackSource);
 
 struct BoosterPackConfig {
   std::vector<float> DropChanceSinceLastDrop;
@@ -84,7 +84,7 @@ class EndLevelSequenceBoosterPackRewardProvider {
   // device.
   EndLevelSequenceBoosterPackRewardProvider(IArmoryBoosterPackController& controller,
                                             BoosterPackConfig config,
-                                            level::IGameEventsDispatcher* gameEventsDispatcher,
+                                            game::IGameEventsDispatcher* gameEventsDispatcher,
                                             engine::prefs::IPlayerPrefs& prefs,
                                             foundation::IRandomSource& random);
   ~EndLevelSequenceBoosterPackRewardProvider();
@@ -102,7 +102,7 @@ class EndLevelSequenceBoosterPackRewardProvider {
  private:
   IArmoryBoosterPackController* m_ArmoryBoosterPackController;
   BoosterPackConfig m_Config;
-  level::IGameEventsDispatcher* m_GameEventsDispatcher;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher;
   engine::prefs::IPlayerPrefs* m_Prefs;
   foundation::IRandomSource* m_Random;
   std::uint64_t m_CollectedToken = 0;

@@ -14,10 +14,10 @@ void ArmoryCheats::SetForceCheatConfig(bool value) {
   m_CheatConfiguration->m_ShouldOverrideQuorinTune = value;
 }
 
-void ArmoryCheats::UnlockAllCannons() { m_CHEATAmoryManager->CHEAT_UnlockAllCardsByType(CardType::Cannon); }
-void ArmoryCheats::UnlockAllMobs() { m_CHEATAmoryManager->CHEAT_UnlockAllCardsByType(CardType::Mob); }
+void ArmoryCheats::UnlockAllCannons() { m_CHEATAmoryManager->CHEAT_UnlockAllCardsByType(game::CardType::Cannon); }
+void ArmoryCheats::UnlockAllMobs() { m_CHEATAmoryManager->CHEAT_UnlockAllCardsByType(game::CardType::Mob); }
 void ArmoryCheats::UnlockAllChampions() {
-  m_CHEATAmoryManager->CHEAT_UnlockAllCardsByType(CardType::Champion);
+  m_CHEATAmoryManager->CHEAT_UnlockAllCardsByType(game::CardType::Champion);
 }
 void ArmoryCheats::ClearAllCards() { m_CHEATAmoryManager->CHEAT_ClearAllCards(); }
 void ArmoryCheats::LevelUpAllCardToMaxLevel() { m_CHEATAmoryManager->CHEAT_LevelUpAllCardToMaxLevel(); }
@@ -26,13 +26,13 @@ void ArmoryCheats::LevelUpEquippedCardsToMaxLevel() {
 }
 void ArmoryCheats::LevelUpLastCard() { m_CHEATAmoryManager->CHEAT_LevelUpLastCard(); }
 
-bool ArmoryCheats::AddRandom(CardType type) {
+bool ArmoryCheats::AddRandom(game::CardType type) {
   auto card = foundation::GetRandomValue(m_ArmoryManager->GetUnlockedCards(type), *m_Random);
   if (!card || !*card) {
-    engine::log::Warning("No unlocked {} card to add a duplicate of", CardTypeName(type));
+    engine::log::Warning("No unlocked {} card to add a duplicate of", game::CardTypeName(type));
     return false;
   }
-  m_ArmoryManager->AddCards((*card)->Id(), 1, CardCollectionSource::Cheating);
+  m_ArmoryManager->AddCards((*card)->Id(), 1, game::CardCollectionSource::Cheating);
   return true;
 }
 

@@ -2,7 +2,7 @@
 // The collection's options of the developer console: the override switch of the tuning, unlocks
 // by type, a random duplicate of an unlocked card, and the level-up shortcuts.
 
-#include "collection/card_type.h"
+#include "game/economy/card_type.h"
 
 namespace foundation {
 class IRandomSource;
@@ -31,16 +31,16 @@ class ArmoryCheats {
   void UnlockAllChampions();
   // One duplicate of a uniformly drawn unlocked card of the type; false (logged) when the type
   // has no unlocked card.
-  bool AddRandomCannon() { return AddRandom(CardType::Cannon); }
-  bool AddRandomMob() { return AddRandom(CardType::Mob); }
-  bool AddRandomChampion() { return AddRandom(CardType::Champion); }
+  bool AddRandomCannon() { return AddRandom(game::CardType::Cannon); }
+  bool AddRandomMob() { return AddRandom(game::CardType::Mob); }
+  bool AddRandomChampion() { return AddRandom(game::CardType::Champion); }
   void ClearAllCards();
   void LevelUpAllCardToMaxLevel();
   void LevelUpEquippedCardsToMaxLevel();
   void LevelUpLastCard();
 
  private:
-  bool AddRandom(CardType type);
+  bool AddRandom(game::CardType type);
 
   ArmoryCheatConfiguration* m_CheatConfiguration;
   IArmoryManager* m_ArmoryManager;

@@ -71,12 +71,12 @@ void ArmoryDeck::SetFrontCard(std::int32_t cardId) {
 }
 
 void ArmoryDeck::AddCards(std::int32_t cardId, std::int32_t amountOfCards,
-                          CardCollectionSource source) {
+                          game::CardCollectionSource source) {
   AddCardToDeckElement(FindDeckElement(cardId), amountOfCards, source);
 }
 
 void ArmoryDeck::AddCardToDeckElement(DeckElement* element, std::int32_t amountOfCards,
-                                      CardCollectionSource source) {
+                                      game::CardCollectionSource source) {
   if (!element) return;
   element->AddCards(amountOfCards);
   if (m_EconomyTracking) {
@@ -137,21 +137,21 @@ void ArmoryData::LoadCards(const std::map<int, CardQuorinTuneOverrideParameters>
   m_CardsByType.clear();
   m_Decks.clear();
   m_IsCardTypeSupported.clear();
-  m_IsCardTypeSupported[CardType::Cannon] = true;
-  m_IsCardTypeSupported[CardType::Mob] = true;
-  m_IsCardTypeSupported[CardType::Champion] =
+  m_IsCardTypeSupported[game::CardType::Cannon] = true;
+  m_IsCardTypeSupported[game::CardType::Mob] = true;
+  m_IsCardTypeSupported[game::CardType::Champion] =
       shouldShowChampions && !m_Catalogue.m_Champions.empty();
 
   for (CardConfig* config : m_Catalogue.MutableConfigs()) {
     auto it = overrides.find(config->Id);
     if (it != overrides.end()) config->OverrideConfigs(it->second);
   }
-  LoadCardsByType(CardType::Cannon, m_Catalogue.m_Cannons);
-  LoadCardsByType(CardType::Mob, m_Catalogue.m_Mobs);
-  LoadCardsByType(CardType::Champion, m_Catalogue.m_Champions);
+  LoadCardsByType(game::CardType::Cannon, m_Catalogue.m_Cannons);
+  LoadCardsByType(game::CardType::Mob, m_Catalogue.m_Mobs);
+  LoadCardsByType(game::CardType::Champion, m_Catalogue.m_Champions);
 }
 
-void ArmoryData::LoadCardsByType(CardType type, const std::vector<CardConfig>& configs) {
+void ArmoryData::LoadCardsByType(game::CardType type, const std::vector<CardConfig>& configs) {
   std::vector<CardData*>& list = m_CardsByType[type];
   SerializableDeck savedDeck = m_Data->GetDeck(type);
   for (const CardConfig& config : configs) {
@@ -173,23 +173,23 @@ void ArmoryData::LoadCardsByType(CardType type, const std::vector<CardConfig>& c
   m_Decks.emplace_back(type, ArmoryDeck(list, savedDeck, m_EconomyTracking));
 }
 
-std::vector<CardType> ArmoryData::AvailableCardTypes() const {
-  std::vector<CardType> types;
-  for (CardType t : {CardType::Cannon, CardType::Mob, CardType::Champion}) {
+std::vector<game::CardType> ArmoryData::AvailableCardTypes() const {
+  std::vector<game::CardType> types;
+  for (game::CardType t : {game::CardType::Cannon, game::CardType::Mob, game::CardType::Champion}) {
     if (IsCardTypeAvailable(t)) types.push_back(t);
   }
   return types;
 }
 
-bool ArmoryData::IsCardTypeAvailable(CardType type) const {
+bool ArmoryData::IsCardTypeAvailable(game::CardType type) const {
   auto it = m_IsCardTypeSupported.find(type);
   return it != m_IsCardTypeSupported.end() && it->second;
 }
 
-const std::vector<CardData*>& ArmoryData::GetCards(CardType type) const {
+const std::vector<CardData*>& ArmoryData::GetCards(game::CardType type) const {
   auto it = m_CardsByType.find(type);
   if (it != m_CardsByType.end()) return it->second;
-  engine::log::Error("Trying to get cards of a type that is not supported: {}", CardTypeName(type));
+  engine::log::Error("Trying to get cards of a type that is not supported: {}", game::CardTypeName(type));
   static const std::vector<CardData*> kNone;
   return kNone;
 }
@@ -201,19 +201,19 @@ CardData* ArmoryData::FindCardById(std::int32_t cardId) const {
   return nullptr;
 }
 
-ArmoryDeck* ArmoryData::GetDeck(CardType type) {
+ArmoryDeck* ArmoryData::GetDeck(game::CardType type) {
   for (auto& [t, deck] : m_Decks) {
     if (t == type) return &deck;
   }
   return nullptr;
 }
 
-const ArmoryDeck* ArmoryData::GetDeck(CardType type) const {
+const ArmoryDeck* ArmoryData::GetDeck(game::CardType type) const {
   return const_cast<ArmoryData*>(this)->GetDeck(type);
 }
 
 void ArmoryData::AddCards(std::int32_t cardId, std::int32_t amountOfCards,
-                          CardCollectionSource source) {
+                          game::CardCollectionSource source) {
   CardData* card = FindCardById(cardId);
   if (!card) {
     engine::log::Error("Trying to add cardId {}, but can't be found in armory data", cardId);

@@ -56,9 +56,9 @@ class ArmoryDeck {
   DeckElement* FindDeckElement(std::int32_t cardId);
   const DeckElement* FindDeckElement(std::int32_t cardId) const;
   void SetFrontCard(std::int32_t cardId);
-  void AddCards(std::int32_t cardId, std::int32_t amountOfCards, CardCollectionSource source);
+  void AddCards(std::int32_t cardId, std::int32_t amountOfCards, game::CardCollectionSource source);
   void AddCardToDeckElement(DeckElement* element, std::int32_t amountOfCards,
-                            CardCollectionSource source);
+                            game::CardCollectionSource source);
   void ConsumeCards(const ICardData& card, std::int32_t numberOfCards);
   // -1 (logged) for a card the deck does not hold.
   std::int32_t GetNumberOfCards(const ICardData& card) const;
@@ -84,15 +84,15 @@ class ArmoryData {
 
   const std::vector<CardData*>& Cards() const { return m_CardPointers; }
   // Cannon, Mob, Champion, those supported.
-  std::vector<CardType> AvailableCardTypes() const;
-  bool IsCardTypeAvailable(CardType type) const;
+  std::vector<game::CardType> AvailableCardTypes() const;
+  bool IsCardTypeAvailable(game::CardType type) const;
   // The type's own list; an unknown type logs and gives an empty list.
-  const std::vector<CardData*>& GetCards(CardType type) const;
+  const std::vector<CardData*>& GetCards(game::CardType type) const;
   CardData* FindCardById(std::int32_t cardId) const;
   // Null for an unknown type.
-  ArmoryDeck* GetDeck(CardType type);
-  const ArmoryDeck* GetDeck(CardType type) const;
-  void AddCards(std::int32_t cardId, std::int32_t amountOfCards, CardCollectionSource source);
+  ArmoryDeck* GetDeck(game::CardType type);
+  const ArmoryDeck* GetDeck(game::CardType type) const;
+  void AddCards(std::int32_t cardId, std::int32_t amountOfCards, game::CardCollectionSource source);
   // Rebuilds the record's cards and decks from the live collection and saves it.
   void Persist();
   void CHEAT_ClearDecks();
@@ -103,14 +103,14 @@ class ArmoryData {
  private:
   void LoadCards(const std::map<int, CardQuorinTuneOverrideParameters>& overrides,
                  bool shouldShowChampions);
-  void LoadCardsByType(CardType type, const std::vector<CardConfig>& configs);
+  void LoadCardsByType(game::CardType type, const std::vector<CardConfig>& configs);
 
   ArmoryCardsConfig m_Catalogue;
   std::vector<std::unique_ptr<CardData>> m_Cards;
   std::vector<CardData*> m_CardPointers;
-  std::map<CardType, std::vector<CardData*>> m_CardsByType;
-  std::vector<std::pair<CardType, ArmoryDeck>> m_Decks;
-  std::map<CardType, bool> m_IsCardTypeSupported;
+  std::map<game::CardType, std::vector<CardData*>> m_CardsByType;
+  std::vector<std::pair<game::CardType, ArmoryDeck>> m_Decks;
+  std::map<game::CardType, bool> m_IsCardTypeSupported;
   SerializableArmory* m_Data;
   ICardEconomyTracking* m_EconomyTracking;
 };

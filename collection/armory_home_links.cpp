@@ -1,8 +1,8 @@
 #include "collection/armory_home_links.h"
 
 #include "collection/i_armory_manager.h"
+#include "game/progress/i_diorama_progress_data.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_diorama_progress_data.h"
 
 namespace collection {
 
@@ -10,7 +10,7 @@ DioramaArmoryBaseProgress::DioramaArmoryBaseProgress(home::IDioramaProgress* pro
     : m_Progress(progress) {
   if (m_Progress) {
     m_Token = m_Progress->OnSegmentCompleted.Add(
-        [this](const home::IDioramaProgressData*) { OnSegmentCompleted.Invoke(); });
+        [this](const game::IDioramaProgressData*) { OnSegmentCompleted.Invoke(); });
   }
 }
 
@@ -23,12 +23,12 @@ int DioramaArmoryBaseProgress::TotalSegmentIndex() const {
 }
 
 int DioramaArmoryBaseProgress::DioramaIndex() const {
-  const home::IDioramaProgressData* data = m_Progress ? m_Progress->Data() : nullptr;
+  const game::IDioramaProgressData* data = m_Progress ? m_Progress->Data() : nullptr;
   return data ? data->DioramaIndex() : 0;
 }
 
 std::string DioramaArmoryBaseProgress::DioramaType() const {
-  const home::IDioramaProgressData* data = m_Progress ? m_Progress->Data() : nullptr;
+  const game::IDioramaProgressData* data = m_Progress ? m_Progress->Data() : nullptr;
   return data ? data->DioramaType() : std::string();
 }
 
@@ -36,7 +36,7 @@ bool ArmoryCardUnlockService::IsCardUnlocked(int cardId) const {
   return m_Armory->IsCardUnlocked(cardId);
 }
 
-void ArmoryCardUnlockService::UnlockCard(int cardId, home::ECardUnlockReason reason) {
+void ArmoryCardUnlockService::UnlockCard(int cardId, game::ECardUnlockReason reason) {
   m_Armory->UnlockCard(cardId, reason);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "collection/i_armory_base_progress.h"
-#include "home/i_card_unlock_service.h"
+#include "game/rewards/i_card_unlock_service.h"
 
 namespace home {
 class IDioramaProgress;
@@ -33,11 +33,11 @@ class DioramaArmoryBaseProgress final : public IArmoryBaseProgress {
   engine::EventToken m_Token = 0;
 };
 
-class ArmoryCardUnlockService final : public home::ICardUnlockService {
+class ArmoryCardUnlockService final : public game::ICardUnlockService {
  public:
   explicit ArmoryCardUnlockService(IArmoryManager& armory) : m_Armory(&armory) {}
   bool IsCardUnlocked(int cardId) const override;
-  void UnlockCard(int cardId, home::ECardUnlockReason reason) override;
+  void UnlockCard(int cardId, game::ECardUnlockReason reason) override;
 
  private:
   IArmoryManager* m_Armory;

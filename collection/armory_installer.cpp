@@ -22,14 +22,15 @@
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/tracking/i_economy_tracking.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "foundation/utils/random_source.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/progress/i_game_events_dispatcher.h"
+#include "game/progress/i_progression_manager.h"
 #include "home/i_diorama_progress.h"
 #include "home/i_rewards_manager.h"
 #include "level/game_events/i_game_events_dispatcher.h"
 #include "level/i_flow_difficulty.h"
-#include "level/i_progression_manager.h"
-#include "platform/i_tracking_manager.h"
 
 namespace collection {
 
@@ -37,21 +38,21 @@ namespace {
 
 // The card type of the catalogue that these entries leave without a card owned from the
 // start, or None.
-CardType TypeWithoutStartingCard(const ArmoryCardsConfig& catalogue,
+game::CardType TypeWithoutStartingCard(const ArmoryCardsConfig& catalogue,
                                  const std::map<int, CardQuorinTuneOverrideParameters>& entries) {
   ArmoryCardsConfig tuned = catalogue;
   for (CardConfig* config : tuned.MutableConfigs()) {
     auto it = entries.find(config->Id);
     if (it != entries.end()) config->OverrideConfigs(it->second);
   }
-  for (CardType type : {CardType::Cannon, CardType::Mob, CardType::Champion}) {
+  for (game::CardType type : {game::CardType::Cannon, game::CardType::Mob, game::CardType::Champion}) {
     const std::vector<CardConfig>& cards = tuned.ConfigsOf(type);
     if (cards.empty()) continue;
     bool owned = false;
     for (const CardConfig& c : cards) owned = owned || c.m_UnlockCondition.IsUnlockedByDefault();
     if (!owned) return type;
   }
-  return CardType::None;
+  return game::CardType::None;
 }
 
 // The remote item PlayerTankConfiguration's switch, read without the level's record of it.
@@ -72,11 +73,11 @@ std::map<int, CardQuorinTuneOverrideParameters> LoadCardOverrides(
   CardsArmoryQuorinTuneOverrideLoader loader(raw);
   std::map<int, CardQuorinTuneOverrideParameters> entries =
       loader.LoadCardOverrideUpgradesParameters();
-  const CardType orphan = TypeWithoutStartingCard(catalogue, entries);
-  if (orphan == CardType::None) return entries;
+  const game::CardType orphan = TypeWithoutStartingCard(catalogue, entries);
+  if (orphan == game::CardType::None) return entries;
   engine::log::Error("{}", loader.ErrorMessageQuorinTuneWrongFormatted());
   engine::log::Info("Tuning card section rejected: no {} card is owned from the start",
-                    CardTypeName(orphan));
+                    game::CardTypeName(orphan));
   std::map<int, CardQuorinTuneOverrideParameters> defaults;
   if (!loader.TryLoadCardOverrideUpgradesParameters(raw.DefaultCardRawUpgradesConfigurations(),
                                                     defaults)) {
@@ -173,8 +174,8 @@ void ArmoryInstaller::InstallBindings(engine::di::Container& container) {
     return std::make_unique<ArmoryManager>(c.Resolve<ArmoryConfigurationProvider>(),
                                            c.Resolve<ArmoryData>(), s);
   });
-  if (!container.HasBinding<home::ICardUnlockService>()) {
-    container.Bind<home::ICardUnlockService>().FromMethod([](Container& c) {
+  if (!container.HasBinding<game::ICardUnlockService>()) {
+    container.Bind<game::ICardUnlockService>().FromMethod([](Container& c) {
       return std::make_unique<ArmoryCardUnlockService>(c.Resolve<IArmoryManager>());
     });
   }
@@ -198,7 +199,7 @@ void ArmoryInstaller::InstallBindings(engine::di::Container& container) {
       .FromMethod([](Container& c) {
         auto& controller = c.Resolve<ArmoryBoosterPackController>();
         return std::make_unique<EndLevelSequenceBoosterPackRewardProvider>(
-            controller, controller.Config(), c.TryResolve<level::IGameEventsDispatcher>(),
+            controller, controller.Config(), c.TryResolve<game::IGameEventsDispatcher>(),
             c.Resolve<engine::prefs::IPlayerPrefs>(),
             c.Resolve<foundation::IRandomSource>());
       })

@@ -7,7 +7,7 @@
 #include "collection/i_card_economy_tracking.h"
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "level/i_flow_difficulty.h"
 
 namespace collection {
@@ -37,7 +37,7 @@ ArmoryManager::ArmoryManager(const ArmoryConfigurationProvider& configurationPro
 ArmoryManager::~ArmoryManager() { Dispose(); }
 
 void ArmoryManager::Initialize() {
-  const bool available = IsCardTypeAvailable(CardType::Champion);
+  const bool available = IsCardTypeAvailable(game::CardType::Champion);
   const int stored = m_Services.Prefs
                          ? m_Services.Prefs->GetInt(ArmoryManagerChampionsEnabledKey, available ? 1 : 0)
                          : (available ? 1 : 0);
@@ -57,30 +57,30 @@ void ArmoryManager::Dispose() {
 
 void ArmoryManager::CheckDioramaUnlockConditions() {
   const int segment = m_Services.DioramaProgress ? m_Services.DioramaProgress->TotalSegmentIndex() : 0;
-  for (CardType type : m_ArmoryData->AvailableCardTypes()) {
+  for (game::CardType type : m_ArmoryData->AvailableCardTypes()) {
     for (CardData* card : m_ArmoryData->GetCards(type)) {
       if (!card->IsUnlocked() && card->GetUnlockCondition().WouldBeUnlockedAtDiorama(segment + 1)) {
-        UnlockCard(*card, ECardUnlockReason::UnlockByDiorama);
+        UnlockCard(*card, game::ECardUnlockReason::UnlockByDiorama);
       }
     }
   }
 }
 
-const ICardData* ArmoryManager::GetSelectedCard(CardType type) const {
+const ICardData* ArmoryManager::GetSelectedCard(game::CardType type) const {
   if (!IsCardTypeAvailable(type)) return nullptr;
   const ArmoryDeck* deck = m_ArmoryData->GetDeck(type);
   return deck ? deck->FrontCard() : nullptr;
 }
 
-bool ArmoryManager::IsCardTypeAvailable(CardType type) const {
+bool ArmoryManager::IsCardTypeAvailable(game::CardType type) const {
   return m_ArmoryData->IsCardTypeAvailable(type);
 }
 
-std::vector<const ICardData*> ArmoryManager::GetCards(CardType type) const {
+std::vector<const ICardData*> ArmoryManager::GetCards(game::CardType type) const {
   return AsInterfaces(m_ArmoryData->GetCards(type));
 }
 
-std::vector<const ICardData*> ArmoryManager::GetUnlockedCards(CardType type) const {
+std::vector<const ICardData*> ArmoryManager::GetUnlockedCards(game::CardType type) const {
   std::vector<const ICardData*> unlocked;
   for (const CardData* card : m_ArmoryData->GetCards(type)) {
     if (card->IsUnlocked()) unlocked.push_back(card);
@@ -99,19 +99,19 @@ void ArmoryManager::SelectCard(const ICardData& card) {
   OnCardSelected.Invoke(own ? static_cast<const ICardData&>(*own) : card);
 }
 
-void ArmoryManager::AddCards(const CardAmounts& cards, CardCollectionSource source) {
+void ArmoryManager::AddCards(const CardAmounts& cards, game::CardCollectionSource source) {
   for (const auto& [card, amount] : cards) {
     if (card) AddCardsAndNotify(card->Id(), amount, source);
   }
   m_ArmoryData->Persist();
 }
 
-void ArmoryManager::AddCards(int cardId, int amountOfCards, CardCollectionSource source) {
+void ArmoryManager::AddCards(int cardId, int amountOfCards, game::CardCollectionSource source) {
   AddCardsAndNotify(cardId, amountOfCards, source);
   m_ArmoryData->Persist();
 }
 
-void ArmoryManager::AddCardsAndNotify(int cardId, int amountOfCards, CardCollectionSource source) {
+void ArmoryManager::AddCardsAndNotify(int cardId, int amountOfCards, game::CardCollectionSource source) {
   m_ArmoryData->AddCards(cardId, amountOfCards, source);
   OnCardsCollected.Invoke(cardId, amountOfCards);
 }
@@ -126,7 +126,7 @@ bool ArmoryManager::IsCardUnlocked(int cardId) const {
   return card->IsUnlocked();
 }
 
-void ArmoryManager::UnlockCard(int cardId, ECardUnlockReason reason) {
+void ArmoryManager::UnlockCard(int cardId, game::ECardUnlockReason reason) {
   CardData* card = m_ArmoryData->FindCardById(cardId);
   if (!card) {
     engine::log::Error("Trying to unlock card {}, which does not exist; nothing unlocked", cardId);
@@ -135,7 +135,7 @@ void ArmoryManager::UnlockCard(int cardId, ECardUnlockReason reason) {
   UnlockCard(*card, reason);
 }
 
-void ArmoryManager::UnlockCard(CardData& card, ECardUnlockReason reason) {
+void ArmoryManager::UnlockCard(CardData& card, game::ECardUnlockReason reason) {
   card.Unlock();
   OnNewCardUnlocked.Invoke(card, reason);
   m_NotPresentedCards.push_back(&card);
@@ -212,7 +212,7 @@ void ArmoryManager::SpendOnCardLevelInternal(CardData& card, int coins, bool sho
 }
 
 bool ArmoryManager::AllCardsAreMaxUpgraded() const {
-  for (CardType type : m_ArmoryData->AvailableCardTypes()) {
+  for (game::CardType type : m_ArmoryData->AvailableCardTypes()) {
     for (const CardData* card : m_ArmoryData->GetCards(type)) {
       if (!card->IsMaxLevel()) return false;
     }
@@ -221,12 +221,12 @@ bool ArmoryManager::AllCardsAreMaxUpgraded() const {
 }
 
 bool ArmoryManager::CanChampionsUseUltimate() const {
-  return IsCardTypeAvailable(CardType::Champion) &&
+  return IsCardTypeAvailable(game::CardType::Champion) &&
          m_ConfigurationProvider->Config().AreUltimatesEnabled();
 }
 
 bool ArmoryManager::ExistLevelableCard() const {
-  for (CardType type : m_ArmoryData->AvailableCardTypes()) {
+  for (game::CardType type : m_ArmoryData->AvailableCardTypes()) {
     for (const CardData* card : m_ArmoryData->GetCards(type)) {
       if (IsLevelUpSpendingAffordable(*card, card->CurrentPrice(), true)) return true;
     }
@@ -237,8 +237,8 @@ bool ArmoryManager::ExistLevelableCard() const {
 std::vector<std::pair<std::string, std::string>> ArmoryManager::GetSelectedCardsTrackingDictionary()
     const {
   std::vector<std::pair<std::string, std::string>> parameters;
-  const std::pair<CardType, const char*> types[] = {
-      {CardType::Cannon, "cannon"}, {CardType::Mob, "mob"}, {CardType::Champion, "champion"}};
+  const std::pair<game::CardType, const char*> types[] = {
+      {game::CardType::Cannon, "cannon"}, {game::CardType::Mob, "mob"}, {game::CardType::Champion, "champion"}};
   for (const auto& [type, prefix] : types) {
     const ICardData* front = GetSelectedCard(type);
     parameters.emplace_back(std::string(prefix) + "_name",
@@ -249,9 +249,9 @@ std::vector<std::pair<std::string, std::string>> ArmoryManager::GetSelectedCards
   return parameters;
 }
 
-void ArmoryManager::CHEAT_UnlockAllCardsByType(CardType cardType) {
+void ArmoryManager::CHEAT_UnlockAllCardsByType(game::CardType cardType) {
   for (CardData* card : m_ArmoryData->GetCards(cardType)) {
-    UnlockCard(*card, ECardUnlockReason::Cheat);
+    UnlockCard(*card, game::ECardUnlockReason::Cheat);
   }
 }
 
@@ -262,7 +262,7 @@ void ArmoryManager::CHEAT_ClearAllCards() {
 
 void ArmoryManager::LevelUpToMax(CardData& card) {
   while (!card.IsMaxLevel()) {
-    AddCardsAndNotify(card.Id(), card.RequiredCardsToLevelUp(), CardCollectionSource::Cheating);
+    AddCardsAndNotify(card.Id(), card.RequiredCardsToLevelUp(), game::CardCollectionSource::Cheating);
     m_ArmoryData->Persist();
     SpendOnCardLevelInternal(card, card.CurrentPrice(), false);
   }
@@ -274,7 +274,7 @@ void ArmoryManager::CHEAT_LevelUpAllCardToMaxLevel() {
 }
 
 void ArmoryManager::CHEAT_LevelUpEquippedCardsToMaxLevel() {
-  for (CardType type : m_ArmoryData->AvailableCardTypes()) {
+  for (game::CardType type : m_ArmoryData->AvailableCardTypes()) {
     const ArmoryDeck* deck = m_ArmoryData->GetDeck(type);
     if (CardData* front = deck ? deck->FrontCard() : nullptr) LevelUpToMax(*front);
   }

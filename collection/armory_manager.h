@@ -22,16 +22,20 @@
 namespace engine::prefs {
 class IPlayerPrefs;
 }
-namespace home {
+namespace game {
 class ICurrencyManager;
-}
+}  // namespace game
+
+namespace game {
+class IProgressionManager;
+}  // namespace game
+
 namespace level {
 class IFlowDifficulty;
-class IProgressionManager;
 }  // namespace level
-namespace platform {
+namespace foundation {
 class ITrackingManager;
-}
+}  // namespace foundation
 
 namespace collection {
 
@@ -51,9 +55,9 @@ class ArmoryManager final : public IArmoryManager,
   // nothing is reported, stored or lowered.
   struct Services {
     IArmoryBaseProgress* DioramaProgress = nullptr;
-    const level::IProgressionManager* ProgressionManager = nullptr;
-    home::ICurrencyManager* CurrencyManager = nullptr;
-    platform::ITrackingManager* TrackingManager = nullptr;
+    const game::IProgressionManager* ProgressionManager = nullptr;
+    game::ICurrencyManager* CurrencyManager = nullptr;
+    foundation::ITrackingManager* TrackingManager = nullptr;
     level::IFlowDifficulty* FlowDifficulty = nullptr;
     engine::prefs::IPlayerPrefs* Prefs = nullptr;
     ICardEconomyTracking* EconomyTracking = nullptr;
@@ -70,23 +74,23 @@ class ArmoryManager final : public IArmoryManager,
   void Initialize() override;
   void Dispose() override;
 
-  const ICardData* GetSelectedCard(CardType type) const override;
-  bool IsCardTypeAvailable(CardType type) const override;
-  std::vector<const ICardData*> GetCards(CardType type) const override;
-  std::vector<const ICardData*> GetUnlockedCards(CardType type) const override;
+  const ICardData* GetSelectedCard(game::CardType type) const override;
+  bool IsCardTypeAvailable(game::CardType type) const override;
+  std::vector<const ICardData*> GetCards(game::CardType type) const override;
+  std::vector<const ICardData*> GetUnlockedCards(game::CardType type) const override;
   const ICardData* GetCard(int cardId) const override;
   void SelectCard(const ICardData& card) override;
-  void AddCards(const CardAmounts& cards, CardCollectionSource source) override;
-  void AddCards(int cardId, int amountOfCards, CardCollectionSource source) override;
+  void AddCards(const CardAmounts& cards, game::CardCollectionSource source) override;
+  void AddCards(int cardId, int amountOfCards, game::CardCollectionSource source) override;
   bool IsCardUnlocked(int cardId) const override;
-  void UnlockCard(int cardId, ECardUnlockReason reason) override;
+  void UnlockCard(int cardId, game::ECardUnlockReason reason) override;
   std::vector<const ICardData*> NotPresentedCards() const override;
   void OnNewCardsPresented() override { m_NotPresentedCards.clear(); }
   bool SpendOnCardLevel(const ICardData& card, int coins, bool shouldConsumeCoins) override;
   bool IsCardUpgradeable(const ICardData& card) const override;
-  const ArmoryDeck* GetDeck(CardType type) const override { return m_ArmoryData->GetDeck(type); }
+  const ArmoryDeck* GetDeck(game::CardType type) const override { return m_ArmoryData->GetDeck(type); }
   int GetNumberOfCards(const ICardData& card) const override;
-  std::vector<CardType> AvailableCardTypes() const override {
+  std::vector<game::CardType> AvailableCardTypes() const override {
     return m_ArmoryData->AvailableCardTypes();
   }
   bool CanChampionsUseUltimate() const override;
@@ -96,10 +100,10 @@ class ArmoryManager final : public IArmoryManager,
 
   const std::vector<CardData*>& Cards() const { return m_ArmoryData->Cards(); }
   void PersistData() { m_ArmoryData->Persist(); }
-  void AddCardsAndNotify(int cardId, int amountOfCards, CardCollectionSource source);
-  void UnlockCard(CardData& card, ECardUnlockReason reason);
+  void AddCardsAndNotify(int cardId, int amountOfCards, game::CardCollectionSource source);
+  void UnlockCard(CardData& card, game::ECardUnlockReason reason);
 
-  void CHEAT_UnlockAllCardsByType(CardType cardType) override;
+  void CHEAT_UnlockAllCardsByType(game::CardType cardType) override;
   void CHEAT_ClearAllCards() override;
   void CHEAT_LevelUpAllCardToMaxLevel() override;
   void CHEAT_LevelUpEquippedCardsToMaxLevel() override;

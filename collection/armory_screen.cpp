@@ -24,10 +24,10 @@
 #include "foundation/ui/int_pattern.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_scroll_snap.h"
-#include "home/i_reward_config.h"
-#include "home/i_rewards_emitter.h"
-#include "home/i_rewards_manager.h"
-#include "home/i_spend_currency_display.h"
+#include "game/economy/i_spend_currency_display.h"
+#include "game/rewards/i_reward_config.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_manager.h"
 
 namespace collection {
 
@@ -150,7 +150,7 @@ void ArmoryScreen::Awake() {
                   [this](const ICardData& card) { OpenCardDetailPopup(card); });
     if (!m_ArmorySections.emplace(section->GetCardType(), section).second) {
       engine::log::Error("Two armory sections of the type {}: the second is ignored",
-                         CardTypeName(section->GetCardType()));
+                         game::CardTypeName(section->GetCardType()));
     }
   }
   LayoutSections();
@@ -213,7 +213,7 @@ void ArmoryScreen::OpenCardDetailPopup(const ICardData& cardData) {
       std::make_shared<ArmoryCardDetailPopupProperties>(&cardData, [this] { RefreshCards(); }));
 }
 
-ArmorySection* ArmoryScreen::Section(CardType type) const {
+ArmorySection* ArmoryScreen::Section(game::CardType type) const {
   auto it = m_ArmorySections.find(type);
   return it == m_ArmorySections.end() ? nullptr : it->second;
 }
@@ -242,11 +242,11 @@ void ArmoryScreen::SnapToUnlockedCard() {
     ArmorySection* section = Section(card->Type());
     if (!section) {
       engine::log::Error("Trying to present a new card of type {}, but is not supported",
-                         CardTypeName(card->Type()));
+                         game::CardTypeName(card->Type()));
       continue;
     }
     ArmoryCardUpgrader* cell = section->PresentNewCard(*card);
-    if (card->Type() == CardType::Cannon || !cell || !scroll) continue;
+    if (card->Type() == game::CardType::Cannon || !cell || !scroll) continue;
     if (auto* rect = cell->GetComponent<engine::ui::RectTransform>()) {
       foundation::ScrollRectExtensions::SnapTo(*scroll, *rect);
     }
@@ -275,15 +275,15 @@ ArmoryScreen& BuildArmoryScreen(engine::GameObject& parent, foundation::ILocaliz
   screen.m_ScrollRect = &scroll;
   screen.m_CanvasGroup = &group;
   screen.m_RvCoinsStartPosition = rvStart.GetComponent<engine::ui::RectTransform>();
-  for (CardType type : {CardType::Cannon, CardType::Mob, CardType::Champion}) {
-    engine::GameObject& go = content.CreateChild(std::string("Section") + CardTypeName(type));
+  for (game::CardType type : {game::CardType::Cannon, game::CardType::Mob, game::CardType::Champion}) {
+    engine::GameObject& go = content.CreateChild(std::string("Section") + game::CardTypeName(type));
     auto& rect = go.AddComponent<engine::ui::RectTransform>();
     rect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     rect.SetPivot({0.5f, 1.0f});
     rect.SetSizeDelta({1080, ArmorySection::kHeaderHeight});
     auto& section = go.AddComponent<ArmorySection>();
     section.m_CardType = type;
-    const char* title = type == CardType::Cannon ? "Cannons" : type == CardType::Mob ? "Troops" : "Champions";
+    const char* title = type == game::CardType::Cannon ? "Cannons" : type == game::CardType::Mob ? "Troops" : "Champions";
     engine::GameObject& header = engine::ui::build::Rect(go, "Header", {1080, ArmorySection::kHeaderHeight}, {0, 0});
     if (auto* h = header.GetComponent<engine::ui::RectTransform>()) {
       h->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "collection/card_type.h"
 #include "collection/card_upgraders.h"
 #include "engine/anim/animation_curve.h"
 #include "engine/event.h"
@@ -27,7 +26,8 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "home/i_nav_bar_screen.h"
+#include "game/economy/card_type.h"
+#include "game/screens/i_nav_bar_screen.h"
 
 namespace engine {
 class GameObject;
@@ -42,11 +42,11 @@ namespace foundation {
 class ILocalization;
 class UIFrame;
 }  // namespace foundation
-namespace home {
+namespace game {
 class IRewardsEmitter;
 class IRewardsManager;
 class ISpendCurrencyDisplay;
-}  // namespace home
+}  // namespace game
 
 namespace collection {
 
@@ -69,14 +69,14 @@ class ArmorySection : public engine::Component {
   engine::Handle<engine::GameObject> m_ComingSoonObject;
   engine::Handle<engine::GameObject> m_CounterContainer;
   engine::Handle<engine::GameObject> m_ComingSoonLabel;
-  CardType m_CardType = CardType::Cannon;
+  game::CardType m_CardType = game::CardType::Cannon;
   CellFactory m_CardUpgraderPrefab;
-  home::IRewardsManager* m_RewardsManager = nullptr;
-  home::IRewardsEmitter* m_RewardsEmitter = nullptr;
+  game::IRewardsManager* m_RewardsManager = nullptr;
+  game::IRewardsEmitter* m_RewardsEmitter = nullptr;
 
   void Inject(engine::di::Container& container) override;
 
-  CardType GetCardType() const { return m_CardType; }
+  game::CardType GetCardType() const { return m_CardType; }
   void Init(IArmoryManager& armoryManager, ArmoryCoinCounter& spendCurrencyDisplay,
             engine::Vector3 rvCoinsStartPosition,
             std::function<void(const ICardData&)> onCardClicked);
@@ -102,13 +102,13 @@ class ArmorySection : public engine::Component {
   bool m_IsComingSoon = false;
 };
 
-class ArmoryScreen : public engine::Component, public home::INavBarScreen {
+class ArmoryScreen : public engine::Component, public game::INavBarScreen {
  public:
   static constexpr int kFramesBeforeScroll = 2;
 
   std::vector<engine::Handle<ArmorySection>> m_ArmorySectionReferences;
   engine::Handle<engine::ui::ScrollRect> m_ScrollRect;
-  home::ISpendCurrencyDisplay* m_SpendCurrencyDisplay = nullptr;
+  game::ISpendCurrencyDisplay* m_SpendCurrencyDisplay = nullptr;
   engine::Handle<engine::ui::RectTransform> m_RvCoinsStartPosition;
   engine::Handle<engine::ui::CanvasGroup> m_CanvasGroup;
   IArmoryManager* m_ArmoryManager = nullptr;
@@ -128,9 +128,9 @@ class ArmoryScreen : public engine::Component, public home::INavBarScreen {
 
   void RefreshCards();
   void OpenCardDetailPopup(const ICardData& cardData);
-  void SetFocus(std::optional<CardType> cardType) { m_FocusTypeOnOpening = cardType; }
+  void SetFocus(std::optional<game::CardType> cardType) { m_FocusTypeOnOpening = cardType; }
 
-  ArmorySection* Section(CardType type) const;
+  ArmorySection* Section(game::CardType type) const;
   ArmoryCoinCounter& CoinCounter() { return m_Counter; }
 
  private:
@@ -139,11 +139,11 @@ class ArmoryScreen : public engine::Component, public home::INavBarScreen {
   // Stacks the sections top to bottom in child order and sizes the scroll content.
   void LayoutSections();
 
-  std::map<CardType, ArmorySection*> m_ArmorySections;
+  std::map<game::CardType, ArmorySection*> m_ArmorySections;
   ArmoryCoinCounter m_Counter;
   bool m_IsScreenReady = false;
   bool m_Built = false;
-  std::optional<CardType> m_FocusTypeOnOpening;
+  std::optional<game::CardType> m_FocusTypeOnOpening;
   engine::EventToken m_PacksToken = 0;
 };
 

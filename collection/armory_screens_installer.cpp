@@ -12,7 +12,7 @@
 #include "engine/log/log.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_sequence_trigger.h"
 
 namespace collection {
 
@@ -37,7 +37,7 @@ namespace {
 // Both presentations, appended to the entry sequence when it exists.
 struct ArmoryMainMenuSequences {
   ArmoryMainMenuSequences(IArmoryManager* armory, IArmoryBoosterPackController* packs,
-                          foundation::UIFrame* frame, home::IMainMenuSequenceManager* sequences) {
+                          foundation::UIFrame* frame, game::IMainMenuSequenceManager* sequences) {
     if (!armory || !frame) {
       engine::log::Error("No collection or UI frame: new cards and booster packs are not presented");
       return;
@@ -64,7 +64,7 @@ void ArmoryScreensInstaller::InstallBindings(engine::di::Container& container) {
       .FromMethod([](Container& c) {
         return std::make_unique<ArmoryMainMenuSequences>(
             c.TryResolve<IArmoryManager>(), c.TryResolve<IArmoryBoosterPackController>(),
-            c.TryResolve<foundation::UIFrame>(), c.TryResolve<home::IMainMenuSequenceManager>());
+            c.TryResolve<foundation::UIFrame>(), c.TryResolve<game::IMainMenuSequenceManager>());
       })
       .NonLazy();
 }

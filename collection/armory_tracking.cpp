@@ -3,18 +3,18 @@
 #include <map>
 
 #include "collection/i_armory_base_progress.h"
-#include "level/i_progression_manager.h"
-#include "platform/i_tracking_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
+#include "game/progress/i_progression_manager.h"
 
 namespace collection {
 
-void ArmoryTracking::TrackCardUpgrade(const std::string& cardTracking, CardType cardType,
+void ArmoryTracking::TrackCardUpgrade(const std::string& cardTracking, game::CardType cardType,
                                       int cardLevel, bool wasUpgradedWithRv, int cost,
                                       int requiredCardsToLevelUp, int rvsUsedToLevelUp) {
   if (!m_TrackingManager) return;
   std::map<std::string, std::string> p{
       {"unit", cardTracking},
-      {"unit_type", CardTypeName(cardType)},
+      {"unit_type", game::CardTypeName(cardType)},
       {"upgrade_level", std::to_string(cardLevel)},
       {"upgrade_type", wasUpgradedWithRv ? "rv" : "coins"},
       {"cost", std::to_string(cost)},

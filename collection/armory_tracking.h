@@ -4,14 +4,15 @@
 
 #include <string>
 
-#include "collection/card_type.h"
+#include "game/economy/card_type.h"
 
-namespace level {
+namespace game {
 class IProgressionManager;
-}
-namespace platform {
+}  // namespace game
+
+namespace foundation {
 class ITrackingManager;
-}
+}  // namespace foundation
 
 namespace collection {
 
@@ -21,21 +22,21 @@ class ArmoryTracking {
  public:
   // Any of the three may be null: its properties read as 0 / empty, or nothing is sent.
   ArmoryTracking(const IArmoryBaseProgress* dioramaProgressData,
-                 const level::IProgressionManager* progressionManager,
-                 platform::ITrackingManager* trackingManager)
+                 const game::IProgressionManager* progressionManager,
+                 foundation::ITrackingManager* trackingManager)
       : m_DioramaProgressData(dioramaProgressData),
         m_ProgressionManager(progressionManager),
         m_TrackingManager(trackingManager) {}
 
-  void TrackCardUpgrade(const std::string& cardTracking, CardType cardType, int cardLevel,
+  void TrackCardUpgrade(const std::string& cardTracking, game::CardType cardType, int cardLevel,
                         bool wasUpgradedWithRv, int cost, int requiredCardsToLevelUp,
                         int rvsUsedToLevelUp);
   void TrackAllCardsMaxUpgrade();
 
  private:
   const IArmoryBaseProgress* m_DioramaProgressData;
-  const level::IProgressionManager* m_ProgressionManager;
-  platform::ITrackingManager* m_TrackingManager;
+  const game::IProgressionManager* m_ProgressionManager;
+  foundation::ITrackingManager* m_TrackingManager;
 };
 
 }  // namespace collection

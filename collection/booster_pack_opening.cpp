@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/adverts/i_advertising.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/int_pattern.h"
 #include "foundation/ui/ui_frame.h"
@@ -344,19 +345,19 @@ void CardsPackReceiver::Inject(engine::di::Container& c) {
   if (!m_ArmoryBoosterPackController) {
     m_ArmoryBoosterPackController = c.TryResolve<IArmoryBoosterPackController>();
   }
-  if (!m_RewardsEmitter) m_RewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
+  if (!m_RewardsEmitter) m_RewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
 }
 
 void CardsPackReceiver::OnEnable() {
   if (m_RewardsEmitter && !m_Registered) {
-    m_RewardsEmitter->AddListener(home::ERewardConfigType::CardsPack, *this);
+    m_RewardsEmitter->AddListener(game::ERewardConfigType::CardsPack, *this);
     m_Registered = true;
   }
 }
 
 void CardsPackReceiver::OnDisable() {
   if (m_RewardsEmitter && m_Registered) {
-    m_RewardsEmitter->RemoveListener(home::ERewardConfigType::CardsPack, *this);
+    m_RewardsEmitter->RemoveListener(game::ERewardConfigType::CardsPack, *this);
   }
   m_Registered = false;
 }
@@ -400,17 +401,17 @@ void ArmoryBoosterPackRv::OnDestroy() {
   if (engine::ui::Button* b = m_Button.Get()) b->onClick.Remove(m_ClickToken);
 }
 
-home::EGameLocation ArmoryBoosterPackRv::GetGameLocation(BoosterPackSource source) {
+game::EGameLocation ArmoryBoosterPackRv::GetGameLocation(BoosterPackSource source) {
   switch (source) {
-    case BoosterPackSource::ArmoryScreenRv: return home::EGameLocation::Armory;
-    case BoosterPackSource::EndLevelSequence: return home::EGameLocation::EndLevelSequence;
-    case BoosterPackSource::Season: return home::EGameLocation::Seasons;
+    case BoosterPackSource::ArmoryScreenRv: return game::EGameLocation::Armory;
+    case BoosterPackSource::EndLevelSequence: return game::EGameLocation::EndLevelSequence;
+    case BoosterPackSource::Season: return game::EGameLocation::Seasons;
   }
-  return home::EGameLocation::Cheat;
+  return game::EGameLocation::Cheat;
 }
 
 void ArmoryBoosterPackRv::OnWatchedVideo() {
-  home::CardsPackRewardConfig config(1);
+  game::CardsPackRewardConfig config(1);
   if (m_RewardsManager) m_RewardsManager->GiveReward(config, GetGameLocation(m_BoosterPackSource));
   if (m_rewardsEmitter) m_rewardsEmitter->EmitParticles(config, {0, 0, 0}, nullptr, nullptr);
 }

@@ -20,8 +20,8 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "foundation/ui/ui_screen.h"
-#include "home/i_rewards_emitter.h"
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "game/rewards/i_sequence_trigger.h"
 
 namespace engine {
 class GameObject;
@@ -39,12 +39,13 @@ class AnimatorTrigger;
 class ILocalization;
 class UIFrame;
 }  // namespace foundation
-namespace home {
+namespace game {
 class IRewardsManager;
-}
-namespace platform {
+}  // namespace game
+
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
 
 namespace collection {
 
@@ -154,7 +155,7 @@ class BoosterPackOpeningSequence : public foundation::UIScreen<> {
 engine::Routine PresentBoosterPacks(IArmoryBoosterPackController& packs, foundation::UIFrame& frame);
 
 class GiveBoosterPackFullScreenPreMainMenuSequenceTrigger final
-    : public home::IPreMainMenuSequenceTrigger {
+    : public game::IPreMainMenuSequenceTrigger {
  public:
   GiveBoosterPackFullScreenPreMainMenuSequenceTrigger(IArmoryBoosterPackController& controller,
                                                       foundation::UIFrame& uiSystem)
@@ -173,11 +174,11 @@ class GiveBoosterPackFullScreenPreMainMenuSequenceTrigger final
 };
 
 // Receives the particles of a pack reward: opens and presents every waiting pack.
-class CardsPackReceiver : public engine::Component, public home::IRewardReceiver {
+class CardsPackReceiver : public engine::Component, public game::IRewardReceiver {
  public:
   engine::Handle<foundation::UIFrame> m_UiSystem;
   IArmoryBoosterPackController* m_ArmoryBoosterPackController = nullptr;
-  home::IRewardsEmitter* m_RewardsEmitter = nullptr;
+  game::IRewardsEmitter* m_RewardsEmitter = nullptr;
 
   void Inject(engine::di::Container& container) override;
   void OnEnable() override;
@@ -197,15 +198,15 @@ class ArmoryBoosterPackRv : public engine::Component {
 
   engine::Handle<engine::ui::Button> m_Button;
   BoosterPackSource m_BoosterPackSource = BoosterPackSource::ArmoryScreenRv;
-  home::IRewardsManager* m_RewardsManager = nullptr;
-  home::IRewardsEmitter* m_rewardsEmitter = nullptr;
-  platform::IAdvertising* m_Advertising = nullptr;
+  game::IRewardsManager* m_RewardsManager = nullptr;
+  game::IRewardsEmitter* m_rewardsEmitter = nullptr;
+  foundation::IAdvertising* m_Advertising = nullptr;
 
   void Inject(engine::di::Container& container) override;
   void Awake() override;
   void OnDestroy() override;
   void OnWatchedVideo();
-  static home::EGameLocation GetGameLocation(BoosterPackSource source);
+  static game::EGameLocation GetGameLocation(BoosterPackSource source);
 
  private:
   engine::EventToken m_ClickToken = 0;

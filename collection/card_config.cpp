@@ -35,13 +35,13 @@ std::vector<CardConfig*> ArmoryCardsConfig::MutableConfigs() {
   return all;
 }
 
-const std::vector<CardConfig>& ArmoryCardsConfig::ConfigsOf(CardType type) const {
+const std::vector<CardConfig>& ArmoryCardsConfig::ConfigsOf(game::CardType type) const {
   static const std::vector<CardConfig> kNone;
   switch (type) {
-    case CardType::Cannon: return m_Cannons;
-    case CardType::Mob: return m_Mobs;
-    case CardType::Champion: return m_Champions;
-    case CardType::None: break;
+    case game::CardType::Cannon: return m_Cannons;
+    case game::CardType::Mob: return m_Mobs;
+    case game::CardType::Champion: return m_Champions;
+    case game::CardType::None: break;
   }
   return kNone;
 }
@@ -58,10 +58,10 @@ std::int32_t Int(const nlohmann::json& j, const char* key, std::int32_t fallback
   return it == j.end() ? fallback : it->get<std::int32_t>();
 }
 
-CardConfig ReadCard(const nlohmann::json& j, CardType listType) {
+CardConfig ReadCard(const nlohmann::json& j, game::CardType listType) {
   CardConfig c;
   c.Id = j.at("Id").get<std::int32_t>();
-  c.m_CardType = static_cast<CardType>(Int(j, "m_CardType", static_cast<int>(listType)));
+  c.m_CardType = static_cast<game::CardType>(Int(j, "m_CardType", static_cast<int>(listType)));
   if (c.m_CardType != listType) {
     throw std::invalid_argument("its type does not match the list it is in");
   }
@@ -93,7 +93,7 @@ CardConfig ReadCard(const nlohmann::json& j, CardType listType) {
   return c;
 }
 
-void ReadList(const nlohmann::json& json, const char* key, CardType type,
+void ReadList(const nlohmann::json& json, const char* key, game::CardType type,
               std::vector<CardConfig>& out) {
   auto it = json.find(key);
   if (it == json.end()) return;
@@ -118,9 +118,9 @@ std::optional<ArmoryCardsConfig> ArmoryCardsConfig::FromJson(const nlohmann::jso
     return std::nullopt;
   }
   ArmoryCardsConfig config;
-  ReadList(json, "m_Cannons", CardType::Cannon, config.m_Cannons);
-  ReadList(json, "m_Mobs", CardType::Mob, config.m_Mobs);
-  ReadList(json, "m_Champions", CardType::Champion, config.m_Champions);
+  ReadList(json, "m_Cannons", game::CardType::Cannon, config.m_Cannons);
+  ReadList(json, "m_Mobs", game::CardType::Mob, config.m_Mobs);
+  ReadList(json, "m_Champions", game::CardType::Champion, config.m_Champions);
   return config;
 }
 

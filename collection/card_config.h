@@ -18,8 +18,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "collection/card_quorin_tune_override_parameters.h"
-#include "collection/card_type.h"
 #include "collection/unlock_condition.h"
+#include "game/economy/card_type.h"
 
 namespace collection {
 
@@ -61,7 +61,7 @@ class CardConfig {
   std::string m_CardTrackingItemType;
   UnlockCondition m_UnlockCondition;
   CardProgressionConfig m_CardProgressionConfig;
-  CardType m_CardType = CardType::None;
+  game::CardType m_CardType = game::CardType::None;
   // Id of the cannon, mob or champion configuration the card stands for.
   std::int32_t m_ReferenceId = -1;
 
@@ -69,7 +69,7 @@ class CardConfig {
   const std::string& CardDescriptionKey() const { return m_VisualConfig.m_DescriptionKey; }
   const std::string& CardDetailSound() const { return m_VisualConfig.m_OpenCardDetailSound; }
   const std::string& CardTrackingName() const { return m_VisualConfig.m_TrackingName; }
-  CardType GetCardType() const { return m_CardType; }
+  game::CardType GetCardType() const { return m_CardType; }
 
   // Applies one tuning entry: a base-segment condition takes the entry's segment (any other
   // condition stays), the progression and the reference id are replaced. Id and type stay.
@@ -91,7 +91,7 @@ class ArmoryCardsConfig {
   // Catalogue order: cannons, then mobs, then champions, each in asset order.
   std::vector<const CardConfig*> Configs() const;
   std::vector<CardConfig*> MutableConfigs();
-  const std::vector<CardConfig>& ConfigsOf(CardType type) const;
+  const std::vector<CardConfig>& ConfigsOf(game::CardType type) const;
 
   // The catalogue from its asset. A card that does not read (wrong types, listed under a type
   // other than its own) is logged and left out; an asset that is not an object gives none.

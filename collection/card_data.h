@@ -34,7 +34,7 @@ class CardData final : public ICardData {
 
   int Id() const override { return m_Config->Id; }
   int ReferenceId() const override { return m_Config->m_ReferenceId; }
-  CardType Type() const override { return m_Config->m_CardType; }
+  game::CardType Type() const override { return m_Config->m_CardType; }
   int Level() const override { return m_State->Level; }
   int MaxLevel() const override { return m_Config->m_CardProgressionConfig.MaxLevel(); }
   std::string CardNameKey() const override { return m_Config->CardNameKey(); }

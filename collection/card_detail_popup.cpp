@@ -18,10 +18,10 @@
 #include "engine/ui/ui_build.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/int_pattern.h"
-#include "home/i_reward_config.h"
-#include "home/i_rewards_emitter.h"
-#include "home/i_rewards_manager.h"
-#include "home/i_spend_currency_display.h"
+#include "game/economy/i_spend_currency_display.h"
+#include "game/rewards/i_reward_config.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_manager.h"
 
 namespace collection {
 
@@ -65,10 +65,10 @@ std::string RoundedDecimal(double value, int decimals) {
 
 }  // namespace
 
-void GrantCardLevelUpStars(home::IRewardsManager* rewards, home::IRewardsEmitter* emitter,
+void GrantCardLevelUpStars(game::IRewardsManager* rewards, game::IRewardsEmitter* emitter,
                            const ICardData& card, engine::Vector3 from) {
-  home::StarsRewardConfig stars(card.Level());
-  if (rewards) rewards->GiveReward(stars, home::EGameLocation::Cards, 1);
+  game::StarsRewardConfig stars(card.Level());
+  if (rewards) rewards->GiveReward(stars, game::EGameLocation::Cards, 1);
   if (emitter) emitter->EmitParticles(stars, from, nullptr, nullptr);
 }
 
@@ -427,17 +427,17 @@ void ArmoryCardDetailPopup::PopulateCardStats(const ICardData& card, int level, 
   const bool canBeUpgraded = m_ArmoryManager && m_ArmoryManager->IsCardUpgradeable(card);
   bool giant = false;
   switch (card.Type()) {
-    case CardType::Cannon: PopulateCannon(card, level, isMaxLevel, canBeUpgraded); break;
-    case CardType::Mob: PopulateMob(card, level, isMaxLevel, canBeUpgraded); break;
-    case CardType::Champion:
+    case game::CardType::Cannon: PopulateCannon(card, level, isMaxLevel, canBeUpgraded); break;
+    case game::CardType::Mob: PopulateMob(card, level, isMaxLevel, canBeUpgraded); break;
+    case game::CardType::Champion:
       giant = m_CardStatistics && m_CardStatistics->ChampionStatistics(card.ReferenceId(), level).IsGiant;
       PopulateChampion(card, level, isMaxLevel, canBeUpgraded);
       break;
     default: throw std::out_of_range("cardType");
   }
-  const bool champion = card.Type() == CardType::Champion;
-  Show(m_MobStatsContainer, card.Type() == CardType::Mob);
-  Show(m_CannonStatsContainer, card.Type() == CardType::Cannon);
+  const bool champion = card.Type() == game::CardType::Champion;
+  Show(m_MobStatsContainer, card.Type() == game::CardType::Mob);
+  Show(m_CannonStatsContainer, card.Type() == game::CardType::Cannon);
   Show(m_ChampionStatsContainer, champion && !giant);
   Show(m_GiantStatsContainer, champion && giant);
   Show(m_ChampionSkillsContainer, champion);

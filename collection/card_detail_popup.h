@@ -33,11 +33,11 @@ class Text;
 namespace foundation {
 class ILocalization;
 }
-namespace home {
+namespace game {
 class IRewardsEmitter;
 class IRewardsManager;
 class ISpendCurrencyDisplay;
-}  // namespace home
+}  // namespace game
 
 namespace collection {
 
@@ -45,7 +45,7 @@ class IArmoryManager;
 class ICardData;
 
 // Stars for a level-up: the card's (new) level, at location Cards, particles from `from`.
-void GrantCardLevelUpStars(home::IRewardsManager* rewards, home::IRewardsEmitter* emitter,
+void GrantCardLevelUpStars(game::IRewardsManager* rewards, game::IRewardsEmitter* emitter,
                            const ICardData& card, engine::Vector3 from);
 
 // "F{decimals}" and "P{decimals}" of the invariant culture, and RoundToInt (halves to even).
@@ -144,7 +144,7 @@ class ArmoryCardDetailPopup : public foundation::UIScreen<ArmoryCardDetailPopupP
   engine::Handle<engine::GameObject> m_ArtworkParent;
   engine::Handle<engine::ui::Button> m_CloseButton;
   engine::Handle<ArmoryCardDetailCardUpgrader> m_CardUpgrader;
-  home::ISpendCurrencyDisplay* m_SpendCurrencyDisplay = nullptr;
+  game::ISpendCurrencyDisplay* m_SpendCurrencyDisplay = nullptr;
   engine::Vector3 m_RvCoinsStartPosition{};
   engine::Handle<engine::GameObject> m_MobStatsContainer;
   engine::Handle<ArmoryCardDetailStatController> m_StrengthStat, m_HealthStat, m_SpeedStat;
@@ -163,8 +163,8 @@ class ArmoryCardDetailPopup : public foundation::UIScreen<ArmoryCardDetailPopupP
 
   IArmoryManager* m_ArmoryManager = nullptr;
   const ICardStatistics* m_CardStatistics = nullptr;
-  home::IRewardsManager* m_RewardsManager = nullptr;
-  home::IRewardsEmitter* m_RewardsEmitter = nullptr;
+  game::IRewardsManager* m_RewardsManager = nullptr;
+  game::IRewardsEmitter* m_RewardsEmitter = nullptr;
   foundation::ILocalization* m_Localization = nullptr;
   engine::audio::AudioMiddleware* m_Audio = nullptr;
   // Builds the widget tree at creation when none was wired (the popup made in code).

@@ -6,20 +6,20 @@
 
 namespace collection {
 
-const char* CardEconomyTracking::Placement(CardCollectionSource source) {
+const char* CardEconomyTracking::Placement(game::CardCollectionSource source) {
   switch (source) {
-    case CardCollectionSource::EndLevelSequence: return "level_end";
-    case CardCollectionSource::ArmoryRv: return "card_rv";
-    case CardCollectionSource::SeedingFromMigratingFromRandomCardToStackableSystem: return "seeding";
-    case CardCollectionSource::Iap: return "iap";
-    case CardCollectionSource::Cheating: return "cheating";
-    case CardCollectionSource::Season: return "season";
+    case game::CardCollectionSource::EndLevelSequence: return "level_end";
+    case game::CardCollectionSource::ArmoryRv: return "card_rv";
+    case game::CardCollectionSource::SeedingFromMigratingFromRandomCardToStackableSystem: return "seeding";
+    case game::CardCollectionSource::Iap: return "iap";
+    case game::CardCollectionSource::Cheating: return "cheating";
+    case game::CardCollectionSource::Season: return "season";
   }
   return "not_supported_placement";
 }
 
 void CardEconomyTracking::TrackCardCollection(const std::string& item, int amount, int newCount,
-                                              CardCollectionSource source) {
+                                              game::CardCollectionSource source) {
   if (!m_Economy) return;
   m_Economy->TrackTransaction(Placement(source), std::nullopt, item, amount, newCount,
                               std::nullopt);

@@ -16,13 +16,13 @@ class CardEconomyTracking final : public ICardEconomyTracking {
   explicit CardEconomyTracking(foundation::IEconomyTracking* economy) : m_Economy(economy) {}
 
   void TrackCardCollection(const std::string& item, int amount, int newCount,
-                           CardCollectionSource source) override;
+                           game::CardCollectionSource source) override;
   void TrackCardUpgrade(const std::string& cardTrackingName, int coins, int coinsLeft) override;
   void TrackCardConsumption(const std::string& item, int consumed, int left) override;
 
   // The placement of duplicates gained from a source; "not_supported_placement" for a value
   // outside the known sources.
-  static const char* Placement(CardCollectionSource source);
+  static const char* Placement(game::CardCollectionSource source);
 
  private:
   foundation::IEconomyTracking* m_Economy;

@@ -20,14 +20,14 @@ class CardsRewardConfig {
   int Amount() const { return m_Amount; }
   // Id of the card asset whose duplicates are given.
   int CardId() const { return m_CardId; }
-  CardCollectionSource GetCardCollectionSource() const { return m_CardCollectionSource; }
+  game::CardCollectionSource GetCardCollectionSource() const { return m_CardCollectionSource; }
   // Season tiers report their duplicates under the season's source.
-  void InitForSeason() { m_CardCollectionSource = CardCollectionSource::Season; }
+  void InitForSeason() { m_CardCollectionSource = game::CardCollectionSource::Season; }
 
  private:
   int m_Amount;
   int m_CardId;
-  CardCollectionSource m_CardCollectionSource = CardCollectionSource::EndLevelSequence;
+  game::CardCollectionSource m_CardCollectionSource = game::CardCollectionSource::EndLevelSequence;
 };
 
 struct UnlockCardRewardConfig {

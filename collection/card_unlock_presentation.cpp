@@ -112,7 +112,7 @@ UnlockedCardPresentationSequence::UnlockedCardPresentationSequence(IArmoryManage
                                                                    foundation::UIFrame& uiFrame)
     : m_ArmoryManager(armoryManager), m_UIFrame(uiFrame) {
   m_UnlockToken = m_ArmoryManager.OnNewCardUnlocked.Add(
-      [this](const ICardData& card, ECardUnlockReason reason) { OnNewCardUnlocked(card, reason); });
+      [this](const ICardData& card, game::ECardUnlockReason reason) { OnNewCardUnlocked(card, reason); });
 }
 
 UnlockedCardPresentationSequence::~UnlockedCardPresentationSequence() {
@@ -121,8 +121,8 @@ UnlockedCardPresentationSequence::~UnlockedCardPresentationSequence() {
 }
 
 void UnlockedCardPresentationSequence::OnNewCardUnlocked(const ICardData& unlockedCard,
-                                                         ECardUnlockReason reason) {
-  if (reason == ECardUnlockReason::UnlockByDiorama || reason == ECardUnlockReason::Cheat) {
+                                                         game::ECardUnlockReason reason) {
+  if (reason == game::ECardUnlockReason::UnlockByDiorama || reason == game::ECardUnlockReason::Cheat) {
     m_CardsToPresent.push_back(&unlockedCard);
   }
 }

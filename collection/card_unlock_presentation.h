@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "collection/card_type.h"
 #include "engine/event.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/object.h"
 #include "foundation/ui/ui_screen.h"
 #include "foundation/ui/ui_types.h"
-#include "home/i_sequence_trigger.h"
+#include "game/economy/card_type.h"
+#include "game/rewards/i_sequence_trigger.h"
 
 namespace engine::audio {
 class AudioMiddleware;
@@ -84,14 +84,14 @@ class CardUnlockedSequenceScreen
   engine::EventToken m_TapToken = 0;
 };
 
-class UnlockedCardPresentationSequence final : public home::IPreMainMenuSequenceTrigger {
+class UnlockedCardPresentationSequence final : public game::IPreMainMenuSequenceTrigger {
  public:
   UnlockedCardPresentationSequence(IArmoryManager& armoryManager, foundation::UIFrame& uiFrame);
   ~UnlockedCardPresentationSequence() override;
   UnlockedCardPresentationSequence(const UnlockedCardPresentationSequence&) = delete;
   UnlockedCardPresentationSequence& operator=(const UnlockedCardPresentationSequence&) = delete;
 
-  void OnNewCardUnlocked(const ICardData& unlockedCard, ECardUnlockReason cardUnlockReason);
+  void OnNewCardUnlocked(const ICardData& unlockedCard, game::ECardUnlockReason cardUnlockReason);
   bool ShouldTriggerSequence() const override { return !m_CardsToPresent.empty(); }
   bool ShouldShowHomeScreen() const override { return false; }
   engine::Routine TriggerSequence() override;

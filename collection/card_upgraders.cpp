@@ -23,6 +23,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "foundation/adverts/i_advertising.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/int_pattern.h"
@@ -56,13 +57,13 @@ int RvPaymentAmount(int currentPrice, const CardUpgradeRvCapConfiguration& cap) 
 
 // ---- ArmoryCoinCounter ----
 
-ArmoryCoinCounter::ArmoryCoinCounter(home::ISpendCurrencyDisplay* display) { SetDisplay(display); }
+ArmoryCoinCounter::ArmoryCoinCounter(game::ISpendCurrencyDisplay* display) { SetDisplay(display); }
 
 // The counter and its display sit in one widget tree and may go in either order: the display's
 // callback checks that the relay still lives instead of the relay reaching into the display.
 ArmoryCoinCounter::~ArmoryCoinCounter() = default;
 
-void ArmoryCoinCounter::SetDisplay(home::ISpendCurrencyDisplay* display) {
+void ArmoryCoinCounter::SetDisplay(game::ISpendCurrencyDisplay* display) {
   if (m_Display && m_Display != display) m_Display->OnCurrencyChanged = nullptr;
   m_Display = display;
   if (!m_Display) return;
@@ -268,7 +269,7 @@ void CardUpgraderBase::RefreshUpgradeButton() {
     button->SetUpgradeable(m_CurrentPrice);
     m_CoinsPerParticle = collection::CoinsPerParticle(
         card.GetPriceForCurrentLevel(), m_AmountOfParticlesPerSecond, m_SecondsToUpgradeFullCard);
-    const home::ISpendCurrencyDisplay* display =
+    const game::ISpendCurrencyDisplay* display =
         m_SpendCurrencyDisplay ? m_SpendCurrencyDisplay->Display() : nullptr;
     const int remaining = display ? display->RemainingCoins() : 0;
     button->DisableUpgradeButton(remaining < m_CurrentPrice, remaining < m_CurrentPrice);
@@ -281,7 +282,7 @@ void CardUpgraderBase::RefreshUpgradeButton() {
 
 void CardUpgraderBase::OnBuyButtonClicked() {
   if (m_IsAnimatingLevelUpSpending || !m_SpendCurrencyDisplay) return;
-  const home::ISpendCurrencyDisplay* display = m_SpendCurrencyDisplay->Display();
+  const game::ISpendCurrencyDisplay* display = m_SpendCurrencyDisplay->Display();
   SpendOnLevelUp(m_CurrentPrice, display ? display->CoinIconPosition() : engine::Vector3{}, true);
 }
 
@@ -311,7 +312,7 @@ void CardUpgraderBase::SpendOnLevelUp(int amountToSpend, engine::Vector3 coinsSt
   if (!m_CardData || !m_ArmoryManager) return;
   amountToSpend = std::max(0, amountToSpend);
   Haptic("Success");
-  home::ISpendCurrencyDisplay* display =
+  game::ISpendCurrencyDisplay* display =
       m_SpendCurrencyDisplay ? m_SpendCurrencyDisplay->Display() : nullptr;
   if (shouldSpendCoins && display) display->CommitCoins(amountToSpend);
   m_IsAnimatingLevelUpSpending = true;
@@ -380,7 +381,7 @@ void CardUpgraderBase::FinishLevelUp() {
 
 void CardUpgraderBase::UpdateSpending(int& remaining, engine::Vector3 start, bool shouldSpendCoins) {
   m_ElapsedTimeBetweenParticles -= GetTime().DeltaTime();
-  home::ISpendCurrencyDisplay* display =
+  game::ISpendCurrencyDisplay* display =
       m_SpendCurrencyDisplay ? m_SpendCurrencyDisplay->Display() : nullptr;
   while (m_ElapsedTimeBetweenParticles < 0.0f && remaining > 0) {
     const int coins = std::min(remaining, std::max(1, m_CoinsPerParticle));
@@ -519,7 +520,7 @@ ICardProgressDisplay* ArmoryCardDetailCardUpgrader::CardProgressDisplay() {
 // ---- ArmoryButtonUpgradeRv ----
 
 void ArmoryButtonUpgradeRv::Inject(engine::di::Container& c) {
-  if (!m_Advertising) m_Advertising = c.TryResolve<platform::IAdvertising>();
+  if (!m_Advertising) m_Advertising = c.TryResolve<foundation::IAdvertising>();
 }
 
 void ArmoryButtonUpgradeRv::Awake() {

@@ -24,13 +24,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "collection/card_type.h"
 #include "collection/unlock_condition.h"
 #include "engine/event.h"
 #include "engine/math/vector.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/economy/card_type.h"
 
 namespace engine {
 class GameObject;
@@ -51,12 +51,13 @@ class AnimatorTrigger;
 class ILocalization;
 class IRemoteConfigReader;
 }  // namespace foundation
-namespace home {
+namespace game {
 class ISpendCurrencyDisplay;
-}
-namespace platform {
+}  // namespace game
+
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
 
 namespace collection {
 
@@ -84,18 +85,18 @@ int RvPaymentAmount(int currentPrice, const CardUpgradeRvCapConfiguration& cap);
 // upgrader listens here. The relay removes itself from the counter when destroyed.
 class ArmoryCoinCounter {
  public:
-  explicit ArmoryCoinCounter(home::ISpendCurrencyDisplay* display = nullptr);
+  explicit ArmoryCoinCounter(game::ISpendCurrencyDisplay* display = nullptr);
   ~ArmoryCoinCounter();
   ArmoryCoinCounter(const ArmoryCoinCounter&) = delete;
   ArmoryCoinCounter& operator=(const ArmoryCoinCounter&) = delete;
 
-  void SetDisplay(home::ISpendCurrencyDisplay* display);
-  home::ISpendCurrencyDisplay* Display() const { return m_Display; }
+  void SetDisplay(game::ISpendCurrencyDisplay* display);
+  game::ISpendCurrencyDisplay* Display() const { return m_Display; }
   // The remaining coins after each commit or spend.
   engine::Event<void(int)> OnCurrencyChanged;
 
  private:
-  home::ISpendCurrencyDisplay* m_Display = nullptr;
+  game::ISpendCurrencyDisplay* m_Display = nullptr;
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
@@ -282,7 +283,7 @@ class ArmoryButtonUpgradeRv : public engine::Component {
 
   engine::Handle<engine::ui::Button> m_Button;
   CardUpgraderBase* m_CardUpgrader = nullptr;
-  platform::IAdvertising* m_Advertising = nullptr;
+  foundation::IAdvertising* m_Advertising = nullptr;
 
   void Inject(engine::di::Container& container) override;
   void Awake() override;

@@ -94,7 +94,7 @@ void DeckController::OpenArmory() {
   if (m_OpenArmory) {
     m_OpenArmory(m_CardType);
   } else {
-    engine::log::Warning("The {} deck has no armory to open", CardTypeName(m_CardType));
+    engine::log::Warning("The {} deck has no armory to open", game::CardTypeName(m_CardType));
   }
 }
 
@@ -125,7 +125,7 @@ void DecksController::SetDependencies(std::function<void()> onPlayButtonPressed)
   m_OnPlayButtonPressed = std::move(onPlayButtonPressed);
 }
 
-const std::map<CardType, DeckController*>& DecksController::DecksDictionary() {
+const std::map<game::CardType, DeckController*>& DecksController::DecksDictionary() {
   if (!m_DictionaryBuilt) {
     m_DictionaryBuilt = true;
     for (const auto& handle : m_Decks) {
@@ -133,7 +133,7 @@ const std::map<CardType, DeckController*>& DecksController::DecksDictionary() {
       if (!deck) continue;
       if (!m_DecksDictionary.emplace(deck->GetCardType(), deck).second) {
         engine::log::Error("Two deck slots of the type {}: the second is ignored",
-                           CardTypeName(deck->GetCardType()));
+                           game::CardTypeName(deck->GetCardType()));
       }
     }
   }
@@ -148,7 +148,7 @@ void DecksController::Init() {
 void DecksController::OnPlayButtonPressed() {
   DeckFrontCards decks;
   if (m_ArmoryManager) {
-    for (CardType type : m_ArmoryManager->AvailableCardTypes()) {
+    for (game::CardType type : m_ArmoryManager->AvailableCardTypes()) {
       auto it = DecksDictionary().find(type);
       if (it == DecksDictionary().end()) continue;
       decks[type] = ArmoryDeckFrontCardData{it->second->FrontCard(), it->second->FrontCardPosition()};
@@ -232,12 +232,12 @@ void CardSelectorPopup::OnCreated() {
   if (engine::ui::Button* b = m_CloseButton.Get()) b->onClick.Add([this] { OnCloseButtonPressed(); });
 }
 
-void CardSelectorPopup::SetHeader(CardType type) {
+void CardSelectorPopup::SetHeader(game::CardType type) {
   const char* key = nullptr;
   switch (type) {
-    case CardType::Cannon: key = CannonKey; break;
-    case CardType::Mob: key = MobKey; break;
-    case CardType::Champion: key = ChampionKey; break;
+    case game::CardType::Cannon: key = CannonKey; break;
+    case game::CardType::Mob: key = MobKey; break;
+    case game::CardType::Champion: key = ChampionKey; break;
     default: throw std::out_of_range("cardType");
   }
   if (engine::ui::Text* t = m_CardTypeLabel.Get()) {
@@ -250,7 +250,7 @@ void CardSelectorPopup::OnOpening() {
     engine::log::Error("The card selector was opened without a card type or a collection");
     return;
   }
-  const CardType type = Properties->Type;
+  const game::CardType type = Properties->Type;
   SetHeader(type);
   m_CardsTransforms.clear();
   m_Cards.clear();

@@ -15,7 +15,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "collection/card_type.h"
 #include "collection/i_matchmaking_decks.h"
 #include "engine/event.h"
 #include "engine/math/vector.h"
@@ -23,6 +22,7 @@
 #include "engine/scene/object.h"
 #include "foundation/ui/ui_screen.h"
 #include "foundation/ui/ui_types.h"
+#include "game/economy/card_type.h"
 
 namespace engine {
 class GameObject;
@@ -57,20 +57,20 @@ struct CardSelectorConfig {
 
 class DeckController : public engine::Component {
  public:
-  CardType m_CardType = CardType::Cannon;
+  game::CardType m_CardType = game::CardType::Cannon;
   engine::Handle<CardController> m_FrontCard;
   engine::Handle<engine::GameObject> m_ComingSoonObject;
   engine::Handle<engine::ui::Button> m_DeckButton;
   engine::Handle<foundation::UIFrame> m_UIFrame;
   foundation::IRemoteConfigReader* m_RemoteConfig = nullptr;
   // Closes the popups and shows the armory centred on a type (the navigation bar's).
-  std::function<void(CardType)> m_OpenArmory;
+  std::function<void(game::CardType)> m_OpenArmory;
 
   void Inject(engine::di::Container& container) override;
   void Awake() override;
   void OnDestroy() override;
 
-  CardType GetCardType() const { return m_CardType; }
+  game::CardType GetCardType() const { return m_CardType; }
   void Init(const ArmoryDeck* armoryDeck);
   void Init();
   void OpenArmory();
@@ -102,10 +102,10 @@ class DecksController : public engine::Component {
   void SetDependencies(std::function<void()> onPlayButtonPressed);
   void Init();
   void OnPlayButtonPressed();
-  const std::map<CardType, DeckController*>& DecksDictionary();
+  const std::map<game::CardType, DeckController*>& DecksDictionary();
 
  private:
-  std::map<CardType, DeckController*> m_DecksDictionary;
+  std::map<game::CardType, DeckController*> m_DecksDictionary;
   bool m_DictionaryBuilt = false;
   std::function<void()> m_OnPlayButtonPressed;
 };
@@ -124,9 +124,9 @@ class DeckHolderSelector : public engine::Component {
 };
 
 struct CardSelectorPopupProperties final : foundation::IScreenProperties {
-  CardSelectorPopupProperties(CardType type, std::function<void()> onCardSelected)
+  CardSelectorPopupProperties(game::CardType type, std::function<void()> onCardSelected)
       : Type(type), OnCardSelected(std::move(onCardSelected)) {}
-  CardType Type;
+  game::CardType Type;
   std::function<void()> OnCardSelected;
 };
 
@@ -158,7 +158,7 @@ class CardSelectorPopup : public foundation::UIScreen<CardSelectorPopupPropertie
   void Inject(engine::di::Container& container) override;
 
   // A type other than the three throws std::out_of_range.
-  void SetHeader(CardType type);
+  void SetHeader(game::CardType type);
   void RefreshButton(int selectedCardIndex);
   void OnSelectedElementChanged(int selectedCardIndex);
   void OnEquipButtonPressed();

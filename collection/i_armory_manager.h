@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "collection/card_type.h"
 #include "collection/i_card_data.h"
 #include "engine/event.h"
+#include "game/economy/card_type.h"
 
 namespace collection {
 
@@ -24,14 +24,14 @@ class IArmoryManager {
  public:
   virtual ~IArmoryManager() = default;
   // The front card of that type's deck when the type is available, else null.
-  virtual const ICardData* GetSelectedCard(CardType type) const = 0;
+  virtual const ICardData* GetSelectedCard(game::CardType type) const = 0;
   // The type is supported in this run (cannons and mobs always; champions when switched on).
-  virtual bool IsCardTypeAvailable(CardType type) const = 0;
+  virtual bool IsCardTypeAvailable(game::CardType type) const = 0;
 
   // All cards of the type in catalogue order.
-  virtual std::vector<const ICardData*> GetCards(CardType) const { return {}; }
+  virtual std::vector<const ICardData*> GetCards(game::CardType) const { return {}; }
   // The unlocked cards of the type, in catalogue order.
-  virtual std::vector<const ICardData*> GetUnlockedCards(CardType) const { return {}; }
+  virtual std::vector<const ICardData*> GetUnlockedCards(game::CardType) const { return {}; }
   // The card with that id, or null.
   virtual const ICardData* GetCard(int) const { return nullptr; }
   // The card is the front card of its deck.
@@ -43,14 +43,14 @@ class IArmoryManager {
   virtual void SelectCard(const ICardData&) {}
   virtual bool CanCardBeSelected(const ICardData& card) const { return card.IsUnlocked(); }
   // Adds duplicates (OnCardsCollected per card) and saves once.
-  virtual void AddCards(const CardAmounts&, CardCollectionSource) {}
-  virtual void AddCards(int /*cardId*/, int /*amountOfCards*/, CardCollectionSource) {}
+  virtual void AddCards(const CardAmounts&, game::CardCollectionSource) {}
+  virtual void AddCards(int /*cardId*/, int /*amountOfCards*/, game::CardCollectionSource) {}
   // False (logged) for an id that no card has.
   virtual bool IsCardUnlocked(int cardId) const {
     const ICardData* card = GetCard(cardId);
     return card && card->IsUnlocked();
   }
-  virtual void UnlockCard(int /*cardId*/, ECardUnlockReason) {}
+  virtual void UnlockCard(int /*cardId*/, game::ECardUnlockReason) {}
   // Cards unlocked since the unlock presentation last ran.
   virtual std::vector<const ICardData*> NotPresentedCards() const { return {}; }
   virtual void OnNewCardsPresented() {}
@@ -62,12 +62,12 @@ class IArmoryManager {
   // Enough duplicates held, unlocked and below the maximum level.
   virtual bool IsCardUpgradeable(const ICardData&) const { return false; }
   // The type's deck, or null.
-  virtual const ArmoryDeck* GetDeck(CardType) const { return nullptr; }
+  virtual const ArmoryDeck* GetDeck(game::CardType) const { return nullptr; }
   // Duplicates held of the card.
   virtual int GetNumberOfCards(const ICardData&) const { return 0; }
-  virtual std::vector<CardType> AvailableCardTypes() const {
-    std::vector<CardType> types;
-    for (CardType t : {CardType::Cannon, CardType::Mob, CardType::Champion}) {
+  virtual std::vector<game::CardType> AvailableCardTypes() const {
+    std::vector<game::CardType> types;
+    for (game::CardType t : {game::CardType::Cannon, game::CardType::Mob, game::CardType::Champion}) {
       if (IsCardTypeAvailable(t)) types.push_back(t);
     }
     return types;
@@ -82,13 +82,13 @@ class IArmoryManager {
   }
 
   // After a card gained a level, with the card's type.
-  engine::Event<void(CardType)> OnCardLevelUp;
+  engine::Event<void(game::CardType)> OnCardLevelUp;
   // Card duplicates added: (card id, amount).
   engine::Event<void(int, int)> OnCardsCollected;
   // A card became its deck's front card.
   engine::Event<void(const ICardData&)> OnCardSelected;
   // A card was unlocked (also when it already was).
-  engine::Event<void(const ICardData&, ECardUnlockReason)> OnNewCardUnlocked;
+  engine::Event<void(const ICardData&, game::ECardUnlockReason)> OnNewCardUnlocked;
 };
 
 }  // namespace collection

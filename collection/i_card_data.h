@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "collection/card_type.h"
 #include "collection/unlock_condition.h"
+#include "game/economy/card_type.h"
 
 namespace collection {
 
@@ -24,7 +24,7 @@ class ICardData {
   virtual int Id() const = 0;
   // Id of the cannon, mob or champion configuration the card stands for.
   virtual int ReferenceId() const = 0;
-  virtual CardType Type() const = 0;
+  virtual game::CardType Type() const = 0;
   // The card's current level, 1 or more.
   virtual int Level() const = 0;
   virtual int MaxLevel() const = 0;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "collection/card_type.h"
+#include "game/economy/card_type.h"
 
 namespace collection {
 
@@ -13,7 +13,7 @@ class ICardEconomyTracking {
   virtual ~ICardEconomyTracking() = default;
   // Duplicates gained: the card's item, the amount, the count now held, the source.
   virtual void TrackCardCollection(const std::string& item, int amount, int newCount,
-                                   CardCollectionSource source) = 0;
+                                   game::CardCollectionSource source) = 0;
   // Coins paid towards a card's level, with the coins left.
   virtual void TrackCardUpgrade(const std::string& cardTrackingName, int coins, int coinsLeft) = 0;
   // Duplicates consumed by a level-up, with the duplicates left.

@@ -1,7 +1,7 @@
 #pragma once
 // The collection's developer operations, reached only from the developer tools.
 
-#include "collection/card_type.h"
+#include "game/economy/card_type.h"
 
 namespace collection {
 
@@ -9,7 +9,7 @@ class ICHEATAmoryManager {
  public:
   virtual ~ICHEATAmoryManager() = default;
   // Every card of the type goes through the unlock, with reason Cheat.
-  virtual void CHEAT_UnlockAllCardsByType(CardType cardType) = 0;
+  virtual void CHEAT_UnlockAllCardsByType(game::CardType cardType) = 0;
   // Every duplicate count becomes 0; levels and unlocks stay.
   virtual void CHEAT_ClearAllCards() = 0;
   virtual void CHEAT_LevelUpAllCardToMaxLevel() = 0;

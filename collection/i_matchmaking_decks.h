@@ -13,8 +13,8 @@
 #include <functional>
 #include <map>
 
-#include "collection/card_type.h"
 #include "engine/math/vector.h"
+#include "game/economy/card_type.h"
 
 namespace engine {
 class GameObject;
@@ -29,7 +29,7 @@ struct ArmoryDeckFrontCardData {
   const ICardData* CardData = nullptr;
   engine::Vector3 CardPosition{};
 };
-using DeckFrontCards = std::map<CardType, ArmoryDeckFrontCardData>;
+using DeckFrontCards = std::map<game::CardType, ArmoryDeckFrontCardData>;
 
 // Takes the decks when play is pressed.
 class IMatchmakingDeckReceiver {

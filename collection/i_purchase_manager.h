@@ -7,13 +7,13 @@
 
 #include <functional>
 
-#include "home/i_nav_bar_screen.h"
+#include "game/screens/i_nav_bar_screen.h"
 
 namespace collection {
 
 class ProductConfig;
 
-class IPurchaseManager : public home::IPurchasesAvailability {
+class IPurchaseManager : public game::IPurchasesAvailability {
  public:
   // A second purchase while one runs is refused (logged) and its callback never runs.
   virtual void PurchaseProduct(const ProductConfig& product,

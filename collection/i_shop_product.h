@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "foundation/localization/i_localization.h"
-#include "home/i_reward_config.h"
-#include "platform/store/i_store.h"
+#include "foundation/store/i_store.h"
+#include "game/rewards/i_reward_config.h"
 
 namespace collection {
 
@@ -31,10 +31,10 @@ inline std::string LowerCaseId(std::string id) {
 }
 
 struct ProductRewardConfig {
-  std::shared_ptr<home::IRewardConfig> m_RewardConfig;
+  std::shared_ptr<game::IRewardConfig> m_RewardConfig;
   EProductRewardType m_ProductRewardProductRewardType = EProductRewardType::Consumable;
 
-  const std::shared_ptr<home::IRewardConfig>& RewardConfig() const { return m_RewardConfig; }
+  const std::shared_ptr<game::IRewardConfig>& RewardConfig() const { return m_RewardConfig; }
   EProductRewardType ProductRewardType() const { return m_ProductRewardProductRewardType; }
 };
 
@@ -45,7 +45,7 @@ class ProductConfig {
   std::string m_Id;
   std::vector<ProductRewardConfig> m_Rewards;
   // Where prices come from (the catalogue sets it); none: no price.
-  const platform::IStore* m_PriceSource = nullptr;
+  const foundation::IStore* m_PriceSource = nullptr;
 
   std::string Id() const { return LowerCaseId(m_Id); }
   std::string GetPlatformId() const { return Id(); }
@@ -92,10 +92,10 @@ struct ShopProductConfig {
 // A reward as an entry shows it.
 class ShopItem {
  public:
-  ShopItem(ShopRewardView view, std::shared_ptr<home::IRewardConfig> reward)
+  ShopItem(ShopRewardView view, std::shared_ptr<game::IRewardConfig> reward)
       : m_ShopRewardView(std::move(view)), m_Reward(std::move(reward)) {}
   const ShopRewardView& GetShopRewardView() const { return m_ShopRewardView; }
-  const std::shared_ptr<home::IRewardConfig>& Reward() const { return m_Reward; }
+  const std::shared_ptr<game::IRewardConfig>& Reward() const { return m_Reward; }
 
   // The description text; a card reward names its card ({0} the card's name, and for
   // duplicates {0} the amount and {1} the name). `cardNameKey` gives a card's name key by id.
@@ -105,10 +105,10 @@ class ShopItem {
     auto cardName = [&](int cardId) {
       return cardNameKey ? localization.GetTranslation(cardNameKey(cardId)) : std::string();
     };
-    if (auto* unlock = dynamic_cast<const home::UnlockCardRewardConfig*>(m_Reward.get())) {
+    if (auto* unlock = dynamic_cast<const game::UnlockCardRewardConfig*>(m_Reward.get())) {
       return Replace(text, {cardName(unlock->CardId())});
     }
-    if (auto* cards = dynamic_cast<const home::CardsRewardConfig*>(m_Reward.get())) {
+    if (auto* cards = dynamic_cast<const game::CardsRewardConfig*>(m_Reward.get())) {
       return Replace(text, {std::to_string(cards->Amount()), cardName(cards->CardId())});
     }
     return text;
@@ -127,7 +127,7 @@ class ShopItem {
   }
 
   ShopRewardView m_ShopRewardView;
-  std::shared_ptr<home::IRewardConfig> m_Reward;
+  std::shared_ptr<game::IRewardConfig> m_Reward;
 };
 
 class IShopProduct {

@@ -137,14 +137,14 @@ MatchmakingAnimatedDecksContainer& BuildMatchmakingDecks(engine::GameObject& par
   constexpr engine::Vector2 kSlotSize{240.0f, 336.0f};
   engine::GameObject& row = engine::ui::build::Rect(parent, "MatchmakingDecks", {1080, 400}, {0, -520});
   auto& container = row.AddComponent<MatchmakingAnimatedDecksContainer>();
-  const CardType types[] = {CardType::Cannon, CardType::Mob, CardType::Champion};
-  for (CardType type : types) {
-    engine::GameObject& slot = engine::ui::build::Rect(row, std::string("Slot") + CardTypeName(type), kSlotSize, {0, 0});
+  const game::CardType types[] = {game::CardType::Cannon, game::CardType::Mob, game::CardType::Champion};
+  for (game::CardType type : types) {
+    engine::GameObject& slot = engine::ui::build::Rect(row, std::string("Slot") + game::CardTypeName(type), kSlotSize, {0, 0});
     container.m_FinalPositionTargetList.emplace_back(slot.GetComponent<engine::ui::RectTransform>());
   }
-  for (CardType type : types) {
-    engine::GameObject& holder = engine::ui::build::Rect(row, std::string("Deck") + CardTypeName(type), kSlotSize, {0, 0});
-    MatchmakingAnimatedDeck& deck = type == CardType::Cannon
+  for (game::CardType type : types) {
+    engine::GameObject& holder = engine::ui::build::Rect(row, std::string("Deck") + game::CardTypeName(type), kSlotSize, {0, 0});
+    MatchmakingAnimatedDeck& deck = type == game::CardType::Cannon
                                         ? holder.AddComponent<MatchmakingAnimatedCannonDeck>()
                                         : holder.AddComponent<MatchmakingAnimatedDeck>();
     deck.m_CardType = type;

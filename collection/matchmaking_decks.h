@@ -7,13 +7,13 @@
 #include <functional>
 #include <vector>
 
-#include "collection/card_type.h"
 #include "collection/decks.h"
 #include "collection/i_matchmaking_decks.h"
 #include "engine/anim/animation_curve.h"
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/economy/card_type.h"
 
 namespace engine::ui {
 class RectTransform;
@@ -38,10 +38,10 @@ class MatchmakingAnimatedDeck : public engine::Component {
   engine::Handle<engine::ui::RectTransform> m_CardTransform;
   engine::Handle<foundation::AnimatorTrigger> m_MatchmakingTransitionCardAnimator;
   engine::Handle<foundation::AnimatorTrigger> m_CardCreationAnimator;
-  CardType m_CardType = CardType::Cannon;
+  game::CardType m_CardType = game::CardType::Cannon;
 
   void Update() override;
-  CardType GetCardType() const { return m_CardType; }
+  game::CardType GetCardType() const { return m_CardType; }
   void Setup(const ArmoryDeckFrontCardData& deckFrontCardData,
              engine::ui::RectTransform& finalPositionTarget, int deckIndex, float movementDelay,
              std::function<void()> onAnimationComplete);

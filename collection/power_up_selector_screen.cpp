@@ -7,9 +7,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/adverts/i_advertising.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
-#include "platform/i_advertising.h"
 
 namespace collection {
 
@@ -19,7 +19,7 @@ using engine::ui::build::Rect;
 
 void PowerUpCard::Inject(engine::di::Container& c) {
   m_Localization = c.TryResolve<foundation::ILocalization>();
-  m_Adverts = c.TryResolve<platform::IAdvertising>();
+  m_Adverts = c.TryResolve<foundation::IAdvertising>();
 }
 
 void PowerUpCard::Init(EPowerUpType type, const std::string& nameKey, const std::string& icon, int amount,
@@ -102,7 +102,7 @@ void PowerUpCard::ClickRvButton(VideoAnswer onSuccess, VideoAnswer onFailure) {
 void PowerUpsSelectorScreen::Inject(engine::di::Container& c) {
   m_Instantiator = &c;
   m_PowerUpsManager = c.TryResolve<IPowerUpsManager>();
-  m_Adverts = c.TryResolve<platform::IAdvertising>();
+  m_Adverts = c.TryResolve<foundation::IAdvertising>();
 }
 
 void PowerUpsSelectorScreen::OnCreated() {

@@ -22,9 +22,9 @@ namespace foundation {
 class ILocalization;
 class UIFrame;
 }
-namespace platform {
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
 
 namespace collection {
 
@@ -66,7 +66,7 @@ class PowerUpCard : public engine::Component {
 
  private:
   foundation::ILocalization* m_Localization = nullptr;
-  platform::IAdvertising* m_Adverts = nullptr;
+  foundation::IAdvertising* m_Adverts = nullptr;
   engine::Handle<SkipetOverlay> m_Overlay;
   EPowerUpType m_Type = EPowerUpType::None;
   std::function<void(PowerUpCard&)> m_OnClickCallback;
@@ -99,7 +99,7 @@ class PowerUpsSelectorScreen : public foundation::UIScreen<> {
   void UsePowerUpAndClose();
 
   IPowerUpsManager* m_PowerUpsManager = nullptr;
-  platform::IAdvertising* m_Adverts = nullptr;
+  foundation::IAdvertising* m_Adverts = nullptr;
   engine::di::Container* m_Instantiator = nullptr;
   std::vector<engine::Handle<PowerUpCard>> m_PowerUpCards;
   engine::Handle<PowerUpCard> m_SelectedCard;

@@ -10,7 +10,7 @@
 #include "collection/i_power_ups_manager.h"
 #include "engine/math/vector.h"
 #include "engine/scene/object.h"
-#include "home/i_rewards_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 
 namespace collection {
 
@@ -113,12 +113,12 @@ class PowerUpsManager final : public IPowerUpsManager {
   EPowerUpType m_LastUsedPowerUpType = EPowerUpType::None;
 };
 
-class PowerUpsRewardProvider final : public home::BaseRewardProvider<home::PowerUpsRewardConfig> {
+class PowerUpsRewardProvider final : public game::BaseRewardProvider<game::PowerUpsRewardConfig> {
  public:
   explicit PowerUpsRewardProvider(IPowerUpsManager& powerUps) : m_PowerUpsManager(powerUps) {}
 
  protected:
-  void GiveReward(const home::PowerUpsRewardConfig& config, home::EGameLocation location,
+  void GiveReward(const game::PowerUpsRewardConfig& config, game::EGameLocation location,
                   int rewardMultiplier) override {
     m_PowerUpsManager.AddPowerUp(static_cast<EPowerUpType>(config.Type()), rewardMultiplier * config.Amount(),
                                  static_cast<int>(location));

@@ -75,9 +75,9 @@ engine::Routine PurchaseFlowPopup::PurchaseSucceedSequence(std::function<void()>
   RunClosedCallback();
 }
 
-engine::Routine PurchaseFlowPopup::PurchaseFailedSequence(platform::QuorinPurchaseFailureReason reason) {
+engine::Routine PurchaseFlowPopup::PurchaseFailedSequence(foundation::QuorinPurchaseFailureReason reason) {
   m_ShouldClose = false;
-  const bool cancelled = reason == platform::QuorinPurchaseFailureReason::UserCancelled;
+  const bool cancelled = reason == foundation::QuorinPurchaseFailureReason::UserCancelled;
   if (engine::ui::Text* t = m_WaitingLabel.Get()) t->GetGameObject().SetActive(false);
   if (engine::ui::Text* t = m_PurchaseFailedTitleLabel.Get()) {
     t->SetText(Translate(cancelled ? PurchaseCanceledPopupTittle : PurchaseFailedPopupTittle));
@@ -96,7 +96,7 @@ void PurchaseFlowPopup::OnPurchaseSucceed(std::function<void()> onSuccess) {
   StartCoroutine(PurchaseSucceedSequence(std::move(onSuccess)));
 }
 
-void PurchaseFlowPopup::OnPurchaseFailed(platform::QuorinPurchaseFailureReason reason) {
+void PurchaseFlowPopup::OnPurchaseFailed(foundation::QuorinPurchaseFailureReason reason) {
   StartCoroutine(PurchaseFailedSequence(reason));
 }
 

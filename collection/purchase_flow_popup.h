@@ -10,8 +10,8 @@
 
 #include "engine/routine/routine.h"
 #include "engine/scene/object.h"
+#include "foundation/store/i_store.h"
 #include "foundation/ui/ui_screen.h"
-#include "platform/store/i_store.h"
 
 namespace engine::ui {
 class Button;
@@ -43,9 +43,9 @@ class PurchaseFlowPopup : public foundation::UIScreen<> {
 
   void StartFlow(std::function<void()> onPurchaseFlowClosed);
   engine::Routine PurchaseSucceedSequence(std::function<void()> onSuccess);
-  engine::Routine PurchaseFailedSequence(platform::QuorinPurchaseFailureReason reason);
+  engine::Routine PurchaseFailedSequence(foundation::QuorinPurchaseFailureReason reason);
   void OnPurchaseSucceed(std::function<void()> onSuccess);
-  void OnPurchaseFailed(platform::QuorinPurchaseFailureReason reason);
+  void OnPurchaseFailed(foundation::QuorinPurchaseFailureReason reason);
   void OnAcceptButtonClicked() { m_ShouldClose = true; }
 
   engine::ui::Button* AcceptButton() const { return m_AcceptButton.Get(); }

@@ -9,8 +9,8 @@
 #include "foundation/save/data_manager.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_currency_manager.h"
-#include "home/i_rewards_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 
 namespace collection {
 
@@ -45,16 +45,16 @@ void PurchaseTransactionsData::PopulateFromJson(const nlohmann::ordered_json& js
   TransactionIds = std::move(ids);
 }
 
-void PurchaseTracker::TrackReward(const home::IRewardConfig* rewardConfig,
+void PurchaseTracker::TrackReward(const game::IRewardConfig* rewardConfig,
                                   const std::string& isoCurrencyCode, double localizedPrice,
                                   const std::string& transactionId) {
   if (!rewardConfig) return;
   const char* item = nullptr;
   int balance = 0;
-  if (rewardConfig->RewardType() == home::ERewardConfigType::Skipets) {
+  if (rewardConfig->RewardType() == game::ERewardConfigType::Skipets) {
     item = "skipets";
     balance = m_SkipetsManager ? m_SkipetsManager->NbSkipetsOwned() : 0;
-  } else if (rewardConfig->RewardType() == home::ERewardConfigType::Coins) {
+  } else if (rewardConfig->RewardType() == game::ERewardConfigType::Coins) {
     item = "coins";
     balance = m_CurrencyManager ? m_CurrencyManager->Coins() : 0;
   } else {
@@ -70,16 +70,16 @@ void PurchaseTracker::TrackReward(const home::IRewardConfig* rewardConfig,
   engine::log::Info("Purchase: {} {} bought, {} owned now (unit cost {} {}, transaction {})", amount,
                     item, balance, unitCost, isoCurrencyCode, transactionId);
   if (!m_Economy) return;
-  if (rewardConfig->RewardType() == home::ERewardConfigType::Skipets) {
+  if (rewardConfig->RewardType() == game::ERewardConfigType::Skipets) {
     m_Economy->TrackSkipetsPurchasedReward(amount, balance, unitCost, isoCurrencyCode, transactionId);
   } else {
     m_Economy->TrackCoinsPurchasedReward(amount, balance, unitCost, isoCurrencyCode, transactionId);
   }
 }
 
-PurchaseManager::PurchaseManager(home::IRewardsManager& rewardsManager,
+PurchaseManager::PurchaseManager(game::IRewardsManager& rewardsManager,
                                  IProductsManager& productsManager, foundation::UIFrame* uiFrame,
-                                 PurchaseTracker purchaseTracker, platform::IStore& store,
+                                 PurchaseTracker purchaseTracker, foundation::IStore& store,
                                  PurchaseTransactionsData& transactions,
                                  foundation::DataManager* dataManager)
     : m_RewardsManager(rewardsManager),
@@ -127,7 +127,7 @@ void PurchaseManager::PurchaseProduct(const ProductConfig& product,
   m_Store.Purchase(m_ShopProductBeingProcessed);
 }
 
-void PurchaseManager::FailInProgress(platform::QuorinPurchaseFailureReason reason) {
+void PurchaseManager::FailInProgress(foundation::QuorinPurchaseFailureReason reason) {
   if (!m_InProgress) return;
   m_InProgress = false;
   m_ShopProductBeingProcessed.clear();
@@ -152,7 +152,7 @@ void PurchaseManager::FinishWhenSaved(const std::string& transactionId) {
   });
 }
 
-void PurchaseManager::OnPurchaseComplete(const platform::ProductReceivedInfo& info) {
+void PurchaseManager::OnPurchaseComplete(const foundation::ProductReceivedInfo& info) {
   if (!AreTransactionsKnown()) {
     // Granting now could grant an id the unread list holds: the store keeps the transaction
     // unfinished meanwhile.
@@ -172,12 +172,12 @@ void PurchaseManager::OnPurchaseComplete(const platform::ProductReceivedInfo& in
 
 void PurchaseManager::Tick() {
   if (m_Waiting.empty() || !AreTransactionsKnown()) return;
-  std::vector<platform::ProductReceivedInfo> waiting;
+  std::vector<foundation::ProductReceivedInfo> waiting;
   waiting.swap(m_Waiting);
-  for (const platform::ProductReceivedInfo& info : waiting) Grant(info);
+  for (const foundation::ProductReceivedInfo& info : waiting) Grant(info);
 }
 
-void PurchaseManager::Grant(const platform::ProductReceivedInfo& info) {
+void PurchaseManager::Grant(const foundation::ProductReceivedInfo& info) {
   const std::string productId = LowerCaseId(info.ProductId);
   engine::log::Debug("[IAP][{}] Product purchased: {}", Tag, productId);
   if (!info.TransactionID.empty() && m_Transactions.Contains(info.TransactionID)) {
@@ -191,7 +191,7 @@ void PurchaseManager::Grant(const platform::ProductReceivedInfo& info) {
     engine::log::Error("Purchase: '{}' (transaction {}) is not a product of the catalogue; nothing "
                        "granted",
                        productId, info.TransactionID);
-    FailInProgress(platform::QuorinPurchaseFailureReason::ProductUnavailable);
+    FailInProgress(foundation::QuorinPurchaseFailureReason::ProductUnavailable);
     return;
   }
   // Recorded with the grant, so both reach the save in the same commit.
@@ -200,7 +200,7 @@ void PurchaseManager::Grant(const platform::ProductReceivedInfo& info) {
   const std::vector<ProductRewardConfig> rewards = product->Rewards();
   for (const ProductRewardConfig& reward : rewards) {
     if (!reward.RewardConfig()) continue;
-    m_RewardsManager.GiveReward(*reward.RewardConfig(), home::EGameLocation::Shop, 1);
+    m_RewardsManager.GiveReward(*reward.RewardConfig(), game::EGameLocation::Shop, 1);
     m_PurchaseTracker.TrackReward(reward.RewardConfig().get(),
                                   info.LocalizedPriceInfo.isoCurrencyCode,
                                   info.LocalizedPriceInfo.price, info.TransactionID);
@@ -222,19 +222,19 @@ void PurchaseManager::Grant(const platform::ProductReceivedInfo& info) {
   m_ProductsManager.UpdateProductsVisibility();
 }
 
-void PurchaseManager::OnPurchaseFailure(platform::QuorinPurchaseFailureReason reason,
-                                        const platform::ProductReceivedInfo* info) {
+void PurchaseManager::OnPurchaseFailure(foundation::QuorinPurchaseFailureReason reason,
+                                        const foundation::ProductReceivedInfo* info) {
   engine::log::Warning(
       "[IAP][{}] Error while purchasing product. Bundle id provided: {} (reason: {}) "
       "TransactionId: {}",
-      Tag, info ? info->ProductId : std::string(), platform::PurchaseFailureReasonName(reason),
+      Tag, info ? info->ProductId : std::string(), foundation::PurchaseFailureReasonName(reason),
       info ? info->TransactionID : std::string());
   FailInProgress(reason);
 }
 
-void PurchaseManager::OnInitializeFailure(platform::QuorinInitializationFailureReason reason) {
+void PurchaseManager::OnInitializeFailure(foundation::QuorinInitializationFailureReason reason) {
   engine::log::Debug("[IAP][{}] Error while initializing store ({}). Shutting down the store", Tag,
-                     platform::InitializationFailureReasonName(reason));
+                     foundation::InitializationFailureReasonName(reason));
 }
 
 }  // namespace collection

@@ -1,5 +1,5 @@
 #pragma once
-// The purchase flow over the store (platform/store/i_store.h). One purchase at a time: the
+// The purchase flow over the store (foundation/store/i_store.h). One purchase at a time: the
 // product in progress is remembered from PurchaseProduct to the store's first answer.
 //
 // A completion is granted at most once per transaction id: granted ids are kept in the saved
@@ -21,18 +21,18 @@
 #include "engine/di/container.h"
 #include "engine/scene/object.h"
 #include "foundation/save/base_data.h"
-#include "platform/store/i_store.h"
+#include "foundation/store/i_store.h"
 
 namespace foundation {
 class DataManager;
 class IEconomyTracking;
 class UIFrame;
 }  // namespace foundation
-namespace home {
+namespace game {
 class ICurrencyManager;
 class IRewardConfig;
 class IRewardsManager;
-}  // namespace home
+}  // namespace game
 
 namespace collection {
 
@@ -61,30 +61,30 @@ class PurchaseTransactionsData final : public foundation::Record<PurchaseTransac
 // Economy events of purchased coins and tickets, with the unit price of the pack.
 class PurchaseTracker {
  public:
-  PurchaseTracker(SkipetsManager* skipets, home::ICurrencyManager* currency,
+  PurchaseTracker(SkipetsManager* skipets, game::ICurrencyManager* currency,
                   foundation::IEconomyTracking* economy)
       : m_SkipetsManager(skipets), m_CurrencyManager(currency), m_Economy(economy) {}
 
   // After the grant: the balances reported are the new ones.
-  void TrackReward(const home::IRewardConfig* rewardConfig, const std::string& isoCurrencyCode,
+  void TrackReward(const game::IRewardConfig* rewardConfig, const std::string& isoCurrencyCode,
                    double localizedPrice, const std::string& transactionId);
 
  private:
   SkipetsManager* m_SkipetsManager;
-  home::ICurrencyManager* m_CurrencyManager;
+  game::ICurrencyManager* m_CurrencyManager;
   foundation::IEconomyTracking* m_Economy;
 };
 
 class PurchaseManager final : public IPurchaseManager,
-                              public platform::IPurchaseDelegateWithInfo,
+                              public foundation::IPurchaseDelegateWithInfo,
                               public engine::di::ITickable,
                               public engine::di::IDisposable {
  public:
   static constexpr const char* Tag = "PurchaseButton";
 
-  PurchaseManager(home::IRewardsManager& rewardsManager, IProductsManager& productsManager,
+  PurchaseManager(game::IRewardsManager& rewardsManager, IProductsManager& productsManager,
                   foundation::UIFrame* uiFrame, PurchaseTracker purchaseTracker,
-                  platform::IStore& store, PurchaseTransactionsData& transactions,
+                  foundation::IStore& store, PurchaseTransactionsData& transactions,
                   foundation::DataManager* dataManager = nullptr);
   ~PurchaseManager() override;
   PurchaseManager(const PurchaseManager&) = delete;
@@ -95,11 +95,11 @@ class PurchaseManager final : public IPurchaseManager,
                        std::function<void()> onProductPurchasedSuccessfully) override;
   bool IsPurchaseInProgress() const override { return m_InProgress; }
 
-  void OnPurchaseComplete(const platform::ProductReceivedInfo& info) override;
-  void OnPurchaseFailure(platform::QuorinPurchaseFailureReason reason,
-                         const platform::ProductReceivedInfo* info) override;
+  void OnPurchaseComplete(const foundation::ProductReceivedInfo& info) override;
+  void OnPurchaseFailure(foundation::QuorinPurchaseFailureReason reason,
+                         const foundation::ProductReceivedInfo* info) override;
   void OnInitializeSuccess() override {}
-  void OnInitializeFailure(platform::QuorinInitializationFailureReason reason) override;
+  void OnInitializeFailure(foundation::QuorinInitializationFailureReason reason) override;
 
   // Handles the completions that waited for the list of granted transactions.
   void Tick() override;
@@ -113,21 +113,21 @@ class PurchaseManager final : public IPurchaseManager,
 
  private:
   // Ends the purchase in progress with the failure popup (nothing when none runs).
-  void FailInProgress(platform::QuorinPurchaseFailureReason reason);
+  void FailInProgress(foundation::QuorinPurchaseFailureReason reason);
   // The saved list of granted ids is loaded and whole (always, without a data manager).
   bool AreTransactionsKnown() const;
-  void Grant(const platform::ProductReceivedInfo& info);
+  void Grant(const foundation::ProductReceivedInfo& info);
   // Finishes the transaction with the store once what is due now is saved.
   void FinishWhenSaved(const std::string& transactionId);
 
-  home::IRewardsManager& m_RewardsManager;
+  game::IRewardsManager& m_RewardsManager;
   IProductsManager& m_ProductsManager;
   engine::Handle<foundation::UIFrame> m_UIFrame;
   PurchaseTracker m_PurchaseTracker;
-  platform::IStore& m_Store;
+  foundation::IStore& m_Store;
   PurchaseTransactionsData& m_Transactions;
   foundation::DataManager* m_DataManager;
-  std::vector<platform::ProductReceivedInfo> m_Waiting;
+  std::vector<foundation::ProductReceivedInfo> m_Waiting;
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
   engine::Handle<PurchaseFlowPopup> m_PurchaseFlowPopup;
   std::string m_ShopProductBeingProcessed;

@@ -66,7 +66,7 @@ bool SerializableDeck::operator==(const SerializableDeck& other) const {
   return FrontCardId == other.FrontCardId;
 }
 
-SerializableDeck SerializableArmory::GetDeck(CardType cardType) const {
+SerializableDeck SerializableArmory::GetDeck(game::CardType cardType) const {
   for (const auto& [type, deck] : Decks) {
     if (type == cardType) return deck;
   }
@@ -178,7 +178,7 @@ void SerializableArmory::PopulateFromJson(const Json& json) {
       }
       Cards = std::move(cards);
     } else if (key == "Decks") {
-      std::vector<std::pair<CardType, SerializableDeck>> decks;
+      std::vector<std::pair<game::CardType, SerializableDeck>> decks;
       if (!it->is_null()) {
         for (const Json& d : *it) {
           const Json& value = d.at("Value");
@@ -190,7 +190,7 @@ void SerializableArmory::PopulateFromJson(const Json& json) {
               counts != value.end() && !counts->is_null()) {
             deck.AmountOfCardsPerId = PairsFromJson(*counts);
           }
-          decks.emplace_back(static_cast<CardType>(ReadInt32(d.at("Key"))), std::move(deck));
+          decks.emplace_back(static_cast<game::CardType>(ReadInt32(d.at("Key"))), std::move(deck));
         }
       }
       Decks = std::move(decks);

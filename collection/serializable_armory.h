@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "collection/card_state.h"
-#include "collection/card_type.h"
 #include "foundation/save/base_data.h"
+#include "game/economy/card_type.h"
 
 namespace collection {
 
@@ -58,11 +58,11 @@ class SerializableArmory final : public foundation::Record<SerializableArmory> {
   static constexpr const char* kFullTypeName = "Armory.SerializableArmory";
 
   std::vector<SerializableCard> Cards;
-  std::vector<std::pair<CardType, SerializableDeck>> Decks;
+  std::vector<std::pair<game::CardType, SerializableDeck>> Decks;
   std::vector<SerializableBoosterPack> PendingBoosterPacks;
 
   // The deck of that type (a copy), or front id -1 and no counts.
-  SerializableDeck GetDeck(CardType cardType) const;
+  SerializableDeck GetDeck(game::CardType cardType) const;
   // The card with that id, or null.
   const SerializableCard* TryFind(std::int32_t id) const;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
-#include "home/i_rewards_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 
 namespace collection {
 namespace {
@@ -26,9 +26,9 @@ std::string ReadText(const nlohmann::json& json, const char* key) {
 }
 
 // Coins and tickets are reported with the price of one unit, so they need an amount.
-bool NeedsAmount(const home::IRewardConfig& reward) {
-  return reward.RewardType() == home::ERewardConfigType::Coins ||
-         reward.RewardType() == home::ERewardConfigType::Skipets;
+bool NeedsAmount(const game::IRewardConfig& reward) {
+  return reward.RewardType() == game::ERewardConfigType::Coins ||
+         reward.RewardType() == game::ERewardConfigType::Skipets;
 }
 
 }  // namespace
@@ -168,15 +168,15 @@ ShopProduct::ShopProduct(std::shared_ptr<const ShopProductConfig> config) : m_Co
   const auto& rewards = m_Config->m_ProductConfig->Rewards();
   for (std::size_t i = 0; i < m_Config->m_VisualRewards.size(); ++i) {
     // A visual reward beyond the product's rewards shows nothing to grant.
-    std::shared_ptr<home::IRewardConfig> reward =
+    std::shared_ptr<game::IRewardConfig> reward =
         i < rewards.size() ? rewards[i].RewardConfig() : nullptr;
     m_Items.emplace_back(m_Config->m_VisualRewards[i], std::move(reward));
   }
 }
 
 ProductsManager::ProductsManager(ShopProductsConfiguration settings,
-                                 const home::IRewardsManager* rewardsManager,
-                                 const platform::IStore* prices)
+                                 const game::IRewardsManager* rewardsManager,
+                                 const foundation::IStore* prices)
     : m_Settings(std::move(settings)), m_RewardsManager(rewardsManager), m_Prices(prices) {}
 
 void ProductsManager::Initialize() {

@@ -30,14 +30,14 @@
 #include "collection/i_products_manager.h"
 #include "engine/di/container.h"
 
-namespace home {
+namespace game {
 class IRewardsManager;
-}
+}  // namespace game
 
 namespace collection {
 
 using RewardConfigReader =
-    std::function<std::shared_ptr<home::IRewardConfig>(const nlohmann::json&)>;
+    std::function<std::shared_ptr<game::IRewardConfig>(const nlohmann::json&)>;
 
 struct ShopProductsConfiguration {
   std::vector<EShopSection> m_ShopSectionOrder;
@@ -88,8 +88,8 @@ class ShopProduct final : public IShopProduct {
 class ProductsManager final : public IProductsManager, public engine::di::IInitializable {
  public:
   // `prices` gives the products their store prices (none: no prices).
-  ProductsManager(ShopProductsConfiguration settings, const home::IRewardsManager* rewardsManager,
-                  const platform::IStore* prices);
+  ProductsManager(ShopProductsConfiguration settings, const game::IRewardsManager* rewardsManager,
+                  const foundation::IStore* prices);
 
   // Admits the asset's entries behind any a modifier added before, then orders them.
   void Initialize() override;
@@ -115,8 +115,8 @@ class ProductsManager final : public IProductsManager, public engine::di::IIniti
   std::vector<std::shared_ptr<ProductConfig>> m_Products;
   std::vector<std::shared_ptr<IShopProduct>> m_ShopProducts;
   ShopProductsConfiguration m_Settings;
-  const home::IRewardsManager* m_RewardsManager;
-  const platform::IStore* m_Prices;
+  const game::IRewardsManager* m_RewardsManager;
+  const foundation::IStore* m_Prices;
 };
 
 }  // namespace collection

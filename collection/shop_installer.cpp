@@ -17,15 +17,15 @@
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/save/data_manager.h"
+#include "foundation/store/i_store.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_currency_manager.h"
-#include "home/i_nav_bar_screen.h"
-#include "home/i_rewards_manager.h"
-#include "home/i_sequence_trigger.h"
-#include "level/cameras/i_camera_manager.h"
-#include "level/i_progression_manager.h"
-#include "platform/store/i_store.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/progress/i_progression_manager.h"
+#include "game/rewards/i_rewards_manager.h"
+#include "game/rewards/i_sequence_trigger.h"
+#include "game/screens/i_camera_manager.h"
+#include "game/screens/i_nav_bar_screen.h"
 
 namespace collection {
 
@@ -48,7 +48,7 @@ class SkipetsSequences final : public engine::di::IInitializable {
         m_Introduction(c.TryResolve<foundation::UIFrame>(), &c.Resolve<level::IProgressionManager>(), skipets),
         m_Packs(c.TryResolve<foundation::UIFrame>(), skipets) {}
   void Initialize() override {
-    if (auto* sequences = m_Container.TryResolve<home::IMainMenuSequenceManager>()) {
+    if (auto* sequences = m_Container.TryResolve<game::IMainMenuSequenceManager>()) {
       sequences->AddPreMainMenuSequence(&m_Introduction);
       sequences->AddBreakablePreMainMenuSequence(&m_Packs);
     }
@@ -61,10 +61,10 @@ class SkipetsSequences final : public engine::di::IInitializable {
 };
 
 // The shop's screen among the navigation screens; its cannon offers open the special offer.
-class ShopScreenFactory final : public home::IShopScreenFactory {
+class ShopScreenFactory final : public game::IShopScreenFactory {
  public:
   explicit ShopScreenFactory(Container& c) : m_Container(c) {}
-  home::INavBarScreen* CreateShopScreen(engine::GameObject& parent) override {
+  game::INavBarScreen* CreateShopScreen(engine::GameObject& parent) override {
     engine::GameObject& object = engine::ui::build::Rect(parent, "ShopScreen", {1080, 1920}, {0, 0});
     object.SetActive(false);
     auto& shop = object.AddComponent<ShopScreen>();
@@ -140,8 +140,8 @@ void ShopInstaller::InstallBindings(Container& c) {
       .NonLazy();
   // Listening to the store from the start: a transaction the store delivers again is heard even
   // before the shop is opened.
-  if (c.HasBinding<platform::IStore>()) {
-    c.Bind<IPurchaseManager, home::IPurchasesAvailability, PurchaseManager>()
+  if (c.HasBinding<foundation::IStore>()) {
+    c.Bind<IPurchaseManager, game::IPurchasesAvailability, PurchaseManager>()
         .FromMethod([](Container& c) {
           return std::make_unique<PurchaseManager>(
               c.Resolve<home::IRewardsManager>(), c.Resolve<IProductsManager>(), c.TryResolve<foundation::UIFrame>(),
@@ -171,9 +171,9 @@ void ShopInstaller::InstallBindings(Container& c) {
       [](Container& c) { return std::make_unique<SkipetOverlayFactory>(c); });
   c.Bind<SpecialOfferPresenter>().FromMethod([](Container& c) {
     return std::make_unique<SpecialOfferPresenter>(c.TryResolve<foundation::UIFrame>(),
-                                                   c.TryResolve<level::ICameraManager>());
+                                                   c.TryResolve<game::ICameraManager>());
   });
-  c.Bind<home::IShopScreenFactory>().FromMethod([](Container& c) { return std::make_unique<ShopScreenFactory>(c); });
+  c.Bind<game::IShopScreenFactory>().FromMethod([](Container& c) { return std::make_unique<ShopScreenFactory>(c); });
   c.Bind<SkipetsSequences>()
       .FromMethod([](Container& c) { return std::make_unique<SkipetsSequences>(c, c.Resolve<SkipetsManager>()); })
       .NonLazy();

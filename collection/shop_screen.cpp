@@ -15,8 +15,8 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
-#include "home/i_currency_manager.h"
-#include "home/i_rewards_emitter.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/rewards/i_rewards_emitter.h"
 
 namespace collection {
 
@@ -68,7 +68,7 @@ std::string ShopSectionHeaderView::Text() const {
 }
 
 void ShopSectionView::Inject(engine::di::Container& c) {
-  m_CurrencyManager = c.TryResolve<home::ICurrencyManager>();
+  m_CurrencyManager = c.TryResolve<game::ICurrencyManager>();
   m_SkipetsManager = c.TryResolve<SkipetsManager>();
 }
 
@@ -172,7 +172,7 @@ std::string ShopItemViewWithAmount::AmountText() const {
 void ShopProductViewBase::Inject(engine::di::Container& c) {
   m_Instantiator = &c;
   m_Localization = c.TryResolve<foundation::ILocalization>();
-  m_RewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
+  m_RewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
 }
 
 void ShopProductViewBase::Initialize(std::shared_ptr<IShopProduct> product, PressCallback onPressed) {
@@ -217,13 +217,13 @@ bool ShopProductViewBase::IsPriceShown() const {
 }
 
 void ShopProductViewBase::AnimatePurchase(
-    const std::function<void(home::ERewardConfigType)>& onSingleParticleEnd,
-    const std::function<void(home::ERewardConfigType)>& onAllParticlesEnd) {
+    const std::function<void(game::ERewardConfigType)>& onSingleParticleEnd,
+    const std::function<void(game::ERewardConfigType)>& onAllParticlesEnd) {
   for (const engine::Handle<ShopItemView>& handle : m_Items) {
     ShopItemView* item = handle.Get();
     if (!item || !item->GetShopItem() || !item->GetShopItem()->Reward()) continue;
-    const home::IRewardConfig& reward = *item->GetShopItem()->Reward();
-    const home::ERewardConfigType kind = reward.RewardType();
+    const game::IRewardConfig& reward = *item->GetShopItem()->Reward();
+    const game::ERewardConfigType kind = reward.RewardType();
     auto single = [onSingleParticleEnd, kind] { if (onSingleParticleEnd) onSingleParticleEnd(kind); };
     auto all = [onAllParticlesEnd, kind] { if (onAllParticlesEnd) onAllParticlesEnd(kind); };
     if (m_RewardsEmitter) {
@@ -246,7 +246,7 @@ void TripleCannonShopProductView::OnButtonPressed() {
   for (const engine::Handle<ShopItemView>& handle : Items()) {
     const ShopItemView* item = handle.Get();
     const auto* unlock = item && item->GetShopItem()
-                             ? dynamic_cast<const home::UnlockCardRewardConfig*>(item->GetShopItem()->Reward().get())
+                             ? dynamic_cast<const game::UnlockCardRewardConfig*>(item->GetShopItem()->Reward().get())
                              : nullptr;
     if (unlock && unlock->CardId() >= 0) {
       if (m_ShowSpecialOffer) m_ShowSpecialOffer(Product());
@@ -296,7 +296,7 @@ void SkipetsPopup::Initialize(IPurchaseManager* purchaseManager, std::shared_ptr
   ShopProductPopup::Initialize(purchaseManager, shopProduct, std::move(onPurchaseSuccessful));
   if (!m_ShopProduct) return;
   for (const ShopItem& item : m_ShopProduct->Items()) {
-    if (const auto* tickets = dynamic_cast<const home::SkipetsRewardConfig*>(item.Reward().get())) {
+    if (const auto* tickets = dynamic_cast<const game::SkipetsRewardConfig*>(item.Reward().get())) {
       if (engine::ui::Text* label = m_AmountLabel.Get()) {
         label->SetText(m_AmountFormat.empty() ? std::to_string(tickets->Amount())
                                               : FormatAmount(m_AmountFormat, tickets->Amount()));
@@ -534,16 +534,16 @@ void ShopScreen::OnPurchaseSuccessful() {
 
 void ShopScreen::AnimatePurchase(ShopProductViewBase& view) {
   // The section of the bought reward's balance counts up with the particles.
-  auto sectionOf = [this](home::ERewardConfigType kind) -> ShopSectionView* {
-    if (kind == home::ERewardConfigType::Skipets) return Section(EHeaderType::Skipets);
-    if (kind == home::ERewardConfigType::Coins) return Section(EHeaderType::Coins);
+  auto sectionOf = [this](game::ERewardConfigType kind) -> ShopSectionView* {
+    if (kind == game::ERewardConfigType::Skipets) return Section(EHeaderType::Skipets);
+    if (kind == game::ERewardConfigType::Coins) return Section(EHeaderType::Coins);
     return nullptr;
   };
   view.AnimatePurchase(
-      [sectionOf](home::ERewardConfigType kind) {
+      [sectionOf](game::ERewardConfigType kind) {
         if (ShopSectionView* section = sectionOf(kind)) section->IncrementAmount();
       },
-      [sectionOf](home::ERewardConfigType kind) {
+      [sectionOf](game::ERewardConfigType kind) {
         if (ShopSectionView* section = sectionOf(kind)) section->RefreshAmount();
       });
 }

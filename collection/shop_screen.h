@@ -15,7 +15,7 @@
 #include "collection/i_shop_product.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "home/i_nav_bar_screen.h"
+#include "game/screens/i_nav_bar_screen.h"
 
 namespace engine {
 class GameObject;
@@ -25,10 +25,10 @@ namespace engine::ui {
 class Button;
 class Text;
 }  // namespace engine::ui
-namespace home {
+namespace game {
 class ICurrencyManager;
 class IRewardsEmitter;
-}  // namespace home
+}  // namespace game
 
 namespace collection {
 
@@ -76,7 +76,7 @@ class ShopSectionView : public engine::Component {
  private:
   engine::Handle<ShopSectionHeaderView> m_CurrentHeader;
   EHeaderType m_Type = EHeaderType::None;
-  home::ICurrencyManager* m_CurrencyManager = nullptr;
+  game::ICurrencyManager* m_CurrencyManager = nullptr;
   SkipetsManager* m_SkipetsManager = nullptr;
   int m_GridTopPadding = 0;
 };
@@ -131,8 +131,8 @@ class ShopProductViewBase : public engine::Component {
   void RefreshPrice() { SetupPrice(); }
   // Particles of each item's reward from the item's view; the callbacks come from the emitter
   // (or at once without one).
-  void AnimatePurchase(const std::function<void(home::ERewardConfigType)>& onSingleParticleEnd,
-                       const std::function<void(home::ERewardConfigType)>& onAllParticlesEnd);
+  void AnimatePurchase(const std::function<void(game::ERewardConfigType)>& onSingleParticleEnd,
+                       const std::function<void(game::ERewardConfigType)>& onAllParticlesEnd);
   void Highlight();
   virtual void OnButtonPressed();
 
@@ -144,7 +144,7 @@ class ShopProductViewBase : public engine::Component {
  protected:
   engine::di::Container* m_Instantiator = nullptr;
   foundation::ILocalization* m_Localization = nullptr;
-  home::IRewardsEmitter* m_RewardsEmitter = nullptr;
+  game::IRewardsEmitter* m_RewardsEmitter = nullptr;
 
  private:
   void SetupPrice();
@@ -212,7 +212,7 @@ ShopItemView& BuildItemView(engine::di::Container& container, const std::string&
 ShopProductPopup& BuildProductPopup(engine::di::Container& container, const std::string& kind,
                                     engine::GameObject& parent);
 
-class ShopScreen : public engine::Component, public home::INavBarScreen {
+class ShopScreen : public engine::Component, public game::INavBarScreen {
  public:
   void Inject(engine::di::Container& container) override;
   void Awake() override { CreateProducts(); }

@@ -7,15 +7,15 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
-#include "home/i_currency_manager.h"
-#include "platform/i_advertising.h"
+#include "foundation/adverts/i_advertising.h"
+#include "game/economy/i_currency_manager.h"
 
 namespace collection {
 
 void ShopScreenShortcut::Inject(engine::di::Container& c) {
   if (!m_PurchaseManager) m_PurchaseManager = c.TryResolve<IPurchaseManager>();
-  if (!m_CurrencyManager) m_CurrencyManager = c.TryResolve<home::ICurrencyManager>();
-  if (!m_Advertising) m_Advertising = c.TryResolve<platform::IAdvertising>();
+  if (!m_CurrencyManager) m_CurrencyManager = c.TryResolve<game::ICurrencyManager>();
+  if (!m_Advertising) m_Advertising = c.TryResolve<foundation::IAdvertising>();
 }
 
 void ShopScreenShortcut::OnEnable() {

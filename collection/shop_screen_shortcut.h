@@ -12,12 +12,13 @@
 namespace engine::ui {
 class Button;
 }
-namespace home {
+namespace game {
 class ICurrencyManager;
-}
-namespace platform {
+}  // namespace game
+
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
 
 namespace collection {
 
@@ -37,8 +38,8 @@ class ShopScreenShortcut : public engine::Component {
   engine::Handle<engine::GameObject> m_Visual;
   engine::Handle<engine::ui::Button> m_Button;
   IPurchaseManager* m_PurchaseManager = nullptr;
-  home::ICurrencyManager* m_CurrencyManager = nullptr;
-  platform::IAdvertising* m_Advertising = nullptr;
+  game::ICurrencyManager* m_CurrencyManager = nullptr;
+  foundation::IAdvertising* m_Advertising = nullptr;
   // The coins display to refresh, when set.
   std::function<void()> coinShow;
 

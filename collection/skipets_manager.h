@@ -17,7 +17,7 @@
 #include "collection/i_shop_product.h"
 #include "engine/event.h"
 #include "foundation/save/base_data.h"
-#include "home/i_rewards_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 
 namespace foundation {
 class IRemoteConfigReader;
@@ -123,12 +123,12 @@ class SkipetsManager {
   const SkipetsSettings& m_SkipetsSettings;
 };
 
-class SkipetsRewardProvider final : public home::BaseRewardProvider<home::SkipetsRewardConfig> {
+class SkipetsRewardProvider final : public game::BaseRewardProvider<game::SkipetsRewardConfig> {
  public:
   explicit SkipetsRewardProvider(SkipetsManager& skipets) : m_SkipetsManager(skipets) {}
 
  protected:
-  void GiveReward(const home::SkipetsRewardConfig& config, home::EGameLocation,
+  void GiveReward(const game::SkipetsRewardConfig& config, game::EGameLocation,
                   int rewardMultiplier) override {
     m_SkipetsManager.Increment(rewardMultiplier * config.Amount());
   }

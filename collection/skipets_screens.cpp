@@ -176,7 +176,7 @@ void SkipetsIntroPopup::OnClaimButtonClick() {
 }
 
 SkipetIntroductionSequenceTrigger::SkipetIntroductionSequenceTrigger(foundation::UIFrame* frame,
-                                                                     const level::IProgressionManager* progression,
+                                                                     const game::IProgressionManager* progression,
                                                                      SkipetsManager& skipets)
     : m_UIFrame(frame), m_ProgressionManager(progression), m_SkipetsManager(skipets) {}
 

@@ -18,7 +18,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "foundation/ui/ui_screen.h"
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_sequence_trigger.h"
 #include "level/results/i_rewarded_video_limits.h"
 
 namespace engine::audio {
@@ -32,7 +32,7 @@ namespace foundation {
 class IEconomyTracking;
 class UIFrame;
 }  // namespace foundation
-namespace level {
+namespace game {
 class IProgressionManager;
 }
 namespace platform {
@@ -188,9 +188,9 @@ class SkipetsShopPopup : public foundation::UIScreen<SkipetsShopPopupProperties>
   level::IDailyRvLimitManager* m_DailyRvLimitManager = nullptr;
 };
 
-class SkipetIntroductionSequenceTrigger final : public home::IPreMainMenuSequenceTrigger {
+class SkipetIntroductionSequenceTrigger final : public game::IPreMainMenuSequenceTrigger {
  public:
-  SkipetIntroductionSequenceTrigger(foundation::UIFrame* frame, const level::IProgressionManager* progression,
+  SkipetIntroductionSequenceTrigger(foundation::UIFrame* frame, const game::IProgressionManager* progression,
                                     SkipetsManager& skipets);
   bool ShouldShowHomeScreen() const override { return true; }
   bool ShouldTriggerSequence() const override;
@@ -198,12 +198,12 @@ class SkipetIntroductionSequenceTrigger final : public home::IPreMainMenuSequenc
 
  private:
   engine::Handle<foundation::UIFrame> m_UIFrame;
-  const level::IProgressionManager* m_ProgressionManager;
+  const game::IProgressionManager* m_ProgressionManager;
   SkipetsManager& m_SkipetsManager;
   bool m_PopupClosed = false;
 };
 
-class SkipetPacksSequenceTrigger final : public home::IBreakablePreMainMenuSequenceTrigger {
+class SkipetPacksSequenceTrigger final : public game::IBreakablePreMainMenuSequenceTrigger {
  public:
   SkipetPacksSequenceTrigger(foundation::UIFrame* frame, SkipetsManager& skipets);
   bool ShouldBreakSequenceAfterComplete() const override { return m_MoreButtonClicked; }

@@ -12,8 +12,8 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_layer.h"
-#include "home/i_sequence_trigger.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/rewards/i_sequence_trigger.h"
+#include "game/screens/i_camera_manager.h"
 
 namespace collection {
 
@@ -56,7 +56,7 @@ std::string SpecialOfferItem::AmountText() const {
 void SpecialOfferScreen::Inject(engine::di::Container& c) {
   m_PurchaseManager = c.TryResolve<IPurchaseManager>();
   m_ArmoryManager = c.TryResolve<IArmoryManager>();
-  m_CameraManager = c.TryResolve<level::ICameraManager>();
+  m_CameraManager = c.TryResolve<game::ICameraManager>();
   m_Localization = c.TryResolve<foundation::ILocalization>();
 }
 
@@ -150,7 +150,7 @@ void SpecialOfferScreen::Hide() {
   }
 }
 
-SpecialOfferPresenter::SpecialOfferPresenter(foundation::UIFrame* frame, level::ICameraManager* cameras)
+SpecialOfferPresenter::SpecialOfferPresenter(foundation::UIFrame* frame, game::ICameraManager* cameras)
     : m_Frame(frame), m_CameraManager(cameras) {}
 
 void SpecialOfferPresenter::SetNavScreensVisibility(bool visible) {
@@ -159,7 +159,7 @@ void SpecialOfferPresenter::SetNavScreensVisibility(bool visible) {
   for (foundation::UILayer* layer : frame->GetAllLayers()) {
     if (!layer) continue;
     for (foundation::UIScreenBase* screen : layer->GetAllScreens()) {
-      if (auto* navigation = dynamic_cast<home::IMainMenuNavigation*>(screen)) {
+      if (auto* navigation = dynamic_cast<game::IMainMenuNavigation*>(screen)) {
         navigation->SetNavScreensVisibility(visible);
       }
     }

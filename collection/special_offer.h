@@ -23,9 +23,9 @@ class Text;
 namespace foundation {
 class UIFrame;
 }
-namespace level {
+namespace game {
 class ICameraManager;
-}
+}  // namespace game
 
 namespace collection {
 
@@ -78,7 +78,7 @@ class SpecialOfferScreen : public foundation::UIScreen<SpecialOfferScreenPropert
   engine::Handle<engine::ui::Button> m_CloseButton;
   IPurchaseManager* m_PurchaseManager = nullptr;
   const IArmoryManager* m_ArmoryManager = nullptr;
-  level::ICameraManager* m_CameraManager = nullptr;
+  game::ICameraManager* m_CameraManager = nullptr;
   foundation::ILocalization* m_Localization = nullptr;
   std::vector<engine::Handle<SpecialOfferItem>> m_Items;
   bool m_Hiding = false;
@@ -88,14 +88,14 @@ class SpecialOfferScreen : public foundation::UIScreen<SpecialOfferScreenPropert
 // screens hidden while it shows and shown again when it closes.
 class SpecialOfferPresenter {
  public:
-  SpecialOfferPresenter(foundation::UIFrame* frame, level::ICameraManager* cameras);
+  SpecialOfferPresenter(foundation::UIFrame* frame, game::ICameraManager* cameras);
   void ShowArmorySpecialOffer(std::shared_ptr<IShopProduct> product);
 
  private:
   void SetNavScreensVisibility(bool visible);
 
   engine::Handle<foundation::UIFrame> m_Frame;
-  level::ICameraManager* m_CameraManager;
+  game::ICameraManager* m_CameraManager;
 };
 
 // Sits on the holder of its button and shows or hides the button, so that it hears every

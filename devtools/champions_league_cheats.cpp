@@ -2,11 +2,11 @@
 
 #include "engine/debug/debug_console.h"
 #include "events/champions_league/i_champions_league_manager.h"
-#include "home/i_stars_manager.h"
+#include "game/economy/i_stars_manager.h"
 
 namespace devtools {
 
-ChampionsLeagueCheats::ChampionsLeagueCheats(home::ICHEATStarsManager& stars,
+ChampionsLeagueCheats::ChampionsLeagueCheats(game::ICHEATStarsManager& stars,
                                              events::IChampionsLeagueManager& league,
                                              ICheatsManager& cheats)
     : m_CHEATStarsManager(stars), m_ChampionsLeagueManager(league), m_Options(cheats, "ChampionsLeague") {

@@ -10,21 +10,21 @@
 namespace events {
 class IChampionsLeagueManager;
 }
-namespace home {
+namespace game {
 class ICHEATStarsManager;
-}
+}  // namespace game
 
 namespace devtools {
 
 class ChampionsLeagueCheats {
  public:
-  ChampionsLeagueCheats(home::ICHEATStarsManager& stars, events::IChampionsLeagueManager& league,
+  ChampionsLeagueCheats(game::ICHEATStarsManager& stars, events::IChampionsLeagueManager& league,
                         ICheatsManager& cheats);
   ChampionsLeagueCheats(const ChampionsLeagueCheats&) = delete;
   ChampionsLeagueCheats& operator=(const ChampionsLeagueCheats&) = delete;
 
  private:
-  home::ICHEATStarsManager& m_CHEATStarsManager;
+  game::ICHEATStarsManager& m_CHEATStarsManager;
   events::IChampionsLeagueManager& m_ChampionsLeagueManager;
   ScopedDebugOption m_Options;
 };

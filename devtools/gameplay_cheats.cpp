@@ -4,11 +4,11 @@
 
 #include "engine/debug/debug_console.h"
 #include "engine/log/log.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 
 namespace devtools {
 
-GameplayCheats::GameplayCheats(home::ICurrencyManager& currency, Hooks hooks,
+GameplayCheats::GameplayCheats(game::ICurrencyManager& currency, Hooks hooks,
                                ICheatsManager& cheats)
     : m_CurrencyManager(currency), m_Hooks(std::move(hooks)) {
   m_Options = std::make_shared<engine::debug::OptionContainer>("Gameplay");

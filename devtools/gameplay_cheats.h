@@ -13,9 +13,9 @@
 namespace engine::debug {
 class OptionContainer;
 }
-namespace home {
+namespace game {
 class ICurrencyManager;
-}
+}  // namespace game
 
 namespace devtools {
 
@@ -45,7 +45,7 @@ class GameplayCheats {
   static constexpr const char* kLanguageCodes[] = {"EN", "FR", "DE", "ES", "IT", "PT",
                                                    "RU", "JA", "KO", "ZH", "TR", "HE"};
 
-  GameplayCheats(home::ICurrencyManager& currency, Hooks hooks, ICheatsManager& cheats);
+  GameplayCheats(game::ICurrencyManager& currency, Hooks hooks, ICheatsManager& cheats);
 
   void AddCurrency();
   void ClearCurrency();
@@ -53,7 +53,7 @@ class GameplayCheats {
   void SetLanguage(int language);
 
  private:
-  home::ICurrencyManager& m_CurrencyManager;
+  game::ICurrencyManager& m_CurrencyManager;
   Hooks m_Hooks;
   // The language last chosen here (not necessarily the one in force: CurrentLanguage tells that).
   int m_Language = 0;

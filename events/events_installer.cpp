@@ -19,8 +19,8 @@
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_sequence_trigger.h"
-#include "home/i_stars_manager.h"
+#include "game/rewards/i_sequence_trigger.h"
+#include "game/economy/i_stars_manager.h"
 #include "online/i_nakama_server.h"
 
 namespace events {
@@ -41,7 +41,7 @@ class ChampionsLeagueUi final : public engine::di::IInitializable {
       m_Presenter = std::make_unique<ChampionsLeaguePopupPresenter>(*frame, m_Container.Resolve<engine::TaskScheduler>());
       manager.SetPresenter(m_Presenter.get());
     }
-    if (auto* sequences = m_Container.TryResolve<home::IMainMenuSequenceManager>()) {
+    if (auto* sequences = m_Container.TryResolve<game::IMainMenuSequenceManager>()) {
       m_Trigger = std::make_unique<ChampionsLeagueSequenceTrigger>(manager);
       sequences->AddPreMainMenuSequence(m_Trigger.get());
     }
@@ -74,7 +74,7 @@ void InstallChampionsLeague(Container& c) {
       .FromMethod([configurationId](Container& c) {
         return std::make_unique<ChampionsLeagueManager>(ChampionsLeagueManager::Dependencies{
             c.Resolve<ChampionsLeagueDefinitions>(), c.Resolve<IChampionsLeagueBackend>(),
-            c.Resolve<home::IStarsManager>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
+            c.Resolve<game::IStarsManager>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
             c.Resolve<engine::TaskScheduler>(), configurationId, {}});
       });
   // The screens join the frame's layer descriptions before the frame builds its layers.
@@ -109,7 +109,7 @@ void InstallDuel(Container& c) {
     };
     return std::make_unique<MobWarsManager>(enabled, c.Resolve<MobWarsData>(),
                                             c.Resolve<foundation::IDateTimeProvider>(), frame,
-                                            c.TryResolve<home::IMainMenuSequenceManager>(), mainMenu);
+                                            c.TryResolve<game::IMainMenuSequenceManager>(), mainMenu);
   });
 }
 

@@ -9,7 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "foundation/ui/int_pattern.h"
 #include "foundation/ui/targeted_particle_spawner.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 
 namespace home {
 

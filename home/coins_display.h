@@ -18,16 +18,17 @@ namespace foundation {
 class UIParticle;
 }
 
-namespace home {
-
+namespace game {
 class ICurrencyManager;
+}  // namespace game
 
+namespace home {
 class CoinsDisplay : public engine::Component {
  public:
   engine::Handle<engine::Transform> m_IconTransform;
   std::string m_Formatting = "${0}";
   engine::Handle<engine::ui::Text> m_AmountDisplay;
-  ICurrencyManager* m_CurrencyManager = nullptr;
+  game::ICurrencyManager* m_CurrencyManager = nullptr;
   int Amount = 0;
 
   void Inject(engine::di::Container& container) override;

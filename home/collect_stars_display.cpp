@@ -10,7 +10,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
 #include "foundation/ui/targeted_particle_spawner.h"
-#include "home/i_stars_manager.h"
+#include "game/economy/i_stars_manager.h"
 
 namespace home {
 

@@ -16,10 +16,11 @@ namespace engine::ui {
 class Text;
 }
 
-namespace home {
-
+namespace game {
 class IStarsManager;
+}  // namespace game
 
+namespace home {
 struct OnStarCollectedEvent {
   engine::Vector3 ScreenPosition;
   int Amount = 0;
@@ -39,7 +40,7 @@ class CollectStarsDisplay : public ParticlesRewardReceiver {
   engine::audio::SoundEvent m_StartSpawningStarsEvent;
   engine::audio::SoundEvent m_OnStarSpawnedEvent;
   engine::audio::SoundEvent m_OnStarArrivedToCounterEvent;
-  IStarsManager* m_StarsManager = nullptr;
+  game::IStarsManager* m_StarsManager = nullptr;
   engine::audio::AudioMiddleware* m_Audio = nullptr;
   engine::haptics::Haptics* m_Haptics = nullptr;
 

@@ -7,8 +7,8 @@
 #include "engine/di/container.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
+#include "game/screens/i_camera_manager.h"
 #include "home/i_diorama_progress.h"
-#include "level/cameras/i_camera_manager.h"
 
 namespace home {
 
@@ -23,7 +23,7 @@ void CollectedResources::Inject(engine::di::Container& container) {
   if (!m_DioramaResourceCollection) {
     m_DioramaResourceCollection = container.TryResolve<IDioramaResourceCollection>();
   }
-  if (!m_CameraManager) m_CameraManager = container.TryResolve<level::ICameraManager>();
+  if (!m_CameraManager) m_CameraManager = container.TryResolve<game::ICameraManager>();
   if (!m_Audio) m_Audio = container.TryResolve<engine::audio::AudioMiddleware>();
 }
 

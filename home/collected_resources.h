@@ -16,9 +16,9 @@ class Animator;
 namespace engine::ui {
 class Text;
 }
-namespace level {
+namespace game {
 class ICameraManager;
-}
+}  // namespace game
 
 namespace home {
 
@@ -56,7 +56,7 @@ class CollectedResources : public engine::Component {
   engine::Handle<foundation::TargetedParticleSpawner> m_ParticleSpawner;
   engine::audio::SoundEvent m_UpdatedSfxEvent;
   IDioramaResourceCollection* m_DioramaResourceCollection = nullptr;
-  level::ICameraManager* m_CameraManager = nullptr;
+  game::ICameraManager* m_CameraManager = nullptr;
   engine::audio::AudioMiddleware* m_Audio = nullptr;
 
   void Inject(engine::di::Container& container) override;

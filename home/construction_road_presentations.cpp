@@ -7,8 +7,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
-#include "events/champions_league/i_champions_league_manager.h"
-#include "events/piggy_race/i_piggy_race_event_manager.h"
 #include "foundation/ui/ui_frame.h"
 
 namespace home {
@@ -61,16 +59,17 @@ void AddConstructionRoadScreens(foundation::UIFrame& frame) {
 // ---- Road presentations ----
 
 ConstructionRoadPresentations::ConstructionRoadPresentations(
-    foundation::UIFrame* frame, events::IPiggyRaceEventManager* piggyRace,
-    std::optional<std::type_index> piggyRaceStatusPopup, events::IChampionsLeagueManager* league)
+    foundation::UIFrame* frame, std::function<bool()> piggyRaceTierProgressed,
+    std::optional<std::type_index> piggyRaceStatusPopup,
+    std::function<engine::Task<void>()> showLeagueProgress)
     : m_UiFrame(frame),
-      m_PiggyRaceManager(piggyRace),
+      m_PiggyRaceTierProgressed(std::move(piggyRaceTierProgressed)),
       m_PiggyRaceStatusPopup(piggyRaceStatusPopup),
-      m_ChampionsLeagueManager(league) {}
+      m_ShowLeagueProgress(std::move(showLeagueProgress)) {}
 
 bool ConstructionRoadPresentations::HasPlayerProgressedTier() const {
   // The switched-off race answers false here too.
-  return m_PiggyRaceManager && m_PiggyRaceManager->HasPlayerProgressedTier();
+  return m_PiggyRaceTierProgressed && m_PiggyRaceTierProgressed();
 }
 
 engine::Routine ConstructionRoadPresentations::ShowPiggyRaceStatus() {
@@ -91,8 +90,8 @@ engine::Routine ConstructionRoadPresentations::ShowPiggyRaceStatus() {
 }
 
 engine::Routine ConstructionRoadPresentations::TryShowLeagueProgress() {
-  if (!m_ChampionsLeagueManager) co_return;
-  engine::Task<void> shown = m_ChampionsLeagueManager->TryShowProgress();
+  if (!m_ShowLeagueProgress) co_return;
+  engine::Task<void> shown = m_ShowLeagueProgress();
   co_await shown;
 }
 

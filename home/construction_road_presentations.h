@@ -6,7 +6,9 @@
 // a popup that does not open) is skipped, logged when it should have shown, so the road never
 // stalls on it.
 //
-//   ConstructionRoadPresentations road(frame, piggyRace, typeid(PiggyRaceStatusPopup), league);
+//   ConstructionRoadPresentations road(frame, [&race] { return race.HasPlayerProgressedTier(); },
+//                                      typeid(PiggyRaceStatusPopup),
+//                                      [&league] { return league.TryShowProgress(); });
 //   co_await road.ShowContactPopup();   // ends when the popup has closed
 
 #include <functional>
@@ -15,16 +17,13 @@
 #include <string>
 #include <typeindex>
 
+#include "engine/routine/task.h"
 #include "foundation/ui/ui_screen.h"
 #include "home/diorama_world_controller.h"
 
 namespace engine::ui {
 class Button;
 }
-namespace events {
-class IChampionsLeagueManager;
-class IPiggyRaceEventManager;
-}  // namespace events
 namespace foundation {
 class UIFrame;
 }
@@ -61,10 +60,14 @@ class ContactPopup final : public foundation::UIScreen<ContactPopupProperties> {
 
 class ConstructionRoadPresentations final : public IConstructionRoadPresentations {
  public:
-  // Any of them may be missing; piggyRaceStatusPopup names the piggy race's status popup.
-  ConstructionRoadPresentations(foundation::UIFrame* frame, events::IPiggyRaceEventManager* piggyRace,
+  // Any of them may be missing. piggyRaceTierProgressed answers whether the piggy race's tier
+  // moved since it was last shown, piggyRaceStatusPopup names its status popup, and
+  // showLeagueProgress shows the league's progress, ending when it is over (the features are
+  // the program's to join: the base does not know them).
+  ConstructionRoadPresentations(foundation::UIFrame* frame,
+                                std::function<bool()> piggyRaceTierProgressed,
                                 std::optional<std::type_index> piggyRaceStatusPopup,
-                                events::IChampionsLeagueManager* league);
+                                std::function<engine::Task<void>()> showLeagueProgress);
 
   bool HasPlayerProgressedTier() const override;
   engine::Routine ShowPiggyRaceStatus() override;
@@ -73,9 +76,9 @@ class ConstructionRoadPresentations final : public IConstructionRoadPresentation
 
  private:
   foundation::UIFrame* m_UiFrame;
-  events::IPiggyRaceEventManager* m_PiggyRaceManager;
+  std::function<bool()> m_PiggyRaceTierProgressed;
   std::optional<std::type_index> m_PiggyRaceStatusPopup;
-  events::IChampionsLeagueManager* m_ChampionsLeagueManager;
+  std::function<engine::Task<void>()> m_ShowLeagueProgress;
 };
 
 // The contact popup as an entry of the frame's popup layer (before the frame initialises).

@@ -22,8 +22,8 @@
 #include "home/diorama_controller.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_nav_bar_screen.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/screens/i_nav_bar_screen.h"
+#include "game/screens/i_camera_manager.h"
 #include "level/i_true_pvp_manager.h"
 
 namespace home {
@@ -158,7 +158,7 @@ void DioramaBuildButton::OnDisable() {
 }
 
 void DioramaConstructionSequence::Inject(engine::di::Container& c) {
-  if (!m_DotEvents) m_DotEvents = c.TryResolve<IHomeDotEvents>();
+  if (!m_DotEvents) m_DotEvents = c.TryResolve<game::IHomeDotEvents>();
   if (!m_UiFrame) m_UiFrame = c.TryResolve<foundation::UIFrame>();
 }
 
@@ -301,9 +301,9 @@ void DioramaConstructionSequence::EmitParticleFromResourceDisplayToTarget(
 void DioramaAnimationSequenceController::Inject(engine::di::Container& c) {
   if (!m_DioramaManager) m_DioramaManager = c.TryResolve<IDioramaManager>();
   if (!m_DioramaProgress) m_DioramaProgress = c.TryResolve<IDioramaProgress>();
-  if (!m_CameraManager) m_CameraManager = c.TryResolve<level::ICameraManager>();
+  if (!m_CameraManager) m_CameraManager = c.TryResolve<game::ICameraManager>();
   if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
-  if (!m_DotEvents) m_DotEvents = c.TryResolve<IHomeDotEvents>();
+  if (!m_DotEvents) m_DotEvents = c.TryResolve<game::IHomeDotEvents>();
   if (!m_DioramaConstructionSequenceUI.Get()) {
     m_DioramaConstructionSequenceUI = c.TryResolve<DioramaConstructionSequence>();
   }
@@ -363,7 +363,7 @@ engine::Routine DioramaAnimationSequenceController::AllSegmentsSequence(int reso
                           m_Tuning.m_MaxFillSpeed, m_Tuning.m_ParticleTargetOffset);
   co_await InitUiSequence(resources);
 
-  const IDioramaProgressData* data = m_DioramaProgress->Data();
+  const game::IDioramaProgressData* data = m_DioramaProgress->Data();
   const DioramaConfiguration* configuration = m_DioramaProgress->CurrentDioramaConfiguration();
   int target = data ? data->DioramaSegmentIndex() : 0;
   const int segments = configuration ? configuration->SegmentsCount() : 0;

@@ -36,17 +36,22 @@ class UIFrame;
 namespace engine::ui {
 class Text;
 }
-namespace level {
+namespace game {
 class ICameraManager;
+}  // namespace game
+
+namespace level {
 class ITruePvpManager;
 }  // namespace level
 
-namespace home {
+namespace game {
+class IHomeDotEvents;
+}  // namespace game
 
+namespace home {
 class DioramaController;
 class IDioramaManager;
 class IDioramaProgress;
-class IHomeDotEvents;
 
 // Designer tuning of the run (asset "DioramaSpendingTuning"). Values a division needs are
 // checked when the asset loads: a resource range whose ends are not increasing, or spending
@@ -108,7 +113,7 @@ class DioramaConstructionSequence : public engine::Component {
   bool ShouldShowBuildButton = false;
   std::function<void()> OnHoldButtonUp;
   std::function<void()> OnHoldButtonDown;
-  IHomeDotEvents* m_DotEvents = nullptr;
+  game::IHomeDotEvents* m_DotEvents = nullptr;
   foundation::UIFrame* m_UiFrame = nullptr;
   // The drawn panel and its button (none without a UI frame).
   engine::Handle<engine::GameObject> m_PanelView;
@@ -175,10 +180,10 @@ class DioramaAnimationSequenceController : public engine::Component {
 
   IDioramaManager* m_DioramaManager = nullptr;
   const IDioramaProgress* m_DioramaProgress = nullptr;
-  level::ICameraManager* m_CameraManager = nullptr;
+  game::ICameraManager* m_CameraManager = nullptr;
   engine::Handle<DioramaConstructionSequence> m_DioramaConstructionSequenceUI;
   const level::ITruePvpManager* m_TruePvpManager = nullptr;
-  IHomeDotEvents* m_DotEvents = nullptr;
+  game::IHomeDotEvents* m_DotEvents = nullptr;
 
   void Inject(engine::di::Container& container) override;
   void Awake() override;

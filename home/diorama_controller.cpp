@@ -11,11 +11,11 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
+#include "game/screens/i_camera_manager.h"
 #include "home/building_progress_controller.h"
 #include "home/diorama_animation_sequence_controller.h"
 #include "home/diorama_pvp_flag.h"
 #include "home/i_diorama_progress.h"
-#include "level/cameras/i_camera_manager.h"
 #include "level/i_true_pvp_manager.h"
 
 namespace home {
@@ -26,7 +26,7 @@ namespace anim = engine::anim;
 // ---- DioramaVisualSegment -------------------------------------------------------------------
 
 void DioramaVisualSegment::Inject(engine::di::Container& c) {
-  if (!m_CameraManager) m_CameraManager = c.TryResolve<level::ICameraManager>();
+  if (!m_CameraManager) m_CameraManager = c.TryResolve<game::ICameraManager>();
   if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
   if (!m_Tweens) m_Tweens = c.TryResolve<anim::TweenManager>();
 }
@@ -413,7 +413,7 @@ void DioramaController::Awake() {
   for (DioramaPvpFlag* flag : GetGroundFlags()) flag->Hide();
 }
 
-void DioramaController::InitializeDiorama(const IDioramaProgressData& progressData,
+void DioramaController::InitializeDiorama(const game::IDioramaProgressData& progressData,
                                           const IDioramaProgress& progress) {
   InitializeAllSegments(progressData, progress, true);
 }
@@ -424,7 +424,7 @@ void DioramaController::ShowDioramaAsGameplayElement() {
   }
 }
 
-void DioramaController::InitializeAllSegments(const IDioramaProgressData& data,
+void DioramaController::InitializeAllSegments(const game::IDioramaProgressData& data,
                                               const IDioramaProgress& progress,
                                               bool shouldAnimate) {
   m_DioramaIndex = data.DioramaIndex();
@@ -441,7 +441,7 @@ void DioramaController::InitializeAllSegments(const IDioramaProgressData& data,
   }
 }
 
-void DioramaController::OnDioramaDamaged(const IDioramaProgressData& data,
+void DioramaController::OnDioramaDamaged(const game::IDioramaProgressData& data,
                                          const IDioramaProgress& progress) {
   InitializeAllSegments(data, progress, false);
 }

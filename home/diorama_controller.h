@@ -34,18 +34,23 @@ namespace anim {
 class TweenManager;
 }
 }  // namespace engine
-namespace level {
+namespace game {
 class ICameraManager;
+}  // namespace game
+
+namespace level {
 class ITruePvpManager;
 }  // namespace level
 
-namespace home {
+namespace game {
+class IDioramaProgressData;
+}  // namespace game
 
+namespace home {
 class BuildingProgressController;
 class DioramaAnimationSequenceController;
 class DioramaPvpFlag;
 class IDioramaProgress;
-class IDioramaProgressData;
 
 class DioramaVisualSegment : public engine::Component {
  public:
@@ -88,7 +93,7 @@ class DioramaVisualSegment : public engine::Component {
   int m_RemainingResources = 0;
 
   // Optional collaborators (none in tools: positions stay unconverted, effects happen at once).
-  level::ICameraManager* m_CameraManager = nullptr;
+  game::ICameraManager* m_CameraManager = nullptr;
   const level::ITruePvpManager* m_TruePvpManager = nullptr;
   engine::anim::TweenManager* m_Tweens = nullptr;
 
@@ -187,13 +192,13 @@ class DioramaController : public engine::Component {
   void Inject(engine::di::Container& container) override;
   void Awake() override;
 
-  virtual void InitializeDiorama(const IDioramaProgressData& progressData,
+  virtual void InitializeDiorama(const game::IDioramaProgressData& progressData,
                                  const IDioramaProgress& progress);
   virtual void ShowDioramaAsGameplayElement();
 
-  void InitializeAllSegments(const IDioramaProgressData& progressData,
+  void InitializeAllSegments(const game::IDioramaProgressData& progressData,
                              const IDioramaProgress& progress, bool shouldAnimate);
-  void OnDioramaDamaged(const IDioramaProgressData& progressData, const IDioramaProgress& progress);
+  void OnDioramaDamaged(const game::IDioramaProgressData& progressData, const IDioramaProgress& progress);
   // Segment calls below name a segment of the base; another index is logged and ignored.
   void InitializeSegment(int s, float factor, int remaining, bool isDamaged, bool shouldShowHud,
                          bool shouldAnimate);

@@ -6,15 +6,15 @@
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/save/data_manager.h"
 #include "foundation/tracking/i_economy_tracking.h"
+#include "foundation/tracking/i_tracking_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "home/diorama_manager.h"
 #include "home/diorama_progress.h"
 #include "home/diorama_progress_data.h"
 #include "home/diorama_progression_descriptor.h"
 #include "home/diorama_tracking.h"
-#include "home/i_currency_manager.h"
-#include "level/i_progression_manager.h"
 #include "online/i_pvp_update_manager.h"
-#include "platform/i_tracking_manager.h"
 
 namespace home {
 
@@ -80,17 +80,17 @@ void DioramaInstaller::InstallBindings(Container& c) {
         services.dataManager = c.TryResolve<foundation::DataManager>();
         return std::make_unique<DioramaManager>(
             c.Resolve<DioramaProgressData>(), c.Resolve<DioramaProgress>(),
-            c.Resolve<online::IPvpUpdateManager>(), c.Resolve<ICurrencyManager>(), services);
+            c.Resolve<online::IPvpUpdateManager>(), c.Resolve<game::ICurrencyManager>(), services);
       })
       .NonLazy();
 
   // 8. The tracking, when the level counter and the analytics are there.
-  if (c.HasBinding<level::IProgressionManager>() && c.HasBinding<platform::ITrackingManager>()) {
+  if (c.HasBinding<game::IProgressionManager>() && c.HasBinding<foundation::ITrackingManager>()) {
     c.Bind<DioramaTracking>()
         .FromMethod([](Container& c) {
           return std::make_unique<DioramaTracking>(
               c.Resolve<DioramaProgressData>(), c.Resolve<IDioramaProgress>(),
-              c.Resolve<level::IProgressionManager>(), c.Resolve<platform::ITrackingManager>());
+              c.Resolve<game::IProgressionManager>(), c.Resolve<foundation::ITrackingManager>());
         })
         .NonLazy();
   }

@@ -9,17 +9,17 @@
 #include "engine/scene/transform.h"
 #include "foundation/save/data_manager.h"
 #include "foundation/tracking/i_economy_tracking.h"
+#include "game/economy/economy_math.h"
+#include "game/economy/i_currency_manager.h"
 #include "home/diorama_progress.h"
 #include "home/diorama_progress_data.h"
-#include "home/economy_math.h"
-#include "home/i_currency_manager.h"
 #include "online/i_pvp_update_manager.h"
 
 namespace home {
 
 DioramaManager::DioramaManager(DioramaProgressData& data, DioramaProgress& progress,
                                const online::IPvpUpdateManager& pvpUpdateManager,
-                               ICurrencyManager& currencyManager, DioramaManagerServices services)
+                               game::ICurrencyManager& currencyManager, DioramaManagerServices services)
     : m_DioramaProgress(progress),
       m_Services(services),
       m_PvpUpdateManager(pvpUpdateManager),
@@ -33,7 +33,7 @@ DioramaManager::DioramaManager(DioramaProgressData& data, DioramaProgress& progr
   if (m_Services.bonusLevel) {
     IBonusLevelFlag* bonus = m_Services.bonusLevel;
     m_CompletedToken = m_DioramaProgress.OnDioramaCompleted.Add(
-        [bonus](const IDioramaProgressData*) { bonus->SetBonusLevelFlag(true); });
+        [bonus](const game::IDioramaProgressData*) { bonus->SetBonusLevelFlag(true); });
   }
   if (m_Services.dataManager) {
     m_ForgottenToken = m_Services.dataManager->OnLiveRecordsForgotten.Add(
@@ -47,7 +47,7 @@ DioramaManager::~DioramaManager() {
 }
 
 void DioramaManager::AddToBalance(std::int64_t amount) {
-  m_Data.SetResources(ClampBalance(static_cast<std::int64_t>(m_Data.Resources()) + amount));
+  m_Data.SetResources(game::ClampBalance(static_cast<std::int64_t>(m_Data.Resources()) + amount));
 }
 
 int DioramaManager::Resources() const {
@@ -84,8 +84,8 @@ int DioramaManager::GetRepairPriceForDiorama(int dioramaIndex) const {
   const float factor = m_PvpUpdateManager.DioramaRepairPriceIncrementFactor();
   const float base = static_cast<float>(m_PvpUpdateManager.DioramaRepairBasePrice());
   const float price = std::floor((factor * static_cast<float>(dioramaIndex) + 1.0f) * base);
-  if (!std::isfinite(price) || price >= static_cast<float>(kMaxBalance)) {
-    return static_cast<int>(kMaxBalance);
+  if (!std::isfinite(price) || price >= static_cast<float>(game::kMaxBalance)) {
+    return static_cast<int>(game::kMaxBalance);
   }
   return price <= 0.0f ? 0 : static_cast<int>(price);
 }
@@ -121,13 +121,13 @@ void DioramaManager::OnResourceCollected(const OnResourceCollectedEvent& e) {
 }
 
 void DioramaManager::CollectResources(int amount) {
-  m_CollectedResources = ClampBalance(static_cast<std::int64_t>(m_CollectedResources) + amount);
+  m_CollectedResources = game::ClampBalance(static_cast<std::int64_t>(m_CollectedResources) + amount);
 }
 
 void DioramaManager::ApplyMultiplierToCollectedResources(float multiplier) {
   const double value = std::floor(static_cast<double>(m_CollectedResources) * multiplier);
-  m_CollectedResources = std::isfinite(value) ? ClampBalance(static_cast<std::int64_t>(
-                                                    std::min(value, static_cast<double>(kMaxBalance))))
+  m_CollectedResources = std::isfinite(value) ? game::ClampBalance(static_cast<std::int64_t>(
+                                                    std::min(value, static_cast<double>(game::kMaxBalance))))
                                               : 0;
 }
 

@@ -23,11 +23,13 @@ namespace online {
 class IPvpUpdateManager;
 }
 
-namespace home {
+namespace game {
+class ICurrencyManager;
+}  // namespace game
 
+namespace home {
 class DioramaProgress;
 class DioramaProgressData;
-class ICurrencyManager;
 
 // The level loop's bonus-level flag: the level after a completed base is a bonus level.
 class IBonusLevelFlag {
@@ -51,7 +53,7 @@ class DioramaManager final : public IDioramaResourceCollection,
  public:
   DioramaManager(DioramaProgressData& data, DioramaProgress& progress,
                  const online::IPvpUpdateManager& pvpUpdateManager,
-                 ICurrencyManager& currencyManager, DioramaManagerServices services = {});
+                 game::ICurrencyManager& currencyManager, DioramaManagerServices services = {});
   ~DioramaManager() override;
   DioramaManager(const DioramaManager&) = delete;
   DioramaManager& operator=(const DioramaManager&) = delete;
@@ -87,7 +89,7 @@ class DioramaManager final : public IDioramaResourceCollection,
   DioramaProgress& m_DioramaProgress;
   DioramaManagerServices m_Services;
   const online::IPvpUpdateManager& m_PvpUpdateManager;
-  ICurrencyManager& m_CurrencyManager;
+  game::ICurrencyManager& m_CurrencyManager;
   DioramaProgressData& m_Data;
   int m_CollectedResources = 0;
   bool m_RecordsHandedOver = false;

@@ -82,8 +82,8 @@ void DioramaObstacle::Inject(engine::di::Container& c) {
   if (const auto* tuning = c.TryResolve<DioramaObstacleTuning>()) m_Tuning = *tuning;
 }
 
-DioramaProgressRivalData DioramaObstacle::CheckRivalData(const IDioramaProgressData& data) const {
-  DioramaProgressRivalData own;
+game::DioramaProgressRivalData DioramaObstacle::CheckRivalData(const game::IDioramaProgressData& data) const {
+  game::DioramaProgressRivalData own;
   own.SetDioramaIndex(data.DioramaIndex());
   own.SetDioramaSegmentIndex(data.DioramaSegmentIndex());
   own.SetDioramaSegmentSpentResources(data.DioramaSegmentSpentResources());
@@ -115,7 +115,7 @@ DioramaProgressRivalData DioramaObstacle::CheckRivalData(const IDioramaProgressD
   return own;
 }
 
-void DioramaObstacle::Init(const IDioramaProgressData& data, bool isShielded,
+void DioramaObstacle::Init(const game::IDioramaProgressData& data, bool isShielded,
                            DioramaController* diorama, std::function<void()> onShieldBroken) {
   m_DioramaProgressData = CheckRivalData(data);
   const DioramaConfiguration* configuration =

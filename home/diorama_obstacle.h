@@ -22,9 +22,9 @@
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/progress/i_diorama_progress_data.h"
 #include "home/i_diorama_obstacle.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_diorama_progress_data.h"
 
 namespace foundation {
 class AssetLoader;
@@ -71,16 +71,16 @@ class DioramaObstacle : public engine::Component, public battle::IObstacle, publ
 
   // A copy of rival data checked against the base configuration: an unknown base or a segment
   // or spend outside it is logged and brought into range (a base never shown wrongly).
-  DioramaProgressRivalData CheckRivalData(const IDioramaProgressData& dioramaProgressData) const;
+  game::DioramaProgressRivalData CheckRivalData(const game::IDioramaProgressData& dioramaProgressData) const;
   // Keeps the checked copy of the rival's data.
-  void Init(const IDioramaProgressData& dioramaProgressData, bool isShielded,
+  void Init(const game::IDioramaProgressData& dioramaProgressData, bool isShielded,
             DioramaController* diorama, std::function<void()> onShieldBrokenCallback);
   void TakeDamageFromGameController(std::int32_t damage) override;
   void ApplyDamage(int damage);
   void OnEndLevelSequenceStarted() override;
   bool IsShielded() const override { return m_IsShielded; }
 
-  const DioramaProgressRivalData& RivalData() const { return m_DioramaProgressData; }
+  const game::DioramaProgressRivalData& RivalData() const { return m_DioramaProgressData; }
   int StoredDamage() const { return m_StoredDamage; }
   int HitEffectsPlayed() const { return m_HitEffects; }
   bool IsInitialized() const { return m_Initialized; }
@@ -90,7 +90,7 @@ class DioramaObstacle : public engine::Component, public battle::IObstacle, publ
   void ApplyDamageToDiorama(int damage);
   int SegmentCost(int s) const;
 
-  DioramaProgressRivalData m_DioramaProgressData;
+  game::DioramaProgressRivalData m_DioramaProgressData;
   DioramaConfiguration m_DioramaConfiguration;
   engine::Handle<DioramaController> m_DioramaController;
   bool m_IsShielded = false;

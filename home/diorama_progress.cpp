@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
+#include "game/economy/economy_math.h"
 #include "home/diorama_progress_data.h"
-#include "home/economy_math.h"
 
 namespace home {
 
@@ -14,11 +14,11 @@ DioramaProgress::DioramaProgress(DioramaProgressData& data,
   MigrateDataIfNeeded();
 }
 
-void DioramaProgress::Raise(engine::Event<void(const IDioramaProgressData*)>& callback) {
+void DioramaProgress::Raise(engine::Event<void(const game::IDioramaProgressData*)>& callback) {
   if (!callback.Empty()) callback.Invoke(&m_Data);
 }
 
-const IDioramaProgressData* DioramaProgress::Data() const {
+const game::IDioramaProgressData* DioramaProgress::Data() const {
   return &m_Data;
 }
 
@@ -39,7 +39,7 @@ int DioramaProgress::SpentResourcesInCurrentDiorama() const {
   std::int64_t spent = m_Data.DioramaSegmentSpentResources();
   const int current = std::min(m_Data.DioramaSegmentIndex(), base.SegmentsCount());
   for (int s = 0; s < current; ++s) spent += base.GetSegmentResources(s);
-  return ClampBalance(spent);
+  return game::ClampBalance(spent);
 }
 
 int DioramaProgress::RemainingResourcesToCompleteCurrentSegment() const {
@@ -53,16 +53,16 @@ int DioramaProgress::RemainingResourcesToFinishDiorama() const {
   for (int s = std::max(0, m_Data.DioramaSegmentIndex() + 1); s < base.SegmentsCount(); ++s) {
     remaining += base.GetSegmentResources(s);
   }
-  return ClampBalance(remaining);
+  return game::ClampBalance(remaining);
 }
 
 int DioramaProgress::GetRemainingResourcesToCompleteSegment(
-    int dioramaIndex, int segmentIndex, const IDioramaProgressData& data) const {
+    int dioramaIndex, int segmentIndex, const game::IDioramaProgressData& data) const {
   if (dioramaIndex < data.DioramaIndex()) return 0;
   const int cost = m_Configuration.GetDioramaConfiguration(dioramaIndex)
                        .GetSegmentResources(segmentIndex);
   if (dioramaIndex == data.DioramaIndex() && segmentIndex == data.DioramaSegmentIndex()) {
-    return ClampBalance(static_cast<std::int64_t>(cost) - data.DioramaSegmentSpentResources());
+    return game::ClampBalance(static_cast<std::int64_t>(cost) - data.DioramaSegmentSpentResources());
   }
   return cost;
 }
@@ -73,7 +73,7 @@ int DioramaProgress::GetRemainingResourcesToCompleteSegment(int dioramaIndex,
 }
 
 float DioramaProgress::GetDioramaProgressFactorForSegment(int dioramaIndex, int segmentIndex,
-                                                          const IDioramaProgressData& data) const {
+                                                          const game::IDioramaProgressData& data) const {
   if (dioramaIndex < data.DioramaIndex()) return 1.0f;
   if (dioramaIndex > data.DioramaIndex()) return 0.0f;
   if (segmentIndex < data.DioramaSegmentIndex()) return 1.0f;
@@ -109,11 +109,11 @@ int DioramaProgress::TotalSegmentIndex() const {
   for (int d = 0; d < m_Data.DioramaIndex(); ++d) {
     total += m_Configuration.GetDioramaConfiguration(d).SegmentsCount();
   }
-  return ClampBalance(total);
+  return game::ClampBalance(total);
 }
 
 bool DioramaProgress::IsSegmentDamaged(int dioramaIndex, int segmentIndex,
-                                       const IDioramaProgressData& data) const {
+                                       const game::IDioramaProgressData& data) const {
   return data.IsDamaged() && dioramaIndex == data.DioramaIndex() &&
          segmentIndex == data.DioramaSegmentIndex();
 }
@@ -122,7 +122,7 @@ bool DioramaProgress::IsLastDiorama() const {
   return m_Data.DioramaIndex() >= m_Configuration.DioramaCount();
 }
 
-bool DioramaProgress::IsValidRivalData(const IDioramaProgressData& data, const char* origin) const {
+bool DioramaProgress::IsValidRivalData(const game::IDioramaProgressData& data, const char* origin) const {
   const int index = data.DioramaIndex();
   const int segment = data.DioramaSegmentIndex();
   const int spent = data.DioramaSegmentSpentResources();
@@ -175,8 +175,8 @@ void DioramaProgress::IncrementProgress(int resourceAmount) {
       m_Data.SetDioramaSegmentIndex(0);
       m_Data.SetDioramaIndex(m_Data.DioramaIndex() + 1);
       m_Data.SetDioramaType(m_Data.DioramaIndex() < m_Configuration.DioramaCount()
-                                ? kDioramaTypeNormal
-                                : kDioramaTypeComingSoon);
+                                ? game::kDioramaTypeNormal
+                                : game::kDioramaTypeComingSoon);
       Raise(OnDioramaInitialized);
     }
     // 5. The next segment starts empty.

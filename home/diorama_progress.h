@@ -17,7 +17,7 @@ class DioramaProgress final : public IDioramaProgress {
   // Migrates the record to the configuration.
   DioramaProgress(DioramaProgressData& data, const DioramaProgressionConfiguration& configuration);
 
-  const IDioramaProgressData* Data() const override;
+  const game::IDioramaProgressData* Data() const override;
   std::string DioramaTrackingType() const override;
   const DioramaConfiguration* CurrentDioramaConfiguration() const override;
   const DioramaConfiguration* GetDioramaConfiguration(int dioramaIndex) const override;
@@ -25,23 +25,23 @@ class DioramaProgress final : public IDioramaProgress {
   int RemainingResourcesToFinishDiorama() const override;
   int RemainingResourcesToCompleteCurrentSegment() const override;
   int GetRemainingResourcesToCompleteSegment(int dioramaIndex, int segmentIndex,
-                                             const IDioramaProgressData& data) const override;
+                                             const game::IDioramaProgressData& data) const override;
   int GetRemainingResourcesToCompleteSegment(int dioramaIndex, int segmentIndex) const;
   float CurrentDioramaProgressFactor() const override;
   float GetCurrentDioramaProgressFactorForSegment(int segmentIndex) const override;
   float GetDioramaProgressFactorForSegment(int dioramaIndex, int segmentIndex,
-                                           const IDioramaProgressData& data) const override;
+                                           const game::IDioramaProgressData& data) const override;
   bool DoDioramaExists(int dioramaIndex) const override;
   int DioramasCount() const override;
   int TotalSegmentIndex() const override;
   bool IsSegmentDamaged(int dioramaIndex, int segmentIndex,
-                        const IDioramaProgressData& data) const override;
+                        const game::IDioramaProgressData& data) const override;
   bool IsLastDiorama() const;
 
   // Another player's progress as received (a server reply, a stored rival): a base index of 0
   // or more, a segment of that base and a spend within the segment's cost. False (logged with
   // `origin`) otherwise; callers then ignore the data.
-  bool IsValidRivalData(const IDioramaProgressData& data, const char* origin) const;
+  bool IsValidRivalData(const game::IDioramaProgressData& data, const char* origin) const;
 
   // Changes (the base manager's).
   void IncrementProgress(int resourceAmount);
@@ -51,7 +51,7 @@ class DioramaProgress final : public IDioramaProgress {
 
  private:
   void MigrateDataIfNeeded();
-  void Raise(engine::Event<void(const IDioramaProgressData*)>& callback);
+  void Raise(engine::Event<void(const game::IDioramaProgressData*)>& callback);
 
   DioramaProgressData& m_Data;
   const DioramaProgressionConfiguration& m_Configuration;

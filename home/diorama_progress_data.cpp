@@ -84,7 +84,7 @@ void DioramaProgressData::InitFromDefaults() {
   m_SegmentSpentResources = 0;
   m_LastDioramaLevel = 0;
   m_LastSegmentLevel = 0;
-  m_DioramaType = kDioramaTypeNormal;
+  m_DioramaType = game::kDioramaTypeNormal;
 }
 
 nlohmann::ordered_json DioramaProgressData::ToJson() const {

@@ -13,14 +13,14 @@
 
 #include "engine/prefs/player_prefs.h"
 #include "foundation/save/base_data.h"
-#include "home/i_diorama_progress_data.h"
+#include "game/progress/i_diorama_progress_data.h"
 
 namespace home {
 
 class IErrorTracker;
 
 class DioramaProgressData final : public foundation::Record<DioramaProgressData>,
-                                  public IDioramaProgressData {
+                                  public game::IDioramaProgressData {
  public:
   static constexpr const char* kTypeName = "DioramaProgressData";
   static constexpr const char* kFullTypeName = "Diorama.DioramaProgressData";
@@ -74,7 +74,7 @@ class DioramaProgressData final : public foundation::Record<DioramaProgressData>
   int m_LastDioramaLevel = 0;
   int m_LastSegmentLevel = 0;
   bool m_IsDamaged = false;
-  std::string m_DioramaType = kDioramaTypeNormal;
+  std::string m_DioramaType = game::kDioramaTypeNormal;
 };
 
 }  // namespace home

@@ -1,10 +1,10 @@
 #include "home/diorama_tracking.h"
 
 #include "engine/log/log.h"
+#include "foundation/tracking/i_tracking_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "home/diorama_progress_data.h"
 #include "home/i_diorama_progress.h"
-#include "level/i_progression_manager.h"
-#include "platform/i_tracking_manager.h"
 
 namespace home {
 
@@ -18,12 +18,12 @@ void ErrorTracker::TrackError(const std::string& eventName, const std::string& m
 
 void DioramaTracking::Initialize() {
   if (m_DioramaToken == 0) {
-    m_DioramaToken = m_Progress.OnDioramaCompleted.Add([this](const IDioramaProgressData* d) {
+    m_DioramaToken = m_Progress.OnDioramaCompleted.Add([this](const game::IDioramaProgressData* d) {
       if (d) OnDioramaCompleted(*d);
     });
   }
   if (m_SegmentToken == 0) {
-    m_SegmentToken = m_Progress.OnSegmentCompleted.Add([this](const IDioramaProgressData* d) {
+    m_SegmentToken = m_Progress.OnSegmentCompleted.Add([this](const game::IDioramaProgressData* d) {
       if (d) OnSegmentCompleted(*d);
     });
   }
@@ -37,7 +37,7 @@ void DioramaTracking::Dispose() {
 }
 
 // Numbers travel as invariant decimal text: the tracking port carries text values.
-void DioramaTracking::OnDioramaCompleted(const IDioramaProgressData& data) {
+void DioramaTracking::OnDioramaCompleted(const game::IDioramaProgressData& data) {
   const int level = m_ProgressionManager.Level();
   m_TrackingManager.TrackCustomEvent(
       "diorama_completed",
@@ -49,7 +49,7 @@ void DioramaTracking::OnDioramaCompleted(const IDioramaProgressData& data) {
   m_Data.SetLastDioramaCompletedLevel(level);
 }
 
-void DioramaTracking::OnSegmentCompleted(const IDioramaProgressData& data) {
+void DioramaTracking::OnSegmentCompleted(const game::IDioramaProgressData& data) {
   const int level = m_ProgressionManager.Level();
   m_TrackingManager.TrackCustomEvent(
       "diorama_segment_completed",
@@ -65,7 +65,7 @@ void DioramaTracking::OnSegmentCompleted(const IDioramaProgressData& data) {
 void DioramaTracking::OnDioramaDetail(int dioramaIndex, bool comingSoon) {
   m_TrackingManager.TrackCustomEvent(
       "diorama_viewed", {{"diorama_index", std::to_string(dioramaIndex)},
-                         {"diorama_type", comingSoon ? kDioramaTypeComingSoon : kDioramaTypeNormal}});
+                         {"diorama_type", comingSoon ? game::kDioramaTypeComingSoon : game::kDioramaTypeNormal}});
 }
 
 }  // namespace home

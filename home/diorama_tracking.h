@@ -8,18 +8,21 @@
 #include "engine/di/container.h"
 #include "engine/event.h"
 
-namespace level {
+namespace game {
 class IProgressionManager;
-}
-namespace platform {
+}  // namespace game
+
+namespace foundation {
 class ITrackingManager;
-}
+}  // namespace foundation
+
+namespace game {
+class IDioramaProgressData;
+}  // namespace game
 
 namespace home {
-
 class DioramaProgressData;
 class IDioramaProgress;
-class IDioramaProgressData;
 
 class IErrorTracker {
  public:
@@ -32,20 +35,20 @@ class IErrorTracker {
 // the log, so that a developer sees it too).
 class ErrorTracker final : public IErrorTracker {
  public:
-  explicit ErrorTracker(platform::ITrackingManager* trackingManager)
+  explicit ErrorTracker(foundation::ITrackingManager* trackingManager)
       : m_TrackingManager(trackingManager) {}
   void TrackError(const std::string& eventName, const std::string& message,
                   const std::string& stackTrace) override;
 
  private:
-  platform::ITrackingManager* m_TrackingManager;
+  foundation::ITrackingManager* m_TrackingManager;
 };
 
 class DioramaTracking final : public engine::di::IInitializable, public engine::di::IDisposable {
  public:
   DioramaTracking(DioramaProgressData& data, IDioramaProgress& progress,
-                  const level::IProgressionManager& progressionManager,
-                  platform::ITrackingManager& trackingManager)
+                  const game::IProgressionManager& progressionManager,
+                  foundation::ITrackingManager& trackingManager)
       : m_TrackingManager(trackingManager),
         m_Progress(progress),
         m_ProgressionManager(progressionManager),
@@ -58,12 +61,12 @@ class DioramaTracking final : public engine::di::IInitializable, public engine::
   void OnDioramaDetail(int dioramaIndex, bool comingSoon);
 
  private:
-  void OnDioramaCompleted(const IDioramaProgressData& data);
-  void OnSegmentCompleted(const IDioramaProgressData& data);
+  void OnDioramaCompleted(const game::IDioramaProgressData& data);
+  void OnSegmentCompleted(const game::IDioramaProgressData& data);
 
-  platform::ITrackingManager& m_TrackingManager;
+  foundation::ITrackingManager& m_TrackingManager;
   IDioramaProgress& m_Progress;
-  const level::IProgressionManager& m_ProgressionManager;
+  const game::IProgressionManager& m_ProgressionManager;
   DioramaProgressData& m_Data;
   engine::EventToken m_DioramaToken = 0;
   engine::EventToken m_SegmentToken = 0;

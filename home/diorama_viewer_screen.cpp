@@ -65,7 +65,7 @@ void DioramaViewerScreen::Inject(engine::di::Container& c) {
 }
 
 int DioramaViewerScreen::CurrentIndex() const {
-  const IDioramaProgressData* data = m_DioramaProgress ? m_DioramaProgress->Data() : nullptr;
+  const game::IDioramaProgressData* data = m_DioramaProgress ? m_DioramaProgress->Data() : nullptr;
   return data ? data->DioramaIndex() : 0;
 }
 
@@ -276,7 +276,7 @@ void DioramaTitleInfo::RefreshDioramaName(int i) {
 void DioramaTitleInfo::Update() {
   if (m_Written) return;
   m_Written = true;
-  const IDioramaProgressData* data = m_DioramaProgress ? m_DioramaProgress->Data() : nullptr;
+  const game::IDioramaProgressData* data = m_DioramaProgress ? m_DioramaProgress->Data() : nullptr;
   RefreshDioramaName(data ? data->DioramaIndex() : 0);
 }
 

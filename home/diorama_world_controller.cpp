@@ -15,6 +15,7 @@
 #include "foundation/config/asset_loader.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
+#include "game/economy/stars_manager.h"
 #include "home/building_progress_controller.h"
 #include "home/diorama_animation_sequence_controller.h"
 #include "home/diorama_camera_controller.h"
@@ -25,7 +26,6 @@
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
 #include "home/number_diorama_controller.h"
-#include "home/stars_manager.h"
 #include "level/i_true_pvp_manager.h"
 
 namespace home {
@@ -179,7 +179,7 @@ DioramaInstantiator::DioramaInstantiator(engine::di::Container& instantiator,
       m_ComingSoonPool(std::move(comingSoonPool)) {}
 
 DioramaController& DioramaInstantiator::InstantiateAndInitializeDiorama(
-    const IDioramaProgressData& data, engine::Transform& parent) {
+    const game::IDioramaProgressData& data, engine::Transform& parent) {
   const int i = data.DioramaIndex();
   const bool exists = m_DioramaProgress.DoDioramaExists(i);
   const DioramaData& baseData = exists ? m_ProgressionDescriptor.GetDioramaData(i)
@@ -370,7 +370,7 @@ void DioramaWorldController::Inject(engine::di::Container& c) {
   if (!m_DioramaProgress) m_DioramaProgress = c.TryResolve<IDioramaProgress>();
   if (!m_DioramaInstantiator) m_DioramaInstantiator = c.TryResolve<DioramaInstantiator>();
   if (!m_DioramaStarsEventListener) {
-    m_DioramaStarsEventListener = c.TryResolve<DioramaStarsEventListener>();
+    m_DioramaStarsEventListener = c.TryResolve<game::DioramaStarsEventListener>();
   }
   if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
   if (!m_RoadPresentations) m_RoadPresentations = c.TryResolve<IConstructionRoadPresentations>();
@@ -387,29 +387,29 @@ void DioramaWorldController::Awake() {
   }
   // The progress rules outlive the world: each subscription is removed when it goes.
   IDioramaProgress& progress = const_cast<IDioramaProgress&>(*m_DioramaProgress);
-  auto subscribe = [this](engine::Event<void(const IDioramaProgressData*)>& event,
-                          std::function<void(const IDioramaProgressData*)> handler) {
+  auto subscribe = [this](engine::Event<void(const game::IDioramaProgressData*)>& event,
+                          std::function<void(const game::IDioramaProgressData*)> handler) {
     const engine::EventToken token = event.Add(std::move(handler));
     m_Unsubscribe.push_back([&event, token] { event.Remove(token); });
   };
-  subscribe(progress.OnSegmentProgressed, [this](const IDioramaProgressData* data) {
+  subscribe(progress.OnSegmentProgressed, [this](const game::IDioramaProgressData* data) {
     if (!data) return;
     const int s = data->DioramaSegmentIndex();
     CurrentDiorama().RefreshSegment(s, m_DioramaProgress->GetCurrentDioramaProgressFactorForSegment(s),
                                     m_DioramaProgress->RemainingResourcesToCompleteCurrentSegment());
   });
-  subscribe(progress.OnSegmentCompleted, [this](const IDioramaProgressData* data) {
+  subscribe(progress.OnSegmentCompleted, [this](const game::IDioramaProgressData* data) {
     if (!data || !m_DioramaStarsEventListener) return;
     m_DioramaStarsEventListener->OnSegmentCompleted(
         CurrentDiorama().GetSegmentWorldPosition(data->DioramaSegmentIndex()));
   });
-  subscribe(progress.OnDioramaDamaged, [this](const IDioramaProgressData* data) {
+  subscribe(progress.OnDioramaDamaged, [this](const game::IDioramaProgressData* data) {
     if (data) CurrentDiorama().OnDioramaDamaged(*data, *m_DioramaProgress);
   });
-  subscribe(progress.OnDioramaRepaired, [this](const IDioramaProgressData*) {
+  subscribe(progress.OnDioramaRepaired, [this](const game::IDioramaProgressData*) {
     if (IsPvpOn()) StartCoroutine(TriggerRepairSequence());
   });
-  subscribe(progress.OnDioramaCompleted, [this](const IDioramaProgressData* data) {
+  subscribe(progress.OnDioramaCompleted, [this](const game::IDioramaProgressData* data) {
     if (data && IsPvpOn() && FindDiorama(data->DioramaIndex())) ClearPvpFlags(data->DioramaIndex());
   });
   InitializeDioramaIfNeeded(CurrentDioramaIndex());
@@ -424,7 +424,7 @@ void DioramaWorldController::OnDestroy() {
 }
 
 int DioramaWorldController::CurrentDioramaIndex() const {
-  const IDioramaProgressData* data = m_DioramaProgress ? m_DioramaProgress->Data() : nullptr;
+  const game::IDioramaProgressData* data = m_DioramaProgress ? m_DioramaProgress->Data() : nullptr;
   return data ? data->DioramaIndex() : 0;
 }
 
@@ -440,13 +440,13 @@ DioramaController& DioramaWorldController::CurrentDiorama() {
   return InitializeDioramaIfNeeded(CurrentDioramaIndex());
 }
 
-DioramaProgressRivalData DioramaWorldController::GetDioramaProgressDataForDiorama(
+game::DioramaProgressRivalData DioramaWorldController::GetDioramaProgressDataForDiorama(
     int dioramaIndex) const {
-  DioramaProgressRivalData record;
+  game::DioramaProgressRivalData record;
   record.SetDioramaIndex(dioramaIndex);
   const bool exists = m_DioramaProgress && m_DioramaProgress->DoDioramaExists(dioramaIndex);
-  record.SetDioramaType(exists ? kDioramaTypeNormal : kDioramaTypeComingSoon);
-  const IDioramaProgressData* own = m_DioramaProgress ? m_DioramaProgress->Data() : nullptr;
+  record.SetDioramaType(exists ? game::kDioramaTypeNormal : game::kDioramaTypeComingSoon);
+  const game::IDioramaProgressData* own = m_DioramaProgress ? m_DioramaProgress->Data() : nullptr;
   if (own && dioramaIndex == own->DioramaIndex()) {
     record.SetResources(own->Resources());
     record.SetDioramaSegmentIndex(own->DioramaSegmentIndex());
@@ -472,7 +472,7 @@ DioramaController& DioramaWorldController::InitializeDioramaIfNeeded(int diorama
     return *existing;
   }
   if (m_OriginDioramaId == -1) m_OriginDioramaId = dioramaIndex;
-  const DioramaProgressRivalData record = GetDioramaProgressDataForDiorama(dioramaIndex);
+  const game::DioramaProgressRivalData record = GetDioramaProgressDataForDiorama(dioramaIndex);
   DioramaController& base =
       m_DioramaInstantiator->InstantiateAndInitializeDiorama(record, *m_DioramasRoot.Get());
   engine::Transform& t = base.GetTransform();
@@ -555,7 +555,7 @@ engine::Routine DioramaWorldController::TriggerMainMenuSequenceCoroutine() {
   const int remaining = m_DioramaProgress->RemainingResourcesToFinishDiorama();
   const int toSpend = std::min(resources, remaining);
   const int index = CurrentDioramaIndex();
-  const IDioramaProgressData* data = m_DioramaProgress->Data();
+  const game::IDioramaProgressData* data = m_DioramaProgress->Data();
   engine::log::Info("Base: construction run of {} resources on base {} from segment {} ({} to "
                     "finish the base)",
                     resources, index, data ? data->DioramaSegmentIndex() : 0, remaining);
@@ -600,7 +600,7 @@ engine::Routine DioramaWorldController::TriggerMainMenuSequenceCoroutine() {
 }
 
 engine::Routine DioramaWorldController::TriggerRepairSequence() {
-  const IDioramaProgressData* data = m_DioramaProgress ? m_DioramaProgress->Data() : nullptr;
+  const game::IDioramaProgressData* data = m_DioramaProgress ? m_DioramaProgress->Data() : nullptr;
   const int s = data ? data->DioramaSegmentIndex() : 0;
   co_await CurrentDiorama().Repair(s);
 }

@@ -27,9 +27,9 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/progress/i_diorama_progress_data.h"
+#include "game/rewards/i_sequence_trigger.h"
 #include "home/diorama_progression_descriptor.h"
-#include "home/i_diorama_progress_data.h"
-#include "home/i_sequence_trigger.h"
 #include "online/i_attack_flags_source.h"
 
 namespace engine {
@@ -48,17 +48,19 @@ namespace level {
 class ITruePvpManager;
 }
 
-namespace home {
+namespace game {
+class DioramaStarsEventListener;
+class IDioramaProgressData;
+}  // namespace game
 
+namespace home {
 class DioramaCameraController;
 class DioramaConstructionSequence;
 class DioramaController;
 class DioramaPvpAnimationController;
 class DioramaPvpFlag;
-class DioramaStarsEventListener;
 class IDioramaManager;
 class IDioramaProgress;
-class IDioramaProgressData;
 
 inline constexpr int kDioramaLayer = 9;
 
@@ -82,7 +84,7 @@ class DioramaInstantiator {
                       ComingSoonMaterialPool comingSoonPool = {});
 
   // A base at progressData's index, under `parent`, injected and initialised.
-  DioramaController& InstantiateAndInitializeDiorama(const IDioramaProgressData& progressData,
+  DioramaController& InstantiateAndInitializeDiorama(const game::IDioramaProgressData& progressData,
                                                      engine::Transform& parent);
   const DioramaProgressionDescriptor& Descriptor() const { return m_ProgressionDescriptor; }
 
@@ -170,7 +172,7 @@ class DioramaWorldController : public engine::Component {
   IDioramaManager* m_DioramaManager = nullptr;
   const IDioramaProgress* m_DioramaProgress = nullptr;
   DioramaInstantiator* m_DioramaInstantiator = nullptr;
-  DioramaStarsEventListener* m_DioramaStarsEventListener = nullptr;
+  game::DioramaStarsEventListener* m_DioramaStarsEventListener = nullptr;
   const level::ITruePvpManager* m_TruePvpManager = nullptr;
   IConstructionRoadPresentations* m_RoadPresentations = nullptr;
 
@@ -191,7 +193,7 @@ class DioramaWorldController : public engine::Component {
   engine::Vector3 GetDioramaWorldCameraPosition(int dioramaIndex) const;
   // A copy of the player's record for the current index; a display record otherwise (empty for
   // a later base, fully built for an earlier one).
-  DioramaProgressRivalData GetDioramaProgressDataForDiorama(int dioramaIndex) const;
+  game::DioramaProgressRivalData GetDioramaProgressDataForDiorama(int dioramaIndex) const;
   void InitializePvpFlags(int dioramaIndex);
   void ClearPvpFlags(int dioramaIndex);
   // The flag presentations, on the current base.
@@ -227,7 +229,7 @@ class DioramaWorldController : public engine::Component {
 
 // The pre-menu presentation that spends the building resources on the base: due with a balance
 // above 0 when the base may take it (not damaged, or server PvP on, whose run repairs it).
-class BuildDioramaSequenceTrigger final : public IPreMainMenuSequenceTrigger {
+class BuildDioramaSequenceTrigger final : public game::IPreMainMenuSequenceTrigger {
  public:
   BuildDioramaSequenceTrigger(IDioramaManager& dioramaManager,
                               DioramaWorldController& dioramaWorldController,

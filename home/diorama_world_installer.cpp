@@ -6,6 +6,7 @@
 #include "engine/scene/transform.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/ui/ui_frame.h"
+#include "game/rewards/i_sequence_trigger.h"
 #include "home/diorama_animation_sequence_controller.h"
 #include "home/diorama_camera_controller.h"
 #include "home/diorama_controller.h"
@@ -14,7 +15,6 @@
 #include "home/diorama_world_controller.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_sequence_trigger.h"
 #include "home/main_menu_screen.h"
 #include "level/i_true_pvp_manager.h"
 
@@ -50,11 +50,11 @@ void DioramaWorldPresentations::Awake() {
   const auto* pvp = m_Container->TryResolve<level::ITruePvpManager>();
   m_BuildTrigger = std::make_unique<BuildDioramaSequenceTrigger>(*world->m_DioramaManager, *world, pvp);
   m_RepairSequence = std::make_unique<RepairDioramaSequence>(*world);
-  if (auto* sequences = m_Container->TryResolve<IMainMenuSequenceManager>()) {
+  if (auto* sequences = m_Container->TryResolve<game::IMainMenuSequenceManager>()) {
     sequences->AddPreMainMenuSequence(m_BuildTrigger.get());
   }
   if (auto* progress = m_Container->TryResolve<IDioramaProgress>()) {
-    m_RepairedToken = progress->OnDioramaRepaired.Add([this, pvp](const IDioramaProgressData*) {
+    m_RepairedToken = progress->OnDioramaRepaired.Add([this, pvp](const game::IDioramaProgressData*) {
       // With server PvP on the world plays the repair itself and the next run spends.
       if (pvp && pvp->IsFeatureEnabled()) return;
       if (!m_RepairRoad.IsRunning()) m_RepairRoad = StartCoroutine(RepairRoad());

@@ -144,7 +144,7 @@ std::string HomeScreen::NavBarScreenName() const { return GetGameObject().Name()
 void HomeScreen::SetDependencies(std::function<void()> onPlayButtonPressed) {
   m_OnPlayButtonPressed = onPlayButtonPressed;
   std::function<void()> play = std::move(onPlayButtonPressed);
-  if (IHomeDeckStrip* strip = m_DeckStrip) {
+  if (game::IHomeDeckStrip* strip = m_DeckStrip) {
     strip->SetDependencies(std::move(play));
     play = [strip] { strip->OnPlayButtonPressed(); };
   }

@@ -11,7 +11,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "home/i_nav_bar_screen.h"
+#include "game/screens/i_nav_bar_screen.h"
 
 namespace engine {
 class GameObject;
@@ -84,7 +84,7 @@ class PlayButtonSelector : public engine::Component {
   engine::Handle<engine::GameObject> m_BonusLevelPlayButton;
   // Whether a bonus level is pending (the bonus-level look); none: always the normal look.
   std::function<bool()> m_BonusLevelFlag;
-  IHomeDotEvents* m_DotEvents = nullptr;
+  game::IHomeDotEvents* m_DotEvents = nullptr;
   bool IsButtonEnabled() const { return m_IsButtonEnabled; }
   // The look shown now, when the selector is on screen.
   engine::ui::Button* ActivePlayButton() const;
@@ -107,7 +107,7 @@ class BattleTypeWidget : public engine::Component {
   const level::ITruePvpManager* m_TruePvpManager = nullptr;
 };
 
-class HomeScreen : public engine::Component, public INavBarScreen {
+class HomeScreen : public engine::Component, public game::INavBarScreen {
  public:
   void Awake() override;
   void OnEnable() override;
@@ -128,7 +128,7 @@ class HomeScreen : public engine::Component, public INavBarScreen {
   PlayerShieldUI* GetPlayerShieldUI() const { return m_PlayerShield.Get(); }
   std::function<void()> m_OnOpenDioramaViewer;
   // None: play runs the action directly.
-  IHomeDeckStrip* m_DeckStrip = nullptr;
+  game::IHomeDeckStrip* m_DeckStrip = nullptr;
 
  private:
   std::function<void()> m_OnPlayButtonPressed;

@@ -9,7 +9,7 @@
 #include "engine/event.h"
 #include "engine/log/log.h"
 #include "engine/math/vector.h"
-#include "home/i_diorama_progress_data.h"
+#include "game/progress/i_diorama_progress_data.h"
 
 namespace home {
 
@@ -58,36 +58,36 @@ class IDioramaProgress {
  public:
   virtual ~IDioramaProgress() = default;
 
-  engine::Event<void(const IDioramaProgressData*)> OnSegmentProgressed;
-  engine::Event<void(const IDioramaProgressData*)> OnSegmentInitialized;
-  engine::Event<void(const IDioramaProgressData*)> OnSegmentCompleted;
-  engine::Event<void(const IDioramaProgressData*)> OnDioramaInitialized;
-  engine::Event<void(const IDioramaProgressData*)> OnDioramaCompleted;
-  engine::Event<void(const IDioramaProgressData*)> OnLastDioramaCompleted;
-  engine::Event<void(const IDioramaProgressData*)> OnDioramaDamaged;
-  engine::Event<void(const IDioramaProgressData*)> OnDioramaRepaired;
+  engine::Event<void(const game::IDioramaProgressData*)> OnSegmentProgressed;
+  engine::Event<void(const game::IDioramaProgressData*)> OnSegmentInitialized;
+  engine::Event<void(const game::IDioramaProgressData*)> OnSegmentCompleted;
+  engine::Event<void(const game::IDioramaProgressData*)> OnDioramaInitialized;
+  engine::Event<void(const game::IDioramaProgressData*)> OnDioramaCompleted;
+  engine::Event<void(const game::IDioramaProgressData*)> OnLastDioramaCompleted;
+  engine::Event<void(const game::IDioramaProgressData*)> OnDioramaDamaged;
+  engine::Event<void(const game::IDioramaProgressData*)> OnDioramaRepaired;
 
   // The queries answer "no base" until an implementation gives them, so that stand-ins written
   // for the notifications alone keep compiling.
-  virtual const IDioramaProgressData* Data() const { return nullptr; }
-  virtual std::string DioramaTrackingType() const { return kDioramaTypeNormal; }
+  virtual const game::IDioramaProgressData* Data() const { return nullptr; }
+  virtual std::string DioramaTrackingType() const { return game::kDioramaTypeNormal; }
   virtual const DioramaConfiguration* CurrentDioramaConfiguration() const { return nullptr; }
   virtual const DioramaConfiguration* GetDioramaConfiguration(int) const { return nullptr; }
   virtual int SpentResourcesInCurrentDiorama() const { return 0; }
   virtual int RemainingResourcesToFinishDiorama() const { return 0; }
   virtual int RemainingResourcesToCompleteCurrentSegment() const { return 0; }
-  virtual int GetRemainingResourcesToCompleteSegment(int, int, const IDioramaProgressData&) const {
+  virtual int GetRemainingResourcesToCompleteSegment(int, int, const game::IDioramaProgressData&) const {
     return 0;
   }
   virtual float CurrentDioramaProgressFactor() const { return 0.0f; }
   virtual float GetCurrentDioramaProgressFactorForSegment(int) const { return 0.0f; }
-  virtual float GetDioramaProgressFactorForSegment(int, int, const IDioramaProgressData&) const {
+  virtual float GetDioramaProgressFactorForSegment(int, int, const game::IDioramaProgressData&) const {
     return 0.0f;
   }
   virtual bool DoDioramaExists(int) const { return false; }
   virtual int DioramasCount() const { return 0; }
   virtual int TotalSegmentIndex() const { return 0; }
-  virtual bool IsSegmentDamaged(int, int, const IDioramaProgressData&) const { return false; }
+  virtual bool IsSegmentDamaged(int, int, const game::IDioramaProgressData&) const { return false; }
 };
 
 enum class ResourceCollectionSource : int { ResourceCollector = 0, DioramaObstacle = 1 };

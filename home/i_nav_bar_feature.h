@@ -4,9 +4,9 @@
 // feature says when its button shows, builds its screen and listens for what badges it.
 //
 //   class MissionsEntry final : public home::INavBarFeature {
-//     home::ENavBarButton ButtonType() const override { return home::ENavBarButton::Missions; }
+//     game::ENavBarButton ButtonType() const override { return game::ENavBarButton::Missions; }
 //     bool IsVisible() const override { return !seasonPassOn; }
-//     home::INavBarScreen* CreateScreen(engine::GameObject& parent) override { ... }
+//     game::INavBarScreen* CreateScreen(engine::GameObject& parent) override { ... }
 //     void AttachButton(engine::GameObject& button, home::INavBarButtonView& view) override {
 //       ... add a component to `button` that calls view.SetNotification("!", 1) ...
 //     }
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "home/i_nav_bar_screen.h"
+#include "game/screens/i_nav_bar_screen.h"
 
 namespace engine {
 class GameObject;
@@ -40,12 +40,12 @@ class INavBarFeature {
  public:
   virtual ~INavBarFeature() = default;
   // Missions or SeasonScreen: the slot of the bar and the screen it selects.
-  virtual ENavBarButton ButtonType() const = 0;
+  virtual game::ENavBarButton ButtonType() const = 0;
   virtual std::string ButtonLabel() const = 0;
   // Asked whenever the button is enabled: hidden while false.
   virtual bool IsVisible() const = 0;
   // The feature's screen, built under `parent` (inactive until selected); null for none.
-  virtual INavBarScreen* CreateScreen(engine::GameObject& parent) = 0;
+  virtual game::INavBarScreen* CreateScreen(engine::GameObject& parent) = 0;
   // Once, when the button is built: the feature adds its listening component to `button`.
   virtual void AttachButton(engine::GameObject& button, INavBarButtonView& view) = 0;
   // After the bar has selected the feature's screen (analytics of the switch).

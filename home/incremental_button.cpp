@@ -8,7 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/incremental/incremental_data.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 
 namespace home {
 

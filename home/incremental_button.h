@@ -22,10 +22,11 @@ namespace foundation {
 class IncrementalData;
 }
 
-namespace home {
-
+namespace game {
 class ICurrencyManager;
+}  // namespace game
 
+namespace home {
 // `format` with every "{0}" replaced by `number`; an empty format is the number alone.
 std::string ApplyCompositeFormat(const std::string& format, const std::string& number);
 
@@ -53,11 +54,11 @@ class IncrementalButton : public engine::Component {
   engine::Handle<engine::ui::Text> m_StepDisplay;
   engine::Event<void(bool)> m_OnIncremented;  // true: a rewarded video paid for the step
   engine::Event<void()> m_OnRefreshed;
-  ICurrencyManager* m_CurrenyManager = nullptr;
+  game::ICurrencyManager* m_CurrenyManager = nullptr;
 
  private:
   engine::EventToken m_CoinsToken = 0;
-  ICurrencyManager* m_Subscribed = nullptr;
+  game::ICurrencyManager* m_Subscribed = nullptr;
 };
 
 class RVIncrementalButton final : public IncrementalButton {

@@ -20,11 +20,11 @@
 #include "home/repair_button.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "level/i_true_pvp_manager.h"
 #include "online/i_player_shield_manager.h"
-#include "level/game_events/i_game_events_dispatcher.h"
-#include "platform/i_advertising.h"
+#include "game/progress/i_game_events_dispatcher.h"
+#include "foundation/adverts/i_advertising.h"
 
 namespace home {
 namespace {
@@ -61,8 +61,8 @@ constexpr int kNavLabelFontSize = 44;
 
 template <class T>
 T& AddNavButton(engine::GameObject& bar, const std::string& name, const std::string& label,
-                float x, ENavBarButton type, NavBarScreensController& screens,
-                IHomeDotEvents* dotEvents) {
+                float x, game::ENavBarButton type, NavBarScreensController& screens,
+                game::IHomeDotEvents* dotEvents) {
   engine::ui::Button& button = LabelledButton(bar, name, label, {x, 0}, kNavButtonSize,
                                               {0.25f, 0.3f, 0.45f, 1.0f}, kNavLabelFontSize);
   engine::GameObject& go = button.GetGameObject();
@@ -117,17 +117,17 @@ MainMenuScreen::MainMenuScreen() = default;
 MainMenuScreen::~MainMenuScreen() = default;
 
 void MainMenuScreen::Inject(engine::di::Container& c) {
-  m_GameEventsDispatcher = c.TryResolve<level::IGameEventsDispatcher>();
-  m_MainMenuSequenceManager = c.TryResolve<IMainMenuSequenceManager>();
-  m_Advertising = c.TryResolve<platform::IAdvertising>();
-  m_DotEvents = c.TryResolve<IHomeDotEvents>();
-  m_Purchases = c.TryResolve<IPurchasesAvailability>();
-  m_ShopScreens = c.TryResolve<IShopScreenFactory>();
-  m_DeckStrips = c.TryResolve<IDeckStripFactory>();
-  m_OnlineWidgets = c.TryResolve<IOnlineHomeWidgets>();
+  m_GameEventsDispatcher = c.TryResolve<game::IGameEventsDispatcher>();
+  m_MainMenuSequenceManager = c.TryResolve<game::IMainMenuSequenceManager>();
+  m_Advertising = c.TryResolve<foundation::IAdvertising>();
+  m_DotEvents = c.TryResolve<game::IHomeDotEvents>();
+  m_Purchases = c.TryResolve<game::IPurchasesAvailability>();
+  m_ShopScreens = c.TryResolve<game::IShopScreenFactory>();
+  m_DeckStrips = c.TryResolve<game::IDeckStripFactory>();
+  m_OnlineWidgets = c.TryResolve<game::IOnlineHomeWidgets>();
   m_DioramaManager = c.TryResolve<IDioramaManager>();
   m_DioramaProgress = c.TryResolve<IDioramaProgress>();
-  m_CurrencyManager = c.TryResolve<ICurrencyManager>();
+  m_CurrencyManager = c.TryResolve<game::ICurrencyManager>();
   m_ChargeSpeedUpgrade = c.TryResolve<foundation::IncrementalDataServerPersisted>();
   m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
   m_NavBarFeatures = c.TryResolve<INavBarFeatures>();
@@ -242,11 +242,11 @@ void MainMenuScreen::OnCreated() {
                                 .GetGameObject();
   auto& navBar = bar.AddComponent<NavBarController>();
   auto& armory = AddNavButton<ArmoryNavBarButton>(bar, "ArmoryButton", "Armory", -360,
-                                                  ENavBarButton::Armory, screens, m_DotEvents);
+                                                  game::ENavBarButton::Armory, screens, m_DotEvents);
   auto& homeButton = AddNavButton<HomeScreenNavBarButton>(bar, "HomeButton", "Home", 0,
-                                                          ENavBarButton::HomeScreen, screens,
+                                                          game::ENavBarButton::HomeScreen, screens,
                                                           m_DotEvents);
-  auto& shop = AddNavButton<ShopNavBarButton>(bar, "ShopButton", "Shop", 360, ENavBarButton::Shop,
+  auto& shop = AddNavButton<ShopNavBarButton>(bar, "ShopButton", "Shop", 360, game::ENavBarButton::Shop,
                                               screens, m_DotEvents);
   shop.m_PurchaseManager = m_Purchases;
   navBar.m_NavBarButtons = {engine::Handle<NavBarButton>(&armory),
@@ -260,8 +260,8 @@ void MainMenuScreen::OnCreated() {
                                                        0, feature->ButtonType(), screens,
                                                        m_DotEvents);
       button.m_Feature = feature;
-      INavBarScreen* screen = feature->CreateScreen(group);
-      if (feature->ButtonType() == ENavBarButton::SeasonScreen) {
+      game::INavBarScreen* screen = feature->CreateScreen(group);
+      if (feature->ButtonType() == game::ENavBarButton::SeasonScreen) {
         screens.m_SeasonsScreenSelector = screen;
       } else {
         screens.m_MissionScreen = screen;
@@ -287,7 +287,7 @@ void MainMenuScreen::OnCreated() {
 }
 
 void MainMenuScreen::OnEnable() {
-  if (m_GameEventsDispatcher && m_GameEventsDispatcher->CurrentPhase() != level::GamePhase::MAIN_MENU) {
+  if (m_GameEventsDispatcher && m_GameEventsDispatcher->CurrentPhase() != game::GamePhase::MAIN_MENU) {
     GetGameObject().SetActive(false);
   }
 }

@@ -9,44 +9,48 @@
 
 #include "engine/scene/object.h"
 #include "foundation/ui/ui_screen.h"
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_sequence_trigger.h"
 
 namespace foundation {
 class UIFrame;
 }
-namespace level {
+namespace game {
 class IGameEventsDispatcher;
-}
+}  // namespace game
+
 namespace level {
 class ITruePvpManager;
 }
 namespace online {
 class IPlayerShieldManager;
 }
-namespace platform {
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
+
 namespace foundation {
 class IncrementalData;
 }
 
-namespace home {
-
-class HomeScreen;
+namespace game {
 class ICurrencyManager;
 class IDeckStripFactory;
 class IOnlineHomeWidgets;
-class IDioramaManager;
-class IDioramaProgress;
 class IHomeDotEvents;
-class INavBarFeatures;
 class IPurchasesAvailability;
 class IShopScreenFactory;
+}  // namespace game
+
+namespace home {
+class HomeScreen;
+class IDioramaManager;
+class IDioramaProgress;
+class INavBarFeatures;
 class MainMenuSequenceManager;
 class NavBarScreensController;
 class UpdateShieldsSequenceTrigger;
 
-class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation {
+class MainMenuScreen : public foundation::UIScreen<>, public game::IMainMenuNavigation {
  public:
   MainMenuScreen();
   ~MainMenuScreen() override;
@@ -71,24 +75,24 @@ class MainMenuScreen : public foundation::UIScreen<>, public IMainMenuNavigation
 
   NavBarScreensController* NavBarScreens() const { return m_NavBarScreens.Get(); }
   HomeScreen* GetHomeScreen() const;
-  IMainMenuSequenceManager& SequenceManager() const { return *m_MainMenuSequenceManager; }
+  game::IMainMenuSequenceManager& SequenceManager() const { return *m_MainMenuSequenceManager; }
 
  private:
   engine::Handle<NavBarScreensController> m_NavBarScreens;
-  level::IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
-  IMainMenuSequenceManager* m_MainMenuSequenceManager = nullptr;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
+  game::IMainMenuSequenceManager* m_MainMenuSequenceManager = nullptr;
   // Used when the scene binds no sequence manager.
   std::unique_ptr<MainMenuSequenceManager> m_OwnSequenceManager;
-  platform::IAdvertising* m_Advertising = nullptr;
-  IHomeDotEvents* m_DotEvents = nullptr;
-  IPurchasesAvailability* m_Purchases = nullptr;
-  IShopScreenFactory* m_ShopScreens = nullptr;
-  IDeckStripFactory* m_DeckStrips = nullptr;
-  IOnlineHomeWidgets* m_OnlineWidgets = nullptr;
+  foundation::IAdvertising* m_Advertising = nullptr;
+  game::IHomeDotEvents* m_DotEvents = nullptr;
+  game::IPurchasesAvailability* m_Purchases = nullptr;
+  game::IShopScreenFactory* m_ShopScreens = nullptr;
+  game::IDeckStripFactory* m_DeckStrips = nullptr;
+  game::IOnlineHomeWidgets* m_OnlineWidgets = nullptr;
   // The repair button's services (no base manager: no repair button).
   IDioramaManager* m_DioramaManager = nullptr;
   IDioramaProgress* m_DioramaProgress = nullptr;
-  ICurrencyManager* m_CurrencyManager = nullptr;
+  game::ICurrencyManager* m_CurrencyManager = nullptr;
   // The cannon's charge-speed upgrade sold on the home screen (none bound: no button).
   foundation::IncrementalData* m_ChargeSpeedUpgrade = nullptr;
   const level::ITruePvpManager* m_TruePvpManager = nullptr;

@@ -7,12 +7,12 @@ namespace home {
 engine::Routine NullSequenceTrigger::TriggerSequence() { co_return; }
 engine::Routine NullPreMainMenuSequenceTrigger::TriggerSequence() { co_return; }
 
-void MainMenuSequenceManager::AddPreMainMenuSequence(IPreMainMenuSequenceTrigger* sequence) {
+void MainMenuSequenceManager::AddPreMainMenuSequence(game::IPreMainMenuSequenceTrigger* sequence) {
   if (sequence) m_PreMainMenuSequence.push_back(sequence);
 }
 
 void MainMenuSequenceManager::AddBreakablePreMainMenuSequence(
-    IBreakablePreMainMenuSequenceTrigger* sequence) {
+    game::IBreakablePreMainMenuSequenceTrigger* sequence) {
   if (!sequence) return;
   if (m_WalkingLiveList) {
     engine::log::Warning("Main menu: a breakable trigger appended during a pass plays from the next entry");
@@ -22,7 +22,7 @@ void MainMenuSequenceManager::AddBreakablePreMainMenuSequence(
   m_BreakablePreMainMenuSequence.push_back(sequence);
 }
 
-void MainMenuSequenceManager::AddMainMenuUpdateSequence(ISequenceTrigger* sequence) {
+void MainMenuSequenceManager::AddMainMenuUpdateSequence(game::ISequenceTrigger* sequence) {
   if (!sequence) return;
   if (m_WalkingLiveList) {
     engine::log::Warning("Main menu: an update trigger appended during a pass plays from the next entry");
@@ -42,7 +42,7 @@ void MainMenuSequenceManager::EndLivePass() {
   m_LateUpdate.clear();
 }
 
-engine::Routine MainMenuSequenceManager::RunEnterMainMenuSequence(IMainMenuNavigation& screen) {
+engine::Routine MainMenuSequenceManager::RunEnterMainMenuSequence(game::IMainMenuNavigation& screen) {
   // A previous entry stopped mid-pass (its screen hidden) left the live flag set.
   EndLivePass();
   engine::log::Info("Main menu sequence: hide everything");
@@ -60,18 +60,18 @@ engine::Routine MainMenuSequenceManager::RunEnterMainMenuSequence(IMainMenuNavig
   if (m_CheckCompletedAchievements) m_CheckCompletedAchievements();
 }
 
-engine::Routine MainMenuSequenceManager::RunPreMainMenuPass(IMainMenuNavigation& screen) {
-  const std::vector<IPreMainMenuSequenceTrigger*> pass = m_PreMainMenuSequence;
-  for (IPreMainMenuSequenceTrigger* trigger : pass) {
+engine::Routine MainMenuSequenceManager::RunPreMainMenuPass(game::IMainMenuNavigation& screen) {
+  const std::vector<game::IPreMainMenuSequenceTrigger*> pass = m_PreMainMenuSequence;
+  for (game::IPreMainMenuSequenceTrigger* trigger : pass) {
     if (!trigger->ShouldTriggerSequence()) continue;
     screen.SetNavScreensVisibility(trigger->ShouldShowHomeScreen());
     co_await trigger->TriggerSequence();
   }
 }
 
-engine::Routine MainMenuSequenceManager::RunBreakablePass(IMainMenuNavigation& screen) {
+engine::Routine MainMenuSequenceManager::RunBreakablePass(game::IMainMenuNavigation& screen) {
   m_WalkingLiveList = true;
-  for (IBreakablePreMainMenuSequenceTrigger* trigger : m_BreakablePreMainMenuSequence) {
+  for (game::IBreakablePreMainMenuSequenceTrigger* trigger : m_BreakablePreMainMenuSequence) {
     if (!trigger->ShouldTriggerSequence()) continue;
     screen.SetNavScreensVisibility(trigger->ShouldShowHomeScreen());
     co_await trigger->TriggerSequence();
@@ -82,7 +82,7 @@ engine::Routine MainMenuSequenceManager::RunBreakablePass(IMainMenuNavigation& s
 
 engine::Routine MainMenuSequenceManager::RunUpdatePass() {
   m_WalkingLiveList = true;
-  for (ISequenceTrigger* trigger : m_MainMenuUpdateSequence) {
+  for (game::ISequenceTrigger* trigger : m_MainMenuUpdateSequence) {
     if (!trigger->ShouldTriggerSequence()) continue;
     co_await trigger->TriggerSequence();
   }

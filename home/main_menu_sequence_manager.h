@@ -16,51 +16,51 @@
 #include <memory>
 #include <vector>
 
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_sequence_trigger.h"
 
 namespace home {
 
 // Never due; its routine ends at once.
-class NullSequenceTrigger : public ISequenceTrigger {
+class NullSequenceTrigger : public game::ISequenceTrigger {
  public:
   bool ShouldTriggerSequence() const override { return false; }
   engine::Routine TriggerSequence() override;
 };
 
-class NullPreMainMenuSequenceTrigger : public IPreMainMenuSequenceTrigger {
+class NullPreMainMenuSequenceTrigger : public game::IPreMainMenuSequenceTrigger {
  public:
   bool ShouldTriggerSequence() const override { return false; }
   bool ShouldShowHomeScreen() const override { return false; }
   engine::Routine TriggerSequence() override;
 };
 
-class MainMenuSequenceManager final : public IMainMenuSequenceManager {
+class MainMenuSequenceManager final : public game::IMainMenuSequenceManager {
  public:
   // Runs once at the end of every entry (the achievements check where that feature exists).
   explicit MainMenuSequenceManager(std::function<void()> checkCompletedAchievements = {})
       : m_CheckCompletedAchievements(std::move(checkCompletedAchievements)) {}
 
-  void AddPreMainMenuSequence(IPreMainMenuSequenceTrigger* sequence) override;
-  void AddBreakablePreMainMenuSequence(IBreakablePreMainMenuSequenceTrigger* sequence) override;
-  void AddMainMenuUpdateSequence(ISequenceTrigger* sequence) override;
-  engine::Routine RunEnterMainMenuSequence(IMainMenuNavigation& screen) override;
+  void AddPreMainMenuSequence(game::IPreMainMenuSequenceTrigger* sequence) override;
+  void AddBreakablePreMainMenuSequence(game::IBreakablePreMainMenuSequenceTrigger* sequence) override;
+  void AddMainMenuUpdateSequence(game::ISequenceTrigger* sequence) override;
+  engine::Routine RunEnterMainMenuSequence(game::IMainMenuNavigation& screen) override;
 
   std::size_t PreMainMenuSequenceCount() const { return m_PreMainMenuSequence.size(); }
   std::size_t MainMenuUpdateSequenceCount() const { return m_MainMenuUpdateSequence.size(); }
 
  private:
-  engine::Routine RunPreMainMenuPass(IMainMenuNavigation& screen);
-  engine::Routine RunBreakablePass(IMainMenuNavigation& screen);
+  engine::Routine RunPreMainMenuPass(game::IMainMenuNavigation& screen);
+  engine::Routine RunBreakablePass(game::IMainMenuNavigation& screen);
   engine::Routine RunUpdatePass();
   void EndLivePass();
 
   std::function<void()> m_CheckCompletedAchievements;
-  std::vector<IPreMainMenuSequenceTrigger*> m_PreMainMenuSequence;
-  std::vector<IBreakablePreMainMenuSequenceTrigger*> m_BreakablePreMainMenuSequence;
-  std::vector<ISequenceTrigger*> m_MainMenuUpdateSequence;
+  std::vector<game::IPreMainMenuSequenceTrigger*> m_PreMainMenuSequence;
+  std::vector<game::IBreakablePreMainMenuSequenceTrigger*> m_BreakablePreMainMenuSequence;
+  std::vector<game::ISequenceTrigger*> m_MainMenuUpdateSequence;
   // Appended while the breakable or update list was being walked.
-  std::vector<IBreakablePreMainMenuSequenceTrigger*> m_LateBreakable;
-  std::vector<ISequenceTrigger*> m_LateUpdate;
+  std::vector<game::IBreakablePreMainMenuSequenceTrigger*> m_LateBreakable;
+  std::vector<game::ISequenceTrigger*> m_LateUpdate;
   bool m_WalkingLiveList = false;
 };
 

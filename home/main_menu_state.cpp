@@ -4,22 +4,22 @@
 #include "engine/log/log.h"
 #include "foundation/flow/i_game_reload_manager.h"
 #include "foundation/ui/ui_frame.h"
+#include "game/progress/i_game_events_dispatcher.h"
+#include "game/screens/i_camera_manager.h"
 #include "home/main_menu_screen.h"
-#include "level/cameras/i_camera_manager.h"
-#include "level/game_events/i_game_events_dispatcher.h"
 
 namespace home {
 
 MainMenuState::MainMenuState(engine::di::Container& container)
     : MainMenuState(container.Resolve<foundation::IGameReloadManager>(),
-                    container.Resolve<level::IGameEventsDispatcher>(),
-                    container.TryResolve<level::ICameraManager>(),
+                    container.Resolve<game::IGameEventsDispatcher>(),
+                    container.TryResolve<game::ICameraManager>(),
                     container.TryResolve<foundation::UIFrame>()) {}
 
 void MainMenuState::OnEnter() {
   m_Active = true;
   m_GameReloadManager.SetIsSafeToReload(true);
-  const bool firstEntry = m_GameEventsDispatcher.CurrentPhase() == level::GamePhase::NONE;
+  const bool firstEntry = m_GameEventsDispatcher.CurrentPhase() == game::GamePhase::NONE;
   if (firstEntry || !m_CameraManager) {
     ShowMainMenu();
   } else {
@@ -38,7 +38,7 @@ void MainMenuState::OnExit() {
 
 void MainMenuState::ShowMainMenu() {
   ++m_Shown;
-  m_GameEventsDispatcher.SetPhase(level::GamePhase::MAIN_MENU);
+  m_GameEventsDispatcher.SetPhase(game::GamePhase::MAIN_MENU);
   foundation::UIFrame* frame = m_UIFrame.Get();
   if (!frame || !frame->IsInitialized()) return;
   if (!frame->IsOpen<MainMenuScreen>() && !frame->Open<MainMenuScreen>()) {

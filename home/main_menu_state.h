@@ -18,10 +18,10 @@ class Container;
 namespace foundation {
 class IGameReloadManager;
 }  // namespace foundation
-namespace level {
+namespace game {
 class ICameraManager;
 class IGameEventsDispatcher;
-}  // namespace level
+}  // namespace game
 
 namespace home {
 
@@ -29,7 +29,7 @@ class MainMenuState final : public foundation::IState {
  public:
   explicit MainMenuState(engine::di::Container& container);
   MainMenuState(foundation::IGameReloadManager& reloadManager,
-                level::IGameEventsDispatcher& gameEvents, level::ICameraManager* cameraManager,
+                game::IGameEventsDispatcher& gameEvents, game::ICameraManager* cameraManager,
                 foundation::UIFrame* uiFrame)
       : m_GameReloadManager(reloadManager),
         m_GameEventsDispatcher(gameEvents),
@@ -50,8 +50,8 @@ class MainMenuState final : public foundation::IState {
   void ShowMainMenu();
 
   foundation::IGameReloadManager& m_GameReloadManager;
-  level::IGameEventsDispatcher& m_GameEventsDispatcher;
-  level::ICameraManager* m_CameraManager;
+  game::IGameEventsDispatcher& m_GameEventsDispatcher;
+  game::ICameraManager* m_CameraManager;
   // A scene object: it may go before this state is left.
   engine::Handle<foundation::UIFrame> m_UIFrame;
   bool m_Active = false;

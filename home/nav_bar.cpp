@@ -4,10 +4,10 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
+#include "foundation/adverts/i_advertising.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/home_screen.h"
 #include "home/player_shield_ui.h"
-#include "platform/i_advertising.h"
 
 namespace home {
 
@@ -86,7 +86,7 @@ void ShopNavBarButton::ShowScreen() {
 void FeatureNavBarButton::ShowScreen() {
   if (!m_Feature) return;
   if (m_NavBarScreensController) {
-    if (m_ButtonType == ENavBarButton::SeasonScreen) {
+    if (m_ButtonType == game::ENavBarButton::SeasonScreen) {
       m_NavBarScreensController->SelectSeasonScreen(false);
     } else {
       m_NavBarScreensController->SelectMission(false);
@@ -122,7 +122,7 @@ void NavBarController::OnNavBarButtonClicked(NavBarButton& button) {
   m_CurrentButtonSelected = engine::Handle<NavBarButton>(&button);
 }
 
-void NavBarController::SetButtonSelected(ENavBarButton type) {
+void NavBarController::SetButtonSelected(game::ENavBarButton type) {
   for (const engine::Handle<NavBarButton>& handle : m_NavBarButtons) {
     NavBarButton* button = handle.Get();
     if (!button) continue;
@@ -137,22 +137,22 @@ void NavBarScreensController::SetDependencies(std::function<void()> onPlayButton
 }
 
 void NavBarScreensController::SelectHomeScreen(bool close) {
-  SelectScreen(GetHomeScreen(), ENavBarButton::HomeScreen, close);
+  SelectScreen(GetHomeScreen(), game::ENavBarButton::HomeScreen, close);
 }
 void NavBarScreensController::SelectArmory(bool close) {
-  SelectScreen(m_ArmoryScreen, ENavBarButton::Armory, close);
+  SelectScreen(m_ArmoryScreen, game::ENavBarButton::Armory, close);
 }
 void NavBarScreensController::SelectShop(bool close) {
-  SelectScreen(m_ShopScreen, ENavBarButton::Shop, close);
+  SelectScreen(m_ShopScreen, game::ENavBarButton::Shop, close);
 }
 void NavBarScreensController::SelectMission(bool close) {
-  SelectScreen(m_MissionScreen, ENavBarButton::Missions, close);
+  SelectScreen(m_MissionScreen, game::ENavBarButton::Missions, close);
 }
 void NavBarScreensController::SelectSeasonScreen(bool close) {
-  SelectScreen(m_SeasonsScreenSelector, ENavBarButton::SeasonScreen, close);
+  SelectScreen(m_SeasonsScreenSelector, game::ENavBarButton::SeasonScreen, close);
 }
 
-void NavBarScreensController::SelectScreen(INavBarScreen* screen, ENavBarButton buttonType,
+void NavBarScreensController::SelectScreen(game::INavBarScreen* screen, game::ENavBarButton buttonType,
                                            bool shouldCloseOpenedPopups) {
   // A feature that is off has no screen.
   if (!screen || screen == m_SelectedScreen) return;
@@ -171,8 +171,8 @@ void NavBarScreensController::SelectScreen(INavBarScreen* screen, ENavBarButton 
   m_Switch = StartCoroutine(SelectScreenAndHideCurrentScreen(screen));
 }
 
-engine::Routine NavBarScreensController::SelectScreenAndHideCurrentScreen(INavBarScreen* screen) {
-  INavBarScreen* previous = m_SelectedScreen;
+engine::Routine NavBarScreensController::SelectScreenAndHideCurrentScreen(game::INavBarScreen* screen) {
+  game::INavBarScreen* previous = m_SelectedScreen;
   screen->SetActive(true);
   // The bar stays drawn and pressable in front of every screen it switches to, also those
   // added beside it after it was built (the features' screens, the armory).
@@ -189,8 +189,8 @@ engine::Routine NavBarScreensController::SelectScreenAndHideCurrentScreen(INavBa
 }
 
 void NavBarScreensController::CancelPendingSwitch() {
-  INavBarScreen* pending = std::exchange(m_PendingScreen, nullptr);
-  INavBarScreen* previous = std::exchange(m_PendingPrevious, nullptr);
+  game::INavBarScreen* pending = std::exchange(m_PendingScreen, nullptr);
+  game::INavBarScreen* previous = std::exchange(m_PendingPrevious, nullptr);
   StopCoroutine(m_Switch);
   m_Switch = {};
   if (!pending) return;
@@ -214,7 +214,7 @@ void NavBarScreensController::ListenToBackKey(bool listen) {
   if (m_BackToken) return;
   m_BackToken = frame->OnBackKeyToPanels.Add([this](bool& handled) {
     HomeScreen* home = GetHomeScreen();
-    if (handled || !home || m_SelectedScreen == static_cast<INavBarScreen*>(home)) return;
+    if (handled || !home || m_SelectedScreen == static_cast<game::INavBarScreen*>(home)) return;
     handled = true;
     engine::log::Info("Home: back to the home screen");
     SelectHomeScreen(false);
@@ -223,7 +223,7 @@ void NavBarScreensController::ListenToBackKey(bool listen) {
 
 void NavBarScreensController::OnEnable() {
   ListenToBackKey(true);
-  INavBarScreen* deferred = std::exchange(m_DeferredScreen, nullptr);
+  game::INavBarScreen* deferred = std::exchange(m_DeferredScreen, nullptr);
   if (deferred && deferred != m_SelectedScreen) {
     m_Switch = StartCoroutine(SelectScreenAndHideCurrentScreen(deferred));
   }

@@ -21,8 +21,8 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/screens/i_nav_bar_screen.h"
 #include "home/i_nav_bar_feature.h"
-#include "home/i_nav_bar_screen.h"
 
 namespace engine {
 class GameObject;
@@ -33,9 +33,9 @@ class Text;
 namespace foundation {
 class UIFrame;
 }
-namespace platform {
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
 
 namespace home {
 
@@ -61,17 +61,17 @@ class NavBarButton : public engine::Component {
   virtual bool IsVisible() const = 0;
   virtual void ShowScreen() = 0;
 
-  ENavBarButton ButtonType() const { return m_ButtonType; }
+  game::ENavBarButton ButtonType() const { return m_ButtonType; }
   bool IsSelected() const { return m_IsSelected; }
   int CurrentNotificationPriority() const { return m_CurrentNotificationPriority; }
 
-  ENavBarButton m_ButtonType = ENavBarButton::HomeScreen;
+  game::ENavBarButton m_ButtonType = game::ENavBarButton::HomeScreen;
   engine::Handle<engine::GameObject> m_NavBarSelectedState;  // the selection highlight
   engine::Handle<engine::GameObject> m_NotificationRoot;
   engine::Handle<engine::ui::Text> m_NotificationLabel;
   engine::Event<void(NavBarButton&)> OnButtonClicked;
   NavBarScreensController* m_NavBarScreensController = nullptr;
-  IHomeDotEvents* m_DotEvents = nullptr;
+  game::IHomeDotEvents* m_DotEvents = nullptr;
 
  private:
   bool m_IsSelected = false;
@@ -104,7 +104,7 @@ class ShopNavBarButton final : public NavBarButton {
     return m_PurchaseManager && m_PurchaseManager->ArePurchasesAvailable();
   }
   void ShowScreen() override;
-  const IPurchasesAvailability* m_PurchaseManager = nullptr;
+  const game::IPurchasesAvailability* m_PurchaseManager = nullptr;
 };
 
 // The button of a feature that hosts itself in the bar (INavBarFeature): the feature decides
@@ -138,7 +138,7 @@ class NavBarController : public engine::Component {
   void Start() override;
   void OnDestroy() override;
   void OnNavBarButtonClicked(NavBarButton& button);
-  void SetButtonSelected(ENavBarButton type);
+  void SetButtonSelected(game::ENavBarButton type);
 
   engine::Handle<NavBarButton> m_InitialButtonSelected;
   std::vector<engine::Handle<NavBarButton>> m_NavBarButtons;
@@ -163,35 +163,35 @@ class NavBarScreensController : public engine::Component {
   void SelectShop(bool shouldCloseOpenedPopups);
   void SelectMission(bool shouldCloseOpenedPopups);
   void SelectSeasonScreen(bool shouldCloseOpenedPopups);
-  void SelectScreen(INavBarScreen* screen, ENavBarButton buttonType, bool shouldCloseOpenedPopups);
+  void SelectScreen(game::INavBarScreen* screen, game::ENavBarButton buttonType, bool shouldCloseOpenedPopups);
 
   HomeScreen* GetHomeScreen() const { return m_HomeScreenArmoryUpdate.Get(); }
   // The entry sequence's update of the home screen's shield widget.
   std::unique_ptr<UpdateShieldsSequenceTrigger> CreateUpdateShieldsSequenceTrigger() const;
-  INavBarScreen* SelectedScreen() const { return m_SelectedScreen; }
-  INavBarScreen* ArmoryScreen() const { return m_ArmoryScreen; }
+  game::INavBarScreen* SelectedScreen() const { return m_SelectedScreen; }
+  game::INavBarScreen* ArmoryScreen() const { return m_ArmoryScreen; }
 
   engine::Handle<NavBarController> m_NavBarController;
   engine::Handle<HomeScreen> m_HomeScreenArmoryUpdate;
-  INavBarScreen* m_ShopScreen = nullptr;
-  INavBarScreen* m_ArmoryScreen = nullptr;
-  INavBarScreen* m_MissionScreen = nullptr;
-  INavBarScreen* m_SeasonsScreenSelector = nullptr;
+  game::INavBarScreen* m_ShopScreen = nullptr;
+  game::INavBarScreen* m_ArmoryScreen = nullptr;
+  game::INavBarScreen* m_MissionScreen = nullptr;
+  game::INavBarScreen* m_SeasonsScreenSelector = nullptr;
   engine::Handle<foundation::UIFrame> m_UiFrame;
-  platform::IAdvertising* m_Advertising = nullptr;
+  foundation::IAdvertising* m_Advertising = nullptr;
 
  private:
-  engine::Routine SelectScreenAndHideCurrentScreen(INavBarScreen* screen);
+  engine::Routine SelectScreenAndHideCurrentScreen(game::INavBarScreen* screen);
   // Undoes a switch still waiting for its screen: that screen goes, the previous one stays.
   void CancelPendingSwitch();
   void ListenToBackKey(bool listen);
 
-  INavBarScreen* m_SelectedScreen = nullptr;
-  INavBarScreen* m_PendingScreen = nullptr;
-  INavBarScreen* m_PendingPrevious = nullptr;
+  game::INavBarScreen* m_SelectedScreen = nullptr;
+  game::INavBarScreen* m_PendingScreen = nullptr;
+  game::INavBarScreen* m_PendingPrevious = nullptr;
   // Asked for while the navigation screens were hidden (a presentation in front): shown when
   // they are shown again, as a routine cannot run on a hidden object.
-  INavBarScreen* m_DeferredScreen = nullptr;
+  game::INavBarScreen* m_DeferredScreen = nullptr;
   engine::RoutineHandle m_Switch;
   engine::EventToken m_BackToken = 0;
 };

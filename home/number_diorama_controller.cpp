@@ -8,8 +8,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "fmt/format.h"
+#include "game/progress/i_diorama_progress_data.h"
 #include "home/building_progress_controller.h"
-#include "home/i_diorama_progress_data.h"
 
 namespace home {
 
@@ -44,7 +44,7 @@ std::array<int, 3> NumberDioramaController::Digits(int dioramaIndex) {
   return {n % 10, (n / 10) % 10, (n / 100) % 10};
 }
 
-void NumberDioramaController::InitializeDiorama(const IDioramaProgressData& data,
+void NumberDioramaController::InitializeDiorama(const game::IDioramaProgressData& data,
                                                 const IDioramaProgress& progress) {
   InstantiateNumbers(data);
   DioramaController::InitializeDiorama(data, progress);
@@ -80,7 +80,7 @@ NumberDioramaSegmentController* NumberDioramaController::InstantiateNumber(
   return &controller;
 }
 
-void NumberDioramaController::InstantiateNumbers(const IDioramaProgressData& data) {
+void NumberDioramaController::InstantiateNumbers(const game::IDioramaProgressData& data) {
   const std::array<int, 3> digits = Digits(data.DioramaIndex());
   static constexpr const char* kNames[3] = {"_units", "_tens", "_hundreds"};
   m_Pieces.clear();

@@ -64,14 +64,14 @@ class NumberDioramaController : public DioramaController {
   float m_ColorVariation = 0.0f;
   std::vector<engine::Handle<MeshRenderer>> m_AllMeshRenderers;
 
-  void InitializeDiorama(const IDioramaProgressData& progressData,
+  void InitializeDiorama(const game::IDioramaProgressData& progressData,
                          const IDioramaProgress& progress) override;
   // Unbuilt digits stay visible in an attack level.
   void ShowDioramaAsGameplayElement() override;
 
   void SetColorVariation(float colorIndex) { m_ColorVariation = colorIndex; }
   void ApplyColorVariation();
-  void InstantiateNumbers(const IDioramaProgressData& progressData);
+  void InstantiateNumbers(const game::IDioramaProgressData& progressData);
   NumberDioramaSegmentController* InstantiateNumber(int number, int segmentIndex,
                                                     const std::string& name);
   // The pieces in segment order (units, tens, hundreds).

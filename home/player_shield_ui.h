@@ -22,7 +22,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_sequence_trigger.h"
 
 namespace engine {
 class GameObject;
@@ -98,7 +98,7 @@ class PlayerShieldUI : public engine::Component {
 
 // The entry sequence's update presentation of the home screen's shields: always due; after
 // 0.3 s it has the widget play what changed and ends.
-class UpdateShieldsSequenceTrigger final : public ISequenceTrigger {
+class UpdateShieldsSequenceTrigger final : public game::ISequenceTrigger {
  public:
   static constexpr float kDelaySeconds = 0.3f;
   explicit UpdateShieldsSequenceTrigger(engine::Handle<PlayerShieldUI> armoryPlayerShieldUI)

@@ -7,7 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
 #include "level/i_true_pvp_manager.h"
@@ -57,7 +57,7 @@ void RepairButton::OnEnable() {
   if (m_CurrencyManager) m_CoinsToken = m_CurrencyManager->OnCoinsChanged.Add([this] { OnCurrencyChanged(); });
   if (m_DioramaProgress) {
     m_DamagedToken = m_DioramaProgress->OnDioramaDamaged.Add(
-        [this](const IDioramaProgressData* data) { OnDioramaDamaged(data); });
+        [this](const game::IDioramaProgressData* data) { OnDioramaDamaged(data); });
   }
   RefreshVisibility();
 }
@@ -112,7 +112,7 @@ void RepairButton::OnRepairButtonPressed() {
   engine::log::Debug("Audio: {}", m_FireStop);
 }
 
-void RepairButton::OnDioramaDamaged(const IDioramaProgressData*) {
+void RepairButton::OnDioramaDamaged(const game::IDioramaProgressData*) {
   RefreshVisibility();
 }
 

@@ -24,12 +24,14 @@ namespace level {
 class ITruePvpManager;
 }
 
-namespace home {
-
+namespace game {
 class ICurrencyManager;
+class IDioramaProgressData;
+}  // namespace game
+
+namespace home {
 class IDioramaManager;
 class IDioramaProgress;
-class IDioramaProgressData;
 
 // `format` with "{0:0,0}" as the number with comma thousands separators and at least two
 // digits, and "{0}" as the plain number.
@@ -41,7 +43,7 @@ class RepairButton : public engine::Component {
   std::string m_FireStop = "Diorama_FireStop";
   IDioramaManager* m_DioramaManager = nullptr;
   IDioramaProgress* m_DioramaProgress = nullptr;
-  ICurrencyManager* m_CurrencyManager = nullptr;
+  game::ICurrencyManager* m_CurrencyManager = nullptr;
   const level::ITruePvpManager* m_TruePvpManager = nullptr;
   // The widgets that show the state (any may be missing): the look is shown while the button
   // is, the button presses only while interactable, the label carries the price.
@@ -57,7 +59,7 @@ class RepairButton : public engine::Component {
   void RefreshPrice();
   void OnRepairButtonPressed();
   void OnCurrencyChanged();
-  void OnDioramaDamaged(const IDioramaProgressData* data);
+  void OnDioramaDamaged(const game::IDioramaProgressData* data);
 
   // The canvas group and the button as shown.
   float Alpha() const { return m_Alpha; }

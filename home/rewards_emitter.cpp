@@ -7,11 +7,11 @@
 
 namespace home {
 
-void RewardsEmitter::AddListener(ERewardConfigType rewardType, IRewardReceiver& receiver) {
+void RewardsEmitter::AddListener(game::ERewardConfigType rewardType, game::IRewardReceiver& receiver) {
   m_Receivers[rewardType].push_back(&receiver);
 }
 
-void RewardsEmitter::RemoveListener(ERewardConfigType rewardType, IRewardReceiver& receiver) {
+void RewardsEmitter::RemoveListener(game::ERewardConfigType rewardType, game::IRewardReceiver& receiver) {
   auto it = m_Receivers.find(rewardType);
   if (it == m_Receivers.end()) return;
   auto& list = it->second;
@@ -19,25 +19,25 @@ void RewardsEmitter::RemoveListener(ERewardConfigType rewardType, IRewardReceive
   if (found != list.end()) list.erase(found);
 }
 
-std::size_t RewardsEmitter::ReceiverCount(ERewardConfigType type) const {
+std::size_t RewardsEmitter::ReceiverCount(game::ERewardConfigType type) const {
   auto it = m_Receivers.find(type);
   return it == m_Receivers.end() ? 0 : it->second.size();
 }
 
-void RewardsEmitter::EmitParticles(const IRewardConfig& configReward, engine::Vector3 position,
+void RewardsEmitter::EmitParticles(const game::IRewardConfig& configReward, engine::Vector3 position,
                                    Callback onSingleParticleEnd, Callback onAllParticlesEnd) {
   EmitParticles(configReward.RewardType(), configReward.Amount(), position,
                 std::move(onSingleParticleEnd), std::move(onAllParticlesEnd));
 }
 
-void RewardsEmitter::EmitParticles(ERewardConfigType type, int amount, engine::Vector3 position,
+void RewardsEmitter::EmitParticles(game::ERewardConfigType type, int amount, engine::Vector3 position,
                                    Callback onSingleParticleEnd, Callback onAllParticlesEnd) {
   auto it = m_Receivers.find(type);
   if (it == m_Receivers.end()) return;
   // A receiver's handling may register or unregister receivers: walk a copy, and ask the live
   // list before each call.
-  const std::vector<IRewardReceiver*> snapshot = it->second;
-  for (IRewardReceiver* receiver : snapshot) {
+  const std::vector<game::IRewardReceiver*> snapshot = it->second;
+  for (game::IRewardReceiver* receiver : snapshot) {
     const auto& live = m_Receivers[type];
     if (std::find(live.begin(), live.end(), receiver) == live.end()) continue;
     receiver->ReceiveParticles(position, amount, onSingleParticleEnd, onAllParticlesEnd);
@@ -45,7 +45,7 @@ void RewardsEmitter::EmitParticles(ERewardConfigType type, int amount, engine::V
 }
 
 void ParticlesRewardReceiver::Inject(engine::di::Container& container) {
-  if (!m_RewardsEmitter) m_RewardsEmitter = container.TryResolve<IRewardsEmitter>();
+  if (!m_RewardsEmitter) m_RewardsEmitter = container.TryResolve<game::IRewardsEmitter>();
 }
 
 void ParticlesRewardReceiver::OnEnable() {

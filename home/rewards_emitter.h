@@ -8,7 +8,7 @@
 #include "engine/event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "home/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_emitter.h"
 
 namespace foundation {
 class TargetedParticleSpawner;
@@ -16,32 +16,32 @@ class TargetedParticleSpawner;
 
 namespace home {
 
-class RewardsEmitter final : public IRewardsEmitter {
+class RewardsEmitter final : public game::IRewardsEmitter {
  public:
   // The same receiver added twice receives twice.
-  void AddListener(ERewardConfigType rewardType, IRewardReceiver& receiver) override;
+  void AddListener(game::ERewardConfigType rewardType, game::IRewardReceiver& receiver) override;
   // Removes one occurrence.
-  void RemoveListener(ERewardConfigType rewardType, IRewardReceiver& receiver) override;
-  void EmitParticles(const IRewardConfig& configReward, engine::Vector3 position,
+  void RemoveListener(game::ERewardConfigType rewardType, game::IRewardReceiver& receiver) override;
+  void EmitParticles(const game::IRewardConfig& configReward, engine::Vector3 position,
                      Callback onSingleParticleEnd, Callback onAllParticlesEnd) override;
   // Every receiver of the kind gets the whole amount and the same callbacks, in the order they
   // registered; with no receiver nothing happens and no callback is ever called. A receiver
   // removed by an earlier one's handling is skipped; one added meanwhile waits for the next
   // emission.
-  void EmitParticles(ERewardConfigType type, int amount, engine::Vector3 position,
+  void EmitParticles(game::ERewardConfigType type, int amount, engine::Vector3 position,
                      Callback onSingleParticleEnd, Callback onAllParticlesEnd) override;
 
-  std::size_t ReceiverCount(ERewardConfigType type) const;
+  std::size_t ReceiverCount(game::ERewardConfigType type) const;
 
  private:
-  std::map<ERewardConfigType, std::vector<IRewardReceiver*>> m_Receivers;
+  std::map<game::ERewardConfigType, std::vector<game::IRewardReceiver*>> m_Receivers;
 };
 
-class ParticlesRewardReceiver : public engine::Component, public IRewardReceiver {
+class ParticlesRewardReceiver : public engine::Component, public game::IRewardReceiver {
  public:
-  ERewardConfigType m_Type = ERewardConfigType::None;
+  game::ERewardConfigType m_Type = game::ERewardConfigType::None;
   engine::Handle<foundation::TargetedParticleSpawner> m_Emitter;
-  IRewardsEmitter* m_RewardsEmitter = nullptr;
+  game::IRewardsEmitter* m_RewardsEmitter = nullptr;
   // Designer-wired: after each landed particle, and once all of a batch have landed.
   engine::Event<void()> OnIndividualParticleDone;
   engine::Event<void()> OnAllParticleDone;

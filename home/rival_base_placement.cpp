@@ -16,7 +16,7 @@ namespace home {
 namespace {
 
 // The first rival with a base, or null (logged) when the match has none.
-const online::StarRankDioramaProgressPlayerProfile* FirstRival(const online::Match& match) {
+const game::StarRankDioramaProgressPlayerProfile* FirstRival(const game::Match& match) {
   if (match.Rivals.empty() || !match.Rivals.front().ProgressData) {
     engine::log::Error("Missing a rival to show its diorama");
     return nullptr;
@@ -53,7 +53,7 @@ void RivalBasePlacement::WaitForMatch(DioramaObstacle& obstacle) {
     return;
   }
   if (m_SetupToken == 0) {
-    m_SetupToken = m_MatchMaker->OnMatchMakerSetup.Add([this](const online::Match& m) { OnMatchMakerSetup(m); });
+    m_SetupToken = m_MatchMaker->OnMatchMakerSetup.Add([this](const game::Match& m) { OnMatchMakerSetup(m); });
   }
 }
 
@@ -62,13 +62,13 @@ void RivalBasePlacement::StopWaiting() {
   m_SetupToken = 0;
 }
 
-void RivalBasePlacement::OnMatchMakerSetup(const online::Match& match) {
+void RivalBasePlacement::OnMatchMakerSetup(const game::Match& match) {
   StopWaiting();
   m_Placed = true;
-  if (match.GameMode != level::GameMode::Normal) {
+  if (match.GameMode != game::GameMode::Normal) {
     engine::log::Error("Showing the dioramaBase on a type of level that shouldn't be shown");
   }
-  const online::StarRankDioramaProgressPlayerProfile* rival = FirstRival(match);
+  const game::StarRankDioramaProgressPlayerProfile* rival = FirstRival(match);
   DioramaObstacle* obstacle = m_DioramaObstacle.Get();
   if (!rival || !obstacle) return;
   if (!m_DioramaInstantiator) {
@@ -77,7 +77,7 @@ void RivalBasePlacement::OnMatchMakerSetup(const online::Match& match) {
     return;
   }
   // Built from the checked copy, so a base or segment outside the designer data never shows.
-  const DioramaProgressRivalData data = obstacle->CheckRivalData(*rival->ProgressData);
+  const game::DioramaProgressRivalData data = obstacle->CheckRivalData(*rival->ProgressData);
   DioramaController& diorama =
       m_DioramaInstantiator->InstantiateAndInitializeDiorama(data, obstacle->GetTransform());
   diorama.GetTransform().SetLocalPosition(engine::Vector3::Zero());
@@ -97,7 +97,7 @@ DioramaZoningProvider::DioramaZoningProvider(online::IMatchMaker& matchMaker,
                                              const DioramaProgressionDescriptor& descriptor,
                                              IDioramaZoning& zoningManager)
     : m_MatchMaker(&matchMaker), m_DioramaProgressionDescriptor(descriptor), m_ZoningManager(zoningManager) {
-  m_SetupToken = m_MatchMaker->OnMatchMakerSetup.Add([this](const online::Match& m) { OnMatchMakerSetup(m); });
+  m_SetupToken = m_MatchMaker->OnMatchMakerSetup.Add([this](const game::Match& m) { OnMatchMakerSetup(m); });
 }
 
 void DioramaZoningProvider::Dispose() {
@@ -106,12 +106,12 @@ void DioramaZoningProvider::Dispose() {
   m_MatchMaker = nullptr;
 }
 
-void DioramaZoningProvider::OnMatchMakerSetup(const online::Match& match) {
-  if (match.GameMode != level::GameMode::Normal) {
+void DioramaZoningProvider::OnMatchMakerSetup(const game::Match& match) {
+  if (match.GameMode != game::GameMode::Normal) {
     m_ZoningManager.SetRandomZoning();
     return;
   }
-  const online::StarRankDioramaProgressPlayerProfile* rival = FirstRival(match);
+  const game::StarRankDioramaProgressPlayerProfile* rival = FirstRival(match);
   if (!rival) {
     m_ZoningManager.SetRandomZoning();
     return;

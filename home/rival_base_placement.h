@@ -30,9 +30,12 @@ class ComponentRegistry;
 namespace level {
 class ITruePvpManager;
 }
+namespace game {
+struct Match;
+}  // namespace game
+
 namespace online {
 class IMatchMaker;
-struct Match;
 }  // namespace online
 
 namespace home {
@@ -55,7 +58,7 @@ class RivalBasePlacement final : public engine::Component {
   void OnDestroy() override { StopWaiting(); }
 
   void WaitForMatch(DioramaObstacle& obstacle);
-  void OnMatchMakerSetup(const online::Match& match);
+  void OnMatchMakerSetup(const game::Match& match);
   bool IsWaiting() const { return m_SetupToken != 0; }
   // The rival's base once placed, else null.
   DioramaController* RivalDiorama() const { return m_RivalDiorama.Get(); }
@@ -91,7 +94,7 @@ class DioramaZoningProvider {
   DioramaZoningProvider& operator=(const DioramaZoningProvider&) = delete;
 
   void Dispose();
-  void OnMatchMakerSetup(const online::Match& match);
+  void OnMatchMakerSetup(const game::Match& match);
 
  private:
   online::IMatchMaker* m_MatchMaker;

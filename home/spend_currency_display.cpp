@@ -8,8 +8,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "foundation/ui/targeted_particle_spawner.h"
+#include "game/economy/economy_math.h"
 #include "home/coins_display.h"
-#include "home/economy_math.h"
 
 namespace home {
 
@@ -72,7 +72,7 @@ void SpendCurrencyDisplay::EmitSpending(engine::Vector3 startPosition,
                                         bool shouldUpdateCurrencyDisplay,
                                         bool shouldConsumeCommittedCoins,
                                         Callback onCoinReachTarget) {
-  int coins = SaturatingProduct(amount, coinFactor);
+  int coins = game::SaturatingProduct(amount, coinFactor);
   if (shouldUpdateCurrencyDisplay) {
     const int available = shouldConsumeCommittedCoins ? m_CommittedCoins : RemainingCoins();
     if (available < coins) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_middleware.h"
-#include "home/i_spend_currency_display.h"
+#include "game/economy/i_spend_currency_display.h"
 #include "home/rewards_emitter.h"
 
 namespace home {
@@ -32,7 +32,7 @@ class CoinEarningSequence {
   float m_Timer = 0.0f;
 };
 
-class SpendCurrencyDisplay : public ParticlesRewardReceiver, public ISpendCurrencyDisplay {
+class SpendCurrencyDisplay : public ParticlesRewardReceiver, public game::ISpendCurrencyDisplay {
  public:
   engine::Handle<foundation::TargetedParticleSpawner> m_ParticleSpawner;
   engine::Handle<CoinsDisplay> m_CoinsDisplay;
@@ -42,7 +42,7 @@ class SpendCurrencyDisplay : public ParticlesRewardReceiver, public ISpendCurren
   engine::audio::SoundEvent m_CoinSpawnSoundEvent;
   engine::audio::SoundEvent m_CoinCountSoundEvent;
   engine::audio::AudioMiddleware* m_Audio = nullptr;
-  using Callback = IRewardReceiver::Callback;
+  using Callback = game::IRewardReceiver::Callback;
 
   void Inject(engine::di::Container& container) override;
   void Update() override;

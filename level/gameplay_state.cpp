@@ -7,12 +7,12 @@
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
 #include "foundation/settings/general_settings.h"
+#include "game/progress/i_game_events_dispatcher.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/cannon/i_cannon_manager.h"
-#include "level/game_events/i_game_events_dispatcher.h"
 #include "level/generation/level_generator.h"
 #include "level/i_flow_difficulty.h"
 #include "level/i_level_manager.h"
-#include "level/i_progression_manager.h"
 #include "level/states/end_states.h"
 #include "level/states/gameplay_playing_state.h"
 #include "level/states/i_chunk_participants.h"
@@ -28,26 +28,26 @@ namespace level {
 
 namespace {
 
-const char* PhaseName(GamePhase phase) {
+const char* PhaseName(game::GamePhase phase) {
   switch (phase) {
-    case GamePhase::MAIN_MENU: return "MAIN_MENU";
-    case GamePhase::GAME: return "GAME";
-    case GamePhase::SUCCESS: return "SUCCESS";
-    case GamePhase::FAILURE: return "FAILURE";
-    case GamePhase::MATCHMAKING: return "MATCHMAKING";
-    case GamePhase::NONE: return "NONE";
-    case GamePhase::PRE_FAILURE: return "PRE_FAILURE";
+    case game::GamePhase::MAIN_MENU: return "MAIN_MENU";
+    case game::GamePhase::GAME: return "GAME";
+    case game::GamePhase::SUCCESS: return "SUCCESS";
+    case game::GamePhase::FAILURE: return "FAILURE";
+    case game::GamePhase::MATCHMAKING: return "MATCHMAKING";
+    case game::GamePhase::NONE: return "NONE";
+    case game::GamePhase::PRE_FAILURE: return "PRE_FAILURE";
   }
   return "?";
 }
 
-const char* SubPhaseName(GameSubPhase subPhase) {
+const char* SubPhaseName(game::GameSubPhase subPhase) {
   switch (subPhase) {
-    case GameSubPhase::NONE: return "NONE";
-    case GameSubPhase::ROUND_PLAY: return "ROUND_PLAY";
-    case GameSubPhase::ROUND_TRANSITION: return "ROUND_TRANSITION";
-    case GameSubPhase::ROUND_CELEBRATION: return "ROUND_CELEBRATION";
-    case GameSubPhase::ULTIMATE: return "ULTIMATE";
+    case game::GameSubPhase::NONE: return "NONE";
+    case game::GameSubPhase::ROUND_PLAY: return "ROUND_PLAY";
+    case game::GameSubPhase::ROUND_TRANSITION: return "ROUND_TRANSITION";
+    case game::GameSubPhase::ROUND_CELEBRATION: return "ROUND_CELEBRATION";
+    case game::GameSubPhase::ULTIMATE: return "ULTIMATE";
   }
   return "?";
 }
@@ -74,16 +74,16 @@ GameplayState::GameplayState(engine::di::Container& container)
   m_FailureState = std::make_unique<GameplayFailureState>(m_Services);
   m_PlayingState->SetDependencies(m_GamePlayData);
 
-  if (IGameEventsDispatcher* dispatcher = m_Services.Dispatcher) {
+  if (game::IGameEventsDispatcher* dispatcher = m_Services.Dispatcher) {
     m_PhaseToken = dispatcher->OnGamePhaseChanged.Add(
-        [](GamePhase phase) { engine::log::Info("Phase {}", PhaseName(phase)); });
+        [](game::GamePhase phase) { engine::log::Info("Phase {}", PhaseName(phase)); });
     m_SubPhaseToken = dispatcher->OnGameSubPhaseChanged.Add(
-        [](GameSubPhase subPhase) { engine::log::Info("Sub-phase {}", SubPhaseName(subPhase)); });
+        [](game::GameSubPhase subPhase) { engine::log::Info("Sub-phase {}", SubPhaseName(subPhase)); });
   }
 }
 
 GameplayState::~GameplayState() {
-  if (IGameEventsDispatcher* dispatcher = m_Services.Dispatcher) {
+  if (game::IGameEventsDispatcher* dispatcher = m_Services.Dispatcher) {
     dispatcher->OnGamePhaseChanged.Remove(m_PhaseToken);
     dispatcher->OnGameSubPhaseChanged.Remove(m_SubPhaseToken);
   }
@@ -110,7 +110,7 @@ void GameplayState::SetGenerator(LevelGenerator* generator) {
 }
 
 std::string GameplayState::GetProgressionEventLevel() const {
-  const IProgressionManager* progression = m_Services.Progression;
+  const game::IProgressionManager* progression = m_Services.Progression;
   LevelGenerator* generator = m_LevelGenerator.Get();
   if (generator && generator->IsBonusLevel()) {
     return fmt::format("BONUS:{:03d}", progression ? progression->BonusLevel() : 0);

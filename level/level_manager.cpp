@@ -8,7 +8,7 @@
 #include "engine/json/json.h"
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/i_true_pvp_manager.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/progression/exotic_level_manager.h"
@@ -17,7 +17,7 @@ namespace level {
 
 LevelManager::LevelManager(const LevelManagerConfig& config,
                            IBonusLevelManager& bonusLevelManager,
-                           IProgressionManager& progressionManager, ITruePvpManager& pvpManager,
+                           game::IProgressionManager& progressionManager, ITruePvpManager& pvpManager,
                            ExoticLevels exoticLevels, engine::prefs::IPlayerPrefs& prefs,
                            foundation::IRandomSource& random)
     : m_Config(config),

@@ -28,11 +28,13 @@ namespace foundation {
 class IRandomSource;
 }
 
-namespace level {
+namespace game {
+class IProgressionManager;
+}  // namespace game
 
+namespace level {
 class ExoticLevelManager;
 class IBonusLevelManager;
-class IProgressionManager;
 class ITruePvpManager;
 
 class LevelManager final : public ILevelManager {
@@ -47,7 +49,7 @@ class LevelManager final : public ILevelManager {
   };
 
   LevelManager(const LevelManagerConfig& config, IBonusLevelManager& bonusLevelManager,
-               IProgressionManager& progressionManager, ITruePvpManager& pvpManager,
+               game::IProgressionManager& progressionManager, ITruePvpManager& pvpManager,
                ExoticLevels exoticLevels, engine::prefs::IPlayerPrefs& prefs,
                foundation::IRandomSource& random);
 
@@ -73,7 +75,7 @@ class LevelManager final : public ILevelManager {
   const LevelManagerConfig& m_Config;
   std::optional<LevelDatas> m_LevelDatas;
   IBonusLevelManager& m_BonusLevelManager;
-  IProgressionManager& m_ProgressionManager;
+  game::IProgressionManager& m_ProgressionManager;
   ITruePvpManager& m_PvpManager;
   ExoticLevels m_ExoticLevels;
   engine::prefs::IPlayerPrefs& m_Prefs;

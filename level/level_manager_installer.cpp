@@ -5,7 +5,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/utils/random_source.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/i_true_pvp_manager.h"
 #include "level/level_manager.h"
 #include "level/progression/bonus_level_manager.h"
@@ -34,7 +34,7 @@ void LevelManagerInstaller::InstallBindings(engine::di::Container& container) {
     };
     return std::make_unique<LevelManager>(
         c.Resolve<LevelManagerConfig>(), c.Resolve<IBonusLevelManager>(),
-        c.Resolve<IProgressionManager>(), c.Resolve<ITruePvpManager>(), std::move(exotic),
+        c.Resolve<game::IProgressionManager>(), c.Resolve<ITruePvpManager>(), std::move(exotic),
         c.Resolve<engine::prefs::IPlayerPrefs>(), c.Resolve<foundation::IRandomSource>());
   });
   container.Bind<ILevelManager, LevelManager>().FromSubContainerResolve(sub);

@@ -17,7 +17,7 @@
 
 #include "engine/routine/routine.h"
 #include "engine/scene/object.h"
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_sequence_trigger.h"
 #include "online/i_attack_flags_source.h"
 #include "online/received_attack_screens.h"
 
@@ -46,7 +46,7 @@ class TruePvpAttackFlagsSource final : public IAttackFlagsSource {
   const ITruePvpManager& m_Pvp;
 };
 
-class RevengedAttackSequenceTrigger final : public home::IPreMainMenuSequenceTrigger {
+class RevengedAttackSequenceTrigger final : public game::IPreMainMenuSequenceTrigger {
  public:
   RevengedAttackSequenceTrigger(foundation::UIFrame* frame, IAttackPresentationWorld* world, ITruePvpManager& pvp,
                                 ReceivedAttacksAnimationSequenceConfig config);
@@ -62,7 +62,7 @@ class RevengedAttackSequenceTrigger final : public home::IPreMainMenuSequenceTri
   ReceivedAttacksAnimationSequenceConfig m_Config;
 };
 
-class ReceivedAttacksSequenceTrigger final : public home::IPreMainMenuSequenceTrigger {
+class ReceivedAttacksSequenceTrigger final : public game::IPreMainMenuSequenceTrigger {
  public:
   ReceivedAttacksSequenceTrigger(IPvpManager* pvpManager, foundation::UIFrame* frame, IAttackPresentationWorld* world,
                                  ITruePvpManager& truePvp, IPlayerShieldManager* shields);

@@ -6,7 +6,7 @@
 #include "foundation/config/asset_loader.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_layer.h"
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_sequence_trigger.h"
 #include "online/attack_presentations.h"
 #include "online/emoji_configs.h"
 #include "online/emoji_menu_opener.h"
@@ -34,7 +34,7 @@ class AttackPresentations final : public engine::di::IInitializable {
         m_Received(c.Resolve<ReceivedAttacksSequenceTrigger>()) {}
 
   void Initialize() override {
-    auto* sequences = m_Container.TryResolve<home::IMainMenuSequenceManager>();
+    auto* sequences = m_Container.TryResolve<game::IMainMenuSequenceManager>();
     if (!sequences) return;
     sequences->AddPreMainMenuSequence(&m_Revenged);
     sequences->AddPreMainMenuSequence(&m_Received);

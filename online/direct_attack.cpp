@@ -2,12 +2,12 @@
 
 #include "engine/log/log.h"
 #include "foundation/tracking/i_economy_tracking.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "online/i_true_pvp_manager.h"
 
 namespace online {
 
-DirectAttackResult PayAndStartDirectAttack(ITruePvpManager* pvp, home::ICurrencyManager* coins,
+DirectAttackResult PayAndStartDirectAttack(ITruePvpManager* pvp, game::ICurrencyManager* coins,
                                            foundation::IEconomyTracking* tracking, const rpc::ZyrPlayerData& player) {
   if (!pvp || !coins || !pvp->IsFeatureEnabled()) {
     engine::log::Error("Direct attack: server PvP is off; nothing starts");

@@ -11,9 +11,9 @@
 namespace foundation {
 class IEconomyTracking;
 }
-namespace home {
+namespace game {
 class ICurrencyManager;
-}
+}  // namespace game
 
 namespace online {
 
@@ -23,7 +23,7 @@ enum class DirectAttackResult { Started, NotEnoughCoins, PaymentRefused, Unavail
 
 // Pays GetAttackCost(DirectAttack), reports the spend (placement "level_start_pvp") and
 // starts the attack on `player`.
-DirectAttackResult PayAndStartDirectAttack(ITruePvpManager* pvp, home::ICurrencyManager* coins,
+DirectAttackResult PayAndStartDirectAttack(ITruePvpManager* pvp, game::ICurrencyManager* coins,
                                            foundation::IEconomyTracking* tracking, const rpc::ZyrPlayerData& player);
 
 // Whether the server lets the player attack `player` now (yes when its answer carries no

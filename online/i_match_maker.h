@@ -3,8 +3,8 @@
 // once matchmaking has finished.
 
 #include "engine/event.h"
-#include "level/game_mode.h"
-#include "online/match.h"
+#include "game/progress/game_mode.h"
+#include "game/progress/match.h"
 
 namespace online {
 
@@ -14,11 +14,11 @@ class IMatchMaker {
   // A new match of that mode with `rivalCount` rivals (none in a bonus level, two in a
   // multi-faction level, one otherwise); it becomes the current match and OnMatchMakerSetup is
   // raised with it.
-  virtual const Match& CreateMatch(level::GameMode gameMode, int rivalCount) = 0;
+  virtual const game::Match& CreateMatch(game::GameMode gameMode, int rivalCount) = 0;
   // The last match made; an empty normal match before the first.
-  virtual const Match& CurrentMatch() const = 0;
+  virtual const game::Match& CurrentMatch() const = 0;
 
-  engine::Event<void(const Match&)> OnMatchMakerSetup;
+  engine::Event<void(const game::Match&)> OnMatchMakerSetup;
 };
 
 }  // namespace online

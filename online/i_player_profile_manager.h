@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/event.h"
-#include "online/match.h"
+#include "game/progress/match.h"
 
 namespace online {
 
@@ -16,7 +16,7 @@ class IPlayerProfileManager {
   virtual ~IPlayerProfileManager() = default;
   // Raised after a successful profile update.
   engine::Event<void()> OnPlayerProfileDataUpdated;
-  virtual const UserProfile& PlayerProfile() const = 0;
+  virtual const game::UserProfile& PlayerProfile() const = 0;
   // The callback gets whether the server took the edit (false offline, refused or failed).
   virtual void UpdateUserProfile(const std::string& name, const std::string& avatarId,
                                  const std::string& countryCode, std::function<void(bool)> done) = 0;

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/event.h"
+#include "game/progress/match.h"
 #include "level/i_true_pvp_manager.h"
-#include "online/match.h"
 #include "online/rpc/zyr_pvp_records.h"
 
 namespace online {
@@ -28,7 +28,7 @@ using level::TruePvpAttackType;
 
 // Unix seconds as a date: -1 stands for "the minimum date-time".
 struct ReceivedAttackData {
-  UserProfile Rival;
+  game::UserProfile Rival;
   std::int32_t BrokenShields = 0;
   std::int32_t StolenResources = 0;
   std::int64_t AttackDateUnix = -1;
@@ -54,7 +54,7 @@ struct TruePvpGameplayAttackData : level::TruePvpGameplayAttackData {
   std::string UserId;
   // A new lower-case hyphenated GUID per attack.
   std::string AttackId;
-  StarRankDioramaProgressPlayerProfile RivalData;
+  game::StarRankDioramaProgressPlayerProfile RivalData;
   std::optional<std::string> AssociatedAttackId;
   bool IsGeneratedPlayerAttack = false;
   std::int32_t StolenResources = 0;
@@ -89,8 +89,8 @@ class ITruePvpManager : public level::ITruePvpManager {
   virtual void ClearGameplayAttackData() = 0;
   virtual int GetAttackCost(TruePvpAttackType attackType) const = 0;
   virtual bool HasNextOpponent() const = 0;
-  virtual StarRankDioramaProgressPlayerProfile PopNextOpponent() = 0;
-  virtual StarRankDioramaProgressPlayerProfile GenerateOfflineOpponent() = 0;
+  virtual game::StarRankDioramaProgressPlayerProfile PopNextOpponent() = 0;
+  virtual game::StarRankDioramaProgressPlayerProfile GenerateOfflineOpponent() = 0;
   // Matchmaking shows the opponent under another name; the attack data keeps it too.
   virtual void RenameOpponent(const std::string& name) { (void)name; }
   // The emoji sent with the running attack's result; ignored outside an attack.
@@ -117,8 +117,8 @@ class NullTruePvpManager final : public ITruePvpManager {
   int GetRewardMultiplier(TruePvpAttackType) const override { return 1; }
   int GetAttackCost(TruePvpAttackType) const override { return 0; }
   bool HasNextOpponent() const override { return false; }
-  StarRankDioramaProgressPlayerProfile PopNextOpponent() override { return {}; }
-  StarRankDioramaProgressPlayerProfile GenerateOfflineOpponent() override { return {}; }
+  game::StarRankDioramaProgressPlayerProfile PopNextOpponent() override { return {}; }
+  game::StarRankDioramaProgressPlayerProfile GenerateOfflineOpponent() override { return {}; }
 };
 
 }  // namespace online

@@ -20,21 +20,21 @@ constexpr std::array<std::string_view, 12> kRivalNames{
 
 }  // namespace
 
-StarRankDioramaProgressPlayerProfile MatchMaker::GeneratedRival() {
+game::StarRankDioramaProgressPlayerProfile MatchMaker::GeneratedRival() {
   if (m_Rivals) return m_Rivals->GetRandomDioramaProgressRival();
   const int name = m_Random ? m_Random->Range(0, static_cast<int>(kRivalNames.size())) : 0;
   const int number = m_Random ? m_Random->Range(100, 1000) : 100;
-  StarRankDioramaProgressPlayerProfile rival;
+  game::StarRankDioramaProgressPlayerProfile rival;
   rival.UserProfile.Name = fmt::format("{}{}", kRivalNames[static_cast<std::size_t>(name)], number);
   return rival;
 }
 
-const Match& MatchMaker::CreateMatch(level::GameMode gameMode, int rivalCount) {
+const game::Match& MatchMaker::CreateMatch(game::GameMode gameMode, int rivalCount) {
   if (rivalCount < 0) {
     engine::log::Error("MatchMaker: {} rivals asked for; the match has none", rivalCount);
     rivalCount = 0;
   }
-  Match match;
+  game::Match match;
   match.GameMode = gameMode;
   ITruePvpManager* pvp = m_TruePvpManager && m_TruePvpManager->IsFeatureEnabled() ? m_TruePvpManager : nullptr;
   const TruePvpGameplayAttackData* attack = pvp ? pvp->PvpAttackData() : nullptr;
@@ -51,7 +51,7 @@ const Match& MatchMaker::CreateMatch(level::GameMode gameMode, int rivalCount) {
       }
     }
     if (m_EquipName) {
-      for (StarRankDioramaProgressPlayerProfile& rival : match.Rivals) {
+      for (game::StarRankDioramaProgressPlayerProfile& rival : match.Rivals) {
         rival.UserProfile.Name = m_EquipName(rival.UserProfile.Name);
       }
       if (pvp && !match.Rivals.empty()) pvp->RenameOpponent(match.Rivals.front().UserProfile.Name);

@@ -30,8 +30,8 @@ class MatchMaker final : public IMatchMaker {
       : m_Random(random), m_Rivals(rivals), m_TruePvpManager(truePvpManager), m_EquipName(std::move(equipName)) {}
 
   // A negative rival count is logged and makes a match without rivals.
-  const Match& CreateMatch(level::GameMode gameMode, int rivalCount) override;
-  const Match& CurrentMatch() const override { return m_CurrentMatch; }
+  const game::Match& CreateMatch(game::GameMode gameMode, int rivalCount) override;
+  const game::Match& CurrentMatch() const override { return m_CurrentMatch; }
   // The game scene's rivals and PvP manager, while that scene lives (none: name-list rivals).
   ITruePvpManager* AttachedTruePvpManager() const { return m_TruePvpManager; }
   void Attach(RivalsGenerator* rivals, ITruePvpManager* truePvpManager) {
@@ -40,13 +40,13 @@ class MatchMaker final : public IMatchMaker {
   }
 
  private:
-  StarRankDioramaProgressPlayerProfile GeneratedRival();
+  game::StarRankDioramaProgressPlayerProfile GeneratedRival();
 
   foundation::IRandomSource* m_Random;
   RivalsGenerator* m_Rivals;
   ITruePvpManager* m_TruePvpManager;
   NameMapping m_EquipName;
-  Match m_CurrentMatch;
+  game::Match m_CurrentMatch;
 };
 
 }  // namespace online

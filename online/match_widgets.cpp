@@ -42,11 +42,11 @@ void RivalConfigurator::Start() {
     GetGameObject().SetActive(false);
     return;
   }
-  m_Token = m_MatchMaker->OnMatchMakerSetup.Add([this](const Match& match) { Setup(match); });
+  m_Token = m_MatchMaker->OnMatchMakerSetup.Add([this](const game::Match& match) { Setup(match); });
   m_Subscribed = true;
-  const Match& current = m_MatchMaker->CurrentMatch();
+  const game::Match& current = m_MatchMaker->CurrentMatch();
   // Before the first match there is nothing to show.
-  if (current.Rivals.empty() && current.GameMode != level::GameMode::Bonus) {
+  if (current.Rivals.empty() && current.GameMode != game::GameMode::Bonus) {
     GetGameObject().SetActive(false);
     return;
   }
@@ -58,7 +58,7 @@ void RivalConfigurator::OnDestroy() {
   m_Subscribed = false;
 }
 
-void RivalConfigurator::Setup(const Match& match) {
+void RivalConfigurator::Setup(const game::Match& match) {
   GetGameObject().SetActive(true);
   SetActive(m_RivalVsOneTrueAttackDefence, false);
   SetActive(m_RivalVsOne, false);
@@ -73,14 +73,14 @@ void RivalConfigurator::Setup(const Match& match) {
     }
   };
   switch (match.GameMode) {
-    case level::GameMode::Normal:
-    case level::GameMode::AI:
+    case game::GameMode::Normal:
+    case game::GameMode::AI:
       if (!server || !m_RivalVsOneTrueAttackDefence) fill(m_RivalVsOne);
       if (server) fill(m_RivalVsOneTrueAttackDefence);
       break;
-    case level::GameMode::Multifaction: fill(m_RivalVsTwo); break;
-    case level::GameMode::Bonus: SetActive(m_RivalBonus, true); break;
-    case level::GameMode::Boss: SetActive(m_RivalBoss, true); break;
+    case game::GameMode::Multifaction: fill(m_RivalVsTwo); break;
+    case game::GameMode::Bonus: SetActive(m_RivalBonus, true); break;
+    case game::GameMode::Boss: SetActive(m_RivalBoss, true); break;
   }
 }
 
@@ -108,7 +108,7 @@ void OpponentFlagController::Inject(engine::di::Container& c) {
 
 void OpponentFlagController::Start() {
   if (!m_MatchMaker) return;
-  m_Token = m_MatchMaker->OnMatchMakerSetup.Add([this](const Match& match) { OnMatch(match); });
+  m_Token = m_MatchMaker->OnMatchMakerSetup.Add([this](const game::Match& match) { OnMatch(match); });
   m_Subscribed = true;
 }
 
@@ -117,8 +117,8 @@ void OpponentFlagController::OnDestroy() {
   m_Subscribed = false;
 }
 
-void OpponentFlagController::OnMatch(const Match& match) {
-  if (match.GameMode != level::GameMode::Normal && match.GameMode != level::GameMode::Multifaction) return;
+void OpponentFlagController::OnMatch(const game::Match& match) {
+  if (match.GameMode != game::GameMode::Normal && match.GameMode != game::GameMode::Multifaction) return;
   const int t = m_OpponentTeamId;
   // A match with fewer rivals than the team's number leaves the flag hidden.
   if (t < 1 || static_cast<std::size_t>(t) > match.Rivals.size()) return;

@@ -11,7 +11,7 @@
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "online/match.h"
+#include "game/progress/match.h"
 
 namespace engine::ui {
 class Image;
@@ -38,7 +38,7 @@ class RivalConfigurator : public engine::Component {
   void Inject(engine::di::Container& container) override;
   void Start() override;
   void OnDestroy() override;
-  void Setup(const Match& match);
+  void Setup(const game::Match& match);
 
  private:
   engine::EventToken m_Token = 0;
@@ -65,7 +65,7 @@ class OpponentFlagController : public engine::Component {
   void Inject(engine::di::Container& container) override;
   void Start() override;
   void OnDestroy() override;
-  void OnMatch(const Match& match);
+  void OnMatch(const game::Match& match);
 
  private:
   engine::EventToken m_Token = 0;

@@ -43,7 +43,7 @@ bool IsPvpAttackMatch(const ITruePvpManager* pvp) {
 
 namespace {
 
-std::string RivalNames(const std::vector<StarRankDioramaProgressPlayerProfile>& rivals) {
+std::string RivalNames(const std::vector<game::StarRankDioramaProgressPlayerProfile>& rivals) {
   std::string names;
   for (const auto& rival : rivals) names += (names.empty() ? "" : ", ") + rival.UserProfile.Name;
   return names.empty() ? "no rival" : names;
@@ -80,7 +80,7 @@ void MatchMakerUI::Inject(engine::di::Container& c) {
 
 void MatchMakerUI::OnEnable() {
   if (m_MatchMaker && !m_Subscribed) {
-    m_MatchToken = m_MatchMaker->OnMatchMakerSetup.Add([this](const Match& match) { OnMatchMakerSetup(match); });
+    m_MatchToken = m_MatchMaker->OnMatchMakerSetup.Add([this](const game::Match& match) { OnMatchMakerSetup(match); });
     m_Subscribed = true;
   }
 }
@@ -154,7 +154,7 @@ engine::Routine MatchMakerUI::Transition(std::function<void()> onTransitionFinis
   if (onTransitionFinished) onTransitionFinished();
 }
 
-void MatchMakerUI::OnMatchMakerSetup(const Match& match) {
+void MatchMakerUI::OnMatchMakerSetup(const game::Match& match) {
   // The versus screen presents attacks on a chosen player.
   if (IsPvpAttackMatch(m_TruePvpManager)) return;
   m_IsShown = true;
@@ -163,24 +163,24 @@ void MatchMakerUI::OnMatchMakerSetup(const Match& match) {
   SetActive(m_RivalBonus, false);
   engine::Handle<RivalUISetup> shown;
   switch (match.GameMode) {
-    case level::GameMode::Normal: shown = m_RivalVsOne; break;
-    case level::GameMode::Multifaction: shown = m_RivalVsTwo; break;
-    case level::GameMode::Bonus: SetActive(m_RivalBonus, true); break;
-    case level::GameMode::Boss: shown = m_RivalBoss; break;
-    case level::GameMode::AI: shown = m_RivalVsAi; break;
+    case game::GameMode::Normal: shown = m_RivalVsOne; break;
+    case game::GameMode::Multifaction: shown = m_RivalVsTwo; break;
+    case game::GameMode::Bonus: SetActive(m_RivalBonus, true); break;
+    case game::GameMode::Boss: shown = m_RivalBoss; break;
+    case game::GameMode::AI: shown = m_RivalVsAi; break;
   }
   if (RivalUISetup* side = shown.Get()) {
     side->GetGameObject().SetActive(true);
     side->RefreshRivalWithRankUI(match.Rivals);
   }
-  engine::log::Info("Matchmaking screen: {} match against {}", level::GameModeName(match.GameMode), RivalNames(match.Rivals));
+  engine::log::Info("Matchmaking screen: {} match against {}", game::GameModeName(match.GameMode), RivalNames(match.Rivals));
   StartCoroutine(Presentation());
 }
 
 engine::Routine MatchMakerUI::Presentation() {
   if (!m_IsBonus) co_await engine::WaitForSeconds{m_FakeSearchingTime};
-  const Match* match = m_MatchMaker ? &m_MatchMaker->CurrentMatch() : nullptr;
-  const bool ai = match && match->GameMode == level::GameMode::AI;
+  const game::Match* match = m_MatchMaker ? &m_MatchMaker->CurrentMatch() : nullptr;
+  const bool ai = match && match->GameMode == game::GameMode::AI;
   m_StateTextSpacing = ai ? 0.0f : m_TextStateVsSpacing;
   if (engine::ui::Text* state = m_TextStateIndicator.Get()) state->SetText(Translate(ai ? LiveBattleKey : VsKey));
   co_await PlayClip("ShowMatchMaker", m_ShowClip);
@@ -220,7 +220,7 @@ void MatchMakerPvpAttackUI::Inject(engine::di::Container& c) {
 
 void MatchMakerPvpAttackUI::OnEnable() {
   if (m_MatchMaker && !m_Subscribed) {
-    m_MatchToken = m_MatchMaker->OnMatchMakerSetup.Add([this](const Match& match) { OnMatchMakerSetup(match); });
+    m_MatchToken = m_MatchMaker->OnMatchMakerSetup.Add([this](const game::Match& match) { OnMatchMakerSetup(match); });
     m_Subscribed = true;
   }
 }
@@ -230,7 +230,7 @@ void MatchMakerPvpAttackUI::OnDisable() {
   m_Subscribed = false;
 }
 
-void MatchMakerPvpAttackUI::OnMatchMakerSetup(const Match& match) {
+void MatchMakerPvpAttackUI::OnMatchMakerSetup(const game::Match& match) {
   if (!IsPvpAttackMatch(m_TruePvpManager)) return;
   const TruePvpAttackType kind = m_TruePvpManager->PvpAttackData()->AttackType;
   if (m_Hide) StopCoroutine(m_Hide);
@@ -242,14 +242,14 @@ void MatchMakerPvpAttackUI::OnMatchMakerSetup(const Match& match) {
   SetActive(m_CounterAttackObj, kind == TruePvpAttackType::CounterAttack);
   SetActive(m_DirectAttackObj, kind == TruePvpAttackType::DirectAttack);
 
-  StarRankDioramaProgressPlayerProfile player;
+  game::StarRankDioramaProgressPlayerProfile player;
   if (m_PlayerProfileManager) player.UserProfile = m_PlayerProfileManager->PlayerProfile();
   player.LeagueId = CachedLeagueId(m_ChampionsLeagueManager);
-  player.ProgressData = std::make_shared<home::DioramaProgressRivalData>();
+  player.ProgressData = std::make_shared<game::DioramaProgressRivalData>();
   player.HasShield = false;
   if (m_ArmoryManager) {
-    player.GameplayArmoryData.MobCardData = Borrowed(m_ArmoryManager->GetSelectedCard(collection::CardType::Mob));
-    player.GameplayArmoryData.CannonCardData = Borrowed(m_ArmoryManager->GetSelectedCard(collection::CardType::Cannon));
+    player.GameplayArmoryData.MobCardData = Borrowed(m_ArmoryManager->GetSelectedCard(game::CardType::Mob));
+    player.GameplayArmoryData.CannonCardData = Borrowed(m_ArmoryManager->GetSelectedCard(game::CardType::Cannon));
   }
   if (RivalUISetup* side = m_PlayerRivalUISetup.Get()) side->RefreshRivalWithRankUI({player});
   if (RivalUISetup* side = m_OpponentRivalUISetup.Get()) side->RefreshRivalWithRankUI(match.Rivals);

@@ -28,8 +28,8 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/progress/match.h"
 #include "online/i_matchmaking_presentation.h"
-#include "online/match.h"
 
 namespace collection {
 class IArmoryManager;
@@ -120,7 +120,7 @@ class MatchMakerUI : public engine::Component {
 
  private:
   collection::IMatchmakingDecks* Decks() const;
-  void OnMatchMakerSetup(const Match& match);
+  void OnMatchMakerSetup(const game::Match& match);
   engine::Routine Transition(std::function<void()> onTransitionFinished);
   engine::Routine Presentation();
   engine::Routine PlayClip(std::string trigger, MatchmakingClip clip);
@@ -170,7 +170,7 @@ class MatchMakerPvpAttackUI : public engine::Component {
   const std::string& LastState() const { return m_LastState; }
 
  private:
-  void OnMatchMakerSetup(const Match& match);
+  void OnMatchMakerSetup(const game::Match& match);
   engine::Routine Visible();
   engine::Routine HideRoutine();
 

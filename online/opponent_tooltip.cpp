@@ -16,7 +16,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "online/direct_attack.h"
 #include "online/i_true_pvp_manager.h"
 
@@ -55,7 +55,7 @@ OpponentTooltip& BuildOpponentTooltip(engine::GameObject& parent, bool top) {
 // ---- OpponentTooltip ----
 
 void OpponentTooltip::Inject(engine::di::Container& c) {
-  if (!m_CurrencyManager) m_CurrencyManager = c.TryResolve<home::ICurrencyManager>();
+  if (!m_CurrencyManager) m_CurrencyManager = c.TryResolve<game::ICurrencyManager>();
   if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
   if (!m_EconomyTracking) m_EconomyTracking = c.TryResolve<foundation::IEconomyTracking>();

@@ -38,7 +38,7 @@ class OpponentTooltip : public engine::Component {
   engine::Handle<engine::ui::Text> m_Timer;
   foundation::LocalizedRemainingTime::FormatStyle m_TimerFormat =
       foundation::LocalizedRemainingTime::FormatStyle::ThreeFromWeekToSecond;
-  home::ICurrencyManager* m_CurrencyManager = nullptr;
+  game::ICurrencyManager* m_CurrencyManager = nullptr;
   ITruePvpManager* m_TruePvpManager = nullptr;
   foundation::UIFrame* m_UIFrame = nullptr;
   foundation::IEconomyTracking* m_EconomyTracking = nullptr;

@@ -68,7 +68,7 @@ class PlayerProfileManager final : public IPlayerProfileManager,
   // Runs the fetch again 3 s after a failed one, until one is answered.
   void Tick() override;
 
-  const UserProfile& PlayerProfile() const override { return m_PlayerProfile; }
+  const game::UserProfile& PlayerProfile() const override { return m_PlayerProfile; }
   void UpdateUserProfile(const std::string& name, const std::string& avatarId, const std::string& countryCode,
                          std::function<void(bool)> done) override;
   std::string GetDefaultName() const override;
@@ -84,7 +84,7 @@ class PlayerProfileManager final : public IPlayerProfileManager,
   const AvatarSpriteService& m_Avatars;
   std::string m_AnalyticsUserId;
   std::function<double()> m_Seconds;
-  UserProfile m_PlayerProfile;
+  game::UserProfile m_PlayerProfile;
   bool m_Synced = false;
   bool m_Fetching = false;
   double m_NextFetch = -1.0;

@@ -16,8 +16,8 @@ PlayerShieldManager::PlayerShieldManager(engine::prefs::IPlayerPrefs& prefs, IMa
   m_SavedShieldsCount = std::clamp(m_Prefs.GetInt(PrefsCurrentShieldCount, 0), 0, kMaxShieldsCount);
   m_ShieldsCountBeforeMatch = m_SavedShieldsCount;
   if (matchMaker) {
-    m_MatchSubscription = engine::ScopedSubscription<void(const Match&)>(
-        matchMaker->OnMatchMakerSetup, [this](const Match&) { ResetShieldStates(); });
+    m_MatchSubscription = engine::ScopedSubscription<void(const game::Match&)>(
+        matchMaker->OnMatchMakerSetup, [this](const game::Match&) { ResetShieldStates(); });
   }
 }
 

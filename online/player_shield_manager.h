@@ -5,8 +5,8 @@
 // event and OnShieldCollected.
 
 #include "engine/event.h"
+#include "game/progress/match.h"
 #include "online/i_player_shield_manager.h"
-#include "online/match.h"
 
 namespace engine::prefs {
 class IPlayerPrefs;
@@ -48,7 +48,7 @@ class PlayerShieldManager final : public IPlayerShieldManager {
   int m_ShieldsCountBeforeMatch = 0;
   int m_ShieldsCollected = 0;
   int m_ShieldsRemoved = 0;
-  engine::ScopedSubscription<void(const Match&)> m_MatchSubscription;
+  engine::ScopedSubscription<void(const game::Match&)> m_MatchSubscription;
 };
 
 }  // namespace online

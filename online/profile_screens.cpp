@@ -131,7 +131,7 @@ std::string ProfileEditScreen::ProfileName() const {
   return m_PlayerProfileManager ? m_PlayerProfileManager->PlayerProfile().Name : std::string();
 }
 
-void ProfileEditScreen::Init(const UserProfile& userProfile) {
+void ProfileEditScreen::Init(const game::UserProfile& userProfile) {
   // Opened again: the last opening's listeners go first.
   Discard();
   m_ChosenAvatarId = userProfile.AvatarId;
@@ -213,7 +213,7 @@ void ProfileEditScreen::Save(std::function<void()> done) {
     done();
     return;
   }
-  const UserProfile& profile = m_PlayerProfileManager->PlayerProfile();
+  const game::UserProfile& profile = m_PlayerProfileManager->PlayerProfile();
   const engine::ui::InputField* input = m_NameInput.Get();
   const std::string name = input ? input->GetText() : profile.Name;
   if (name == profile.Name && m_ChosenAvatarId == profile.AvatarId) {
@@ -306,7 +306,7 @@ void OpenProfileTabs(Screen& screen, std::vector<std::function<void()>>& listene
 }
 
 std::vector<ProfileLeagueRow> RowsAroundPlayer(const events::IChampionsLeagueManager* league,
-                                               const UserProfile& player) {
+                                               const game::UserProfile& player) {
   std::vector<ProfileLeagueRow> rows;
   if (!league) return rows;
   const events::LeaguePlayerData* self = league->GetPlayerData();
@@ -359,7 +359,7 @@ void ProfileScreen::OnCreated() {
 void ProfileScreen::FillLeaderboard() {
   ChampionsLeagueProfilePopup* panel = m_ChampionsLeagueScreen.Get();
   if (!panel) return;
-  const UserProfile player = m_PlayerProfileManager ? m_PlayerProfileManager->PlayerProfile() : UserProfile{};
+  const game::UserProfile player = m_PlayerProfileManager ? m_PlayerProfileManager->PlayerProfile() : game::UserProfile{};
   panel->Init(CachedLeagueId(m_ChampionsLeagueManager), RowsAroundPlayer(m_ChampionsLeagueManager, player), true);
 }
 
@@ -407,8 +407,8 @@ void ProfileScreen::OnClosed() {
 
 // ---- OpponentProfileScreen ----
 
-UserProfile OpponentUserProfile(const rpc::ZyrPlayerData& data, const AvatarSpriteService* avatars) {
-  UserProfile profile;
+game::UserProfile OpponentUserProfile(const rpc::ZyrPlayerData& data, const AvatarSpriteService* avatars) {
+  game::UserProfile profile;
   if (data.PlayerData_) {
     profile.UserId = data.PlayerData_->UserId;
     profile.Name = data.PlayerData_->DisplayName;
@@ -430,7 +430,7 @@ void CloseAllPopups(foundation::UIFrame& frame) {
 void OpponentProfileScreen::Inject(engine::di::Container& c) {
   m_Container = &c;
   if (!m_Avatars) m_Avatars = c.TryResolve<AvatarSpriteService>();
-  if (!m_CurrencyManager) m_CurrencyManager = c.TryResolve<home::ICurrencyManager>();
+  if (!m_CurrencyManager) m_CurrencyManager = c.TryResolve<game::ICurrencyManager>();
   if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
   if (!m_AchievementsPanel) m_AchievementsPanel = c.TryResolve<IProfileAchievementsPanel>();
@@ -579,7 +579,7 @@ void OpponentProfileScreen::OnClosed() {
 // ---- PlayerProfileWidget ----
 
 void PlayerProfileWidget::Inject(engine::di::Container& c) {
-  if (!m_StarsManager) m_StarsManager = c.TryResolve<home::IStarsManager>();
+  if (!m_StarsManager) m_StarsManager = c.TryResolve<game::IStarsManager>();
   if (!m_PlayerProfileManager) m_PlayerProfileManager = c.TryResolve<IPlayerProfileManager>();
   if (!m_Avatars) m_Avatars = c.TryResolve<AvatarSpriteService>();
   if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = c.TryResolve<events::IChampionsLeagueManager>();
@@ -589,8 +589,8 @@ void PlayerProfileWidget::Awake() {
   if (m_PlayerProfileManager) m_Unsubscribe.push_back(Listen(m_PlayerProfileManager->OnPlayerProfileDataUpdated, [this] { Refresh(); }));
   if (m_ChampionsLeagueManager) m_Unsubscribe.push_back(Listen(m_ChampionsLeagueManager->OnPromoted, [this] { Refresh(); }));
   if (m_StarsManager) {
-    m_Unsubscribe.push_back(Listen(m_StarsManager->onStarsCollected, [this](home::EStarsSource source, std::int32_t) {
-      if (source == home::EStarsSource::Cheat) Refresh();
+    m_Unsubscribe.push_back(Listen(m_StarsManager->onStarsCollected, [this](game::EStarsSource source, std::int32_t) {
+      if (source == game::EStarsSource::Cheat) Refresh();
     }));
   }
 }

@@ -118,11 +118,11 @@ class MatchMakerPvpLink final {
 // the avenged flag; without one it is dropped here.
 class PvpReturnHome final {
  public:
-  PvpReturnHome(level::IGameEventsDispatcher* dispatcher, ITruePvpManager& pvp, bool presentationDropsAttack) {
+  PvpReturnHome(game::IGameEventsDispatcher* dispatcher, ITruePvpManager& pvp, bool presentationDropsAttack) {
     if (!dispatcher) return;
-    m_Phases = engine::ScopedSubscription<void(level::GamePhase)>(
-        dispatcher->OnGamePhaseChanged, [this, &pvp, presentationDropsAttack](level::GamePhase phase) {
-          const bool home = phase == level::GamePhase::MAIN_MENU;
+    m_Phases = engine::ScopedSubscription<void(game::GamePhase)>(
+        dispatcher->OnGamePhaseChanged, [this, &pvp, presentationDropsAttack](game::GamePhase phase) {
+          const bool home = phase == game::GamePhase::MAIN_MENU;
           if (home && m_InLevel && pvp.IsFeatureEnabled()) {
             pvp.OnReturnToHome();
             // Its result is reported: the next level is matched afresh, never as this attack
@@ -135,7 +135,7 @@ class PvpReturnHome final {
 
  private:
   bool m_InLevel = false;
-  engine::ScopedSubscription<void(level::GamePhase)> m_Phases;
+  engine::ScopedSubscription<void(game::GamePhase)> m_Phases;
 };
 
 std::vector<level::ChunkLink> ReadAttackChunks(const foundation::AssetLoader* assets) {
@@ -256,7 +256,7 @@ void PvpInstaller::InstallBindings(Container& c) {
           deps.Server = api;
           deps.Prefs = &c.Resolve<engine::prefs::IPlayerPrefs>();
           deps.Shields = &c.Resolve<IPlayerShieldManager>();
-          deps.Stars = c.TryResolve<home::IStarsManager>();
+          deps.Stars = c.TryResolve<game::IStarsManager>();
           deps.Diorama = c.TryResolve<home::IDioramaManager>();
           deps.Resources = c.TryResolve<home::IDioramaResourceCollection>();
           deps.Progress = c.TryResolve<home::IDioramaProgress>();
@@ -295,9 +295,9 @@ void PvpInstaller::InstallBindings(Container& c) {
   }
   c.Bind<PvpReturnHome>()
       .FromMethod([](Container& c) {
-        return std::make_unique<PvpReturnHome>(c.TryResolve<level::IGameEventsDispatcher>(),
+        return std::make_unique<PvpReturnHome>(c.TryResolve<game::IGameEventsDispatcher>(),
                                                c.Resolve<ITruePvpManager>(),
-                                               c.TryResolve<home::IMainMenuSequenceManager>() != nullptr);
+                                               c.TryResolve<game::IMainMenuSequenceManager>() != nullptr);
       })
       .NonLazy();
   InstallAttackPresentations(c);

@@ -13,7 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
-#include "home/i_nav_bar_screen.h"
+#include "game/screens/i_nav_bar_screen.h"
 #include "online/matchmaking_screens.h"
 #include "online/opponent_tooltip.h"
 #include "online/opponent_profile_screen.h"
@@ -60,7 +60,7 @@ namespace {
 
 // The home screen's profile widget (the stars and the picture; a tap opens the profile screen)
 // and its entry to the received attacks (shown while there are some; a tap opens their list).
-class OnlineHomeWidgets final : public home::IOnlineHomeWidgets {
+class OnlineHomeWidgets final : public game::IOnlineHomeWidgets {
  public:
   explicit OnlineHomeWidgets(engine::di::Container& c) : m_Container(c) {}
 
@@ -96,7 +96,7 @@ class OnlineHomeWidgets final : public home::IOnlineHomeWidgets {
 }  // namespace
 
 void InstallPvpScreens(engine::di::Container& c) {
-  c.Bind<home::IOnlineHomeWidgets, OnlineHomeWidgets>().FromMethod(
+  c.Bind<game::IOnlineHomeWidgets, OnlineHomeWidgets>().FromMethod(
       [](engine::di::Container& c) { return std::make_unique<OnlineHomeWidgets>(c); });
   using engine::di::Container;
   c.Bind<IMatchmakingPresentation, collection::IMatchmakingDeckReceiver, MatchmakingScreens>().FromMethod(

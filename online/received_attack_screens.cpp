@@ -15,7 +15,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/utils/random_source.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/screens/i_camera_manager.h"
 #include "online/emoji_configs.h"
 #include "online/i_player_shield_manager.h"
 #include "online/rival_ui.h"
@@ -51,7 +51,7 @@ void SetShown(const engine::Handle<engine::GameObject>& object, bool shown) {
 template <class Screen>
 void InjectCommon(engine::di::Container& c, Screen& screen) {
   screen.m_UIFrame = c.TryResolve<foundation::UIFrame>();
-  screen.m_MainCamera = c.TryResolve<level::ICameraManager>();
+  screen.m_MainCamera = c.TryResolve<game::ICameraManager>();
 }
 
 void DestroyChildren(engine::GameObject& root) {
@@ -93,10 +93,10 @@ ReceivedAttacksAnimationSequenceConfig ReceivedAttacksAnimationSequenceConfig::F
   return config;
 }
 
-engine::Vector2 AnchoredPositionOverFlag(const level::ICameraManager& camera, engine::Vector3 flagWorldPosition,
+engine::Vector2 AnchoredPositionOverFlag(const game::ICameraManager& camera, engine::Vector3 flagWorldPosition,
                                          engine::Vector2 canvasSize) {
   const engine::Vector3 screen = camera.WorldToScreenPoint(flagWorldPosition);
-  const level::RenderCamera& view = camera.MainCamera();
+  const game::RenderCamera& view = camera.MainCamera();
   const float vx = view.PixelWidth > 0.0f ? screen.x / view.PixelWidth : 0.5f;
   const float vy = view.PixelHeight > 0.0f ? screen.y / view.PixelHeight : 0.5f;
   return {(vx - 0.5f) * canvasSize.x, (vy - 0.5f) * canvasSize.y};

@@ -37,9 +37,9 @@ class ILocalization;
 class IRandomSource;
 class UIFrame;
 }  // namespace foundation
-namespace level {
+namespace game {
 class ICameraManager;
-}
+}  // namespace game
 
 namespace online {
 
@@ -70,7 +70,7 @@ struct PlayerNameMapping {
 };
 
 // Where a widget over a flag at `flagWorldPosition` goes, from the camera and canvas size.
-engine::Vector2 AnchoredPositionOverFlag(const level::ICameraManager& camera, engine::Vector3 flagWorldPosition,
+engine::Vector2 AnchoredPositionOverFlag(const game::ICameraManager& camera, engine::Vector3 flagWorldPosition,
                                          engine::Vector2 canvasSize);
 
 class ReceivedAttackTooltip : public engine::Component {
@@ -123,7 +123,7 @@ class ReceivedAttacksBannerScreen : public foundation::UIScreen<> {
   // Set by Inject; tests may set them by hand.
   foundation::UIFrame* m_UIFrame = nullptr;
   foundation::ILocalization* m_Localization = nullptr;
-  const level::ICameraManager* m_MainCamera = nullptr;
+  const game::ICameraManager* m_MainCamera = nullptr;
   const EmojiConfigs* m_EmojiConfigs = nullptr;
   foundation::IRandomSource* m_Random = nullptr;
   IPlayerShieldManager* m_Shields = nullptr;
@@ -154,7 +154,7 @@ class RevengedAttackScreen : public foundation::UIScreen<> {
   engine::GameObject* Badge() const { return m_Badge.Get(); }
 
   foundation::UIFrame* m_UIFrame = nullptr;
-  const level::ICameraManager* m_MainCamera = nullptr;
+  const game::ICameraManager* m_MainCamera = nullptr;
 
  private:
   engine::Handle<engine::GameObject> m_Badge;

@@ -13,7 +13,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "online/opponent_tooltip.h"
 #include "online/rival_ui.h"
 
@@ -50,7 +50,7 @@ TruePvpAttackType AttackBackType(const ReceivedAttackData& attack) {
 
 void TruePvpReceivedAttackCell::Inject(engine::di::Container& c) {
   m_UIFrame = c.TryResolve<foundation::UIFrame>();
-  m_CurrencyManager = c.TryResolve<home::ICurrencyManager>();
+  m_CurrencyManager = c.TryResolve<game::ICurrencyManager>();
   m_TruePvpManager = c.TryResolve<ITruePvpManager>();
   m_Localization = c.TryResolve<foundation::ILocalization>();
   m_EconomyTracking = c.TryResolve<foundation::IEconomyTracking>();
@@ -93,7 +93,7 @@ void TruePvpReceivedAttackCell::Init(const ReceivedAttackData& attackData, bool 
   Build();
   m_AttackData = attackData;
   if (RivalUI* rival = m_RivalUI.Get()) {
-    UserProfile profile = attackData.Rival;
+    game::UserProfile profile = attackData.Rival;
     profile.Name = m_Names(profile.Name);
     rival->RefreshUI(profile, -1);
   }

@@ -34,9 +34,9 @@ class IEconomyTracking;
 class ILocalization;
 class UIFrame;
 }  // namespace foundation
-namespace home {
+namespace game {
 class ICurrencyManager;
-}
+}  // namespace game
 
 namespace online {
 
@@ -79,7 +79,7 @@ class TruePvpReceivedAttackCell : public engine::Component {
   engine::Handle<engine::GameObject> m_NewBadge;
 
   foundation::UIFrame* m_UIFrame = nullptr;
-  home::ICurrencyManager* m_CurrencyManager = nullptr;
+  game::ICurrencyManager* m_CurrencyManager = nullptr;
   ITruePvpManager* m_TruePvpManager = nullptr;
   foundation::ILocalization* m_Localization = nullptr;
   foundation::IEconomyTracking* m_EconomyTracking = nullptr;

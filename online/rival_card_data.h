@@ -23,7 +23,7 @@ class RivalCardData final : public collection::ICardData {
 
   int Id() const override { return m_Id; }
   int ReferenceId() const override { return m_ReferenceId; }
-  collection::CardType Type() const override { return m_Type; }
+  game::CardType Type() const override { return m_Type; }
   int Level() const override { return m_Level; }
   int MaxLevel() const override { return m_MaxLevel; }
   std::string CardNameKey() const override { return m_NameKey; }
@@ -36,7 +36,7 @@ class RivalCardData final : public collection::ICardData {
  private:
   int m_Id;
   int m_ReferenceId;
-  collection::CardType m_Type;
+  game::CardType m_Type;
   int m_Level;
   int m_MaxLevel;
   std::string m_NameKey;

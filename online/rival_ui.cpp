@@ -16,7 +16,7 @@ void SetPlayerName(engine::ui::Text& text, const std::string& name) {
   text.SetText(name);
 }
 
-void RivalUI::Refresh(const UserProfile& userProfile, int leagueId, const home::IDioramaProgressData* progressData,
+void RivalUI::Refresh(const game::UserProfile& userProfile, int leagueId, const game::IDioramaProgressData* progressData,
                       bool hasShield) {
   m_UserProfile = userProfile;
   m_LeagueId = leagueId;

@@ -12,7 +12,7 @@
 #include "engine/event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "online/match.h"
+#include "game/progress/match.h"
 
 namespace engine {
 class GameObject;
@@ -40,13 +40,13 @@ class RivalUI : public engine::Component {
   void OnDestroy() override;
 
   // progressData may be null (the level text is then empty).
-  void Refresh(const UserProfile& userProfile, int leagueId, const home::IDioramaProgressData* progressData,
+  void Refresh(const game::UserProfile& userProfile, int leagueId, const game::IDioramaProgressData* progressData,
                bool hasShield);
-  void RefreshUI(const StarRankDioramaProgressPlayerProfile& rival) {
+  void RefreshUI(const game::StarRankDioramaProgressPlayerProfile& rival) {
     Refresh(rival.UserProfile, rival.LeagueId, rival.ProgressData.get(), rival.HasShield);
   }
-  void RefreshUI(const UserProfile& userProfile, int leagueId) { Refresh(userProfile, leagueId, nullptr, false); }
-  const UserProfile& Profile() const { return m_UserProfile; }
+  void RefreshUI(const game::UserProfile& userProfile, int leagueId) { Refresh(userProfile, leagueId, nullptr, false); }
+  const game::UserProfile& Profile() const { return m_UserProfile; }
   int LeagueId() const { return m_LeagueId; }
 
   engine::Handle<engine::ui::Text> m_RivalName;
@@ -66,7 +66,7 @@ class RivalUI : public engine::Component {
   void OnClick();
 
  private:
-  UserProfile m_UserProfile;
+  game::UserProfile m_UserProfile;
   int m_LeagueId = -1;
   engine::EventToken m_ClickToken = 0;
   bool m_Bound = false;

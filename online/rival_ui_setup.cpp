@@ -14,13 +14,13 @@ void RivalUISetup::Inject(engine::di::Container& c) {
   if (!m_ArmoryManager) m_ArmoryManager = c.TryResolve<collection::IArmoryManager>();
 }
 
-void RivalUISetup::RefreshRivalUI(const std::vector<StarRankDioramaProgressPlayerProfile>& rivals) {
+void RivalUISetup::RefreshRivalUI(const std::vector<game::StarRankDioramaProgressPlayerProfile>& rivals) {
   for (std::size_t k = 0; k < m_RivalUIList.size() && k < rivals.size(); ++k) {
     if (RivalUI* widget = m_RivalUIList[k].Get()) widget->RefreshUI(rivals[k]);
   }
 }
 
-void RivalUISetup::ShowCard(RivalCardView& view, collection::CardType type,
+void RivalUISetup::ShowCard(RivalCardView& view, game::CardType type,
                             const std::shared_ptr<const collection::ICardData>& card, bool hasRival, bool isPlayer) {
   engine::GameObject* root = view.m_Root.Get();
   if (!root) return;
@@ -32,17 +32,17 @@ void RivalUISetup::ShowCard(RivalCardView& view, collection::CardType type,
   if (engine::ui::Text* level = view.m_Level.Get()) level->SetText(std::to_string(card->Level()));
 }
 
-void RivalUISetup::RefreshRivalWithRankUI(const std::vector<StarRankDioramaProgressPlayerProfile>& rivals) {
+void RivalUISetup::RefreshRivalWithRankUI(const std::vector<game::StarRankDioramaProgressPlayerProfile>& rivals) {
   RefreshRivalUI(rivals);
   const bool hasRival = !rivals.empty();
-  const StarRankDioramaProgressPlayerProfile* first = hasRival ? &rivals.front() : nullptr;
+  const game::StarRankDioramaProgressPlayerProfile* first = hasRival ? &rivals.front() : nullptr;
   const bool isPlayer = first && first->UserProfile.IsPlayer;
-  ShowCard(m_MobCard, collection::CardType::Mob, first ? first->GameplayArmoryData.MobCardData : nullptr, hasRival,
+  ShowCard(m_MobCard, game::CardType::Mob, first ? first->GameplayArmoryData.MobCardData : nullptr, hasRival,
            isPlayer);
-  ShowCard(m_CannonCard, collection::CardType::Cannon, first ? first->GameplayArmoryData.CannonCardData : nullptr,
+  ShowCard(m_CannonCard, game::CardType::Cannon, first ? first->GameplayArmoryData.CannonCardData : nullptr,
            hasRival, isPlayer);
   if (engine::ui::Text* label = m_FakeCannonLevelLabel.Get()) {
-    const collection::ICardData* own = m_ArmoryManager ? m_ArmoryManager->GetSelectedCard(collection::CardType::Cannon) : nullptr;
+    const collection::ICardData* own = m_ArmoryManager ? m_ArmoryManager->GetSelectedCard(game::CardType::Cannon) : nullptr;
     label->SetText(own ? std::to_string(own->Level()) : std::string());
   }
 }

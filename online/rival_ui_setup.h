@@ -9,7 +9,8 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "online/match.h"
+#include "game/economy/card_type.h"
+#include "game/progress/match.h"
 #include "online/rival_ui.h"
 
 namespace collection {
@@ -37,11 +38,11 @@ class RivalUISetup : public engine::Component {
 
   void Inject(engine::di::Container& container) override;
 
-  void RefreshRivalUI(const std::vector<StarRankDioramaProgressPlayerProfile>& rivals);
-  void RefreshRivalWithRankUI(const std::vector<StarRankDioramaProgressPlayerProfile>& rivals);
+  void RefreshRivalUI(const std::vector<game::StarRankDioramaProgressPlayerProfile>& rivals);
+  void RefreshRivalWithRankUI(const std::vector<game::StarRankDioramaProgressPlayerProfile>& rivals);
 
  private:
-  void ShowCard(RivalCardView& view, collection::CardType type, const std::shared_ptr<const collection::ICardData>& card,
+  void ShowCard(RivalCardView& view, game::CardType type, const std::shared_ptr<const collection::ICardData>& card,
                 bool hasRival, bool isPlayer);
 };
 

@@ -68,11 +68,11 @@ std::vector<RivalsGenerator::RivalsPoolData> RivalsGenerator::ReadPool(const nlo
 
 int RivalsGenerator::GetRandomRivalId() { return m_Random.Range(0, PoolSize()); }
 
-UserProfile RivalsGenerator::GetRival(int poolId) {
+game::UserProfile RivalsGenerator::GetRival(int poolId) {
   const int size = PoolSize();
   const int index = ((poolId % size) + size) % size;
   const RivalsPoolData& entry = m_RivalsPool[static_cast<std::size_t>(index)];
-  UserProfile profile;
+  game::UserProfile profile;
   profile.UserId = NewGuid();
   profile.Name = entry.m_Name;
   profile.AvatarId = fmt::format("{}_{}", entry.m_AvatarSheet, entry.m_AvatarId);
@@ -96,8 +96,8 @@ bool RivalsGenerator::DrawShield() {
   return static_cast<float>(m_Random.NextDouble()) <= chance;
 }
 
-std::shared_ptr<home::DioramaProgressRivalData> RivalsGenerator::DrawProgress(bool hasShield) {
-  auto progress = std::make_shared<home::DioramaProgressRivalData>();
+std::shared_ptr<game::DioramaProgressRivalData> RivalsGenerator::DrawProgress(bool hasShield) {
+  auto progress = std::make_shared<game::DioramaProgressRivalData>();
   const home::IDioramaProgress* bases = m_Deps.DioramaProgress;
   const int i = bases && bases->Data() ? bases->Data()->DioramaIndex() : 0;
   const int v = m_Deps.PvpUpdateManager ? m_Deps.PvpUpdateManager->RivalDioramaIndexVariation() : 5;
@@ -120,7 +120,7 @@ std::shared_ptr<home::DioramaProgressRivalData> RivalsGenerator::DrawProgress(bo
     }
   }
   progress->SetDioramaSegmentSpentResources(spent);
-  progress->SetDioramaType(home::kDioramaTypeNormal);
+  progress->SetDioramaType(game::kDioramaTypeNormal);
   return progress;
 }
 
@@ -130,7 +130,7 @@ int RivalsGenerator::DrawLeague() {
   return std::clamp(league, 0, m_Deps.LeagueRankCount - 1);
 }
 
-std::shared_ptr<const collection::ICardData> RivalsGenerator::DrawCard(collection::CardType type,
+std::shared_ptr<const collection::ICardData> RivalsGenerator::DrawCard(game::CardType type,
                                                                      int segmentPosition) {
   const collection::IArmoryManager* armory = m_Deps.Armory;
   if (!armory || !armory->IsCardTypeAvailable(type)) return nullptr;
@@ -142,7 +142,7 @@ std::shared_ptr<const collection::ICardData> RivalsGenerator::DrawCard(collectio
   }
   if (candidates.empty()) {
     engine::log::Error("RivalsGenerator: no {} card unlocks at segment position {}",
-                       collection::CardTypeName(type), segmentPosition);
+                       game::CardTypeName(type), segmentPosition);
     return nullptr;
   }
   const collection::ICardData& configuration =
@@ -154,15 +154,15 @@ std::shared_ptr<const collection::ICardData> RivalsGenerator::DrawCard(collectio
   return std::make_shared<RivalCardData>(configuration, m_Random.Range(low, high + 1));
 }
 
-StarRankDioramaProgressPlayerProfile RivalsGenerator::GetRandomDioramaProgressRival() {
-  StarRankDioramaProgressPlayerProfile rival;
+game::StarRankDioramaProgressPlayerProfile RivalsGenerator::GetRandomDioramaProgressRival() {
+  game::StarRankDioramaProgressPlayerProfile rival;
   rival.UserProfile = GetRandomRival();
   rival.HasShield = DrawShield();
   auto progress = DrawProgress(rival.HasShield);
   rival.LeagueId = DrawLeague();
   const int g = progress->DioramaIndex() * 5 + progress->DioramaSegmentIndex();
-  rival.GameplayArmoryData.MobCardData = DrawCard(collection::CardType::Mob, g);
-  rival.GameplayArmoryData.CannonCardData = DrawCard(collection::CardType::Cannon, g);
+  rival.GameplayArmoryData.MobCardData = DrawCard(game::CardType::Mob, g);
+  rival.GameplayArmoryData.CannonCardData = DrawCard(game::CardType::Cannon, g);
   rival.ProgressData = std::move(progress);
   return rival;
 }

@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "collection/card_type.h"
-#include "online/match.h"
+#include "game/economy/card_type.h"
+#include "game/progress/match.h"
 
 namespace collection {
 class IArmoryManager;
@@ -71,15 +71,15 @@ class RivalsGenerator {
   int PoolSize() const { return static_cast<int>(m_RivalsPool.size()); }
   int GetRandomRivalId();
   // Pool entry poolId modulo the pool size, with a new user id at every call.
-  UserProfile GetRival(int poolId);
-  UserProfile GetRandomRival() { return GetRival(GetRandomRivalId()); }
-  StarRankDioramaProgressPlayerProfile GetRandomDioramaProgressRival();
+  game::UserProfile GetRival(int poolId);
+  game::UserProfile GetRandomRival() { return GetRival(GetRandomRivalId()); }
+  game::StarRankDioramaProgressPlayerProfile GetRandomDioramaProgressRival();
 
  private:
   bool DrawShield();
-  std::shared_ptr<home::DioramaProgressRivalData> DrawProgress(bool hasShield);
+  std::shared_ptr<game::DioramaProgressRivalData> DrawProgress(bool hasShield);
   int DrawLeague();
-  std::shared_ptr<const collection::ICardData> DrawCard(collection::CardType type, int segmentPosition);
+  std::shared_ptr<const collection::ICardData> DrawCard(game::CardType type, int segmentPosition);
 
   std::vector<RivalsPoolData> m_RivalsPool;
   Dependencies m_Deps;

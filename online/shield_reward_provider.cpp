@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "foundation/utils/random_source.h"
-#include "home/i_reward_config.h"
+#include "game/rewards/i_reward_config.h"
 #include "online/i_pvp_update_manager.h"
 
 namespace online {
@@ -27,7 +27,7 @@ void ShieldRewardProvider::AddRewardsForLevel(std::vector<level::CollectableRewa
   const float chance = m_Tuning.CollectShieldChance();
   // A chance of 1 or more would never stop: at most one shield per slot the base holds.
   for (int i = 0; i < 3 && static_cast<float>(m_Random.NextDouble()) < chance; ++i) {
-    rewards.push_back({std::make_shared<home::ShieldsRewardConfig>(1, false), 0.0f});
+    rewards.push_back({std::make_shared<game::ShieldsRewardConfig>(1, false), 0.0f});
   }
 }
 

@@ -9,9 +9,9 @@
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "foundation/utils/random_source.h"
+#include "game/economy/i_stars_manager.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_stars_manager.h"
 #include "online/i_nakama_server.h"
 #include "online/i_player_shield_manager.h"
 #include "online/received_attack_checks.h"
@@ -40,7 +40,7 @@ std::string ErrorText(const std::exception_ptr& error) {
 }
 
 // The highest id and level among the unlocked cards of a type, each at least 0.
-rpc::ZyrPvpUnit UnitOf(const collection::IArmoryManager* armory, collection::CardType type) {
+rpc::ZyrPvpUnit UnitOf(const collection::IArmoryManager* armory, game::CardType type) {
   rpc::ZyrPvpUnit unit;
   if (!armory) return unit;
   if (const collection::ICardData* selected = armory->GetSelectedCard(type)) {
@@ -135,7 +135,7 @@ void TruePvpManager::Initialize() {
     m_Unsubscribe.push_back([shields, token] { shields->OnShieldCountUpdated.Remove(token); });
   }
   if (home::IDioramaProgress* progress = m_Deps.Progress) {
-    const auto token = progress->OnDioramaCompleted.Add([this](const home::IDioramaProgressData*) { Sync(); });
+    const auto token = progress->OnDioramaCompleted.Add([this](const game::IDioramaProgressData*) { Sync(); });
     m_Unsubscribe.push_back([progress, token] { progress->OnDioramaCompleted.Remove(token); });
   }
   if (collection::IArmoryManager* armory = m_Deps.Armory) {
@@ -272,15 +272,15 @@ void TruePvpManager::ProcessAttack(const rpc::ZyrPvpReceivedAttack& receivedAtta
 
 rpc::ZyrPvpTroopData TruePvpManager::TroopData() const {
   rpc::ZyrPvpTroopData troops;
-  troops.Cannon = UnitOf(m_Deps.Armory, collection::CardType::Cannon);
-  troops.Mob = UnitOf(m_Deps.Armory, collection::CardType::Mob);
+  troops.Cannon = UnitOf(m_Deps.Armory, game::CardType::Cannon);
+  troops.Mob = UnitOf(m_Deps.Armory, game::CardType::Mob);
   return troops;
 }
 
 rpc::ZyrPvpSyncReq TruePvpManager::BuildSyncRequest() {
   TruePvpCachedData& cache = Cache();
   rpc::ZyrPvpSyncReq request;
-  if (const home::IDioramaProgressData* base = m_Deps.Progress ? m_Deps.Progress->Data() : nullptr) {
+  if (const game::IDioramaProgressData* base = m_Deps.Progress ? m_Deps.Progress->Data() : nullptr) {
     request.PlayerData_.DioramaProgress = {base->DioramaIndex(), base->DioramaSegmentIndex(),
                                            base->DioramaSegmentSpentResources(), base->IsDamaged()};
   }
@@ -417,11 +417,11 @@ void TruePvpManager::GetPlayerData(const std::string& userId,
 
 std::shared_ptr<const collection::ICardData> TruePvpManager::OpponentCard(bool mob,
                                                                         const rpc::ZyrPvpUnit& unit) const {
-  const collection::CardType type = mob ? collection::CardType::Mob : collection::CardType::Cannon;
+  const game::CardType type = mob ? game::CardType::Mob : game::CardType::Cannon;
   if (!m_Deps.Armory) return nullptr;
   const std::vector<const collection::ICardData*> configurations = m_Deps.Armory->GetCards(type);
   if (configurations.empty() || !configurations.front()) {
-    engine::log::Error("PvP: there is no {} card configuration for the opponent", collection::CardTypeName(type));
+    engine::log::Error("PvP: there is no {} card configuration for the opponent", game::CardTypeName(type));
     return nullptr;
   }
   const collection::ICardData* configuration = configurations.front();
@@ -438,8 +438,8 @@ std::shared_ptr<const collection::ICardData> TruePvpManager::OpponentCard(bool m
   return std::make_shared<RivalCardData>(*configuration, level);
 }
 
-StarRankDioramaProgressPlayerProfile TruePvpManager::ToRivalProfile(const rpc::ZyrPlayerData& player) const {
-  StarRankDioramaProgressPlayerProfile rival;
+game::StarRankDioramaProgressPlayerProfile TruePvpManager::ToRivalProfile(const rpc::ZyrPlayerData& player) const {
+  game::StarRankDioramaProgressPlayerProfile rival;
   if (player.PlayerData_) {
     rival.UserProfile.UserId = player.PlayerData_->UserId;
     rival.UserProfile.Name = player.PlayerData_->DisplayName;
@@ -451,12 +451,12 @@ StarRankDioramaProgressPlayerProfile TruePvpManager::ToRivalProfile(const rpc::Z
   }
   rival.UserProfile.IsPlayer = false;
   const rpc::ZyrPvpPlayerData pvp = player.PvpPlayerData.value_or(rpc::ZyrPvpPlayerData{});
-  auto progress = std::make_shared<home::DioramaProgressRivalData>();
+  auto progress = std::make_shared<game::DioramaProgressRivalData>();
   progress->SetDioramaIndex(pvp.DioramaProgress.Index);
   progress->SetDioramaSegmentIndex(pvp.DioramaProgress.SegmentIndex);
   progress->SetDioramaSegmentSpentResources(pvp.DioramaProgress.SegmentSpentResources);
   progress->SetIsDamaged(pvp.DioramaProgress.Damaged);
-  progress->SetDioramaType(home::kDioramaTypeNormal);
+  progress->SetDioramaType(game::kDioramaTypeNormal);
   rival.ProgressData = std::move(progress);
   rival.LeagueId = player.ChampionsLeagueData ? player.ChampionsLeagueData->LeagueId : 0;
   rival.HasShield = pvp.Shields > 0;
@@ -529,7 +529,7 @@ bool TruePvpManager::HasNextOpponent() const {
   return m_CachedData && !m_CachedData->ZyrPvpData.FutureOpponents.empty();
 }
 
-StarRankDioramaProgressPlayerProfile TruePvpManager::PopNextOpponent() {
+game::StarRankDioramaProgressPlayerProfile TruePvpManager::PopNextOpponent() {
   auto& opponents = Cache().ZyrPvpData.FutureOpponents;
   if (opponents.empty()) return {};
   const rpc::ZyrPlayerData player = opponents.front().OpponentPlayerData.value_or(rpc::ZyrPlayerData{});
@@ -545,7 +545,7 @@ StarRankDioramaProgressPlayerProfile TruePvpManager::PopNextOpponent() {
   return m_GameplayAttackData->RivalData;
 }
 
-StarRankDioramaProgressPlayerProfile TruePvpManager::GenerateOfflineOpponent() {
+game::StarRankDioramaProgressPlayerProfile TruePvpManager::GenerateOfflineOpponent() {
   if (!m_Deps.Rivals) return {};
   auto data = std::make_unique<TruePvpGameplayAttackData>();
   data->RivalData = m_Deps.Rivals->GetRandomDioramaProgressRival();

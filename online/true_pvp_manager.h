@@ -42,11 +42,14 @@ class IPlayerPrefs;
 namespace foundation {
 class IRandomSource;
 }
+namespace game {
+class IStarsManager;
+}  // namespace game
+
 namespace home {
 class IDioramaManager;
 class IDioramaProgress;
 class IDioramaResourceCollection;
-class IStarsManager;
 struct OnResourceCollectedEvent;
 }
 
@@ -108,7 +111,7 @@ class TruePvpManager final : public ITruePvpManager,
     IPvpServerApi* Server = nullptr;
     engine::prefs::IPlayerPrefs* Prefs = nullptr;
     IPlayerShieldManager* Shields = nullptr;
-    home::IStarsManager* Stars = nullptr;
+    game::IStarsManager* Stars = nullptr;
     home::IDioramaManager* Diorama = nullptr;
     home::IDioramaResourceCollection* Resources = nullptr;
     home::IDioramaProgress* Progress = nullptr;
@@ -161,8 +164,8 @@ class TruePvpManager final : public ITruePvpManager,
   int GetRewardMultiplier(TruePvpAttackType attackType) const override;
   int GetAttackCost(TruePvpAttackType attackType) const override;
   bool HasNextOpponent() const override;
-  StarRankDioramaProgressPlayerProfile PopNextOpponent() override;
-  StarRankDioramaProgressPlayerProfile GenerateOfflineOpponent() override;
+  game::StarRankDioramaProgressPlayerProfile PopNextOpponent() override;
+  game::StarRankDioramaProgressPlayerProfile GenerateOfflineOpponent() override;
   void RenameOpponent(const std::string& name) override;
   void SelectEmoji(int emojiId) override;
 
@@ -175,7 +178,7 @@ class TruePvpManager final : public ITruePvpManager,
   // Sync answers taken into the cache so far.
   int SyncAnswers() const { return m_SyncAnswers; }
   // Converts a server player as attack levels meet it (cards within the level range).
-  StarRankDioramaProgressPlayerProfile ToRivalProfile(const rpc::ZyrPlayerData& player) const;
+  game::StarRankDioramaProgressPlayerProfile ToRivalProfile(const rpc::ZyrPlayerData& player) const;
   rpc::ZyrPvpSyncReq BuildSyncRequest();
 
  private:

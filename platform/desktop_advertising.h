@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/di/container.h"
-#include "platform/i_advertising.h"
+#include "foundation/adverts/i_advertising.h"
 
 namespace foundation {
 class IRemoteConfigReader;
@@ -31,7 +31,7 @@ struct DesktopAdvertisingConfig {
                                               AnswerFrames)
 };
 
-class DesktopAdvertising final : public IAdvertising, public engine::di::ITickable {
+class DesktopAdvertising final : public foundation::IAdvertising, public engine::di::ITickable {
  public:
   enum class Answer { Watch, Fail, Unavailable };
 

@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "engine/log/log.h"
-#include "home/i_diorama_progress_data.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_diorama_progress_data.h"
+#include "game/progress/i_progression_manager.h"
 #include "platform/quorin_zemba.h"
 
 namespace platform {
@@ -152,8 +152,8 @@ void EconomyTracking::TrackTransaction(Placement placement,
         "coming from",
         Name(placement));
   }
-  const home::IDioramaProgressData* diorama = m_Diorama ? m_Diorama() : nullptr;
-  const level::IProgressionManager* progression = m_Progression ? m_Progression() : nullptr;
+  const game::IDioramaProgressData* diorama = m_Diorama ? m_Diorama() : nullptr;
+  const game::IProgressionManager* progression = m_Progression ? m_Progression() : nullptr;
   if (placement != Placement::not_supported_placement && item != Item::not_supported_item &&
       !diorama) {
     engine::log::Error(

@@ -18,12 +18,13 @@
 
 #include "foundation/tracking/i_economy_tracking.h"
 
-namespace home {
+namespace game {
 class IDioramaProgressData;
-}
-namespace level {
+}  // namespace game
+
+namespace game {
 class IProgressionManager;
-}
+}  // namespace game
 
 namespace platform {
 
@@ -75,10 +76,10 @@ class EconomyTracking : public foundation::IEconomyTracking {
   // Where the base record and the level counters are found. The installer gives lookups, read
   // at each transaction: the records are made after this service, which the first of them
   // (the player record) already needs.
-  void SetDioramaProgressData(std::function<const home::IDioramaProgressData*()> data) {
+  void SetDioramaProgressData(std::function<const game::IDioramaProgressData*()> data) {
     m_Diorama = std::move(data);
   }
-  void SetProgressionManager(std::function<const level::IProgressionManager*()> progression) {
+  void SetProgressionManager(std::function<const game::IProgressionManager*()> progression) {
     m_Progression = std::move(progression);
   }
 
@@ -109,8 +110,8 @@ class EconomyTracking : public foundation::IEconomyTracking {
 
  private:
   QuorinZemba* m_Quorin;
-  std::function<const home::IDioramaProgressData*()> m_Diorama;
-  std::function<const level::IProgressionManager*()> m_Progression;
+  std::function<const game::IDioramaProgressData*()> m_Diorama;
+  std::function<const game::IProgressionManager*()> m_Progression;
   std::vector<ItemTransaction> m_Transactions;
 };
 

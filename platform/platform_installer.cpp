@@ -10,10 +10,11 @@
 #include "engine/time/time.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_diorama_progress_data.h"
+#include "game/progress/i_diorama_progress_data.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/i_flow_difficulty.h"
-#include "level/i_progression_manager.h"
 #include "level/results/i_level_channel_events.h"
 #include "level/states/i_level_rewards.h"
 #include "platform/ad_display_conditions.h"
@@ -24,7 +25,6 @@
 #include "platform/channel/yavix_sdk.h"
 #include "platform/desktop_advertising.h"
 #include "platform/economy_tracking.h"
-#include "platform/i_tracking_manager.h"
 #include "platform/localization.h"
 #include "platform/localization_debugger.h"
 #include "platform/notifications/notification_facades.h"
@@ -47,9 +47,9 @@ void InstallPlatformServices(Container& c) {
     quorin.SetChannelGlue(c.TryResolve<TrazSDKInstance>());
     return recorder;
   });
-  c.Bind<ICrashLogManager>().To<NullCrashLogManager>();
+  c.Bind<foundation::ICrashLogManager>().To<foundation::NullCrashLogManager>();
   c.Bind<FireBaseCrashLogManager>();
-  c.Bind<ITrackingManager, TrackingManager>().FromMethod([](Container& c) {
+  c.Bind<foundation::ITrackingManager, TrackingManager>().FromMethod([](Container& c) {
     c.Resolve<AnalyticsRecorder>();
     auto tracking = std::make_unique<TrackingManager>(c.Resolve<QuorinZemba>());
     // The engine's low-memory notification, each time it fires.
@@ -63,9 +63,9 @@ void InstallPlatformServices(Container& c) {
     auto tracking = std::make_unique<EconomyTracking>(&c.Resolve<QuorinZemba>());
     Container* container = &c;
     tracking->SetDioramaProgressData(
-        [container] { return container->TryResolve<home::IDioramaProgressData>(); });
+        [container] { return container->TryResolve<game::IDioramaProgressData>(); });
     tracking->SetProgressionManager(
-        [container] { return container->TryResolve<level::IProgressionManager>(); });
+        [container] { return container->TryResolve<game::IProgressionManager>(); });
     return tracking;
   });
   c.Bind<TarvikEventHandler>().FromMethod([](Container& c) {
@@ -92,7 +92,7 @@ void InstallPlatformServices(Container& c) {
           std::make_unique<LocalizationDebugger>(*sheet, c.Resolve<engine::ui::UISystem>()));
     }
   }
-  c.Bind<ILocalNotifications, GameNotificationsManager>().FromMethod([](Container&) {
+  c.Bind<foundation::ILocalNotifications, GameNotificationsManager>().FromMethod([](Container&) {
     auto manager = std::make_unique<GameNotificationsManager>();
     manager->Initialize({});
     return manager;
@@ -104,11 +104,11 @@ void InstallGameSceneServices(Container& c) {
     Container* scene = &c;
     GameplayTrackingSources s;
     s.dioramaIndex = [scene] {
-      const auto* data = scene->TryResolve<home::IDioramaProgressData>();
+      const auto* data = scene->TryResolve<game::IDioramaProgressData>();
       return data ? data->DioramaIndex() : 0;
     };
     s.dioramaType = [scene] {
-      const auto* data = scene->TryResolve<home::IDioramaProgressData>();
+      const auto* data = scene->TryResolve<game::IDioramaProgressData>();
       return data ? data->DioramaType() : std::string();
     };
     s.flowMultiplier = [scene] {
@@ -116,7 +116,7 @@ void InstallGameSceneServices(Container& c) {
       return flow ? flow->GetMultiplier() : 0.0f;
     };
     s.chargeSpeedLevel = [scene] {
-      const auto* progression = scene->TryResolve<level::IProgressionManager>();
+      const auto* progression = scene->TryResolve<game::IProgressionManager>();
       return progression ? progression->ChargeSpeedPercentageLevel() : 0;
     };
     s.rewardCoins = [scene] {

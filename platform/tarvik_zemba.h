@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/di/container.h"
-#include "platform/i_advertising.h"
+#include "foundation/adverts/i_advertising.h"
 
 namespace engine {
 class Time;
@@ -51,7 +51,7 @@ struct TarvikCrossPromo {
   static void Hide() {}
 };
 
-class ChannelAdvertising final : public IAdvertising, public engine::di::ITickable {
+class ChannelAdvertising final : public foundation::IAdvertising, public engine::di::ITickable {
  public:
   ChannelAdvertising(QuorinZemba& quorin, TarvikZemba& tarvik) : m_Quorin(quorin), m_Tarvik(tarvik) {}
 

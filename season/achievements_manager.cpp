@@ -10,9 +10,9 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/tasks/task_base.h"
 #include "foundation/tasks/task_factory.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "foundation/ui/number_abbreviation.h"
 #include "foundation/utils/random_source.h"
-#include "platform/i_tracking_manager.h"
 
 namespace season {
 
@@ -122,7 +122,7 @@ AchievementsManager::AchievementsManager(
     bool isFeatureEnabled, std::vector<AchievementSectionConfig> sections, AchievementsData& record,
     SaveRecord save, foundation::ITaskFactory& taskFactory,
     foundation::IDateTimeProvider& dateTimeProvider, foundation::ILocalization* localization,
-    platform::ITrackingManager* tracking, std::function<int()> playerLevel, OpenToast openToast)
+    foundation::ITrackingManager* tracking, std::function<int()> playerLevel, OpenToast openToast)
     : m_IsFeatureEnabled(isFeatureEnabled),
       m_SectionConfigs(std::move(sections)),
       m_Record(record),

@@ -21,9 +21,9 @@ class ILocalization;
 class ITaskFactory;
 class TaskBase;
 }  // namespace foundation
-namespace platform {
+namespace foundation {
 class ITrackingManager;
-}
+}  // namespace foundation
 
 namespace season {
 
@@ -134,7 +134,7 @@ class AchievementsManager {
                       foundation::ITaskFactory& taskFactory,
                       foundation::IDateTimeProvider& dateTimeProvider,
                       foundation::ILocalization* localization,
-                      platform::ITrackingManager* tracking, std::function<int()> playerLevel,
+                      foundation::ITrackingManager* tracking, std::function<int()> playerLevel,
                       OpenToast openToast);
 
   bool IsFeatureEnabled() const { return m_IsFeatureEnabled; }
@@ -159,7 +159,7 @@ class AchievementsManager {
   foundation::ITaskFactory& m_TaskFactory;
   foundation::IDateTimeProvider& m_DateTimeProvider;
   foundation::ILocalization* m_Localization;
-  platform::ITrackingManager* m_Tracking;
+  foundation::ITrackingManager* m_Tracking;
   std::function<int()> m_PlayerLevel;
   OpenToast m_OpenToast;
   std::vector<AchievementsSection> m_Sections;

@@ -8,7 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "foundation/clock/date_time_provider.h"
-#include "platform/i_tracking_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
 
 namespace season {
 
@@ -26,7 +26,7 @@ void DailyRvLimitTracking::TrackPopup() {
 DailyRvLimitManager::DailyRvLimitManager(DailyRvLimitConfiguration configuration,
                                          foundation::IDateTimeProvider& dateTimeProvider,
                                          engine::prefs::IPlayerPrefs& prefs,
-                                         platform::ITrackingManager* tracking)
+                                         foundation::ITrackingManager* tracking)
     : m_Configuration(configuration),
       m_DateTimeProvider(dateTimeProvider),
       m_Prefs(prefs),

@@ -23,9 +23,9 @@ class IPlayerPrefs;
 namespace foundation {
 class IDateTimeProvider;
 }
-namespace platform {
+namespace foundation {
 class ITrackingManager;
-}
+}  // namespace foundation
 
 namespace season {
 
@@ -70,11 +70,11 @@ inline DailyRvLimitConfiguration DailyRvLimitConfigurationInForce(const DailyRvL
 class DailyRvLimitTracking {
  public:
   static constexpr const char* TrackingEventName = "Daily Rv Limit";
-  explicit DailyRvLimitTracking(platform::ITrackingManager* tracking) : m_Tracking(tracking) {}
+  explicit DailyRvLimitTracking(foundation::ITrackingManager* tracking) : m_Tracking(tracking) {}
   void TrackPopup();
 
  private:
-  platform::ITrackingManager* m_Tracking;
+  foundation::ITrackingManager* m_Tracking;
 };
 
 class DailyRvLimitManager final : public level::IDailyRvLimitManager,
@@ -85,7 +85,7 @@ class DailyRvLimitManager final : public level::IDailyRvLimitManager,
 
   DailyRvLimitManager(DailyRvLimitConfiguration configuration,
                       foundation::IDateTimeProvider& dateTimeProvider,
-                      engine::prefs::IPlayerPrefs& prefs, platform::ITrackingManager* tracking);
+                      engine::prefs::IPlayerPrefs& prefs, foundation::ITrackingManager* tracking);
 
   // Reads (or starts) the running cycle; while the feature is off it stays uninitialised and
   // the limit is never reached.

@@ -2,7 +2,7 @@
 
 #include "engine/scene/game_object.h"
 #include "foundation/localization/i_localization.h"
-#include "home/i_nav_bar_screen.h"
+#include "game/screens/i_nav_bar_screen.h"
 #include "season/i_mission_manager.h"
 #include "season/i_seasons_manager.h"
 #include "season/mission.h"
@@ -97,17 +97,17 @@ void SeasonsNavBarButton::OnDestroy() {
 class GoalsNavBarFeatures::MissionsEntry final : public home::INavBarFeature {
  public:
   MissionsEntry(IMissionManager& missions, ISeasonsManager& seasons,
-                foundation::ILocalization* localization, home::IHomeDotEvents* dotEvents,
+                foundation::ILocalization* localization, game::IHomeDotEvents* dotEvents,
                 ScreenBuilder screen)
       : m_Missions(missions),
         m_Seasons(seasons),
         m_Localization(localization),
         m_DotEvents(dotEvents),
         m_Screen(std::move(screen)) {}
-  home::ENavBarButton ButtonType() const override { return home::ENavBarButton::Missions; }
+  game::ENavBarButton ButtonType() const override { return game::ENavBarButton::Missions; }
   std::string ButtonLabel() const override { return "Missions"; }
   bool IsVisible() const override { return !m_Seasons.IsFeatureEnabled(); }
-  home::INavBarScreen* CreateScreen(engine::GameObject& parent) override {
+  game::INavBarScreen* CreateScreen(engine::GameObject& parent) override {
     return m_Screen ? m_Screen(parent) : nullptr;
   }
   void AttachButton(engine::GameObject& button, home::INavBarButtonView& view) override {
@@ -121,7 +121,7 @@ class GoalsNavBarFeatures::MissionsEntry final : public home::INavBarFeature {
   IMissionManager& m_Missions;
   ISeasonsManager& m_Seasons;
   foundation::ILocalization* m_Localization;
-  home::IHomeDotEvents* m_DotEvents;
+  game::IHomeDotEvents* m_DotEvents;
   ScreenBuilder m_Screen;
 };
 
@@ -130,10 +130,10 @@ class GoalsNavBarFeatures::SeasonEntry final : public home::INavBarFeature {
   SeasonEntry(ISeasonsManager& seasons, foundation::ILocalization* localization,
               ScreenBuilder screen)
       : m_Seasons(seasons), m_Localization(localization), m_Screen(std::move(screen)) {}
-  home::ENavBarButton ButtonType() const override { return home::ENavBarButton::SeasonScreen; }
+  game::ENavBarButton ButtonType() const override { return game::ENavBarButton::SeasonScreen; }
   std::string ButtonLabel() const override { return "Season"; }
   bool IsVisible() const override { return m_Seasons.IsFeatureEnabled(); }
-  home::INavBarScreen* CreateScreen(engine::GameObject& parent) override {
+  game::INavBarScreen* CreateScreen(engine::GameObject& parent) override {
     return m_Screen ? m_Screen(parent) : nullptr;
   }
   void AttachButton(engine::GameObject& button, home::INavBarButtonView& view) override {
@@ -150,7 +150,7 @@ class GoalsNavBarFeatures::SeasonEntry final : public home::INavBarFeature {
 GoalsNavBarFeatures::GoalsNavBarFeatures(IMissionManager& missionManager,
                                          ISeasonsManager& seasonsManager,
                                          foundation::ILocalization* localization,
-                                         home::IHomeDotEvents* dotEvents,
+                                         game::IHomeDotEvents* dotEvents,
                                          ScreenBuilder missionScreen, ScreenBuilder seasonScreen)
     : m_Missions(std::make_unique<MissionsEntry>(missionManager, seasonsManager, localization,
                                                  dotEvents, std::move(missionScreen))),

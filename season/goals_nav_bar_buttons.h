@@ -16,9 +16,9 @@
 namespace foundation {
 class ILocalization;
 }
-namespace home {
+namespace game {
 class IHomeDotEvents;
-}
+}  // namespace game
 
 namespace season {
 
@@ -84,10 +84,10 @@ class SeasonsNavBarButton final : public engine::Component {
 // come from the given builders (null: the button selects nothing).
 class GoalsNavBarFeatures final : public home::INavBarFeatures {
  public:
-  using ScreenBuilder = std::function<home::INavBarScreen*(engine::GameObject& parent)>;
+  using ScreenBuilder = std::function<game::INavBarScreen*(engine::GameObject& parent)>;
 
   GoalsNavBarFeatures(IMissionManager& missionManager, ISeasonsManager& seasonsManager,
-                      foundation::ILocalization* localization, home::IHomeDotEvents* dotEvents,
+                      foundation::ILocalization* localization, game::IHomeDotEvents* dotEvents,
                       ScreenBuilder missionScreen, ScreenBuilder seasonScreen);
   ~GoalsNavBarFeatures() override;
 

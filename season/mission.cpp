@@ -38,7 +38,7 @@ std::string FormatDescription(const std::string& format, const std::vector<std::
 
 }  // namespace
 
-MissionBase::MissionBase(std::int32_t settingsId, std::shared_ptr<home::IRewardConfig> reward,
+MissionBase::MissionBase(std::int32_t settingsId, std::shared_ptr<game::IRewardConfig> reward,
                          MissionVisualSettings visualSettings,
                          std::unique_ptr<foundation::TaskBase> taskBase, bool canBeSkipped,
                          bool wasClaimed, const std::string& descriptionFormat)

@@ -12,7 +12,7 @@
 #include "engine/event.h"
 #include "foundation/tasks/serializable_task.h"
 #include "foundation/tasks/task_setting.h"
-#include "home/i_reward_config.h"
+#include "game/rewards/i_reward_config.h"
 
 namespace foundation {
 class TaskBase;
@@ -30,7 +30,7 @@ struct MissionVisualSettings {
 struct MissionSetting {
   std::int32_t Id = 0;
   MissionVisualSettings m_VisualSettings;
-  std::shared_ptr<home::IRewardConfig> m_Reward;
+  std::shared_ptr<game::IRewardConfig> m_Reward;
   foundation::TaskSetting m_TaskSetting;
 };
 
@@ -53,7 +53,7 @@ class IMission {
   virtual bool IsComplete() const = 0;
   virtual void Claim() = 0;
   virtual bool IsClaimed() const = 0;
-  virtual const home::IRewardConfig* Reward() const = 0;
+  virtual const game::IRewardConfig* Reward() const = 0;
   virtual bool CanBeSkipped() const = 0;
   virtual bool CanProgress() = 0;
   virtual const std::string& Description() const = 0;
@@ -70,7 +70,7 @@ class MissionBase final : public IMission {
  public:
   // The description is the format text with the task's description parameters in place of
   // {0}, {1}, ...
-  MissionBase(std::int32_t settingsId, std::shared_ptr<home::IRewardConfig> reward,
+  MissionBase(std::int32_t settingsId, std::shared_ptr<game::IRewardConfig> reward,
               MissionVisualSettings visualSettings, std::unique_ptr<foundation::TaskBase> taskBase,
               bool canBeSkipped, bool wasClaimed, const std::string& descriptionFormat);
   ~MissionBase() override;
@@ -82,7 +82,7 @@ class MissionBase final : public IMission {
   bool IsComplete() const override;
   void Claim() override { m_IsClaimed = true; }
   bool IsClaimed() const override { return m_IsClaimed; }
-  const home::IRewardConfig* Reward() const override { return m_Reward.get(); }
+  const game::IRewardConfig* Reward() const override { return m_Reward.get(); }
   bool CanBeSkipped() const override { return m_CanBeSkipped; }
   bool CanProgress() override;
   const std::string& Description() const override { return m_Description; }
@@ -96,7 +96,7 @@ class MissionBase final : public IMission {
   bool m_CanBeSkipped;
   std::int32_t m_SettingsId;
   foundation::SerializableTask m_SerializableTask;
-  std::shared_ptr<home::IRewardConfig> m_Reward;
+  std::shared_ptr<game::IRewardConfig> m_Reward;
   MissionVisualSettings m_VisualSettings;
   std::unique_ptr<foundation::TaskBase> m_TaskBase;
   std::string m_Description;

@@ -8,9 +8,9 @@
 #include "engine/prefs/player_prefs.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/tracking/i_economy_tracking.h"
-#include "home/i_currency_manager.h"
-#include "home/i_rewards_manager.h"
-#include "platform/i_tracking_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "season/mission_factory.h"
 
 namespace season {
@@ -106,8 +106,8 @@ MissionManager::MissionManager(bool seasonPassEnabled, IMissionFactory& missionF
                                MissionTimer& missionTimer, MissionsConfig missionsConfig,
                                foundation::IDateTimeProvider& dateTimeProvider,
                                engine::prefs::IPlayerPrefs& prefs,
-                               home::ICurrencyManager& currencyManager,
-                               platform::ITrackingManager* trackingManager,
+                               game::ICurrencyManager& currencyManager,
+                               foundation::ITrackingManager* trackingManager,
                                foundation::IEconomyTracking* economyTracking)
     : m_MissionFactory(missionFactory),
       m_MissionTimer(missionTimer),
@@ -248,7 +248,7 @@ void MissionManager::OnMissionsClaimed(const std::string& claimedIds) {
   }
 }
 
-std::string ClaimDailyMissions(IMissionManager& missions, home::IRewardsManager& rewards,
+std::string ClaimDailyMissions(IMissionManager& missions, game::IRewardsManager& rewards,
                                int multiplier, bool rvUsed) {
   std::string claimedIds;
   for (const auto& mission : missions.DailyMissions()) {
@@ -256,7 +256,7 @@ std::string ClaimDailyMissions(IMissionManager& missions, home::IRewardsManager&
     mission->Claim();
     missions.SaveMissions();
     if (mission->Reward()) {
-      rewards.GiveReward(*mission->Reward(), home::EGameLocation::Mission, multiplier);
+      rewards.GiveReward(*mission->Reward(), game::EGameLocation::Mission, multiplier);
     }
     claimedIds += std::to_string(mission->SettingsId()) + ",";
   }

@@ -27,13 +27,14 @@ namespace foundation {
 class IDateTimeProvider;
 class IEconomyTracking;
 }  // namespace foundation
-namespace home {
+namespace game {
 class ICurrencyManager;
 class IRewardsManager;
-}  // namespace home
-namespace platform {
+}  // namespace game
+
+namespace foundation {
 class ITrackingManager;
-}
+}  // namespace foundation
 
 namespace season {
 
@@ -85,8 +86,8 @@ class MissionManager final : public IMissionManager {
  public:
   MissionManager(bool seasonPassEnabled, IMissionFactory& missionFactory, MissionTimer& missionTimer,
                  MissionsConfig missionsConfig, foundation::IDateTimeProvider& dateTimeProvider,
-                 engine::prefs::IPlayerPrefs& prefs, home::ICurrencyManager& currencyManager,
-                 platform::ITrackingManager* trackingManager,
+                 engine::prefs::IPlayerPrefs& prefs, game::ICurrencyManager& currencyManager,
+                 foundation::ITrackingManager* trackingManager,
                  foundation::IEconomyTracking* economyTracking);
   ~MissionManager() override;
   MissionManager(const MissionManager&) = delete;
@@ -124,8 +125,8 @@ class MissionManager final : public IMissionManager {
   MissionsConfig m_MissionsConfig;
   foundation::IDateTimeProvider& m_DateTimeProvider;
   engine::prefs::IPlayerPrefs& m_Prefs;
-  home::ICurrencyManager& m_CurrencyManager;
-  platform::ITrackingManager* m_TrackingManager;
+  game::ICurrencyManager& m_CurrencyManager;
+  foundation::ITrackingManager* m_TrackingManager;
   foundation::IEconomyTracking* m_EconomyTracking;
   engine::EventToken m_DayOverToken = 0;
   bool m_IsInitialized = false;
@@ -135,7 +136,7 @@ class MissionManager final : public IMissionManager {
 // The claim of the missions screen: each complete, unclaimed mission in list order is claimed
 // and stored before its reward is granted (so a kill mid-way never leaves a reward granted for a
 // mission still unclaimed), then the global reward once all are complete. Answers the claimed ids.
-std::string ClaimDailyMissions(IMissionManager& missions, home::IRewardsManager& rewards,
+std::string ClaimDailyMissions(IMissionManager& missions, game::IRewardsManager& rewards,
                                int multiplier, bool rvUsed);
 
 }  // namespace season

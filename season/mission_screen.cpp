@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/adverts/i_advertising.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/ui/ui_clips.h"
 #include "home/i_rewards_emitter.h"
@@ -339,7 +340,7 @@ void MissionScreen::ClaimRewardsRv() {
 }
 
 void MissionScreen::OnClaimRvPressed() {
-  platform::IAdvertising* adverts = m_Dependencies.advertising;
+  foundation::IAdvertising* adverts = m_Dependencies.advertising;
   if (!adverts || !adverts->IsRewardedVideoAvailable()) {
     engine::log::Info("Daily missions: no rewarded video to double the claim");
     return;
@@ -366,9 +367,9 @@ engine::Routine MissionScreen::ClaimSequence(int multiplier, bool rvUsed) {
     // never grants it twice.
     mission.Claim();
     missions.SaveMissions();
-    if (const home::IRewardConfig* reward = mission.Reward()) {
+    if (const game::IRewardConfig* reward = mission.Reward()) {
       if (m_Dependencies.rewardsManager) {
-        m_Dependencies.rewardsManager->GiveReward(*reward, home::EGameLocation::Mission, multiplier);
+        m_Dependencies.rewardsManager->GiveReward(*reward, game::EGameLocation::Mission, multiplier);
       }
       engine::log::Info("Daily mission claimed: {} (reward {} x{})", mission.Description(),
                         reward->Amount(), multiplier);

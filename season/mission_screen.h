@@ -18,7 +18,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "home/i_nav_bar_screen.h"
+#include "game/screens/i_nav_bar_screen.h"
 
 namespace engine::ui {
 class Button;
@@ -29,14 +29,15 @@ namespace foundation {
 class IDateTimeProvider;
 class UiClips;
 }
-namespace home {
+namespace game {
 class IRewardsEmitter;
 class IRewardsManager;
 class ISpendCurrencyDisplay;
-}  // namespace home
-namespace platform {
+}  // namespace game
+
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
 
 namespace season {
 
@@ -118,15 +119,15 @@ class MissionGlobalReward final : public engine::Component {
   std::string m_Trigger = "Idle";
 };
 
-class MissionScreen final : public engine::Component, public home::INavBarScreen {
+class MissionScreen final : public engine::Component, public game::INavBarScreen {
  public:
   struct Dependencies {
     IMissionManager* missionManager = nullptr;
-    home::IRewardsManager* rewardsManager = nullptr;
-    home::IRewardsEmitter* rewardsEmitter = nullptr;
-    home::ISpendCurrencyDisplay* currencyDisplay = nullptr;
+    game::IRewardsManager* rewardsManager = nullptr;
+    game::IRewardsEmitter* rewardsEmitter = nullptr;
+    game::ISpendCurrencyDisplay* currencyDisplay = nullptr;
     foundation::IDateTimeProvider* dateTimeProvider = nullptr;
-    platform::IAdvertising* advertising = nullptr;
+    foundation::IAdvertising* advertising = nullptr;
   };
   // Seconds between the beats of a claim.
   static constexpr float kClaimStepSeconds = 0.5f;

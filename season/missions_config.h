@@ -26,7 +26,7 @@ struct MissionsConfigContainer {
 };
 
 // Reads a reward of any kind from its designer JSON; none when it does not read.
-using RewardReader = std::function<std::shared_ptr<home::IRewardConfig>(const nlohmann::json&)>;
+using RewardReader = std::function<std::shared_ptr<game::IRewardConfig>(const nlohmann::json&)>;
 
 // A task's designer description: counter type, target amount (a number or a [min, max] pair),
 // rounder and, for a won season, its month. Throws on a missing or unknown counter type.

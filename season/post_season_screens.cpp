@@ -13,7 +13,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_emitter.h"
 #include "season/season_reward_track_screen.h"
 #include "season/season_screen.h"
 #include "season/seasons_manager.h"
@@ -160,7 +160,7 @@ void PostSeasonsScreen::OnOpened() {
 
 void PostSeasonRewardSPopUp::Inject(engine::di::Container& c) {
   m_SeasonManager = c.TryResolve<SeasonPass>();
-  m_RewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
+  m_RewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
 }
 
 void PostSeasonRewardSPopUp::OnCreated() {
@@ -181,7 +181,7 @@ void PostSeasonRewardSPopUp::OnOpening() {
   if (m_SeasonManager) {
     for (const RewardSummary& summary : m_SeasonManager->GetUnclaimedRewards()) {
       if (!summary.Config) continue;
-      const home::IRewardConfig* reward = summary.Config->m_Reward.get();
+      const game::IRewardConfig* reward = summary.Config->m_Reward.get();
       entries.push_back({summary.Config->RewardType(), reward ? reward->TypeName() : std::string(), summary.Amount});
     }
   }
@@ -216,7 +216,7 @@ void PostSeasonRewardSPopUp::OnClosing() {
     engine::log::Warning("Post-season rewards: no rewards emitter for the booster pack");
     return;
   }
-  const home::CardsPackRewardConfig pack(0);
+  const game::CardsPackRewardConfig pack(0);
   m_RewardsEmitter->EmitParticles(pack, {1, 1, 1}, {}, {});
 }
 

@@ -16,7 +16,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/object.h"
 #include "foundation/ui/ui_screen.h"
-#include "home/i_reward_config.h"
+#include "game/rewards/i_reward_config.h"
 
 namespace engine {
 class GameObject;
@@ -29,9 +29,9 @@ namespace foundation {
 class ILocalization;
 class UIFrame;
 }  // namespace foundation
-namespace home {
+namespace game {
 class IRewardsEmitter;
-}
+}  // namespace game
 
 namespace season {
 
@@ -107,7 +107,7 @@ class PostSeasonRewardSPopUp final : public foundation::UIScreen<> {
 
  private:
   struct Entry {
-    home::ERewardConfigType type;
+    game::ERewardConfigType type;
     std::string name;
     std::int32_t amount;
   };
@@ -116,7 +116,7 @@ class PostSeasonRewardSPopUp final : public foundation::UIScreen<> {
 
   float m_RewardsDelay = kDefaultRewardsDelay;
   SeasonPass* m_SeasonManager = nullptr;
-  home::IRewardsEmitter* m_RewardsEmitter = nullptr;
+  game::IRewardsEmitter* m_RewardsEmitter = nullptr;
   engine::Handle<engine::GameObject> m_RewardsRoot;
   std::vector<engine::Handle<engine::ui::Text>> m_Rewards;
   bool m_NeedsToShowCardsPak = false;

@@ -128,8 +128,8 @@ void SeasonConfigMissions::OverrideRewards(std::int32_t dailyReward, std::int32_
 
 bool SeasonRewardConfig::Equals(const SeasonRewardConfig& other) const {
   if (RewardType() != other.RewardType()) return false;
-  const home::ERewardConfigType type = RewardType();
-  if (type == home::ERewardConfigType::Cards || type == home::ERewardConfigType::PowerUps) {
+  const game::ERewardConfigType type = RewardType();
+  if (type == game::ERewardConfigType::Cards || type == game::ERewardConfigType::PowerUps) {
     return m_Identity == other.m_Identity;
   }
   return true;

@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/clock/date_time.h"
-#include "home/i_reward_config.h"
+#include "game/rewards/i_reward_config.h"
 #include "season/mission.h"
 
 namespace season {
@@ -130,13 +130,13 @@ struct SeasonConfigMissions {
 struct SeasonRewardConfig {
   bool m_Premium = false;
   std::string m_Icon;
-  std::shared_ptr<home::IRewardConfig> m_Reward;
+  std::shared_ptr<game::IRewardConfig> m_Reward;
   // What tells two rewards of one kind apart: the card of a card reward, the power-up type of a
   // power-up reward; empty for every other kind.
   std::string m_Identity;
 
-  home::ERewardConfigType RewardType() const {
-    return m_Reward ? m_Reward->RewardType() : home::ERewardConfigType::None;
+  game::ERewardConfigType RewardType() const {
+    return m_Reward ? m_Reward->RewardType() : game::ERewardConfigType::None;
   }
   // Same kind (and same card / power-up); amounts are never compared.
   bool Equals(const SeasonRewardConfig& other) const;
@@ -178,7 +178,7 @@ struct SeasonsManagerSettings {
                                  const SeasonRemoteConfig& remote);
 };
 
-using SeasonRewardReader = std::function<std::shared_ptr<home::IRewardConfig>(const nlohmann::json&)>;
+using SeasonRewardReader = std::function<std::shared_ptr<game::IRewardConfig>(const nlohmann::json&)>;
 
 // The designer settings ({"m_Seasons": [twelve seasons]}). A mission or reward that does not read
 // is logged and left out; a rotating pool with a rotation of 0 days or less is refused (logged:

@@ -11,12 +11,12 @@
 #include "foundation/save/data_manager.h"
 #include "foundation/tasks/task_factory.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_nav_bar_screen.h"
-#include "home/i_rewards_emitter.h"
-#include "home/i_rewards_manager.h"
-#include "level/i_progression_manager.h"
-#include "platform/i_advertising.h"
-#include "platform/i_tracking_manager.h"
+#include "game/screens/i_nav_bar_screen.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_manager.h"
+#include "game/progress/i_progression_manager.h"
+#include "foundation/adverts/i_advertising.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "season/achievement_screens.h"
 #include "season/achievements_record.h"
 #include "season/goals_nav_bar_buttons.h"
@@ -62,15 +62,15 @@ void SeasonInstaller::InstallBindings(Container& c) {
     deps.rewardsManager = &c.Resolve<home::IRewardsManager>();
     deps.rewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
     deps.dateTimeProvider = c.TryResolve<foundation::IDateTimeProvider>();
-    deps.advertising = c.TryResolve<platform::IAdvertising>();
+    deps.advertising = c.TryResolve<foundation::IAdvertising>();
     return std::make_unique<GoalsNavBarFeatures>(
         c.Resolve<IMissionManager>(), c.Resolve<ISeasonsManager>(),
-        c.TryResolve<foundation::ILocalization>(), c.TryResolve<home::IHomeDotEvents>(),
-        [deps](engine::GameObject& parent) -> home::INavBarScreen* {
+        c.TryResolve<foundation::ILocalization>(), c.TryResolve<game::IHomeDotEvents>(),
+        [deps](engine::GameObject& parent) -> game::INavBarScreen* {
           return &MissionScreen::Build(parent, deps);
         },
         [pass = c.TryResolve<SeasonPass>(), localization = c.TryResolve<foundation::ILocalization>(),
-         advertising = c.TryResolve<platform::IAdvertising>()](engine::GameObject& parent) -> home::INavBarScreen* {
+         advertising = c.TryResolve<foundation::IAdvertising>()](engine::GameObject& parent) -> game::INavBarScreen* {
           return pass ? &SeasonsScreenSelector::Build(parent, *pass, localization, advertising) : nullptr;
         });
   });
@@ -108,7 +108,7 @@ void SeasonInstaller::InstallBindings(Container& c) {
         enabled, std::move(sections), record.Data(),
         [&record](const AchievementsData&) { record.Save(); },
         c.Resolve<foundation::ITaskFactory>(), c.Resolve<foundation::IDateTimeProvider>(),
-        c.TryResolve<foundation::ILocalization>(), c.TryResolve<platform::ITrackingManager>(),
+        c.TryResolve<foundation::ILocalization>(), c.TryResolve<foundation::ITrackingManager>(),
         [progression] { return progression ? progression->Level() : 0; },
         [frame](const Achievement& achievement, const std::string& name) {
           if (!frame) return;

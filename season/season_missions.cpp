@@ -5,7 +5,7 @@
 
 #include "engine/log/log.h"
 #include "foundation/clock/date_time_provider.h"
-#include "home/i_rewards_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "season/seasons_data.h"
 
 namespace season {
@@ -251,8 +251,8 @@ void SeasonMissionsManager::RotateMissionsIfNeeded() {
 void SeasonMissionsManager::ClaimMission(IMission& mission, int rewardMultiplier,
                                          SeasonMissionsContainerType missionType) {
   if (!m_Data) return;
-  if (const home::IRewardConfig* reward = mission.Reward()) {
-    m_RewardsManager.GiveReward(*reward, home::EGameLocation::Mission, rewardMultiplier);
+  if (const game::IRewardConfig* reward = mission.Reward()) {
+    m_RewardsManager.GiveReward(*reward, game::EGameLocation::Mission, rewardMultiplier);
     engine::log::Info("Season mission claimed: {} ({} x{})", mission.Description(), reward->Amount(),
                       rewardMultiplier);
   }

@@ -22,9 +22,9 @@
 namespace foundation {
 class IDateTimeProvider;
 }
-namespace home {
+namespace game {
 class IRewardsManager;
-}
+}  // namespace game
 
 namespace season {
 
@@ -76,7 +76,7 @@ class SeasonMissionsManager {
  public:
   using Notifier = std::function<void()>;
 
-  SeasonMissionsManager(home::IRewardsManager& rewardsManager, IMissionFactory& missionFactory,
+  SeasonMissionsManager(game::IRewardsManager& rewardsManager, IMissionFactory& missionFactory,
                         foundation::IDateTimeProvider& dateTimeProvider)
       : m_RewardsManager(rewardsManager),
         m_MissionFactory(missionFactory),
@@ -115,7 +115,7 @@ class SeasonMissionsManager {
   SeasonsData* m_Data = nullptr;
   Notifier m_OnNewMissionsCallback;
   Notifier m_OnCompletedMissionCallback;
-  home::IRewardsManager& m_RewardsManager;
+  game::IRewardsManager& m_RewardsManager;
   IMissionFactory& m_MissionFactory;
   foundation::IDateTimeProvider& m_DateTimeProvider;
 };

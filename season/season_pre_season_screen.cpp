@@ -153,7 +153,7 @@ void PreSeasonsScreen::WriteTimer() {
 // ---- Selector ----
 
 SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, IPreSeasonState& state,
-                                                    home::INavBarScreen& seasonsScreen,
+                                                    game::INavBarScreen& seasonsScreen,
                                                     foundation::ILocalization* localization) {
   engine::GameObject& root = build::Rect(parent, "SeasonsScreenSelector", {1080, 1920}, {0, 0});
   root.SetActive(false);
@@ -167,7 +167,7 @@ SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, 
 
 SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, SeasonPass& pass,
                                                     foundation::ILocalization* localization,
-                                                    platform::IAdvertising* advertising) {
+                                                    foundation::IAdvertising* advertising) {
   auto state = std::make_unique<PassPreSeasonState>(pass);
   IPreSeasonState& stateRef = *state;
   // Built under a holder first so the season screen can sit inside the selector's own object.
@@ -178,24 +178,24 @@ SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, 
   return selector;
 }
 
-home::INavBarScreen* SeasonsScreenSelector::Choose() {
+game::INavBarScreen* SeasonsScreenSelector::Choose() {
   if (!m_CurrentScreen && m_SeasonsManager) {
     const bool season = m_SeasonsManager->IsPlayerOnEvent() || m_SeasonsManager->ExistNonClaimedReward();
-    m_CurrentScreen = season ? m_SeasonsScreen : static_cast<home::INavBarScreen*>(m_PreSeasonsScreen.Get());
+    m_CurrentScreen = season ? m_SeasonsScreen : static_cast<game::INavBarScreen*>(m_PreSeasonsScreen.Get());
   }
   return m_CurrentScreen;
 }
 
 bool SeasonsScreenSelector::IsReadyToBeShown() const {
   auto* self = const_cast<SeasonsScreenSelector*>(this);
-  home::INavBarScreen* screen = self->Choose();
+  game::INavBarScreen* screen = self->Choose();
   return screen && screen->IsReadyToBeShown();
 }
 
 void SeasonsScreenSelector::SetActive(bool isActive) {
   if (isActive) {
     GetGameObject().SetActive(true);
-    if (home::INavBarScreen* screen = Choose()) screen->SetActive(true);
+    if (game::INavBarScreen* screen = Choose()) screen->SetActive(true);
     return;
   }
   if (m_CurrentScreen) m_CurrentScreen->SetActive(false);

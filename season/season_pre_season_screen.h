@@ -13,7 +13,7 @@
 #include "engine/event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "home/i_nav_bar_screen.h"
+#include "game/screens/i_nav_bar_screen.h"
 
 namespace engine::ui {
 class Button;
@@ -22,9 +22,9 @@ class Text;
 namespace foundation {
 class ILocalization;
 }
-namespace platform {
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
 
 namespace season {
 
@@ -56,7 +56,7 @@ std::string FormatTwoFromDayToSecond(std::int64_t seconds);
 // "1w 2d 04h", "2d 04h 10m", ...: the same from weeks to seconds.
 std::string FormatThreeFromWeekToSecond(std::int64_t seconds);
 
-class PreSeasonsScreen final : public engine::Component, public home::INavBarScreen {
+class PreSeasonsScreen final : public engine::Component, public game::INavBarScreen {
  public:
   static constexpr const char* EarlyAccessDescriptionKey = "Season_EarlyAccess_description";
 
@@ -87,15 +87,15 @@ class PreSeasonsScreen final : public engine::Component, public home::INavBarScr
   std::int64_t m_Shown = -1;
 };
 
-class SeasonsScreenSelector final : public engine::Component, public home::INavBarScreen {
+class SeasonsScreenSelector final : public engine::Component, public game::INavBarScreen {
  public:
   static SeasonsScreenSelector& Build(engine::GameObject& parent, IPreSeasonState& state,
-                                      home::INavBarScreen& seasonsScreen,
+                                      game::INavBarScreen& seasonsScreen,
                                       foundation::ILocalization* localization = nullptr);
   // The place of the game's bar: the pass's own season screen, the choice read from the pass.
   static SeasonsScreenSelector& Build(engine::GameObject& parent, SeasonPass& pass,
                                       foundation::ILocalization* localization = nullptr,
-                                      platform::IAdvertising* advertising = nullptr);
+                                      foundation::IAdvertising* advertising = nullptr);
 
   bool IsReadyToBeShown() const override;
   void SetActive(bool isActive) override;
@@ -103,18 +103,18 @@ class SeasonsScreenSelector final : public engine::Component, public home::INavB
   void OnEnable() override;
   void OnDisable() override;
 
-  home::INavBarScreen* CurrentScreen() const { return m_CurrentScreen; }
+  game::INavBarScreen* CurrentScreen() const { return m_CurrentScreen; }
   PreSeasonsScreen* PreSeasons() const { return m_PreSeasonsScreen.Get(); }
 
  private:
-  home::INavBarScreen* Choose();
+  game::INavBarScreen* Choose();
   void OnPlayerJoined();
 
   std::unique_ptr<IPreSeasonState> m_OwnedState;
   IPreSeasonState* m_SeasonsManager = nullptr;
   engine::Handle<PreSeasonsScreen> m_PreSeasonsScreen;
-  home::INavBarScreen* m_SeasonsScreen = nullptr;
-  mutable home::INavBarScreen* m_CurrentScreen = nullptr;
+  game::INavBarScreen* m_SeasonsScreen = nullptr;
+  mutable game::INavBarScreen* m_CurrentScreen = nullptr;
   engine::EventToken m_JoinToken = 0;
 };
 

@@ -11,7 +11,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/ui/ui_frame.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "season/post_season_screens.h"
 #include "season/seasons_manager.h"
 
@@ -60,9 +60,9 @@ void SeasonInfoPopup::OnOpening() {
   if (m_SeasonsManager) m_SeasonsManager->SeasonShown();
 }
 
-SeasonPresentations::SeasonPresentations(home::IMainMenuSequenceManager* sequences,
+SeasonPresentations::SeasonPresentations(game::IMainMenuSequenceManager* sequences,
                                          foundation::UIFrame* uiFrame, SeasonPass& seasonsManager,
-                                         const level::IProgressionManager* progression)
+                                         const game::IProgressionManager* progression)
     : m_Summary(uiFrame, seasonsManager), m_NewSeason(uiFrame, seasonsManager, progression) {
   if (!sequences) return;
   sequences->AddPreMainMenuSequence(&m_Summary);

@@ -8,7 +8,7 @@
 
 #include "engine/scene/object.h"
 #include "foundation/ui/ui_screen.h"
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_sequence_trigger.h"
 
 namespace engine::ui {
 class Button;
@@ -17,15 +17,15 @@ class Text;
 namespace foundation {
 class UIFrame;
 }
-namespace level {
+namespace game {
 class IProgressionManager;
-}
+}  // namespace game
 
 namespace season {
 
 class SeasonPass;
 
-class SeasonsShowSummaryMainMenuSequenceTrigger final : public home::IPreMainMenuSequenceTrigger {
+class SeasonsShowSummaryMainMenuSequenceTrigger final : public game::IPreMainMenuSequenceTrigger {
  public:
   SeasonsShowSummaryMainMenuSequenceTrigger(foundation::UIFrame* uiFrame, SeasonPass& seasonsManager)
       : m_UiFrame(uiFrame), m_SeasonsManager(seasonsManager) {}
@@ -38,12 +38,12 @@ class SeasonsShowSummaryMainMenuSequenceTrigger final : public home::IPreMainMen
   SeasonPass& m_SeasonsManager;
 };
 
-class ShowNewSeasonPopupSequenceTrigger final : public home::IPreMainMenuSequenceTrigger {
+class ShowNewSeasonPopupSequenceTrigger final : public game::IPreMainMenuSequenceTrigger {
  public:
   static constexpr int MinPlayerLevelToShow = 10;
 
   ShowNewSeasonPopupSequenceTrigger(foundation::UIFrame* uiFrame, SeasonPass& seasonsManager,
-                                    const level::IProgressionManager* progressionManager)
+                                    const game::IProgressionManager* progressionManager)
       : m_UiFrame(uiFrame), m_SeasonsManager(seasonsManager), m_ProgressionManager(progressionManager) {}
   bool ShouldShowHomeScreen() const override { return true; }
   bool ShouldTriggerSequence() const override;
@@ -52,7 +52,7 @@ class ShowNewSeasonPopupSequenceTrigger final : public home::IPreMainMenuSequenc
  private:
   foundation::UIFrame* m_UiFrame;
   SeasonPass& m_SeasonsManager;
-  const level::IProgressionManager* m_ProgressionManager;
+  const game::IProgressionManager* m_ProgressionManager;
 };
 
 // The new season's announcement; showing it is what marks it shown.
@@ -70,8 +70,8 @@ class SeasonInfoPopup final : public foundation::UIScreen<> {
 // Both presentations, appended to the entry sequence when made.
 class SeasonPresentations {
  public:
-  SeasonPresentations(home::IMainMenuSequenceManager* sequences, foundation::UIFrame* uiFrame,
-                      SeasonPass& seasonsManager, const level::IProgressionManager* progression);
+  SeasonPresentations(game::IMainMenuSequenceManager* sequences, foundation::UIFrame* uiFrame,
+                      SeasonPass& seasonsManager, const game::IProgressionManager* progression);
 
   SeasonsShowSummaryMainMenuSequenceTrigger& Summary() { return m_Summary; }
   ShowNewSeasonPopupSequenceTrigger& NewSeason() { return m_NewSeason; }

@@ -10,7 +10,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
-#include "home/i_reward_config.h"
+#include "game/rewards/i_reward_config.h"
 
 namespace season {
 

@@ -74,7 +74,7 @@ SeasonScreen::SeasonScreen() = default;
 SeasonScreen::~SeasonScreen() = default;
 
 SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass,
-                                  platform::IAdvertising* advertising) {
+                                  foundation::IAdvertising* advertising) {
   engine::GameObject& root = build::Rect(parent, "SeasonScreen", {1080, 1920}, {0, 0});
   engine::ui::Image& background = build::Panel(root, "Background", {1080, 1920}, {0, 0});
   background.SetColor({0.1f, 0.08f, 0.2f, 0.95f});

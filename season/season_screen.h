@@ -15,16 +15,16 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "home/i_nav_bar_screen.h"
+#include "game/screens/i_nav_bar_screen.h"
 #include "season/season_config.h"
 
 namespace engine::ui {
 class Button;
 class Text;
 }  // namespace engine::ui
-namespace platform {
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
 
 namespace season {
 
@@ -42,7 +42,7 @@ class SeasonRewardProgress;
 // The reward track's view of the pass (its numbers and its claim).
 std::unique_ptr<ISeasonTrackSource> MakeSeasonTrackSource(SeasonPass& pass);
 
-class SeasonScreen final : public engine::Component, public home::INavBarScreen {
+class SeasonScreen final : public engine::Component, public game::INavBarScreen {
  public:
   static constexpr float kGrantBeatSeconds = 0.5f;
   static constexpr float kClaimBeatSeconds = 1.0f;
@@ -59,7 +59,7 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
 
   // Without adverts the doubled claim stays hidden.
   static SeasonScreen& Build(engine::GameObject& parent, SeasonPass& pass,
-                             platform::IAdvertising* advertising = nullptr);
+                             foundation::IAdvertising* advertising = nullptr);
 
   bool IsReadyToBeShown() const override { return true; }
   void SetActive(bool isActive) override;
@@ -124,7 +124,7 @@ class SeasonScreen final : public engine::Component, public home::INavBarScreen 
   void WriteRotationTimers();
 
   SeasonPass* m_Pass = nullptr;
-  platform::IAdvertising* m_Advertising = nullptr;
+  foundation::IAdvertising* m_Advertising = nullptr;
   engine::Handle<engine::ui::Text> m_TierText;
   engine::Handle<engine::ui::Text> m_Timer;
   engine::Handle<engine::GameObject> m_EarlyAccessIndicator;

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "engine/log/log.h"
-#include "home/i_rewards_manager.h"
-#include "platform/i_tracking_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "season/i_seasons_events_communicator.h"
 #include "season/seasons_data.h"
 
@@ -112,7 +112,7 @@ bool SeasonRewardsManager::CanBeClaimed(std::int32_t tier, const SeasonRewardCon
 void SeasonRewardsManager::ClaimReward(std::int32_t tier, const SeasonRewardConfig& config) {
   if (!CanBeClaimed(tier, config)) return;
   if (config.m_Reward) {
-    m_RewardsManager.GiveReward(*config.m_Reward, home::EGameLocation::Seasons, 1);
+    m_RewardsManager.GiveReward(*config.m_Reward, game::EGameLocation::Seasons, 1);
     engine::log::Info("Season: tier {} {} reward granted ({} x{})", tier,
                       config.m_Premium ? "premium" : "regular", config.m_Reward->TypeName(),
                       config.m_Reward->Amount());

@@ -17,15 +17,16 @@
 #include <vector>
 
 #include "engine/event.h"
-#include "home/i_reward_config.h"
+#include "game/rewards/i_reward_config.h"
 #include "season/season_config.h"
 
-namespace home {
+namespace game {
 class IRewardsManager;
-}
-namespace platform {
+}  // namespace game
+
+namespace foundation {
 class ITrackingManager;
-}
+}  // namespace foundation
 
 namespace season {
 
@@ -35,7 +36,7 @@ class SeasonsData;
 // The season pass's analytics (the timed events' names, with the type "Season").
 class SeasonsTracker {
  public:
-  explicit SeasonsTracker(platform::ITrackingManager* trackingManager)
+  explicit SeasonsTracker(foundation::ITrackingManager* trackingManager)
       : m_TrackingManager(trackingManager) {}
   void TrackEventStart(std::int64_t eventId);
   void TrackEventImpression(std::int64_t eventId);
@@ -46,7 +47,7 @@ class SeasonsTracker {
  private:
   void Send(const std::string& name, std::int64_t eventId,
             std::vector<std::pair<std::string, std::string>> properties);
-  platform::ITrackingManager* m_TrackingManager;
+  foundation::ITrackingManager* m_TrackingManager;
 };
 
 class SeasonTiersManager {
@@ -90,7 +91,7 @@ struct RewardSummary {
 
 class SeasonRewardsManager {
  public:
-  SeasonRewardsManager(home::IRewardsManager& rewardsManager,
+  SeasonRewardsManager(game::IRewardsManager& rewardsManager,
                        const SeasonRewardListConfig* rewardsListConfig, SeasonsData& data)
       : m_RewardsManager(rewardsManager), m_RewardsListConfig(rewardsListConfig), m_Data(data) {}
 
@@ -105,7 +106,7 @@ class SeasonRewardsManager {
   std::vector<RewardSummary> GetUnclaimedRewards() const;
 
  private:
-  home::IRewardsManager& m_RewardsManager;
+  game::IRewardsManager& m_RewardsManager;
   const SeasonRewardListConfig* m_RewardsListConfig;
   SeasonsData& m_Data;
 };

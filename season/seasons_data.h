@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/clock/date_time.h"
-#include "events/framework/i_event_data.h"
+#include "foundation/timed_events/i_event_data.h"
 #include "foundation/save/base_data.h"
 #include "season/mission.h"
 
@@ -35,7 +35,7 @@ struct SerializedSeasonMissions {
 // The smallest date-time the record writes: the start of a record never set.
 foundation::LocalDateTime MinDateTime();
 
-class SeasonsData final : public foundation::Record<SeasonsData>, public events::IEventData {
+class SeasonsData final : public foundation::Record<SeasonsData>, public foundation::IEventData {
  public:
   static constexpr const char* kTypeName = "SeasonsData";
   static constexpr const char* kFullTypeName = "Seasons.SeasonsData";
@@ -44,8 +44,8 @@ class SeasonsData final : public foundation::Record<SeasonsData>, public events:
 
   std::int64_t EventId() const override { return m_EventId; }
   void SetEventId(std::int64_t v) override { m_EventId = v; Save(); }
-  events::EventState State() const override { return static_cast<events::EventState>(m_State); }
-  void SetState(events::EventState v) override { m_State = static_cast<std::int32_t>(v); Save(); }
+  foundation::EventState State() const override { return static_cast<foundation::EventState>(m_State); }
+  void SetState(foundation::EventState v) override { m_State = static_cast<std::int32_t>(v); Save(); }
   foundation::LocalDateTime StartingTime() const override { return m_StartingTime; }
   void SetStartingTime(foundation::LocalDateTime v) override { m_StartingTime = v; Save(); }
   float EventDurationInHours() const override { return m_EventDurationInHours; }

@@ -17,17 +17,17 @@ const SeasonRewardListConfig kNoTiers{};
 const SeasonVisualConfig kNoVisuals{};
 
 bool InSeason(const SeasonsData& data) {
-  return data.State() == events::EventState::PlayerInEvent ||
-         data.State() == events::EventState::ExistRewardNotClaimed;
+  return data.State() == foundation::EventState::PlayerInEvent ||
+         data.State() == foundation::EventState::ExistRewardNotClaimed;
 }
 
 }  // namespace
 
 SeasonPass::SeasonPass(bool isFeatureEnabled, SeasonsData& data, SeasonsManagerSettings settings,
-                       SeasonRemoteConfig remote, home::IRewardsManager& rewardsManager,
+                       SeasonRemoteConfig remote, game::IRewardsManager& rewardsManager,
                        IMissionFactory& missionFactory,
                        foundation::IDateTimeProvider& dateTimeProvider,
-                       engine::prefs::IPlayerPrefs& prefs, platform::ITrackingManager* tracking,
+                       engine::prefs::IPlayerPrefs& prefs, foundation::ITrackingManager* tracking,
                        ISeasonsEventsCommunicator* seasonsEventsCommunicator)
     : m_IsFeatureEnabled(isFeatureEnabled),
       m_Data(data),
@@ -108,7 +108,7 @@ bool SeasonPass::CollectStarsTier(std::int32_t stars) {
   // The tiers manager leaves the last regular tier to its caller; the machine opens only there.
   if (CurrentRewardTier() < MaxRewardTier() || MaxRewardTier() <= 0) return false;
   if (!m_Tiers.IncreaseStarsTier()) return false;
-  m_RewardsManager.GiveReward(home::StarsRewardConfig(stars), home::EGameLocation::Seasons, 1);
+  m_RewardsManager.GiveReward(game::StarsRewardConfig(stars), game::EGameLocation::Seasons, 1);
   engine::log::Info("Season: stars tier {} collected for {} stars", m_Data.StarsTier(), stars);
   return true;
 }

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "home/i_rewards_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "season/i_seasons_manager.h"
 #include "season/season_config.h"
 #include "season/season_missions.h"
@@ -29,9 +29,9 @@ class IPlayerPrefs;
 namespace foundation {
 class IDateTimeProvider;
 }
-namespace platform {
+namespace foundation {
 class ITrackingManager;
-}
+}  // namespace foundation
 
 namespace season {
 
@@ -61,9 +61,9 @@ class SeasonPass final : public ISeasonsManager {
   static constexpr const char* SeasonShownKey = "seasonShow";
 
   SeasonPass(bool isFeatureEnabled, SeasonsData& data, SeasonsManagerSettings settings,
-             SeasonRemoteConfig remote, home::IRewardsManager& rewardsManager,
+             SeasonRemoteConfig remote, game::IRewardsManager& rewardsManager,
              IMissionFactory& missionFactory, foundation::IDateTimeProvider& dateTimeProvider,
-             engine::prefs::IPlayerPrefs& prefs, platform::ITrackingManager* tracking,
+             engine::prefs::IPlayerPrefs& prefs, foundation::ITrackingManager* tracking,
              ISeasonsEventsCommunicator* seasonsEventsCommunicator);
   ~SeasonPass() override;
   SeasonPass(const SeasonPass&) = delete;
@@ -144,7 +144,7 @@ class SeasonPass final : public ISeasonsManager {
   SeasonsData& m_Data;
   SeasonsManagerSettings m_Settings;
   SeasonRemoteConfig m_Remote;
-  home::IRewardsManager& m_RewardsManager;
+  game::IRewardsManager& m_RewardsManager;
   foundation::IDateTimeProvider& m_DateTimeProvider;
   engine::prefs::IPlayerPrefs& m_Prefs;
   SeasonsTracker m_Tracker;
@@ -157,12 +157,12 @@ class SeasonPass final : public ISeasonsManager {
 
 // Season-point rewards add points to the season pass.
 class SeasonPointsRewardProvider final
-    : public home::BaseRewardProvider<home::SeasonPointsRewardConfig> {
+    : public game::BaseRewardProvider<game::SeasonPointsRewardConfig> {
  public:
   explicit SeasonPointsRewardProvider(SeasonPass& seasonManager) : m_SeasonManager(seasonManager) {}
 
  protected:
-  void GiveReward(const home::SeasonPointsRewardConfig& config, home::EGameLocation,
+  void GiveReward(const game::SeasonPointsRewardConfig& config, game::EGameLocation,
                   int rewardMultiplier) override {
     m_SeasonManager.AddSeasonPoints(rewardMultiplier * config.Amount());
   }

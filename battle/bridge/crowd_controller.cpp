@@ -6,13 +6,13 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "foundation/settings/general_settings.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 
 namespace battle {
 
 CrowdController::CrowdController(GameControllerBridge& engineBridge, GameController& controller,
                                  int teamId, float timeBeforeDeath,
-                                 level::IGameEventsDispatcher* gameEventsDispatcher)
+                                 game::IGameEventsDispatcher* gameEventsDispatcher)
     : m_TimeBeforeDeath(timeBeforeDeath),
       m_TeamID(teamId),
       CurrentTimeBeforeDeath(timeBeforeDeath),
@@ -25,9 +25,9 @@ void CrowdController::Awake() {
   m_EngineBridge->RegisterCrowdController(*this);
   if (m_GameEventsDispatcher) {
     m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add(
-        [this](level::GamePhase phase) { OnGamePhaseChanged(phase); });
+        [this](game::GamePhase phase) { OnGamePhaseChanged(phase); });
     m_SubPhaseToken = m_GameEventsDispatcher->OnGameSubPhaseChanged.Add(
-        [this](level::GameSubPhase subPhase) { OnGameSubPhaseChanged(subPhase); });
+        [this](game::GameSubPhase subPhase) { OnGameSubPhaseChanged(subPhase); });
   }
 }
 
@@ -45,9 +45,9 @@ float CrowdController::Now() const {
 }
 
 int CrowdController::AddUnit(const Vector3& position, const Vector3& direction, UnitType type) {
-  if (m_GameSubPhase == level::GameSubPhase::ROUND_TRANSITION) return 0;
+  if (m_GameSubPhase == game::GameSubPhase::ROUND_TRANSITION) return 0;
   const int id = m_Controller->SpawnUnit(type, m_TeamID, position, direction);
-  if (id != 0 && m_GamePhase == level::GamePhase::MAIN_MENU) {
+  if (id != 0 && m_GamePhase == game::GamePhase::MAIN_MENU) {
     m_PreviewUnits[id] = Now() + kPreviewLifetime;
   }
   return id;
@@ -80,12 +80,12 @@ void CrowdController::DespawnPreviewUnits() {
   for (const auto& entry : preview) m_Controller->DespawnUnit(entry.first);
 }
 
-void CrowdController::OnGamePhaseChanged(level::GamePhase phase) {
+void CrowdController::OnGamePhaseChanged(game::GamePhase phase) {
   m_GamePhase = phase;
   DespawnPreviewUnits();
 }
 
-void CrowdController::OnGameSubPhaseChanged(level::GameSubPhase subPhase) {
+void CrowdController::OnGameSubPhaseChanged(game::GameSubPhase subPhase) {
   m_GameSubPhase = subPhase;
   DespawnPreviewUnits();
 }

@@ -13,14 +13,14 @@
 #include "battle/core/unit_types.h"
 #include "engine/event.h"
 #include "engine/scene/component.h"
-#include "level/game_phase.h"
+#include "game/progress/game_phase.h"
 
 namespace foundation {
 struct GeneralSettings;
 }
-namespace level {
+namespace game {
 class IGameEventsDispatcher;
-}
+}  // namespace game
 
 namespace battle {
 
@@ -35,7 +35,7 @@ class CrowdController : public engine::Component, public ICrowdControls {
   // With a dispatcher, the crowd follows its phase and sub-phase events while it lives.
   CrowdController(GameControllerBridge& engineBridge, GameController& controller, int teamId,
                   float timeBeforeDeath = 0.2f,
-                  level::IGameEventsDispatcher* gameEventsDispatcher = nullptr);
+                  game::IGameEventsDispatcher* gameEventsDispatcher = nullptr);
 
   float m_TimeBeforeDeath;
   int m_TeamID;
@@ -66,8 +66,8 @@ class CrowdController : public engine::Component, public ICrowdControls {
   void OnUnitMultiply(UnitBridgeBase& unit);
 
   // From the game events bus.
-  void OnGamePhaseChanged(level::GamePhase phase);
-  void OnGameSubPhaseChanged(level::GameSubPhase subPhase);
+  void OnGamePhaseChanged(game::GamePhase phase);
+  void OnGameSubPhaseChanged(game::GameSubPhase subPhase);
 
   int DeathEffectsPlayed() const { return m_DeathEffects; }
   int MultiplyEffectsPlayed() const { return m_MultiplyEffects; }
@@ -81,13 +81,13 @@ class CrowdController : public engine::Component, public ICrowdControls {
   GameControllerBridge* m_EngineBridge;
   const foundation::GeneralSettings* m_Settings = nullptr;
   GameController* m_Controller;
-  level::IGameEventsDispatcher* m_GameEventsDispatcher;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher;
   engine::EventToken m_PhaseToken = 0;
   engine::EventToken m_SubPhaseToken = 0;
   std::map<int, float> m_PreviewUnits;
   std::vector<int> m_UnitsToDie;
-  level::GameSubPhase m_GameSubPhase = level::GameSubPhase::NONE;
-  level::GamePhase m_GamePhase = level::GamePhase::MAIN_MENU;
+  game::GameSubPhase m_GameSubPhase = game::GameSubPhase::NONE;
+  game::GamePhase m_GamePhase = game::GamePhase::MAIN_MENU;
   int m_DeathEffects = 0;
   int m_MultiplyEffects = 0;
 };

@@ -11,8 +11,8 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
-#include "level/cameras/i_camera_manager.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
+#include "game/screens/i_camera_manager.h"
 
 namespace battle {
 
@@ -38,8 +38,8 @@ void MobBridgePool::ForgetReleased(Left left) {
 
 GameControllerBridge::GameControllerBridge(GameController& controller,
                                            engine::physics::PhysicsWorld& world,
-                                           const level::ICameraManager* cameraManager,
-                                           level::IGameEventsDispatcher* gameEventsDispatcher)
+                                           const game::ICameraManager* cameraManager,
+                                           game::IGameEventsDispatcher* gameEventsDispatcher)
     : m_Controller(&controller),
       m_World(&world),
       m_CameraManager(cameraManager),

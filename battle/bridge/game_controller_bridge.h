@@ -29,9 +29,12 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/component.h"
 
-namespace level {
+namespace game {
 class ICameraManager;
 class IGameEventsDispatcher;
+}  // namespace game
+
+namespace level {
 class LevelChunk;
 }  // namespace level
 
@@ -67,8 +70,8 @@ class GameControllerBridge : public engine::Component,
  public:
   // With a dispatcher, every chunk start it raises runs OnChunkStarted.
   GameControllerBridge(GameController& controller, engine::physics::PhysicsWorld& world,
-                       const level::ICameraManager* cameraManager,
-                       level::IGameEventsDispatcher* gameEventsDispatcher = nullptr);
+                       const game::ICameraManager* cameraManager,
+                       game::IGameEventsDispatcher* gameEventsDispatcher = nullptr);
   ~GameControllerBridge() override;
 
   // Designer data, set before the component wakes.
@@ -177,8 +180,8 @@ class GameControllerBridge : public engine::Component,
 
   GameController* m_Controller;
   engine::physics::PhysicsWorld* m_World;
-  const level::ICameraManager* m_CameraManager;
-  level::IGameEventsDispatcher* m_GameEventsDispatcher;
+  const game::ICameraManager* m_CameraManager;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher;
   engine::EventToken m_StartChunkToken = 0;
   engine::EventToken m_PhaseToken = 0;
   const engine::Transform* m_PlayerLine = nullptr;

@@ -3,9 +3,9 @@
 
 #include "battle/core/unit_data.h"
 
-namespace online {
+namespace game {
 struct Match;
-}  // namespace online
+}  // namespace game
 
 namespace battle {
 
@@ -15,7 +15,7 @@ class IMobsManager {
   // The configuration of the last SetupMobConfigForMatch (empty parameters before the first).
   virtual const GameplayMobsConfiguration& CurrentConfigurations() const = 0;
   virtual MobParameters GetMobParameters(int mobId, int level) const = 0;
-  virtual GameplayMobsConfiguration SetupMobConfigForMatch(const online::Match& match) = 0;
+  virtual GameplayMobsConfiguration SetupMobConfigForMatch(const game::Match& match) = 0;
 };
 
 }  // namespace battle

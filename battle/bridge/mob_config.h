@@ -8,8 +8,8 @@
 #include <string>
 
 #include "battle/core/unit_data.h"
-#include "collection/card_type.h"
 #include "collection/mob_quorin_tune_override_parameters.h"
+#include "game/economy/card_type.h"
 
 namespace battle {
 
@@ -31,7 +31,7 @@ class MobConfig : public collection::MobQuorinTuneOverrideParameters {
   MobType ClassType = MobType::None;
   std::shared_ptr<UnitVisualDefinition> m_UnitVisualDefinition;
 
-  collection::CardType RelatedCardType() const { return collection::CardType::Mob; }
+  game::CardType RelatedCardType() const { return game::CardType::Mob; }
 
   // The statistics at a card level: integers rounded halves to even, modifiers unrounded.
   MobParameters GetMobParameters(int level) const;

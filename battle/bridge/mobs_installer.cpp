@@ -7,7 +7,7 @@
 #include "collection/i_mob_quorin_tune_overrides.h"
 #include "engine/log/log.h"
 #include "foundation/config/asset_loader.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 
 namespace battle {
 
@@ -59,7 +59,7 @@ void MobsInstaller::InstallBindings(engine::di::Container& container) {
   }
   container.Bind<IMobsManager, MobsManager>().FromMethod([](Container& c) {
     return CreateMobsManager(c.Resolve<MobsConfigs>(), c.TryResolve<collection::IArmoryManager>(),
-                             c.Resolve<level::IProgressionManager>(),
+                             c.Resolve<game::IProgressionManager>(),
                              c.TryResolve<collection::IMobQuorinTuneOverrides>());
   });
 }

@@ -5,14 +5,14 @@
 #include "collection/i_armory_manager.h"
 #include "collection/i_mob_quorin_tune_overrides.h"
 #include "engine/log/log.h"
-#include "level/i_progression_manager.h"
-#include "online/match.h"
+#include "game/progress/i_progression_manager.h"
+#include "game/progress/match.h"
 
 namespace battle {
 
 MobsManager::MobsManager(const MobsConfigs& mobsConfigs,
                          const collection::IArmoryManager* armoryManager,
-                         const level::IProgressionManager& progressionManager)
+                         const game::IProgressionManager& progressionManager)
     : m_MobsConfigs(&mobsConfigs),
       m_ArmoryManager(armoryManager),
       m_ProgressionManager(&progressionManager) {}
@@ -27,14 +27,14 @@ MobParameters MobsManager::GetMobParameters(int mobId, int level) const {
   return config ? config->GetMobParameters(level) : MobParameters();
 }
 
-GameplayMobsConfiguration MobsManager::SetupMobConfigForMatch(const online::Match& match) {
+GameplayMobsConfiguration MobsManager::SetupMobConfigForMatch(const game::Match& match) {
   GameplayMobsConfiguration result;
   if (m_ProgressionManager->IsFTUE()) {
     result.AllyMobParameters = DefaultMobParameters();
     result.EnemyMobParameters = DefaultMobParameters();
   } else {
     const collection::ICardData* selected =
-        m_ArmoryManager ? m_ArmoryManager->GetSelectedCard(collection::CardType::Mob) : nullptr;
+        m_ArmoryManager ? m_ArmoryManager->GetSelectedCard(game::CardType::Mob) : nullptr;
     if (selected) {
       result.AllyMobParameters = GetMobParameters(selected->ReferenceId(), selected->Level());
     } else {
@@ -58,7 +58,7 @@ GameplayMobsConfiguration MobsManager::SetupMobConfigForMatch(const online::Matc
 
 std::unique_ptr<MobsManager> CreateMobsManager(MobsConfigs& mobsConfigs,
                                                const collection::IArmoryManager* armoryManager,
-                                               const level::IProgressionManager& progressionManager,
+                                               const game::IProgressionManager& progressionManager,
                                                const collection::IMobQuorinTuneOverrides* tuning) {
   if (tuning) mobsConfigs.OverrideQT(tuning->LoadMobOverrideParameters());
   return std::make_unique<MobsManager>(mobsConfigs, armoryManager, progressionManager);

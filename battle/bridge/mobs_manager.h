@@ -9,9 +9,9 @@ namespace collection {
 class IArmoryManager;
 class IMobQuorinTuneOverrides;
 }  // namespace collection
-namespace level {
+namespace game {
 class IProgressionManager;
-}  // namespace level
+}  // namespace game
 
 namespace battle {
 
@@ -19,7 +19,7 @@ class MobsManager : public IMobsManager {
  public:
   // Without an armory (no collection in this build) the player plays the default mob.
   MobsManager(const MobsConfigs& mobsConfigs, const collection::IArmoryManager* armoryManager,
-              const level::IProgressionManager& progressionManager);
+              const game::IProgressionManager& progressionManager);
 
   // The default mob at level 1.
   MobParameters DefaultMobParameters() const;
@@ -27,12 +27,12 @@ class MobsManager : public IMobsManager {
     return m_CurrentMatchMobsConfiguration;
   }
   MobParameters GetMobParameters(int mobId, int level) const override;
-  GameplayMobsConfiguration SetupMobConfigForMatch(const online::Match& match) override;
+  GameplayMobsConfiguration SetupMobConfigForMatch(const game::Match& match) override;
 
  private:
   const MobsConfigs* m_MobsConfigs;
   const collection::IArmoryManager* m_ArmoryManager;
-  const level::IProgressionManager* m_ProgressionManager;
+  const game::IProgressionManager* m_ProgressionManager;
   GameplayMobsConfiguration m_CurrentMatchMobsConfiguration;
 };
 
@@ -42,7 +42,7 @@ class MobsManager : public IMobsManager {
 // configurations keep their asset values.
 std::unique_ptr<MobsManager> CreateMobsManager(MobsConfigs& mobsConfigs,
                                                const collection::IArmoryManager* armoryManager,
-                                               const level::IProgressionManager& progressionManager,
+                                               const game::IProgressionManager& progressionManager,
                                                const collection::IMobQuorinTuneOverrides* tuning);
 
 }  // namespace battle

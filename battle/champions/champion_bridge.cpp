@@ -7,7 +7,7 @@
 #include "battle/core/unit_data.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/screens/i_camera_manager.h"
 
 namespace battle {
 
@@ -94,7 +94,7 @@ void ChampionBridge::CleanBeforePoolingInternal() {
 
 ChampionPool::ChampionPool(GameControllerBridge& bridge, engine::SceneManager& scenes,
                            Instantiator instantiator, std::string templateLink,
-                           const level::ICameraManager* cameraManager)
+                           const game::ICameraManager* cameraManager)
     : GameControllerPool(scenes, std::move(instantiator), "ChampionBridge"),
       m_Bridge(&bridge),
       m_TemplateLink(std::move(templateLink)),

@@ -10,9 +10,9 @@
 #include "battle/bridge/unit_bridge_base.h"
 #include "battle/champions/champion_behaviour.h"
 
-namespace level {
+namespace game {
 class ICameraManager;
-}
+}  // namespace game
 
 namespace battle {
 
@@ -22,7 +22,7 @@ class ChampionBridge final : public UnitBridgeBase {
   ChampionHealthBar m_ChampionHealthBar;
   ChampionCooldownBar m_ChampionCooldownBar;
 
-  void SetDependencies(const level::ICameraManager* cameraManager) {
+  void SetDependencies(const game::ICameraManager* cameraManager) {
     m_CameraManager = cameraManager;
   }
 
@@ -53,7 +53,7 @@ class ChampionBridge final : public UnitBridgeBase {
  private:
   AnimationDirection ViewDirection() const;
 
-  const level::ICameraManager* m_CameraManager = nullptr;
+  const game::ICameraManager* m_CameraManager = nullptr;
   AnimationDirection m_AnimationDirection = AnimationDirection::TOP;
   bool m_ShouldDisappear = false;
   bool m_CanvasVisible = false;
@@ -65,7 +65,7 @@ class ChampionPool : public GameControllerPool<ChampionBridge> {
  public:
   ChampionPool(GameControllerBridge& bridge, engine::SceneManager& scenes,
                Instantiator instantiator, std::string templateLink,
-               const level::ICameraManager* cameraManager);
+               const game::ICameraManager* cameraManager);
 
   const std::string& TemplateLink() const { return m_TemplateLink; }
 
@@ -75,7 +75,7 @@ class ChampionPool : public GameControllerPool<ChampionBridge> {
  private:
   GameControllerBridge* m_Bridge;
   std::string m_TemplateLink;
-  const level::ICameraManager* m_CameraManager;
+  const game::ICameraManager* m_CameraManager;
 };
 
 }  // namespace battle

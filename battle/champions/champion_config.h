@@ -15,8 +15,8 @@
 
 #include "battle/bridge/mob_config.h"
 #include "battle/champions/i_champions_manager.h"
-#include "collection/card_type.h"
 #include "foundation/config/unique_configs_container.h"
+#include "game/economy/card_type.h"
 
 namespace battle {
 
@@ -68,7 +68,7 @@ class ChampionConfig {
   std::int32_t BasePushPower = 0;
   float PushPowerMultiplier = 1.0f;
 
-  collection::CardType RelatedCardType() const { return collection::CardType::Champion; }
+  game::CardType RelatedCardType() const { return game::CardType::Champion; }
   const std::vector<ChampionSkillVisualDefinition>& Skills() const { return m_Skills; }
 
   // The champion's statistics at a card level: it kills any unit it fights (damage 9999) and

@@ -15,7 +15,7 @@
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
 #include "foundation/config/config_field.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/screens/i_camera_manager.h"
 
 namespace battle {
 
@@ -111,7 +111,7 @@ void AlienUltimateBattlefieldSelector::Init(int championLevel) {
 
 void AlienUltimateBattlefieldSelector::UpdatePosition(engine::Vector2 pixelPosition) {
   if (!m_CameraManager) return;
-  const level::Ray ray = m_CameraManager->ScreenPointToRay({pixelPosition.x, pixelPosition.y, 0.0f});
+  const game::Ray ray = m_CameraManager->ScreenPointToRay({pixelPosition.x, pixelPosition.y, 0.0f});
   const Vector3 n = m_Platform.Up.Normalized();
   const float denominator = Vector3::Dot(n, ray.direction);
   if (std::abs(denominator) > 1e-6f) {
@@ -374,7 +374,7 @@ void Read(const nlohmann::json& e, const char* key, T& out) {
 ChampionUltimateController* InstantiateUltimate(const nlohmann::json& values,
                                                 const UltimatePlatform& platform,
                                                 GameController& controller,
-                                                const level::ICameraManager* cameraManager) {
+                                                const game::ICameraManager* cameraManager) {
   if (!platform.Root) {
     engine::log::Error("An ultimate needs a platform to be made on");
     return nullptr;

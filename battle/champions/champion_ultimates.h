@@ -24,9 +24,9 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 
-namespace level {
+namespace game {
 class ICameraManager;
-}
+}  // namespace game
 
 namespace battle {
 
@@ -89,7 +89,7 @@ class AlienUltimateBattlefieldSelector final : public UltimateBattlefieldSelecto
  public:
   float m_BaseRadius = 3.5f;
   float m_ExtraRadiusPerLevel = 0.03f;
-  const level::ICameraManager* m_CameraManager = nullptr;
+  const game::ICameraManager* m_CameraManager = nullptr;
 
   void Awake() override;
   void Init(int championLevel) override;
@@ -237,7 +237,7 @@ class ChampionUltimateController final : public engine::Component {
 ChampionUltimateController* InstantiateUltimate(const nlohmann::json& values,
                                                 const UltimatePlatform& platform,
                                                 GameController& controller,
-                                                const level::ICameraManager* cameraManager);
+                                                const game::ICameraManager* cameraManager);
 
 // The scene's ultimate service: makes one controller per aiming under the current chunk's
 // platform.
@@ -248,7 +248,7 @@ class ChampionUltimates final : public engine::Component, public IChampionUltima
 
   ChampionUltimates(GameController& controller, std::shared_ptr<const ChampionTemplates> templates,
                     PlatformFinder platform, IChampionsManager* championsManager,
-                    const level::ICameraManager* cameraManager)
+                    const game::ICameraManager* cameraManager)
       : m_Controller(&controller),
         m_Templates(std::move(templates)),
         m_Platform(std::move(platform)),
@@ -268,7 +268,7 @@ class ChampionUltimates final : public engine::Component, public IChampionUltima
   std::shared_ptr<const ChampionTemplates> m_Templates;
   PlatformFinder m_Platform;
   IChampionsManager* m_ChampionsManager;
-  const level::ICameraManager* m_CameraManager;
+  const game::ICameraManager* m_CameraManager;
   HudFinder m_Hud;
 };
 

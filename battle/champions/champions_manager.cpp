@@ -10,7 +10,7 @@ ChampionsManager::ChampionsManager(const ChampionsConfigs& championsConfigs,
     : m_ChampionsConfigs(&championsConfigs), m_ArmoryManager(armoryManager) {}
 
 GameplayChampionsConfiguration ChampionsManager::SetupChampionsConfigForMatch(
-    const online::Match&, const GameplayMobsConfiguration& mobsConfiguration) {
+    const game::Match&, const GameplayMobsConfiguration& mobsConfiguration) {
   m_CurrentConfig = GameplayChampionsConfiguration{AllyChampion(mobsConfiguration)};
   const ChampionParameters& p = m_CurrentConfig.AllyChampionParameters;
   if (p.IsGiant && p.TemplateLink.empty()) {
@@ -23,7 +23,7 @@ GameplayChampionsConfiguration ChampionsManager::SetupChampionsConfigForMatch(
 }
 
 ChampionParameters ChampionsManager::AllyChampion(const GameplayMobsConfiguration& mobs) const {
-  using collection::CardType;
+  using game::CardType;
   const collection::ICardData* card =
       m_ArmoryManager && m_ArmoryManager->IsCardTypeAvailable(CardType::Champion)
           ? m_ArmoryManager->GetSelectedCard(CardType::Champion)

@@ -25,7 +25,7 @@ class ChampionsManager final : public IChampionsManager {
                    const collection::IArmoryManager* armoryManager);
 
   GameplayChampionsConfiguration SetupChampionsConfigForMatch(
-      const online::Match& match, const GameplayMobsConfiguration& mobsConfiguration) override;
+      const game::Match& match, const GameplayMobsConfiguration& mobsConfiguration) override;
   ChampionParameters GetChampionParameters(int championId, int level) const override;
   bool AreUltimatesEnabled() const override;
   void OnUltimateUsed() override { m_Kills = 0; }

@@ -10,9 +10,9 @@
 #include "battle/core/unit_data.h"
 #include "engine/event.h"
 
-namespace online {
+namespace game {
 struct Match;
-}  // namespace online
+}  // namespace game
 
 namespace battle {
 
@@ -52,7 +52,7 @@ class IChampionsManager {
 
   // The ally champion for the match's ally mob parameters; kept as the current configuration.
   virtual GameplayChampionsConfiguration SetupChampionsConfigForMatch(
-      const online::Match& match, const GameplayMobsConfiguration& mobsConfiguration) = 0;
+      const game::Match& match, const GameplayMobsConfiguration& mobsConfiguration) = 0;
   virtual ChampionParameters GetChampionParameters(int championId, int level) const = 0;
   virtual bool AreUltimatesEnabled() const = 0;
   // The ultimate was fired: the progress starts again from 0 (no progress event).

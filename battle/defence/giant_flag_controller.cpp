@@ -2,9 +2,9 @@
 
 #include "engine/di/container.h"
 #include "engine/scene/game_object.h"
-#include "level/game_mode.h"
+#include "game/progress/game_mode.h"
+#include "game/progress/match.h"
 #include "online/i_match_maker.h"
-#include "online/match.h"
 
 namespace battle {
 
@@ -32,8 +32,8 @@ void GiantFlagController::Inject(engine::di::Container& container) {
 
 void GiantFlagController::Start() {
   if (!m_MatchMaker) return;
-  const online::Match& match = m_MatchMaker->CurrentMatch();
-  if (match.GameMode == level::GameMode::Boss) {
+  const game::Match& match = m_MatchMaker->CurrentMatch();
+  if (match.GameMode == game::GameMode::Boss) {
     GetGameObject().SetActive(false);
     return;
   }

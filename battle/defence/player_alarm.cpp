@@ -10,8 +10,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
-#include "level/game_events/i_game_events_dispatcher.h"
-#include "level/game_phase.h"
+#include "game/progress/game_phase.h"
+#include "game/progress/i_game_events_dispatcher.h"
 
 namespace battle {
 namespace {
@@ -33,7 +33,7 @@ Vector3 FacingOf(const UnitOpti& unit) {
 }  // namespace
 
 PlayerAlarm::PlayerAlarm(GameController& controller,
-                         level::IGameEventsDispatcher* gameEventsDispatcher)
+                         game::IGameEventsDispatcher* gameEventsDispatcher)
     : m_Controller(controller), m_GameEventsDispatcher(gameEventsDispatcher) {}
 
 void PlayerAlarm::Awake() {
@@ -50,7 +50,7 @@ void PlayerAlarm::Awake() {
   }
   if (m_GameEventsDispatcher) {
     m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add(
-        [this](level::GamePhase phase) { OnGamePhaseChanged(phase); });
+        [this](game::GamePhase phase) { OnGamePhaseChanged(phase); });
   }
 }
 
@@ -63,8 +63,8 @@ void PlayerAlarm::OnDisable() {
   Unregister();
 }
 
-void PlayerAlarm::OnGamePhaseChanged(level::GamePhase phase) {
-  if (phase != level::GamePhase::FAILURE) StopAlarm();
+void PlayerAlarm::OnGamePhaseChanged(game::GamePhase phase) {
+  if (phase != game::GamePhase::FAILURE) StopAlarm();
 }
 
 void PlayerAlarm::StopAlarm() {

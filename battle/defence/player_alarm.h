@@ -19,10 +19,10 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 
-namespace level {
+namespace game {
 class IGameEventsDispatcher;
 enum class GamePhase : int;
-}  // namespace level
+}  // namespace game
 
 namespace battle {
 
@@ -31,7 +31,7 @@ class GeoRectangleTrigger;
 
 class PlayerAlarm : public engine::Component, public IUnitTouchListener, public IPlayerAlarm {
  public:
-  PlayerAlarm(GameController& controller, level::IGameEventsDispatcher* gameEventsDispatcher);
+  PlayerAlarm(GameController& controller, game::IGameEventsDispatcher* gameEventsDispatcher);
 
   // Designer data, set before the component wakes.
   GeoRectangleTrigger* m_Trigger = nullptr;
@@ -76,11 +76,11 @@ class PlayerAlarm : public engine::Component, public IUnitTouchListener, public 
   void Register();
   void Unregister();
   void DropGoneThreats();
-  void OnGamePhaseChanged(level::GamePhase phase);
+  void OnGamePhaseChanged(game::GamePhase phase);
   engine::Routine AlarmChecker();
 
   GameController& m_Controller;
-  level::IGameEventsDispatcher* m_GameEventsDispatcher;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher;
   engine::EventToken m_PhaseToken = 0;
   // Entity ids of the units that touched the alarm.
   std::vector<int> m_Threats;

@@ -8,13 +8,13 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/config/i_remote_config_reader.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 
 namespace battle {
 
 // ---------------------------------------------------------------- line
 
-PlayerLine::PlayerLine(PlayerLineEvents& events, level::IGameEventsDispatcher* gameEventsDispatcher)
+PlayerLine::PlayerLine(PlayerLineEvents& events, game::IGameEventsDispatcher* gameEventsDispatcher)
     : m_Events(events), m_GameEventsDispatcher(gameEventsDispatcher) {}
 
 void PlayerLine::Awake() {
@@ -48,7 +48,7 @@ void PlayerLine::DEBUG_TestCameraShake() {
 // ---------------------------------------------------------------- bridge
 
 PlayerLineBridge::PlayerLineBridge(GameController& controller,
-                                   level::IGameEventsDispatcher* gameEventsDispatcher,
+                                   game::IGameEventsDispatcher* gameEventsDispatcher,
                                    const foundation::IRemoteConfigReader* remoteConfig)
     : m_Controller(controller),
       m_GameEventsDispatcher(gameEventsDispatcher),
@@ -74,7 +74,7 @@ void PlayerLineBridge::Awake() {
   }
   if (m_GameEventsDispatcher) {
     m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add(
-        [this](level::GamePhase) { HideDeathEffect(); });
+        [this](game::GamePhase) { HideDeathEffect(); });
   }
 }
 

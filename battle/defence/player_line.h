@@ -31,9 +31,9 @@ namespace foundation {
 class IRemoteConfigReader;
 }
 
-namespace level {
+namespace game {
 class IGameEventsDispatcher;
-}
+}  // namespace game
 
 namespace battle {
 
@@ -43,7 +43,7 @@ class PlayerLineBridge;
 
 class PlayerLine : public engine::Component {
  public:
-  PlayerLine(PlayerLineEvents& events, level::IGameEventsDispatcher* gameEventsDispatcher);
+  PlayerLine(PlayerLineEvents& events, game::IGameEventsDispatcher* gameEventsDispatcher);
 
   // The camera impulse; empty for none.
   std::function<void()> m_CameraShake;
@@ -59,14 +59,14 @@ class PlayerLine : public engine::Component {
 
  private:
   PlayerLineEvents& m_Events;
-  level::IGameEventsDispatcher* m_GameEventsDispatcher;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher;
   bool m_CanTriggerCameraShake = false;
   engine::EventToken m_StartChunkToken = 0;
 };
 
 class PlayerLineBridge : public engine::Component, public IPlayerLineBridge {
  public:
-  PlayerLineBridge(GameController& controller, level::IGameEventsDispatcher* gameEventsDispatcher,
+  PlayerLineBridge(GameController& controller, game::IGameEventsDispatcher* gameEventsDispatcher,
                    const foundation::IRemoteConfigReader* remoteConfig);
 
   // Designer data, set before the component wakes.
@@ -107,7 +107,7 @@ class PlayerLineBridge : public engine::Component, public IPlayerLineBridge {
   engine::Routine DeathSequence(Vector3 deathPosition);
 
   GameController& m_Controller;
-  level::IGameEventsDispatcher* m_GameEventsDispatcher;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher;
   const foundation::IRemoteConfigReader* m_RemoteConfig;
   engine::Handle<PlayerLine> m_PlayerLine;
   int m_EntityId = 0;

@@ -13,7 +13,7 @@
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
 #include "foundation/utils/random_source.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/screens/i_camera_manager.h"
 
 namespace battle {
 
@@ -47,7 +47,7 @@ void PlayerNickname::Load(const nlohmann::json& data) {
 void PlayerNickname::Inject(engine::di::Container& container) {
   if (!m_Settings) m_Settings = container.TryResolve<NameTagSettings>();
   if (!m_Random) m_Random = container.TryResolve<foundation::IRandomSource>();
-  m_CameraManager = container.TryResolve<level::ICameraManager>();
+  m_CameraManager = container.TryResolve<game::ICameraManager>();
 }
 
 void PlayerNickname::Awake() {

@@ -23,9 +23,9 @@
 namespace foundation {
 class IRandomSource;
 }
-namespace level {
+namespace game {
 class ICameraManager;
-}
+}  // namespace game
 
 namespace battle {
 
@@ -67,7 +67,7 @@ class PlayerNickname : public engine::Component {
  private:
   NameTagSettings* m_Settings = nullptr;
   foundation::IRandomSource* m_Random = nullptr;
-  const level::ICameraManager* m_CameraManager = nullptr;
+  const game::ICameraManager* m_CameraManager = nullptr;
   Carrier m_Carrier = Carrier::None;
   bool m_HasCarrier = false;
   std::string m_PlayerPath;

@@ -10,8 +10,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
-#include "level/game_events/i_game_events_dispatcher.h"
-#include "level/game_phase.h"
+#include "game/progress/game_phase.h"
+#include "game/progress/i_game_events_dispatcher.h"
 
 namespace battle {
 namespace {
@@ -119,7 +119,7 @@ void MultiOpenDoors::Load(const nlohmann::json& data) {
 }
 
 void MultiOpenDoors::Inject(engine::di::Container& container) {
-  m_GameEventsDispatcher = container.TryResolve<level::IGameEventsDispatcher>();
+  m_GameEventsDispatcher = container.TryResolve<game::IGameEventsDispatcher>();
 }
 
 void MultiOpenDoors::Awake() {
@@ -234,7 +234,7 @@ void DrawBridge::Load(const nlohmann::json& data) {
 
 void DrawBridge::Inject(engine::di::Container& container) {
   Pushable::Inject(container);
-  m_GameEventsDispatcher = container.TryResolve<level::IGameEventsDispatcher>();
+  m_GameEventsDispatcher = container.TryResolve<game::IGameEventsDispatcher>();
 }
 
 void DrawBridge::Awake() {
@@ -322,8 +322,8 @@ void DrawBridge::Die() {
   // It stays when its chunk goes, until the game returns to the main menu.
   GetTransform().SetParent(nullptr);
   if (m_GameEventsDispatcher && !m_PhaseToken) {
-    m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add([this](level::GamePhase p) {
-      if (p == level::GamePhase::MAIN_MENU) engine::Destroy(GetGameObject());
+    m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add([this](game::GamePhase p) {
+      if (p == game::GamePhase::MAIN_MENU) engine::Destroy(GetGameObject());
     });
   }
 }

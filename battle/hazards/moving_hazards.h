@@ -28,9 +28,9 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 
-namespace level {
+namespace game {
 class IGameEventsDispatcher;
-}
+}  // namespace game
 
 namespace battle {
 
@@ -98,7 +98,7 @@ class MultiOpenDoors : public engine::Component, public IChunkActivatable {
   std::vector<DoorTween> m_DoorsTweens;
   bool m_Running = false;
   int m_Openings = 0;
-  level::IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
   engine::EventToken m_CompletedToken = 0;
 };
 
@@ -129,7 +129,7 @@ class DrawBridge : public Pushable {
   float Ratio() const;
   std::string m_VisualPath, m_CollidersPath;
   std::vector<std::string> m_OpponentPaths;
-  level::IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
   engine::EventToken m_PhaseToken = 0;
   bool m_DeathTween = false;
   float m_DeathTime = 0.0f;

@@ -9,7 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/transform.h"
 #include "foundation/utils/list_extensions.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 
 namespace battle {
 

@@ -9,9 +9,9 @@
 #include "foundation/config/asset_loader.h"
 #include "foundation/settings/general_settings.h"
 #include "foundation/utils/random_source.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/cannon/i_cannon.h"
 #include "level/cannon/i_cannon_manager.h"
-#include "level/i_progression_manager.h"
 
 namespace battle {
 
@@ -41,7 +41,7 @@ void OpponentController::Inject(engine::di::Container& container) {
   if (!m_CrowdController) m_CrowdController = container.TryResolve<IOpponentCrowd>();
   OpponentServices& s = m_Services;
   if (!s.Random) s.Random = container.TryResolve<foundation::IRandomSource>();
-  if (!s.Progression) s.Progression = container.TryResolve<level::IProgressionManager>();
+  if (!s.Progression) s.Progression = container.TryResolve<game::IProgressionManager>();
   if (!s.Now) {
     if (const engine::Time* time = container.TryResolve<engine::Time>()) {
       s.Now = [time] { return static_cast<float>(time->TimeSinceStart()); };

@@ -8,15 +8,15 @@
 namespace foundation {
 class IRandomSource;
 }
-namespace level {
+namespace game {
 class IProgressionManager;
-}
+}  // namespace game
 
 namespace battle {
 
 struct OpponentServices {
   foundation::IRandomSource* Random = nullptr;
-  const level::IProgressionManager* Progression = nullptr;
+  const game::IProgressionManager* Progression = nullptr;
   // Scaled game time in seconds: slow motion slows the enemy too.
   std::function<float()> Now;
   // The quality level's shoot multiplier.

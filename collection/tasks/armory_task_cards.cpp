@@ -8,7 +8,7 @@ namespace collection {
 std::vector<int> ArmoryTaskCards::GetCardIds(foundation::TaskCardType type,
                                              bool unlockedOnly) const {
   if (!m_ArmoryManager) return {};
-  const CardType cardType = FromTaskCardType(type);
+  const game::CardType cardType = FromTaskCardType(type);
   const std::vector<const ICardData*> cards = unlockedOnly
                                                   ? m_ArmoryManager->GetUnlockedCards(cardType)
                                                   : m_ArmoryManager->GetCards(cardType);

@@ -6,8 +6,8 @@
 
 namespace collection {
 
-CounterUpgradeCards::CounterUpgradeCards(IArmoryManager& armory, CardType cardType)
-    : m_Subscription(foundation::Subscribe(armory.OnCardLevelUp, [this, cardType](CardType levelled) {
+CounterUpgradeCards::CounterUpgradeCards(IArmoryManager& armory, game::CardType cardType)
+    : m_Subscription(foundation::Subscribe(armory.OnCardLevelUp, [this, cardType](game::CardType levelled) {
         if (levelled == cardType) IncrementCount(1);
       })) {}
 
@@ -17,9 +17,9 @@ CounterCollectCards::CounterCollectCards(IArmoryManager& armory, int targetCardI
             if (targetCardId == -1 || targetCardId == id) IncrementCount(amount);
           })) {}
 
-CounterMaxAllCards::CounterMaxAllCards(IArmoryManager& armory, CardType cardType)
+CounterMaxAllCards::CounterMaxAllCards(IArmoryManager& armory, game::CardType cardType)
     : m_Subscription(foundation::Subscribe(
-          armory.OnCardLevelUp, [this, &armory, cardType](CardType levelled) {
+          armory.OnCardLevelUp, [this, &armory, cardType](game::CardType levelled) {
             if (levelled != cardType) return;
             for (const ICardData* card : armory.GetCards(cardType)) {
               if (card && !card->IsMaxLevel()) return;

@@ -1,8 +1,8 @@
 #pragma once
 // Task counters of card events: levels gained, duplicates collected, a whole type maxed.
 
-#include "collection/card_type.h"
 #include "foundation/tasks/counter_base.h"
+#include "game/economy/card_type.h"
 
 namespace foundation {
 class CounterFactory;
@@ -15,7 +15,7 @@ class IArmoryManager;
 // One for each level gained by a card of the type.
 class CounterUpgradeCards final : public foundation::CounterBase {
  public:
-  CounterUpgradeCards(IArmoryManager& armory, CardType cardType);
+  CounterUpgradeCards(IArmoryManager& armory, game::CardType cardType);
 
  private:
   foundation::Unsubscriber m_Subscription;
@@ -33,7 +33,7 @@ class CounterCollectCards final : public foundation::CounterBase {
 // One when a card of the type gains a level and every card of the type is then at its maximum.
 class CounterMaxAllCards final : public foundation::CounterBase {
  public:
-  CounterMaxAllCards(IArmoryManager& armory, CardType cardType);
+  CounterMaxAllCards(IArmoryManager& armory, game::CardType cardType);
 
  private:
   foundation::Unsubscriber m_Subscription;

@@ -39,7 +39,7 @@ void RegisterUseCardCondition(foundation::ConditionFactory& factory, IArmoryMana
               "A use-card condition needs the card collection, which is not available");
           return nullptr;
         }
-        const CardType type = FromTaskCardType(useCard.CardType());
+        const game::CardType type = FromTaskCardType(useCard.CardType());
         auto card = foundation::GetRandomValue(armory->GetUnlockedCards(type), *draw);
         if (!card || !*card) {
           engine::log::Error("A use-card condition needs an unlocked card of type {}, there is none",

@@ -59,7 +59,7 @@ void ChampionsLeagueManager::Dispose() {
 engine::Task<void> ChampionsLeagueManager::StartUp() {
   if (!IsFeatureEnabled()) co_return;
   std::weak_ptr<bool> alive = m_Alive;
-  m_StarsToken = m_StarsManager.onStarsCollected.Add([this](home::EStarsSource, std::int32_t) {
+  m_StarsToken = m_StarsManager.onStarsCollected.Add([this](game::EStarsSource, std::int32_t) {
     OnStarCollected();
   });
   LoadCache();

@@ -19,7 +19,7 @@
 #include "events/champions_league/champions_league_definitions.h"
 #include "events/champions_league/i_champions_league_backend.h"
 #include "events/champions_league/i_champions_league_manager.h"
-#include "home/i_stars_manager.h"
+#include "game/economy/i_stars_manager.h"
 
 namespace engine {
 class TaskScheduler;
@@ -48,7 +48,7 @@ class ChampionsLeagueManager final : public IChampionsLeagueManager,
   struct Dependencies {
     const ChampionsLeagueDefinitions& definitions;
     IChampionsLeagueBackend& backend;
-    home::IStarsManager& stars;
+    game::IStarsManager& stars;
     engine::prefs::IPlayerPrefs& prefs;
     engine::TaskScheduler& tasks;
     // The remote configuration's id; empty keeps the feature off.
@@ -98,7 +98,7 @@ class ChampionsLeagueManager final : public IChampionsLeagueManager,
 
   const ChampionsLeagueDefinitions& m_Definitions;
   IChampionsLeagueBackend& m_Backend;
-  home::IStarsManager& m_StarsManager;
+  game::IStarsManager& m_StarsManager;
   engine::prefs::IPlayerPrefs& m_Prefs;
   engine::TaskScheduler& m_Tasks;
   std::string m_ConfigurationId;

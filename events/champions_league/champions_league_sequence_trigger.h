@@ -3,11 +3,11 @@
 // shown, the league popup plays the climb (and settles the promotion) before the home screen.
 
 #include "events/champions_league/i_champions_league_manager.h"
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_sequence_trigger.h"
 
 namespace events {
 
-class ChampionsLeagueSequenceTrigger final : public home::IPreMainMenuSequenceTrigger {
+class ChampionsLeagueSequenceTrigger final : public game::IPreMainMenuSequenceTrigger {
  public:
   explicit ChampionsLeagueSequenceTrigger(IChampionsLeagueManager& manager) : m_Manager(manager) {}
   bool ShouldShowHomeScreen() const override { return false; }

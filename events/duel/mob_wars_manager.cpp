@@ -65,7 +65,7 @@ void MobWarsServerManager::Join(ETeam team) {
 }
 
 MobWarsManager::MobWarsManager(bool featureEnabled, MobWarsData& data, foundation::IDateTimeProvider& clock,
-                               foundation::UIFrame* frame, home::IMainMenuSequenceManager* sequences,
+                               foundation::UIFrame* frame, game::IMainMenuSequenceManager* sequences,
                                RefreshWidgetSequenceTrigger::MainMenuRoot mainMenu)
     : m_FeatureEnabled(featureEnabled),
       m_Data(data),

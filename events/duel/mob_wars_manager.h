@@ -21,7 +21,7 @@
 #include "events/duel/mob_wars_data.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/ui/ui_screen.h"
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_sequence_trigger.h"
 
 namespace engine {
 class GameObject;
@@ -58,7 +58,7 @@ class MobWarsServerManager {
 class MobWarsManager;
 
 // Puts the home button or the duel widget on the main menu, by the war's state.
-class RefreshWidgetSequenceTrigger final : public home::IPreMainMenuSequenceTrigger {
+class RefreshWidgetSequenceTrigger final : public game::IPreMainMenuSequenceTrigger {
  public:
   using MainMenuRoot = std::function<engine::GameObject*()>;
   RefreshWidgetSequenceTrigger(MobWarsManager& manager, MainMenuRoot mainMenu)
@@ -81,7 +81,7 @@ class RefreshWidgetSequenceTrigger final : public home::IPreMainMenuSequenceTrig
 };
 
 // Opens the results screen before the main menu once a war is finished.
-class ShowCompletedWarPopupSequenceTrigger final : public home::IPreMainMenuSequenceTrigger {
+class ShowCompletedWarPopupSequenceTrigger final : public game::IPreMainMenuSequenceTrigger {
  public:
   ShowCompletedWarPopupSequenceTrigger(MobWarsManager& manager, foundation::UIFrame* frame)
       : m_Manager(manager), m_Frame(frame) {}
@@ -99,7 +99,7 @@ class MobWarsManager final : public engine::di::IInitializable {
   static constexpr const char* kRivalName = "Rival";
 
   MobWarsManager(bool featureEnabled, MobWarsData& data, foundation::IDateTimeProvider& clock,
-                 foundation::UIFrame* frame, home::IMainMenuSequenceManager* sequences,
+                 foundation::UIFrame* frame, game::IMainMenuSequenceManager* sequences,
                  RefreshWidgetSequenceTrigger::MainMenuRoot mainMenu);
 
   void Initialize() override;
@@ -121,7 +121,7 @@ class MobWarsManager final : public engine::di::IInitializable {
   MobWarsData& m_Data;
   foundation::IDateTimeProvider& m_Clock;
   foundation::UIFrame* m_Frame;
-  home::IMainMenuSequenceManager* m_Sequences;
+  game::IMainMenuSequenceManager* m_Sequences;
   RefreshWidgetSequenceTrigger::MainMenuRoot m_MainMenu;
   MobWarsServerManager m_Server;
   std::unique_ptr<RefreshWidgetSequenceTrigger> m_Refresh;

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "events/framework/i_event_manager.h"
 #include "events/i_piggy_race_manager.h"
 #include "events/piggy_race/piggy_race_data.h"
+#include "foundation/timed_events/i_event_manager.h"
 
 namespace events {
 
-class IPiggyRaceEventManager : public IPiggyRaceManager, public virtual IEventManager {
+class IPiggyRaceEventManager : public IPiggyRaceManager, public virtual foundation::IEventManager {
  public:
   virtual bool HasEventBeenPresented() const = 0;
   // The initialisation has run at least once.

@@ -2,7 +2,7 @@
 // The offline rival pool the simulated race draws its rivals from (the game binds the
 // online subsystem's rival generator behind it).
 
-#include "online/match.h"
+#include "game/progress/match.h"
 
 namespace events {
 
@@ -12,7 +12,7 @@ class IPiggyRaceRivalPool {
   // How many distinct rivals the pool holds.
   virtual int PoolSize() const = 0;
   virtual int GetRandomRivalId() = 0;
-  virtual online::UserProfile GetRival(int rivalId) = 0;
+  virtual game::UserProfile GetRival(int rivalId) = 0;
 };
 
 }  // namespace events

@@ -7,13 +7,13 @@
 
 #include <stdexcept>
 
-#include "events/framework/null_event_manager.h"
 #include "events/piggy_race/i_piggy_race_event_manager.h"
 #include "events/piggy_race/piggy_race_notifications.h"
+#include "foundation/timed_events/null_event_manager.h"
 
 namespace events {
 
-class NullPiggyRaceManager final : public NullEventManager, public IPiggyRaceEventManager {
+class NullPiggyRaceManager final : public foundation::NullEventManager, public IPiggyRaceEventManager {
  public:
   explicit NullPiggyRaceManager(PiggyRaceNotifications& notifications) { notifications.CancelAllNotifications(); }
 

@@ -7,7 +7,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/routine/task.h"
-#include "events/framework/event_manager_base.h"
+#include "foundation/timed_events/event_manager_base.h"
 #include "online/i_nakama_server.h"
 
 namespace events {
@@ -276,7 +276,7 @@ foundation::LocalDateTime PiggyRaceManagerBackendScheduler::MaxDateTime() {
 }
 
 void PiggyRaceManagerBackendScheduler::NoOccurrence() {
-  m_Data.SetState(EventState::NoEvent);
+  m_Data.SetState(foundation::EventState::NoEvent);
   m_Data.SetEventDurationInHours(0.0f);
   m_Data.SetStartingTime(MaxDateTime());
 }
@@ -320,9 +320,9 @@ void PiggyRaceManagerBackendScheduler::PlaceFromCache() {
           now + std::chrono::seconds(std::max(0, cached->SecondsUntilStart));
       m_Data.SetStartingTime(start);
       m_Data.SetEventDurationInHours(duration);
-      m_Data.SetState(now < start - HoursSpan(m_PiggyRaceConfiguration.AnticipationTimeInHours())
-                          ? EventState::NoEvent
-                          : EventState::AnticipationTime);
+      m_Data.SetState(now < start - foundation::HoursSpan(m_PiggyRaceConfiguration.AnticipationTimeInHours())
+                          ? foundation::EventState::NoEvent
+                          : foundation::EventState::AnticipationTime);
       break;
     }
     case PiggyRaceStatus::RUNNING_WITHOUT_PLAYER: {
@@ -332,9 +332,9 @@ void PiggyRaceManagerBackendScheduler::PlaceFromCache() {
         break;
       }
       m_Data.SetStartingTime(now + std::chrono::seconds(cached->SecondsUntilEnd) -
-                             HoursSpan(duration));
+                             foundation::HoursSpan(duration));
       m_Data.SetEventDurationInHours(duration);
-      m_Data.SetState(EventState::AnticipationTime);
+      m_Data.SetState(foundation::EventState::AnticipationTime);
       break;
     }
     case PiggyRaceStatus::MATCHMAKING:

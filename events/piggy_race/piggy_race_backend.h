@@ -17,7 +17,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "events/framework/i_event_manager_scheduler.h"
 #include "events/piggy_race/piggy_race_configuration.h"
 #include "events/piggy_race/piggy_race_data.h"
 #include "foundation/clock/date_time_provider.h"
@@ -276,7 +275,7 @@ class PiggyRaceBackendManager final : public IPiggyRaceBackendManager {
 // initialisation then wait at least the back-off before asking again, so a server that keeps
 // answering a stale race cannot make every frame ask. An end call answered since the last sync
 // (a claim) is news: the next race is asked for at once.
-class PiggyRaceManagerBackendScheduler final : public IEventManagerScheduler {
+class PiggyRaceManagerBackendScheduler final : public foundation::IEventManagerScheduler {
  public:
   static constexpr std::chrono::seconds BackOff{60};
 

@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "events/framework/i_event_configuration.h"
+#include "foundation/timed_events/i_event_configuration.h"
 
 namespace foundation {
 class IRemoteConfigReader;
@@ -25,7 +25,7 @@ class IRemoteConfigReader;
 
 namespace events {
 
-class IPiggyRaceConfiguration : public virtual IEventConfigurationWithDuration {
+class IPiggyRaceConfiguration : public virtual foundation::IEventConfigurationWithDuration {
  public:
   virtual std::int32_t NumberOfParticipants() const = 0;
   virtual std::int32_t InitialAverageBricksPerDay() const = 0;

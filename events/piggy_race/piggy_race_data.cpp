@@ -46,14 +46,14 @@ std::vector<float> ReadFloats(const ordered_json& j) {
   return values;
 }
 
-ordered_json ProfileJson(const std::optional<online::UserProfile>& p) {
+ordered_json ProfileJson(const std::optional<game::UserProfile>& p) {
   if (!p) return nullptr;
   return {{"UserId", p->UserId}, {"Name", p->Name}, {"AvatarId", p->AvatarId}, {"CountryCode", p->CountryCode}};
 }
 
-std::optional<online::UserProfile> ReadProfile(const ordered_json& j) {
+std::optional<game::UserProfile> ReadProfile(const ordered_json& j) {
   if (j.is_null()) return std::nullopt;
-  online::UserProfile p;
+  game::UserProfile p;
   p.UserId = ReadText(j.at("UserId"));
   p.Name = ReadText(j.at("Name"));
   p.AvatarId = ReadText(j.at("AvatarId"));
@@ -114,7 +114,7 @@ SerializedPiggyRaceParticipant PiggyRaceData::DefaultPlayer() {
 void PiggyRaceData::InitFromDefaults() {
   m_EventId = 0;
   m_HasEventBeenPresented = false;
-  m_State = EventState::NoEvent;
+  m_State = foundation::EventState::NoEvent;
   m_StartingTime = MinDateTime();
   m_EventDurationInHours = 0.0f;
   m_AverageBricksPerDay = 13000;
@@ -180,7 +180,7 @@ ordered_json PiggyRaceData::ToJson() const {
 void PiggyRaceData::PopulateFromJson(const ordered_json& j) {
   if (auto it = j.find("m_EventId"); it != j.end()) m_EventId = ReadInt64(*it);
   if (auto it = j.find("m_HasEventBeenPresented"); it != j.end()) m_HasEventBeenPresented = foundation::ReadBool(*it);
-  if (auto it = j.find("m_State"); it != j.end()) m_State = static_cast<EventState>(foundation::ReadInt32(*it));
+  if (auto it = j.find("m_State"); it != j.end()) m_State = static_cast<foundation::EventState>(foundation::ReadInt32(*it));
   if (auto it = j.find("m_StartingTime"); it != j.end()) m_StartingTime = ReadTime(*it);
   if (auto it = j.find("m_EventDurationInHours"); it != j.end()) m_EventDurationInHours = ReadFloat(*it);
   if (auto it = j.find("m_AverageBricksPerDay"); it != j.end()) m_AverageBricksPerDay = foundation::ReadInt32(*it);

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "events/framework/i_event_data.h"
 #include "foundation/clock/date_time.h"
 #include "foundation/save/base_data.h"
-#include "online/match.h"
+#include "foundation/timed_events/i_event_data.h"
+#include "game/progress/match.h"
 
 namespace events {
 
@@ -48,7 +48,7 @@ struct SerializedPiggyRaceParticipant {
   std::int32_t Position = 0;
   float TierProgress = 0.0f;
   std::string UserId;
-  std::optional<online::UserProfile> UserProfile;
+  std::optional<game::UserProfile> UserProfile;
 
   void Override(const PiggyRaceParticipant& participant);
 };
@@ -57,7 +57,7 @@ struct SerializedPiggyRaceParticipant {
 // last showed (previous).
 class PiggyRaceParticipant {
  public:
-  PiggyRaceParticipant(const SerializedPiggyRaceParticipant& saved, std::optional<online::UserProfile> userProfile)
+  PiggyRaceParticipant(const SerializedPiggyRaceParticipant& saved, std::optional<game::UserProfile> userProfile)
       : IsPlayer(saved.IsPlayer),
         RivalId(saved.RivalId),
         UserProfile(std::move(userProfile)),
@@ -71,7 +71,7 @@ class PiggyRaceParticipant {
 
   bool IsPlayer;
   std::int32_t RivalId;
-  std::optional<online::UserProfile> UserProfile;
+  std::optional<game::UserProfile> UserProfile;
   float Velocity;
   PiggyRaceParticipantProgress CurrentProgress;
   PiggyRaceParticipantProgress PreviousProgress;
@@ -87,7 +87,7 @@ struct PiggyRaceParticipantWithPrize {
   std::int32_t StarsPrizeAmount;
 };
 
-class PiggyRaceData final : public foundation::Record<PiggyRaceData>, public IEventData {
+class PiggyRaceData final : public foundation::Record<PiggyRaceData>, public foundation::IEventData {
  public:
   static constexpr const char* kTypeName = "PiggyRaceData";
   static constexpr const char* kFullTypeName = "PiggyRace.PiggyRaceData";
@@ -107,8 +107,8 @@ class PiggyRaceData final : public foundation::Record<PiggyRaceData>, public IEv
 
   std::int64_t EventId() const override { return m_EventId; }
   void SetEventId(std::int64_t id) override { Set(m_EventId, id); }
-  EventState State() const override { return m_State; }
-  void SetState(EventState state) override { Set(m_State, state); }
+  foundation::EventState State() const override { return m_State; }
+  void SetState(foundation::EventState state) override { Set(m_State, state); }
   foundation::LocalDateTime StartingTime() const override { return m_StartingTime; }
   void SetStartingTime(foundation::LocalDateTime time) override { Set(m_StartingTime, time); }
   float EventDurationInHours() const override { return m_EventDurationInHours; }
@@ -152,7 +152,7 @@ class PiggyRaceData final : public foundation::Record<PiggyRaceData>, public IEv
 
   std::int64_t m_EventId = 0;
   bool m_HasEventBeenPresented = false;
-  EventState m_State = EventState::NoEvent;
+  foundation::EventState m_State = foundation::EventState::NoEvent;
   foundation::LocalDateTime m_StartingTime{};
   float m_EventDurationInHours = 0.0f;
   std::int32_t m_AverageBricksPerDay = 13000;

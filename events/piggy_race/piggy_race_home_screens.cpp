@@ -179,7 +179,7 @@ void PiggyRaceHomeScreenWidget::AnticipationState() {
   if (engine::ui::Image* image = m_PiggyImage.Get()) image->SetSprite(m_PiggyIconAnticipationTime);
   SetText(m_StartsInLabel, TranslateWith(m_Localization, RaceStartsInKey));
   engine::Handle<PiggyRaceHomeScreenWidget> self(this);
-  StartTimer(ToTimerTicks(m_EventManager->AnticipationTime()), [self] {
+  StartTimer(foundation::ToTimerTicks(m_EventManager->AnticipationTime()), [self] {
     if (auto* w = self.Get()) w->JoinState();
   });
 }
@@ -461,7 +461,7 @@ void PiggyRaceLaunchScreen::AnticipationState() {
     if (auto* s = self.Get()) s->CloseAction();
   });
   if (engine::ui::Button* b = m_CloseButton.Get()) b->GetGameObject().SetActive(false);
-  StartTimer(ToTimerTicks(m_PiggyRaceManager->AnticipationTime()), [self] {
+  StartTimer(foundation::ToTimerTicks(m_PiggyRaceManager->AnticipationTime()), [self] {
     if (auto* s = self.Get()) s->JoinState();
   });
   engine::log::Info("Piggy race: the launch screen counts down to the start");
@@ -540,7 +540,7 @@ void PiggyRaceLaunchScreen::CloseAction() {
 
 void PiggyRaceLaunchScreen::SetUpProfiles() {
   if (m_PlayerProfileManager) {
-    const online::UserProfile& player = m_PlayerProfileManager->PlayerProfile();
+    const game::UserProfile& player = m_PlayerProfileManager->PlayerProfile();
     SetText(m_PlayerName, player.Name);
     if (engine::ui::Image* avatar = m_PlayerAvatar.Get()) avatar->SetSprite(player.Avatar.empty() ? player.AvatarId : player.Avatar);
   }
@@ -550,7 +550,7 @@ void PiggyRaceLaunchScreen::SetUpProfiles() {
   for (std::size_t i = 0; i < m_RivalsCarousel.size(); ++i) {
     SerializedPiggyRaceParticipant saved;
     saved.UserId = RandomGuid(m_Random);
-    online::UserProfile profile;
+    game::UserProfile profile;
     profile.UserId = saved.UserId;
     profile.AvatarId = (female(m_Random) ? "AvatarsFemale_" : "AvatarsMale_") + std::to_string(i);
     profile.Avatar = profile.AvatarId;

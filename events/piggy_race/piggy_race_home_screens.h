@@ -24,8 +24,8 @@
 
 #include "engine/audio/audio_middleware.h"
 #include "engine/scene/object.h"
-#include "events/framework/event_screen_widgets.h"
 #include "events/piggy_race/i_piggy_race_event_manager.h"
+#include "foundation/timed_events/event_screen_widgets.h"
 #include "foundation/ui/localized_timer.h"
 #include "foundation/ui/ui_screen.h"
 
@@ -51,7 +51,7 @@ std::string TranslateWith(foundation::ILocalization* localization, const std::st
 // "{0:N1}%" of share × 100 (one decimal, group separators); the plain number for an empty format.
 std::string FormatInfoShare(float share, const std::string& format);
 
-class PiggyRaceHomeScreenWidget : public EventHomeScreenWidget<IPiggyRaceEventManager> {
+class PiggyRaceHomeScreenWidget : public foundation::EventHomeScreenWidget<IPiggyRaceEventManager> {
  public:
   enum class State { Hidden, Anticipation, Join, Pending, Offline };
   static const int RaceStarted;
@@ -223,7 +223,7 @@ class PiggyRaceInfoScreen : public foundation::UIScreen<> {
   engine::Handle<engine::ui::Button> m_CloseButton;
 };
 
-class PiggyRaceTimerUi : public EventTimerUi<IPiggyRaceEventManager> {
+class PiggyRaceTimerUi : public foundation::EventTimerUi<IPiggyRaceEventManager> {
  public:
   foundation::UIFrame* m_UiFrame = nullptr;
   bool m_ManagerIsReal = false;
@@ -232,6 +232,6 @@ class PiggyRaceTimerUi : public EventTimerUi<IPiggyRaceEventManager> {
   void OnTimerFinished() override;
 };
 
-class PiggyRacePlayerInEventSelector : public EventPlayerInEventSelector<IPiggyRaceEventManager> {};
+class PiggyRacePlayerInEventSelector : public foundation::EventPlayerInEventSelector<IPiggyRaceEventManager> {};
 
 }  // namespace events

@@ -16,15 +16,15 @@
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/notifications/i_local_notifications.h"
 #include "foundation/save/data_manager.h"
 #include "foundation/tracking/i_economy_tracking.h"
-#include "home/i_currency_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "home/i_diorama_manager.h"
-#include "home/i_rewards_manager.h"
 #include "online/i_nakama_server.h"
 #include "online/i_player_profile_manager.h"
-#include "platform/i_tracking_manager.h"
-#include "platform/notifications/i_local_notifications.h"
 
 namespace events {
 
@@ -33,9 +33,9 @@ namespace {
 using engine::di::Container;
 
 // Where the scene has no notification manager (tools), notifications go nowhere.
-class NoLocalNotifications final : public platform::ILocalNotifications {
+class NoLocalNotifications final : public foundation::ILocalNotifications {
  public:
-  void Schedule(const platform::LocalNotification&) override {}
+  void Schedule(const foundation::LocalNotification&) override {}
   void Cancel(int) override {}
 };
 
@@ -78,7 +78,7 @@ void PiggyRaceInstaller::InstallBindings(Container& c) {
         .NonLazy();
   }
   c.Bind<PiggyRaceNotifications>().FromMethod([](Container& c) {
-    platform::ILocalNotifications* notifications = c.TryResolve<platform::ILocalNotifications>();
+    foundation::ILocalNotifications* notifications = c.TryResolve<foundation::ILocalNotifications>();
     if (!notifications) {
       static NoLocalNotifications none;
       notifications = &none;
@@ -119,10 +119,10 @@ void PiggyRaceInstaller::InstallBindings(Container& c) {
           return std::make_unique<PiggyRaceManager>(PiggyRaceManager::Dependencies{
               c.Resolve<PiggyRaceData>(), c.Resolve<PiggyRaceConfigurationProvider>(),
               c.Resolve<PiggyRaceNotifications>(), c.Resolve<foundation::IDateTimeProvider>(),
-              c.Resolve<IPiggyRaceRivalPool>(), c.Resolve<home::ICurrencyManager>(),
-              c.Resolve<home::IDioramaManager>(), c.Resolve<home::IRewardsManager>(),
+              c.Resolve<IPiggyRaceRivalPool>(), c.Resolve<game::ICurrencyManager>(),
+              c.Resolve<home::IDioramaManager>(), c.Resolve<game::IRewardsManager>(),
               c.TryResolve<online::IPlayerProfileManager>(),
-              c.TryResolve<platform::ITrackingManager>(),
+              c.TryResolve<foundation::ITrackingManager>(),
               c.TryResolve<foundation::IEconomyTracking>(),
               c.TryResolve<IPiggyRaceBackendManager>(), backendEnabled,
               [time] { return time ? time->DeltaTime() : 0.0f; },

@@ -8,10 +8,10 @@
 
 #include "engine/log/log.h"
 #include "foundation/tracking/i_economy_tracking.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/rewards/i_reward_config.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "home/i_diorama_manager.h"
-#include "home/i_reward_config.h"
-#include "home/i_rewards_manager.h"
 #include "online/i_player_profile_manager.h"
 
 namespace events {
@@ -219,19 +219,19 @@ void PiggyRaceManager::InitializeEventDataInternal() {
     return;
   }
   UpdateParticipants();
-  const EventState state = Data().State();
+  const foundation::EventState state = Data().State();
   if (UseBackend()) {
     // The server places the races and announces none on the device.
-  } else if (state == EventState::NoEvent || state == EventState::AnticipationTime) {
+  } else if (state == foundation::EventState::NoEvent || state == foundation::EventState::AnticipationTime) {
     // A start already passed (the first tick is about to move the state on) is not announced.
     if (Data().StartingTime() > DateTimeProvider().Now()) m_LocalNotifications.ScheduleEventStart(Data().StartingTime());
-  } else if (state == EventState::PlayerInEvent) {
+  } else if (state == foundation::EventState::PlayerInEvent) {
     SchedulePlayerNotifications();
   }
   m_IsInitialized = true;
 }
 
-std::optional<online::UserProfile> PiggyRaceManager::PlayerProfile() const {
+std::optional<game::UserProfile> PiggyRaceManager::PlayerProfile() const {
   if (!m_ProfileManager) return std::nullopt;
   return m_ProfileManager->PlayerProfile();
 }
@@ -250,8 +250,8 @@ void PiggyRaceManager::BuildRuntimeParticipants() {
 }
 
 void PiggyRaceManager::UpdateParticipants() {
-  const EventState state = Data().State();
-  if (state != EventState::PlayerInEvent && state != EventState::ExistRewardNotClaimed) return;
+  const foundation::EventState state = Data().State();
+  if (state != foundation::EventState::PlayerInEvent && state != foundation::EventState::ExistRewardNotClaimed) return;
   // A server race's standings are the server's: nobody there is simulated, and re-ranking them
   // here would break every tie in the player's favour, so each tied player would claim the
   // better place.
@@ -269,7 +269,7 @@ void PiggyRaceManager::UpdateParticipants() {
         RivalBricksBetween(rival.Velocity, rival.VelocityOffset, lastHours, nowHours, data.AverageBricksPerDay());
     UpdateParticipantProgress(rival.CurrentProgress, bricks, data.BricksForTier());
   }
-  data.SetLastParticipantsUpdate(m_Config.ForceTimeSinceLastUpdate() ? data.StartingTime() + HoursSpan(nowHours)
+  data.SetLastParticipantsUpdate(m_Config.ForceTimeSinceLastUpdate() ? data.StartingTime() + foundation::HoursSpan(nowHours)
                                                                      : now);
   UpdatePositions();
   PersistParticipants();
@@ -296,7 +296,7 @@ void PiggyRaceManager::PersistParticipants() {
 // --- The player's bricks ---------------------------------------------------------------
 
 void PiggyRaceManager::OnBricksSpent(int spentBricks) {
-  if (!m_IsInitialized || Data().State() != EventState::PlayerInEvent || !m_PlayerParticipant) return;
+  if (!m_IsInitialized || Data().State() != foundation::EventState::PlayerInEvent || !m_PlayerParticipant) return;
   if (spentBricks <= 0) return;
   UpdateParticipantProgress(m_PlayerParticipant->CurrentProgress, spentBricks, Data().BricksForTier());
   m_PlayerSpentBricksToTrack = ClampToInt32(static_cast<std::int64_t>(m_PlayerSpentBricksToTrack) + spentBricks);
@@ -319,9 +319,9 @@ void PiggyRaceManager::TickPlayerInEvent() {
 // --- Join, finish, claim, reset --------------------------------------------------------
 
 void PiggyRaceManager::JoinEvent() {
-  const EventState state = Data().State();
-  const bool beforeTheRace = state == EventState::NoEvent || state == EventState::AnticipationTime ||
-                             state == EventState::EventRunningWithoutPlayer || state == EventState::PendingTime;
+  const foundation::EventState state = Data().State();
+  const bool beforeTheRace = state == foundation::EventState::NoEvent || state == foundation::EventState::AnticipationTime ||
+                             state == foundation::EventState::EventRunningWithoutPlayer || state == foundation::EventState::PendingTime;
   if (!beforeTheRace || !ExistNonJoinedEvent()) {
     engine::log::Warning("Piggy race: join refused in state {}", static_cast<std::int32_t>(state));
     return;
@@ -341,7 +341,7 @@ void PiggyRaceManager::JoinEvent() {
 }
 
 void PiggyRaceManager::FinishRace() {
-  if (Data().State() != EventState::PlayerInEvent) {
+  if (Data().State() != foundation::EventState::PlayerInEvent) {
     engine::log::Warning("Piggy race: finish ignored in state {}", static_cast<std::int32_t>(Data().State()));
     return;
   }
@@ -349,7 +349,7 @@ void PiggyRaceManager::FinishRace() {
 }
 
 void PiggyRaceManager::ClaimEvent() {
-  if (Data().State() != EventState::ExistRewardNotClaimed || !m_PlayerParticipant) {
+  if (Data().State() != foundation::EventState::ExistRewardNotClaimed || !m_PlayerParticipant) {
     engine::log::Warning("Piggy race: claim refused in state {}", static_cast<std::int32_t>(Data().State()));
     return;
   }
@@ -363,10 +363,10 @@ void PiggyRaceManager::ClaimEvent() {
   if (m_EconomyTracking) {
     m_EconomyTracking->TrackPiggyRacePrize(coins, m_CurrencyManager.Coins());
   }
-  m_RewardsManager.GiveReward(home::StarsRewardConfig(potStars), home::EGameLocation::PiggyRace);
+  m_RewardsManager.GiveReward(game::StarsRewardConfig(potStars), game::EGameLocation::PiggyRace);
   const std::int32_t fixedStars = PiggyRaceTables::GetStarsForPosition(Data().StarsPrizeForPosition(), position);
   if (fixedStars > 0) {
-    m_RewardsManager.GiveReward(home::StarsRewardConfig(fixedStars), home::EGameLocation::PiggyRace);
+    m_RewardsManager.GiveReward(game::StarsRewardConfig(fixedStars), game::EGameLocation::PiggyRace);
   }
   m_Tracker.TrackEventFinish(Data().EventId(), position, coins, pot);
   engine::log::Info("Piggy race: claimed at position {}: {} coins, {} stars", position, coins, potStars + fixedStars);
@@ -395,7 +395,7 @@ void PiggyRaceManager::Dispose() {
 void PiggyRaceManager::SchedulePlayerNotifications() {
   if (OnServer()) return;  // the server race schedules none
   const LocalDateTime now = DateTimeProvider().Now();
-  const LocalDateTime mid = Data().StartingTime() + HoursSpan(DurationInHours() * 0.5f);
+  const LocalDateTime mid = Data().StartingTime() + foundation::HoursSpan(DurationInHours() * 0.5f);
   if (mid > now) {
     std::int64_t ownCoins = 0;
     const std::int32_t tier = m_PlayerParticipant ? m_PlayerParticipant->CurrentProgress.TierIndex : 0;
@@ -465,7 +465,7 @@ bool PiggyRaceManager::UseBackend() const {
   return m_BackendEnabled && m_PiggyRaceBackendManager;
 }
 
-IEventManagerScheduler& PiggyRaceManager::Scheduler() {
+foundation::IEventManagerScheduler& PiggyRaceManager::Scheduler() {
   if (UseBackend() && m_BackendScheduler) return *m_BackendScheduler;
   return m_LocalScheduler;
 }
@@ -535,7 +535,7 @@ std::int32_t PiggyRaceManager::PlayerTotalBricks() const {
 
 void PiggyRaceManager::TrySyncRace() {
   if (!m_PiggyRaceBackendManager) return;
-  if (Data().State() == EventState::PlayerInEvent) m_PiggyRaceBackendManager->SetTotalSpentBricks(PlayerTotalBricks());
+  if (Data().State() == foundation::EventState::PlayerInEvent) m_PiggyRaceBackendManager->SetTotalSpentBricks(PlayerTotalBricks());
   std::weak_ptr<bool> alive = m_Alive;
   m_PiggyRaceBackendManager->SyncRace([this, alive] { if (!alive.expired()) OnSyncRequestComplete(); },
                                       [this, alive] { if (!alive.expired()) OnSyncRequestFailed(); });
@@ -543,8 +543,8 @@ void PiggyRaceManager::TrySyncRace() {
 
 void PiggyRaceManager::TryJoinRace() {
   if (!m_PiggyRaceBackendManager) return;
-  const EventState state = Data().State();
-  if (state == EventState::PlayerInEvent || state == EventState::ExistRewardNotClaimed) {
+  const foundation::EventState state = Data().State();
+  if (state == foundation::EventState::PlayerInEvent || state == foundation::EventState::ExistRewardNotClaimed) {
     engine::log::Warning("Piggy race: join refused in state {}", static_cast<std::int32_t>(state));
     return;
   }
@@ -564,7 +564,7 @@ void PiggyRaceManager::OnJoinRequestComplete() {
   const auto& cached = m_PiggyRaceBackendManager->PiggyRaceCachedData();
   const PiggyRaceStatus status = cached ? cached->Status : PiggyRaceStatus::NO_EVENT;
   if (status == PiggyRaceStatus::MATCHMAKING) {
-    Data().SetState(EventState::PendingTime);
+    Data().SetState(foundation::EventState::PendingTime);
     engine::log::Info("Matchmaking, less than: {}", PendingMaxTime());
     OnMatchmaking.Invoke();
   } else if (status == PiggyRaceStatus::RUNNING_WITH_PLAYER) {
@@ -584,7 +584,7 @@ void PiggyRaceManager::OnSyncRequestComplete() {
                       ToString(cached->Status), cached->OrderedPlayers.size());
   }
   if (status() == PiggyRaceStatus::RUNNING_WITH_PLAYER) {
-    if (Data().State() != EventState::PlayerInEvent) {
+    if (Data().State() != foundation::EventState::PlayerInEvent) {
       const auto rivalsBefore = static_cast<std::int32_t>(Data().OtherParticipants().size());
       EventManagerBase::JoinEvent();
       m_Tracker.TrackEventStart(Data().EventId(), true, rivalsBefore);
@@ -592,13 +592,13 @@ void PiggyRaceManager::OnSyncRequestComplete() {
     RebuildParticipantsFromServer();
   }
   if (status() == PiggyRaceStatus::FINISHED) {
-    if (Data().State() == EventState::PendingTime) {
+    if (Data().State() == foundation::EventState::PendingTime) {
       // The race ended while the player waited for matchmaking: nothing to claim.
       std::weak_ptr<bool> alive = m_Alive;
       m_PiggyRaceBackendManager->EndRace([this, alive] { if (!alive.expired()) ResetEvent(); }, nullptr);
       return;
     }
-    if (Data().State() == EventState::PlayerInEvent) {
+    if (Data().State() == foundation::EventState::PlayerInEvent) {
       RebuildParticipantsFromServer();
       FinishEvent();
     }
@@ -621,9 +621,9 @@ void PiggyRaceManager::OnEndRequestComplete() {
   const PiggyRaceEndResult& end = m_PiggyRaceBackendManager->LastEndResult();
   // Only an end that the server says this call claimed pays, and only a result that waits: a
   // second reply, or another device of the account claiming first, pays nothing.
-  if (!cached || cached->Status != PiggyRaceStatus::FINISHED || Data().State() != EventState::ExistRewardNotClaimed ||
+  if (!cached || cached->Status != PiggyRaceStatus::FINISHED || Data().State() != foundation::EventState::ExistRewardNotClaimed ||
       !end.Claimed) {
-    if (cached && Data().State() == EventState::ExistRewardNotClaimed && !end.Claimed && end.Status &&
+    if (cached && Data().State() == foundation::EventState::ExistRewardNotClaimed && !end.Claimed && end.Status &&
         *end.Status != PiggyRaceStatus::FINISHED && end.RaceId != cached->RaceId) {
       // The server has gone on to another race: this one's prize was claimed elsewhere.
       engine::log::Info("Piggy race: the prize of race {} was claimed on another device", cached ? cached->RaceId : 0);
@@ -641,8 +641,8 @@ void PiggyRaceManager::OnEndRequestFailed() {
   OnRaceEndFail.Invoke();
 }
 
-online::UserProfile PiggyRaceManager::ServerProfile(const PiggyRacePlayerData& entry) const {
-  online::UserProfile profile;
+game::UserProfile PiggyRaceManager::ServerProfile(const PiggyRacePlayerData& entry) const {
+  game::UserProfile profile;
   profile.UserId = entry.UserId;
   profile.Name = entry.DisplayName;
   profile.AvatarId = entry.AvatarId;
@@ -676,7 +676,7 @@ void PiggyRaceManager::RebuildParticipantsFromServer() {
     const std::int32_t size = PiggyRaceTables::GetBricksForTier(table, p.TierIndex);
     p.TierProgress = size > 0 ? static_cast<float>(p.SpentBricksInTier) / static_cast<float>(size) : 0.0f;
     p.UserId = entry.UserId;
-    p.UserProfile = p.IsPlayer ? PlayerProfile() : std::optional<online::UserProfile>(ServerProfile(entry));
+    p.UserProfile = p.IsPlayer ? PlayerProfile() : std::optional<game::UserProfile>(ServerProfile(entry));
     if (p.IsPlayer) {
       Data().SetPlayerParticipant(p);
     } else {

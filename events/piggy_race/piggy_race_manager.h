@@ -19,33 +19,36 @@
 #include <vector>
 
 #include "engine/event.h"
-#include "events/framework/calendar_schedulers.h"
-#include "events/framework/event_manager_base.h"
 #include "events/piggy_race/i_piggy_race_event_manager.h"
 #include "events/piggy_race/i_piggy_race_rival_pool.h"
 #include "events/piggy_race/piggy_race_backend.h"
 #include "events/piggy_race/piggy_race_configuration.h"
 #include "events/piggy_race/piggy_race_data.h"
 #include "events/piggy_race/piggy_race_notifications.h"
+#include "foundation/timed_events/calendar_schedulers.h"
+#include "foundation/timed_events/event_manager_base.h"
 
 namespace foundation {
 class IEconomyTracking;
 }
-namespace home {
+namespace game {
 class ICurrencyManager;
-class IDioramaManager;
 class IRewardsManager;
+}  // namespace game
+
+namespace home {
+class IDioramaManager;
 }  // namespace home
 namespace online {
 class IPlayerProfileManager;
 }
-namespace platform {
+namespace foundation {
 class ITrackingManager;
-}
+}  // namespace foundation
 
 namespace events {
 
-class PiggyRaceManager final : public EventManagerBase<PiggyRaceData, IPiggyRaceConfiguration>,
+class PiggyRaceManager final : public foundation::EventManagerBase<PiggyRaceData, IPiggyRaceConfiguration>,
                                public IPiggyRaceEventManager {
  public:
   static constexpr float CooldownToTrackPlayerSpentBricks = 0.2f;
@@ -56,12 +59,12 @@ class PiggyRaceManager final : public EventManagerBase<PiggyRaceData, IPiggyRace
     PiggyRaceNotifications& Notifications;
     foundation::IDateTimeProvider& Clock;
     IPiggyRaceRivalPool& Rivals;
-    home::ICurrencyManager& Currency;
+    game::ICurrencyManager& Currency;
     home::IDioramaManager& Diorama;
-    home::IRewardsManager& Rewards;
+    game::IRewardsManager& Rewards;
     // The player's profile, when there is a profile service.
     const online::IPlayerProfileManager* ProfileManager = nullptr;
-    platform::ITrackingManager* Tracking = nullptr;
+    foundation::ITrackingManager* Tracking = nullptr;
     foundation::IEconomyTracking* EconomyTracking = nullptr;
     // The server race's transport, when the game has one, and its remote switch.
     IPiggyRaceBackendManager* Backend = nullptr;
@@ -138,7 +141,7 @@ class PiggyRaceManager final : public EventManagerBase<PiggyRaceData, IPiggyRace
 
  protected:
   const IPiggyRaceConfiguration& Config() const override { return m_Config; }
-  IEventManagerScheduler& Scheduler() override;
+  foundation::IEventManagerScheduler& Scheduler() override;
   bool AutoJoinEvent() const override { return false; }
   bool AutoAnticipationTime() const override { return false; }
   void InitializeNewEventData(bool eventWasNotShown, bool wasAnticipationTime) override;
@@ -157,7 +160,7 @@ class PiggyRaceManager final : public EventManagerBase<PiggyRaceData, IPiggyRace
   void RebuildParticipantsFromServer();
   bool IsServerDataComplete() const;
   std::int32_t PlayerTotalBricks() const;
-  online::UserProfile ServerProfile(const PiggyRacePlayerData& entry) const;
+  game::UserProfile ServerProfile(const PiggyRacePlayerData& entry) const;
   std::shared_ptr<bool> Alive() const { return m_Alive; }
   // The rivals a race holds: as many as asked, but never more than the pool's distinct ones.
   std::int32_t RivalCount() const;
@@ -169,19 +172,19 @@ class PiggyRaceManager final : public EventManagerBase<PiggyRaceData, IPiggyRace
   void UpdatePositions();
   void PersistParticipants();
   void SchedulePlayerNotifications();
-  std::optional<online::UserProfile> PlayerProfile() const;
+  std::optional<game::UserProfile> PlayerProfile() const;
   std::int32_t Pot(bool stars, bool previous) const;
 
   bool m_IsInitialized = false;
   PiggyRaceTracking m_Tracker;
   IPiggyRaceRivalPool& m_RivalsGenerator;
   const online::IPlayerProfileManager* m_ProfileManager;
-  home::ICurrencyManager& m_CurrencyManager;
+  game::ICurrencyManager& m_CurrencyManager;
   home::IDioramaManager& m_DioramaManager;
-  home::IRewardsManager& m_RewardsManager;
+  game::IRewardsManager& m_RewardsManager;
   foundation::IEconomyTracking* m_EconomyTracking;
   const IPiggyRaceConfiguration& m_Config;
-  WeeklyEventManagerBase m_LocalScheduler;
+  foundation::WeeklyEventManagerBase m_LocalScheduler;
   PiggyRaceNotifications& m_LocalNotifications;
   std::vector<PiggyRaceParticipant> m_OtherParticipants;
   std::optional<PiggyRaceParticipant> m_PlayerParticipant;

@@ -5,9 +5,9 @@
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/notifications/i_local_notifications.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "foundation/ui/number_abbreviation.h"
-#include "platform/i_tracking_manager.h"
-#include "platform/notifications/i_local_notifications.h"
 
 namespace events {
 
@@ -27,7 +27,7 @@ std::string FormatOne(std::string format, const std::string& argument) {
 
 }  // namespace
 
-PiggyRaceNotifications::PiggyRaceNotifications(platform::ILocalNotifications& notifications,
+PiggyRaceNotifications::PiggyRaceNotifications(foundation::ILocalNotifications& notifications,
                                                engine::prefs::IPlayerPrefs& prefs,
                                                foundation::ILocalization* localization)
     : m_Notifications(notifications), m_Prefs(prefs), m_Localization(localization) {}
@@ -93,7 +93,7 @@ void PiggyRaceNotifications::CreateNotification(const std::string& notificationK
     return;
   }
   CancelNotificationIfExist(notificationKey);
-  platform::LocalNotification notification;
+  foundation::LocalNotification notification;
   notification.id = NotificationId(notificationKey);
   m_Prefs.SetInt(notificationKey, notification.id);
   notification.deliveryTime = DeviceTime(deliveryTime);

@@ -19,10 +19,13 @@ class IPlayerPrefs;
 namespace foundation {
 class ILocalization;
 }
-namespace platform {
-class ILocalNotifications;
+namespace foundation {
 class ITrackingManager;
-}  // namespace platform
+}  // namespace foundation
+
+namespace foundation {
+class ILocalNotifications;
+}  // namespace foundation
 
 namespace events {
 
@@ -42,7 +45,7 @@ class PiggyRaceNotifications {
   static constexpr const char* EndsBodyKey = "PiggyRaceNotificationEndsBodyKey";
 
   // Without a localisation the keys themselves are the texts.
-  PiggyRaceNotifications(platform::ILocalNotifications& notifications, engine::prefs::IPlayerPrefs& prefs,
+  PiggyRaceNotifications(foundation::ILocalNotifications& notifications, engine::prefs::IPlayerPrefs& prefs,
                          foundation::ILocalization* localization);
 
   void ScheduleEventStart(foundation::LocalDateTime startDate);
@@ -63,7 +66,7 @@ class PiggyRaceNotifications {
   void CancelNotificationIfExist(const std::string& notificationKey);
   std::string Translate(const std::string& key);
 
-  platform::ILocalNotifications& m_Notifications;
+  foundation::ILocalNotifications& m_Notifications;
   engine::prefs::IPlayerPrefs& m_Prefs;
   foundation::ILocalization* m_Localization;
 };
@@ -73,7 +76,7 @@ class PiggyRaceTracking {
   static constexpr const char* TrackingEventType = "Piggy Race";
 
   // Without a tracking service (tools and tests) nothing is sent.
-  explicit PiggyRaceTracking(platform::ITrackingManager* tracking) : m_Tracking(tracking) {}
+  explicit PiggyRaceTracking(foundation::ITrackingManager* tracking) : m_Tracking(tracking) {}
 
   void TrackEventImpression(std::int64_t eventId);
   void TrackEventScreenShown(std::int64_t eventId, std::int64_t anticipationTimeSeconds);
@@ -88,7 +91,7 @@ class PiggyRaceTracking {
  private:
   void Send(const std::string& name, std::map<std::string, std::string> properties);
 
-  platform::ITrackingManager* m_Tracking;
+  foundation::ITrackingManager* m_Tracking;
 };
 
 }  // namespace events

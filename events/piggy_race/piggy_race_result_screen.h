@@ -29,7 +29,7 @@
 #include "events/piggy_race/i_piggy_race_event_manager.h"
 #include "events/piggy_race/piggy_race_data.h"
 #include "foundation/ui/ui_screen.h"
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_sequence_trigger.h"
 
 namespace engine {
 class Time;
@@ -60,7 +60,7 @@ float WaitAfterCoins(std::int32_t stars, float timeBetweenStarsAndCoins);
 // Whether the bound race manager is the real one (not the switched-off race).
 bool IsRealPiggyRaceManager(const IPiggyRaceEventManager* manager);
 
-class PiggyRaceShowRaceResultMainMenuSequenceTrigger final : public home::IPreMainMenuSequenceTrigger {
+class PiggyRaceShowRaceResultMainMenuSequenceTrigger final : public game::IPreMainMenuSequenceTrigger {
  public:
   PiggyRaceShowRaceResultMainMenuSequenceTrigger(foundation::UIFrame& uiFrame, IPiggyRaceEventManager& manager)
       : m_UiFrame(uiFrame), m_PiggyRaceManager(manager) {}

@@ -14,11 +14,11 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "events/champions_league/champions_league_screens.h"
-#include "events/framework/event_screen_widgets.h"
 #include "events/piggy_race/piggy_race_home_screens.h"
 #include "events/piggy_race/piggy_race_result_screen.h"
 #include "events/piggy_race/piggy_race_view_templates.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/timed_events/event_screen_widgets.h"
 #include "foundation/ui/number_abbreviation.h"
 #include "foundation/ui/ui_frame.h"
 
@@ -223,7 +223,7 @@ void PiggyRaceStatusPopup::OnOpening() {
   }
   if (m_LocalizedTimer) {
     m_LocalizedTimer->Init(
-        ToTimerTicks(manager->RemainingTime()),
+        foundation::ToTimerTicks(manager->RemainingTime()),
         [self] {
           auto* s = self.Get();
           if (s && s->m_Timer.Get()) s->m_Timer->SetText(s->m_LocalizedTimer->GetLocalizedTime());

@@ -133,7 +133,7 @@ PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, 
   made.Timer = &timer;
 
   engine::GameObject& hostObject = homeScreen.CreateChild("PiggyRaceWidgets");
-  auto& host = hostObject.AddComponent<EventHomeScreenWidgetHost>();
+  auto& host = hostObject.AddComponent<foundation::EventHomeScreenWidgetHost>();
   host.Add(homeWidget);
   host.Add(progress);
   host.Refresh();
@@ -145,7 +145,7 @@ namespace {
 using engine::di::Container;
 
 // Adds the home widgets on the first entry into the main menu, once the home screen exists.
-class PiggyRaceHomeWidgetsTrigger final : public home::ISequenceTrigger {
+class PiggyRaceHomeWidgetsTrigger final : public game::ISequenceTrigger {
  public:
   explicit PiggyRaceHomeWidgetsTrigger(Container& c) : m_Container(c) {}
   bool ShouldTriggerSequence() const override { return !m_Attached.Get(); }
@@ -178,7 +178,7 @@ class PiggyRaceUi final : public engine::di::IInitializable {
   void Initialize() override {
     auto* manager = m_Container.TryResolve<IPiggyRaceEventManager>();
     auto* frame = m_Container.TryResolve<foundation::UIFrame>();
-    auto* sequences = m_Container.TryResolve<home::IMainMenuSequenceManager>();
+    auto* sequences = m_Container.TryResolve<game::IMainMenuSequenceManager>();
     if (!IsRealPiggyRaceManager(manager) || !frame || !sequences) return;
     m_ResultTrigger = std::make_unique<PiggyRaceShowRaceResultMainMenuSequenceTrigger>(*frame, *manager);
     sequences->AddPreMainMenuSequence(m_ResultTrigger.get());

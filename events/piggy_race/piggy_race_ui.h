@@ -15,7 +15,7 @@
 
 #include "engine/di/container.h"
 #include "engine/scene/object.h"
-#include "home/i_sequence_trigger.h"
+#include "game/rewards/i_sequence_trigger.h"
 
 namespace engine {
 class GameObject;

@@ -11,11 +11,11 @@ CounterCollectBricks::CounterCollectBricks(IDioramaResourceCollection& resources
 
 CounterCompleteDioramaSections::CounterCompleteDioramaSections(IDioramaProgress& progress)
     : m_Subscription(foundation::Subscribe(
-          progress.OnSegmentCompleted, [this](const IDioramaProgressData*) { IncrementCount(1); })) {}
+          progress.OnSegmentCompleted, [this](const game::IDioramaProgressData*) { IncrementCount(1); })) {}
 
 CounterCompleteDiorama::CounterCompleteDiorama(IDioramaProgress& progress)
     : m_Subscription(foundation::Subscribe(
-          progress.OnDioramaCompleted, [this](const IDioramaProgressData*) { IncrementCount(1); })) {}
+          progress.OnDioramaCompleted, [this](const game::IDioramaProgressData*) { IncrementCount(1); })) {}
 
 void RegisterDioramaCounters(foundation::CounterFactory& factory,
                              IDioramaResourceCollection* resources, IDioramaProgress* progress) {

@@ -8,34 +8,34 @@
 #include <functional>
 
 #include "foundation/flow/i_loading_screen.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/screens/i_camera_manager.h"
 #include "level/cameras/virtual_camera.h"
 
 namespace level {
 
 struct SceneCameras {
-  RenderCamera* main = nullptr;
+  game::RenderCamera* main = nullptr;
   VirtualCamera* gameplay = nullptr;
   VirtualCamera* diorama = nullptr;
   VirtualCamera* cannonSelector = nullptr;
   VirtualCamera* cannonSpecialOffer = nullptr;
 };
 
-class CameraManager : public ICameraManager {
+class CameraManager : public game::ICameraManager {
  public:
   // All cameras must be given; they and the loading screen outlive the manager.
   CameraManager(foundation::ILoadingScreen& loadingScreen, SceneCameras cameras);
 
   engine::Vector3 Position() const override { return m_MainCamera->Position; }
   engine::Vector3 Forward() const override { return m_MainCamera->Forward(); }
-  const RenderCamera& MainCamera() const override { return *m_MainCamera; }
+  const game::RenderCamera& MainCamera() const override { return *m_MainCamera; }
   engine::Vector3 WorldToScreenPoint(engine::Vector3 point) const override {
     return m_MainCamera->WorldToScreenPoint(point);
   }
   engine::Vector3 ScreenToWorldPoint(engine::Vector3 point) const override {
     return m_MainCamera->ScreenToWorldPoint(point);
   }
-  Ray ScreenPointToRay(engine::Vector3 point) const override {
+  game::Ray ScreenPointToRay(engine::Vector3 point) const override {
     return m_MainCamera->ScreenPointToRay(point);
   }
   void TransitionToGameplay(Callback onScreenLoadingScreenShowed) override;
@@ -59,7 +59,7 @@ class CameraManager : public ICameraManager {
   void ToggleTo(VirtualCamera* camera);
 
   foundation::ILoadingScreen* m_UiSystem;
-  RenderCamera* m_MainCamera;
+  game::RenderCamera* m_MainCamera;
   VirtualCamera* m_GameplayCamera;
   VirtualCamera* m_DioramaCamera;
   VirtualCamera* m_CannonSelectorCamera;

@@ -6,8 +6,8 @@
 
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
+#include "game/screens/render_camera.h"
 #include "level/cameras/gameplay_camera_settings.h"
-#include "level/cameras/render_camera.h"
 #include "level/cameras/virtual_camera.h"
 
 namespace level {
@@ -45,7 +45,7 @@ class GameplayCamera : public engine::Component {
   void FixedUpdate() override;
   // While the gameplay camera is the enabled one, the rendering camera takes its pose.
   void LateUpdate() override;
-  void SetRenderCamera(RenderCamera* camera) { m_RenderCamera = camera; }
+  void SetRenderCamera(game::RenderCamera* camera) { m_RenderCamera = camera; }
   void Follow(float deltaTime);
 
   void ResetCameraPosition();
@@ -60,7 +60,7 @@ class GameplayCamera : public engine::Component {
   TargetSource m_CameraTarget;
   GameplayCameraSettings m_Settings;
   engine::Vector3 m_Velocity;
-  RenderCamera* m_RenderCamera = nullptr;
+  game::RenderCamera* m_RenderCamera = nullptr;
 };
 
 }  // namespace level

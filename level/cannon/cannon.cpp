@@ -7,8 +7,8 @@
 #include "engine/log/log.h"
 #include "foundation/config/config_field.h"
 #include "foundation/incremental/incremental_data.h"
-#include "level/game_events/i_game_events_dispatcher.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_game_events_dispatcher.h"
+#include "game/progress/i_progression_manager.h"
 
 namespace level {
 
@@ -96,15 +96,15 @@ void CannonConfigs::SetFireRatePercentageIncrementalData(foundation::Incremental
 }
 
 CannonManager::CannonManager(IOldCannonInventory* oldCannonInventory, CannonConfigs& configs,
-                             IProgressionManager* progressionManager,
-                             IGameEventsDispatcher* gameEventsDispatcher)
+                             game::IProgressionManager* progressionManager,
+                             game::IGameEventsDispatcher* gameEventsDispatcher)
     : m_OldCannonInventory(oldCannonInventory),
       m_CannonConfigs(configs),
       m_ProgressionManager(progressionManager),
       m_GameEventsDispatcher(gameEventsDispatcher) {
   if (m_GameEventsDispatcher) {
     m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add(
-        [this](GamePhase phase) { OnGamePhaseChanged(phase); });
+        [this](game::GamePhase phase) { OnGamePhaseChanged(phase); });
   }
 }
 
@@ -112,18 +112,18 @@ CannonManager::~CannonManager() {
   if (m_GameEventsDispatcher) m_GameEventsDispatcher->OnGamePhaseChanged.Remove(m_PhaseToken);
 }
 
-void CannonManager::OnGamePhaseChanged(GamePhase phase) {
-  const GamePhase previous = m_LastPhase;
+void CannonManager::OnGamePhaseChanged(game::GamePhase phase) {
+  const game::GamePhase previous = m_LastPhase;
   m_LastPhase = phase;
-  if (phase == GamePhase::MAIN_MENU) {
+  if (phase == game::GamePhase::MAIN_MENU) {
     m_LevelIsFTUE.reset();
     return;
   }
   // A level starts with matchmaking, or with the game phase straight from outside a level;
   // the game phase after matchmaking or after a revive is the same level.
-  const bool inLevel = previous == GamePhase::MATCHMAKING || previous == GamePhase::GAME ||
-                       previous == GamePhase::PRE_FAILURE;
-  if (phase == GamePhase::MATCHMAKING || (phase == GamePhase::GAME && !inLevel)) OnLevelStarted();
+  const bool inLevel = previous == game::GamePhase::MATCHMAKING || previous == game::GamePhase::GAME ||
+                       previous == game::GamePhase::PRE_FAILURE;
+  if (phase == game::GamePhase::MATCHMAKING || (phase == game::GamePhase::GAME && !inLevel)) OnLevelStarted();
 }
 
 void CannonManager::OnLevelStarted() {

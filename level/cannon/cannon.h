@@ -22,19 +22,20 @@
 
 #include "engine/event.h"
 #include "foundation/config/unique_configs_container.h"
+#include "game/progress/game_phase.h"
 #include "level/cannon/i_cannon.h"
 #include "level/cannon/i_cannon_manager.h"
-#include "level/game_phase.h"
 
 namespace foundation {
 class IncrementalData;
 }
 
-namespace level {
-
+namespace game {
 class IGameEventsDispatcher;
 class IProgressionManager;
+}  // namespace game
 
+namespace level {
 class Cannon : public ICannon {
  public:
   Cannon(int id, std::string visualTemplate, float chargeSpeed)
@@ -136,8 +137,8 @@ class CannonManager : public ICannonManager {
   // cleared at the end of the first level, and what that level still does with its cannon (a
   // release resets the carrier) must keep the cannon it started with.
   CannonManager(IOldCannonInventory* oldCannonInventory, CannonConfigs& configs,
-                IProgressionManager* progressionManager,
-                IGameEventsDispatcher* gameEventsDispatcher = nullptr);
+                game::IProgressionManager* progressionManager,
+                game::IGameEventsDispatcher* gameEventsDispatcher = nullptr);
   ~CannonManager() override;
   CannonManager(const CannonManager&) = delete;
   CannonManager& operator=(const CannonManager&) = delete;
@@ -154,14 +155,14 @@ class CannonManager : public ICannonManager {
   bool IsFTUE() const;
 
  private:
-  void OnGamePhaseChanged(GamePhase phase);
+  void OnGamePhaseChanged(game::GamePhase phase);
 
   IOldCannonInventory* m_OldCannonInventory;
   CannonConfigs& m_CannonConfigs;
-  IProgressionManager* m_ProgressionManager;
-  IGameEventsDispatcher* m_GameEventsDispatcher;
+  game::IProgressionManager* m_ProgressionManager;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher;
   engine::EventToken m_PhaseToken = 0;
-  GamePhase m_LastPhase = GamePhase::NONE;
+  game::GamePhase m_LastPhase = game::GamePhase::NONE;
   std::optional<bool> m_LevelIsFTUE;
   std::shared_ptr<ICannon> m_EquippedCannon;
 };

@@ -16,9 +16,9 @@
 #include "level/cannon/shoot.h"
 #include "level/cannon/shoot_animation.h"
 #include "level/cannon/shoot_fever.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/generation/level_templates.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 
 namespace level {
 
@@ -92,8 +92,8 @@ void CannonInstaller::InstallBindings(engine::di::Container& container) {
   container.Bind<ICannonManager, CannonManager>().FromMethod([](Container& c) {
     return std::make_unique<CannonManager>(&c.Resolve<IOldCannonInventory>(),
                                            c.Resolve<CannonConfigs>(),
-                                           c.TryResolve<IProgressionManager>(),
-                                           c.TryResolve<IGameEventsDispatcher>());
+                                           c.TryResolve<game::IProgressionManager>(),
+                                           c.TryResolve<game::IGameEventsDispatcher>());
   });
   container.Bind<NewChargeSpeed>().FromMethod(LoadNewChargeSpeed);
   container.Bind<CannonFactory>().FromMethod([](Container& c) {

@@ -8,9 +8,10 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "game/progress/i_game_events_dispatcher.h"
+#include "game/screens/i_camera_manager.h"
 #include "level/cameras/camera_manager.h"
 #include "level/cameras/gameplay_camera.h"
-#include "level/cameras/i_camera_manager.h"
 #include "level/cannon/cannon_spawner.h"
 #include "level/cannon/character.h"
 #include "level/cannon/game_input.h"
@@ -18,7 +19,6 @@
 #include "level/cannon/i_shot_crowd.h"
 #include "level/cannon/player_carrier_controls.h"
 #include "level/cannon/shoot_fever.h"
-#include "level/game_events/i_game_events_dispatcher.h"
 #include "level/generation/level_generator.h"
 #include "level/transit/player_transporter.h"
 
@@ -55,7 +55,7 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
   fever.m_OnFeverFullEvent = "Play_Fever_Full";
   fever.SetGameInput(out.input);
 
-  auto* dispatcher = c.TryResolve<IGameEventsDispatcher>();
+  auto* dispatcher = c.TryResolve<game::IGameEventsDispatcher>();
   fever.SetGameEventsDispatcher(dispatcher);
   // The carrier reaches the lane's side gates and opponents (the lanes are ten wide, their side
   // elements up to four off the middle): held to two, enemies walking down a side pass by its
@@ -63,7 +63,7 @@ CannonSceneObjects BuildCannonScene(engine::Scene& scene, engine::di::Container&
   player.m_DefaultMaxMagnitudeX = kPlayerMaxSideways;
   player.SetGameEventsDispatcher(dispatcher);
   player.SetGameInput(out.input);
-  player.SetCameraManager(c.TryResolve<ICameraManager>());
+  player.SetCameraManager(c.TryResolve<game::ICameraManager>());
   player.SetShootFever(&fever);
   player.SetCannonSpawner(&spawner);
   player.SetCrowdController(c.TryResolve<IShotCrowd>());

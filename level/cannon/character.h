@@ -19,12 +19,14 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 
-namespace level {
-
-class CannonSpawner;
-class GameInput;
+namespace game {
 class ICameraManager;
 class IGameEventsDispatcher;
+}  // namespace game
+
+namespace level {
+class CannonSpawner;
+class GameInput;
 class IShotCrowd;
 class LevelChunk;
 class Shoot;
@@ -88,7 +90,7 @@ class Player : public Character {
   bool Center = false;
 
   // The event bus, whose chunk starts set the sideways limit.
-  void SetGameEventsDispatcher(IGameEventsDispatcher* dispatcher) { m_GameEventsDispatcher = dispatcher; }
+  void SetGameEventsDispatcher(game::IGameEventsDispatcher* dispatcher) { m_GameEventsDispatcher = dispatcher; }
 
   void Awake() override;
   void FixedUpdate() override;
@@ -106,7 +108,7 @@ class Player : public Character {
   float m_MaxMagnitudeX = 2.0f;
 
  private:
-  IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
   engine::EventToken m_ChunkToken = 0;
   engine::Vector3 m_LocalPhysicPosition;
 };
@@ -123,7 +125,7 @@ class HumanPlayer : public Player {
   float m_InputSensitivity = 1.0f;
 
   void SetGameInput(GameInput* input);
-  void SetCameraManager(const ICameraManager* cameras) { m_CameraManager = cameras; }
+  void SetCameraManager(const game::ICameraManager* cameras) { m_CameraManager = cameras; }
 
   void Awake() override;
   void OnDestroy() override;
@@ -144,7 +146,7 @@ class HumanPlayer : public Player {
   void Unsubscribe();
 
   engine::Handle<GameInput> m_GameInput;
-  const ICameraManager* m_CameraManager = nullptr;
+  const game::ICameraManager* m_CameraManager = nullptr;
   engine::EventToken m_DownToken = 0;
   engine::EventToken m_StayToken = 0;
   // The finger's last screen point (the ground under it is read again each frame).

@@ -9,11 +9,11 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "game/progress/i_game_events_dispatcher.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/cannon/cannon_spawner.h"
 #include "level/cannon/i_cannon.h"
 #include "level/cannon/i_cannon_manager.h"
-#include "level/game_events/i_game_events_dispatcher.h"
-#include "level/i_progression_manager.h"
 
 namespace level {
 
@@ -38,9 +38,9 @@ void PlayerTank::Start() {
   if (CannonSpawner* spawner = m_CannonSpawner.Get()) {
     m_SpawnToken = spawner->OnCannonSpawned.Add([this](const ICannon& c) { SetUp(&c); });
   }
-  if (IGameEventsDispatcher* bus = m_Services.GameEventsDispatcher) {
-    m_PhaseToken = bus->OnGamePhaseChanged.Add([this](GamePhase phase) {
-      if (phase == GamePhase::GAME) SetUp(nullptr);
+  if (game::IGameEventsDispatcher* bus = m_Services.GameEventsDispatcher) {
+    m_PhaseToken = bus->OnGamePhaseChanged.Add([this](game::GamePhase phase) {
+      if (phase == game::GamePhase::GAME) SetUp(nullptr);
     });
   }
 }
@@ -72,7 +72,7 @@ void PlayerTank::SetUp(const ICannon* cannon) {
   std::size_t index = 0;
   if (cannon && m_Services.ArmoryManager) {
     const std::vector<const collection::ICardData*> cards =
-        m_Services.ArmoryManager->GetCards(collection::CardType::Cannon);
+        m_Services.ArmoryManager->GetCards(game::CardType::Cannon);
     for (std::size_t i = 0; i < cards.size(); ++i) {
       if (cards[i] && cards[i]->ReferenceId() == cannon->Id()) {
         index = i;

@@ -13,7 +13,7 @@
 #include "engine/event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "level/game_phase.h"
+#include "game/progress/game_phase.h"
 
 namespace collection {
 class IArmoryManager;
@@ -22,13 +22,15 @@ namespace foundation {
 class IRemoteConfigReader;
 }
 
-namespace level {
+namespace game {
+class IGameEventsDispatcher;
+class IProgressionManager;
+}  // namespace game
 
+namespace level {
 class CannonSpawner;
 class ICannon;
 class ICannonManager;
-class IGameEventsDispatcher;
-class IProgressionManager;
 
 struct PlayerTankConfiguration {
   static constexpr const char* kItemName = "PlayerTankConfiguration";
@@ -39,10 +41,10 @@ struct PlayerTankConfiguration {
 class PlayerTank : public engine::Component {
  public:
   struct Services {
-    IGameEventsDispatcher* GameEventsDispatcher = nullptr;
+    game::IGameEventsDispatcher* GameEventsDispatcher = nullptr;
     ICannonManager* CannonManager = nullptr;
     const collection::IArmoryManager* ArmoryManager = nullptr;
-    IProgressionManager* ProgressionManager = nullptr;
+    game::IProgressionManager* ProgressionManager = nullptr;
     const foundation::IRemoteConfigReader* RemoteConfig = nullptr;
   };
 

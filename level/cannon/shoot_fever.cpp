@@ -5,9 +5,9 @@
 #include "engine/haptics/haptics.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/cannon/game_input.h"
 #include "level/cannon/shoot.h"
-#include "level/game_events/i_game_events_dispatcher.h"
 #include "level/generation/authored_fields.h"
 
 namespace level {
@@ -33,7 +33,7 @@ void ShootFever::Load(const nlohmann::json& data) {
 
 void ShootFever::Inject(engine::di::Container& container) {
   if (auto* input = container.TryResolve<GameInput>()) SetGameInput(input);
-  if (auto* bus = container.TryResolve<IGameEventsDispatcher>()) SetGameEventsDispatcher(bus);
+  if (auto* bus = container.TryResolve<game::IGameEventsDispatcher>()) SetGameEventsDispatcher(bus);
   m_Audio = container.TryResolve<engine::audio::AudioMiddleware>();
   m_Haptics = container.TryResolve<engine::haptics::Haptics>();
 }
@@ -55,12 +55,12 @@ void ShootFever::SetGameInput(GameInput* input) {
   if (m_GameInput) m_InputToken = m_GameInput->OnInputUp.Add([this](engine::Vector3) { OnInputUp(); });
 }
 
-void ShootFever::SetGameEventsDispatcher(IGameEventsDispatcher* dispatcher) {
+void ShootFever::SetGameEventsDispatcher(game::IGameEventsDispatcher* dispatcher) {
   UnsubscribeDispatcher();
   m_GameEventsDispatcher = dispatcher;
   if (m_GameEventsDispatcher) {
     m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add(
-        [this](GamePhase phase) { OnGamePhaseChanged(phase); });
+        [this](game::GamePhase phase) { OnGamePhaseChanged(phase); });
   }
 }
 
@@ -133,10 +133,10 @@ void ShootFever::OnInputUp() {
   OnUpdateCharge.Invoke(0.0f);
 }
 
-void ShootFever::OnGamePhaseChanged(GamePhase phase) {
-  if (phase == GamePhase::GAME) {
+void ShootFever::OnGamePhaseChanged(game::GamePhase phase) {
+  if (phase == game::GamePhase::GAME) {
     IsDisabled = false;
-  } else if (phase == GamePhase::MAIN_MENU) {
+  } else if (phase == game::GamePhase::MAIN_MENU) {
     m_CurrentFeverCharge = 0.0f;
     m_IsFeverFull = false;
     IsDisabled = true;

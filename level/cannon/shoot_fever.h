@@ -13,7 +13,7 @@
 #include "engine/event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "level/game_phase.h"
+#include "game/progress/game_phase.h"
 
 namespace engine::audio {
 class AudioMiddleware;
@@ -22,10 +22,12 @@ namespace engine::haptics {
 class Haptics;
 }
 
-namespace level {
-
-class GameInput;
+namespace game {
 class IGameEventsDispatcher;
+}  // namespace game
+
+namespace level {
+class GameInput;
 class Shoot;
 
 class ShootFever : public engine::Component {
@@ -56,7 +58,7 @@ class ShootFever : public engine::Component {
   void OnDestroy() override;
 
   void SetGameInput(GameInput* input);
-  void SetGameEventsDispatcher(IGameEventsDispatcher* dispatcher);
+  void SetGameEventsDispatcher(game::IGameEventsDispatcher* dispatcher);
   void SetAudio(engine::audio::AudioMiddleware* audio) { m_Audio = audio; }
   void SetHaptics(engine::haptics::Haptics* haptics) { m_Haptics = haptics; }
 
@@ -75,7 +77,7 @@ class ShootFever : public engine::Component {
 
   // The finger was released (the level input's up event).
   void OnInputUp();
-  void OnGamePhaseChanged(GamePhase phase);
+  void OnGamePhaseChanged(game::GamePhase phase);
 
  private:
   void OnChargeFever();
@@ -88,7 +90,7 @@ class ShootFever : public engine::Component {
   engine::EventToken m_ShootToken = 0;
   engine::Handle<GameInput> m_GameInput;
   engine::EventToken m_InputToken = 0;
-  IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
   engine::EventToken m_PhaseToken = 0;
   engine::audio::AudioMiddleware* m_Audio = nullptr;
   engine::haptics::Haptics* m_Haptics = nullptr;

@@ -5,7 +5,7 @@
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 
 namespace level {
 
@@ -35,7 +35,7 @@ bool FollowValue(engine::Component& self, const char* className, const Value& wa
 }  // namespace
 
 void GamePhaseListener::Inject(engine::di::Container& container) {
-  if (!m_Dispatcher) m_Dispatcher = container.TryResolve<IGameEventsDispatcher>();
+  if (!m_Dispatcher) m_Dispatcher = container.TryResolve<game::IGameEventsDispatcher>();
 }
 
 void GamePhaseListener::Initialize() {
@@ -49,7 +49,7 @@ void GamePhaseListener::OnDestroy() {
 }
 
 void GameSubPhaseListener::Inject(engine::di::Container& container) {
-  if (!m_Dispatcher) m_Dispatcher = container.TryResolve<IGameEventsDispatcher>();
+  if (!m_Dispatcher) m_Dispatcher = container.TryResolve<game::IGameEventsDispatcher>();
 }
 
 void GameSubPhaseListener::Initialize() {

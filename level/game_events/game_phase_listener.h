@@ -5,19 +5,20 @@
 
 #include "engine/event.h"
 #include "engine/scene/component.h"
-#include "level/game_phase.h"
+#include "game/progress/game_phase.h"
+
+namespace game {
+class IGameEventsDispatcher;
+}  // namespace game
 
 namespace level {
-
-class IGameEventsDispatcher;
-
 class GamePhaseListener : public engine::Component {
  public:
   GamePhaseListener() = default;
-  explicit GamePhaseListener(GamePhase phase) : m_GamePhase(phase) {}
+  explicit GamePhaseListener(game::GamePhase phase) : m_GamePhase(phase) {}
 
   void Inject(engine::di::Container& container) override;
-  void SetDispatcher(IGameEventsDispatcher* dispatcher) { m_Dispatcher = dispatcher; }
+  void SetDispatcher(game::IGameEventsDispatcher* dispatcher) { m_Dispatcher = dispatcher; }
   // Subscribes once; a second call does nothing.
   void Initialize();
   bool IsInitialized() const { return m_IsInitialized; }
@@ -25,10 +26,10 @@ class GamePhaseListener : public engine::Component {
   void Awake() override { Initialize(); }
   void OnDestroy() override;
 
-  GamePhase m_GamePhase = GamePhase::MAIN_MENU;
+  game::GamePhase m_GamePhase = game::GamePhase::MAIN_MENU;
 
  private:
-  IGameEventsDispatcher* m_Dispatcher = nullptr;
+  game::IGameEventsDispatcher* m_Dispatcher = nullptr;
   engine::EventToken m_Token = 0;
   bool m_IsInitialized = false;
 };
@@ -36,20 +37,20 @@ class GamePhaseListener : public engine::Component {
 class GameSubPhaseListener : public engine::Component {
  public:
   GameSubPhaseListener() = default;
-  explicit GameSubPhaseListener(GameSubPhase subPhase) : m_GameSubPhase(subPhase) {}
+  explicit GameSubPhaseListener(game::GameSubPhase subPhase) : m_GameSubPhase(subPhase) {}
 
   void Inject(engine::di::Container& container) override;
-  void SetDispatcher(IGameEventsDispatcher* dispatcher) { m_Dispatcher = dispatcher; }
+  void SetDispatcher(game::IGameEventsDispatcher* dispatcher) { m_Dispatcher = dispatcher; }
   void Initialize();
   bool IsInitialized() const { return m_IsInitialized; }
 
   void Awake() override { Initialize(); }
   void OnDestroy() override;
 
-  GameSubPhase m_GameSubPhase = GameSubPhase::NONE;
+  game::GameSubPhase m_GameSubPhase = game::GameSubPhase::NONE;
 
  private:
-  IGameEventsDispatcher* m_Dispatcher = nullptr;
+  game::IGameEventsDispatcher* m_Dispatcher = nullptr;
   engine::EventToken m_Token = 0;
   bool m_IsInitialized = false;
 };

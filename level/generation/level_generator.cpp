@@ -10,6 +10,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "foundation/utils/random_source.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/generation/authored_fields.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"
@@ -17,7 +18,6 @@
 #include "level/generation/level_templates.h"
 #include "level/generation/level_tutorial.h"
 #include "level/generation/platform.h"
-#include "level/i_progression_manager.h"
 
 namespace level {
 
@@ -45,11 +45,11 @@ void ReadString(const nlohmann::json& data, const char* key, std::string& out) {
 }
 
 // The game mode a chunk's tags stand for, when they stand for one.
-std::optional<GameMode> ModeOfTags(ELDChunkTags tags) {
-  if (HasAnyTag(tags, ELDChunkTags::BONUS_CHUNK)) return GameMode::Bonus;
-  if (HasAnyTag(tags, ELDChunkTags::BOSS_CHUNK)) return GameMode::Boss;
-  if (HasAnyTag(tags, ELDChunkTags::MULTI_FACTION_CHUNK)) return GameMode::Multifaction;
-  if (HasAnyTag(tags, ELDChunkTags::AI_CHUNK)) return GameMode::AI;
+std::optional<game::GameMode> ModeOfTags(ELDChunkTags tags) {
+  if (HasAnyTag(tags, ELDChunkTags::BONUS_CHUNK)) return game::GameMode::Bonus;
+  if (HasAnyTag(tags, ELDChunkTags::BOSS_CHUNK)) return game::GameMode::Boss;
+  if (HasAnyTag(tags, ELDChunkTags::MULTI_FACTION_CHUNK)) return game::GameMode::Multifaction;
+  if (HasAnyTag(tags, ELDChunkTags::AI_CHUNK)) return game::GameMode::AI;
   return std::nullopt;
 }
 
@@ -178,7 +178,7 @@ void LevelGenerator::GenerateLevel(const std::vector<ChunkLink>& chunkLinks, boo
   }
   for (std::size_t i = n; i < m_LevelChunks.size(); ++i) m_LevelChunks[i]->DisableChunk();
 
-  m_LevelGameMode = GameMode::Normal;
+  m_LevelGameMode = game::GameMode::Normal;
   for (std::size_t i = 0; i < n; ++i) {
     if (LevelDesignChunk* ld = m_LevelChunks[i]->LDChunk()) {
       if (auto mode = ModeOfTags(ld->m_Tags)) {

@@ -22,8 +22,8 @@
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/progress/game_mode.h"
 #include "level/chunk_link.h"
-#include "level/game_mode.h"
 #include "level/generation/eld_chunk_tags.h"
 #include "level/i_level_generator.h"
 
@@ -31,10 +31,12 @@ namespace foundation {
 class IRandomSource;
 }
 
-namespace level {
-
-class HumanPlayer;
+namespace game {
 class IProgressionManager;
+}  // namespace game
+
+namespace level {
+class HumanPlayer;
 class LevelChunk;
 class LevelTemplates;
 class LevelTutorial;
@@ -105,7 +107,7 @@ class LevelGenerator : public engine::Component, public ILevelGenerator {
   PlayerTransporter* GetPlayerTransporter() const { return m_PlayerTransporter; }
   int Round() const { return m_Round; }
   void SetRound(int round) { m_Round = round; }
-  std::optional<GameMode> LevelGameMode() const { return m_LevelGameMode; }
+  std::optional<game::GameMode> LevelGameMode() const { return m_LevelGameMode; }
   bool IsBonusLevel() const override { return m_IsBonusLevel; }
   LevelTutorial* Tutorial() const { return m_Tutorial.Get(); }
 
@@ -143,7 +145,7 @@ class LevelGenerator : public engine::Component, public ILevelGenerator {
   engine::Transform* m_StartPositionTr = nullptr;
   engine::di::Container* m_Instantiator = nullptr;
   LevelTemplates* m_Templates = nullptr;
-  IProgressionManager* m_ProgressionManager = nullptr;
+  game::IProgressionManager* m_ProgressionManager = nullptr;
   foundation::IRandomSource* m_Random = nullptr;
   HumanPlayer* m_Player = nullptr;
   PlayerTransporter* m_PlayerTransporter = nullptr;
@@ -155,7 +157,7 @@ class LevelGenerator : public engine::Component, public ILevelGenerator {
   int m_CurrentChunkId = 0;
   LevelChunk* m_CurrentChunk = nullptr;
   engine::Handle<LevelTutorial> m_Tutorial;
-  std::optional<GameMode> m_LevelGameMode;
+  std::optional<game::GameMode> m_LevelGameMode;
   bool m_IsBonusLevel = false;
   int m_Round = 0;
 };

@@ -5,7 +5,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/layout.h"
 #include "level/cannon/character.h"
@@ -94,7 +94,7 @@ void GameScreen::OnCreated() {
 }
 
 void GameScreen::Inject(engine::di::Container& container) {
-  m_Events = container.TryResolve<IGameEventsDispatcher>();
+  m_Events = container.TryResolve<game::IGameEventsDispatcher>();
   m_Rewards = container.TryResolve<ILevelRewards>();
   m_TruePvpManager = container.TryResolve<ITruePvpManager>();
   m_Widgets = container.TryResolve<GameScreenWidgets>();
@@ -140,7 +140,7 @@ void GameScreen::OnOpening() {
   }
   if (m_Events && !m_SubPhaseToken) {
     m_SubPhaseToken = m_Events->OnGameSubPhaseChanged.Add(
-        [this](GameSubPhase subPhase) { OnSubPhase(static_cast<int>(subPhase)); });
+        [this](game::GameSubPhase subPhase) { OnSubPhase(static_cast<int>(subPhase)); });
   }
 }
 
@@ -156,7 +156,7 @@ void GameScreen::OnSubPhase(int subPhase) {
   engine::GameObject& widget = m_RoundDisplay->GetGameObject();
   const GameScreenRounds rounds =
       Properties && Properties->Rounds ? Properties->Rounds() : GameScreenRounds{0, 0, true};
-  if (static_cast<GameSubPhase>(subPhase) != GameSubPhase::ROUND_TRANSITION || rounds.Hidden) {
+  if (static_cast<game::GameSubPhase>(subPhase) != game::GameSubPhase::ROUND_TRANSITION || rounds.Hidden) {
     widget.SetActive(false);
     return;
   }

@@ -15,14 +15,16 @@ namespace engine::ui {
 class Button;
 }
 
-namespace level {
+namespace game {
+class IGameEventsDispatcher;
+}  // namespace game
 
+namespace level {
 class BonusLevelTimerDisplay;
 class ChargeDisplay;
 class EarnedCoinsDisplay;
 class ShootFeverDisplay;
 class SpecialLevelTitles;
-class IGameEventsDispatcher;
 class ILevelRewards;
 class ITruePvpManager;
 class RoundDisplay;
@@ -94,7 +96,7 @@ class GameScreen : public foundation::UIScreen<GameScreenProperties> {
   // The gauges show while the carrier moves to the next chunk.
   void OnSubPhase(int subPhase);
 
-  IGameEventsDispatcher* m_Events = nullptr;
+  game::IGameEventsDispatcher* m_Events = nullptr;
   ILevelRewards* m_Rewards = nullptr;
   const ITruePvpManager* m_TruePvpManager = nullptr;
   const GameScreenWidgets* m_Widgets = nullptr;

@@ -11,10 +11,10 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/cannon/character.h"
 #include "level/cannon/shoot.h"
 #include "level/cannon/shoot_fever.h"
-#include "level/game_events/i_game_events_dispatcher.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/states/i_level_rewards.h"
 
@@ -120,10 +120,10 @@ void EarnedCoinsDisplay::FinishFlightNow() {
 
 void BonusLevelTimerDisplay::Inject(engine::di::Container& container) {
   if (auto* bonus = container.TryResolve<IBonusLevelManager>()) m_Duration = bonus->BonusLevelDuration();
-  SetDispatcher(container.TryResolve<IGameEventsDispatcher>());
+  SetDispatcher(container.TryResolve<game::IGameEventsDispatcher>());
 }
 
-void BonusLevelTimerDisplay::SetDispatcher(IGameEventsDispatcher* dispatcher) {
+void BonusLevelTimerDisplay::SetDispatcher(game::IGameEventsDispatcher* dispatcher) {
   if (m_Dispatcher) m_Dispatcher->OnBonusLevelTimerUpdated.Remove(m_TimerToken);
   m_Dispatcher = dispatcher;
   if (m_Dispatcher) {

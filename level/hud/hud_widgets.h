@@ -26,10 +26,12 @@ namespace engine::anim {
 class Animator;
 }
 
-namespace level {
-
-class Character;
+namespace game {
 class IGameEventsDispatcher;
+}  // namespace game
+
+namespace level {
+class Character;
 class ILevelRewards;
 class ShootFever;
 
@@ -94,13 +96,13 @@ class BonusLevelTimerDisplay : public engine::Component {
   int m_Duration = 30;
 
   void Inject(engine::di::Container& container) override;
-  void SetDispatcher(IGameEventsDispatcher* dispatcher);
+  void SetDispatcher(game::IGameEventsDispatcher* dispatcher);
   void OnEnable() override;
   void OnDestroy() override;
   void Show(int seconds);
 
  private:
-  IGameEventsDispatcher* m_Dispatcher = nullptr;
+  game::IGameEventsDispatcher* m_Dispatcher = nullptr;
   engine::EventToken m_TimerToken = 0;
 };
 

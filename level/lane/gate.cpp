@@ -7,7 +7,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/generation/authored_fields.h"
 
 namespace level {
@@ -49,7 +49,7 @@ void Gate::Load(const nlohmann::json& data) {
 }
 
 void Gate::Inject(engine::di::Container& container) {
-  m_GameEventsDispatcher = container.TryResolve<IGameEventsDispatcher>();
+  m_GameEventsDispatcher = container.TryResolve<game::IGameEventsDispatcher>();
 }
 
 void Gate::Awake() {
@@ -61,9 +61,9 @@ void Gate::Awake() {
     engine::log::Error("Failed to find a GateBridge Component on {}", GetGameObject().Name());
   }
   if (m_GameEventsDispatcher) {
-    m_SubPhaseToken = m_GameEventsDispatcher->OnGameSubPhaseChanged.Add([this](GameSubPhase p) {
-      m_CanSpawn = p == GameSubPhase::ROUND_PLAY || p == GameSubPhase::ROUND_CELEBRATION ||
-                   p == GameSubPhase::ULTIMATE;
+    m_SubPhaseToken = m_GameEventsDispatcher->OnGameSubPhaseChanged.Add([this](game::GameSubPhase p) {
+      m_CanSpawn = p == game::GameSubPhase::ROUND_PLAY || p == game::GameSubPhase::ROUND_CELEBRATION ||
+                   p == game::GameSubPhase::ULTIMATE;
     });
   }
 }

@@ -14,13 +14,14 @@
 
 #include "battle/triggers/i_gate.h"
 #include "engine/event.h"
-#include "level/game_phase.h"
+#include "game/progress/game_phase.h"
 #include "level/generation/level_design_elements.h"
 
-namespace level {
-
+namespace game {
 class IGameEventsDispatcher;
+}  // namespace game
 
+namespace level {
 enum class GateVisualType : int { Regular = 0, Super = 1, PowerUp = 2 };
 
 // The crossing sound a multiplier makes.
@@ -85,7 +86,7 @@ class Gate : public Effector, public battle::IGate {
   bool m_PowerUpVisual = false;
   std::uint32_t m_CurrentMultiplier = 5;
   std::string m_MultiplierText = "x5";
-  IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
+  game::IGameEventsDispatcher* m_GameEventsDispatcher = nullptr;
   engine::EventToken m_SubPhaseToken = 0;
 };
 

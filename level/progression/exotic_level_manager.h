@@ -10,16 +10,18 @@
 #include "engine/scene/component.h"
 #include "level/chunk_link.h"
 
-namespace level {
-
+namespace game {
 class IProgressionManager;
+}  // namespace game
+
+namespace level {
 class ProgressionManager;
 
 class ExoticLevelManager : public engine::Component {
  public:
   ExoticLevelManager() = default;
   // `owner`, when given, counts exotic levels through these rules while this component lives.
-  ExoticLevelManager(const IProgressionManager& progression, int levelsRequiredBeforeUnlock,
+  ExoticLevelManager(const game::IProgressionManager& progression, int levelsRequiredBeforeUnlock,
                      std::vector<ChunkLink> chunkLinks, bool isForced = false,
                      ProgressionManager* owner = nullptr)
       : m_LevelsRequiredBeforeUnlock(levelsRequiredBeforeUnlock),
@@ -51,7 +53,7 @@ class ExoticLevelManager : public engine::Component {
   bool m_IsForced = false;
 
  private:
-  const IProgressionManager* m_ProgressionManager = nullptr;
+  const game::IProgressionManager* m_ProgressionManager = nullptr;
   mutable bool m_NoLinksLogged = false;
   ProgressionManager* m_Owner = nullptr;
   ProgressionManager* m_Registered = nullptr;

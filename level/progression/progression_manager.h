@@ -1,7 +1,7 @@
 #pragma once
 // The level counters of the player record, read for everyone and advanced when a level ends.
 
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 
 namespace foundation {
 class PlayerData;
@@ -11,7 +11,7 @@ namespace level {
 
 class ExoticLevelManager;
 
-class ProgressionManager final : public IProgressionManager {
+class ProgressionManager final : public game::IProgressionManager {
  public:
   explicit ProgressionManager(foundation::PlayerData& playerData) : m_PlayerData(playerData) {}
 

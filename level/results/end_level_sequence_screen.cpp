@@ -10,11 +10,11 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/ui/ui_frame.h"
+#include "game/progress/i_progression_manager.h"
+#include "game/rewards/i_reward_config.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_reward_config.h"
 #include "level/hud/game_screen.h"
 #include "level/hud/hud_widgets.h"
-#include "level/i_progression_manager.h"
 #include "level/rewards/i_end_level_sequence_rewards_collector.h"
 #include "level/states/i_level_rewards.h"
 
@@ -24,11 +24,11 @@ namespace {
 
 constexpr float kBarWidth = 800.0f;
 
-const char* MarkerText(const home::IRewardConfig& config) {
+const char* MarkerText(const game::IRewardConfig& config) {
   switch (config.RewardType()) {
-    case home::ERewardConfigType::Coins: return "Coins";
-    case home::ERewardConfigType::Shields: return "Shield";
-    case home::ERewardConfigType::CardsPack: return "Pack";
+    case game::ERewardConfigType::Coins: return "Coins";
+    case game::ERewardConfigType::Shields: return "Shield";
+    case game::ERewardConfigType::CardsPack: return "Pack";
     default: return "Reward";
   }
 }
@@ -47,7 +47,7 @@ void EndLevelSequenceScreen::Inject(engine::di::Container& container) {
 void EndLevelSequenceScreen::SetServices(IEndLevelSequenceRewardsCollector* collector,
                                          ILevelRewards* rewards,
                                          home::IDioramaResourceCollection* resources,
-                                         IProgressionManager* progression,
+                                         game::IProgressionManager* progression,
                                          EarnedCoinsDisplay* coinDisplay) {
   m_ServicesSet = true;
   m_Collector = collector;
@@ -154,7 +154,7 @@ void EndLevelSequenceScreen::ShowCoinsFeedback(int coins) {
     std::size_t marker = 0;
     for (const CollectableReward& reward : rewards) {
       if (!reward.RewardConfig) continue;
-      if (reward.RewardConfig->RewardType() == home::ERewardConfigType::Coins &&
+      if (reward.RewardConfig->RewardType() == game::ERewardConfigType::Coins &&
           marker < m_Markers.size()) {
         coinMarker = m_Markers[marker];
       }

@@ -24,12 +24,14 @@ namespace home {
 class IDioramaResourceCollection;
 }
 
-namespace level {
+namespace game {
+class IProgressionManager;
+}  // namespace game
 
+namespace level {
 class EarnedCoinsDisplay;
 class IEndLevelSequenceRewardsCollector;
 class ILevelRewards;
-class IProgressionManager;
 
 struct EndLevelSequencePropperties : public foundation::IScreenProperties {
   EndLevelSequencePropperties(bool baseProtected, std::function<void()> onSequenceEnds)
@@ -49,7 +51,7 @@ class EndLevelSequenceScreen final : public foundation::UIScreen<EndLevelSequenc
 
   void Inject(engine::di::Container& container) override;
   void SetServices(IEndLevelSequenceRewardsCollector* collector, ILevelRewards* rewards,
-                   home::IDioramaResourceCollection* resources, IProgressionManager* progression,
+                   home::IDioramaResourceCollection* resources, game::IProgressionManager* progression,
                    EarnedCoinsDisplay* coinDisplay);
   void Update() override;
 
@@ -77,7 +79,7 @@ class EndLevelSequenceScreen final : public foundation::UIScreen<EndLevelSequenc
   IEndLevelSequenceRewardsCollector* m_Collector = nullptr;
   ILevelRewards* m_GameplayRewards = nullptr;
   home::IDioramaResourceCollection* m_Resources = nullptr;
-  IProgressionManager* m_Progression = nullptr;
+  game::IProgressionManager* m_Progression = nullptr;
   foundation::UIFrame* m_Frame = nullptr;
   EarnedCoinsDisplay* m_CoinDisplay = nullptr;
   bool m_ServicesSet = false;

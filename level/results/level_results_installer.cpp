@@ -5,12 +5,12 @@
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/utils/random_source.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/progress/i_progression_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "home/i_diorama_bonus_coins.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_rewards_manager.h"
 #include "level/generation/level_generator.h"
-#include "level/i_progression_manager.h"
 #include "level/results/i_rewarded_video_limits.h"
 #include "level/results/level_screens.h"
 #include "level/rewards/end_level_sequence_rewards_collector.h"
@@ -45,8 +45,8 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
               &c.Resolve<home::IRewardsManager>(), &c.Resolve<ILevelRewards>(),
               &c.Resolve<foundation::IRandomSource>(), [matches] {
                 if (!matches) return true;
-                const GameMode mode = matches->CurrentMatch().GameMode;
-                return mode != GameMode::Multifaction && mode != GameMode::Bonus;
+                const game::GameMode mode = matches->CurrentMatch().GameMode;
+                return mode != game::GameMode::Multifaction && mode != game::GameMode::Bonus;
               });
           collector->SetMaxRewards(maxRewards);
           return collector;

@@ -18,13 +18,12 @@
 #include "level/hud/game_screen.h"
 #include "level/results/i_level_channel_events.h"
 #include "level/results/rewarded_end_minigame_controller.h"
-#include "platform/i_advertising.h"
 
 namespace level {
 
 ResultScreenRows RowsFor(ResultScreenKind kind, const LevelResultScreenProperties& properties) {
   ResultScreenRows rows;
-  rows.Resources = properties.LevelGameMode != GameMode::Bonus;
+  rows.Resources = properties.LevelGameMode != game::GameMode::Bonus;
   const bool packsAndShields =
       kind == ResultScreenKind::Success && properties.CanCollectRewardsFromLevel;
   rows.Shields = packsAndShields;
@@ -195,7 +194,7 @@ void ResultScreenBase::ReportPanel(const char* scene, const char* gameAction) {
 
 void SuccessScreen::Inject(engine::di::Container& container) {
   ResultScreenBase::Inject(container);
-  m_Adverts = container.TryResolve<platform::IAdvertising>();
+  m_Adverts = container.TryResolve<foundation::IAdvertising>();
   m_DailyLimit = container.TryResolve<IDailyRvLimitManager>();
 }
 
@@ -227,7 +226,7 @@ engine::Routine SuccessScreen::ShowRoutine() {
   co_await ShowRows();
   OnPresented();
   co_await engine::WaitForSeconds{m_StepSeconds};  // "ShowMinigame"
-  if (Properties->Result.LevelGameMode == GameMode::Bonus) {
+  if (Properties->Result.LevelGameMode == game::GameMode::Bonus) {
     co_await engine::WaitForSeconds{m_NumbersDelay};
   }
   if (m_Minigame) m_Minigame->Show();

@@ -22,9 +22,9 @@ class CounterFlight;
 namespace home {
 class IRewardsList;
 }
-namespace platform {
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
 
 namespace level {
 
@@ -125,7 +125,7 @@ class SuccessScreen final : public ResultScreenBase {
   engine::Routine ShowRoutine();
 
   RewardedEndMinigameController* m_Minigame = nullptr;
-  platform::IAdvertising* m_Adverts = nullptr;
+  foundation::IAdvertising* m_Adverts = nullptr;
   IDailyRvLimitManager* m_DailyLimit = nullptr;
 };
 

@@ -4,8 +4,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "engine/ui/selectable.h"
+#include "foundation/adverts/i_advertising.h"
 #include "foundation/config/i_remote_config_reader.h"
-#include "platform/i_advertising.h"
 
 namespace level {
 
@@ -21,11 +21,11 @@ void RewardedVideoButton::Inject(engine::di::Container& container) {
       tickets = factory->CreateOverlay(GetGameObject());
     }
   }
-  SetServices(container.TryResolve<platform::IAdvertising>(),
+  SetServices(container.TryResolve<foundation::IAdvertising>(),
               container.TryResolve<IDailyRvLimitManager>(), tickets);
 }
 
-void RewardedVideoButton::SetServices(platform::IAdvertising* adverts, IDailyRvLimitManager* limit,
+void RewardedVideoButton::SetServices(foundation::IAdvertising* adverts, IDailyRvLimitManager* limit,
                                       ISkipetOverlay* tickets) {
   m_ServicesSet = true;
   m_Adverts = adverts;

@@ -29,9 +29,9 @@ class GameObject;
 namespace engine::ui {
 class Button;
 }
-namespace platform {
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
 
 namespace level {
 
@@ -59,7 +59,7 @@ class RewardedVideoButton : public engine::Component {
 
   void Inject(engine::di::Container& container) override;
   // For code that builds the button without a container.
-  void SetServices(platform::IAdvertising* adverts, IDailyRvLimitManager* limit,
+  void SetServices(foundation::IAdvertising* adverts, IDailyRvLimitManager* limit,
                    ISkipetOverlay* tickets);
 
   void Awake() override;
@@ -83,7 +83,7 @@ class RewardedVideoButton : public engine::Component {
  private:
   void OnTicketSpent();
 
-  platform::IAdvertising* m_Adverts = nullptr;
+  foundation::IAdvertising* m_Adverts = nullptr;
   IDailyRvLimitManager* m_DailyRvLimitManager = &m_NullLimit;
   ISkipetOverlay* m_SkipetOverlay = &m_NoTickets;
   NullDailyRvLimitManager m_NullLimit;

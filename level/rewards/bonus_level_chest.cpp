@@ -10,7 +10,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/ui/graphic.h"
 #include "foundation/settings/general_settings.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/generation/authored_fields.h"
 #include "level/lane/obstacles.h"
 
@@ -27,7 +27,7 @@ void BonusLevelChest::Load(const nlohmann::json& data) {
 }
 
 void BonusLevelChest::Inject(engine::di::Container& container) {
-  m_Dispatcher = container.TryResolve<IGameEventsDispatcher>();
+  m_Dispatcher = container.TryResolve<game::IGameEventsDispatcher>();
   m_Audio = container.TryResolve<engine::audio::AudioMiddleware>();
   m_Settings = container.TryResolve<foundation::GeneralSettings>();
 }
@@ -47,8 +47,8 @@ void BonusLevelChest::Awake() {
         [this](std::int32_t damage) { OnTakenDamage(damage); });
   }
   if (m_Dispatcher) {
-    m_PhaseToken = m_Dispatcher->OnGamePhaseChanged.Add([this](GamePhase phase) {
-      if (phase == GamePhase::SUCCESS && m_CoinUIObject) m_CoinUIObject->SetActive(false);
+    m_PhaseToken = m_Dispatcher->OnGamePhaseChanged.Add([this](game::GamePhase phase) {
+      if (phase == game::GamePhase::SUCCESS && m_CoinUIObject) m_CoinUIObject->SetActive(false);
     });
   }
   ShowCoins();

@@ -25,10 +25,12 @@ namespace foundation {
 struct GeneralSettings;
 }
 
-namespace level {
-
-class AttackableObstacle;
+namespace game {
 class IGameEventsDispatcher;
+}  // namespace game
+
+namespace level {
+class AttackableObstacle;
 
 class BonusLevelChest : public engine::Component {
  public:
@@ -60,7 +62,7 @@ class BonusLevelChest : public engine::Component {
   engine::GameObject* m_CoinDisplay = nullptr;
   engine::GameObject* m_CoinUIObject = nullptr;
   engine::Handle<AttackableObstacle> m_AttackableComponent;
-  IGameEventsDispatcher* m_Dispatcher = nullptr;
+  game::IGameEventsDispatcher* m_Dispatcher = nullptr;
   engine::audio::AudioMiddleware* m_Audio = nullptr;
   const foundation::GeneralSettings* m_Settings = nullptr;
   float m_ScoreMultiplier = 1.0f;

@@ -5,8 +5,8 @@
 #include "engine/log/log.h"
 #include "foundation/utils/list_extensions.h"
 #include "foundation/utils/random_source.h"
-#include "home/i_reward_config.h"
-#include "home/i_rewards_manager.h"
+#include "game/rewards/i_reward_config.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "level/states/i_level_rewards.h"
 
 namespace level {
@@ -21,7 +21,7 @@ const char* ToString(ERewardMode mode) {
 }
 
 EndNewLevelSequenceRewardsCollector::EndNewLevelSequenceRewardsCollector(
-    EndLevelSequenceConfig config, home::IRewardsManager* rewards, ILevelRewards* gameplayRewards,
+    EndLevelSequenceConfig config, game::IRewardsManager* rewards, ILevelRewards* gameplayRewards,
     foundation::IRandomSource* random, std::function<bool()> canCollect)
     : m_RewardsManager(rewards), m_GameplayRewardsManager(gameplayRewards), m_Random(random),
       m_CanCollect(std::move(canCollect)) {
@@ -72,7 +72,7 @@ void EndNewLevelSequenceRewardsCollector::InitRewards(ERewardMode rewardMode) {
 void EndNewLevelSequenceRewardsCollector::FillPlacesAndCoins() {
   m_CurrentRewards.resize(static_cast<std::size_t>(m_MaxRewards - 1));
   m_CurrentRewards.push_back(
-      {std::make_shared<home::CoinsRewardConfig>(m_CoinsReward), 0.0f});
+      {std::make_shared<game::CoinsRewardConfig>(m_CoinsReward), 0.0f});
   const float step = 1.0f / static_cast<float>(m_MaxRewards);
   for (std::size_t k = 0; k < m_CurrentRewards.size(); ++k) {
     if (m_CurrentRewards[k].RewardConfig) {
@@ -99,11 +99,11 @@ void EndNewLevelSequenceRewardsCollector::RemoveRewardProvider(IEndLevelSequence
 }
 
 void EndNewLevelSequenceRewardsCollector::Pay(const CollectableReward& reward) {
-  const home::IRewardConfig& config = *reward.RewardConfig;
-  if (config.RewardType() == home::ERewardConfigType::Coins) {
+  const game::IRewardConfig& config = *reward.RewardConfig;
+  if (config.RewardType() == game::ERewardConfigType::Coins) {
     if (m_GameplayRewardsManager) m_GameplayRewardsManager->AddCoinsWithFeedback(config.Amount());
   } else if (m_RewardsManager) {
-    m_RewardsManager->GiveReward(config, home::EGameLocation::EndLevelSequence);
+    m_RewardsManager->GiveReward(config, game::EGameLocation::EndLevelSequence);
   }
 }
 
@@ -135,7 +135,7 @@ void EndLevelSequenceShieldRewardProvider::AddRewardsForLevel(
   const float chance = std::min(m_Chance ? m_Chance() : 0.0f, kMaxChance);
   for (int draw = 0; draw < kMaxDraws; ++draw) {
     if (!(m_Random.NextDouble() < chance)) break;
-    rewards.push_back({std::make_shared<home::ShieldsRewardConfig>(1, false), 0.0f});
+    rewards.push_back({std::make_shared<game::ShieldsRewardConfig>(1, false), 0.0f});
   }
 }
 

@@ -19,9 +19,9 @@
 namespace foundation {
 class IRandomSource;
 }
-namespace home {
+namespace game {
 class IRewardsManager;
-}
+}  // namespace game
 
 namespace level {
 
@@ -45,7 +45,7 @@ class EndNewLevelSequenceRewardsCollector final : public IEndLevelSequenceReward
 
   // `canCollect` answers whether the current match lets the level pay shields and packs (none:
   // always). A bar maximum or coin reward that cannot work is refused for its default (logged).
-  EndNewLevelSequenceRewardsCollector(EndLevelSequenceConfig config, home::IRewardsManager* rewards,
+  EndNewLevelSequenceRewardsCollector(EndLevelSequenceConfig config, game::IRewardsManager* rewards,
                                       ILevelRewards* gameplayRewards,
                                       foundation::IRandomSource* random,
                                       std::function<bool()> canCollect = {});
@@ -70,7 +70,7 @@ class EndNewLevelSequenceRewardsCollector final : public IEndLevelSequenceReward
 
   std::vector<IEndLevelSequenceRewardProvider*> m_RewardProviders;
   std::vector<CollectableReward> m_CurrentRewards;
-  home::IRewardsManager* m_RewardsManager;
+  game::IRewardsManager* m_RewardsManager;
   ILevelRewards* m_GameplayRewardsManager;
   foundation::IRandomSource* m_Random;
   std::function<bool()> m_CanCollect;

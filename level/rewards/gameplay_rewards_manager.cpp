@@ -6,9 +6,9 @@
 
 #include "engine/log/log.h"
 #include "foundation/tracking/i_economy_tracking.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/progress/i_diorama_progress_data.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_diorama_progress_data.h"
 
 namespace level {
 
@@ -28,7 +28,7 @@ int FloorToInt(double value) {
 
 GameplayRewardsManager::GameplayRewardsManager(home::IDioramaResourceCollection* resources,
                                                const home::IDioramaProgress* progress,
-                                               home::ICurrencyManager* coins,
+                                               game::ICurrencyManager* coins,
                                                home::DioramaBonusCoinsConfig bonusCoins)
     : m_Resources(resources), m_Progress(progress), m_Coins(coins),
       m_BonusCoins(std::move(bonusCoins)) {}
@@ -42,7 +42,7 @@ float GameplayRewardsManager::GetRewardMultiplier(int dioramaIndex) const {
 }
 
 int GameplayRewardsManager::CurrentDioramaIndex() const {
-  const home::IDioramaProgressData* data = m_Progress ? m_Progress->Data() : nullptr;
+  const game::IDioramaProgressData* data = m_Progress ? m_Progress->Data() : nullptr;
   return data ? data->DioramaIndex() : 0;
 }
 

@@ -13,8 +13,11 @@
 #include "level/i_gameplay_rewards_manager.h"
 #include "level/states/i_level_rewards.h"
 
-namespace home {
+namespace game {
 class ICurrencyManager;
+}  // namespace game
+
+namespace home {
 class IDioramaProgress;
 class IDioramaResourceCollection;
 }  // namespace home
@@ -29,7 +32,7 @@ class GameplayRewardsManager final : public ILevelRewards, public IGameplayRewar
  public:
   // Any collaborator may be missing (tools and tests): its step is skipped.
   GameplayRewardsManager(home::IDioramaResourceCollection* resources,
-                         const home::IDioramaProgress* progress, home::ICurrencyManager* coins,
+                         const home::IDioramaProgress* progress, game::ICurrencyManager* coins,
                          home::DioramaBonusCoinsConfig bonusCoins);
 
   // Where the committed coins are reported as item transactions.
@@ -55,7 +58,7 @@ class GameplayRewardsManager final : public ILevelRewards, public IGameplayRewar
 
   home::IDioramaResourceCollection* m_Resources;
   const home::IDioramaProgress* m_Progress;
-  home::ICurrencyManager* m_Coins;
+  game::ICurrencyManager* m_Coins;
   foundation::IEconomyTracking* m_EconomyTracking = nullptr;
   home::DioramaBonusCoinsConfig m_BonusCoins;
   int m_CollectedCoins = 0;

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-namespace home {
+namespace game {
 class IRewardConfig;
-}
+}  // namespace game
 
 namespace level {
 
@@ -18,7 +18,7 @@ const char* ToString(ERewardMode mode);
 
 // One place on the bar; an empty place has no config.
 struct CollectableReward {
-  std::shared_ptr<const home::IRewardConfig> RewardConfig;
+  std::shared_ptr<const game::IRewardConfig> RewardConfig;
   // The bar fill (0 to 1) at which it is paid.
   float CollectionProgress = 0.0f;
 };

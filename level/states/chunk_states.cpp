@@ -9,12 +9,12 @@
 #include "engine/log/log.h"
 #include "engine/routine/task.h"
 #include "foundation/settings/general_settings.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"
 #include "level/generation/level_generator.h"
 #include "level/generation/platform.h"
-#include "level/i_progression_manager.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/states/game_play_data.h"
 #include "level/states/i_chunk_participants.h"
@@ -61,7 +61,7 @@ void ChunkTransitState::SetGenerator(LevelGenerator* generator) {
 void ChunkTransitState::OnEnter() {
   m_Active = true;
   ++m_Entry;
-  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ROUND_TRANSITION);
+  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(game::GameSubPhase::ROUND_TRANSITION);
   if (m_Services.Participants) m_Services.Participants->SetCarrierCenter(true);
   LevelGenerator* generator = m_Services.Generator.Get();
   if (generator && generator->Round() > 0) {
@@ -178,7 +178,7 @@ void ChunkPlayingState::SetGenerator(LevelGenerator* generator) {
 
 void ChunkPlayingState::OnEnter() {
   m_Active = true;
-  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ROUND_PLAY);
+  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(game::GameSubPhase::ROUND_PLAY);
   if (IChunkParticipants* parties = m_Services.Participants) {
     m_LineCrossedToken = parties->OnLineCrossed.Add([this] { OnLoseChunk(); });
     m_UnitDieToken = parties->OnEnemyUnitDie.Add([this] { OnEnemyUnitDie(); });
@@ -395,7 +395,7 @@ void ChunkPlayingChampionUltimateState::AnimateTimeScale(float scale) {
 void ChunkPlayingChampionUltimateState::OnEnter() {
   m_Executing = true;
   const int entry = ++m_Entry;
-  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ULTIMATE);
+  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(game::GameSubPhase::ULTIMATE);
   AnimateTimeScale(BulletTimeGameTimeScaleFactor);
   battle::IChampionUltimates* ultimates = UltimatesOf(m_Services);
   GameplayRoundConfig* round = m_Services.Rounds ? m_Services.Rounds->CurrentRound() : nullptr;
@@ -459,7 +459,7 @@ void ChunkPlayingChampionUltimateState::OnExit() {
   if (m_Controller) m_Controller->Cancel();
   m_Controller.reset();
   AnimateTimeScale(1.0f);
-  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ROUND_PLAY);
+  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(game::GameSubPhase::ROUND_PLAY);
 }
 
 }  // namespace level

@@ -3,14 +3,14 @@
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"
 
 namespace level {
 
 void ChunkTimedEvent::Inject(engine::di::Container& container) {
-  m_Dispatcher = container.TryResolve<IGameEventsDispatcher>();
+  m_Dispatcher = container.TryResolve<game::IGameEventsDispatcher>();
 }
 
 void ChunkTimedEvent::Start() {

@@ -7,9 +7,11 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 
-namespace level {
-
+namespace game {
 class IGameEventsDispatcher;
+}  // namespace game
+
+namespace level {
 class LevelChunk;
 class LevelDesignChunk;
 
@@ -30,7 +32,7 @@ class ChunkTimedEvent : public engine::Component {
   void OnChunkStarted(LevelChunk* chunk);
   void OnChunkCompleted(LevelChunk* chunk);
 
-  IGameEventsDispatcher* m_Dispatcher = nullptr;
+  game::IGameEventsDispatcher* m_Dispatcher = nullptr;
   LevelDesignChunk* m_ParentChunk = nullptr;
   engine::RoutineHandle m_Loop;
   engine::EventToken m_StartToken = 0;

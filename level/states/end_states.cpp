@@ -6,9 +6,9 @@
 #include "home/i_diorama_obstacle.h"
 #include "home/i_diorama_progress.h"
 #include "online/i_player_shield_manager.h"
-#include "platform/i_advertising.h"
+#include "foundation/adverts/i_advertising.h"
 #include "engine/routine/task.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_elements.h"
 #include "level/generation/level_generator.h"
@@ -59,7 +59,7 @@ LevelResultScreenProperties ResultProperties(const LevelStatesServices& services
   properties.ResourcesReward = services.Resources ? services.Resources->CollectedResources() : 0;
   LevelGenerator* generator = services.Generator.Get();
   properties.LevelGameMode =
-      generator && generator->LevelGameMode() ? *generator->LevelGameMode() : GameMode::Normal;
+      generator && generator->LevelGameMode() ? *generator->LevelGameMode() : game::GameMode::Normal;
   const PvpAttack attack = RunningAttack(services);
   properties.PvpAttackType = attack.Type;
   properties.ShowOpponentCard = attack.Running;
@@ -128,7 +128,7 @@ void LevelEndSequenceState::SetGenerator(LevelGenerator* generator) {
 
 void LevelEndSequenceState::OnEnter() {
   m_Active = true;
-  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(GameSubPhase::ROUND_CELEBRATION);
+  if (m_SubphaseManager) m_SubphaseManager->ChangeSubPhase(game::GameSubPhase::ROUND_CELEBRATION);
   if (m_Services.Participants) m_Services.Participants->SetDeathTheatrics(true);
   LevelChunk* chunk = m_Services.Generator.Get() ? m_Services.Generator.Get()->CurrentChunk() : nullptr;
   m_DioramaObstacle = FindRivalBase(chunk);
@@ -141,7 +141,7 @@ void LevelEndSequenceState::OnEnter() {
   if (StepBase* stepBase = chunk ? chunk->GetStepBase() : nullptr) stepBase->EnableTargetCamera();
   if (m_Services.Pvp && m_Services.Pvp->IsFeatureEnabled()) {
     const LevelGenerator* generator = m_Services.Generator.Get();
-    m_Services.Pvp->OnEndLevelSequenceStarted(generator && generator->LevelGameMode() == GameMode::Boss);
+    m_Services.Pvp->OnEndLevelSequenceStarted(generator && generator->LevelGameMode() == game::GameMode::Boss);
   }
   if (m_Services.Screens) {
     m_Services.Screens->OpenEndLevelSequenceScreen(baseProtected, [this] { OnSequenceEnds(); });
@@ -179,7 +179,7 @@ void GameplaySuccessState::SetGenerator(LevelGenerator* generator) {
 
 void GameplaySuccessState::OnEnter() {
   m_MultiplyApplied = false;
-  if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(GamePhase::SUCCESS);
+  if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(game::GamePhase::SUCCESS);
   engine::log::Info("Level outcome: success");
   // A won PvP attack may multiply the bricks the level collected before they are shown.
   const PvpAttack attack = RunningAttack(m_Services);
@@ -214,7 +214,7 @@ void GameplayFailureState::SetGenerator(LevelGenerator* generator) {
 }
 
 void GameplayFailureState::OnEnter() {
-  if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(GamePhase::FAILURE);
+  if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(game::GamePhase::FAILURE);
   engine::log::Info("Level outcome: failure");
   LevelResultScreenProperties properties = ResultProperties(m_Services, m_OnHomeButtonPressed);
   engine::log::Info("Lose screen: {} coins, {} bricks", properties.CoinsReward,

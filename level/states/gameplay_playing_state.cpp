@@ -11,14 +11,14 @@
 #include "foundation/settings/general_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "level/cameras/gameplay_camera.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/screens/i_camera_manager.h"
 #include "level/cannon/i_cannon.h"
 #include "level/cannon/i_cannon_manager.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/generation/level_generator.h"
 #include "level/i_flow_difficulty.h"
 #include "level/i_level_manager.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/i_true_pvp_manager.h"
 #include "level/progression/bonus_level_manager.h"
 #include "level/rewards/bonus_level_chest.h"
@@ -69,7 +69,7 @@ void GameplayPlayingState::SetGenerator(LevelGenerator* generator) {
   m_LevelEndSequenceState.SetGenerator(generator);
 }
 
-void GameplayPlayingState::ChangeSubPhase(GameSubPhase subPhase) {
+void GameplayPlayingState::ChangeSubPhase(game::GameSubPhase subPhase) {
   if (m_Services.Dispatcher) m_Services.Dispatcher->TriggerOnGameSubPhaseChanged(subPhase);
 }
 
@@ -78,7 +78,7 @@ void GameplayPlayingState::OnEnter() {
   LevelGenerator* level = m_Services.Generator.Get();
   m_LevelBuilt = level != nullptr;
   m_IsBonusLevel = level && level->IsBonusLevel();
-  if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(GamePhase::GAME);
+  if (m_Services.Dispatcher) m_Services.Dispatcher->SetPhase(game::GamePhase::GAME);
   if (m_Services.Screens) {
     m_Services.Screens->OpenGameScreen([this] { OnGoHome(); });
     m_GameScreenOpen = true;
@@ -154,7 +154,7 @@ void GameplayPlayingState::OnExit() {
   Freeze();
   if (m_GameScreenOpen && m_Services.Screens) m_Services.Screens->CloseGameScreen();
   m_GameScreenOpen = false;
-  ChangeSubPhase(GameSubPhase::NONE);
+  ChangeSubPhase(game::GameSubPhase::NONE);
   if (m_Services.Participants) {
     m_Services.Participants->ClearPlayerUnits();
     m_Services.Participants->DeInitializeOpponents();
@@ -252,7 +252,7 @@ void GameplayPlayingState::PayBonusLevelChests() {
 }
 
 void GameplayPlayingState::IncreaseLevel() {
-  IProgressionManager* progression = m_Services.Progression;
+  game::IProgressionManager* progression = m_Services.Progression;
   if (!progression) return;
   const bool isBonusLevel = m_IsBonusLevel;
   const ProgressionSequenceMode mode = m_Services.LevelManager

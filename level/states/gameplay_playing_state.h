@@ -34,7 +34,7 @@ class GameplayPlayingState final : public foundation::IState, public ISubphaseMa
 
   void OnEnter() override;
   void OnExit() override;
-  void ChangeSubPhase(GameSubPhase subPhase) override;
+  void ChangeSubPhase(game::GameSubPhase subPhase) override;
 
   // The HUD's home button. Input and the chunk states stop at once, so that nothing that
   // happens while the game goes home can turn the level into a win or a loss.

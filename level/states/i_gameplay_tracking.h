@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "level/game_mode.h"
+#include "game/progress/game_mode.h"
 #include "level/states/game_play_data.h"
 
 namespace level {
@@ -19,7 +19,7 @@ class IGameplayTracking {
   virtual void LevelFailed(int score, const std::string& levelText) = 0;
   // The names of the level's chunk templates, in level order; given just before OnGameStart.
   virtual void OnLevelChunks(const std::vector<std::string>& /*chunkNames*/) {}
-  virtual void OnGameStart(const std::string& levelText, std::optional<GameMode> mode,
+  virtual void OnGameStart(const std::string& levelText, std::optional<game::GameMode> mode,
                            int chunkCount) = 0;
   virtual void OnGameFinished(EndGameReason reason, int score, bool isPlayerReceivingRewards) = 0;
   virtual void OnChunkStarted() = 0;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "level/game_mode.h"
+#include "game/progress/game_mode.h"
 #include "level/i_true_pvp_manager.h"
 
 namespace level {
@@ -20,7 +20,7 @@ struct LevelResultScreenProperties {
   bool CanCollectRewardsFromLevel = true;
   // The PvP reward multiplier, 1 without an attack.
   int BonusRewardMultiplier = 1;
-  GameMode LevelGameMode = GameMode::Normal;
+  game::GameMode LevelGameMode = game::GameMode::Normal;
   TruePvpAttackType PvpAttackType = TruePvpAttackType::None;
   // An attack is being played with server PvP on: the opponent's card shows.
   bool ShowOpponentCard = false;

@@ -1,14 +1,14 @@
 #pragma once
 // The playing state as the chunk states see it: they announce their sub-phases through it.
 
-#include "level/game_phase.h"
+#include "game/progress/game_phase.h"
 
 namespace level {
 
 class ISubphaseManager {
  public:
   virtual ~ISubphaseManager() = default;
-  virtual void ChangeSubPhase(GameSubPhase subPhase) = 0;
+  virtual void ChangeSubPhase(game::GameSubPhase subPhase) = 0;
 };
 
 }  // namespace level

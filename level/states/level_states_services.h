@@ -21,9 +21,9 @@ class IDioramaResourceCollection;
 namespace online {
 class IPlayerShieldManager;
 }
-namespace platform {
+namespace foundation {
 class IAdvertising;
-}
+}  // namespace foundation
 
 namespace engine {
 class TaskScheduler;
@@ -32,19 +32,21 @@ class Container;
 }
 }  // namespace engine
 
-namespace level {
-
-class IBonusLevelManager;
+namespace game {
 class ICameraManager;
+class IGameEventsDispatcher;
+class IProgressionManager;
+}  // namespace game
+
+namespace level {
+class IBonusLevelManager;
 class IChunkParticipants;
 class IEndLevelSequenceRewardsCollector;
 class IFlowDifficulty;
-class IGameEventsDispatcher;
 class IGameplayTracking;
 class ILevelManager;
 class ILevelRewards;
 class ILevelScreens;
-class IProgressionManager;
 class IRoundManager;
 class ITimeScaleManager;
 class ITruePvpManager;
@@ -52,8 +54,8 @@ class LevelGenerator;
 class ZoningManager;
 
 struct LevelStatesServices {
-  IGameEventsDispatcher* Dispatcher = nullptr;
-  IProgressionManager* Progression = nullptr;
+  game::IGameEventsDispatcher* Dispatcher = nullptr;
+  game::IProgressionManager* Progression = nullptr;
   ILevelManager* LevelManager = nullptr;
   IBonusLevelManager* BonusLevels = nullptr;
   IFlowDifficulty* FlowDifficulty = nullptr;
@@ -64,7 +66,7 @@ struct LevelStatesServices {
   IChunkParticipants* Participants = nullptr;
   ILevelScreens* Screens = nullptr;
   ITimeScaleManager* TimeScale = nullptr;
-  ICameraManager* Cameras = nullptr;
+  game::ICameraManager* Cameras = nullptr;
   // The game scene's zoning, loaded when a level starts.
   ZoningManager* Zoning = nullptr;
   engine::TaskScheduler* Tasks = nullptr;
@@ -74,7 +76,7 @@ struct LevelStatesServices {
   home::IDioramaResourceCollection* Resources = nullptr;
   online::IPlayerShieldManager* Shields = nullptr;
   collection::IArmoryBoosterPackController* BoosterPacks = nullptr;
-  platform::IAdvertising* Adverts = nullptr;
+  foundation::IAdvertising* Adverts = nullptr;
   const foundation::IRemoteConfigReader* Remote = nullptr;
   // The process-wide tunables (the unit-speed configuration of a normal chunk).
   const foundation::GeneralSettings* Settings = nullptr;

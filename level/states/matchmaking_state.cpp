@@ -1,7 +1,7 @@
 #include "level/states/matchmaking_state.h"
 
 #include "engine/log/log.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/generation/level_generator.h"
 #include "online/i_match_maker.h"
 #include "online/i_matchmaking_presentation.h"
@@ -11,17 +11,17 @@ namespace level {
 int MatchmakingState::RivalCountFor(const LevelGenerator* generator) {
   if (!generator) return 1;
   if (generator->IsBonusLevel()) return 0;
-  if (generator->LevelGameMode() == GameMode::Multifaction) return 2;
+  if (generator->LevelGameMode() == game::GameMode::Multifaction) return 2;
   return 1;
 }
 
 void MatchmakingState::BuildMatch() {
-  if (m_Dispatcher) m_Dispatcher->SetPhase(GamePhase::MATCHMAKING);
+  if (m_Dispatcher) m_Dispatcher->SetPhase(game::GamePhase::MATCHMAKING);
   if (m_MatchMaker) {
-    const GameMode mode = m_LevelGenerator && m_LevelGenerator->LevelGameMode()
+    const game::GameMode mode = m_LevelGenerator && m_LevelGenerator->LevelGameMode()
                               ? *m_LevelGenerator->LevelGameMode()
-                              : GameMode::Normal;
-    const online::Match& match = m_MatchMaker->CreateMatch(mode, RivalCountFor(m_LevelGenerator));
+                              : game::GameMode::Normal;
+    const game::Match& match = m_MatchMaker->CreateMatch(mode, RivalCountFor(m_LevelGenerator));
     engine::log::Info("Matchmaking: {} rival(s)", match.Rivals.size());
   }
 }

@@ -13,14 +13,16 @@ class IMatchMaker;
 class IMatchmakingPresentation;
 }  // namespace online
 
-namespace level {
-
+namespace game {
 class IGameEventsDispatcher;
+}  // namespace game
+
+namespace level {
 class LevelGenerator;
 
 class MatchmakingState final : public foundation::IState {
  public:
-  MatchmakingState(IGameEventsDispatcher* dispatcher, online::IMatchMaker* matchMaker)
+  MatchmakingState(game::IGameEventsDispatcher* dispatcher, online::IMatchMaker* matchMaker)
       : m_Dispatcher(dispatcher), m_MatchMaker(matchMaker) {}
 
   void SetGenerator(LevelGenerator* generator) { m_LevelGenerator = generator; }
@@ -35,7 +37,7 @@ class MatchmakingState final : public foundation::IState {
  private:
   void BuildMatch();
 
-  IGameEventsDispatcher* m_Dispatcher;
+  game::IGameEventsDispatcher* m_Dispatcher;
   online::IMatchMaker* m_MatchMaker;
   LevelGenerator* m_LevelGenerator = nullptr;
   std::function<void()> m_OnFinished;

@@ -45,9 +45,9 @@ void RoundManager::UpdateRoundAfterMatchmaking() {
   if (m_FlowDifficulty) round->FlowDifficultyMultiplier = m_FlowDifficulty->GetMultiplier();
 
   const collection::ICardData* card =
-      m_Armory ? m_Armory->GetSelectedCard(collection::CardType::Cannon) : nullptr;
+      m_Armory ? m_Armory->GetSelectedCard(game::CardType::Cannon) : nullptr;
   if (m_Armory) {
-    const collection::ICardData* mob = m_Armory->GetSelectedCard(collection::CardType::Mob);
+    const collection::ICardData* mob = m_Armory->GetSelectedCard(game::CardType::Mob);
     engine::log::Info("Level cards: cannon card {} ({}) level {}, mob card {} ({}) level {}",
                       card ? card->Id() : -1, card ? card->CardNameKey() : "none",
                       card ? card->Level() : 0, mob ? mob->Id() : -1,

@@ -4,13 +4,13 @@
 #include "foundation/tasks/condition_factory.h"
 #include "foundation/tasks/condition_settings.h"
 #include "foundation/tasks/serializable_conditions.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 
 namespace level {
 
-ConditionDontLose::ConditionDontLose(IGameEventsDispatcher& dispatcher)
-    : m_Subscription(foundation::Subscribe(dispatcher.OnGamePhaseChanged, [this](GamePhase phase) {
-        if (phase == GamePhase::FAILURE) OnReset.Invoke();
+ConditionDontLose::ConditionDontLose(game::IGameEventsDispatcher& dispatcher)
+    : m_Subscription(foundation::Subscribe(dispatcher.OnGamePhaseChanged, [this](game::GamePhase phase) {
+        if (phase == game::GamePhase::FAILURE) OnReset.Invoke();
       })) {}
 
 std::shared_ptr<foundation::SerializableCondition> ConditionDontLose::ToSerializable() const {
@@ -18,7 +18,7 @@ std::shared_ptr<foundation::SerializableCondition> ConditionDontLose::ToSerializ
 }
 
 void RegisterDontLoseCondition(foundation::ConditionFactory& factory,
-                               IGameEventsDispatcher* dispatcher) {
+                               game::IGameEventsDispatcher* dispatcher) {
   auto create = [dispatcher]() -> std::shared_ptr<foundation::IConditionBase> {
     if (!dispatcher) {
       engine::log::Error("A don't-lose condition needs the game events dispatcher");

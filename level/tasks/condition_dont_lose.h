@@ -11,14 +11,15 @@ namespace foundation {
 class ConditionFactory;
 }
 
-namespace level {
-
+namespace game {
 class IGameEventsDispatcher;
+}  // namespace game
 
+namespace level {
 // Resets the task whenever the phase becomes FAILURE.
 class ConditionDontLose final : public foundation::IConditionBase {
  public:
-  explicit ConditionDontLose(IGameEventsDispatcher& dispatcher);
+  explicit ConditionDontLose(game::IGameEventsDispatcher& dispatcher);
 
   bool IsFulfilled() override { return true; }
   std::string DescriptionParameter() override { return {}; }
@@ -31,6 +32,6 @@ class ConditionDontLose final : public foundation::IConditionBase {
 // Registers the don't-lose setting and stored condition. Without the bus (null) they give no
 // condition, with a logged error.
 void RegisterDontLoseCondition(foundation::ConditionFactory& factory,
-                               IGameEventsDispatcher* dispatcher);
+                               game::IGameEventsDispatcher* dispatcher);
 
 }  // namespace level

@@ -1,7 +1,7 @@
 #include "level/tasks/level_counters.h"
 
 #include "foundation/tasks/counter_factory.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "level/i_gameplay_rewards_manager.h"
 #include "level/i_level_generator.h"
 
@@ -21,14 +21,14 @@ CounterKillEnemies::CounterKillEnemies(IGameplayRewardsManager& rewards,
         if (!IsBonus(level)) IncrementCount(amount);
       })) {}
 
-CounterWinRounds::CounterWinRounds(IGameEventsDispatcher& dispatcher, const ILevelGenerator* level)
+CounterWinRounds::CounterWinRounds(game::IGameEventsDispatcher& dispatcher, const ILevelGenerator* level)
     : m_Subscription(
-          foundation::Subscribe(dispatcher.OnGamePhaseChanged, [this, level](GamePhase phase) {
-            if (phase == GamePhase::SUCCESS && !IsBonus(level)) IncrementCount(1);
+          foundation::Subscribe(dispatcher.OnGamePhaseChanged, [this, level](game::GamePhase phase) {
+            if (phase == game::GamePhase::SUCCESS && !IsBonus(level)) IncrementCount(1);
           })) {}
 
 void RegisterLevelCounters(foundation::CounterFactory& factory, IGameplayRewardsManager* rewards,
-                           const ILevelGenerator* level, IGameEventsDispatcher* gameEvents) {
+                           const ILevelGenerator* level, game::IGameEventsDispatcher* gameEvents) {
   using foundation::CounterType;
   factory.Register(CounterType::KillEnemies, [rewards, level](const foundation::CounterParameters&) {
     return foundation::MakeCounter<CounterKillEnemies>(rewards, "IGameplayRewardsManager", level);

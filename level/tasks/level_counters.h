@@ -7,9 +7,11 @@ namespace foundation {
 class CounterFactory;
 }
 
-namespace level {
-
+namespace game {
 class IGameEventsDispatcher;
+}  // namespace game
+
+namespace level {
 class IGameplayRewardsManager;
 class ILevelGenerator;
 
@@ -25,7 +27,7 @@ class CounterKillEnemies final : public foundation::CounterBase {
 // One for each SUCCESS phase.
 class CounterWinRounds final : public foundation::CounterBase {
  public:
-  CounterWinRounds(IGameEventsDispatcher& dispatcher, const ILevelGenerator* level);
+  CounterWinRounds(game::IGameEventsDispatcher& dispatcher, const ILevelGenerator* level);
 
  private:
   foundation::Unsubscriber m_Subscription;
@@ -34,6 +36,6 @@ class CounterWinRounds final : public foundation::CounterBase {
 // Registers KillEnemies and WinRounds. A null source gives counters that never count (logged
 // when one is made); without a level generator no level reads as a bonus level.
 void RegisterLevelCounters(foundation::CounterFactory& factory, IGameplayRewardsManager* rewards,
-                           const ILevelGenerator* level, IGameEventsDispatcher* gameEvents);
+                           const ILevelGenerator* level, game::IGameEventsDispatcher* gameEvents);
 
 }  // namespace level

@@ -9,6 +9,7 @@
 #include "engine/scene/game_object.h"
 #include "foundation/settings/general_settings.h"
 #include "foundation/utils/random_source.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/generation/authored_fields.h"
 #include "level/i_progression_manager.h"
 #include "level/visual/material_renderer.h"
@@ -238,7 +239,7 @@ void ZoningElement_Unit::ApplyZoning(const ZoningData& zoning) {
 // ---- ZoningManager
 
 void ZoningManager::Inject(engine::di::Container& container) {
-  if (!m_ProgressionManager) m_ProgressionManager = container.TryResolve<IProgressionManager>();
+  if (!m_ProgressionManager) m_ProgressionManager = container.TryResolve<game::IProgressionManager>();
   if (!m_EnvironmentManager) m_EnvironmentManager = container.TryResolve<EnvironmentManager>();
   if (!m_Random) m_Random = container.TryResolve<foundation::IRandomSource>();
 }

@@ -24,9 +24,11 @@ struct GeneralSettings;
 class IRandomSource;
 }  // namespace foundation
 
-namespace level {
-
+namespace game {
 class IProgressionManager;
+}  // namespace game
+
+namespace level {
 class MaterialRenderer;
 
 enum class EnvironmentType : int { Water = 0, City = 1, Desert = 2, Forest = 3, Space = 4, Volcano = 5 };
@@ -154,7 +156,7 @@ class ZoningManager : public engine::Component {
   }
   void SetContainer(ZoningDataContainer* container) { m_CurrentZoningDataContainer = container; }
   void SetEnvironmentManager(EnvironmentManager* environment) { m_EnvironmentManager = environment; }
-  void SetProgression(const IProgressionManager* progression) { m_ProgressionManager = progression; }
+  void SetProgression(const game::IProgressionManager* progression) { m_ProgressionManager = progression; }
   void SetRandom(foundation::IRandomSource* random) { m_Random = random; }
 
   ZoningData* CurrentZoning() const { return m_CurrentZoning; }
@@ -185,7 +187,7 @@ class ZoningManager : public engine::Component {
   std::optional<ZoningDataContainer> m_OptiExoticZoningDataContainer;
   ZoningDataContainer* m_CurrentZoningDataContainer = nullptr;
   EnvironmentManager* m_EnvironmentManager = nullptr;
-  const IProgressionManager* m_ProgressionManager = nullptr;
+  const game::IProgressionManager* m_ProgressionManager = nullptr;
   foundation::IRandomSource* m_Random = nullptr;
   std::vector<ZoningElement*> m_ZoningElements;
   ZoningData* m_CurrentZoning = nullptr;

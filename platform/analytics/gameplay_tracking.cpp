@@ -116,14 +116,14 @@ void TarvikEventHandler::OnIncremented(const std::string& key, int step, int pla
 
 // --- GameplayTracking --------------------------------------------------------------------
 
-TrackingGameMode GameplayTracking::Translate(std::optional<level::GameMode> mode) {
+TrackingGameMode GameplayTracking::Translate(std::optional<game::GameMode> mode) {
   if (mode) {
     switch (*mode) {
-      case level::GameMode::Normal: return TrackingGameMode::normal;
-      case level::GameMode::Multifaction: return TrackingGameMode::multifaction;
-      case level::GameMode::Bonus: return TrackingGameMode::bonus;
-      case level::GameMode::Boss: return TrackingGameMode::boss;
-      case level::GameMode::AI: return TrackingGameMode::real_time_battle;
+      case game::GameMode::Normal: return TrackingGameMode::normal;
+      case game::GameMode::Multifaction: return TrackingGameMode::multifaction;
+      case game::GameMode::Bonus: return TrackingGameMode::bonus;
+      case game::GameMode::Boss: return TrackingGameMode::boss;
+      case game::GameMode::AI: return TrackingGameMode::real_time_battle;
     }
   }
   engine::log::Error("Argument out of range: gameMode {}",
@@ -157,7 +157,7 @@ ContextProperties GameplayTracking::StartContext() const {
 }
 
 void GameplayTracking::OnGameStart(const std::string& levelText,
-                                   std::optional<level::GameMode> mode, int chunkCount) {
+                                   std::optional<game::GameMode> mode, int chunkCount) {
   GameTrackingData d;
   d.Level = levelText;
   d.GameMode = Translate(mode);

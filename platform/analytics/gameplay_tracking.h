@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tracking/i_tracking_manager.h"
 #include "level/states/i_gameplay_tracking.h"
 #include "platform/analytics/analytics_records.h"
-#include "platform/i_tracking_manager.h"
 
 namespace engine::prefs {
 class IPlayerPrefs;
@@ -39,7 +39,7 @@ namespace platform {
 class QuorinZemba;
 struct TrazSDKInstance;
 
-class TrackingManager final : public ITrackingManager {
+class TrackingManager final : public foundation::ITrackingManager {
  public:
   static constexpr const char* LowMemoryTrackingEvent = "HighMemoryWarning";
   static const std::vector<AnalyticsProvider>& DefaultProviders();
@@ -145,7 +145,7 @@ class GameplayTracking final : public level::IGameplayTracking {
   void OnLevelChunks(const std::vector<std::string>& chunkNames) override {
     m_NextChunkNames = chunkNames;
   }
-  void OnGameStart(const std::string& levelText, std::optional<level::GameMode> mode,
+  void OnGameStart(const std::string& levelText, std::optional<game::GameMode> mode,
                    int chunkCount) override;
   void OnGameFinished(level::EndGameReason reason, int score,
                       bool isPlayerReceivingRewards) override;
@@ -153,7 +153,7 @@ class GameplayTracking final : public level::IGameplayTracking {
   void OnChunkFinished() override;
 
   const std::optional<GameTrackingData>& Data() const { return m_Data; }
-  static TrackingGameMode Translate(std::optional<level::GameMode> mode);
+  static TrackingGameMode Translate(std::optional<game::GameMode> mode);
 
  private:
   void ChunkEvent(const char* eventName);

@@ -10,7 +10,7 @@ void GameNotificationsManager::Initialize(std::vector<std::string> channels) {
   m_Initialized = true;
 }
 
-void GameNotificationsManager::Schedule(const LocalNotification& notification) {
+void GameNotificationsManager::Schedule(const foundation::LocalNotification& notification) {
   if (!m_Initialized) {
     engine::log::Warning("Notification {} scheduled before the manager started: ignored",
                          notification.id);

@@ -9,23 +9,23 @@
 #include <vector>
 
 #include "engine/di/container.h"
-#include "platform/notifications/i_local_notifications.h"
+#include "foundation/notifications/i_local_notifications.h"
 
 namespace platform {
 
-class GameNotificationsManager final : public ILocalNotifications {
+class GameNotificationsManager final : public foundation::ILocalNotifications {
  public:
   // The manager starts with the given channels (the game passes none).
   void Initialize(std::vector<std::string> channels);
   bool IsInitialized() const { return m_Initialized; }
-  void Schedule(const LocalNotification& notification) override;
+  void Schedule(const foundation::LocalNotification& notification) override;
   void Cancel(int id) override;
-  const std::map<int, LocalNotification>& Pending() const { return m_Pending; }
+  const std::map<int, foundation::LocalNotification>& Pending() const { return m_Pending; }
 
  private:
   bool m_Initialized = false;
   std::vector<std::string> m_Channels;
-  std::map<int, LocalNotification> m_Pending;
+  std::map<int, foundation::LocalNotification> m_Pending;
 };
 
 class FireBaseCrashLogManager final : public engine::di::IInitializable,

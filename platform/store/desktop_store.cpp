@@ -17,7 +17,7 @@ std::string Lower(std::string text) {
   return text;
 }
 
-nlohmann::json TransactionToJson(const ProductReceivedInfo& info) {
+nlohmann::json TransactionToJson(const foundation::ProductReceivedInfo& info) {
   return {{"ProductId", info.ProductId},
           {"TransactionID", info.TransactionID},
           {"Price", info.LocalizedPriceInfo.price},
@@ -25,8 +25,8 @@ nlohmann::json TransactionToJson(const ProductReceivedInfo& info) {
 }
 
 // Throws nlohmann::json::exception when an entry lacks its ids or has fields of the wrong type.
-ProductReceivedInfo TransactionFromJson(const nlohmann::json& entry) {
-  ProductReceivedInfo info;
+foundation::ProductReceivedInfo TransactionFromJson(const nlohmann::json& entry) {
+  foundation::ProductReceivedInfo info;
   info.ProductId = entry.at("ProductId").get<std::string>();
   info.TransactionID = entry.at("TransactionID").get<std::string>();
   info.LocalizedPriceInfo.price = entry.value("Price", 0.0);
@@ -91,25 +91,25 @@ DesktopStore::DesktopStore(std::vector<StoreProduct> products, DesktopStoreConfi
 std::optional<DesktopStore::ScriptedOutcome> DesktopStore::ParseOutcome(const std::string& text) {
   if (text == "complete") return ScriptedOutcome{Outcome::Complete, {}};
   if (text == "cancelled") {
-    return ScriptedOutcome{Outcome::Cancelled, QuorinPurchaseFailureReason::UserCancelled};
+    return ScriptedOutcome{Outcome::Cancelled, foundation::QuorinPurchaseFailureReason::UserCancelled};
   }
   constexpr std::string_view kFailed = "failed:";
   if (text.rfind(kFailed, 0) == 0) {
     const std::string_view name = std::string_view(text).substr(kFailed.size());
-    for (int i = 0; i <= static_cast<int>(QuorinPurchaseFailureReason::Unknown); ++i) {
-      const auto reason = static_cast<QuorinPurchaseFailureReason>(i);
-      if (PurchaseFailureReasonName(reason) == name) return ScriptedOutcome{Outcome::Failed, reason};
+    for (int i = 0; i <= static_cast<int>(foundation::QuorinPurchaseFailureReason::Unknown); ++i) {
+      const auto reason = static_cast<foundation::QuorinPurchaseFailureReason>(i);
+      if (foundation::PurchaseFailureReasonName(reason) == name) return ScriptedOutcome{Outcome::Failed, reason};
     }
   }
   return std::nullopt;
 }
 
-void DesktopStore::RegisterPurchaseDelegate(IPurchaseDelegateWithInfo& listener) {
+void DesktopStore::RegisterPurchaseDelegate(foundation::IPurchaseDelegateWithInfo& listener) {
   if (m_Listener != &listener) m_InitializeReported = false;
   m_Listener = &listener;
 }
 
-void DesktopStore::UnregisterPurchaseDelegate(IPurchaseDelegateWithInfo& listener) {
+void DesktopStore::UnregisterPurchaseDelegate(foundation::IPurchaseDelegateWithInfo& listener) {
   if (m_Listener == &listener) m_Listener = nullptr;
 }
 
@@ -126,7 +126,7 @@ std::string DesktopStore::GetLocalizedProductPrice(const std::string& productId)
   return product ? product->PriceText : std::string();
 }
 
-void DesktopStore::Queue(int delayFrames, std::function<void(IPurchaseDelegateWithInfo&)> deliver) {
+void DesktopStore::Queue(int delayFrames, std::function<void(foundation::IPurchaseDelegateWithInfo&)> deliver) {
   m_Answers.push_back({m_Frame + delayFrames, std::move(deliver)});
 }
 
@@ -143,19 +143,19 @@ std::string DesktopStore::NewTransactionId() {
 
 void DesktopStore::Purchase(const std::string& productId) {
   ++m_PurchaseRequests;
-  ProductReceivedInfo info;
+  foundation::ProductReceivedInfo info;
   info.ProductId = Lower(productId);
-  auto fail = [this, &info](QuorinPurchaseFailureReason reason) {
+  auto fail = [this, &info](foundation::QuorinPurchaseFailureReason reason) {
     engine::log::Info("Desktop store: purchase of '{}' will fail ({})", info.ProductId,
-                      PurchaseFailureReasonName(reason));
-    Queue(m_Config.AnswerFrames, [info, reason](IPurchaseDelegateWithInfo& listener) {
+                      foundation::PurchaseFailureReasonName(reason));
+    Queue(m_Config.AnswerFrames, [info, reason](foundation::IPurchaseDelegateWithInfo& listener) {
       listener.OnPurchaseFailure(reason, &info);
     });
   };
-  if (!m_Config.IAPEnabled || !m_Ready) return fail(QuorinPurchaseFailureReason::PurchasingUnavailable);
-  if (m_PurchasePending) return fail(QuorinPurchaseFailureReason::ExistingPurchasePending);
+  if (!m_Config.IAPEnabled || !m_Ready) return fail(foundation::QuorinPurchaseFailureReason::PurchasingUnavailable);
+  if (m_PurchasePending) return fail(foundation::QuorinPurchaseFailureReason::ExistingPurchasePending);
   const StoreProduct* product = Find(info.ProductId);
-  if (!product) return fail(QuorinPurchaseFailureReason::ProductUnavailable);
+  if (!product) return fail(foundation::QuorinPurchaseFailureReason::ProductUnavailable);
   info.LocalizedPriceInfo = {product->Price, product->Currency};
   const ScriptedOutcome outcome = NextOutcome();
   if (outcome.outcome != Outcome::Complete) return fail(outcome.reason);
@@ -163,7 +163,7 @@ void DesktopStore::Purchase(const std::string& productId) {
   m_PurchasePending = true;
   engine::log::Info("Desktop store: '{}' will complete as transaction {}", info.ProductId,
                     info.TransactionID);
-  Queue(m_Config.AnswerFrames, [this, info](IPurchaseDelegateWithInfo& listener) {
+  Queue(m_Config.AnswerFrames, [this, info](foundation::IPurchaseDelegateWithInfo& listener) {
     m_PurchasePending = false;
     // Recorded before it is delivered: a transaction the ledger does not hold would be lost
     // with the run if the game did not save its grant.
@@ -173,7 +173,7 @@ void DesktopStore::Purchase(const std::string& productId) {
       engine::log::Error("Desktop store: transaction {} could not be recorded; the purchase of "
                          "'{}' fails and nothing is charged",
                          info.TransactionID, info.ProductId);
-      listener.OnPurchaseFailure(QuorinPurchaseFailureReason::Unknown, &info);
+      listener.OnPurchaseFailure(foundation::QuorinPurchaseFailureReason::Unknown, &info);
       return;
     }
     listener.OnPurchaseComplete(info);
@@ -182,7 +182,7 @@ void DesktopStore::Purchase(const std::string& productId) {
 
 void DesktopStore::FinishTransaction(const std::string& transactionId) {
   auto it = std::find_if(m_Unfinished.begin(), m_Unfinished.end(),
-                         [&](const ProductReceivedInfo& t) { return t.TransactionID == transactionId; });
+                         [&](const foundation::ProductReceivedInfo& t) { return t.TransactionID == transactionId; });
   if (it == m_Unfinished.end()) return;
   m_LastTransaction = *it;
   m_Unfinished.erase(it);
@@ -197,18 +197,18 @@ void DesktopStore::Tick() {
   if (!m_Ready && m_Frame > m_Config.ReadyAfterFrames) {
     m_Ready = true;
     engine::log::Info("Desktop store ready with {} products", m_Products.size());
-    for (const ProductReceivedInfo& unfinished : m_Unfinished) {
+    for (const foundation::ProductReceivedInfo& unfinished : m_Unfinished) {
       engine::log::Info("Desktop store: delivering unfinished transaction {} of '{}' again",
                         unfinished.TransactionID, unfinished.ProductId);
-      Queue(0, [unfinished](IPurchaseDelegateWithInfo& listener) {
+      Queue(0, [unfinished](foundation::IPurchaseDelegateWithInfo& listener) {
         listener.OnPurchaseComplete(unfinished);
       });
     }
     if (m_Config.RedeliverLastTransaction && m_LastTransaction) {
-      const ProductReceivedInfo last = *m_LastTransaction;
+      const foundation::ProductReceivedInfo last = *m_LastTransaction;
       engine::log::Info("Desktop store: delivering transaction {} of '{}' again", last.TransactionID,
                         last.ProductId);
-      Queue(0, [last](IPurchaseDelegateWithInfo& listener) { listener.OnPurchaseComplete(last); });
+      Queue(0, [last](foundation::IPurchaseDelegateWithInfo& listener) { listener.OnPurchaseComplete(last); });
     }
   }
   if (!m_Listener) return;
@@ -263,7 +263,7 @@ bool DesktopStore::WriteLedger() const {
   nlohmann::json ledger = nlohmann::json::object();
   if (m_LastTransaction) ledger["LastTransaction"] = TransactionToJson(*m_LastTransaction);
   nlohmann::json unfinished = nlohmann::json::array();
-  for (const ProductReceivedInfo& info : m_Unfinished) unfinished.push_back(TransactionToJson(info));
+  for (const foundation::ProductReceivedInfo& info : m_Unfinished) unfinished.push_back(TransactionToJson(info));
   ledger["Unfinished"] = std::move(unfinished);
   if (!m_Files.WriteAtomic(m_LedgerFile, ledger.dump())) {
     engine::log::Error("Desktop store: ledger '{}' cannot be written", m_LedgerFile.string());

@@ -28,7 +28,7 @@
 
 #include "engine/di/container.h"
 #include "engine/io/i_file_system.h"
-#include "platform/store/i_store.h"
+#include "foundation/store/i_store.h"
 
 namespace platform {
 
@@ -57,12 +57,12 @@ struct StoreProduct {
 // logged and left out.
 std::vector<StoreProduct> ReadStoreProducts(const nlohmann::json& asset);
 
-class DesktopStore final : public IStore, public engine::di::ITickable {
+class DesktopStore final : public foundation::IStore, public engine::di::ITickable {
  public:
   enum class Outcome { Complete, Cancelled, Failed };
   struct ScriptedOutcome {
     Outcome outcome = Outcome::Complete;
-    QuorinPurchaseFailureReason reason = QuorinPurchaseFailureReason::Unknown;
+    foundation::QuorinPurchaseFailureReason reason = foundation::QuorinPurchaseFailureReason::Unknown;
   };
 
   // `ledgerFile` empty: nothing is remembered between runs. The ledger is read and written
@@ -75,8 +75,8 @@ class DesktopStore final : public IStore, public engine::di::ITickable {
   static std::optional<ScriptedOutcome> ParseOutcome(const std::string& text);
 
   bool IsIAPEnabled() const override { return m_Config.IAPEnabled; }
-  void RegisterPurchaseDelegate(IPurchaseDelegateWithInfo& listener) override;
-  void UnregisterPurchaseDelegate(IPurchaseDelegateWithInfo& listener) override;
+  void RegisterPurchaseDelegate(foundation::IPurchaseDelegateWithInfo& listener) override;
+  void UnregisterPurchaseDelegate(foundation::IPurchaseDelegateWithInfo& listener) override;
   void Purchase(const std::string& productId) override;
   std::string GetLocalizedProductPrice(const std::string& productId) const override;
   void FinishTransaction(const std::string& transactionId) override;
@@ -88,15 +88,15 @@ class DesktopStore final : public IStore, public engine::di::ITickable {
   const std::vector<StoreProduct>& Products() const { return m_Products; }
   int PurchaseRequests() const { return m_PurchaseRequests; }
   // Delivered and not finished by the game yet.
-  const std::vector<ProductReceivedInfo>& UnfinishedTransactions() const { return m_Unfinished; }
+  const std::vector<foundation::ProductReceivedInfo>& UnfinishedTransactions() const { return m_Unfinished; }
 
  private:
   struct Answer {
     int dueFrame = 0;
-    std::function<void(IPurchaseDelegateWithInfo&)> deliver;
+    std::function<void(foundation::IPurchaseDelegateWithInfo&)> deliver;
   };
   const StoreProduct* Find(const std::string& lowerId) const;
-  void Queue(int delayFrames, std::function<void(IPurchaseDelegateWithInfo&)> deliver);
+  void Queue(int delayFrames, std::function<void(foundation::IPurchaseDelegateWithInfo&)> deliver);
   ScriptedOutcome NextOutcome();
   std::string NewTransactionId();
   void ReadLedger();
@@ -106,11 +106,11 @@ class DesktopStore final : public IStore, public engine::di::ITickable {
   DesktopStoreConfig m_Config;
   std::vector<ScriptedOutcome> m_Outcomes;
   std::filesystem::path m_LedgerFile;
-  IPurchaseDelegateWithInfo* m_Listener = nullptr;
+  foundation::IPurchaseDelegateWithInfo* m_Listener = nullptr;
   std::deque<Answer> m_Answers;
   engine::io::IFileSystem& m_Files;
-  std::optional<ProductReceivedInfo> m_LastTransaction;
-  std::vector<ProductReceivedInfo> m_Unfinished;
+  std::optional<foundation::ProductReceivedInfo> m_LastTransaction;
+  std::vector<foundation::ProductReceivedInfo> m_Unfinished;
   std::int64_t m_NextTransaction = 1;
   std::int64_t m_RunTag = 0;
   std::size_t m_OutcomeIndex = 0;

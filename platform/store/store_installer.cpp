@@ -9,7 +9,7 @@
 namespace platform {
 
 void StoreInstaller::InstallBindings(engine::di::Container& c) {
-  c.Bind<IStore, DesktopStore>().FromMethod([](engine::di::Container& c) {
+  c.Bind<foundation::IStore, DesktopStore>().FromMethod([](engine::di::Container& c) {
     DesktopStoreConfig config;
     if (const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>()) {
       config = remote->GetItemOrDefault<DesktopStoreConfig>();

@@ -17,7 +17,7 @@
 #include "engine/log/log.h"
 #include "foundation/incremental/incremental_data.h"
 #include "foundation/save/player_data.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "level/cannon/cannon.h"
 #include "tests/app/seeded_folder.h"
 
@@ -55,7 +55,7 @@ TEST(ChargeSpeedUpgrade, TheHomeButtonSellsStepsThatTheRecordKeepsAndTheCannonsU
   ASSERT_NE(host.GameScene(), nullptr);
   engine::di::Container& c = *host.GameScene();  // the cannons' configurations are the scene's
   auto* upgrade = c.TryResolve<foundation::IncrementalDataServerPersisted>();
-  auto* coins = c.TryResolve<home::ICurrencyManager>();
+  auto* coins = c.TryResolve<game::ICurrencyManager>();
   auto* record = c.TryResolve<foundation::PlayerData>();
   auto* configs = c.TryResolve<level::CannonConfigs>();
   ASSERT_TRUE(upgrade && coins && record && configs);

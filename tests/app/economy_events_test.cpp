@@ -11,7 +11,7 @@
 #include "app/game_host.h"
 #include "app/legacy_cannon_inventory.h"
 #include "collection/i_armory_manager.h"
-#include "collection/card_type.h"
+#include "game/economy/card_type.h"
 #include "collection/i_card_data.h"
 #include "collection/i_products_manager.h"
 #include "collection/i_purchase_manager.h"
@@ -74,16 +74,16 @@ TEST(EconomyEvents, ACardLevelPaidInCoinsIsACoinSpendNamingTheCard) {
   Booted game("card_upgrade");
   ASSERT_NE(game.host.GameScene(), nullptr);
   auto& armory = game.Scene().Resolve<collection::IArmoryManager>();
-  auto& coins = game.Scene().Resolve<home::ICurrencyManager>();
+  auto& coins = game.Scene().Resolve<game::ICurrencyManager>();
   coins.AddCoins(100000);
-  const collection::ICardData* card = armory.GetSelectedCard(collection::CardType::Cannon);
+  const collection::ICardData* card = armory.GetSelectedCard(game::CardType::Cannon);
   ASSERT_NE(card, nullptr);
   const int price = card->CurrentPrice();
   ASSERT_GT(price, 0);
   const std::string name = card->CardTrackingName();
   const std::string item = card->CardTrackingItemType();
   const int required = card->RequiredCardsToLevelUp();
-  armory.AddCards(card->Id(), required, collection::CardCollectionSource::Cheating);
+  armory.AddCards(card->Id(), required, game::CardCollectionSource::Cheating);
   const platform::ItemTransaction* gained = game.Find("cheating", item);
   ASSERT_NE(gained, nullptr) << "the card collection's economy tracking is bound";
   EXPECT_EQ(gained->amount, required);

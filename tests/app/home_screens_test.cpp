@@ -25,7 +25,7 @@
 #include "home/diorama_progression_descriptor.h"
 #include "home/diorama_viewer_screen.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_diorama_progress_data.h"
+#include "game/progress/i_diorama_progress_data.h"
 #include "home/main_menu_screen.h"
 #include "home/home_screen.h"
 #include "home/nav_bar.h"

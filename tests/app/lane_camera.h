@@ -3,12 +3,12 @@
 // lane at 45 degrees, on a 540 x 960 screen.
 
 #include "engine/math/vector.h"
-#include "level/cameras/render_camera.h"
+#include "game/screens/render_camera.h"
 
 namespace test_support {
 
-inline level::RenderCamera LaneCamera() {
-  level::RenderCamera camera;
+inline game::RenderCamera LaneCamera() {
+  game::RenderCamera camera;
   camera.Position = {0.0f, 20.0f, -20.0f};
   camera.Rotation = engine::Quaternion::Euler(45.0f, 0.0f, 0.0f);
   camera.FieldOfView = 40.0f;

@@ -118,7 +118,7 @@ TEST(CardSelector, ItsSwitchFileMakesADecksTapOpenTheSelectorInsteadOfTheArmory)
     ASSERT_TRUE(home.Ready()) << home.Trace();
     collection::DeckController* deck = nullptr;
     for (auto* d : home.host.Loop().Scenes().FindObjectsOfType<collection::DeckController>(false)) {
-      if (d->GetCardType() == collection::CardType::Cannon) deck = d;
+      if (d->GetCardType() == game::CardType::Cannon) deck = d;
     }
     ASSERT_NE(deck, nullptr) << "the home screen shows no cannon deck";
     EXPECT_EQ(deck->OpensCardSelector(), on);

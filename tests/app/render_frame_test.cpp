@@ -121,7 +121,7 @@ TEST(RenderFrame, ALevelInPlayShowsTheLaneWhereTheCameraPutsItAndTheAlliesInThei
   ASSERT_TRUE(cameras && cameras->main);
   const app::WorldSnapshot world = app::CollectWorld(
       host.Loop().Scenes(), host.GameScene()->TryResolve<battle::GameControllerBridge>());
-  const level::RenderCamera camera = app::ViewCamera(*cameras->main, world);
+  const game::RenderCamera camera = app::ViewCamera(*cameras->main, world);
 
   ASSERT_FALSE(world.lanes.empty());
   const app::WorldSnapshot::Lane& lane = world.lanes.front();

@@ -9,7 +9,7 @@
 
 #include "autoplay/hand.h"
 #include "autoplay/step.h"
-#include "app/season_event_manager.h"
+#include "season/season_event_manager.h"
 #include "engine/di/container.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
@@ -26,8 +26,8 @@
 #include "foundation/tasks/condition_factory.h"
 #include "foundation/tasks/counter_factory.h"
 #include "foundation/tasks/task_factory.h"
-#include "home/i_rewards_manager.h"
-#include "platform/i_tracking_manager.h"
+#include "game/rewards/i_rewards_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "season/mission_factory.h"
 #include "season/seasons_data.h"
 #include "season/post_season_screens.h"
@@ -56,7 +56,7 @@ struct Remote final : foundation::IRemoteConfigReader {
   std::map<std::string, nlohmann::json> items;
 };
 
-struct Tracking final : platform::ITrackingManager {
+struct Tracking final : foundation::ITrackingManager {
   std::vector<std::string> names;
   void TrackCustomEvent(const std::string& n, const std::map<std::string, std::string>&) override {
     names.push_back(n);
@@ -70,8 +70,8 @@ class SeasonPassInstall : public ::testing::Test {
     c.BindInstance<foundation::IRemoteConfigReader>(remote);
     c.BindInstance<foundation::IDateTimeProvider>(clock);
     c.BindInstance<engine::prefs::IPlayerPrefs>(prefs);
-    c.BindInstance<home::IRewardsManager>(rewards);
-    c.BindInstance<platform::ITrackingManager>(tracking);
+    c.BindInstance<game::IRewardsManager>(rewards);
+    c.BindInstance<foundation::ITrackingManager>(tracking);
     c.BindInstance<foundation::AssetLoader>(assets);
     c.BindInstance<season::MissionFactory>(factory);
   }
@@ -94,13 +94,13 @@ class SeasonPassInstall : public ::testing::Test {
 };
 
 TEST_F(SeasonPassInstall, SwitchedOffNothingIsBound) {
-  InstallSeasonPass(c);
+  season::InstallSeasonPass(c);
   EXPECT_FALSE(c.HasBinding<season::ISeasonsManager>());
 }
 
 TEST_F(SeasonPassInstall, ARunningSeasonIsAnnouncedAndJoinedByItself) {
   remote.items["SeasonsConfiguration"] = {{"m_IsEventEnabled", true}};
-  InstallSeasonPass(c);
+  season::InstallSeasonPass(c);
   c.Initialize();
   for (int i = 0; i < 3; ++i) c.Tick();
   auto& pass = c.Resolve<season::SeasonPass>();
@@ -115,20 +115,20 @@ TEST_F(SeasonPassInstall, ARunningSeasonIsAnnouncedAndJoinedByItself) {
   EXPECT_NE(std::find(tracking.names.begin(), tracking.names.end(), "event_start"), tracking.names.end());
   // Season points go to the pass through its reward provider.
   ASSERT_EQ(rewards.providers.size(), 1u);
-  rewards.providers[0]->GiveReward(home::SeasonPointsRewardConfig(60), home::EGameLocation::Mission, 1);
+  rewards.providers[0]->GiveReward(game::SeasonPointsRewardConfig(60), game::EGameLocation::Mission, 1);
   EXPECT_EQ(pass.CurrentRewardTier(), 1);
 }
 
 
 TEST_F(SeasonPassInstall, TheClaimOfAFinishedSeasonGrantsWhatIsLeftAndPlacesTheNextOne) {
   remote.items["SeasonsConfiguration"] = {{"m_IsEventEnabled", true}};
-  InstallSeasonPass(c);
+  season::InstallSeasonPass(c);
   c.Initialize();
   c.Tick();
   auto& pass = c.Resolve<season::SeasonPass>();
   auto& data = c.Resolve<season::SeasonsData>();
   ASSERT_TRUE(pass.IsPlayerInSeason());
-  rewards.providers[0]->GiveReward(home::SeasonPointsRewardConfig(120), home::EGameLocation::Mission, 1);
+  rewards.providers[0]->GiveReward(game::SeasonPointsRewardConfig(120), game::EGameLocation::Mission, 1);
   ASSERT_EQ(pass.CurrentRewardTier(), 2);  // 50 + 60
   // The June season ends on the last Sunday before July's start (Friday the 16th).
   now = foundation::LocalDateTime{local_days{year{2027} / 7 / 12}} + hours(12);
@@ -140,7 +140,7 @@ TEST_F(SeasonPassInstall, TheClaimOfAFinishedSeasonGrantsWhatIsLeftAndPlacesTheN
   EXPECT_NE(std::find(tracking.names.begin(), tracking.names.end(), "event_finish"), tracking.names.end());
   EXPECT_EQ(data.CurrentTier(), 0);
   EXPECT_TRUE(data.ClaimedRewards().empty());
-  EXPECT_EQ(data.State(), events::EventState::AnticipationTime);
+  EXPECT_EQ(data.State(), foundation::EventState::AnticipationTime);
   EXPECT_EQ(data.StartingTime(), foundation::LocalDateTime{local_days{year{2027} / 7 / 16}} + hours(20));
 }
 
@@ -150,12 +150,12 @@ TEST_F(SeasonPassInstall, TheClaimOfAFinishedSeasonGrantsWhatIsLeftAndPlacesTheN
 TEST_F(SeasonPassInstall, TheAnnouncedSeasonCountsDownAndCanBeJoinedEarly) {
   remote.items["SeasonsConfiguration"] = {{"m_IsEventEnabled", true}};
   now = foundation::LocalDateTime{local_days{year{2027} / 6 / 15}} + hours(12);
-  InstallSeasonPass(c);
+  season::InstallSeasonPass(c);
   c.Initialize();
   c.Tick();
   auto& pass = c.Resolve<season::SeasonPass>();
   auto& data = c.Resolve<season::SeasonsData>();
-  ASSERT_EQ(data.State(), events::EventState::AnticipationTime);
+  ASSERT_EQ(data.State(), foundation::EventState::AnticipationTime);
   ASSERT_EQ(data.StartingTime(), foundation::LocalDateTime{local_days{year{2027} / 6 / 18}} + hours(20));
   EXPECT_EQ(pass.AnticipationSeconds(), 3 * 86400 + 8 * 3600);
 
@@ -164,7 +164,7 @@ TEST_F(SeasonPassInstall, TheAnnouncedSeasonCountsDownAndCanBeJoinedEarly) {
       season::SeasonsScreenSelector::Build(loop.Scenes().CreateGameObject("Bar"), pass);
   place.SetActive(true);
   season::PreSeasonsScreen& pre = *place.PreSeasons();
-  ASSERT_EQ(place.CurrentScreen(), static_cast<home::INavBarScreen*>(&pre));
+  ASSERT_EQ(place.CurrentScreen(), static_cast<game::INavBarScreen*>(&pre));
   EXPECT_EQ(pre.Timer()->GetText(), "3d 08h 00m");
   now += minutes(10) + seconds(5);
   clock.Tick();
@@ -201,12 +201,12 @@ TEST_F(SeasonPassInstall, TheAnnouncedSeasonCountsDownAndCanBeJoinedEarly) {
 // held only while the summary is open.
 TEST_F(SeasonPassInstall, TheScriptedRunTakesTheSummaryOfAFinishedSeason) {
   remote.items["SeasonsConfiguration"] = {{"m_IsEventEnabled", true}};
-  InstallSeasonPass(c);
+  season::InstallSeasonPass(c);
   c.Initialize();
   c.Tick();
   auto& pass = c.Resolve<season::SeasonPass>();
   auto& data = c.Resolve<season::SeasonsData>();
-  rewards.providers[0]->GiveReward(home::SeasonPointsRewardConfig(120), home::EGameLocation::Mission, 1);
+  rewards.providers[0]->GiveReward(game::SeasonPointsRewardConfig(120), game::EGameLocation::Mission, 1);
   now = foundation::LocalDateTime{local_days{year{2027} / 7 / 12}} + hours(12);
   clock.Tick();
   c.Tick();
@@ -238,7 +238,7 @@ TEST_F(SeasonPassInstall, TheScriptedRunTakesTheSummaryOfAFinishedSeason) {
   EXPECT_FALSE(frame.IsVisible<season::PostSeasonsScreen>());
   EXPECT_FALSE(frame.IsVisible<season::PostSeasonRewardSPopUp>());
   EXPECT_EQ(rewards.given.size(), 4u);
-  EXPECT_EQ(data.State(), events::EventState::AnticipationTime);
+  EXPECT_EQ(data.State(), foundation::EventState::AnticipationTime);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "foundation/save/player_data.h"
 #include "foundation/ui/ui_frame.h"
 #include "home/generic_popups.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "home/settings_login_buttons.h"
 #include "home/settings_popup.h"
 #include "online/i_server_manager.h"
@@ -107,7 +107,7 @@ TEST_F(SettingsAccounts, LinkLogOutAndLogInAgainKeepTheIdentitysProgress) {
   ASSERT_FALSE(linkedUser.empty());
 
   // Progress of the linked account that a new account would not have, sent to the server.
-  auto* coins = host.GameScene()->TryResolve<home::ICurrencyManager>();
+  auto* coins = host.GameScene()->TryResolve<game::ICurrencyManager>();
   ASSERT_NE(coins, nullptr);
   coins->AddCoins(777);
   const std::int32_t keptCoins = coins->Coins();
@@ -153,7 +153,7 @@ TEST_F(SettingsAccounts, LinkLogOutAndLogInAgainKeepTheIdentitysProgress) {
   ASSERT_TRUE(RunUntil(host, [&] { return log.Contains("Home: main menu shown"); }, 3000));
   EXPECT_EQ(server.UserId(), linkedUser);
   EXPECT_TRUE(server.AccountManager()->IsLoggedIn(online::ELoginType::Google));
-  auto* coinsAfter = host.GameScene()->TryResolve<home::ICurrencyManager>();
+  auto* coinsAfter = host.GameScene()->TryResolve<game::ICurrencyManager>();
   ASSERT_NE(coinsAfter, nullptr);
   EXPECT_EQ(coinsAfter->Coins(), keptCoins);
   EXPECT_EQ(host.GameScene()->Resolve<foundation::PlayerData>().Level(), keptLevel);

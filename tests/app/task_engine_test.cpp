@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "app/task_registration.h"
-#include "collection/card_type.h"
 #include "collection/tasks/armory_task_cards.h"
 #include "collection/tasks/condition_use_card.h"
 #include "collection/tasks/task_card_types.h"
@@ -16,12 +15,13 @@
 #include "foundation/tasks/task_base.h"
 #include "foundation/tasks/task_factory.h"
 #include "foundation/tasks/task_setting.h"
-#include "level/game_events/game_events_dispatcher.h"
+#include "game/economy/card_type.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "tests/app/task_fakes.h"
 
 namespace {
 
-using collection::CardType;
+using game::CardType;
 using collection::ToTaskCardType;
 using foundation::CounterType;
 using namespace test_support;
@@ -65,7 +65,7 @@ struct ComposedTasks : ::testing::Test {
   Resources resources;
   Shields shields;
   Diorama diorama;
-  level::GameEventsDispatcher dispatcher;
+  game::GameEventsDispatcher dispatcher;
   Piggy piggy;
   Seasons seasons;
   app::TaskEventSources sources;
@@ -96,7 +96,7 @@ TEST_F(ComposedTasks, CounterTable) {
   armory.Add(5, CardType::Cannon, 10, 10);
   armory.Add(6, CardType::Cannon, 9, 10);
   armory.Add(7, CardType::Mob, 1, 10);
-  auto win = [this] { dispatcher.SetPhase(level::GamePhase::SUCCESS); };
+  auto win = [this] { dispatcher.SetPhase(game::GamePhase::SUCCESS); };
   std::vector<Row> rows = {
       {"kills", CounterType::KillEnemies, -1, CardType::None,
        [this] { rewards.OnDeadEnemiesCommitted.Invoke(12); }, 12},
@@ -116,7 +116,7 @@ TEST_F(ComposedTasks, CounterTable) {
        },
        0},
       {"round lost", CounterType::WinRounds, -1, CardType::None,
-       [this] { dispatcher.SetPhase(level::GamePhase::FAILURE); }, 0},
+       [this] { dispatcher.SetPhase(game::GamePhase::FAILURE); }, 0},
       {"bricks", CounterType::CollectResources, -1, CardType::None,
        [this] { resources.OnCommitingCollectedResource.Invoke(40); }, 40},
       {"no bricks", CounterType::CollectResources, -1, CardType::None,
@@ -199,9 +199,9 @@ TEST_F(ComposedTasks, LosingResetsDontLoseTasksUnlessCompleted) {
   shields.OnShieldCollected.Invoke();
   shields.OnShieldCollected.Invoke();
   EXPECT_TRUE(done->IsComplete());
-  dispatcher.SetPhase(level::GamePhase::SUCCESS);
+  dispatcher.SetPhase(game::GamePhase::SUCCESS);
   EXPECT_EQ(open->CurrentAmount(), 2);
-  dispatcher.SetPhase(level::GamePhase::FAILURE);
+  dispatcher.SetPhase(game::GamePhase::FAILURE);
   EXPECT_EQ(open->CurrentAmount(), 0);
   EXPECT_EQ(done->CurrentAmount(), 2);
 }
@@ -210,13 +210,13 @@ TEST_F(ComposedTasks, LosingResetsDontLoseTasksUnlessCompleted) {
 // earlier handler: its counter and condition must then do nothing.
 TEST_F(ComposedTasks, TaskDestroyedDuringAPhaseRaiseIsSafe) {
   std::unique_ptr<foundation::TaskBase> task;
-  dispatcher.OnGamePhaseChanged.Add([&](level::GamePhase) { task.reset(); });
+  dispatcher.OnGamePhaseChanged.Add([&](game::GamePhase) { task.reset(); });
   task = Make(CounterType::WinRounds, 5, {std::make_shared<foundation::DontLoseConditionSetting>()});
   ASSERT_TRUE(task);
-  dispatcher.SetPhase(level::GamePhase::SUCCESS);
+  dispatcher.SetPhase(game::GamePhase::SUCCESS);
   EXPECT_EQ(task, nullptr);
   task = Make(CounterType::WinRounds, 5, {std::make_shared<foundation::DontLoseConditionSetting>()});
-  dispatcher.SetPhase(level::GamePhase::FAILURE);
+  dispatcher.SetPhase(game::GamePhase::FAILURE);
   EXPECT_EQ(dispatcher.OnGamePhaseChanged.Count(), 1u);
 }
 

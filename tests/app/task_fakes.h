@@ -21,35 +21,35 @@
 namespace test_support {
 
 struct Card : collection::ICardData {
-  Card(int id, collection::CardType type, int level = 1, int maxLevel = 10, bool unlocked = true)
+  Card(int id, game::CardType type, int level = 1, int maxLevel = 10, bool unlocked = true)
       : id(id), type(type), level(level), maxLevel(maxLevel), unlocked(unlocked) {}
   int Id() const override { return id; }
   int ReferenceId() const override { return id; }
-  collection::CardType Type() const override { return type; }
+  game::CardType Type() const override { return type; }
   int Level() const override { return level; }
   int MaxLevel() const override { return maxLevel; }
   std::string CardNameKey() const override { return "card_" + std::to_string(id); }
   int id;
-  collection::CardType type;
+  game::CardType type;
   int level;
   int maxLevel;
   bool unlocked;
 };
 
 struct Armory : collection::IArmoryManager {
-  const collection::ICardData* GetSelectedCard(collection::CardType type) const override {
+  const collection::ICardData* GetSelectedCard(game::CardType type) const override {
     auto it = selected.find(type);
     return it == selected.end() ? nullptr : it->second;
   }
-  bool IsCardTypeAvailable(collection::CardType) const override { return true; }
-  std::vector<const collection::ICardData*> GetCards(collection::CardType type) const override {
+  bool IsCardTypeAvailable(game::CardType) const override { return true; }
+  std::vector<const collection::ICardData*> GetCards(game::CardType type) const override {
     std::vector<const collection::ICardData*> out;
     for (const auto& c : cards)
       if (c->type == type) out.push_back(c.get());
     return out;
   }
   std::vector<const collection::ICardData*> GetUnlockedCards(
-      collection::CardType type) const override {
+      game::CardType type) const override {
     std::vector<const collection::ICardData*> out;
     for (const auto& c : cards)
       if (c->type == type && c->unlocked) out.push_back(c.get());
@@ -60,13 +60,13 @@ struct Armory : collection::IArmoryManager {
       if (c->id == id) return c.get();
     return nullptr;
   }
-  Card& Add(int id, collection::CardType type, int level = 1, int maxLevel = 10,
+  Card& Add(int id, game::CardType type, int level = 1, int maxLevel = 10,
             bool unlocked = true) {
     cards.push_back(std::make_unique<Card>(id, type, level, maxLevel, unlocked));
     return *cards.back();
   }
   std::vector<std::unique_ptr<Card>> cards;
-  std::map<collection::CardType, const collection::ICardData*> selected;
+  std::map<game::CardType, const collection::ICardData*> selected;
 };
 
 struct Rewards : level::IGameplayRewardsManager {};

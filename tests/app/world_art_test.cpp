@@ -14,7 +14,7 @@
 #include "app/world_art.h"
 #include "app/world_effects.h"
 #include "app/world_renderer.h"
-#include "level/cameras/render_camera.h"
+#include "game/screens/render_camera.h"
 #include "tests/app/lane_camera.h"
 
 namespace {
@@ -23,7 +23,7 @@ using engine::Vector3;
 using engine::audio::SoundEffect;
 using Kind = engine::render::DrawCommand::Kind;
 
-level::RenderCamera Camera() { return ::test_support::LaneCamera(); }
+game::RenderCamera Camera() { return ::test_support::LaneCamera(); }
 
 class WorldArt : public ::testing::Test {
  protected:
@@ -227,16 +227,16 @@ TEST(WorldEffects, DeathsAndGateCopiesLeaveEffectsFromAFixedPool) {
 
 TEST(CameraBlend, TheDrawnCameraIsTheGamesUntilACutThenGlidesToIt) {
   app::CameraBlend blend;
-  level::RenderCamera camera = Camera();
+  game::RenderCamera camera = Camera();
   EXPECT_EQ(blend.Follow(camera, 1.0f / 60.0f).Position, camera.Position);
   camera.Position.z += 0.5f;  // following: no blend
   EXPECT_EQ(blend.Follow(camera, 1.0f / 60.0f).Position, camera.Position);
   const Vector3 before = camera.Position;
   camera.Position.x += 20.0f;  // a cut
-  const level::RenderCamera first = blend.Follow(camera, 1.0f / 60.0f);
+  const game::RenderCamera first = blend.Follow(camera, 1.0f / 60.0f);
   EXPECT_TRUE(blend.Blending());
   EXPECT_LT(std::fabs(first.Position.x - before.x), 1.0f);
-  level::RenderCamera drawn = first;
+  game::RenderCamera drawn = first;
   for (int i = 0; i < 60; ++i) drawn = blend.Follow(camera, 1.0f / 60.0f);
   EXPECT_FALSE(blend.Blending());
   EXPECT_EQ(drawn.Position, camera.Position);

@@ -13,7 +13,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
-#include "level/cameras/render_camera.h"
+#include "game/screens/render_camera.h"
 #include "level/generation/level_design_elements.h"
 #include "level/lane/gate.h"
 #include "tests/app/lane_camera.h"
@@ -26,7 +26,7 @@ using engine::render::DrawCommand;
 using Kind = engine::render::DrawCommand::Kind;
 using Element = app::WorldSnapshot::Element;
 
-level::RenderCamera Camera() { return ::test_support::LaneCamera(); }
+game::RenderCamera Camera() { return ::test_support::LaneCamera(); }
 
 bool Inside(const std::array<Vector2, 4>& quad, Vector2 p) {
   // Convex, either winding: p is on the same side of every edge.
@@ -46,7 +46,7 @@ bool Inside(const std::array<Vector2, 4>& quad, Vector2 p) {
 TEST(WorldRenderer, TheLaneCoversWhereTheCameraSeesItsMiddle) {
   app::WorldSnapshot world;
   world.lanes.push_back({{0, 0, 0}, {0, 0, 40}, 10.0f});
-  const level::RenderCamera camera = Camera();
+  const game::RenderCamera camera = Camera();
   engine::render::DrawList list;
   app::DrawWorld(world, camera, list);
   ASSERT_FALSE(list.Commands().empty());
@@ -149,8 +149,8 @@ TEST(WorldRenderer, AnUnplacedCameraIsReplacedByTheGameplayViewBehindTheCarrier)
   app::WorldSnapshot world;
   world.hasCannon = true;
   world.cannon = {1, 0, 3};
-  level::RenderCamera unplaced;
-  const level::RenderCamera view = app::ViewCamera(unplaced, world);
+  game::RenderCamera unplaced;
+  const game::RenderCamera view = app::ViewCamera(unplaced, world);
   EXPECT_GT(view.Position.y, 10.0f);
   EXPECT_LT(view.Position.z, world.cannon.z);
   EXPECT_EQ(view.Position.x, world.cannon.x);
@@ -160,7 +160,7 @@ TEST(WorldRenderer, AnUnplacedCameraIsReplacedByTheGameplayViewBehindTheCarrier)
   EXPECT_NEAR(s.x, view.PixelWidth * 0.5f, 1.0f);
   EXPECT_LT(s.y, view.PixelHeight * 0.5f);
   // A placed camera is used as it is.
-  const level::RenderCamera placed = Camera();
+  const game::RenderCamera placed = Camera();
   EXPECT_EQ(app::ViewCamera(placed, world).Position, placed.Position);
 }
 

@@ -18,7 +18,7 @@ using test_support::SmallCatalogue;
 
 TEST(ArmoryDataLoad, NewPlayerStartsAtLevelOneWithTheLastDefaultCardInFront) {
   ArmoryCardsConfig catalogue = SmallCatalogue();
-  catalogue.m_Cannons.push_back(Card(3, CardType::Cannon, 0, 900));  // a second default cannon
+  catalogue.m_Cannons.push_back(Card(3, game::CardType::Cannon, 0, 900));  // a second default cannon
   SerializableArmory record;
   record.InitFromDefaults();
   ArmoryData data(record, catalogue, {}, true);
@@ -29,31 +29,31 @@ TEST(ArmoryDataLoad, NewPlayerStartsAtLevelOneWithTheLastDefaultCardInFront) {
     EXPECT_EQ(card->CurrentPrice(), card->Config().m_CardProgressionConfig.InitialPrice());
     EXPECT_EQ(card->IsUnlocked(), card->GetUnlockCondition().IsUnlockedByDefault()) << card->Id();
   }
-  EXPECT_EQ(data.GetDeck(CardType::Cannon)->FrontCard()->Id(), 3);
-  EXPECT_EQ(data.GetDeck(CardType::Mob)->FrontCard()->Id(), 10);
-  EXPECT_EQ(data.GetDeck(CardType::Champion)->FrontCard()->Id(), 20);
+  EXPECT_EQ(data.GetDeck(game::CardType::Cannon)->FrontCard()->Id(), 3);
+  EXPECT_EQ(data.GetDeck(game::CardType::Mob)->FrontCard()->Id(), 10);
+  EXPECT_EQ(data.GetDeck(game::CardType::Champion)->FrontCard()->Id(), 20);
   EXPECT_EQ(data.AvailableCardTypes(),
-            (std::vector<CardType>{CardType::Cannon, CardType::Mob, CardType::Champion}));
+            (std::vector<game::CardType>{game::CardType::Cannon, game::CardType::Mob, game::CardType::Champion}));
 }
 
 TEST(ArmoryDataLoad, SavedFrontKeptUnlessANewDefaultCardArrives) {
   SerializableArmory record;
   record.Cards = {{1, std::make_shared<CardState>(true, 100, 4, 0)},
                   {2, std::make_shared<CardState>(true, 2000, 1, 0)}};
-  record.Decks = {{CardType::Cannon, SerializableDeck{2, {{1, 3}, {2, 1}}}}};
+  record.Decks = {{game::CardType::Cannon, SerializableDeck{2, {{1, 3}, {2, 1}}}}};
   {
     ArmoryData data(record, SmallCatalogue(), {}, false);
-    EXPECT_EQ(data.GetDeck(CardType::Cannon)->FrontCard()->Id(), 2);
+    EXPECT_EQ(data.GetDeck(game::CardType::Cannon)->FrontCard()->Id(), 2);
     EXPECT_EQ(data.FindCardById(1)->Level(), 4);
-    EXPECT_EQ(data.GetDeck(CardType::Cannon)->GetNumberOfCards(*data.FindCardById(1)), 3);
+    EXPECT_EQ(data.GetDeck(game::CardType::Cannon)->GetNumberOfCards(*data.FindCardById(1)), 3);
     // The live card and the record share one state.
     data.FindCardById(1)->IncreaseCardLevel();
     EXPECT_EQ(record.TryFind(1)->State->Level, 5);
   }
   ArmoryCardsConfig grown = SmallCatalogue();
-  grown.m_Cannons.push_back(Card(4, CardType::Cannon, 0));
+  grown.m_Cannons.push_back(Card(4, game::CardType::Cannon, 0));
   ArmoryData data(record, grown, {}, false);
-  EXPECT_EQ(data.GetDeck(CardType::Cannon)->FrontCard()->Id(), 4);
+  EXPECT_EQ(data.GetDeck(game::CardType::Cannon)->FrontCard()->Id(), 4);
 }
 
 TEST(ArmoryDataLoad, ChampionsWithoutCardsOrSwitchedOff) {
@@ -61,23 +61,23 @@ TEST(ArmoryDataLoad, ChampionsWithoutCardsOrSwitchedOff) {
   ArmoryCardsConfig noChampions = SmallCatalogue();
   noChampions.m_Champions.clear();
   ArmoryData without(record, noChampions, {}, true);
-  EXPECT_FALSE(without.IsCardTypeAvailable(CardType::Champion));
-  EXPECT_FALSE(without.GetDeck(CardType::Champion)->IsValid());
-  EXPECT_EQ(without.GetDeck(CardType::Champion)->FrontCard(), nullptr);
+  EXPECT_FALSE(without.IsCardTypeAvailable(game::CardType::Champion));
+  EXPECT_FALSE(without.GetDeck(game::CardType::Champion)->IsValid());
+  EXPECT_EQ(without.GetDeck(game::CardType::Champion)->FrontCard(), nullptr);
 
   ArmoryData off(record, SmallCatalogue(), {}, false);
-  EXPECT_FALSE(off.IsCardTypeAvailable(CardType::Champion));
+  EXPECT_FALSE(off.IsCardTypeAvailable(game::CardType::Champion));
   ASSERT_NE(off.FindCardById(20), nullptr);
-  EXPECT_TRUE(off.GetDeck(CardType::Champion)->IsValid());
-  off.AddCards(20, 2, CardCollectionSource::Cheating);
-  EXPECT_EQ(off.GetDeck(CardType::Champion)->GetNumberOfCards(*off.FindCardById(20)), 2);
+  EXPECT_TRUE(off.GetDeck(game::CardType::Champion)->IsValid());
+  off.AddCards(20, 2, game::CardCollectionSource::Cheating);
+  EXPECT_EQ(off.GetDeck(game::CardType::Champion)->GetNumberOfCards(*off.FindCardById(20)), 2);
 }
 
 TEST(ArmoryDataDeck, ConsumingMoreThanHeldLeavesZero) {
   SerializableArmory record;
   ArmoryData data(record, SmallCatalogue(), {}, false);
-  ArmoryDeck& deck = *data.GetDeck(CardType::Mob);
-  deck.AddCards(11, 4, CardCollectionSource::EndLevelSequence);
+  ArmoryDeck& deck = *data.GetDeck(game::CardType::Mob);
+  deck.AddCards(11, 4, game::CardCollectionSource::EndLevelSequence);
   deck.ConsumeCards(*data.FindCardById(11), 9);
   EXPECT_EQ(deck.GetNumberOfCards(*data.FindCardById(11)), 0);
 
@@ -85,19 +85,19 @@ TEST(ArmoryDataDeck, ConsumingMoreThanHeldLeavesZero) {
   EXPECT_EQ(deck.GetNumberOfCards(*data.FindCardById(1)), -1);  // a cannon is not in the mob deck
   deck.SetFrontCard(99);
   EXPECT_EQ(deck.FrontCard()->Id(), 10);
-  data.AddCards(99, 1, CardCollectionSource::EndLevelSequence);
+  data.AddCards(99, 1, game::CardCollectionSource::EndLevelSequence);
   EXPECT_TRUE(log.Contains("Trying to put a card with id 99 that doesn't exist in the deck"));
   EXPECT_TRUE(log.Contains("Trying to add cardId 99, but can't be found in armory data"));
 }
 
 TEST(ArmoryDataDeck, NoCardToLeadLogsAndTakesTheFirst) {
   ArmoryCardsConfig catalogue;
-  catalogue.m_Cannons = {Card(1, CardType::Cannon, 4), Card(2, CardType::Cannon, 9)};
+  catalogue.m_Cannons = {Card(1, game::CardType::Cannon, 4), Card(2, game::CardType::Cannon, 9)};
   SerializableArmory record;
   engine::log::Capture log;
   ArmoryData data(record, catalogue, {}, false);
   EXPECT_EQ(log.Count("Selecting a new front card failed"), 1u);
-  EXPECT_EQ(data.GetDeck(CardType::Cannon)->FrontCard()->Id(), 1);
+  EXPECT_EQ(data.GetDeck(game::CardType::Cannon)->FrontCard()->Id(), 1);
 }
 
 TEST(ArmoryDataPersist, WritesEveryCardAndDeckAndSaves) {
@@ -106,19 +106,19 @@ TEST(ArmoryDataPersist, WritesEveryCardAndDeckAndSaves) {
   int saves = 0;
   record.OnDirty.Add([&saves](foundation::BaseData&) { ++saves; });
   ArmoryData data(record, SmallCatalogue(), {}, false);
-  data.AddCards(2, 3, CardCollectionSource::EndLevelSequence);
+  data.AddCards(2, 3, game::CardCollectionSource::EndLevelSequence);
   data.Persist();
   EXPECT_EQ(saves, 1);
   ASSERT_EQ(record.Cards.size(), 5u);
   EXPECT_EQ(record.TryFind(77), nullptr);
   ASSERT_EQ(record.Decks.size(), 3u);
-  EXPECT_EQ(record.GetDeck(CardType::Cannon).GetAmountOfCards(2), 3);
-  EXPECT_EQ(record.GetDeck(CardType::Champion).FrontCardId, 20);
+  EXPECT_EQ(record.GetDeck(game::CardType::Cannon).GetAmountOfCards(2), 3);
+  EXPECT_EQ(record.GetDeck(game::CardType::Champion).FrontCardId, 20);
 }
 
 TEST(ArmoryDataPersist, NewPlayerWithOneCannonCardIsTheStoredExample) {
   ArmoryCardsConfig catalogue;
-  catalogue.m_Cannons = {Card(0, CardType::Cannon, 0, 1500)};
+  catalogue.m_Cannons = {Card(0, game::CardType::Cannon, 0, 1500)};
   SerializableArmory record;
   record.InitFromDefaults();
   ArmoryData data(record, catalogue, {}, false);
@@ -143,15 +143,15 @@ TEST(ArmoryCatalogue, BuiltInTuningGivesSeventeenCards) {
   ArmoryData data(record, catalogue, LoadCardOverrides(raw, catalogue), false);
   EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
   EXPECT_EQ(data.Cards().size(), 17u);
-  EXPECT_EQ(data.GetCards(CardType::Cannon).size(), 7u);
-  EXPECT_EQ(data.GetCards(CardType::Mob).size(), 7u);
-  EXPECT_EQ(data.GetCards(CardType::Champion).size(), 3u);
-  EXPECT_EQ(data.GetDeck(CardType::Cannon)->FrontCard()->ReferenceId(), 1);
-  EXPECT_EQ(data.GetDeck(CardType::Mob)->FrontCard()->ReferenceId(), 7);
-  EXPECT_EQ(data.GetDeck(CardType::Champion)->FrontCard()->ReferenceId(), 0);
+  EXPECT_EQ(data.GetCards(game::CardType::Cannon).size(), 7u);
+  EXPECT_EQ(data.GetCards(game::CardType::Mob).size(), 7u);
+  EXPECT_EQ(data.GetCards(game::CardType::Champion).size(), 3u);
+  EXPECT_EQ(data.GetDeck(game::CardType::Cannon)->FrontCard()->ReferenceId(), 1);
+  EXPECT_EQ(data.GetDeck(game::CardType::Mob)->FrontCard()->ReferenceId(), 7);
+  EXPECT_EQ(data.GetDeck(game::CardType::Champion)->FrontCard()->ReferenceId(), 0);
   // Mob cards stand for the mob configurations 1 to 7.
   std::vector<int> mobs;
-  for (const CardData* c : data.GetCards(CardType::Mob)) mobs.push_back(c->ReferenceId());
+  for (const CardData* c : data.GetCards(game::CardType::Mob)) mobs.push_back(c->ReferenceId());
   std::sort(mobs.begin(), mobs.end());
   EXPECT_EQ(mobs, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 }

@@ -12,7 +12,7 @@
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/utils/random_source.h"
-#include "home/i_card_unlock_service.h"
+#include "game/rewards/i_card_unlock_service.h"
 #include "home/i_diorama_progress.h"
 #include "tests/support/fake_economy.h"
 #include "tests/support/fake_progression.h"
@@ -39,11 +39,11 @@ TEST(ArmoryInstallerTest, SceneGetsTheShippedCollection) {
 
   auto& armory = c.Resolve<IArmoryManager>();
   EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
-  EXPECT_EQ(armory.GetCards(CardType::Cannon).size(), 7u);
-  EXPECT_EQ(armory.GetCards(CardType::Mob).size(), 7u);
-  EXPECT_FALSE(armory.IsCardTypeAvailable(CardType::Champion));
-  ASSERT_NE(armory.GetSelectedCard(CardType::Mob), nullptr);
-  EXPECT_EQ(armory.GetSelectedCard(CardType::Mob)->ReferenceId(), 7);
+  EXPECT_EQ(armory.GetCards(game::CardType::Cannon).size(), 7u);
+  EXPECT_EQ(armory.GetCards(game::CardType::Mob).size(), 7u);
+  EXPECT_FALSE(armory.IsCardTypeAvailable(game::CardType::Champion));
+  ASSERT_NE(armory.GetSelectedCard(game::CardType::Mob), nullptr);
+  EXPECT_EQ(armory.GetSelectedCard(game::CardType::Mob)->ReferenceId(), 7);
   EXPECT_EQ(c.Resolve<IMobQuorinTuneOverrides>().LoadMobOverrideParameters().size(), 7u);
 
   auto& packs = c.Resolve<IArmoryBoosterPackController>();
@@ -81,9 +81,9 @@ TEST(ArmoryInstallerTest, BaseProgressUnlocksAndTheBaseRewardUnlocksThroughTheCo
   progress.OnSegmentCompleted.Invoke(nullptr);
   EXPECT_TRUE(armory.IsCardUnlocked(2));
 
-  auto& unlocks = c.Resolve<home::ICardUnlockService>();
+  auto& unlocks = c.Resolve<game::ICardUnlockService>();
   EXPECT_FALSE(unlocks.IsCardUnlocked(7));
-  unlocks.UnlockCard(7, home::ECardUnlockReason::Purchased);
+  unlocks.UnlockCard(7, game::ECardUnlockReason::Purchased);
   EXPECT_TRUE(armory.IsCardUnlocked(7));
 
   // A card given as a reward unlocks through the provider the collection added.

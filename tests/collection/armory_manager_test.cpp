@@ -24,13 +24,13 @@ struct Armory {
     cheat.m_AreChampionsEnabled = championsOn;
     cheat.m_ShouldOverrideQuorinTune = true;
     base.segment = segment;
-    currency = std::make_unique<home::InMemoryCurrencyManager>(coins);
+    currency = std::make_unique<game::InMemoryCurrencyManager>(coins);
     data = std::make_unique<ArmoryData>(record, std::move(catalogue),
                                         std::map<int, CardQuorinTuneOverrideParameters>{},
                                         championsOn);
     provider = std::make_unique<ArmoryConfigurationProvider>(cheat, ArmoryConfiguration());
     record.OnDirty.Add([this](foundation::BaseData&) { ++saves; });
-    unlocks = std::make_shared<std::vector<std::pair<int, ECardUnlockReason>>>();
+    unlocks = std::make_shared<std::vector<std::pair<int, game::ECardUnlockReason>>>();
     Build();
   }
   void Build() {
@@ -45,30 +45,30 @@ struct Armory {
     manager = std::make_unique<ArmoryManager>(*provider, *data, s);
     auto log = unlocks;
     manager->OnNewCardUnlocked.Add(
-        [log](const ICardData& card, ECardUnlockReason r) { log->emplace_back(card.Id(), r); });
+        [log](const ICardData& card, game::ECardUnlockReason r) { log->emplace_back(card.Id(), r); });
   }
   CardData& CardById(int id) { return *data->FindCardById(id); }
-  void Give(int id, int count) { manager->AddCards(id, count, CardCollectionSource::Cheating); }
+  void Give(int id, int count) { manager->AddCards(id, count, game::CardCollectionSource::Cheating); }
 
   ArmoryCheatConfiguration cheat;
   test_support::FakeBase base;
   test_support::RecordingTracking tracking;
   test_support::FakeFlowDifficulty flow;
   engine::prefs::MemoryPlayerPrefs prefs;
-  std::unique_ptr<home::InMemoryCurrencyManager> currency;
+  std::unique_ptr<game::InMemoryCurrencyManager> currency;
   SerializableArmory record;
   std::unique_ptr<ArmoryData> data;
   std::unique_ptr<ArmoryConfigurationProvider> provider;
   std::unique_ptr<ArmoryManager> manager;
-  std::shared_ptr<std::vector<std::pair<int, ECardUnlockReason>>> unlocks;
+  std::shared_ptr<std::vector<std::pair<int, game::ECardUnlockReason>>> unlocks;
   int saves = 0;
 };
 
 ArmoryCardsConfig BaseCatalogue() {
   ArmoryCardsConfig c;
-  c.m_Cannons = {Card(1, CardType::Cannon, 0), Card(2, CardType::Cannon, 1, 2000),
-                 Card(3, CardType::Cannon, 3), Card(4, CardType::Cannon, 4)};
-  c.m_Mobs = {Card(10, CardType::Mob, 0), Card(11, CardType::Mob, 3)};
+  c.m_Cannons = {Card(1, game::CardType::Cannon, 0), Card(2, game::CardType::Cannon, 1, 2000),
+                 Card(3, game::CardType::Cannon, 3), Card(4, game::CardType::Cannon, 4)};
+  c.m_Mobs = {Card(10, game::CardType::Mob, 0), Card(11, game::CardType::Mob, 3)};
   return c;
 }
 
@@ -83,8 +83,8 @@ TEST(ArmoryManagerUnlocks, BuiltSegmentsUnlockTheirCardsWithEvents) {
   EXPECT_TRUE(a.CardById(3).IsUnlocked());
   EXPECT_TRUE(a.CardById(11).IsUnlocked());
   EXPECT_FALSE(a.CardById(4).IsUnlocked());
-  const std::vector<std::pair<int, ECardUnlockReason>> expected{
-      {3, ECardUnlockReason::UnlockByDiorama}, {11, ECardUnlockReason::UnlockByDiorama}};
+  const std::vector<std::pair<int, game::ECardUnlockReason>> expected{
+      {3, game::ECardUnlockReason::UnlockByDiorama}, {11, game::ECardUnlockReason::UnlockByDiorama}};
   EXPECT_EQ(*a.unlocks, expected);
   ASSERT_EQ(a.manager->NotPresentedCards().size(), 3u);  // card 2 from the constructor too
   a.manager->OnNewCardsPresented();
@@ -102,7 +102,7 @@ TEST(ArmoryManagerUnlocks, UnknownIdsAreLoggedAndNotOwned) {
   engine::log::Capture log;
   EXPECT_FALSE(a.manager->IsCardUnlocked(404));
   EXPECT_TRUE(log.Contains("Card with id:404 doesn't exist)"));
-  a.manager->UnlockCard(404, ECardUnlockReason::Purchased);
+  a.manager->UnlockCard(404, game::ECardUnlockReason::Purchased);
   EXPECT_TRUE(a.unlocks->empty());
   EXPECT_TRUE(a.manager->IsCardUnlocked(1));
 }
@@ -110,13 +110,13 @@ TEST(ArmoryManagerUnlocks, UnknownIdsAreLoggedAndNotOwned) {
 TEST(ArmoryManagerLevelUp, CoinSpendPaysWithEnoughCoinsAndIsRefusedOtherwise) {
   Armory rich(BaseCatalogue(), 0, 2000);
   rich.Give(1, 3);
-  std::vector<CardType> levelled;
-  rich.manager->OnCardLevelUp.Add([&levelled](CardType t) { levelled.push_back(t); });
+  std::vector<game::CardType> levelled;
+  rich.manager->OnCardLevelUp.Add([&levelled](game::CardType t) { levelled.push_back(t); });
   EXPECT_TRUE(rich.manager->SpendOnCardLevel(rich.CardById(1), 2000, true));
   EXPECT_EQ(rich.currency->Coins(), 500);  // the 1500 owed, not the 2000 asked
   EXPECT_EQ(rich.CardById(1).Level(), 2);
   EXPECT_EQ(rich.manager->GetNumberOfCards(rich.CardById(1)), 0);
-  EXPECT_EQ(levelled, std::vector<CardType>{CardType::Cannon});
+  EXPECT_EQ(levelled, std::vector<game::CardType>{game::CardType::Cannon});
   ASSERT_EQ(rich.tracking.events.size(), 1u);
   EXPECT_EQ(rich.tracking.events[0].first, "unit_upgrade");
   EXPECT_EQ(rich.tracking.events[0].second.at("upgrade_type"), "coins");
@@ -152,8 +152,8 @@ TEST(ArmoryManagerLevelUp, PartialPaymentKeepsLevelAndDuplicates) {
 
 TEST(ArmoryManagerLevelUp, ThreeCappedVideosCompleteALevel) {
   ArmoryCardsConfig c;
-  c.m_Cannons = {Card(1, CardType::Cannon, 0, 25000)};
-  c.m_Mobs = {Card(10, CardType::Mob, 0)};
+  c.m_Cannons = {Card(1, game::CardType::Cannon, 0, 25000)};
+  c.m_Mobs = {Card(10, game::CardType::Mob, 0)};
   Armory a(std::move(c));
   a.Give(1, 3);
   for (int video = 0; video < 3; ++video) {
@@ -173,7 +173,7 @@ TEST(ArmoryManagerLevelUp, ThreeCappedVideosCompleteALevel) {
 
 TEST(ArmoryManagerChampions, SwitchingOnLowersTheDifficultyOnce) {
   ArmoryCardsConfig c = BaseCatalogue();
-  c.m_Champions = {Card(20, CardType::Champion, 0)};
+  c.m_Champions = {Card(20, game::CardType::Champion, 0)};
   Armory off(c, 0, 0, false);
   off.manager->Initialize();
   EXPECT_EQ(off.prefs.GetInt(ArmoryManager::ArmoryManagerChampionsEnabledKey, -1), 0);
@@ -209,14 +209,14 @@ TEST(ArmoryManagerQueries, SelectionTrackingAndLevelableCards) {
   a.manager->SelectCard(a.CardById(2));
   EXPECT_EQ(selected, 2);
   EXPECT_TRUE(a.manager->IsCardSelected(a.CardById(2)));
-  EXPECT_EQ(a.record.GetDeck(CardType::Cannon).FrontCardId, 2);
-  EXPECT_EQ(a.manager->GetSelectedCard(CardType::Champion), nullptr);
+  EXPECT_EQ(a.record.GetDeck(game::CardType::Cannon).FrontCardId, 2);
+  EXPECT_EQ(a.manager->GetSelectedCard(game::CardType::Champion), nullptr);
 }
 
 TEST(ArmoryManagerCheats, LevelAllToMaxReportsMaxOnce) {
   ArmoryCardsConfig c;
-  c.m_Cannons = {Card(1, CardType::Cannon, 0, 100, 10, 3)};
-  c.m_Mobs = {Card(10, CardType::Mob, 7, 100, 10, 2)};
+  c.m_Cannons = {Card(1, game::CardType::Cannon, 0, 100, 10, 3)};
+  c.m_Mobs = {Card(10, game::CardType::Mob, 7, 100, 10, 2)};
   Armory a(std::move(c));
   a.manager->CHEAT_LevelUpAllCardToMaxLevel();
   EXPECT_EQ(a.CardById(1).Level(), 3);
@@ -228,7 +228,7 @@ TEST(ArmoryManagerCheats, LevelAllToMaxReportsMaxOnce) {
 
 TEST(ArmoryCheatsTest, RandomDuplicateOfAnUnlockedCardEvenWithChampionsOff) {
   ArmoryCardsConfig c = BaseCatalogue();
-  c.m_Champions = {Card(20, CardType::Champion, 0), Card(21, CardType::Champion, 9)};
+  c.m_Champions = {Card(20, game::CardType::Champion, 0), Card(21, game::CardType::Champion, 9)};
   Armory a(std::move(c));
   foundation::StdRandomSource random(2);
   ArmoryCheats cheats(*a.manager, a.cheat, *a.manager, random);
@@ -239,7 +239,7 @@ TEST(ArmoryCheatsTest, RandomDuplicateOfAnUnlockedCardEvenWithChampionsOff) {
   EXPECT_FALSE(a.cheat.ShouldOverrideQuorinTune());
 
   ArmoryCardsConfig none;
-  none.m_Cannons = {Card(1, CardType::Cannon, 0)};
+  none.m_Cannons = {Card(1, game::CardType::Cannon, 0)};
   Armory b(std::move(none));
   ArmoryCheats empty(*b.manager, b.cheat, *b.manager, random);
   EXPECT_FALSE(empty.AddRandomMob());

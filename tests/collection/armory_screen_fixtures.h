@@ -22,8 +22,8 @@
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_settings.h"
 #include "tests/collection/popup_frame.h"
-#include "home/i_currency_manager.h"
-#include "home/i_spend_currency_display.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/economy/i_spend_currency_display.h"
 #include "tests/collection/collection_fixtures.h"
 
 namespace collection::test_support {
@@ -48,14 +48,14 @@ struct LiveArmory {
     manager = std::make_unique<ArmoryManager>(*provider, *data, s);
   }
   CardData& CardById(int id) { return *data->FindCardById(id); }
-  void Give(int id, int count) { manager->AddCards(id, count, CardCollectionSource::Cheating); }
+  void Give(int id, int count) { manager->AddCards(id, count, game::CardCollectionSource::Cheating); }
 
   ArmoryCheatConfiguration cheat;
   FakeBase base;
   RecordingTracking tracking;
   FakeFlowDifficulty flow;
   engine::prefs::MemoryPlayerPrefs prefs;
-  home::InMemoryCurrencyManager currency;
+  game::InMemoryCurrencyManager currency;
   SerializableArmory record;
   std::unique_ptr<ArmoryData> data;
   std::unique_ptr<ArmoryConfigurationProvider> provider;
@@ -64,7 +64,7 @@ struct LiveArmory {
 
 // The counter of a screen: shows `shown` coins, reserves committed ones and, by default, lands
 // every particle at once. With `landParticles` false the particles are lost on the way.
-struct FakeSpendDisplay final : home::ISpendCurrencyDisplay {
+struct FakeSpendDisplay final : game::ISpendCurrencyDisplay {
   struct Spend {
     int amount;
     int coinFactor;

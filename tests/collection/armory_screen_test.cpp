@@ -16,8 +16,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/ui/ui_scroll_snap.h"
-#include "home/i_rewards_emitter.h"
-#include "home/i_rewards_manager.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "tests/collection/armory_screen_fixtures.h"
 
 namespace collection {
@@ -25,24 +25,24 @@ namespace {
 
 using test_support::Card;
 
-struct RecordingRewards final : home::IRewardsManager, home::IRewardsEmitter {
+struct RecordingRewards final : game::IRewardsManager, game::IRewardsEmitter {
   struct Grant {
-    home::ERewardConfigType type;
+    game::ERewardConfigType type;
     int amount;
-    home::EGameLocation location;
+    game::EGameLocation location;
   };
-  using home::IRewardsManager::GiveReward;
-  void GiveReward(const home::IRewardConfig& c, home::EGameLocation l, int m) override {
+  using game::IRewardsManager::GiveReward;
+  void GiveReward(const game::IRewardConfig& c, game::EGameLocation l, int m) override {
     grants.push_back({c.RewardType(), c.Amount() * m, l});
   }
-  bool IsOwned(const home::IRewardConfig&) const override { return false; }
-  bool AddProvider(std::unique_ptr<home::IRewardProvider>) override { return true; }
-  void AddListener(home::ERewardConfigType, home::IRewardReceiver&) override {}
-  void RemoveListener(home::ERewardConfigType, home::IRewardReceiver&) override {}
-  void EmitParticles(const home::IRewardConfig& c, engine::Vector3 p, Callback, Callback) override {
+  bool IsOwned(const game::IRewardConfig&) const override { return false; }
+  bool AddProvider(std::unique_ptr<game::IRewardProvider>) override { return true; }
+  void AddListener(game::ERewardConfigType, game::IRewardReceiver&) override {}
+  void RemoveListener(game::ERewardConfigType, game::IRewardReceiver&) override {}
+  void EmitParticles(const game::IRewardConfig& c, engine::Vector3 p, Callback, Callback) override {
     particles.emplace_back(c.Amount(), p);
   }
-  void EmitParticles(home::ERewardConfigType, int, engine::Vector3, Callback, Callback) override {}
+  void EmitParticles(game::ERewardConfigType, int, engine::Vector3, Callback, Callback) override {}
   std::vector<Grant> grants;
   std::vector<std::pair<int, engine::Vector3>> particles;
 };
@@ -50,9 +50,9 @@ struct RecordingRewards final : home::IRewardsManager, home::IRewardsEmitter {
 // Seven cannons (three owned from the start), five mobs (one owned), champions off.
 ArmoryCardsConfig Catalogue() {
   ArmoryCardsConfig c;
-  for (int i = 0; i < 7; ++i) c.m_Cannons.push_back(Card(1 + i, CardType::Cannon, i < 3 ? 0 : 20 + i));
-  for (int i = 0; i < 5; ++i) c.m_Mobs.push_back(Card(10 + i, CardType::Mob, i == 0 ? 0 : 30 + i));
-  c.m_Champions = {Card(20, CardType::Champion, 0)};
+  for (int i = 0; i < 7; ++i) c.m_Cannons.push_back(Card(1 + i, game::CardType::Cannon, i < 3 ? 0 : 20 + i));
+  for (int i = 0; i < 5; ++i) c.m_Mobs.push_back(Card(10 + i, game::CardType::Mob, i == 0 ? 0 : 30 + i));
+  c.m_Champions = {Card(20, game::CardType::Champion, 0)};
   return c;
 }
 
@@ -76,7 +76,7 @@ struct Armory : ::testing::Test {
   void Leave() { screen->SetActive(false); }
   engine::ui::ScrollRect& Scroll() { return *screen->m_ScrollRect; }
   float ContentY() { return Scroll().Content()->AnchoredPosition().y; }
-  ArmoryCardUpgrader* CellOf(CardType type, int id) {
+  ArmoryCardUpgrader* CellOf(game::CardType type, int id) {
     for (auto [cardId, cell] : screen->Section(type)->Cells()) {
       if (cardId == id) return cell;
     }
@@ -104,9 +104,9 @@ TEST_F(Armory, ReadyAfterTwoFramesWithTheCounterAndComingSoonLast) {
   EXPECT_TRUE(screen->IsReadyToBeShown());
   EXPECT_FLOAT_EQ(screen->m_CanvasGroup->Alpha(), 1.0f);
 
-  EXPECT_EQ(screen->Section(CardType::Cannon)->m_UnlockCounter->GetText(), "3/7");
-  EXPECT_EQ(screen->Section(CardType::Mob)->m_UnlockCounter->GetText(), "1/5");
-  ArmorySection* champions = screen->Section(CardType::Champion);
+  EXPECT_EQ(screen->Section(game::CardType::Cannon)->m_UnlockCounter->GetText(), "3/7");
+  EXPECT_EQ(screen->Section(game::CardType::Mob)->m_UnlockCounter->GetText(), "1/5");
+  ArmorySection* champions = screen->Section(game::CardType::Champion);
   EXPECT_TRUE(champions->IsComingSoon());
   EXPECT_TRUE(champions->m_ComingSoonObject->ActiveSelf());
   EXPECT_FALSE(champions->m_CardsRoot->ActiveSelf());
@@ -114,28 +114,28 @@ TEST_F(Armory, ReadyAfterTwoFramesWithTheCounterAndComingSoonLast) {
   EXPECT_EQ(content.GetChild(content.ChildCount() - 1), &champions->GetTransform());
 
   // A tap opens the detail popup of that card; its callback refreshes the grid.
-  CellOf(CardType::Cannon, 2)->m_CardController->GetGameObject().GetComponent<engine::ui::Button>()->Click();
+  CellOf(game::CardType::Cannon, 2)->m_CardController->GetGameObject().GetComponent<engine::ui::Button>()->Click();
   EXPECT_EQ(opened, std::vector<int>{2});
-  armory.manager->UnlockCard(4, ECardUnlockReason::Cheat);
+  armory.manager->UnlockCard(4, game::ECardUnlockReason::Cheat);
   onRefresh();
-  EXPECT_EQ(screen->Section(CardType::Cannon)->m_UnlockCounter->GetText(), "4/7");
+  EXPECT_EQ(screen->Section(game::CardType::Cannon)->m_UnlockCounter->GetText(), "4/7");
 }
 
 TEST_F(Armory, FocusWinsOverNewCardsAndIsUsedOnce) {
-  armory.manager->UnlockCard(11, ECardUnlockReason::Cheat);
-  screen->SetFocus(CardType::Mob);
+  armory.manager->UnlockCard(11, game::ECardUnlockReason::Cheat);
+  screen->SetFocus(game::CardType::Mob);
   Show();
   scene.Frames(2);
   ASSERT_TRUE(screen->IsReadyToBeShown());
   // The view's elasticity may settle it a few pixels after the scroll.
   const float focused = ContentY();
   foundation::ScrollRectExtensions::FocusTo(
-      Scroll(), *screen->Section(CardType::Mob)->GetComponent<engine::ui::RectTransform>());
+      Scroll(), *screen->Section(game::CardType::Mob)->GetComponent<engine::ui::RectTransform>());
   EXPECT_NEAR(ContentY(), focused, 8.0f);
   foundation::ScrollRectExtensions::SnapTo(
-      Scroll(), *CellOf(CardType::Mob, 11)->GetComponent<engine::ui::RectTransform>());
+      Scroll(), *CellOf(game::CardType::Mob, 11)->GetComponent<engine::ui::RectTransform>());
   EXPECT_GT(std::fabs(ContentY() - focused), 100.0f);
-  EXPECT_FALSE(Badge(CellOf(CardType::Mob, 11)));
+  EXPECT_FALSE(Badge(CellOf(game::CardType::Mob, 11)));
   Leave();
   EXPECT_TRUE(armory.manager->NotPresentedCards().empty());
 
@@ -146,31 +146,31 @@ TEST_F(Armory, FocusWinsOverNewCardsAndIsUsedOnce) {
 
 TEST_F(Armory, NewCardsGetBadgesAndTheLastMobCardIsSnappedTo) {
   // Mob 11 sits in the section's first row, mob 13 in its second.
-  armory.manager->UnlockCard(11, ECardUnlockReason::Cheat);
-  armory.manager->UnlockCard(13, ECardUnlockReason::Cheat);
-  armory.manager->UnlockCard(5, ECardUnlockReason::Cheat);
+  armory.manager->UnlockCard(11, game::ECardUnlockReason::Cheat);
+  armory.manager->UnlockCard(13, game::ECardUnlockReason::Cheat);
+  armory.manager->UnlockCard(5, game::ECardUnlockReason::Cheat);
   Show();
   scene.Frames(2);
-  EXPECT_TRUE(Badge(CellOf(CardType::Mob, 11)));
-  EXPECT_TRUE(Badge(CellOf(CardType::Mob, 13)));
-  EXPECT_TRUE(Badge(CellOf(CardType::Cannon, 5)));
+  EXPECT_TRUE(Badge(CellOf(game::CardType::Mob, 11)));
+  EXPECT_TRUE(Badge(CellOf(game::CardType::Mob, 13)));
+  EXPECT_TRUE(Badge(CellOf(game::CardType::Cannon, 5)));
   const float snapped = ContentY();
   foundation::ScrollRectExtensions::SnapTo(
-      Scroll(), *CellOf(CardType::Mob, 13)->GetComponent<engine::ui::RectTransform>());
+      Scroll(), *CellOf(game::CardType::Mob, 13)->GetComponent<engine::ui::RectTransform>());
   EXPECT_NEAR(ContentY(), snapped, 8.0f);
   foundation::ScrollRectExtensions::SnapTo(
-      Scroll(), *CellOf(CardType::Mob, 11)->GetComponent<engine::ui::RectTransform>());
+      Scroll(), *CellOf(game::CardType::Mob, 11)->GetComponent<engine::ui::RectTransform>());
   EXPECT_GT(std::fabs(ContentY() - snapped), 100.0f);
   Leave();
-  EXPECT_FALSE(Badge(CellOf(CardType::Mob, 11)));
+  EXPECT_FALSE(Badge(CellOf(game::CardType::Mob, 11)));
 }
 
 TEST_F(Armory, ANewCannonAloneDoesNotMoveTheView) {
-  armory.manager->UnlockCard(5, ECardUnlockReason::Cheat);
+  armory.manager->UnlockCard(5, game::ECardUnlockReason::Cheat);
   Show();
   const float before = ContentY();
   scene.Frames(2);
-  EXPECT_TRUE(Badge(CellOf(CardType::Cannon, 5)));
+  EXPECT_TRUE(Badge(CellOf(game::CardType::Cannon, 5)));
   EXPECT_FLOAT_EQ(ContentY(), before);
 }
 
@@ -183,13 +183,13 @@ TEST_F(Armory, ALevelUpInTheGridGrantsTheNewLevelInStars) {
   display.shown = 300;
   Show();
   scene.Frames(2);
-  ArmoryCardUpgrader* cell = CellOf(CardType::Cannon, 1);
+  ArmoryCardUpgrader* cell = CellOf(game::CardType::Cannon, 1);
   cell->m_CardUpgradeButton->m_UpgradeButton->Click();
   scene.FramesUntil([&] { return !cell->IsAnimatingLevelUpSpending(); });
   ASSERT_EQ(rewards.grants.size(), 1u);
-  EXPECT_EQ(rewards.grants[0].type, home::ERewardConfigType::Stars);
+  EXPECT_EQ(rewards.grants[0].type, game::ERewardConfigType::Stars);
   EXPECT_EQ(rewards.grants[0].amount, 5);
-  EXPECT_EQ(rewards.grants[0].location, home::EGameLocation::Cards);
+  EXPECT_EQ(rewards.grants[0].location, game::EGameLocation::Cards);
   ASSERT_EQ(rewards.particles.size(), 1u);
   EXPECT_FLOAT_EQ(rewards.particles[0].second.x, cell->CoinsTarget().x);
 }

@@ -30,8 +30,8 @@ TEST(BoosterPackSlots, FollowTheGridShapeAndStayInsideIt) {
 
 ArmoryCardsConfig Catalogue() {
   ArmoryCardsConfig c;
-  for (int i = 0; i < 12; ++i) c.m_Cannons.push_back(Card(1 + i, CardType::Cannon, 0));
-  c.m_Mobs = {Card(30, CardType::Mob, 0)};
+  for (int i = 0; i < 12; ++i) c.m_Cannons.push_back(Card(1 + i, game::CardType::Cannon, 0));
+  c.m_Mobs = {Card(30, game::CardType::Mob, 0)};
   return c;
 }
 
@@ -43,7 +43,7 @@ struct PreparedPacks final : IArmoryBoosterPackController {
   std::vector<OpenedBoosterPack> OpenBoosterPacks() override {
     std::vector<OpenedBoosterPack> opened;
     for (const CardAmounts& cards : packs) {
-      m_Manager.AddCards(cards, CardCollectionSource::EndLevelSequence);
+      m_Manager.AddCards(cards, game::CardCollectionSource::EndLevelSequence);
       opened.push_back({cards});
     }
     packs.clear();

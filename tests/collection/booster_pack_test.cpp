@@ -11,7 +11,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/utils/random_source.h"
-#include "level/game_events/game_events_dispatcher.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "tests/collection/collection_fixtures.h"
 
 namespace collection {
@@ -23,8 +23,8 @@ using test_support::Card;
 struct Packs {
   Packs() {
     ArmoryCardsConfig c;
-    c.m_Cannons = {Card(1, CardType::Cannon, 0), Card(2, CardType::Cannon, 0)};
-    c.m_Mobs = {Card(10, CardType::Mob, 0), Card(11, CardType::Mob, 40)};
+    c.m_Cannons = {Card(1, game::CardType::Cannon, 0), Card(2, game::CardType::Cannon, 0)};
+    c.m_Mobs = {Card(10, game::CardType::Mob, 0), Card(11, game::CardType::Mob, 40)};
     data = std::make_unique<ArmoryData>(record, std::move(c),
                                         std::map<int, CardQuorinTuneOverrideParameters>{}, false);
     provider = std::make_unique<ArmoryConfigurationProvider>(cheat, ArmoryConfiguration());
@@ -94,8 +94,8 @@ TEST(BoosterPackHold, HeldPacksSurviveARestartUntilOpened) {
 }
 
 TEST(BoosterPackSources, MappingAndRefusals) {
-  EXPECT_EQ(ToCardCollectionSource(BoosterPackSource::ArmoryScreenRv), CardCollectionSource::ArmoryRv);
-  EXPECT_EQ(ToCardCollectionSource(BoosterPackSource::Season), CardCollectionSource::Season);
+  EXPECT_EQ(ToCardCollectionSource(BoosterPackSource::ArmoryScreenRv), game::CardCollectionSource::ArmoryRv);
+  EXPECT_EQ(ToCardCollectionSource(BoosterPackSource::Season), game::CardCollectionSource::Season);
   EXPECT_THROW(ToCardCollectionSource(static_cast<BoosterPackSource>(5)), std::out_of_range);
   Packs p;
   EXPECT_THROW(p.controller->GiftBoosterPack(static_cast<BoosterPackSource>(3)), std::out_of_range);
@@ -117,16 +117,16 @@ struct Drops {
   explicit Drops(std::uint32_t seed) : random(seed) {}
   // One level: play starts, the level ends with the rule, a dropped pack is filled.
   bool PlayLevel() {
-    dispatcher.SetPhase(level::GamePhase::GAME);
+    dispatcher.SetPhase(game::GamePhase::GAME);
     std::vector<CardsPackRewardConfig> rewards;
     const bool dropped = provider.AddRewardsForLevel(rewards);
     if (dropped) packs.GiftBoosterPack(BoosterPackSource::EndLevelSequence);
-    dispatcher.SetPhase(level::GamePhase::MAIN_MENU);
+    dispatcher.SetPhase(game::GamePhase::MAIN_MENU);
     return dropped;
   }
   Packs owner;
   foundation::StdRandomSource random;
-  level::GameEventsDispatcher dispatcher;
+  game::GameEventsDispatcher dispatcher;
   engine::prefs::MemoryPlayerPrefs prefs;
   IArmoryBoosterPackController& packs = *owner.controller;
   EndLevelSequenceBoosterPackRewardProvider provider{

@@ -61,7 +61,7 @@ TEST(CoinsPerParticleTest, AtLeastOneAndSaturating) {
 }
 
 TEST(CardDataTest, ProgressLevelUpAndVideos) {
-  const CardConfig config = test_support::Card(1, CardType::Cannon, 0, 1500, 10, 3);
+  const CardConfig config = test_support::Card(1, game::CardType::Cannon, 0, 1500, 10, 3);
   CardData card(config, std::make_shared<CardState>(true, 1500, 1, 0));
   EXPECT_FLOAT_EQ(card.Progress(), 0.0f);
   card.SpendOnLevelUp(1500, true);
@@ -77,13 +77,13 @@ TEST(CardDataTest, ProgressLevelUpAndVideos) {
 }
 
 TEST(CardDataTest, FreeLevelIsFullyPaidNotDividedByZero) {
-  const CardConfig config = test_support::Card(1, CardType::Cannon, 0, 0, 10);
+  const CardConfig config = test_support::Card(1, game::CardType::Cannon, 0, 0, 10);
   CardData card(config, std::make_shared<CardState>(true, 0, 1, 0));
   EXPECT_FLOAT_EQ(card.Progress(), 1.0f);
 }
 
 TEST(CardDataTest, PriceWorkedOutOncePerLevel) {
-  const CardConfig config = test_support::Card(1, CardType::Cannon, 0, 1500, 10);
+  const CardConfig config = test_support::Card(1, game::CardType::Cannon, 0, 1500, 10);
   CardData card(config, std::make_shared<CardState>(true, 1500, 7, 0));
   for (int particle = 0; particle < 200; ++particle) card.Progress();
   EXPECT_EQ(card.LevelPrice(), 2665);
@@ -94,8 +94,8 @@ TEST(CardDataTest, PriceWorkedOutOncePerLevel) {
 }
 
 TEST(CardConfigTest, OverrideKeepsOtherConditionsButReplacesTheRest) {
-  CardConfig base = test_support::Card(5, CardType::Mob, 7);
-  CardConfig iap = test_support::Card(6, CardType::Mob, 7, 1500, 10, 50, UnlockConditionType::IAP);
+  CardConfig base = test_support::Card(5, game::CardType::Mob, 7);
+  CardConfig iap = test_support::Card(6, game::CardType::Mob, 7, 1500, 10, 50, UnlockConditionType::IAP);
   const CardQuorinTuneOverrideParameters entry{5, 42, 2, 900, 5, 20};
   base.OverrideConfigs(entry);
   iap.OverrideConfigs(entry);
@@ -105,7 +105,7 @@ TEST(CardConfigTest, OverrideKeepsOtherConditionsButReplacesTheRest) {
     EXPECT_EQ(c->m_ReferenceId, 42);
     EXPECT_EQ(c->m_CardProgressionConfig.MaxLevel(), 20);
     EXPECT_EQ(c->m_CardProgressionConfig.InitialPrice(), 900);
-    EXPECT_EQ(c->GetCardType(), CardType::Mob);
+    EXPECT_EQ(c->GetCardType(), game::CardType::Mob);
   }
   EXPECT_FALSE(UnlockCondition(UnlockConditionType::WinLevels, 0).WouldBeUnlockedAtDiorama(10));
   EXPECT_TRUE(UnlockCondition(UnlockConditionType::UnlockDioramaSection, 3).WouldBeUnlockedAtDiorama(3));

@@ -9,8 +9,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/localization/i_localization.h"
-#include "home/i_rewards_emitter.h"
-#include "home/i_rewards_manager.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "support/fake_economy.h"
 #include "tests/collection/armory_screen_fixtures.h"
 
@@ -90,9 +90,9 @@ struct FakeStatistics final : ICardStatistics {
 
 ArmoryCardsConfig Catalogue() {
   ArmoryCardsConfig c;
-  c.m_Cannons = {Card(1, CardType::Cannon, 0), Card(2, CardType::Cannon, 9)};
-  c.m_Mobs = {Card(10, CardType::Mob, 0), Card(11, CardType::Mob, 0, 1500, 10, 50)};
-  c.m_Champions = {Card(20, CardType::Champion, 0)};
+  c.m_Cannons = {Card(1, game::CardType::Cannon, 0), Card(2, game::CardType::Cannon, 9)};
+  c.m_Mobs = {Card(10, game::CardType::Mob, 0), Card(11, game::CardType::Mob, 0, 1500, 10, 50)};
+  c.m_Champions = {Card(20, game::CardType::Champion, 0)};
   return c;
 }
 
@@ -104,7 +104,7 @@ struct DetailPopup : ::testing::Test {
     }
     screens.container.BindInstance<IArmoryManager>(*armory.manager);
     screens.container.BindInstance<ICardStatistics>(statistics);
-    screens.container.BindInstance<home::IRewardsManager>(rewards);
+    screens.container.BindInstance<game::IRewardsManager>(rewards);
     screens.container.BindInstance<foundation::ILocalization>(localization);
     screens.AddPopup<ArmoryCardDetailPopup>("ArmoryCardDetailPopup");
     screens.Build();

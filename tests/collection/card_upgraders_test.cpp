@@ -21,11 +21,11 @@ using test_support::Card;
 
 ArmoryCardsConfig Catalogue() {
   ArmoryCardsConfig c;
-  c.m_Cannons = {Card(1, CardType::Cannon, 0), Card(2, CardType::Cannon, 0, 25000),
-                 Card(3, CardType::Cannon, 12),
-                 Card(4, CardType::Cannon, 0, 1500, 10, 50, UnlockConditionType::IAP),
-                 Card(5, CardType::Cannon, 0, 1500, 10, 1)};
-  c.m_Mobs = {Card(10, CardType::Mob, 0)};
+  c.m_Cannons = {Card(1, game::CardType::Cannon, 0), Card(2, game::CardType::Cannon, 0, 25000),
+                 Card(3, game::CardType::Cannon, 12),
+                 Card(4, game::CardType::Cannon, 0, 1500, 10, 50, UnlockConditionType::IAP),
+                 Card(5, game::CardType::Cannon, 0, 1500, 10, 1)};
+  c.m_Mobs = {Card(10, game::CardType::Mob, 0)};
   return c;
 }
 

@@ -83,7 +83,7 @@ struct CardCell : ::testing::Test {
   engine::ui::RectTransform* emitter;
   foundation::UIParticle* particle;
   CardController* controller;
-  CardConfig config = test_support::Card(1, CardType::Cannon, 0, 1500, 10, 5);
+  CardConfig config = test_support::Card(1, game::CardType::Cannon, 0, 1500, 10, 5);
 };
 
 TEST_F(CardCell, MaximumLevelShowsTheMaxTextSmaller) {

@@ -8,13 +8,13 @@
 
 #include "collection/card_config.h"
 #include "collection/i_armory_base_progress.h"
-#include "home/i_currency_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "level/i_flow_difficulty.h"
-#include "platform/i_tracking_manager.h"
 
 namespace collection::test_support {
 
-inline CardConfig Card(int id, CardType type, int unlockSegment, int initialPrice = 1500,
+inline CardConfig Card(int id, game::CardType type, int unlockSegment, int initialPrice = 1500,
                        int percent = 10, int maxLevel = 50,
                        UnlockConditionType condition = UnlockConditionType::UnlockDioramaSection) {
   CardConfig c;
@@ -33,9 +33,9 @@ inline CardConfig Card(int id, CardType type, int unlockSegment, int initialPric
 // (segment 0).
 inline ArmoryCardsConfig SmallCatalogue() {
   ArmoryCardsConfig c;
-  c.m_Cannons = {Card(1, CardType::Cannon, 0), Card(2, CardType::Cannon, 3, 2000)};
-  c.m_Mobs = {Card(10, CardType::Mob, 0), Card(11, CardType::Mob, 5)};
-  c.m_Champions = {Card(20, CardType::Champion, 0)};
+  c.m_Cannons = {Card(1, game::CardType::Cannon, 0), Card(2, game::CardType::Cannon, 3, 2000)};
+  c.m_Mobs = {Card(10, game::CardType::Mob, 0), Card(11, game::CardType::Mob, 5)};
+  c.m_Champions = {Card(20, game::CardType::Champion, 0)};
   return c;
 }
 
@@ -46,7 +46,7 @@ struct FakeBase : IArmoryBaseProgress {
   int segment = 0;
 };
 
-struct RecordingTracking : platform::ITrackingManager {
+struct RecordingTracking : foundation::ITrackingManager {
   void TrackCustomEvent(const std::string& name,
                         const std::map<std::string, std::string>& properties) override {
     events.emplace_back(name, properties);

@@ -24,10 +24,10 @@ using test_support::Card;
 
 ArmoryCardsConfig Catalogue() {
   ArmoryCardsConfig c;
-  c.m_Cannons = {Card(1, CardType::Cannon, 0), Card(2, CardType::Cannon, 12),
-                 Card(3, CardType::Cannon, 0, 1500, 10, 50, UnlockConditionType::IAP)};
-  c.m_Mobs = {Card(10, CardType::Mob, 0), Card(11, CardType::Mob, 0)};
-  c.m_Champions = {Card(20, CardType::Champion, 0)};
+  c.m_Cannons = {Card(1, game::CardType::Cannon, 0), Card(2, game::CardType::Cannon, 12),
+                 Card(3, game::CardType::Cannon, 0, 1500, 10, 50, UnlockConditionType::IAP)};
+  c.m_Mobs = {Card(10, game::CardType::Mob, 0), Card(11, game::CardType::Mob, 0)};
+  c.m_Champions = {Card(20, game::CardType::Champion, 0)};
   return c;
 }
 
@@ -37,8 +37,8 @@ struct Decks : ::testing::Test {
     engine::GameObject& strip = engine::ui::build::Rect(*scene.root, "Strip", {1080, 500}, {0, 0});
     decks = &strip.AddComponent<DecksController>();
     decks->m_ArmoryManager = armory.manager.get();
-    for (CardType type : {CardType::Cannon, CardType::Mob, CardType::Champion}) {
-      engine::GameObject& slot = engine::ui::build::Rect(strip, CardTypeName(type), {320, 460},
+    for (game::CardType type : {game::CardType::Cannon, game::CardType::Mob, game::CardType::Champion}) {
+      engine::GameObject& slot = engine::ui::build::Rect(strip, game::CardTypeName(type), {320, 460},
                                                          {-340.0f + 340.0f * static_cast<int>(type), 0});
       auto& deck = slot.AddComponent<DeckController>();
       deck.m_CardType = type;
@@ -46,7 +46,7 @@ struct Decks : ::testing::Test {
       deck.m_ComingSoonObject = &slot.CreateChild("ComingSoon");
       deck.m_DeckButton = &slot.AddComponent<engine::ui::Button>();
       deck.m_RemoteConfig = &remote;
-      deck.m_OpenArmory = [this](CardType t) { armoryOpenedAt.push_back(t); };
+      deck.m_OpenArmory = [this](game::CardType t) { armoryOpenedAt.push_back(t); };
       decks->m_Decks.emplace_back(&deck);
     }
     decks->m_SetupDeck = [this](const DeckFrontCards& handed) { handedOver = handed; };
@@ -56,7 +56,7 @@ struct Decks : ::testing::Test {
   test_support::LiveArmory armory;
   foundation::InMemoryRemoteConfig remote;
   DeckFrontCards handedOver;
-  std::vector<CardType> armoryOpenedAt;
+  std::vector<game::CardType> armoryOpenedAt;
   int plays = 0;
   test_support::WidgetScene scene;
   DecksController* decks = nullptr;
@@ -66,12 +66,12 @@ TEST_F(Decks, TwoTypesHandOverBothFrontCardsAndPlay) {
   scene.Activate();
   decks->OnPlayButtonPressed();
   ASSERT_EQ(handedOver.size(), 2u);  // champions are off
-  EXPECT_EQ(handedOver.at(CardType::Cannon).CardData, armory.manager->GetSelectedCard(CardType::Cannon));
-  EXPECT_EQ(handedOver.at(CardType::Mob).CardData, armory.manager->GetSelectedCard(CardType::Mob));
-  EXPECT_NE(handedOver.at(CardType::Cannon).CardPosition.x, handedOver.at(CardType::Mob).CardPosition.x);
+  EXPECT_EQ(handedOver.at(game::CardType::Cannon).CardData, armory.manager->GetSelectedCard(game::CardType::Cannon));
+  EXPECT_EQ(handedOver.at(game::CardType::Mob).CardData, armory.manager->GetSelectedCard(game::CardType::Mob));
+  EXPECT_NE(handedOver.at(game::CardType::Cannon).CardPosition.x, handedOver.at(game::CardType::Mob).CardPosition.x);
   EXPECT_EQ(plays, 1);
   // A slot whose type has no deck of cards shows the coming-soon look.
-  DeckController& champion = *decks->DecksDictionary().at(CardType::Champion);
+  DeckController& champion = *decks->DecksDictionary().at(game::CardType::Champion);
   champion.Init(nullptr);
   EXPECT_TRUE(champion.m_ComingSoonObject->ActiveSelf());
   EXPECT_FALSE(champion.m_FrontCard->GetGameObject().ActiveSelf());
@@ -79,8 +79,8 @@ TEST_F(Decks, TwoTypesHandOverBothFrontCardsAndPlay) {
 
 TEST_F(Decks, ATapOpensTheArmoryOnItsTypeUnlessTheSelectorIsOn) {
   scene.Activate();
-  decks->DecksDictionary().at(CardType::Mob)->m_DeckButton->Click();
-  EXPECT_EQ(armoryOpenedAt, std::vector<CardType>{CardType::Mob});
+  decks->DecksDictionary().at(game::CardType::Mob)->m_DeckButton->Click();
+  EXPECT_EQ(armoryOpenedAt, std::vector<game::CardType>{game::CardType::Mob});
 }
 
 struct DeckHolders : ::testing::Test {
@@ -124,7 +124,7 @@ struct Selector : ::testing::Test {
   }
   CardSelectorPopup& Open() {
     screens.frame->Open<CardSelectorPopup>(
-        std::make_shared<CardSelectorPopupProperties>(CardType::Cannon, [this] { ++selected; }));
+        std::make_shared<CardSelectorPopupProperties>(game::CardType::Cannon, [this] { ++selected; }));
     auto& popup = *screens.frame->GetScreen<CardSelectorPopup>();
     popup.m_SpecialOfferCard = 3;
     return popup;
@@ -167,7 +167,7 @@ struct Matchmaking : ::testing::Test {
     container = &scene.root->AddComponent<MatchmakingAnimatedDecksContainer>();
     container->m_ContinueAnimation = [this] { resumedAt.push_back(elapsed); };
     engine::GameObject& row = engine::ui::build::Rect(*scene.root, "Row", {1080, 400}, {0, 0});
-    for (CardType type : {CardType::Cannon, CardType::Mob, CardType::Champion}) {
+    for (game::CardType type : {game::CardType::Cannon, game::CardType::Mob, game::CardType::Champion}) {
       engine::GameObject& slot = engine::ui::build::Rect(row, "Slot", {300, 400}, {0, 0});
       container->m_FinalPositionTargetList.emplace_back(slot.GetComponent<engine::ui::RectTransform>());
       engine::GameObject& go = engine::ui::build::Rect(*scene.root, "Deck", {300, 400}, {0, 0});
@@ -181,9 +181,9 @@ struct Matchmaking : ::testing::Test {
   }
   DeckFrontCards Decks(bool champion) {
     DeckFrontCards d;
-    d[CardType::Cannon] = {&armory.CardById(1), {-300, -700, 0}};
-    d[CardType::Mob] = {&armory.CardById(10), {0, -700, 0}};
-    if (champion) d[CardType::Champion] = {&armory.CardById(20), {300, -700, 0}};
+    d[game::CardType::Cannon] = {&armory.CardById(1), {-300, -700, 0}};
+    d[game::CardType::Mob] = {&armory.CardById(10), {0, -700, 0}};
+    if (champion) d[game::CardType::Champion] = {&armory.CardById(20), {300, -700, 0}};
     return d;
   }
   void Run(float seconds) {
@@ -260,9 +260,9 @@ struct Unlocks : ::testing::Test {
 };
 
 TEST_F(Unlocks, TwoCardsTappedThroughThenNothingMore) {
-  armory.manager->UnlockCard(2, ECardUnlockReason::UnlockByDiorama);
-  armory.manager->UnlockCard(3, ECardUnlockReason::Purchased);
-  armory.manager->UnlockCard(11, ECardUnlockReason::Cheat);
+  armory.manager->UnlockCard(2, game::ECardUnlockReason::UnlockByDiorama);
+  armory.manager->UnlockCard(3, game::ECardUnlockReason::Purchased);
+  armory.manager->UnlockCard(11, game::ECardUnlockReason::Cheat);
   ASSERT_EQ(sequence->CardsToPresent().size(), 2u);
   ASSERT_TRUE(sequence->ShouldTriggerSequence());
   EXPECT_FALSE(sequence->ShouldShowHomeScreen());

@@ -13,7 +13,7 @@ using Json = nlohmann::ordered_json;
 TEST(SerializableArmoryJson, OneCannonCardRecordHasTheStoredForm) {
   SerializableArmory record;
   record.Cards.push_back({0, std::make_shared<CardState>(true, 1500, 1, 0)});
-  record.Decks.emplace_back(CardType::Cannon, SerializableDeck{0, {{0, 0}}});
+  record.Decks.emplace_back(game::CardType::Cannon, SerializableDeck{0, {{0, 0}}});
   const std::string expected =
       R"({"Cards":[{"Id":0,"State":{"IsUnlocked":true,"RemainingCoinsToLevelUp":1500,"Level":1,)"
       R"("RvsUsedToLevelUp":0}}],"Decks":[{"Key":0,"Value":{"FrontCardId":0,)"
@@ -44,7 +44,7 @@ TEST(SerializableArmoryJson, WrongMemberTypeThrowsForTheFramework) {
 TEST(SerializableArmoryLookups, MissingDeckAndCard) {
   SerializableArmory record;
   record.InitFromDefaults();
-  const SerializableDeck deck = record.GetDeck(CardType::Mob);
+  const SerializableDeck deck = record.GetDeck(game::CardType::Mob);
   EXPECT_EQ(deck.FrontCardId, -1);
   EXPECT_TRUE(deck.AmountOfCardsPerId.empty());
   EXPECT_EQ(deck.GetAmountOfCards(12), 0);
@@ -83,11 +83,11 @@ TEST(SerializableArmoryMerge, CardsAndDecksFieldByField) {
   SerializableArmory mine;
   mine.Cards = {{1, std::make_shared<CardState>(true, 800, 2, 0)},
                 {2, std::make_shared<CardState>(false, 2000, 1, 0)}};
-  mine.Decks = {{CardType::Cannon, SerializableDeck{1, {{1, 4}, {2, 0}, {5, 9}}}}};
+  mine.Decks = {{game::CardType::Cannon, SerializableDeck{1, {{1, 4}, {2, 0}, {5, 9}}}}};
   SerializableArmory theirs;
   theirs.Cards = {{1, std::make_shared<CardState>(true, 1650, 3, 1)},
                   {3, std::make_shared<CardState>(true, 100, 9, 0)}};
-  theirs.Decks = {{CardType::Cannon, SerializableDeck{2, {{2, 6}, {1, 1}, {8, 3}}}}};
+  theirs.Decks = {{game::CardType::Cannon, SerializableDeck{2, {{2, 6}, {1, 1}, {8, 3}}}}};
 
   mine.MergeWith(theirs);
 

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "collection/shop_catalogue.h"
-#include "home/rewards_config_factory.h"
-#include "home/i_rewards_manager.h"
+#include "game/rewards/rewards_config_factory.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "shop_fixtures.h"
 
 namespace collection {
@@ -18,8 +18,8 @@ using namespace test_support;
 using T = EProductRewardType;
 
 RewardConfigReader Reader() {
-  return [](const nlohmann::json& j) -> std::shared_ptr<home::IRewardConfig> {
-    return home::RewardsConfigFactory::FromJson(j);
+  return [](const nlohmann::json& j) -> std::shared_ptr<game::IRewardConfig> {
+    return game::RewardsConfigFactory::FromJson(j);
   };
 }
 
@@ -43,7 +43,7 @@ TEST(ShopCatalogue, PurchasabilityFollowsTheKindsOfRewardsAndWhatIsOwned) {
     ::test_support::FakeRewards owner;  // owns exactly the configs it is told
     std::vector<ProductRewardConfig> rewards;
     for (const auto& [kind, owned] : c.rewards) {
-      auto config = std::make_shared<home::UnlockCardRewardConfig>(1);
+      auto config = std::make_shared<game::UnlockCardRewardConfig>(1);
       if (owned) owner.owned.insert(config.get());
       rewards.push_back(Reward(config, kind));
     }
@@ -111,10 +111,10 @@ TEST(ShopCatalogue, AModifierAppliedBeforeInitialiseKeepsItsEntriesAheadWithinAS
 
 TEST(ShopCatalogue, AnEntryWhoseUniqueRewardBecameOwnedLeavesAtTheNextRefresh) {
   ::test_support::FakeRewards owner;
-  auto unlock = std::make_shared<home::UnlockCardRewardConfig>(7);
+  auto unlock = std::make_shared<game::UnlockCardRewardConfig>(7);
   ShopProductsConfiguration config;
   config.m_ShopProducts = {
-      Entry(Product("offer", {Reward(unlock, T::Unique), Reward(std::make_shared<home::CoinsRewardConfig>(5))}),
+      Entry(Product("offer", {Reward(unlock, T::Unique), Reward(std::make_shared<game::CoinsRewardConfig>(5))}),
             EShopSection::SpecialOffer),
       Entry(CoinsPack("coins", 100), EShopSection::Coins)};
   ProductsManager manager(config, &owner, nullptr);

@@ -20,7 +20,7 @@
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_settings.h"
 #include "tests/collection/popup_frame.h"
-#include "platform/store/i_store.h"
+#include "foundation/store/i_store.h"
 #include "support/fake_economy.h"
 
 namespace collection::test_support {
@@ -28,11 +28,11 @@ namespace collection::test_support {
 using Journal = std::vector<std::string>;
 
 // Answers only when the test says so; records what it was asked.
-class FakeStore final : public platform::IStore {
+class FakeStore final : public foundation::IStore {
  public:
   bool IsIAPEnabled() const override { return iapEnabled; }
-  void RegisterPurchaseDelegate(platform::IPurchaseDelegateWithInfo& l) override { listener = &l; }
-  void UnregisterPurchaseDelegate(platform::IPurchaseDelegateWithInfo& l) override {
+  void RegisterPurchaseDelegate(foundation::IPurchaseDelegateWithInfo& l) override { listener = &l; }
+  void UnregisterPurchaseDelegate(foundation::IPurchaseDelegateWithInfo& l) override {
     if (listener == &l) listener = nullptr;
   }
   void Purchase(const std::string& productId) override {
@@ -49,15 +49,15 @@ class FakeStore final : public platform::IStore {
   }
   void Complete(const std::string& productId, const std::string& transaction, double price = 1.0,
                 const std::string& currency = "USD") {
-    platform::ProductReceivedInfo info{productId, transaction, {price, currency}};
+    foundation::ProductReceivedInfo info{productId, transaction, {price, currency}};
     listener->OnPurchaseComplete(info);
   }
-  void Fail(platform::QuorinPurchaseFailureReason reason, const std::string& productId) {
-    platform::ProductReceivedInfo info{productId, "", {}};
+  void Fail(foundation::QuorinPurchaseFailureReason reason, const std::string& productId) {
+    foundation::ProductReceivedInfo info{productId, "", {}};
     listener->OnPurchaseFailure(reason, &info);
   }
 
-  platform::IPurchaseDelegateWithInfo* listener = nullptr;
+  foundation::IPurchaseDelegateWithInfo* listener = nullptr;
   std::vector<std::string> purchases;
   std::vector<std::string> finished;
   Journal* journal = nullptr;
@@ -84,7 +84,7 @@ class FakeEconomy final : public foundation::IEconomyTracking {
   Journal* journal = nullptr;
 };
 
-inline ProductRewardConfig Reward(std::shared_ptr<home::IRewardConfig> config,
+inline ProductRewardConfig Reward(std::shared_ptr<game::IRewardConfig> config,
                                   EProductRewardType type = EProductRewardType::Consumable) {
   return ProductRewardConfig{std::move(config), type};
 }
@@ -111,10 +111,10 @@ inline std::shared_ptr<ShopProductConfig> Entry(std::shared_ptr<ProductConfig> p
 }
 
 inline std::shared_ptr<ProductConfig> CoinsPack(std::string id, int coins) {
-  return Product(std::move(id), {Reward(std::make_shared<home::CoinsRewardConfig>(coins))});
+  return Product(std::move(id), {Reward(std::make_shared<game::CoinsRewardConfig>(coins))});
 }
 inline std::shared_ptr<ProductConfig> TicketsPack(std::string id, int tickets) {
-  return Product(std::move(id), {Reward(std::make_shared<home::SkipetsRewardConfig>(tickets))});
+  return Product(std::move(id), {Reward(std::make_shared<game::SkipetsRewardConfig>(tickets))});
 }
 
 // A frame loop, a container that builds screens with injection, and a UI frame whose popups

@@ -90,8 +90,8 @@ TEST(SkipetsManager, ConsumeIncrementAndSetAmountFollowTheirRules) {
 
   // A reward of 2 tickets granted with multiplier 3 adds 6.
   SkipetsRewardProvider provider(skipets);
-  static_cast<home::IRewardProvider&>(provider).GiveReward(home::SkipetsRewardConfig(2),
-                                                           home::EGameLocation::Shop, 3);
+  static_cast<game::IRewardProvider&>(provider).GiveReward(game::SkipetsRewardConfig(2),
+                                                           game::EGameLocation::Shop, 3);
   EXPECT_EQ(skipets.NbSkipetsOwned(), 11);
 }
 

@@ -10,7 +10,7 @@
 #include "collection/skipets_screens.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/selectable.h"
-#include "platform/i_advertising.h"
+#include "foundation/adverts/i_advertising.h"
 #include "shop_fixtures.h"
 
 namespace collection {
@@ -72,8 +72,8 @@ TEST(PowerUps, EachTypeCountsUnderItsInventoryItem) {
   EXPECT_EQ(InventoryItemOf(EPowerUpType::None), EInventoryID::FireRatePowerUp);
   // A reward of 1 gate power-up with multiplier 2 adds 2 of item 3.
   PowerUpsRewardProvider provider(f.powerUps);
-  static_cast<home::IRewardProvider&>(provider).GiveReward(
-      home::PowerUpsRewardConfig(1, static_cast<int>(EPowerUpType::Gate)), home::EGameLocation::Shop, 2);
+  static_cast<game::IRewardProvider&>(provider).GiveReward(
+      game::PowerUpsRewardConfig(1, static_cast<int>(EPowerUpType::Gate)), game::EGameLocation::Shop, 2);
   EXPECT_EQ(f.inventory.GetItems(EInventoryID::GatesPowerUp), 2);
 }
 
@@ -134,7 +134,7 @@ TEST(PowerUps, AnOwnedPowerUpIsSpentOnlyOnceItWasUsed) {
   EXPECT_EQ(f.powerUps.LastUsedPowerUpType(), EPowerUpType::DoubleShoot);
 }
 
-class ScriptedAdverts final : public platform::IAdvertising {
+class ScriptedAdverts final : public foundation::IAdvertising {
  public:
   bool IsRewardedVideoAvailable() const override { return true; }
   void ShowRewardedVideo(const std::string& placement, std::function<void(bool)> onFinished) override {
@@ -152,7 +152,7 @@ class ScriptedAdverts final : public platform::IAdvertising {
 struct SelectorFixture : ScreensFixture {
   SelectorFixture() {
     container.BindInstance<IPowerUpsManager>(powerUps);
-    container.BindInstance<platform::IAdvertising>(adverts);
+    container.BindInstance<foundation::IAdvertising>(adverts);
     container.BindInstance<SkipetsManager>(skipets);
     AddPopup<PowerUpsSelectorScreen>("PowerUpsSelectorScreen");
   }

@@ -13,7 +13,7 @@
 #include "collection/skipets_manager.h"
 #include "engine/ui/selectable.h"
 #include "foundation/localization/i_localization.h"
-#include "home/rewards_manager.h"
+#include "game/rewards/rewards_manager.h"
 #include "platform/store/desktop_store.h"
 #include "online/storage/save_fixture.h"
 #include "shop_fixtures.h"
@@ -24,23 +24,23 @@ namespace {
 using namespace test_support;
 
 // The real dispatcher, noting each grant.
-class JournalRewards final : public home::IRewardsManager {
+class JournalRewards final : public game::IRewardsManager {
  public:
-  using home::IRewardsManager::GiveReward;
-  void GiveReward(const home::IRewardConfig& c, home::EGameLocation location, int m) override {
+  using game::IRewardsManager::GiveReward;
+  void GiveReward(const game::IRewardConfig& c, game::EGameLocation location, int m) override {
     locations.push_back(location);
     if (journal) journal->push_back("reward " + c.TypeName());
     inner.GiveReward(c, location, m);
   }
-  bool IsOwned(const home::IRewardConfig& c) const override { return inner.IsOwned(c); }
-  bool AddProvider(std::unique_ptr<home::IRewardProvider> p) override { return inner.AddProvider(std::move(p)); }
-  home::RewardsManager inner;
+  bool IsOwned(const game::IRewardConfig& c) const override { return inner.IsOwned(c); }
+  bool AddProvider(std::unique_ptr<game::IRewardProvider> p) override { return inner.AddProvider(std::move(p)); }
+  game::RewardsManager inner;
   Journal* journal = nullptr;
-  std::vector<home::EGameLocation> locations;
+  std::vector<game::EGameLocation> locations;
 };
 
 struct PurchaseFixture : ScreensFixture {
-  explicit PurchaseFixture(platform::IStore* storeOverride = nullptr,
+  explicit PurchaseFixture(foundation::IStore* storeOverride = nullptr,
                            PurchaseTransactionsData* transactionsOverride = nullptr,
                            foundation::DataManager* dataManager = nullptr) {
     container.BindInstance<foundation::ILocalization>(localization);
@@ -50,14 +50,14 @@ struct PurchaseFixture : ScreensFixture {
     localization.Set(PurchaseFlowPopup::PurchaseCanceledPopupContent, "Nothing was charged");
     AddPopup<PurchaseFlowPopup>("PurchaseFlowPopup");
     Build();
-    rewards.inner.AddProvider(std::make_unique<home::CoinsRewardProvider>(currency));
+    rewards.inner.AddProvider(std::make_unique<game::CoinsRewardProvider>(currency));
     rewards.inner.AddProvider(std::make_unique<SkipetsRewardProvider>(skipets));
     ShopProductsConfiguration config;
     config.m_ShopProducts = {Entry(CoinsPack("com.v.coins", 2500), EShopSection::Coins),
                              Entry(TicketsPack("com.v.tickets", 5), EShopSection::Skipets)};
     products = std::make_unique<ProductsManager>(config, &rewards, nullptr);
     products->Initialize();
-    platform::IStore& s = storeOverride ? *storeOverride : store;
+    foundation::IStore& s = storeOverride ? *storeOverride : store;
     manager = std::make_unique<PurchaseManager>(rewards, *products, frame,
                                                 PurchaseTracker(&skipets, &currency, &economy), s,
                                                 transactionsOverride ? *transactionsOverride : transactions,
@@ -103,7 +103,7 @@ TEST(PurchaseFlow, RunsFromTheWaitingAnimationToTheCloseInOrder) {
   EXPECT_EQ(f.journal, (Journal{"trigger StartPurchaseFlow", "store com.v.tickets", "reward Rewards.SkipetsRewardConfig",
                                 "economy skipets 5", "finish t-1", "trigger ClosePurchaseFlowWithSuccess",
                                 "callback", "closed"}));
-  EXPECT_EQ(f.rewards.locations, (std::vector<home::EGameLocation>{home::EGameLocation::Shop}));
+  EXPECT_EQ(f.rewards.locations, (std::vector<game::EGameLocation>{game::EGameLocation::Shop}));
   ASSERT_EQ(f.economy.events.size(), 1u);
   EXPECT_EQ(f.economy.events[0].placement, "iap");
   EXPECT_EQ(f.economy.events[0].amount, 5);
@@ -130,13 +130,13 @@ TEST(PurchaseFlow, ACoinPackReportsOneCoinTransactionWithThePostGrantBalance) {
 
 TEST(PurchaseFlow, CancelAndFailureShowTheirTextsAndGrantNothing) {
   struct Case {
-    platform::QuorinPurchaseFailureReason reason;
+    foundation::QuorinPurchaseFailureReason reason;
     const char* title;
     const char* content;
   };
-  for (const Case& c : {Case{platform::QuorinPurchaseFailureReason::UserCancelled, "Purchase cancelled",
+  for (const Case& c : {Case{foundation::QuorinPurchaseFailureReason::UserCancelled, "Purchase cancelled",
                              "Nothing was charged"},
-                        Case{platform::QuorinPurchaseFailureReason::PaymentDeclined, "Purchase failed",
+                        Case{foundation::QuorinPurchaseFailureReason::PaymentDeclined, "Purchase failed",
                              "Something went wrong"}}) {
     PurchaseFixture f;
     bool succeeded = false;

@@ -14,8 +14,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/selectable.h"
-#include "home/i_currency_manager.h"
-#include "platform/i_advertising.h"
+#include "foundation/adverts/i_advertising.h"
+#include "game/economy/i_currency_manager.h"
 #include "support/fake_economy.h"
 
 namespace collection {
@@ -29,7 +29,7 @@ struct Purchases final : IPurchaseManager {
 };
 
 // Answers each video when told to.
-struct Adverts final : platform::IAdvertising {
+struct Adverts final : foundation::IAdvertising {
   bool IsRewardedVideoAvailable() const override { return true; }
   void ShowRewardedVideo(const std::string& placement, std::function<void(bool)> onFinished) override {
     placements.push_back(placement);

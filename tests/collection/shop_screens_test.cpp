@@ -15,9 +15,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/selectable.h"
 #include "foundation/config/i_remote_config_reader.h"
-#include "home/i_rewards_emitter.h"
-#include "home/rewards_manager.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "game/rewards/rewards_manager.h"
+#include "game/screens/i_camera_manager.h"
 #include "level/results/rewarded_video_button.h"
 #include "platform/ad_display_conditions.h"
 #include "shop_fixtures.h"
@@ -40,20 +40,20 @@ class Remote final : public foundation::IRemoteConfigReader {
 };
 
 // Lands `particles` particles at once for every emission.
-class InstantEmitter final : public home::IRewardsEmitter {
+class InstantEmitter final : public game::IRewardsEmitter {
  public:
-  void AddListener(home::ERewardConfigType, home::IRewardReceiver&) override {}
-  void RemoveListener(home::ERewardConfigType, home::IRewardReceiver&) override {}
-  void EmitParticles(const home::IRewardConfig& c, engine::Vector3, Callback single, Callback all) override {
+  void AddListener(game::ERewardConfigType, game::IRewardReceiver&) override {}
+  void RemoveListener(game::ERewardConfigType, game::IRewardReceiver&) override {}
+  void EmitParticles(const game::IRewardConfig& c, engine::Vector3, Callback single, Callback all) override {
     emitted.push_back(c.RewardType());
     for (int i = 0; i < particles; ++i) {
       if (single) single();
     }
     if (all) all();
   }
-  void EmitParticles(home::ERewardConfigType, int, engine::Vector3, Callback, Callback) override {}
+  void EmitParticles(game::ERewardConfigType, int, engine::Vector3, Callback, Callback) override {}
   int particles = 3;
-  std::vector<home::ERewardConfigType> emitted;
+  std::vector<game::ERewardConfigType> emitted;
 };
 
 class Limit final : public level::IDailyRvLimitManager {
@@ -64,13 +64,13 @@ class Limit final : public level::IDailyRvLimitManager {
   int watched = 0;
 };
 
-struct Camera final : level::ICameraManager {
+struct Camera final : game::ICameraManager {
   engine::Vector3 Position() const override { return {}; }
   engine::Vector3 Forward() const override { return {}; }
-  const level::RenderCamera& MainCamera() const override { return camera; }
+  const game::RenderCamera& MainCamera() const override { return camera; }
   engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override { return p; }
   engine::Vector3 ScreenToWorldPoint(engine::Vector3 p) const override { return p; }
-  level::Ray ScreenPointToRay(engine::Vector3) const override { return {}; }
+  game::Ray ScreenPointToRay(engine::Vector3) const override { return {}; }
   void TransitionToGameplay(Callback) override {}
   void TransitionToDiorama(Callback done) override {
     views.push_back("base");
@@ -79,7 +79,7 @@ struct Camera final : level::ICameraManager {
   void TransitionToCannonSelector(Callback) override {}
   void TransitionToCannonSpecialOfferCamera(Callback) override { views.push_back("offer"); }
   void SelectGameplayCamera() override {}
-  level::RenderCamera camera;
+  game::RenderCamera camera;
   std::vector<std::string> views;
 };
 
@@ -97,7 +97,7 @@ struct ShopFixture : ScreensFixture {
     ShopProductsConfiguration config;
     config.m_ShopSectionOrder = {EShopSection::SpecialOffer, EShopSection::Skipets, EShopSection::Coins};
     config.m_ShopProducts = entries;
-    rewards.AddProvider(std::make_unique<home::CoinsRewardProvider>(currency));
+    rewards.AddProvider(std::make_unique<game::CoinsRewardProvider>(currency));
     rewards.AddProvider(std::make_unique<SkipetsRewardProvider>(skipets));
     products = std::make_unique<ProductsManager>(config, &rewards, &store);
     products->Initialize();
@@ -106,10 +106,10 @@ struct ShopFixture : ScreensFixture {
     container.BindInstance<IProductsManager>(*products);
     container.BindInstance<IPurchaseManager>(*purchases);
     container.BindInstance<SkipetsManager>(skipets);
-    container.BindInstance<home::ICurrencyManager>(currency);
-    container.BindInstance<home::IRewardsEmitter>(emitter);
+    container.BindInstance<game::ICurrencyManager>(currency);
+    container.BindInstance<game::IRewardsEmitter>(emitter);
     container.BindInstance<level::IDailyRvLimitManager>(limit);
-    container.BindInstance<level::ICameraManager>(camera);
+    container.BindInstance<game::ICameraManager>(camera);
     AddPopup<SkipetsShopPopup>("SkipetsShopPopup");
     AddPopup<SkipetsPacksPopup>("SkipetsPacksPopup");
     AddPopup<SkipetsIntroPopup>("SkipetsIntroPopup");
@@ -133,7 +133,7 @@ struct ShopFixture : ScreensFixture {
   InstantEmitter emitter;
   Limit limit;
   Camera camera;
-  home::RewardsManager rewards;
+  game::RewardsManager rewards;
   PurchaseTransactionsData transactions;
   std::unique_ptr<ProductsManager> products;
   std::unique_ptr<PurchaseManager> purchases;
@@ -185,7 +185,7 @@ TEST(ShopScreen, AfterAPurchaseTheBoughtRewardsHeaderCountsUp) {
   ASSERT_NE(coinView, nullptr);
   coinView->m_Button->onClick.Invoke();
   f.store.Complete("coins_s", "t-1");
-  EXPECT_EQ(f.emitter.emitted, (std::vector<home::ERewardConfigType>{home::ERewardConfigType::Coins}));
+  EXPECT_EQ(f.emitter.emitted, (std::vector<game::ERewardConfigType>{game::ERewardConfigType::Coins}));
   EXPECT_EQ(coins->Amount(), 2600);
   EXPECT_EQ(tickets->Amount(), 4) << "the ticket header is not the one counting coins";
 }
@@ -372,9 +372,9 @@ TEST(SkipetsPacksPopup, ConfiguredIdsPickTheViewsAndAnIdNotSoldHidesItsView) {
 }
 
 std::shared_ptr<ShopProductConfig> CannonOffer() {
-  auto unlock = std::make_shared<home::UnlockCardRewardConfig>(6);
+  auto unlock = std::make_shared<game::UnlockCardRewardConfig>(6);
   auto entry = Entry(Product("offer", {Reward(unlock, EProductRewardType::Unique),
-                                       Reward(std::make_shared<home::CardsRewardConfig>(3, 6))}),
+                                       Reward(std::make_shared<game::CardsRewardConfig>(3, 6))}),
                      EShopSection::SpecialOffer);
   entry->m_VisualRewards[0].m_DescriptionKey = "unlock";
   entry->m_VisualRewards[1].m_DescriptionKey = "cards";

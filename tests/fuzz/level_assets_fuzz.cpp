@@ -67,7 +67,7 @@ void Generate(const std::string& name, const json& tree, const std::vector<level
   container.BindInstance<engine::SceneManager>(loop.Scenes());
   container.BindInstance<engine::Time>(loop.GetTime());
   container.BindInstance<foundation::IRandomSource>(Random());
-  container.BindInstance<level::IProgressionManager>(progression);
+  container.BindInstance<game::IProgressionManager>(progression);
   container.BindInstance<level::LevelTemplates>(std::make_unique<level::LevelTemplates>(
       [&](const std::string& asset) -> std::optional<json> {
         if (asset == name) return tree;

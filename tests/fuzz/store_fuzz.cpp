@@ -11,11 +11,11 @@
 
 namespace {
 
-struct Listener final : platform::IPurchaseDelegateWithInfo {
-  void OnPurchaseComplete(const platform::ProductReceivedInfo& info) override { ids += info.TransactionID; }
-  void OnPurchaseFailure(platform::QuorinPurchaseFailureReason, const platform::ProductReceivedInfo*) override {}
+struct Listener final : foundation::IPurchaseDelegateWithInfo {
+  void OnPurchaseComplete(const foundation::ProductReceivedInfo& info) override { ids += info.TransactionID; }
+  void OnPurchaseFailure(foundation::QuorinPurchaseFailureReason, const foundation::ProductReceivedInfo*) override {}
   void OnInitializeSuccess() override {}
-  void OnInitializeFailure(platform::QuorinInitializationFailureReason) override {}
+  void OnInitializeFailure(foundation::QuorinInitializationFailureReason) override {}
   std::string ids;
 };
 
@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   store.RegisterPurchaseDelegate(listener);
   store.Tick();
   store.Tick();
-  const std::vector<platform::ProductReceivedInfo> unfinished = store.UnfinishedTransactions();
-  for (const platform::ProductReceivedInfo& info : unfinished) store.FinishTransaction(info.TransactionID);
+  const std::vector<foundation::ProductReceivedInfo> unfinished = store.UnfinishedTransactions();
+  for (const foundation::ProductReceivedInfo& info : unfinished) store.FinishTransaction(info.TransactionID);
   store.Purchase("com.v.coins");
   store.Tick();
   store.Tick();

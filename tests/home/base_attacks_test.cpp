@@ -213,7 +213,7 @@ class RivalBase : public BaseWorld {
   DioramaVisualSegment& RivalSegment(int s) { return rivalBase->GetSegmentController(s)->View(); }
 
   Collected collected;
-  DioramaProgressRivalData rival;
+  game::DioramaProgressRivalData rival;
   engine::GameObject* shield = nullptr;
   DioramaObstacle* obstacle = nullptr;
   DioramaController* rivalBase = nullptr;
@@ -279,7 +279,7 @@ TEST_F(RivalBase, RivalDataOutsideItsBaseIsBroughtIntoRange) {
   for (const Case& k : {Case{3, 9, 50, 3, 50}, Case{3, -2, 10, 0, 10}, Case{3, 1, 5000, 1, 300},
                         Case{3, 2, -40, 2, 0}}) {
     SCOPED_TRACE(k.segment);
-    DioramaProgressRivalData bad;
+    game::DioramaProgressRivalData bad;
     bad.SetDioramaIndex(k.index);
     bad.SetDioramaSegmentIndex(k.segment);
     bad.SetDioramaSegmentSpentResources(k.spent);
@@ -287,7 +287,7 @@ TEST_F(RivalBase, RivalDataOutsideItsBaseIsBroughtIntoRange) {
     EXPECT_EQ(obstacle->RivalData().DioramaSegmentIndex(), k.segmentAfter);
     EXPECT_EQ(obstacle->RivalData().DioramaSegmentSpentResources(), k.spentAfter);
   }
-  DioramaProgressRivalData negative;
+  game::DioramaProgressRivalData negative;
   negative.SetDioramaIndex(-4);
   obstacle->Init(negative, false, rivalBase, {});
   EXPECT_EQ(obstacle->RivalData().DioramaIndex(), 0);

@@ -28,7 +28,7 @@
 #include "home/i_diorama_bonus_coins.h"
 #include "home/main_menu_sequence_manager.h"
 #include "home/repair_button.h"
-#include "platform/i_tracking_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "tests/collection/popup_frame.h"
 #include "tests/home/base_world_fixture.h"
 #include "tests/support/fake_progression.h"
@@ -403,7 +403,7 @@ TEST_F(Road, AnEarlierBaseIsShownFullyBuilt) {
   EXPECT_TRUE(Segment(3, 0).IsFlat());
 }
 
-struct Navigation final : IMainMenuNavigation {
+struct Navigation final : game::IMainMenuNavigation {
   void SetNavScreensVisibility(bool visible) override { log.push_back(visible ? "nav on" : "nav off"); }
   void HideEverything() override { log.push_back("hide"); }
   void ShowHomeScreen() override { log.push_back("home"); }
@@ -412,7 +412,7 @@ struct Navigation final : IMainMenuNavigation {
 
 TEST_F(Road, ComingHomeWithBricksRunsTheConstructionBeforeTheHomeScreen) {
   MainMenuSequenceManager sequences;
-  c.Bind<IMainMenuSequenceManager>().FromInstance(static_cast<IMainMenuSequenceManager&>(sequences));
+  c.Bind<game::IMainMenuSequenceManager>().FromInstance(static_cast<game::IMainMenuSequenceManager&>(sequences));
   Build(1, 0, 0);
   ASSERT_EQ(sequences.PreMainMenuSequenceCount(), 1u);
   manager->CHEAT_AddResources(250);
@@ -496,7 +496,7 @@ TEST_F(Road, RepairButtonShowsThePriceAndFollowsTheCoins) {
   engine::GameObject& go = loop.Scenes().CreateGameObject("Repair");
   go.SetActive(false);
   auto& button = go.AddComponent<RepairButton>();
-  c.Bind<ICurrencyManager>().FromInstance(static_cast<ICurrencyManager&>(coins));
+  c.Bind<game::ICurrencyManager>().FromInstance(static_cast<game::ICurrencyManager&>(coins));
   c.InjectGameObject(go);
   coins.coins = 1499;
   go.SetActive(true);
@@ -526,7 +526,7 @@ TEST_F(Road, RepairButtonWidgetsFollowTheState) {
   button.m_Visual = engine::Handle<engine::GameObject>(&visual);
   button.m_Button = engine::Handle<engine::ui::Button>(&press);
   button.m_PriceLabel = engine::Handle<engine::ui::Text>(&label);
-  c.Bind<ICurrencyManager>().FromInstance(static_cast<ICurrencyManager&>(coins));
+  c.Bind<game::ICurrencyManager>().FromInstance(static_cast<game::ICurrencyManager&>(coins));
   c.InjectGameObject(go);
   coins.coins = 1499;
   go.SetActive(true);
@@ -602,7 +602,7 @@ TEST_F(Road, ARepairPlaysBeforeTheWaitingConstruction) {
 
 // ---- viewer ----
 
-struct Tracking final : platform::ITrackingManager {
+struct Tracking final : foundation::ITrackingManager {
   void TrackCustomEvent(const std::string& name, const std::map<std::string, std::string>& p) override {
     events.push_back(name + " " + p.at("diorama_index") + " " + p.at("diorama_type"));
   }

@@ -26,8 +26,8 @@
 #include "home/diorama_pvp_animation_controller.h"
 #include "home/diorama_world_controller.h"
 #include "home/diorama_world_installer.h"
-#include "home/i_currency_manager.h"
-#include "home/i_nav_bar_screen.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/screens/i_nav_bar_screen.h"
 #include "level/i_true_pvp_manager.h"
 #include "online/i_attack_flags_source.h"
 #include "online/i_pvp_update_manager.h"
@@ -50,7 +50,7 @@ struct Pvp final : level::ITruePvpManager, online::IAttackFlagsSource {
   std::vector<online::ReceivedAttackFlagData> processed;
 };
 
-struct DotEvents final : IHomeDotEvents {
+struct DotEvents final : game::IHomeDotEvents {
   void DoEvent(const std::string& name, const std::string& key, const std::string& value) override {
     events.push_back(name + " " + key + " " + value);
   }
@@ -124,7 +124,7 @@ class BaseWorld : public ::testing::Test {
     c.Bind<IDioramaManager>().FromInstance(static_cast<IDioramaManager&>(*manager));
     c.Bind<level::ITruePvpManager>().FromInstance(static_cast<level::ITruePvpManager&>(pvp));
     c.Bind<online::IAttackFlagsSource>().FromInstance(static_cast<online::IAttackFlagsSource&>(pvp));
-    c.Bind<IHomeDotEvents>().FromInstance(static_cast<IHomeDotEvents&>(dots));
+    c.Bind<game::IHomeDotEvents>().FromInstance(static_cast<game::IHomeDotEvents&>(dots));
     c.Bind<IConstructionRoadPresentations>().FromInstance(
         static_cast<IConstructionRoadPresentations&>(road));
     c.Bind<engine::anim::TweenManager>().FromInstance(tweens);

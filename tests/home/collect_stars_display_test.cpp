@@ -8,14 +8,14 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
+#include "game/economy/i_stars_manager.h"
 #include "home/collect_stars_display.h"
-#include "home/i_stars_manager.h"
 
 namespace home {
 namespace {
 
-struct FixedStars : IStarsManager {
-  void AddStars(int amount, EStarsSource, bool) override { stars += amount; }
+struct FixedStars : game::IStarsManager {
+  void AddStars(int amount, game::EStarsSource, bool) override { stars += amount; }
   int Stars() const override { return stars; }
   int stars = 0;
 };
@@ -36,7 +36,7 @@ class CollectStarsDisplayTest : public ::testing::Test {
   }
   // The stars are added first, then their particles arrive.
   void Grant(int amount, int* single = nullptr, int* all = nullptr) {
-    stars.AddStars(amount, EStarsSource::Diorama, false);
+    stars.AddStars(amount, game::EStarsSource::Diorama, false);
     display->ReceiveParticles({10, 10, 0}, amount, [single] { if (single) ++*single; },
                               [all] { if (all) ++*all; });
   }

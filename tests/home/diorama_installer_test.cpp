@@ -8,15 +8,15 @@
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/economy/stars_manager.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "home/diorama_installer.h"
 #include "home/diorama_manager.h"
 #include "home/diorama_progress.h"
 #include "home/diorama_progress_data.h"
 #include "home/diorama_progression_descriptor.h"
-#include "home/i_currency_manager.h"
-#include "home/i_rewards_emitter.h"
-#include "home/i_rewards_manager.h"
-#include "home/stars_manager.h"
 #include "support/fake_economy.h"
 
 namespace home {
@@ -42,11 +42,11 @@ struct InstallerFixture : ::testing::Test {
     c.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
     c.BindInstance<foundation::IRemoteConfigReader>(remote);
     c.BindInstance<DioramaProgressData>(record);
-    c.BindInstance<ICurrencyManager>(coins);
+    c.BindInstance<game::ICurrencyManager>(coins);
   }
   engine::prefs::MemoryPlayerPrefs prefs;
   DioramaProgressData record{&prefs};
-  InMemoryCurrencyManager coins{0};
+  game::InMemoryCurrencyManager coins{0};
   RemoteItems remote;
   engine::di::Container c;
 };
@@ -90,25 +90,25 @@ TEST_F(InstallerFixture, DeveloperValuesMoveTheStartAndAddResources) {
 
 TEST(DioramaStarsEventListenerTest, SegmentsAndBasesGiveTheirStarsFromTheBase) {
   ::test_support::FakeRewards rewards;
-  struct Emitter : IRewardsEmitter {
-    void AddListener(ERewardConfigType, IRewardReceiver&) override {}
-    void RemoveListener(ERewardConfigType, IRewardReceiver&) override {}
-    void EmitParticles(const IRewardConfig& c, engine::Vector3 p, Callback, Callback) override {
+  struct Emitter : game::IRewardsEmitter {
+    void AddListener(game::ERewardConfigType, game::IRewardReceiver&) override {}
+    void RemoveListener(game::ERewardConfigType, game::IRewardReceiver&) override {}
+    void EmitParticles(const game::IRewardConfig& c, engine::Vector3 p, Callback, Callback) override {
       emitted.push_back({c.Amount(), p.x});
     }
-    void EmitParticles(ERewardConfigType, int, engine::Vector3, Callback, Callback) override {}
+    void EmitParticles(game::ERewardConfigType, int, engine::Vector3, Callback, Callback) override {}
     std::vector<std::pair<int, float>> emitted;
   } emitter;
-  DioramaStarsEventListener listener(rewards, &emitter, nullptr);
+  game::DioramaStarsEventListener listener(rewards, &emitter, nullptr);
   listener.OnSegmentCompleted({4.0f, 0.0f, 0.0f});
   listener.OnDioramaCompleted({9.0f, 0.0f, 0.0f});
   ASSERT_EQ(rewards.given.size(), 2u);
   EXPECT_EQ(rewards.given[0].amount, 10);
   EXPECT_EQ(rewards.given[1].amount, 30);
   for (const auto& g : rewards.given) {
-    EXPECT_EQ(g.location, EGameLocation::Diorama);
+    EXPECT_EQ(g.location, game::EGameLocation::Diorama);
     EXPECT_EQ(g.multiplier, 1);
-    EXPECT_EQ(g.type, ERewardConfigType::Stars);
+    EXPECT_EQ(g.type, game::ERewardConfigType::Stars);
   }
   EXPECT_EQ(emitter.emitted, (std::vector<std::pair<int, float>>{{10, 4.0f}, {30, 9.0f}}));
 }

@@ -14,14 +14,14 @@
 #include "engine/time/frame_loop.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/save/data_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "home/diorama_manager.h"
 #include "home/diorama_progress.h"
 #include "home/diorama_progress_data.h"
 #include "home/diorama_progression_descriptor.h"
 #include "home/diorama_tracking.h"
-#include "home/i_currency_manager.h"
 #include "online/i_pvp_update_manager.h"
-#include "platform/i_tracking_manager.h"
 #include "tests/support/fake_progression.h"
 
 namespace home {
@@ -32,7 +32,7 @@ struct RecordedEvent {
   std::map<std::string, std::string> properties;
 };
 
-struct FakeTracking : platform::ITrackingManager {
+struct FakeTracking : foundation::ITrackingManager {
   void TrackCustomEvent(const std::string& name,
                         const std::map<std::string, std::string>& properties) override {
     events.push_back({name, properties});
@@ -168,7 +168,7 @@ TEST_F(RecordFixture, StoredFormHasExactlyTheEightProperties) {
 }
 
 TEST(RivalDataTest, AcceptsAnyIndexWithoutSaving) {
-  DioramaProgressRivalData rival;
+  game::DioramaProgressRivalData rival;
   rival.SetDioramaIndex(5);
   rival.SetDioramaIndex(1);
   EXPECT_EQ(rival.DioramaIndex(), 1);
@@ -184,7 +184,7 @@ struct ProgressFixture : RecordFixture {
   void Build() {
     progress = std::make_unique<DioramaProgress>(data, config);
     auto log = [this](const char* name) {
-      return [this, name](const IDioramaProgressData* d) {
+      return [this, name](const game::IDioramaProgressData* d) {
         calls.push_back(std::string(name) + " " + std::to_string(d->DioramaIndex()) + "/" +
                         std::to_string(d->DioramaSegmentIndex()) + "/" +
                         std::to_string(d->DioramaSegmentSpentResources()));
@@ -250,7 +250,7 @@ TEST_F(ProgressFixture, StealingTakesProgressBackWithinTheBase) {
     record.SetDioramaSegmentSpentResources(c.spent);
     DioramaProgress rules(record, config);
     int damagedCalls = 0;
-    rules.OnDioramaDamaged.Add([&](const IDioramaProgressData*) { ++damagedCalls; });
+    rules.OnDioramaDamaged.Add([&](const game::IDioramaProgressData*) { ++damagedCalls; });
     rules.DecreaseProgress(c.steal);
     EXPECT_EQ(record.DioramaIndex(), 2);
     EXPECT_EQ(record.DioramaSegmentIndex(), c.endSegment) << c.steal;
@@ -282,7 +282,7 @@ TEST_F(ProgressFixture, QueriesOnAnyBasesProgress) {
   Place(2, 3, 0);
   Build();
   EXPECT_EQ(progress->TotalSegmentIndex(), 2 + 6 + 3);
-  DioramaProgressRivalData rival;
+  game::DioramaProgressRivalData rival;
   rival.SetDioramaIndex(3);
   rival.SetDioramaSegmentIndex(2);
   rival.SetDioramaSegmentSpentResources(10);
@@ -312,7 +312,7 @@ TEST_F(ProgressFixture, ReceivedRivalProgressIsCheckedAgainstTheConfiguration) {
   for (const Case& c : {Case{1, 3, 8, true}, Case{9, 0, 100, true}, Case{-1, 0, 0, false},
                         Case{1, 4, 0, false}, Case{1, -1, 0, false}, Case{1, 0, 6, false},
                         Case{0, 1, -2, false}}) {
-    DioramaProgressRivalData rival;
+    game::DioramaProgressRivalData rival;
     rival.SetDioramaIndex(c.index);
     rival.SetDioramaSegmentIndex(c.segment);
     rival.SetDioramaSegmentSpentResources(c.spent);
@@ -337,7 +337,7 @@ struct BonusFlag : IBonusLevelFlag {
 };
 
 struct ManagerFixture : ProgressFixture {
-  InMemoryCurrencyManager coins{0};
+  game::InMemoryCurrencyManager coins{0};
   online::DefaultPvpUpdateManager pvp;
   BonusFlag bonus;
   std::unique_ptr<DioramaManager> manager;

@@ -11,11 +11,11 @@
 #include "engine/log/log.h"
 #include "foundation/save/player_data.h"
 #include "foundation/tracking/i_economy_tracking.h"
-#include "home/currency_manager.h"
-#include "home/i_card_unlock_service.h"
-#include "home/rewards_config_factory.h"
-#include "home/rewards_manager.h"
-#include "home/stars_manager.h"
+#include "game/economy/currency_manager.h"
+#include "game/economy/stars_manager.h"
+#include "game/rewards/i_card_unlock_service.h"
+#include "game/rewards/rewards_config_factory.h"
+#include "game/rewards/rewards_manager.h"
 #include "online/i_player_shield_manager.h"
 #include "online/shields_reward_provider.h"
 
@@ -42,7 +42,7 @@ struct CoinsFixture : ::testing::Test {
     coins.OnCoinsChanged.Add([this] { ++events; });
   }
   foundation::PlayerData record;
-  CurrencyManager coins{record};
+  game::CurrencyManager coins{record};
   int events = 0;
 };
 
@@ -89,10 +89,10 @@ TEST_F(CoinsFixture, RemovingMoreThanTheBalanceIsRefusedAndLogged) {
 
 TEST(InMemoryCurrencyTest, FollowsTheSameBalanceRules) {
   engine::log::SetConsoleEnabled(false);
-  InMemoryCurrencyManager coins(INT_MAX - 1);
+  game::InMemoryCurrencyManager coins(INT_MAX - 1);
   coins.AddCoins(5);
   EXPECT_EQ(coins.Coins(), INT_MAX);
-  InMemoryCurrencyManager small(10);
+  game::InMemoryCurrencyManager small(10);
   small.RemoveCoins(11);
   EXPECT_EQ(small.Coins(), 10);
 }
@@ -100,23 +100,23 @@ TEST(InMemoryCurrencyTest, FollowsTheSameBalanceRules) {
 TEST(StarsTest, EachBatchIsCountedTrackedByItsPlacementAndAnnounced) {
   foundation::PlayerData record;
   RecordingTracking tracking;
-  StarsManager stars(record, &tracking);
-  std::vector<std::pair<EStarsSource, int>> collected;
-  stars.onStarsCollected.Add([&](EStarsSource s, int n) { collected.emplace_back(s, n); });
+  game::StarsManager stars(record, &tracking);
+  std::vector<std::pair<game::EStarsSource, int>> collected;
+  stars.onStarsCollected.Add([&](game::EStarsSource s, int n) { collected.emplace_back(s, n); });
   struct Case {
-    EStarsSource source;
+    game::EStarsSource source;
     bool rv;
     int amount;
     const char* placement;
   };
-  const Case cases[] = {{EStarsSource::Diorama, false, 10, "building_complete"},
-                        {EStarsSource::Cards, false, 3, "unit_upgrade"},
-                        {EStarsSource::Missions, false, 5, "mission"},
-                        {EStarsSource::Missions, true, 10, "mission_rv"},
-                        {EStarsSource::PiggyRace, false, 7, "piggy_race_prize"},
-                        {EStarsSource::Season, false, 2, "season"},
-                        {EStarsSource::Cheat, false, 1, "not_supported_placement"},
-                        {EStarsSource::None, false, 0, "not_supported_placement"}};
+  const Case cases[] = {{game::EStarsSource::Diorama, false, 10, "building_complete"},
+                        {game::EStarsSource::Cards, false, 3, "unit_upgrade"},
+                        {game::EStarsSource::Missions, false, 5, "mission"},
+                        {game::EStarsSource::Missions, true, 10, "mission_rv"},
+                        {game::EStarsSource::PiggyRace, false, 7, "piggy_race_prize"},
+                        {game::EStarsSource::Season, false, 2, "season"},
+                        {game::EStarsSource::Cheat, false, 1, "not_supported_placement"},
+                        {game::EStarsSource::None, false, 0, "not_supported_placement"}};
   int total = 0;
   for (const Case& c : cases) {
     stars.AddStars(c.amount, c.source, c.rv);
@@ -130,30 +130,30 @@ TEST(StarsTest, EachBatchIsCountedTrackedByItsPlacementAndAnnounced) {
   EXPECT_EQ(collected.size(), std::size(cases));  // amount 0 is still announced
   stars.CHEAT_SetStarsAmount(5);
   EXPECT_EQ(stars.Stars(), total + 5);  // adds, does not replace
-  EXPECT_EQ(collected.back().first, EStarsSource::Cheat);
+  EXPECT_EQ(collected.back().first, game::EStarsSource::Cheat);
 }
 
 TEST(StarsTest, TheCountStaysWithinItsRange) {
   foundation::PlayerData record;
-  StarsManager stars(record, nullptr);
+  game::StarsManager stars(record, nullptr);
   record.SetStars(INT_MAX - 1);
-  stars.AddStars(10, EStarsSource::Cheat, false);
+  stars.AddStars(10, game::EStarsSource::Cheat, false);
   EXPECT_EQ(stars.Stars(), INT_MAX);
   record.SetStars(3);
-  stars.AddStars(-10, EStarsSource::Cheat, false);
+  stars.AddStars(-10, game::EStarsSource::Cheat, false);
   EXPECT_EQ(stars.Stars(), 0);
 }
 
 // ---- Reward framework ----
 
-struct FakeStars : IStarsManager {
-  void AddStars(int amount, EStarsSource source, bool rv) override {
+struct FakeStars : game::IStarsManager {
+  void AddStars(int amount, game::EStarsSource source, bool rv) override {
     calls.push_back({amount, source, rv});
   }
   int Stars() const override { return 0; }
   struct Call {
     int amount;
-    EStarsSource source;
+    game::EStarsSource source;
     bool rv;
   };
   std::vector<Call> calls;
@@ -165,11 +165,11 @@ struct FakeShields : online::IPlayerShieldManager {
   int collected = 0;
 };
 
-struct FakeCards : ICardUnlockService {
+struct FakeCards : game::ICardUnlockService {
   bool IsCardUnlocked(int id) const override { return id == unlockedId; }
-  void UnlockCard(int id, ECardUnlockReason reason) override { unlocks.push_back({id, reason}); }
+  void UnlockCard(int id, game::ECardUnlockReason reason) override { unlocks.push_back({id, reason}); }
   int unlockedId = -1;
-  std::vector<std::pair<int, ECardUnlockReason>> unlocks;
+  std::vector<std::pair<int, game::ECardUnlockReason>> unlocks;
 };
 
 struct RewardsFixture : ::testing::Test {
@@ -180,32 +180,32 @@ struct RewardsFixture : ::testing::Test {
     rewards.AddProvider(std::make_unique<online::ShieldsRewardProvider>(shields));
     rewards.AddProvider(std::make_unique<collection::UnlockCardRewardProvider>(cards));
   }
-  InMemoryCurrencyManager coins{0};
+  game::InMemoryCurrencyManager coins{0};
   FakeStars stars;
   FakeShields shields;
   FakeCards cards;
-  RewardsManager rewards;
+  game::RewardsManager rewards;
 };
 
 TEST_F(RewardsFixture, StarsCarryTheSourceOfTheirLocationAndTheVideoFlag) {
   struct Case {
-    EGameLocation location;
-    EStarsSource source;
+    game::EGameLocation location;
+    game::EStarsSource source;
   };
-  const Case table[] = {{EGameLocation::Gameplay, EStarsSource::None},
-                        {EGameLocation::EndLevelSequence, EStarsSource::None},
-                        {EGameLocation::Multiply, EStarsSource::None},
-                        {EGameLocation::Mission, EStarsSource::Missions},
-                        {EGameLocation::PiggyRace, EStarsSource::PiggyRace},
-                        {EGameLocation::Seasons, EStarsSource::Season},
-                        {EGameLocation::Shop, EStarsSource::None},
-                        {EGameLocation::Diorama, EStarsSource::Diorama},
-                        {EGameLocation::Cards, EStarsSource::Cards},
-                        {EGameLocation::Cheat, EStarsSource::Cheat},
-                        {EGameLocation::Armory, EStarsSource::None}};
+  const Case table[] = {{game::EGameLocation::Gameplay, game::EStarsSource::None},
+                        {game::EGameLocation::EndLevelSequence, game::EStarsSource::None},
+                        {game::EGameLocation::Multiply, game::EStarsSource::None},
+                        {game::EGameLocation::Mission, game::EStarsSource::Missions},
+                        {game::EGameLocation::PiggyRace, game::EStarsSource::PiggyRace},
+                        {game::EGameLocation::Seasons, game::EStarsSource::Season},
+                        {game::EGameLocation::Shop, game::EStarsSource::None},
+                        {game::EGameLocation::Diorama, game::EStarsSource::Diorama},
+                        {game::EGameLocation::Cards, game::EStarsSource::Cards},
+                        {game::EGameLocation::Cheat, game::EStarsSource::Cheat},
+                        {game::EGameLocation::Armory, game::EStarsSource::None}};
   for (const Case& c : table) {
     for (int multiplier : {1, 2}) {
-      rewards.GiveReward(StarsRewardConfig(7), c.location, multiplier);
+      rewards.GiveReward(game::StarsRewardConfig(7), c.location, multiplier);
       ASSERT_FALSE(stars.calls.empty());
       EXPECT_EQ(stars.calls.back().amount, 7 * multiplier);
       EXPECT_EQ(stars.calls.back().source, c.source) << static_cast<int>(c.location);
@@ -215,47 +215,47 @@ TEST_F(RewardsFixture, StarsCarryTheSourceOfTheirLocationAndTheVideoFlag) {
 }
 
 TEST_F(RewardsFixture, CoinsAreMultipliedAndTheProductSaturates) {
-  rewards.GiveReward(CoinsRewardConfig(50), EGameLocation::EndLevelSequence, 3);
+  rewards.GiveReward(game::CoinsRewardConfig(50), game::EGameLocation::EndLevelSequence, 3);
   EXPECT_EQ(coins.Coins(), 150);
-  rewards.GiveReward(CoinsRewardConfig(INT_MAX), EGameLocation::Shop, 4);
+  rewards.GiveReward(game::CoinsRewardConfig(INT_MAX), game::EGameLocation::Shop, 4);
   EXPECT_EQ(coins.Coins(), INT_MAX);
 }
 
 TEST_F(RewardsFixture, ShieldsCallTheShieldServiceOncePerUnit) {
-  rewards.GiveReward(ShieldsRewardConfig(2, false), EGameLocation::Seasons, 2);
+  rewards.GiveReward(game::ShieldsRewardConfig(2, false), game::EGameLocation::Seasons, 2);
   EXPECT_EQ(shields.collected, 4);
-  rewards.GiveReward(ShieldsRewardConfig(0, true), EGameLocation::Seasons);
+  rewards.GiveReward(game::ShieldsRewardConfig(0, true), game::EGameLocation::Seasons);
   EXPECT_EQ(shields.collected, 4);
 }
 
 TEST_F(RewardsFixture, UnlockingACardNamesWhyAndSkipsUnlockedCards) {
-  rewards.GiveReward(UnlockCardRewardConfig(4), EGameLocation::Shop);
-  rewards.GiveReward(UnlockCardRewardConfig(5), EGameLocation::Seasons);
-  rewards.GiveReward(UnlockCardRewardConfig(6), EGameLocation::Mission);
+  rewards.GiveReward(game::UnlockCardRewardConfig(4), game::EGameLocation::Shop);
+  rewards.GiveReward(game::UnlockCardRewardConfig(5), game::EGameLocation::Seasons);
+  rewards.GiveReward(game::UnlockCardRewardConfig(6), game::EGameLocation::Mission);
   cards.unlockedId = 7;
-  rewards.GiveReward(UnlockCardRewardConfig(7), EGameLocation::Shop);
-  using R = ECardUnlockReason;
+  rewards.GiveReward(game::UnlockCardRewardConfig(7), game::EGameLocation::Shop);
+  using R = game::ECardUnlockReason;
   const std::vector<std::pair<int, R>> expected{{4, R::Purchased}, {5, R::Cheat}, {6, R::Cheat}};
   EXPECT_EQ(cards.unlocks, expected);
-  EXPECT_TRUE(rewards.IsOwned(UnlockCardRewardConfig(7)));
-  EXPECT_FALSE(rewards.IsOwned(UnlockCardRewardConfig(4)));
-  EXPECT_FALSE(rewards.IsOwned(CoinsRewardConfig(1)));
+  EXPECT_TRUE(rewards.IsOwned(game::UnlockCardRewardConfig(7)));
+  EXPECT_FALSE(rewards.IsOwned(game::UnlockCardRewardConfig(4)));
+  EXPECT_FALSE(rewards.IsOwned(game::CoinsRewardConfig(1)));
 }
 
 TEST_F(RewardsFixture, AConfigWithoutProviderGrantsNothingAndIsLogged) {
   engine::log::Capture log;
-  rewards.GiveReward(SkipetsRewardConfig(3), EGameLocation::Shop);
+  rewards.GiveReward(game::SkipetsRewardConfig(3), game::EGameLocation::Shop);
   EXPECT_EQ(log.Count(engine::log::Level::Error), 1u);
   EXPECT_TRUE(log.Contains("Rewards.SkipetsRewardConfig"));
   EXPECT_EQ(coins.Coins(), 0);
   // A second provider for one class is refused.
-  EXPECT_FALSE(rewards.AddProvider(std::make_unique<CoinsRewardProvider>(coins)));
+  EXPECT_FALSE(rewards.AddProvider(std::make_unique<game::CoinsRewardProvider>(coins)));
 }
 
 TEST(RewardsConfigFactoryTest, MakesEachKindWithAmountOneAndNothingForOthers) {
   for (int v = 0; v <= 11; ++v) {
-    const auto type = static_cast<ERewardConfigType>(v);
-    std::unique_ptr<IRewardConfig> config = RewardsConfigFactory::CreateReward(type);
+    const auto type = static_cast<game::ERewardConfigType>(v);
+    std::unique_ptr<game::IRewardConfig> config = game::RewardsConfigFactory::CreateReward(type);
     if (v == 0 || v > 9) {
       EXPECT_EQ(config, nullptr) << v;
       continue;
@@ -267,36 +267,36 @@ TEST(RewardsConfigFactoryTest, MakesEachKindWithAmountOneAndNothingForOthers) {
 }
 
 TEST(EditableRewardConfigTest, UpdatesOnlyWhenTheKindChanged) {
-  EditableRewardConfig reward;
-  reward.m_Type = ERewardConfigType::Coins;
+  game::EditableRewardConfig reward;
+  reward.m_Type = game::ERewardConfigType::Coins;
   EXPECT_TRUE(reward.UpdateByEdition());
   reward.m_RewardConfig->OverrideAmount(40);
-  const IRewardConfig* before = reward.RewardConfig().get();
+  const game::IRewardConfig* before = reward.RewardConfig().get();
   EXPECT_FALSE(reward.UpdateByEdition());
   EXPECT_EQ(reward.RewardConfig().get(), before);
   EXPECT_EQ(reward.RewardConfig()->Amount(), 40);
-  reward.m_Type = ERewardConfigType::Cards;
+  reward.m_Type = game::ERewardConfigType::Cards;
   EXPECT_TRUE(reward.UpdateByEdition());
-  EXPECT_EQ(dynamic_cast<CardsRewardConfig&>(*reward.m_RewardConfig).Source(),
-            CardCollectionSource::Season);
-  reward.m_Type = ERewardConfigType::None;
+  EXPECT_EQ(dynamic_cast<game::CardsRewardConfig&>(*reward.m_RewardConfig).Source(),
+            game::CardCollectionSource::Season);
+  reward.m_Type = game::ERewardConfigType::None;
   EXPECT_TRUE(reward.UpdateByEdition());
   EXPECT_EQ(reward.RewardConfig(), nullptr);
 }
 
 TEST(RewardConfigJsonTest, EveryKindSurvivesAPolymorphicRoundTrip) {
-  CardsRewardConfig cards(3, 201);
+  game::CardsRewardConfig cards(3, 201);
   cards.InitForSeason();
-  const std::vector<std::shared_ptr<IRewardConfig>> configs{
-      std::make_shared<CoinsRewardConfig>(250),   std::make_shared<StarsRewardConfig>(30),
-      std::make_shared<CardsRewardConfig>(cards), std::make_shared<SkipetsRewardConfig>(2),
-      std::make_shared<SeasonPointsRewardConfig>(15), std::make_shared<PowerUpsRewardConfig>(4, 2),
-      std::make_shared<CardsPackRewardConfig>(1), std::make_shared<ShieldsRewardConfig>(2, true),
-      std::make_shared<UnlockCardRewardConfig>(302)};
+  const std::vector<std::shared_ptr<game::IRewardConfig>> configs{
+      std::make_shared<game::CoinsRewardConfig>(250),   std::make_shared<game::StarsRewardConfig>(30),
+      std::make_shared<game::CardsRewardConfig>(cards), std::make_shared<game::SkipetsRewardConfig>(2),
+      std::make_shared<game::SeasonPointsRewardConfig>(15), std::make_shared<game::PowerUpsRewardConfig>(4, 2),
+      std::make_shared<game::CardsPackRewardConfig>(1), std::make_shared<game::ShieldsRewardConfig>(2, true),
+      std::make_shared<game::UnlockCardRewardConfig>(302)};
   for (const auto& config : configs) {
-    EditableRewardConfig reward{config->RewardType(), config};
+    game::EditableRewardConfig reward{config->RewardType(), config};
     const std::string text = ToJson(reward).dump();
-    EditableRewardConfig back = EditableRewardConfigFromJson(nlohmann::json::parse(text));
+    game::EditableRewardConfig back = game::EditableRewardConfigFromJson(nlohmann::json::parse(text));
     ASSERT_NE(back.m_RewardConfig, nullptr) << text;
     EXPECT_EQ(typeid(*back.m_RewardConfig), typeid(*config)) << text;
     EXPECT_EQ(back.m_Type, config->RewardType());
@@ -316,11 +316,11 @@ TEST(RewardConfigJsonTest, UnknownTypesAndWrongFieldsAreRefused) {
   };
   for (const char* text : texts) {
     engine::log::Capture log;
-    EXPECT_EQ(RewardsConfigFactory::FromJson(nlohmann::json::parse(text)), nullptr) << text;
+    EXPECT_EQ(game::RewardsConfigFactory::FromJson(nlohmann::json::parse(text)), nullptr) << text;
     EXPECT_GE(log.Count(engine::log::Level::Error), 1u) << text;
   }
   // A kind that does not match its config keeps no config.
-  EditableRewardConfig mismatched = EditableRewardConfigFromJson(nlohmann::json::parse(
+  game::EditableRewardConfig mismatched = game::EditableRewardConfigFromJson(nlohmann::json::parse(
       R"({"m_Type": 2, "m_RewardConfig": {"$type": "Rewards.CoinsRewardConfig, Rewards"}})"));
   EXPECT_EQ(mismatched.m_RewardConfig, nullptr);
 }

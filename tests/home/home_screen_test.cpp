@@ -12,7 +12,7 @@
 namespace home {
 namespace {
 
-struct DotEvents : IHomeDotEvents {
+struct DotEvents : game::IHomeDotEvents {
   void DoEvent(const std::string& name, const std::string& key, const std::string& value) override {
     events.push_back(name + " " + key + "=" + value);
   }
@@ -159,7 +159,7 @@ TEST(BattleTypeWidget, ShowsTheRootOfThePendingAttackAndKeepsItWithoutOne) {
 // button and from outside the interface alike; the strip runs the action itself.
 TEST(HomeScreen, PlayGoesThroughTheDeckStrip) {
   engine::log::SetConsoleEnabled(false);
-  struct Strip : IHomeDeckStrip {
+  struct Strip : game::IHomeDeckStrip {
     void SetDependencies(std::function<void()> play) override { action = std::move(play); }
     void OnPlayButtonPressed() override {
       ++presses;

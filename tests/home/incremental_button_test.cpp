@@ -10,7 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/incremental/incremental_data.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "home/incremental_button.h"
 
 namespace home {
@@ -50,7 +50,7 @@ class IncrementalButtonTest : public ::testing::Test {
   // The services outlive the scene, whose buttons unsubscribe when destroyed.
   engine::prefs::MemoryPlayerPrefs prefs;
   foundation::IncrementalData data{prefs};
-  InMemoryCurrencyManager coins{250};
+  game::InMemoryCurrencyManager coins{250};
   engine::FrameLoop loop;
 };
 

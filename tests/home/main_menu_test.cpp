@@ -16,8 +16,8 @@
 #include "home/main_menu_sequence_manager.h"
 #include "home/main_menu_state.h"
 #include "home/nav_bar.h"
-#include "level/cameras/i_camera_manager.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/screens/i_camera_manager.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "engine/di/container.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -31,7 +31,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 // One presentation that logs its start and end and lasts `frames` frames.
-struct LoggedTrigger : IBreakablePreMainMenuSequenceTrigger {
+struct LoggedTrigger : game::IBreakablePreMainMenuSequenceTrigger {
   LoggedTrigger(std::string n, Log& l) : name(std::move(n)), log(&l) {}
   bool ShouldTriggerSequence() const override { return due; }
   bool ShouldShowHomeScreen() const override { return showHome; }
@@ -51,7 +51,7 @@ struct LoggedTrigger : IBreakablePreMainMenuSequenceTrigger {
   std::function<void()> onPlay;
 };
 
-struct LoggedNavigation : IMainMenuNavigation {
+struct LoggedNavigation : game::IMainMenuNavigation {
   explicit LoggedNavigation(Log& l) : log(&l) {}
   void SetNavScreensVisibility(bool visible) override { log->push_back(visible ? "nav on" : "nav off"); }
   void HideEverything() override { log->push_back("hide everything"); }
@@ -153,40 +153,40 @@ struct ReloadSwitch : foundation::IGameReloadManager {
   bool safe = false;
 };
 
-struct Events : level::IGameEventsDispatcher {
-  void SetPhase(level::GamePhase p) override { phase = p; }
+struct Events : game::IGameEventsDispatcher {
+  void SetPhase(game::GamePhase p) override { phase = p; }
   void TriggerOnStartChunk(level::LevelChunk*) override {}
-  void TriggerOnGameSubPhaseChanged(level::GameSubPhase) override {}
+  void TriggerOnGameSubPhaseChanged(game::GameSubPhase) override {}
   void TriggerOnBonusLevelTimerUpdated(int) override {}
   void TriggerOnCompletedChunk(level::LevelChunk*) override {}
-  level::GamePhase CurrentPhase() const override { return phase; }
-  level::GamePhase phase = level::GamePhase::NONE;
+  game::GamePhase CurrentPhase() const override { return phase; }
+  game::GamePhase phase = game::GamePhase::NONE;
 };
 
-struct Camera : level::ICameraManager {
+struct Camera : game::ICameraManager {
   engine::Vector3 Position() const override { return {}; }
   engine::Vector3 Forward() const override { return {}; }
-  const level::RenderCamera& MainCamera() const override { return camera; }
+  const game::RenderCamera& MainCamera() const override { return camera; }
   engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override { return p; }
   engine::Vector3 ScreenToWorldPoint(engine::Vector3 p) const override { return p; }
-  level::Ray ScreenPointToRay(engine::Vector3) const override { return {}; }
+  game::Ray ScreenPointToRay(engine::Vector3) const override { return {}; }
   void TransitionToGameplay(Callback) override {}
   void TransitionToDiorama(Callback done) override { transitions.push_back(std::move(done)); }
   void TransitionToCannonSelector(Callback) override {}
   void TransitionToCannonSpecialOfferCamera(Callback) override {}
   void SelectGameplayCamera() override {}
-  level::RenderCamera camera;
+  game::RenderCamera camera;
   std::vector<Callback> transitions;
 };
 
 TEST(MainMenuState, OnlyTheFirstEntryShowsTheMenuWithoutACameraTransition) {
   struct Case {
-    level::GamePhase phaseBefore;
+    game::GamePhase phaseBefore;
     int transitions;
     int shownAtOnce;
   };
-  for (const Case& c : {Case{level::GamePhase::NONE, 0, 1}, Case{level::GamePhase::SUCCESS, 1, 0},
-                        Case{level::GamePhase::FAILURE, 1, 0}}) {
+  for (const Case& c : {Case{game::GamePhase::NONE, 0, 1}, Case{game::GamePhase::SUCCESS, 1, 0},
+                        Case{game::GamePhase::FAILURE, 1, 0}}) {
     ReloadSwitch reload;
     Events events;
     events.phase = c.phaseBefore;
@@ -198,7 +198,7 @@ TEST(MainMenuState, OnlyTheFirstEntryShowsTheMenuWithoutACameraTransition) {
     EXPECT_EQ(state.MainMenuShownCount(), c.shownAtOnce);
     for (auto& done : camera.transitions) done();
     EXPECT_EQ(state.MainMenuShownCount(), 1);
-    EXPECT_EQ(events.phase, level::GamePhase::MAIN_MENU);
+    EXPECT_EQ(events.phase, game::GamePhase::MAIN_MENU);
     state.OnExit();
     EXPECT_FALSE(reload.safe);
   }
@@ -207,14 +207,14 @@ TEST(MainMenuState, OnlyTheFirstEntryShowsTheMenuWithoutACameraTransition) {
 TEST(MainMenuState, ATransitionEndingAfterTheStateWasLeftShowsNothing) {
   ReloadSwitch reload;
   Events events;
-  events.phase = level::GamePhase::SUCCESS;
+  events.phase = game::GamePhase::SUCCESS;
   Camera camera;
   MainMenuState state(reload, events, &camera, nullptr);
   state.OnEnter();
   state.OnExit();
   camera.transitions.at(0)();
   EXPECT_EQ(state.MainMenuShownCount(), 0);
-  EXPECT_EQ(events.phase, level::GamePhase::SUCCESS);
+  EXPECT_EQ(events.phase, game::GamePhase::SUCCESS);
 }
 
 TEST(MainMenuScreen, HideStopsTheSequenceAndShowStartsItOver) {
@@ -274,20 +274,20 @@ TEST_F(MainMenuClickTest, AClickOnPlayStartsOneLevel) {
 TEST_F(MainMenuClickTest, FiveBarButtonsEachFitTheirSlot) {
   engine::log::SetConsoleEnabled(false);
   struct Feature : INavBarFeature {
-    Feature(ENavBarButton type, std::string label) : type(type), label(std::move(label)) {}
-    ENavBarButton ButtonType() const override { return type; }
+    Feature(game::ENavBarButton type, std::string label) : type(type), label(std::move(label)) {}
+    game::ENavBarButton ButtonType() const override { return type; }
     std::string ButtonLabel() const override { return label; }
     bool IsVisible() const override { return true; }
-    INavBarScreen* CreateScreen(engine::GameObject&) override { return nullptr; }
+    game::INavBarScreen* CreateScreen(engine::GameObject&) override { return nullptr; }
     void AttachButton(engine::GameObject&, INavBarButtonView&) override {}
     void OnScreenShown() override {}
-    ENavBarButton type;
+    game::ENavBarButton type;
     std::string label;
   };
   struct Features : INavBarFeatures {
     std::vector<INavBarFeature*> NavBarFeatures() override { return {&missions, &season}; }
-    Feature missions{ENavBarButton::Missions, "Missions"};
-    Feature season{ENavBarButton::SeasonScreen, "Season"};
+    Feature missions{game::ENavBarButton::Missions, "Missions"};
+    Feature season{game::ENavBarButton::SeasonScreen, "Season"};
   } features;
   engine::di::Container container;
   container.Bind<INavBarFeatures>().FromInstance(static_cast<INavBarFeatures&>(features));

@@ -9,18 +9,18 @@
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
+#include "foundation/adverts/i_advertising.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_screen.h"
 #include "foundation/ui/ui_settings.h"
 #include "home/home_screen.h"
 #include "home/nav_bar.h"
-#include "platform/i_advertising.h"
 #include "tests/collection/popup_frame.h"
 
 namespace home {
 namespace {
 
-struct Screen : INavBarScreen {
+struct Screen : game::INavBarScreen {
   explicit Screen(std::string n) : name(std::move(n)) {}
   bool IsReadyToBeShown() const override { return ready; }
   void SetActive(bool isActive) override { active = isActive; }
@@ -30,7 +30,7 @@ struct Screen : INavBarScreen {
   bool active = false;
 };
 
-struct Adverts : platform::IAdvertising {
+struct Adverts : foundation::IAdvertising {
   bool IsRewardedVideoAvailable() const override { return false; }
   void ShowRewardedVideo(const std::string&, std::function<void(bool)> done) override { done(false); }
   bool IsInterstitialAvailable() const override { return false; }
@@ -65,7 +65,7 @@ TEST_F(NavBarTest, SelectingTheShownScreenDoesNothing) {
   screens->SelectArmory(false);
   ASSERT_EQ(adverts.interstitials, std::vector<std::string>{"ArmoryScreen"});
   screens->SelectArmory(true);
-  screens->SelectScreen(&armory, ENavBarButton::Armory, true);
+  screens->SelectScreen(&armory, game::ENavBarButton::Armory, true);
   EXPECT_EQ(adverts.interstitials.size(), 1u);
   EXPECT_TRUE(armory.active);
 }
@@ -88,7 +88,7 @@ TEST_F(NavBarTest, TheBackKeyOnAScreenOfTheBarGoesHomeAndOnlyHomeAsksToLeave) {
   screens->SelectArmory(false);
   Frames(1);
   back();
-  EXPECT_EQ(screens->SelectedScreen(), static_cast<INavBarScreen*>(&home));
+  EXPECT_EQ(screens->SelectedScreen(), static_cast<game::INavBarScreen*>(&home));
   EXPECT_FALSE(armory.active);
   EXPECT_EQ(leaveAsked, 0) << "the back key asked to leave the game from the armory";
 
@@ -103,7 +103,7 @@ TEST_F(NavBarTest, TheBackKeyOnAScreenOfTheBarGoesHomeAndOnlyHomeAsksToLeave) {
   EXPECT_EQ(leaveAsked, 2);
   group->SetActive(true);
   back();
-  EXPECT_EQ(screens->SelectedScreen(), static_cast<INavBarScreen*>(&home));
+  EXPECT_EQ(screens->SelectedScreen(), static_cast<game::INavBarScreen*>(&home));
   EXPECT_EQ(leaveAsked, 2);
   frame.OnBackKeyNotHandled.Remove(leave);
   frame.SetUISystem(nullptr);
@@ -231,7 +231,7 @@ TEST_F(NavBarTest, TheNewCardBadgeOutranksTheLevelUpBadge) {
   EXPECT_TRUE(badge.ActiveSelf());
 }
 
-struct Purchases : IPurchasesAvailability {
+struct Purchases : game::IPurchasesAvailability {
   bool ArePurchasesAvailable() const override { return available; }
   bool available = false;
 };
@@ -241,7 +241,7 @@ TEST_F(NavBarTest, TheShopButtonShowsOnlyWhilePurchasesAreAvailable) {
   Purchases available;
   available.available = true;
   struct Case {
-    const IPurchasesAvailability* purchases;
+    const game::IPurchasesAvailability* purchases;
     bool shown;
   };
   for (const Case& c : {Case{nullptr, false}, Case{&unavailable, false}, Case{&available, true}}) {
@@ -259,7 +259,7 @@ TEST_F(NavBarTest, TheBarSelectsExactlyTheButtonsOfAType) {
   auto& controller = bar.AddComponent<NavBarController>();
   auto& home = bar.CreateChild("Home").AddComponent<HomeScreenNavBarButton>();
   auto& armoryButton = bar.CreateChild("Armory").AddComponent<ArmoryNavBarButton>();
-  armoryButton.m_ButtonType = ENavBarButton::Armory;
+  armoryButton.m_ButtonType = game::ENavBarButton::Armory;
   armoryButton.m_NavBarScreensController = screens;
   controller.m_NavBarButtons = {engine::Handle<NavBarButton>(&home),
                                 engine::Handle<NavBarButton>(&armoryButton)};
@@ -271,7 +271,7 @@ TEST_F(NavBarTest, TheBarSelectsExactlyTheButtonsOfAType) {
   EXPECT_TRUE(armoryButton.IsSelected());
   EXPECT_EQ(controller.CurrentButtonSelected(), &armoryButton);
   EXPECT_EQ(screens->SelectedScreen(), &armory);
-  controller.SetButtonSelected(ENavBarButton::HomeScreen);
+  controller.SetButtonSelected(game::ENavBarButton::HomeScreen);
   EXPECT_TRUE(home.IsSelected());
   EXPECT_FALSE(armoryButton.IsSelected());
 }

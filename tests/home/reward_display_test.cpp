@@ -15,7 +15,7 @@
 namespace home {
 namespace {
 
-struct RecordingReceiver : IRewardReceiver {
+struct RecordingReceiver : game::IRewardReceiver {
   void ReceiveParticles(engine::Vector3, int amount, Callback single, Callback all) override {
     amounts.push_back(amount);
     if (onReceive) onReceive();
@@ -29,13 +29,13 @@ struct RecordingReceiver : IRewardReceiver {
 TEST(RewardsEmitterTest, AKindWithoutReceiversCallsNothing) {
   RewardsEmitter emitter;
   RecordingReceiver stars;
-  emitter.AddListener(ERewardConfigType::Stars, stars);
+  emitter.AddListener(game::ERewardConfigType::Stars, stars);
   int callbacks = 0;
-  emitter.EmitParticles(ERewardConfigType::Coins, 10, {}, [&] { ++callbacks; },
+  emitter.EmitParticles(game::ERewardConfigType::Coins, 10, {}, [&] { ++callbacks; },
                         [&] { ++callbacks; });
-  emitter.AddListener(ERewardConfigType::Coins, stars);
-  emitter.RemoveListener(ERewardConfigType::Coins, stars);
-  emitter.EmitParticles(ERewardConfigType::Coins, 10, {}, [&] { ++callbacks; },
+  emitter.AddListener(game::ERewardConfigType::Coins, stars);
+  emitter.RemoveListener(game::ERewardConfigType::Coins, stars);
+  emitter.EmitParticles(game::ERewardConfigType::Coins, 10, {}, [&] { ++callbacks; },
                         [&] { ++callbacks; });
   EXPECT_EQ(callbacks, 0);
   EXPECT_TRUE(stars.amounts.empty());
@@ -44,11 +44,11 @@ TEST(RewardsEmitterTest, AKindWithoutReceiversCallsNothing) {
 TEST(RewardsEmitterTest, EveryReceiverGetsTheWholeAmountAndTheSameCallbacks) {
   RewardsEmitter emitter;
   RecordingReceiver a, b;
-  emitter.AddListener(ERewardConfigType::Coins, a);
-  emitter.AddListener(ERewardConfigType::Coins, b);
-  emitter.AddListener(ERewardConfigType::Coins, b);  // twice: receives twice
+  emitter.AddListener(game::ERewardConfigType::Coins, a);
+  emitter.AddListener(game::ERewardConfigType::Coins, b);
+  emitter.AddListener(game::ERewardConfigType::Coins, b);  // twice: receives twice
   int single = 0, all = 0;
-  emitter.EmitParticles(CoinsRewardConfig(25), {}, [&] { ++single; }, [&] { ++all; });
+  emitter.EmitParticles(game::CoinsRewardConfig(25), {}, [&] { ++single; }, [&] { ++all; });
   EXPECT_EQ(a.amounts, std::vector<int>{25});
   EXPECT_EQ(b.amounts, (std::vector<int>{25, 25}));
   EXPECT_EQ(single, 3);
@@ -59,13 +59,13 @@ TEST(RewardsEmitterTest, AReceiverRemovedDuringAnEmissionIsSkippedAndTheWalkGoes
   RewardsEmitter emitter;
   RecordingReceiver first, second, third, late;
   first.onReceive = [&] {
-    emitter.RemoveListener(ERewardConfigType::Stars, second);
-    emitter.AddListener(ERewardConfigType::Stars, late);
+    emitter.RemoveListener(game::ERewardConfigType::Stars, second);
+    emitter.AddListener(game::ERewardConfigType::Stars, late);
   };
-  emitter.AddListener(ERewardConfigType::Stars, first);
-  emitter.AddListener(ERewardConfigType::Stars, second);
-  emitter.AddListener(ERewardConfigType::Stars, third);
-  emitter.EmitParticles(ERewardConfigType::Stars, 4, {}, nullptr, nullptr);
+  emitter.AddListener(game::ERewardConfigType::Stars, first);
+  emitter.AddListener(game::ERewardConfigType::Stars, second);
+  emitter.AddListener(game::ERewardConfigType::Stars, third);
+  emitter.EmitParticles(game::ERewardConfigType::Stars, 4, {}, nullptr, nullptr);
   EXPECT_EQ(first.amounts.size(), 1u);
   EXPECT_TRUE(second.amounts.empty());
   EXPECT_EQ(third.amounts.size(), 1u);
@@ -79,7 +79,7 @@ TEST_F(ParticlesRewardReceiverTest, ReceivesWhileEnabledOnlyAndOnceAfterReenabli
   engine::GameObject& go = loop.Scenes().CreateGameObject("Counter");
   go.SetActive(false);
   auto& receiver = go.AddComponent<ParticlesRewardReceiver>();
-  receiver.m_Type = ERewardConfigType::Shields;
+  receiver.m_Type = game::ERewardConfigType::Shields;
   receiver.m_Emitter = engine::Handle<foundation::TargetedParticleSpawner>(spawner);
   receiver.m_RewardsEmitter = &emitter;
   int landed = 0, designerLanded = 0, all = 0;
@@ -87,14 +87,14 @@ TEST_F(ParticlesRewardReceiverTest, ReceivesWhileEnabledOnlyAndOnceAfterReenabli
   go.SetActive(true);
   go.SetActive(false);
   go.SetActive(true);
-  EXPECT_EQ(emitter.ReceiverCount(ERewardConfigType::Shields), 1u);
-  emitter.EmitParticles(ERewardConfigType::Shields, 3, {}, [&] { ++landed; }, [&] { ++all; });
+  EXPECT_EQ(emitter.ReceiverCount(game::ERewardConfigType::Shields), 1u);
+  emitter.EmitParticles(game::ERewardConfigType::Shields, 3, {}, [&] { ++landed; }, [&] { ++all; });
   Frames(20);
   EXPECT_EQ(landed, 3);
   EXPECT_EQ(designerLanded, 3);
   EXPECT_EQ(all, 1);
   go.SetActive(false);
-  EXPECT_EQ(emitter.ReceiverCount(ERewardConfigType::Shields), 0u);
+  EXPECT_EQ(emitter.ReceiverCount(game::ERewardConfigType::Shields), 0u);
   loop.Scenes().Destroy(&go);
 }
 

@@ -10,9 +10,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "foundation/ui/targeted_particle_spawner.h"
+#include "game/economy/i_currency_manager.h"
 #include "home/coins_display.h"
 #include "home/collected_resources.h"
-#include "home/i_currency_manager.h"
 #include "home/i_diorama_progress.h"
 #include "tests/support/particle_spawner_fixture.h"
 
@@ -86,7 +86,7 @@ TEST(EarnedResourcesDisplayTest, SeveralIncrementsInOneFrameGiveOneLabelAndOneBo
 }
 
 TEST(CoinsDisplayTest, FormatsTheAmountAndFollowsTheBalance) {
-  InMemoryCurrencyManager coins(1500);  // a service: outlives the scene
+  game::InMemoryCurrencyManager coins(1500);  // a service: outlives the scene
   engine::FrameLoop loop;
   engine::GameObject& go = loop.Scenes().CreateGameObject("Coins");
   go.SetActive(false);

@@ -28,21 +28,21 @@ namespace {
 using test_support::BaseWorld;
 
 struct MatchMaker final : online::IMatchMaker {
-  const online::Match& CreateMatch(level::GameMode mode, int) override {
+  const game::Match& CreateMatch(game::GameMode mode, int) override {
     match.GameMode = mode;
     OnMatchMakerSetup.Invoke(match);
     return match;
   }
-  const online::Match& CurrentMatch() const override { return match; }
-  online::Match match;
+  const game::Match& CurrentMatch() const override { return match; }
+  game::Match match;
 };
 
-online::StarRankDioramaProgressPlayerProfile Rival(int index, int segment, int spent, bool shield) {
-  auto data = std::make_shared<DioramaProgressRivalData>();
+game::StarRankDioramaProgressPlayerProfile Rival(int index, int segment, int spent, bool shield) {
+  auto data = std::make_shared<game::DioramaProgressRivalData>();
   data->SetDioramaIndex(index);
   data->SetDioramaSegmentIndex(segment);
   data->SetDioramaSegmentSpentResources(spent);
-  online::StarRankDioramaProgressPlayerProfile rival;
+  game::StarRankDioramaProgressPlayerProfile rival;
   rival.ProgressData = data;
   rival.HasShield = shield;
   return rival;
@@ -78,7 +78,7 @@ class Placement : public BaseWorld {
 
 TEST_F(Placement, TheMatchPlacesTheRivalsBaseAtTheObstacleAndMakesItTheTarget) {
   matchMaker.match.Rivals = {Rival(3, 3, 100, false)};
-  matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  matchMaker.CreateMatch(game::GameMode::Normal, 1);
   DioramaController* base = placement->RivalDiorama();
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(&base->GetTransform().Parent()->GetGameObject(), &obstacle->GetGameObject());
@@ -100,7 +100,7 @@ TEST_F(Placement, TheMatchPlacesTheRivalsBaseAtTheObstacleAndMakesItTheTarget) {
   EXPECT_EQ(matchMaker.match.Rivals[0].ProgressData->DioramaSegmentIndex(), 3);
 
   // The wait ended: a later set-up builds no second base.
-  matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  matchMaker.CreateMatch(game::GameMode::Normal, 1);
   EXPECT_EQ(placement->RivalDiorama(), base);
   int bases = 0;
   for (std::size_t i = 0; i < obstacle->GetGameObject().ChildCount(); ++i) {
@@ -111,7 +111,7 @@ TEST_F(Placement, TheMatchPlacesTheRivalsBaseAtTheObstacleAndMakesItTheTarget) {
 
 TEST_F(Placement, AShieldedRivalsFirstHitIsReportedToServerPvpOnce) {
   matchMaker.match.Rivals = {Rival(3, 3, 100, true)};
-  matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  matchMaker.CreateMatch(game::GameMode::Normal, 1);
   ASSERT_TRUE(obstacle->IsShielded());
   Hit(300);
   Hit(300);
@@ -124,16 +124,16 @@ TEST_F(Placement, AShieldedRivalsFirstHitIsReportedToServerPvpOnce) {
 TEST_F(Placement, MatchesWithoutARivalBaseOrOfAnotherModeAreLogged) {
   struct Case {
     const char* name;
-    level::GameMode mode;
+    game::GameMode mode;
     bool withRival;
     bool withBase;
     const char* error;
     bool placed;
   };
   const Case cases[] = {
-      {"no rival", level::GameMode::Normal, false, false, "Missing a rival to show its diorama", false},
-      {"rival without a base", level::GameMode::Normal, true, false, "Missing a rival to show its diorama", false},
-      {"bonus level", level::GameMode::Bonus, true, true, "type of level that shouldn't be shown", true},
+      {"no rival", game::GameMode::Normal, false, false, "Missing a rival to show its diorama", false},
+      {"rival without a base", game::GameMode::Normal, true, false, "Missing a rival to show its diorama", false},
+      {"bonus level", game::GameMode::Bonus, true, true, "type of level that shouldn't be shown", true},
   };
   // Only the placements made below listen.
   engine::Destroy(obstacle->GetGameObject());
@@ -166,7 +166,7 @@ TEST_F(Placement, MatchesWithoutARivalBaseOrOfAnotherModeAreLogged) {
 TEST_F(Placement, RivalDataOutsideItsBaseIsCheckedBeforeTheBaseIsBuilt) {
   matchMaker.match.Rivals = {Rival(3, 9, 5000, false)};
   engine::log::Capture log;
-  matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  matchMaker.CreateMatch(game::GameMode::Normal, 1);
   ASSERT_NE(placement->RivalDiorama(), nullptr);
   // Segment 9 of 4 is read as the last, its spend within its cost (400): shown full, nothing
   // past the base's segments.
@@ -191,7 +191,7 @@ TEST_F(Placement, OnATemplateItWaitsByItselfWhenItWakes) {
   go.SetActive(true);
   EXPECT_TRUE(place.IsWaiting());
   matchMaker.match.Rivals = {Rival(3, 3, 100, false)};
-  matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  matchMaker.CreateMatch(game::GameMode::Normal, 1);
   EXPECT_NE(place.RivalDiorama(), nullptr);
   EXPECT_TRUE(target.IsInitialized());
 }
@@ -201,7 +201,7 @@ TEST_F(Placement, AChunkGoneBeforeItsMatchLeavesNoSubscriber) {
   engine::Destroy(obstacle->GetGameObject());
   loop.Frame(kDt);
   matchMaker.match.Rivals = {Rival(3, 3, 100, false)};
-  matchMaker.CreateMatch(level::GameMode::Normal, 1);  // would reach the destroyed placement
+  matchMaker.CreateMatch(game::GameMode::Normal, 1);  // would reach the destroyed placement
   SUCCEED();
 }
 
@@ -233,7 +233,7 @@ TEST_F(Placement, TheGamesAttackableBaseTemplateIsTheRealTarget) {
   EXPECT_FALSE(authoredShield->ActiveSelf());
 
   matchMaker.match.Rivals = {Rival(3, 3, 100, true)};
-  matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  matchMaker.CreateMatch(game::GameMode::Normal, 1);
   ASSERT_NE(place->RivalDiorama(), nullptr);
   EXPECT_TRUE(bases.front()->IsShielded());
   bases.front()->OnEndLevelSequenceStarted();
@@ -307,18 +307,18 @@ class ZoningFixture : public BaseWorld {
 TEST_F(ZoningFixture, ANormalMatchTakesTheRivalBasesZoningAnyOtherARandomOne) {
   struct Case {
     const char* name;
-    level::GameMode mode;
+    game::GameMode mode;
     int rivalBase;  // -1: no rival
     std::vector<std::string> calls;
   };
   const std::vector<Case> cases = {
-      {"normal", level::GameMode::Normal, 1, {"Zoning_1"}},
-      {"boss", level::GameMode::Boss, 1, {"random"}},
-      {"bonus, no rival", level::GameMode::Bonus, -1, {"random"}},
+      {"normal", game::GameMode::Normal, 1, {"Zoning_1"}},
+      {"boss", game::GameMode::Boss, 1, {"random"}},
+      {"bonus, no rival", game::GameMode::Bonus, -1, {"random"}},
       // Past the authored bases the coming-soon base names no zoning.
-      {"coming soon", level::GameMode::Normal, 40, {"random"}},
-      {"unknown zoning", level::GameMode::Normal, 2, {"Lost", "random"}},
-      {"normal without a rival", level::GameMode::Normal, -1, {"random"}},
+      {"coming soon", game::GameMode::Normal, 40, {"random"}},
+      {"unknown zoning", game::GameMode::Normal, 2, {"Lost", "random"}},
+      {"normal without a rival", game::GameMode::Normal, -1, {"random"}},
   };
   DioramaZoningProvider provider(matchMaker, descriptor, zoning);
   for (const Case& k : cases) {
@@ -331,7 +331,7 @@ TEST_F(ZoningFixture, ANormalMatchTakesTheRivalBasesZoningAnyOtherARandomOne) {
   }
   provider.Dispose();
   zoning.calls.clear();
-  matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  matchMaker.CreateMatch(game::GameMode::Normal, 1);
   EXPECT_TRUE(zoning.calls.empty());
 }
 

@@ -3,8 +3,10 @@
 //   app/          may include anything below it
 //   autoplay/     the scripted player: may include anything below it (it reads every feature)
 //   battle/ level/ home/ collection/ online/ events/ season/ platform/ devtools/
-//                 (subsystems) include foundation/ and engine/, and another subsystem only
-//                 through one of its interface headers
+//                 (subsystems) include game/, foundation/ and engine/, and another subsystem
+//                 only through one of its interface headers
+//   game/         the model the subsystems share (wallet, rewards, progression, phase):
+//                 includes only foundation/ and engine/
 //   foundation/   includes only engine/
 //   engine/       includes only itself
 //
@@ -32,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Layer { Engine = 0, Foundation = 1, Subsystem = 2, Autoplay = 3, App = 4 };
+enum class Layer { Engine = 0, Foundation = 1, Game = 2, Subsystem = 3, Autoplay = 4, App = 5 };
 
 struct Folder {
   std::string_view name;
@@ -41,6 +43,7 @@ struct Folder {
 
 constexpr std::array kFolders{
     Folder{"engine", Layer::Engine},        Folder{"foundation", Layer::Foundation},
+    Folder{"game", Layer::Game},
     Folder{"battle", Layer::Subsystem},     Folder{"level", Layer::Subsystem},
     Folder{"home", Layer::Subsystem},       Folder{"collection", Layer::Subsystem},
     Folder{"online", Layer::Subsystem},     Folder{"events", Layer::Subsystem},
@@ -52,7 +55,6 @@ constexpr std::array kFolders{
 // Enums and plain records that other subsystems may include, beside the `i_` headers.
 constexpr std::array<std::string_view, 7> kInterfaceHeaders{
     "battle/core/unit_types.h",
-    "collection/card_type.h",
     "collection/mob_quorin_tune_override_parameters.h",
     "level/game_mode.h",
     "level/game_phase.h",
@@ -150,12 +152,18 @@ TEST(LayerRule, CasesOfTheRule) {
       {"engine/ui/canvas.cpp", "engine/scene/game_object.h", true},
       {"engine/ui/canvas.cpp", "foundation/log/game_log.h", false},
       {"foundation/ui/ui_frame.cpp", "engine/scene/game_object.h", true},
-      {"foundation/ui/ui_frame.cpp", "home/i_currency_manager.h", false},  // up, even to an I
+      {"foundation/ui/ui_frame.cpp", "game/economy/i_currency_manager.h", false},  // up to game/
+      {"foundation/ui/ui_frame.cpp", "home/i_diorama_manager.h", false},  // up, even to an I
+      {"game/rewards/rewards_manager.cpp", "foundation/save/player_data.h", true},
+      {"game/rewards/rewards_manager.cpp", "game/economy/currency_manager.h", true},
+      {"game/rewards/rewards_manager.cpp", "online/i_player_shield_manager.h", false},
+      {"game/economy/stars_manager.cpp", "home/diorama_manager.h", false},
+      {"home/diorama_manager.cpp", "game/economy/stars_manager.h", true},  // not only an I
       {"foundation/ui/ui_frame.cpp", "app/installers.h", false},
-      {"battle/bridge/mob_config.h", "collection/card_type.h", true},
+      {"battle/bridge/mob_config.h", "game/economy/card_type.h", true},
       {"battle/bridge/mobs_manager.cpp", "collection/i_armory_manager.h", true},
       {"battle/bridge/mobs_manager.cpp", "collection/armory_raw_configurations.h", false},
-      {"battle/bridge/mobs_manager.cpp", "level/cameras/i_camera_manager.h", true},
+      {"battle/bridge/mobs_manager.cpp", "game/screens/i_camera_manager.h", true},
       {"battle/bridge/mobs_manager.cpp", "level/cameras/camera_manager.h", false},
       {"battle/bridge/mobs_manager.cpp", "app/game_host.h", false},
       {"battle/bridge/mobs_manager.cpp", "battle/core/unit_data.h", true},

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/log/log.h"
-#include "home/i_diorama_progress_data.h"
+#include "game/progress/i_diorama_progress_data.h"
 #include "platform/analytics/analytics_records.h"
 #include "platform/economy_tracking.h"
 #include "platform/quorin_zemba.h"
@@ -21,7 +21,7 @@ namespace {
 
 using Item = EconomyTracking::Item;
 
-struct Base final : home::IDioramaProgressData {
+struct Base final : game::IDioramaProgressData {
   int Resources() const override { return 0; }
   int DioramaIndex() const override { return 4; }
   int DioramaSegmentIndex() const override { return 0; }

@@ -20,8 +20,8 @@ namespace season {
 namespace {
 
 struct Profile final : online::IPlayerProfileManager {
-  online::UserProfile profile;
-  const online::UserProfile& PlayerProfile() const override { return profile; }
+  game::UserProfile profile;
+  const game::UserProfile& PlayerProfile() const override { return profile; }
   void UpdateUserProfile(const std::string&, const std::string&, const std::string&,
                          std::function<void(bool)>) override {}
   std::string GetDefaultName() const override { return "Player"; }

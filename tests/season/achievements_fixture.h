@@ -18,7 +18,7 @@
 #include "foundation/tasks/counter_factory.h"
 #include "foundation/tasks/task_base.h"
 #include "foundation/tasks/task_factory.h"
-#include "platform/i_tracking_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "season/achievements_manager.h"
 #include "tests/support/scripted_random.h"
 
@@ -39,7 +39,7 @@ class KillCounter final : public foundation::CounterBase {
   foundation::Unsubscriber m_Subscription;
 };
 
-struct Tracking final : platform::ITrackingManager {
+struct Tracking final : foundation::ITrackingManager {
   std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
   void TrackCustomEvent(const std::string& n, const std::map<std::string, std::string>& p) override {
     events.emplace_back(n, p);

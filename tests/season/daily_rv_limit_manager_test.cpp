@@ -8,7 +8,7 @@
 
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/clock/date_time_provider.h"
-#include "platform/i_tracking_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
 
 namespace season {
 namespace {
@@ -26,7 +26,7 @@ struct FakeClock final : foundation::IDateTimeProvider {
   LocalDateTime Today() override { return foundation::DatePart(now); }
 };
 
-struct RecordingTracking final : platform::ITrackingManager {
+struct RecordingTracking final : foundation::ITrackingManager {
   std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
   void TrackCustomEvent(const std::string& name,
                         const std::map<std::string, std::string>& properties) override {

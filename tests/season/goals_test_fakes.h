@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "home/i_reward_config.h"
-#include "home/i_rewards_manager.h"
+#include "game/rewards/i_reward_config.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "season/i_mission_manager.h"
 #include "season/i_seasons_manager.h"
 #include "season/mission.h"
@@ -16,7 +16,7 @@ namespace season::test_support {
 
 using Journal = std::vector<std::string>;
 
-struct Coins final : home::SimpleRewardConfig<home::ERewardConfigType::Coins> {
+struct Coins final : game::SimpleRewardConfig<game::ERewardConfigType::Coins> {
   explicit Coins(int amount) : SimpleRewardConfig("Rewards.CoinsRewardConfig, Rewards", amount) {}
 };
 
@@ -34,7 +34,7 @@ class FakeMission final : public IMission {
     m_Journal.push_back("claim " + std::to_string(m_Id));
   }
   bool IsClaimed() const override { return claimed; }
-  const home::IRewardConfig* Reward() const override { return m_Reward.get(); }
+  const game::IRewardConfig* Reward() const override { return m_Reward.get(); }
   bool CanBeSkipped() const override { return true; }
   bool CanProgress() override { return true; }
   const std::string& Description() const override { return m_Description; }
@@ -48,7 +48,7 @@ class FakeMission final : public IMission {
  private:
   int m_Id;
   int m_Target;
-  std::shared_ptr<home::IRewardConfig> m_Reward;
+  std::shared_ptr<game::IRewardConfig> m_Reward;
   Journal& m_Journal;
   std::string m_Description = "Defeat enemies";
   foundation::SerializableTask m_Task;
@@ -102,17 +102,17 @@ class FakeMissionManager final : public IMissionManager {
   Journal& m_Journal;
 };
 
-class FakeRewards final : public home::IRewardsManager {
+class FakeRewards final : public game::IRewardsManager {
  public:
   explicit FakeRewards(Journal& journal) : m_Journal(journal) {}
   using IRewardsManager::GiveReward;
-  void GiveReward(const home::IRewardConfig& config, home::EGameLocation,
+  void GiveReward(const game::IRewardConfig& config, game::EGameLocation,
                   int multiplier) override {
     m_Journal.push_back("grant " + std::to_string(config.Amount()) + " x" +
                         std::to_string(multiplier));
   }
-  bool IsOwned(const home::IRewardConfig&) const override { return false; }
-  bool AddProvider(std::unique_ptr<home::IRewardProvider>) override { return false; }
+  bool IsOwned(const game::IRewardConfig&) const override { return false; }
+  bool AddProvider(std::unique_ptr<game::IRewardProvider>) override { return false; }
 
  private:
   Journal& m_Journal;

@@ -12,9 +12,9 @@
 #include "foundation/tasks/counter_base.h"
 #include "foundation/tasks/counter_factory.h"
 #include "foundation/tasks/task_factory.h"
-#include "home/i_currency_manager.h"
-#include "home/i_rewards_manager.h"
-#include "platform/i_tracking_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "season/mission_factory.h"
 #include "tests/support/scripted_random.h"
 
@@ -42,7 +42,7 @@ class KillCounter final : public foundation::CounterBase {
   foundation::Unsubscriber m_Subscription;
 };
 
-struct Wallet final : home::ICurrencyManager {
+struct Wallet final : game::ICurrencyManager {
   std::int32_t coins = 0;
   std::int32_t Coins() const override { return coins; }
   void AddCoins(std::int32_t c) override { coins += c; }
@@ -50,22 +50,22 @@ struct Wallet final : home::ICurrencyManager {
 };
 
 // Grants by recording, and notes what the store held at each grant.
-struct Rewards final : home::IRewardsManager {
+struct Rewards final : game::IRewardsManager {
   explicit Rewards(engine::prefs::IPlayerPrefs& p) : prefs(p) {}
-  void GiveReward(const home::IRewardConfig& config, home::EGameLocation location,
+  void GiveReward(const game::IRewardConfig& config, game::EGameLocation location,
                   int multiplier) override {
     granted.push_back(config.Amount() * multiplier);
-    EXPECT_EQ(location, home::EGameLocation::Mission);
+    EXPECT_EQ(location, game::EGameLocation::Mission);
     storedAtGrant.push_back(prefs.GetString(MissionsPersistence::MissionSavingKey));
   }
-  bool IsOwned(const home::IRewardConfig&) const override { return false; }
-  bool AddProvider(std::unique_ptr<home::IRewardProvider>) override { return true; }
+  bool IsOwned(const game::IRewardConfig&) const override { return false; }
+  bool AddProvider(std::unique_ptr<game::IRewardProvider>) override { return true; }
   engine::prefs::IPlayerPrefs& prefs;
   std::vector<int> granted;
   std::vector<std::string> storedAtGrant;
 };
 
-struct Tracking final : platform::ITrackingManager {
+struct Tracking final : foundation::ITrackingManager {
   std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
   void TrackCustomEvent(const std::string& n, const std::map<std::string, std::string>& p) override {
     events.emplace_back(n, p);
@@ -76,7 +76,7 @@ MissionSetting Setting(int id, float target, std::string key = "Kill {0} enemies
   MissionSetting s;
   s.Id = id;
   s.m_VisualSettings.m_MissionLocalizationKey = std::move(key);
-  s.m_Reward = std::make_shared<home::CoinsRewardConfig>(100 * id);
+  s.m_Reward = std::make_shared<game::CoinsRewardConfig>(100 * id);
   s.m_TaskSetting.m_CounterType = CounterType::KillEnemies;
   s.m_TaskSetting.m_TargetAmount = foundation::ConstantAmount(target);
   return s;

@@ -11,9 +11,9 @@ nlohmann::json Setting(int id, int counter = 0) {
           {"m_TaskSetting", {{"m_CounterType", counter}, {"m_TargetAmount", 5}}}};
 }
 
-std::shared_ptr<home::IRewardConfig> Coins(const nlohmann::json& json) {
+std::shared_ptr<game::IRewardConfig> Coins(const nlohmann::json& json) {
   if (!json.contains("m_Amount")) return nullptr;
-  return std::make_shared<home::CoinsRewardConfig>(json.at("m_Amount").get<int>());
+  return std::make_shared<game::CoinsRewardConfig>(json.at("m_Amount").get<int>());
 }
 
 TEST(MissionsConfig, ChoiceByRemoteOrForcedIdWithFallbackToTheFirst) {

@@ -19,7 +19,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_transition.h"
-#include "home/i_rewards_emitter.h"
+#include "game/rewards/i_rewards_emitter.h"
 #include "season/post_season_screens.h"
 #include "season/season_reward_track_screen.h"
 #include "tests/collection/popup_frame.h"
@@ -32,19 +32,19 @@ using test_support::At;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-struct Emitter final : home::IRewardsEmitter {
+struct Emitter final : game::IRewardsEmitter {
   struct Emit {
-    home::ERewardConfigType type;
+    game::ERewardConfigType type;
     int amount;
     engine::Vector3 from;
   };
-  void AddListener(home::ERewardConfigType, home::IRewardReceiver&) override {}
-  void RemoveListener(home::ERewardConfigType, home::IRewardReceiver&) override {}
-  void EmitParticles(const home::IRewardConfig& config, engine::Vector3 position, Callback,
+  void AddListener(game::ERewardConfigType, game::IRewardReceiver&) override {}
+  void RemoveListener(game::ERewardConfigType, game::IRewardReceiver&) override {}
+  void EmitParticles(const game::IRewardConfig& config, engine::Vector3 position, Callback,
                      Callback) override {
     emits.push_back({config.RewardType(), config.Amount(), position});
   }
-  void EmitParticles(home::ERewardConfigType type, int amount, engine::Vector3 position, Callback,
+  void EmitParticles(game::ERewardConfigType type, int amount, engine::Vector3 position, Callback,
                      Callback) override {
     emits.push_back({type, amount, position});
   }
@@ -64,7 +64,7 @@ class PostSeasonTest : public test_support::SeasonPassTest {
       };
       c.BindInstance<engine::SceneManager>(loop.Scenes());
       c.BindInstance<SeasonPass>(*pass);
-      c.BindInstance<home::IRewardsEmitter>(emitter);
+      c.BindInstance<game::IRewardsEmitter>(emitter);
       frame = &collection::test_support::BuildPopupFrame(
           loop, ui, c,
           {registry.Register<PostSeasonsScreen>("PostSeasonsScreen"),
@@ -153,7 +153,7 @@ TEST_F(PostSeasonTest, AFinishPressedWhileTheScreenOpensClosesItOnceOpen) {
 TEST_F(PostSeasonTest, TheClaimListsEachRewardInTurnAndTheClosingFinishesTheSeason) {
   SeasonsManagerSettings settings = test_support::TwelveSeasons();
   settings.m_Seasons[2].m_RewardListConfig.m_SeasonSteps[0].m_PremiumRewardConfig.m_Reward =
-      std::make_shared<home::CardsPackRewardConfig>(1);
+      std::make_shared<game::CardsPackRewardConfig>(1);
   EndSeason(3, 25, std::move(settings));  // tiers 1 and 2 reached, nothing claimed
   const std::size_t expected = pass->GetUnclaimedRewards().size();
   ASSERT_GE(expected, 2u);
@@ -200,7 +200,7 @@ TEST_F(PostSeasonTest, TheClaimListsEachRewardInTurnAndTheClosingFinishesTheSeas
   EXPECT_FALSE(frame->IsVisible<PostSeasonsScreen>());
   // The booster pack among them is emitted from (1, 1, 1), amount 0, when the popup closes.
   ASSERT_EQ(emitter.emits.size(), 1u);
-  EXPECT_EQ(emitter.emits[0].type, home::ERewardConfigType::CardsPack);
+  EXPECT_EQ(emitter.emits[0].type, game::ERewardConfigType::CardsPack);
   EXPECT_EQ(emitter.emits[0].amount, 0);
   EXPECT_EQ(emitter.emits[0].from.x, 1.0f);
   EXPECT_EQ(emitter.emits[0].from.y, 1.0f);

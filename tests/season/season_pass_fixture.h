@@ -17,7 +17,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/clock/date_time_provider.h"
-#include "platform/i_tracking_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "season/seasons_data.h"
 #include "season/seasons_manager.h"
 #include "tests/season/goals_test_fakes.h"
@@ -29,7 +29,7 @@ inline foundation::LocalDateTime At(int y, unsigned mo, unsigned d, int h) {
   return foundation::LocalDateTime{local_days{year{y} / month{mo} / day{d}}} + hours(h);
 }
 
-struct Tracking final : platform::ITrackingManager {
+struct Tracking final : foundation::ITrackingManager {
   std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
   void TrackCustomEvent(const std::string& n, const std::map<std::string, std::string>& p) override {
     events.emplace_back(n, p);

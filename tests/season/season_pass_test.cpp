@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "engine/log/log.h"
-#include "platform/i_tracking_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "season/i_seasons_events_communicator.h"
 #include "season/season_config.h"
 #include "season/season_tiers.h"
@@ -20,14 +20,14 @@ namespace {
 using test_support::Coins;
 using test_support::Journal;
 
-struct Stars final : home::SimpleRewardConfig<home::ERewardConfigType::Stars> {
+struct Stars final : game::SimpleRewardConfig<game::ERewardConfigType::Stars> {
   explicit Stars(int amount) : SimpleRewardConfig("Rewards.StarsRewardConfig, Rewards", amount) {}
 };
-struct Cards final : home::SimpleRewardConfig<home::ERewardConfigType::Cards> {
+struct Cards final : game::SimpleRewardConfig<game::ERewardConfigType::Cards> {
   explicit Cards(int amount) : SimpleRewardConfig("Rewards.CardsRewardConfig, Rewards", amount) {}
 };
 
-SeasonRewardConfig Reward(std::shared_ptr<home::IRewardConfig> reward, bool premium = false,
+SeasonRewardConfig Reward(std::shared_ptr<game::IRewardConfig> reward, bool premium = false,
                           std::string identity = {}) {
   SeasonRewardConfig c;
   c.m_Reward = std::move(reward);
@@ -217,7 +217,7 @@ TEST(SeasonsDataTest, AMemberOfTheWrongTypeLeavesTheRecordAsItWas) {
 
 // ---- Tiers and points ----
 
-struct Tracking final : platform::ITrackingManager {
+struct Tracking final : foundation::ITrackingManager {
   std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
   void TrackCustomEvent(const std::string& n, const std::map<std::string, std::string>& p) override {
     events.emplace_back(n, p);
@@ -341,7 +341,7 @@ TEST_F(RewardsTest, TheSummaryMergesRewardsOfOneKindInTrackOrder) {
   ASSERT_EQ(summary.size(), 2u);
   EXPECT_EQ(summary[0].Config, &season.m_RewardListConfig.m_SeasonSteps[0].m_RewardConfig);
   EXPECT_EQ(summary[0].Amount, 600);
-  EXPECT_EQ(summary[1].Config->RewardType(), home::ERewardConfigType::Stars);
+  EXPECT_EQ(summary[1].Config->RewardType(), game::ERewardConfigType::Stars);
   EXPECT_EQ(summary[1].Amount, 6);
 }
 

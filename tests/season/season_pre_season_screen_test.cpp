@@ -39,7 +39,7 @@ class FakeState final : public IPreSeasonState {
   engine::Event<void()> joined;
 };
 
-class FakeSeasonScreen final : public home::INavBarScreen {
+class FakeSeasonScreen final : public game::INavBarScreen {
  public:
   bool IsReadyToBeShown() const override { return true; }
   void SetActive(bool isActive) override { active = isActive; }

@@ -17,7 +17,7 @@
 namespace season {
 namespace {
 
-struct Coins final : home::SimpleRewardConfig<home::ERewardConfigType::Coins> {
+struct Coins final : game::SimpleRewardConfig<game::ERewardConfigType::Coins> {
   explicit Coins(int amount) : SimpleRewardConfig("Rewards.CoinsRewardConfig, Rewards", amount) {}
 };
 

@@ -33,7 +33,7 @@ using test_support::FakeMission;
 using Type = SeasonMissionsContainerType;
 
 // The answer of a video comes later, as the real networks give it; the test says when.
-class LaterAdverts final : public platform::IAdvertising {
+class LaterAdverts final : public foundation::IAdvertising {
  public:
   bool IsRewardedVideoAvailable() const override { return available; }
   void ShowRewardedVideo(const std::string& placement, std::function<void(bool)> onFinished) override {

@@ -9,7 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/clock/date_time_provider.h"
-#include "platform/i_tracking_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "season/seasons_data.h"
 #include "season/season_presentations.h"
 #include "season/season_screen.h"
@@ -17,7 +17,7 @@
 #include "engine/time/frame_loop.h"
 #include "engine/ui/selectable.h"
 #include "season/seasons_manager.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "tests/season/season_pass_fixture.h"
 
 namespace season {
@@ -117,14 +117,14 @@ TEST_F(SeasonPassTest, SeasonPointRewardsAddTheirAmountTimesTheMultiplier) {
   Make();
   Join(At(2027, 6, 18, 20));
   SeasonPointsRewardProvider provider(*pass);
-  home::IRewardProvider& asProvider = provider;
-  asProvider.GiveReward(home::SeasonPointsRewardConfig(15), home::EGameLocation::Mission, 2);
+  game::IRewardProvider& asProvider = provider;
+  asProvider.GiveReward(game::SeasonPointsRewardConfig(15), game::EGameLocation::Mission, 2);
   EXPECT_EQ(data.TotalPoints(), 30);
   EXPECT_EQ(pass->CurrentRewardTier(), 3);
 }
 
 
-struct Progression final : level::IProgressionManager {
+struct Progression final : game::IProgressionManager {
   int Level() const override { return level; }
   int ProgressionIndex() const override { return 0; }
   int BonusLevel() const override { return 0; }

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "home/i_currency_manager.h"
-#include "home/i_rewards_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 
 namespace test_support {
 
-class FakeWallet final : public home::ICurrencyManager {
+class FakeWallet final : public game::ICurrencyManager {
  public:
   explicit FakeWallet(std::int32_t startCoins = 0) : coins(startCoins) {}
 
@@ -32,13 +32,13 @@ class FakeWallet final : public home::ICurrencyManager {
   void AddCoins(std::int32_t amount) override {
     addCalls.push_back(amount);
     std::int32_t added = 0;
-    if (!home::detail::CoinsToAdd(coins, amount, added)) return;
+    if (!game::detail::CoinsToAdd(coins, amount, added)) return;
     coins += added;
     OnCoinsChanged.Invoke();
   }
   void RemoveCoins(std::int32_t amount) override {
     std::int32_t balance = 0;
-    if (refuse || !home::detail::BalanceAfterRemoval(coins, amount, balance)) return;
+    if (refuse || !game::detail::BalanceAfterRemoval(coins, amount, balance)) return;
     coins = balance;
     OnCoinsChanged.Invoke();
   }
@@ -49,27 +49,27 @@ class FakeWallet final : public home::ICurrencyManager {
   std::vector<std::int32_t> addCalls;
 };
 
-class FakeRewards final : public home::IRewardsManager {
+class FakeRewards final : public game::IRewardsManager {
  public:
   struct Grant {
     std::string typeName;
-    home::ERewardConfigType type;
+    game::ERewardConfigType type;
     int amount;
-    home::EGameLocation location;
+    game::EGameLocation location;
     int multiplier;
   };
 
-  using home::IRewardsManager::GiveReward;
-  void GiveReward(const home::IRewardConfig& config, home::EGameLocation location,
+  using game::IRewardsManager::GiveReward;
+  void GiveReward(const game::IRewardConfig& config, game::EGameLocation location,
                   int rewardMultiplier) override {
     given.push_back(
         {config.TypeName(), config.RewardType(), config.Amount(), location, rewardMultiplier});
   }
-  bool IsOwned(const home::IRewardConfig& config) const override {
+  bool IsOwned(const game::IRewardConfig& config) const override {
     return owned.count(&config) > 0;
   }
   // Keeps the provider (a test may call it) and accepts it.
-  bool AddProvider(std::unique_ptr<home::IRewardProvider> provider) override {
+  bool AddProvider(std::unique_ptr<game::IRewardProvider> provider) override {
     providers.push_back(std::move(provider));
     return true;
   }
@@ -82,8 +82,8 @@ class FakeRewards final : public home::IRewardsManager {
   }
 
   std::vector<Grant> given;
-  std::set<const home::IRewardConfig*> owned;
-  std::vector<std::unique_ptr<home::IRewardProvider>> providers;
+  std::set<const game::IRewardConfig*> owned;
+  std::vector<std::unique_ptr<game::IRewardProvider>> providers;
 };
 
 }  // namespace test_support

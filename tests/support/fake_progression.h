@@ -1,11 +1,11 @@
 #pragma once
 // A progression manager whose level, progression index and first-time flag a test sets.
 
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 
 namespace test_support {
 
-struct FakeProgression : level::IProgressionManager {
+struct FakeProgression : game::IProgressionManager {
   FakeProgression() = default;
   explicit FakeProgression(int levelAndIndex)
       : level(levelAndIndex), progressionIndex(levelAndIndex) {}

@@ -18,7 +18,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "foundation/settings/general_settings.h"
-#include "level/game_events/game_events_dispatcher.h"
+#include "game/progress/game_events_dispatcher.h"
 
 namespace battle {
 namespace {
@@ -88,8 +88,8 @@ class BridgeTest : public ::testing::Test {
         *bridge, controller, 0, 0.2f);
     enemies = &loop.Scenes().CreateGameObject("Enemies").AddComponent<CrowdController>(
         *bridge, controller, 1, 0.2f);
-    allies->OnGamePhaseChanged(level::GamePhase::GAME);
-    enemies->OnGamePhaseChanged(level::GamePhase::GAME);
+    allies->OnGamePhaseChanged(game::GamePhase::GAME);
+    enemies->OnGamePhaseChanged(game::GamePhase::GAME);
   }
   ~BridgeTest() override {
     loop.OnFixedStep.Remove(stepToken);
@@ -113,7 +113,7 @@ class BridgeTest : public ::testing::Test {
   // The world and the simulation outlive the scene objects that use them: the scene goes
   // first (see the destructor).
   engine::physics::PhysicsWorld world;
-  level::GameEventsDispatcher dispatcher;
+  game::GameEventsDispatcher dispatcher;
   std::unique_ptr<engine::FrameLoop> loopOwner = std::make_unique<engine::FrameLoop>();
   engine::FrameLoop& loop = *loopOwner;
   MovementController movement{loop.GetTime()};
@@ -498,12 +498,12 @@ TEST(BridgeFight, PlaysTheSameAfterATrimAsWithThePoolKeptWhole) {
 }
 
 TEST_F(BridgeTest, CrowdRefusesRoundTransitionAndRemovesMenuPreviews) {
-  allies->OnGameSubPhaseChanged(level::GameSubPhase::ROUND_TRANSITION);
+  allies->OnGameSubPhaseChanged(game::GameSubPhase::ROUND_TRANSITION);
   EXPECT_EQ(SpawnAlly(), 0);
   EXPECT_EQ(controller.GetUnitCount(0), 0);
-  allies->OnGameSubPhaseChanged(level::GameSubPhase::ROUND_PLAY);
+  allies->OnGameSubPhaseChanged(game::GameSubPhase::ROUND_PLAY);
 
-  allies->OnGamePhaseChanged(level::GamePhase::MAIN_MENU);
+  allies->OnGamePhaseChanged(game::GamePhase::MAIN_MENU);
   const int preview = SpawnAlly();
   EXPECT_EQ(allies->PreviewUnitCount(), 1u);
   loop.Frame(1.0f);
@@ -514,7 +514,7 @@ TEST_F(BridgeTest, CrowdRefusesRoundTransitionAndRemovesMenuPreviews) {
 
   SpawnAlly();
   SpawnAlly(2, 0);
-  allies->OnGamePhaseChanged(level::GamePhase::GAME);  // any change despawns previews at once
+  allies->OnGamePhaseChanged(game::GamePhase::GAME);  // any change despawns previews at once
   EXPECT_EQ(controller.GetUnitCount(0), 0);
   const int kept = SpawnAlly();
   loop.Frame(2.0f);
@@ -542,10 +542,10 @@ TEST_F(BridgeTest, EventsBusDrivesChunkStartsAndCrowdPhases) {
   CrowdController& faction =
       loop.Scenes().CreateGameObject("Faction").AddComponent<CrowdController>(*bridge, controller,
                                                                               2, 0.2f, &dispatcher);
-  dispatcher.SetPhase(level::GamePhase::GAME);
-  dispatcher.TriggerOnGameSubPhaseChanged(level::GameSubPhase::ROUND_TRANSITION);
+  dispatcher.SetPhase(game::GamePhase::GAME);
+  dispatcher.TriggerOnGameSubPhaseChanged(game::GameSubPhase::ROUND_TRANSITION);
   EXPECT_EQ(faction.AddUnit({0, 0, 5}, {0, 0, -1}, UnitType::NORMAL), 0);
-  dispatcher.TriggerOnGameSubPhaseChanged(level::GameSubPhase::ROUND_PLAY);
+  dispatcher.TriggerOnGameSubPhaseChanged(game::GameSubPhase::ROUND_PLAY);
   EXPECT_NE(faction.AddUnit({0, 0, 5}, {0, 0, -1}, UnitType::NORMAL), 0);
 
   engine::log::Capture log;
@@ -555,7 +555,7 @@ TEST_F(BridgeTest, EventsBusDrivesChunkStartsAndCrowdPhases) {
 
   loop.Scenes().Destroy(&faction.GetGameObject());
   loop.Frame(0.02f);
-  dispatcher.SetPhase(level::GamePhase::MAIN_MENU);  // the destroyed crowd no longer listens
+  dispatcher.SetPhase(game::GamePhase::MAIN_MENU);  // the destroyed crowd no longer listens
 }
 
 TEST_F(BridgeTest, MobSpawnerPlacesItsGroupAroundItself) {
@@ -652,16 +652,16 @@ TEST_F(BridgeTest, ZombieKeepsItsDefinitionLookAndWearsTheZombieColour) {
 }  // namespace battle
 
 #include "battle/defence/giant_flag_controller.h"
+#include "game/progress/match.h"
 #include "online/i_match_maker.h"
-#include "online/match.h"
 
 namespace battle {
 namespace {
 
 struct OneMatchMaker : online::IMatchMaker {
-  online::Match match;
-  const online::Match& CreateMatch(level::GameMode, int) override { return match; }
-  const online::Match& CurrentMatch() const override { return match; }
+  game::Match match;
+  const game::Match& CreateMatch(game::GameMode, int) override { return match; }
+  const game::Match& CurrentMatch() const override { return match; }
 };
 
 // The first enemy giant of a team carries the flag while the team has none; the flag goes back
@@ -704,7 +704,7 @@ TEST(GiantFlagControllerTest, ShowsTheTeamsRivalAvatarAndHidesInABossMatch) {
   engine::FrameLoop loop;
   OneMatchMaker matchMaker;
   for (const char* avatar : {"avatar_first", "avatar_second"}) {
-    online::StarRankDioramaProgressPlayerProfile rival;
+    game::StarRankDioramaProgressPlayerProfile rival;
     rival.UserProfile.Avatar = avatar;
     matchMaker.match.Rivals.push_back(rival);
   }
@@ -721,7 +721,7 @@ TEST(GiantFlagControllerTest, ShowsTheTeamsRivalAvatarAndHidesInABossMatch) {
   EXPECT_EQ(second.PlayerProfileFlag(), "avatar_second");
   EXPECT_TRUE(first.GetGameObject().ActiveSelf());
 
-  matchMaker.match.GameMode = level::GameMode::Boss;
+  matchMaker.match.GameMode = game::GameMode::Boss;
   GiantFlagController& boss = make(1);
   loop.Frame(0.02f);
   EXPECT_FALSE(boss.GetGameObject().ActiveSelf());

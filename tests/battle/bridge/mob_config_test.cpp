@@ -13,8 +13,8 @@
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "foundation/config/asset_loader.h"
-#include "level/i_progression_manager.h"
-#include "online/match.h"
+#include "game/progress/i_progression_manager.h"
+#include "game/progress/match.h"
 #include "tests/support/fake_progression.h"
 
 namespace battle {
@@ -24,7 +24,7 @@ struct Card : collection::ICardData {
   Card(int ref, int level) : ref(ref), level(level) {}
   int Id() const override { return 100 + ref; }
   int ReferenceId() const override { return ref; }
-  collection::CardType Type() const override { return collection::CardType::Mob; }
+  game::CardType Type() const override { return game::CardType::Mob; }
   int Level() const override { return level; }
   int MaxLevel() const override { return 50; }
   std::string CardNameKey() const override { return "mob"; }
@@ -32,10 +32,10 @@ struct Card : collection::ICardData {
 };
 
 struct Armory : collection::IArmoryManager {
-  const collection::ICardData* GetSelectedCard(collection::CardType type) const override {
-    return type == collection::CardType::Mob ? selected : nullptr;
+  const collection::ICardData* GetSelectedCard(game::CardType type) const override {
+    return type == game::CardType::Mob ? selected : nullptr;
   }
-  bool IsCardTypeAvailable(collection::CardType) const override { return true; }
+  bool IsCardTypeAvailable(game::CardType) const override { return true; }
   const collection::ICardData* selected = nullptr;
 };
 
@@ -173,11 +173,11 @@ TEST(MobsConfigsAssetTest, InstallerWithoutTheAssetPlaysTheBuiltInMob) {
   engine::log::Capture log;
   engine::di::Container container;
   test_support::FakeProgression progression{1};
-  container.Bind<level::IProgressionManager>().FromInstance(progression);
+  container.Bind<game::IProgressionManager>().FromInstance(progression);
   MobsInstaller().InstallBindings(container);
   IMobsManager& manager = container.Resolve<IMobsManager>();
   EXPECT_TRUE(log.Contains("The MobsConfigs asset is missing or unusable"));
-  const GameplayMobsConfiguration m = manager.SetupMobConfigForMatch(online::Match{});
+  const GameplayMobsConfiguration m = manager.SetupMobConfigForMatch(game::Match{});
   EXPECT_EQ(m.AllyMobParameters.Health, 100);
   EXPECT_EQ(m.EnemyMobParameters.DamageToStructures, 100);
 }
@@ -198,9 +198,9 @@ class MobsManagerTest : public ::testing::Test {
 TEST_F(MobsManagerTest, MatchSetUpBySelectedCardAndFirstRival) {
   MobsManager manager(configs, &armory, progression);
   armory.selected = &selected;
-  online::Match match;
+  game::Match match;
   auto rival = [](std::shared_ptr<Card> mob, std::string id) {
-    online::StarRankDioramaProgressPlayerProfile r;
+    game::StarRankDioramaProgressPlayerProfile r;
     r.GameplayArmoryData.MobCardData = std::move(mob);
     r.UserProfile.UserId = std::move(id);
     return r;
@@ -215,7 +215,7 @@ TEST_F(MobsManagerTest, MatchSetUpBySelectedCardAndFirstRival) {
   EXPECT_EQ(manager.CurrentConfigurations().AllyMobParameters.Health, 500);
 
   // No rival: the enemy is the default mob at level 1.
-  m = manager.SetupMobConfigForMatch(online::Match{});
+  m = manager.SetupMobConfigForMatch(game::Match{});
   EXPECT_EQ(m.EnemyMobParameters.Health, 300);
   EXPECT_EQ(m.EnemyMobParameters.Level, 1);
 
@@ -233,7 +233,7 @@ TEST_F(MobsManagerTest, UnknownIdAndMissingCardFallBackWithALog) {
   EXPECT_EQ(manager.GetMobParameters(42, 1).Health, 75);  // the first configuration
   EXPECT_TRUE(log.Contains("Trying to get a config of a MobConfig that doesn't exist. Id: 42"));
 
-  GameplayMobsConfiguration m = manager.SetupMobConfigForMatch(online::Match{});  // none selected
+  GameplayMobsConfiguration m = manager.SetupMobConfigForMatch(game::Match{});  // none selected
   EXPECT_EQ(m.AllyMobParameters.Health, 300);
   EXPECT_TRUE(log.Contains("No mob card is selected"));
 }
@@ -277,7 +277,7 @@ TEST_F(MobsManagerTest, InstallerTunesTheConfigurationsOnceWhenTheManagerIsFirst
   collection::ArmoryRawConfigurations raw(collection::DefaultArmoryTuningString());
   collection::MobArmoryQuorinTuneOverrideLoader tuning(raw);
   container.Bind<collection::IArmoryManager>().FromInstance(armory);
-  container.Bind<level::IProgressionManager>().FromInstance(progression);
+  container.Bind<game::IProgressionManager>().FromInstance(progression);
   container.Bind<collection::IMobQuorinTuneOverrides>().FromInstance(tuning);
   MobsInstaller(configs).InstallBindings(container);
 

@@ -80,8 +80,8 @@ class ChampionBridgeTest : public ::testing::Test {
     bridge->ApplyChampionsConfig({champion});
     allies = &alliesObject.AddComponent<CrowdController>(*bridge, controller, 0, 0.2f);
     enemies = &enemiesObject.AddComponent<CrowdController>(*bridge, controller, 1, 0.2f);
-    allies->OnGamePhaseChanged(level::GamePhase::GAME);
-    enemies->OnGamePhaseChanged(level::GamePhase::GAME);
+    allies->OnGamePhaseChanged(game::GamePhase::GAME);
+    enemies->OnGamePhaseChanged(game::GamePhase::GAME);
   }
   ~ChampionBridgeTest() override {
     loop.OnFixedStep.Remove(stepToken);

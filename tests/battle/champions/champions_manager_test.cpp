@@ -13,7 +13,7 @@
 #include "collection/i_armory_manager.h"
 #include "engine/log/log.h"
 #include "foundation/config/asset_loader.h"
-#include "online/match.h"
+#include "game/progress/match.h"
 
 namespace battle {
 namespace {
@@ -46,7 +46,7 @@ struct Card final : collection::ICardData {
   int ReferenceId() const override { return reference; }
   int Level() const override { return level; }
   int MaxLevel() const override { return 50; }
-  collection::CardType Type() const override { return collection::CardType::Champion; }
+  game::CardType Type() const override { return game::CardType::Champion; }
   bool IsUnlocked() const override { return true; }
   std::string CardNameKey() const override { return "champion"; }
 };
@@ -55,11 +55,11 @@ struct Armory final : collection::IArmoryManager {
   bool championsAvailable = true;
   bool ultimates = true;
   Card card;
-  const collection::ICardData* GetSelectedCard(collection::CardType type) const override {
-    return type == collection::CardType::Champion && championsAvailable ? &card : nullptr;
+  const collection::ICardData* GetSelectedCard(game::CardType type) const override {
+    return type == game::CardType::Champion && championsAvailable ? &card : nullptr;
   }
-  bool IsCardTypeAvailable(collection::CardType type) const override {
-    return type != collection::CardType::Champion || championsAvailable;
+  bool IsCardTypeAvailable(game::CardType type) const override {
+    return type != game::CardType::Champion || championsAvailable;
   }
   bool CanChampionsUseUltimate() const override { return championsAvailable && ultimates; }
 };
@@ -129,7 +129,7 @@ class ChampionsManagerTest : public ::testing::Test {
   ChampionsConfigs configs{std::vector<ChampionConfig>{Champion(0), Champion(1)}};
   Armory armory;
   ChampionsManager manager{configs, &armory};
-  online::Match match;
+  game::Match match;
 };
 
 TEST_F(ChampionsManagerTest, AllyChampionIsTheSelectedCardAtItsLevel) {

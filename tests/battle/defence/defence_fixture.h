@@ -12,7 +12,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
-#include "level/game_events/game_events_dispatcher.h"
+#include "game/progress/game_events_dispatcher.h"
 
 namespace battle::test_support {
 
@@ -56,7 +56,7 @@ class DefenceTest : public ::testing::Test {
   MovementController movement{loop.GetTime()};
   FakeEngineBridge bridge;
   GameController gc{movement, loop.GetTime()};
-  level::GameEventsDispatcher dispatcher;
+  game::GameEventsDispatcher dispatcher;
 };
 
 }  // namespace battle::test_support

@@ -127,9 +127,9 @@ TEST_F(PlayerAlarmTest, KeepsRunningThroughFailureAndStopsOnAnyOtherPhase) {
   FrameAndTick();
   SpawnEnemy({0.0f, 0.0f, 1.0f});
   FrameAndTick();
-  dispatcher.SetPhase(level::GamePhase::FAILURE);
+  dispatcher.SetPhase(game::GamePhase::FAILURE);
   EXPECT_TRUE(alarm->AlarmIsRunning());
-  dispatcher.SetPhase(level::GamePhase::GAME);
+  dispatcher.SetPhase(game::GamePhase::GAME);
   EXPECT_FALSE(alarm->AlarmIsRunning());
   EXPECT_TRUE(alarm->Threats().empty());
   EXPECT_FLOAT_EQ(sprites[0]->Alpha, 0.0f);

@@ -115,7 +115,7 @@ TEST_F(PlayerLineTest, DeathEffectFocusesThenBlowsUpTheCannonOnceUntilThePhaseCh
   gc.Tick();
   EXPECT_FLOAT_EQ(focus->GetTransform().Position().x, 2.0f);
 
-  dispatcher.SetPhase(level::GamePhase::PRE_FAILURE);
+  dispatcher.SetPhase(game::GamePhase::PRE_FAILURE);
   EXPECT_FALSE(deathCamera->ActiveSelf());
   EXPECT_FALSE(particles->GetGameObject().ActiveSelf());
   EXPECT_TRUE(character->ActiveSelf());

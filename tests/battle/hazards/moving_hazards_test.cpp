@@ -10,7 +10,7 @@
 #include "engine/di/container.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
-#include "level/game_events/game_events_dispatcher.h"
+#include "game/progress/game_events_dispatcher.h"
 
 namespace battle {
 namespace {
@@ -32,12 +32,12 @@ struct FakeOpponent : IOpponent {
 
 class HazardTest : public ::testing::Test {
  protected:
-  HazardTest() { container.BindInstance<level::IGameEventsDispatcher>(dispatcher); }
+  HazardTest() { container.BindInstance<game::IGameEventsDispatcher>(dispatcher); }
   double Now() const { return loop.GetTime().TimeSinceStart(); }
   void RunFor(float seconds) {
     for (float t = 0.0f; t < seconds - 1e-4f; t += kDt) loop.Frame(kDt);
   }
-  level::GameEventsDispatcher dispatcher;
+  game::GameEventsDispatcher dispatcher;
   engine::di::Container container;
   engine::FrameLoop loop;
 };
@@ -127,7 +127,7 @@ TEST_F(DrawBridgeTest, TiltShowsTheTravelLeftAndHoldsItsBasesNearTheEnd) {
   EXPECT_FALSE(b.GetTransform().Find("Colliders")->GetGameObject().ActiveSelf());
   EXPECT_TRUE(base->active) << "its bases fire again";
   EXPECT_EQ(b.GetTransform().Parent(), nullptr) << "it stays when its chunk goes";
-  dispatcher.OnGamePhaseChanged.Invoke(level::GamePhase::MAIN_MENU);
+  dispatcher.OnGamePhaseChanged.Invoke(game::GamePhase::MAIN_MENU);
   loop.Frame(kDt);
   EXPECT_TRUE(loop.Scenes().FindObjectsOfType<DrawBridge>(true).empty());
 }

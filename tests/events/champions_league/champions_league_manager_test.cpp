@@ -113,7 +113,7 @@ TEST_F(ChampionsLeagueManagerTest, StarsOvertakeThePlayersAheadWithFewerPoints) 
     const std::string savedBefore = prefs.GetString(ChampionsLeagueManager::kCacheKey);
     int updates = 0;
     m->OnCacheUpdated.Add([&] { ++updates; });
-    stars.AddStars(c.newStars - 40, home::EStarsSource::Diorama, false);
+    stars.AddStars(c.newStars - 40, game::EStarsSource::Diorama, false);
     const ChampionsLeagueData& d = *m->GetCachedData();
     EXPECT_EQ(d.UserData->Points, c.newStars) << "the new points are kept in memory either way";
     EXPECT_EQ(d.UserData->PositionInRanking, 5 - c.overtaken);
@@ -142,7 +142,7 @@ TEST_F(ChampionsLeagueManagerTest, ReachingTheFirstPlaceRequiresASyncOnlyWithPro
     SCOPED_TRACE(promotion);
     backend = FakeBackend{};
     auto m = Synced(League(40, 1, 1, promotion));
-    stars.AddStars(20, home::EStarsSource::Diorama, false);
+    stars.AddStars(20, game::EStarsSource::Diorama, false);
     EXPECT_EQ(m->GetPlayerData()->PositionInRanking, 1);
     EXPECT_EQ(m->IsSyncRequired(), promotion);
     if (promotion) {
@@ -156,7 +156,7 @@ TEST_F(ChampionsLeagueManagerTest, PositionsNeverGoBelowZero) {
   ChampionsLeagueData league = League(40, 3, 0);
   league.UserData->PositionInRanking = 1;  // a server that counts differently
   auto m = Synced(league);
-  stars.AddStars(100, home::EStarsSource::Diorama, false);
+  stars.AddStars(100, game::EStarsSource::Diorama, false);
   EXPECT_EQ(m->GetPlayerData()->PositionInRanking, 0);
 }
 
@@ -183,7 +183,7 @@ TEST_F(ChampionsLeagueManagerTest, AReplyThatSaysDisabledSwitchesTheFeatureOff) 
   FakeBackend::Answer(backend.syncs[0], League(40, 2, 2), /*enabled=*/false);
   EXPECT_FALSE(m->IsFeatureEnabled());
   EXPECT_TRUE(m->IsDataReady()) << "its data is still cached";
-  stars.AddStars(100, home::EStarsSource::Diorama, false);
+  stars.AddStars(100, game::EStarsSource::Diorama, false);
   EXPECT_EQ(backend.syncs.size(), 1u) << "no further request";
   EXPECT_FALSE(m->AckPromotion().Result());
   EXPECT_TRUE(backend.acks.empty());
@@ -192,8 +192,8 @@ TEST_F(ChampionsLeagueManagerTest, AReplyThatSaysDisabledSwitchesTheFeatureOff) 
 
 TEST_F(ChampionsLeagueManagerTest, AnOlderReplyArrivingLastIsDropped) {
   auto m = Synced(League(40, 4, 2));
-  stars.AddStars(15, home::EStarsSource::Diorama, false);  // overtakes one: sync 2
-  stars.AddStars(10, home::EStarsSource::Diorama, false);  // overtakes another: sync 3
+  stars.AddStars(15, game::EStarsSource::Diorama, false);  // overtakes one: sync 2
+  stars.AddStars(10, game::EStarsSource::Diorama, false);  // overtakes another: sync 3
   ASSERT_EQ(backend.syncs.size(), 3u);
   ChampionsLeagueData newer = League(65, 2, 5);
   ChampionsLeagueData older = League(55, 3, 4);
@@ -207,7 +207,7 @@ TEST_F(ChampionsLeagueManagerTest, AnOlderReplyArrivingLastIsDropped) {
 
 TEST_F(ChampionsLeagueManagerTest, AFailedSyncKeepsTheCacheAndTheFlag) {
   auto m = Synced(League(40, 1, 1));
-  stars.AddStars(20, home::EStarsSource::Diorama, false);
+  stars.AddStars(20, game::EStarsSource::Diorama, false);
   ASSERT_TRUE(m->IsSyncRequired());
   backend.syncs.back().reply.TrySetException(std::make_exception_ptr(std::runtime_error("timeout")));
   EXPECT_TRUE(m->IsSyncRequired());
@@ -256,7 +256,7 @@ TEST_F(ChampionsLeagueManagerTest, ProgressToShow) {
   EXPECT_FALSE(Make()->HasProgressToShow()) << "no cache";
   auto m = Synced(League(40, 3, 1));
   EXPECT_FALSE(m->HasProgressToShow()) << "standing as last shown";
-  stars.AddStars(15, home::EStarsSource::Diorama, false);
+  stars.AddStars(15, game::EStarsSource::Diorama, false);
   EXPECT_TRUE(m->HasProgressToShow()) << "climbed since the snapshot";
   m->UpdateLastAnimatedPlayerData();
   EXPECT_FALSE(m->HasProgressToShow());
@@ -265,7 +265,7 @@ TEST_F(ChampionsLeagueManagerTest, ProgressToShow) {
 
 TEST_F(ChampionsLeagueManagerTest, ADestroyedManagerIgnoresLateReplies) {
   auto m = Synced(League(40, 2, 1));
-  stars.AddStars(15, home::EStarsSource::Diorama, false);
+  stars.AddStars(15, game::EStarsSource::Diorama, false);
   ASSERT_EQ(backend.syncs.size(), 2u);
   m.reset();
   FakeBackend::Answer(backend.syncs[1], League(55, 1, 2));

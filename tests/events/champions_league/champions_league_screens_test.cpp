@@ -131,7 +131,7 @@ class LeagueScreens : public LeagueFixture, public ::testing::Test {
 
 TEST_F(LeagueScreens, AClimbToTheTopIsSyncedAcknowledgedAndShownAsARankUp) {
   Start(League(40, 2, 3, /*promotion=*/true, /*leagueId=*/2));
-  stars.AddStars(25, home::EStarsSource::Diorama, false);  // passes both players ahead: first place
+  stars.AddStars(25, game::EStarsSource::Diorama, false);  // passes both players ahead: first place
   ASSERT_TRUE(manager->IsSyncRequired());
   ASSERT_TRUE(manager->HasProgressToShow());
   engine::Task<void> shown = manager->TryShowProgress();
@@ -176,7 +176,7 @@ TEST_F(LeagueScreens, AClimbToTheTopIsSyncedAcknowledgedAndShownAsARankUp) {
 TEST_F(LeagueScreens, OfflineTheClimbEndsOnTheInternetRequiredPopup) {
   Start(League(40, 1, 3, true, 0));
   backend.offline = true;
-  stars.AddStars(20, home::EStarsSource::Diorama, false);
+  stars.AddStars(20, game::EStarsSource::Diorama, false);
   ASSERT_TRUE(manager->IsSyncRequired());
   engine::Task<void> shown = manager->TryShowProgress();
   Step(5.0f);

@@ -13,13 +13,13 @@
 #include "engine/routine/task.h"
 #include "engine/time/time.h"
 #include "events/champions_league/champions_league_manager.h"
-#include "home/i_stars_manager.h"
+#include "game/economy/i_stars_manager.h"
 
 namespace events::test_support {
 
-struct FakeStars final : home::IStarsManager {
+struct FakeStars final : game::IStarsManager {
   std::int32_t stars = 0;
-  void AddStars(std::int32_t amount, home::EStarsSource source, bool) override {
+  void AddStars(std::int32_t amount, game::EStarsSource source, bool) override {
     stars += amount;
     onStarsCollected.Invoke(source, amount);
   }

@@ -21,12 +21,12 @@ namespace {
 
 using namespace std::chrono;
 
-struct Sequences final : home::IMainMenuSequenceManager {
-  std::vector<home::IPreMainMenuSequenceTrigger*> pre;
-  void AddPreMainMenuSequence(home::IPreMainMenuSequenceTrigger* s) override { pre.push_back(s); }
-  void AddBreakablePreMainMenuSequence(home::IBreakablePreMainMenuSequenceTrigger*) override {}
-  void AddMainMenuUpdateSequence(home::ISequenceTrigger*) override {}
-  engine::Routine RunEnterMainMenuSequence(home::IMainMenuNavigation&) override { co_return; }
+struct Sequences final : game::IMainMenuSequenceManager {
+  std::vector<game::IPreMainMenuSequenceTrigger*> pre;
+  void AddPreMainMenuSequence(game::IPreMainMenuSequenceTrigger* s) override { pre.push_back(s); }
+  void AddBreakablePreMainMenuSequence(game::IBreakablePreMainMenuSequenceTrigger*) override {}
+  void AddMainMenuUpdateSequence(game::ISequenceTrigger*) override {}
+  engine::Routine RunEnterMainMenuSequence(game::IMainMenuNavigation&) override { co_return; }
 };
 
 class MobWarsTest : public ::testing::Test {

@@ -19,7 +19,7 @@ SerializedPiggyRaceParticipant Rival(std::int32_t id, std::int32_t tier, std::in
   p.VelocityOffset = 0.5f;
   p.Position = 7;
   p.TierProgress = 0.25f;
-  online::UserProfile profile;
+  game::UserProfile profile;
   profile.UserId = "u1";
   profile.Name = "Ann";
   profile.AvatarId = "AvatarsFemale_2";
@@ -30,7 +30,7 @@ SerializedPiggyRaceParticipant Rival(std::int32_t id, std::int32_t tier, std::in
 
 TEST(PiggyRaceData, NewRecordHoldsNoRace) {
   PiggyRaceData data;
-  EXPECT_EQ(data.State(), EventState::NoEvent);
+  EXPECT_EQ(data.State(), foundation::EventState::NoEvent);
   EXPECT_EQ(data.EventId(), 0);
   EXPECT_TRUE(data.OtherParticipants().empty());
   EXPECT_TRUE(data.PlayerParticipant().IsPlayer);
@@ -44,7 +44,7 @@ TEST(PiggyRaceData, NewRecordHoldsNoRace) {
 TEST(PiggyRaceData, StoredFormRoundTrips) {
   PiggyRaceData data;
   data.SetEventId(1234567890123LL);
-  data.SetState(EventState::PlayerInEvent);
+  data.SetState(foundation::EventState::PlayerInEvent);
   data.SetStartingTime(LocalDateTime(local_days{year{2024} / 1 / 5}) + hours(20));
   data.SetEventDurationInHours(96.0f);
   data.SetOtherParticipants({Rival(3, 2, 120), Rival(8, 0, 0)});
@@ -77,7 +77,7 @@ TEST(PiggyRaceData, MergeTakesTheOtherRaceWholeButKeepsTheMidEventPot) {
   PiggyRaceData theirs;
   theirs.SetMidEventPotAmount(5000);
   theirs.SetEventId(42);
-  theirs.SetState(EventState::ExistRewardNotClaimed);
+  theirs.SetState(foundation::EventState::ExistRewardNotClaimed);
   theirs.SetOtherParticipants({Rival(0, 4, 10), Rival(0, 1, 5)});
   theirs.SetCoinsAddedForTier({100, 200});
   theirs.IsUsingBackend = true;  // server participants come with their mode
@@ -87,7 +87,7 @@ TEST(PiggyRaceData, MergeTakesTheOtherRaceWholeButKeepsTheMidEventPot) {
   mine.OnDirty.Remove(sub);
   EXPECT_EQ(mine.MidEventPotAmount(), 7000);
   EXPECT_EQ(mine.EventId(), 42);
-  EXPECT_EQ(mine.State(), EventState::ExistRewardNotClaimed);
+  EXPECT_EQ(mine.State(), foundation::EventState::ExistRewardNotClaimed);
   EXPECT_EQ(mine.OtherParticipants().size(), 2u);
   EXPECT_EQ(mine.CoinsAddedForTier(), (std::vector<std::int32_t>{100, 200}));
   EXPECT_TRUE(mine.IsUsingBackend);

@@ -12,11 +12,11 @@
 #include "engine/prefs/memory_player_prefs.h"
 #include "events/piggy_race/piggy_race_manager.h"
 #include "foundation/localization/i_localization.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "home/i_diorama_manager.h"
-#include "home/i_reward_config.h"
-#include "home/i_rewards_manager.h"
-#include "platform/i_tracking_manager.h"
+#include "game/rewards/i_reward_config.h"
+#include "game/rewards/i_rewards_manager.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "platform/notifications/notification_facades.h"
 #include "support/fake_economy.h"
 
@@ -35,8 +35,8 @@ struct FakeRivalPool final : IPiggyRaceRivalPool {
     ++next;
     return id;
   }
-  online::UserProfile GetRival(int id) override {
-    online::UserProfile profile;
+  game::UserProfile GetRival(int id) override {
+    game::UserProfile profile;
     profile.Name = "Rival " + std::to_string(id);
     profile.AvatarId = "AvatarsMale_1";
     return profile;
@@ -59,13 +59,13 @@ using FakeRewards = ::test_support::FakeRewards;
 // The stars granted, each checked to be stars granted by the race.
 inline std::vector<int> RaceStars(const FakeRewards& rewards) {
   for (const FakeRewards::Grant& g : rewards.given) {
-    EXPECT_EQ(g.location, home::EGameLocation::PiggyRace);
-    EXPECT_EQ(g.type, home::ERewardConfigType::Stars);
+    EXPECT_EQ(g.location, game::EGameLocation::PiggyRace);
+    EXPECT_EQ(g.type, game::ERewardConfigType::Stars);
   }
   return rewards.Amounts();
 }
 
-struct FakeTracking final : platform::ITrackingManager {
+struct FakeTracking final : foundation::ITrackingManager {
   struct Sent {
     std::string name;
     std::map<std::string, std::string> properties;
@@ -88,7 +88,7 @@ struct RaceFixture {
   const IPiggyRaceConfiguration* configInForce = nullptr;
   PiggyRaceData data;
   FakeRivalPool rivals;
-  home::InMemoryCurrencyManager currency{0};
+  game::InMemoryCurrencyManager currency{0};
   FakeDiorama diorama;
   FakeRewards rewards;
   FakeTracking tracking;

@@ -28,7 +28,7 @@ struct InstalledRace {
   engine::prefs::MemoryPlayerPrefs prefs;
   platform::GameNotificationsManager notifications;
   FakeRivalPool rivals;
-  home::InMemoryCurrencyManager currency;
+  game::InMemoryCurrencyManager currency;
   FakeDiorama diorama;
   FakeRewards rewards;
   engine::di::Container c;
@@ -49,12 +49,12 @@ struct InstalledRace {
     if (server) c.BindInstance<online::INakamaServer>(*server);
     c.BindInstance<foundation::IRemoteConfigReader>(remote);
     c.BindInstance<engine::prefs::IPlayerPrefs>(prefs);
-    c.BindInstance<platform::ILocalNotifications>(notifications);
+    c.BindInstance<foundation::ILocalNotifications>(notifications);
     c.BindInstance<foundation::IDateTimeProvider>(clock.provider);
     c.BindInstance<IPiggyRaceRivalPool>(rivals);
-    c.BindInstance<home::ICurrencyManager>(currency);
+    c.BindInstance<game::ICurrencyManager>(currency);
     c.BindInstance<home::IDioramaManager>(diorama);
-    c.BindInstance<home::IRewardsManager>(rewards);
+    c.BindInstance<game::IRewardsManager>(rewards);
     c.Install<PiggyRaceInstaller>();
   }
 };
@@ -120,7 +120,7 @@ TEST(NullPiggyRaceManager, CancelsEarlierNotificationsAndGuardsAnswerFalse) {
   EXPECT_FALSE(off.IsPlayerOnEvent());
   EXPECT_FALSE(off.HasPlayerProgressedTier());
   EXPECT_FALSE(off.UseBackend());
-  EXPECT_EQ(off.RemainingTime(), IEventManager::TimeSpan::max());
+  EXPECT_EQ(off.RemainingTime(), foundation::IEventManager::TimeSpan::max());
   int raised = 0;
   auto sub = off.OnRaceCompleted.Add([&] { ++raised; });
   off.Tick();

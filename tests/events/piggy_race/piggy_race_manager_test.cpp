@@ -222,7 +222,7 @@ TEST(PiggyRaceManager, RivalsStopAtTheEndAndAClaimAtPositionOnePaysOnce) {
 
   // The next race is placed at once, announced by its own start notification.
   EXPECT_EQ(f.data.StartingTime(), At(2024, 1, 12, 20));
-  EXPECT_EQ(f.data.State(), EventState::NoEvent);
+  EXPECT_EQ(f.data.State(), foundation::EventState::NoEvent);
   EXPECT_TRUE(f.Scheduled(PiggyRaceNotifications::StartsIdKey));
   EXPECT_FALSE(f.Scheduled(PiggyRaceNotifications::EndsIdKey));
 

@@ -102,7 +102,7 @@ inline PiggyRaceParticipant Runner(bool isPlayer, std::int32_t position, std::in
   saved.TierIndex = toTier;
   saved.TierProgress = toProgress;
   saved.SpentBricksInTier = static_cast<std::int32_t>(toProgress * 100.0f);
-  online::UserProfile profile;
+  game::UserProfile profile;
   profile.Name = isPlayer ? "Me" : "Rival " + std::to_string(position);
   profile.AvatarId = "AvatarsMale_1";
   PiggyRaceParticipant p(saved, profile);

@@ -98,21 +98,21 @@ TEST(PiggyRaceBackendScheduler, PlacesTheOccurrenceFromTheServer) {
     std::optional<PiggyRaceServerData> reply;
     LocalDateTime start;
     float hours;
-    EventState state;
+    foundation::EventState state;
   } cases[] = {
       {"30 h before the start", Status(PiggyRaceStatus::EVENT_NOT_STARTED, 30 * 3600), now + hours(30), 96,
-       EventState::NoEvent},
+       foundation::EventState::NoEvent},
       {"20 h before the start", Status(PiggyRaceStatus::EVENT_NOT_STARTED, 20 * 3600), now + hours(20), 96,
-       EventState::AnticipationTime},
+       foundation::EventState::AnticipationTime},
       {"10 h before the end", Status(PiggyRaceStatus::RUNNING_WITHOUT_PLAYER, 0, 10 * 3600), now - hours(86), 96,
-       EventState::AnticipationTime},
+       foundation::EventState::AnticipationTime},
       {"no race", Status(PiggyRaceStatus::NO_EVENT), PiggyRaceManagerBackendScheduler::MaxDateTime(), 0,
-       EventState::NoEvent},
+       foundation::EventState::NoEvent},
       {"a race already at its end", Status(PiggyRaceStatus::RUNNING_WITHOUT_PLAYER, 0, 0),
-       PiggyRaceManagerBackendScheduler::MaxDateTime(), 0, EventState::NoEvent},
-      {"a failed sync", std::nullopt, PiggyRaceManagerBackendScheduler::MaxDateTime(), 0, EventState::NoEvent},
+       PiggyRaceManagerBackendScheduler::MaxDateTime(), 0, foundation::EventState::NoEvent},
+      {"a failed sync", std::nullopt, PiggyRaceManagerBackendScheduler::MaxDateTime(), 0, foundation::EventState::NoEvent},
       {"matchmaking keeps the record", Status(PiggyRaceStatus::MATCHMAKING), At(2024, 2, 1), 12,
-       EventState::PendingTime},
+       foundation::EventState::PendingTime},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,7 +121,7 @@ TEST(PiggyRaceBackendScheduler, PlacesTheOccurrenceFromTheServer) {
     PiggyRaceData data;
     data.SetStartingTime(At(2024, 2, 1));
     data.SetEventDurationInHours(12);
-    data.SetState(EventState::PendingTime);
+    data.SetState(foundation::EventState::PendingTime);
     const PiggyRaceConfiguration config;
     ScriptedBackend backend;
     backend.replies.push_back(c.reply);

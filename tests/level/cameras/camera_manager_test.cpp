@@ -33,7 +33,7 @@ class CameraManagerTest : public ::testing::Test {
   }
 
   foundation::ManualLoadingScreen screen;
-  RenderCamera main;
+  game::RenderCamera main;
   VirtualCamera gameplay{"gameplay"}, diorama{"diorama"}, selector{"selector"}, offer{"offer"};
   CameraManager manager;
   std::vector<std::string> calls;
@@ -125,7 +125,7 @@ TEST_F(CameraManagerTest, ThrowingCallbackIsLoggedAndTheSwitchCompletes) {
 }
 
 TEST(RenderCameraTest, ScreenAndWorldConversionsAreInverse) {
-  RenderCamera cam;
+  game::RenderCamera cam;
   cam.Position = {3, 37.44f, -28.34f};
   cam.Rotation = engine::Quaternion::Euler(44, 10, 0);
   cam.FieldOfView = 30;
@@ -140,7 +140,7 @@ TEST(RenderCameraTest, ScreenAndWorldConversionsAreInverse) {
   EXPECT_NEAR(centre.x, 540, 1e-2);
   EXPECT_NEAR(centre.y, 960, 1e-2);
   EXPECT_NEAR(centre.z, 10, 1e-4);
-  const Ray ray = cam.ScreenPointToRay(screen);
+  const game::Ray ray = cam.ScreenPointToRay(screen);
   const engine::Vector3 toWorld = (world - cam.Position).Normalized();
   EXPECT_NEAR(engine::Vector3::Dot(ray.direction, toWorld), 1.0f, 1e-5);
 }

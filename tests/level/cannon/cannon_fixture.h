@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/input/pointer_source.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/screens/i_camera_manager.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
@@ -15,7 +15,7 @@
 #include "level/cannon/i_shot_crowd.h"
 #include "level/cannon/shoot.h"
 #include "level/cannon/shoot_fever.h"
-#include "level/game_events/game_events_dispatcher.h"
+#include "game/progress/game_events_dispatcher.h"
 
 namespace level::test_support {
 
@@ -24,7 +24,7 @@ namespace level::test_support {
 struct StraightCamera : level::ICameraManager {
   engine::Vector3 Position() const override { return {}; }
   engine::Vector3 Forward() const override { return {0, 0, 1}; }
-  const level::RenderCamera& MainCamera() const override { return camera; }
+  const game::RenderCamera& MainCamera() const override { return camera; }
   engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override { return p; }
   engine::Vector3 ScreenToWorldPoint(engine::Vector3 p) const override { return p; }
   level::Ray ScreenPointToRay(engine::Vector3 p) const override {
@@ -35,7 +35,7 @@ struct StraightCamera : level::ICameraManager {
   void TransitionToCannonSelector(Callback) override {}
   void TransitionToCannonSpecialOfferCamera(Callback) override {}
   void SelectGameplayCamera() override {}
-  level::RenderCamera camera;
+  game::RenderCamera camera;
 };
 
 // Records every unit added (with the game time) and every shot boost.
@@ -95,7 +95,7 @@ struct CannonFixture {
 
   // The services outlive the scene objects that use them, as in the game.
   engine::PointerSource pointer;
-  GameEventsDispatcher bus;
+  game::GameEventsDispatcher bus;
   engine::FrameLoop loop;
   GameInput* input = nullptr;
   RecordingCrowd crowd{loop.GetTime()};

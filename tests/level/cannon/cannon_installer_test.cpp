@@ -27,7 +27,7 @@ struct CannonInstallerTest : ::testing::Test, CannonFixture {
     container.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
     container.BindInstance<engine::prefs::IPlayerPrefs>(prefs);
     container.BindInstance<engine::SceneManager>(loop.Scenes());
-    container.BindInstance<level::IProgressionManager>(progression);
+    container.BindInstance<game::IProgressionManager>(progression);
     container.BindInstance<level::GameInput>(*input);
     container.Install<level::LevelGenerationInstaller>();
     container.Install<level::CannonInstaller>();

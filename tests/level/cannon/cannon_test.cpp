@@ -11,10 +11,10 @@
 #include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/incremental/incremental_data.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "level/cannon/cannon.h"
 #include "level/cannon/cannon_spawner.h"
 #include "level/cannon/character.h"
-#include "level/game_events/game_events_dispatcher.h"
 #include "support/fake_progression.h"
 
 namespace {
@@ -119,7 +119,7 @@ struct CannonManagerTest : ::testing::Test {
   std::shared_ptr<level::CannonItem> legacy = std::make_shared<level::CannonItem>(7, "Cannon_Old");
   level::OldCannonInventory inventory{legacy};
   test_support::FakeProgression progression;
-  level::GameEventsDispatcher bus;
+  game::GameEventsDispatcher bus;
   CannonManager manager{&inventory, configs, &progression, &bus};
 };
 
@@ -148,17 +148,17 @@ TEST_F(CannonManagerTest, TheFirstTimeFlagIsTheOneTheLevelStartedWith) {
   progression.ftue = true;
   EXPECT_EQ(manager.EquippedCannon(), legacy);
 
-  bus.SetPhase(level::GamePhase::GAME);
+  bus.SetPhase(game::GamePhase::GAME);
   progression.ftue = false;  // the level is won
-  bus.SetPhase(level::GamePhase::SUCCESS);
+  bus.SetPhase(game::GamePhase::SUCCESS);
   EXPECT_EQ(manager.EquippedCannon(), legacy);
 
-  bus.SetPhase(level::GamePhase::MATCHMAKING);  // the next level
+  bus.SetPhase(game::GamePhase::MATCHMAKING);  // the next level
   EXPECT_EQ(manager.EquippedCannon(), card);
-  bus.SetPhase(level::GamePhase::GAME);
+  bus.SetPhase(game::GamePhase::GAME);
   progression.ftue = true;  // changes inside a level are not seen
   EXPECT_EQ(manager.EquippedCannon(), card);
-  bus.SetPhase(level::GamePhase::MAIN_MENU);
+  bus.SetPhase(game::GamePhase::MAIN_MENU);
   EXPECT_EQ(manager.EquippedCannon(), legacy) << "outside a level the flag is read as it is";
 }
 

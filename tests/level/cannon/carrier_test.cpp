@@ -11,7 +11,6 @@
 #include "level/cannon/game_input.h"
 #include "level/cannon/shoot.h"
 #include "level/cannon/shoot_fever.h"
-#include "level/game_events/game_events_dispatcher.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"
 #include "level/generation/level_templates.h"

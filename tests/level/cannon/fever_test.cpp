@@ -4,10 +4,10 @@
 
 #include "cannon_fixture.h"
 #include "engine/particles/particle_system.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "level/cannon/shoot.h"
 #include "level/cannon/shoot_fever.h"
 #include "level/cannon/shoot_fever_visual.h"
-#include "level/game_events/game_events_dispatcher.h"
 
 namespace {
 
@@ -102,14 +102,14 @@ TEST_F(FeverTest, TheMainMenuEmptiesAndDisablesTheGaugeAndTheGameEnablesIt) {
   ASSERT_TRUE(fever->IsFeverFull());
   int resets = 0;
   fever->OnResetState.Add([&] { ++resets; });
-  bus.SetPhase(level::GamePhase::MAIN_MENU);
+  bus.SetPhase(game::GamePhase::MAIN_MENU);
   EXPECT_FALSE(fever->IsFeverFull());
   EXPECT_EQ(fever->GetChargePercent(), 0.0f);
   EXPECT_EQ(resets, 1);
   Volleys(2);
   EXPECT_EQ(fever->CurrentFeverCharge(), 0.0f) << "disabled in the menu";
 
-  bus.SetPhase(level::GamePhase::GAME);
+  bus.SetPhase(game::GamePhase::GAME);
   Volleys(2);
   EXPECT_FLOAT_EQ(fever->CurrentFeverCharge(), 1.0f);
 }

@@ -24,7 +24,7 @@ struct CannonCard : collection::ICardData {
   explicit CannonCard(int ref) : ref(ref) {}
   int Id() const override { return 100 + ref; }
   int ReferenceId() const override { return ref; }
-  collection::CardType Type() const override { return collection::CardType::Cannon; }
+  game::CardType Type() const override { return game::CardType::Cannon; }
   int Level() const override { return 1; }
   int MaxLevel() const override { return 10; }
   std::string CardNameKey() const override { return "cannon"; }
@@ -32,9 +32,9 @@ struct CannonCard : collection::ICardData {
 };
 
 struct Armory : collection::IArmoryManager {
-  const collection::ICardData* GetSelectedCard(collection::CardType) const override { return nullptr; }
-  bool IsCardTypeAvailable(collection::CardType) const override { return true; }
-  std::vector<const collection::ICardData*> GetCards(collection::CardType) const override {
+  const collection::ICardData* GetSelectedCard(game::CardType) const override { return nullptr; }
+  bool IsCardTypeAvailable(game::CardType) const override { return true; }
+  std::vector<const collection::ICardData*> GetCards(game::CardType) const override {
     return {&cards[0], &cards[1], &cards[2]};
   }
   CannonCard cards[3] = {CannonCard(5), CannonCard(3), CannonCard(9)};
@@ -91,7 +91,7 @@ TEST_F(PlayerTankTest, TheTopIsTheMeshOfTheCannonsCardAndTheBaseIsHidden) {
 
   // Entering the game sets it up with the equipped cannon.
   cannons.EquipCannon(std::make_shared<level::Cannon>(9, "Cannon", 1.0f));
-  bus.SetPhase(level::GamePhase::GAME);
+  bus.SetPhase(game::GamePhase::GAME);
   EXPECT_EQ(tank.TopMesh(), "Top_C");
 }
 

@@ -6,16 +6,16 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
-#include "level/game_events/game_events_dispatcher.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "level/game_events/game_phase_listener.h"
 
 namespace {
 
-using level::GamePhase;
-using level::GameSubPhase;
+using game::GamePhase;
+using game::GameSubPhase;
 
 TEST(GameEventsDispatcher, SetPhaseStoresAndRaisesToTheListenersOfTheRaise) {
-  level::GameEventsDispatcher bus;
+  game::GameEventsDispatcher bus;
   EXPECT_EQ(bus.CurrentPhase(), GamePhase::NONE);
   bus.TriggerOnStartChunk(nullptr);  // no listener: nothing happens
   std::vector<std::string> calls;
@@ -41,13 +41,13 @@ TEST(GameEventsDispatcher, SetPhaseStoresAndRaisesToTheListenersOfTheRaise) {
   bus.TriggerOnGameSubPhaseChanged(GameSubPhase::ULTIMATE);
   EXPECT_EQ(subPhases, (std::vector<GameSubPhase>{GameSubPhase::ULTIMATE}));
   EXPECT_EQ(bus.CurrentPhase(), GamePhase::GAME);
-  EXPECT_TRUE(level::IsUnitGenerationPhase(GameSubPhase::ROUND_CELEBRATION));
-  EXPECT_FALSE(level::IsUnitGenerationPhase(GameSubPhase::ROUND_TRANSITION));
+  EXPECT_TRUE(game::IsUnitGenerationPhase(GameSubPhase::ROUND_CELEBRATION));
+  EXPECT_FALSE(game::IsUnitGenerationPhase(GameSubPhase::ROUND_TRANSITION));
 }
 
 // Every event of the bus raises to a snapshot, the chunk and timer events as the phases.
 TEST(GameEventsDispatcher, EveryEventCallsAHandlerRemovedDuringItsRaise) {
-  level::GameEventsDispatcher bus;
+  game::GameEventsDispatcher bus;
   std::vector<std::string> calls;
   auto removeNext = [&](auto& event, std::string name, auto raise) {
     engine::EventToken next = 0;
@@ -67,7 +67,7 @@ TEST(GameEventsDispatcher, EveryEventCallsAHandlerRemovedDuringItsRaise) {
 
 // Scene objects go before the bus they listen to.
 struct PhaseListeners : ::testing::Test {
-  level::GameEventsDispatcher bus;
+  game::GameEventsDispatcher bus;
   engine::FrameLoop loop;
 };
 

@@ -21,10 +21,10 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/time/frame_loop.h"
 #include "foundation/utils/random_source.h"
+#include "game/progress/i_progression_manager.h"
 #include "home/rival_base_placement.h"
 #include "level/generation/level_generator.h"
 #include "level/generation/level_templates.h"
-#include "level/i_progression_manager.h"
 #include "tests/support/fake_progression.h"
 
 namespace level::test_support {
@@ -91,7 +91,7 @@ class GenerationFixture : public ::testing::Test {
     container.BindInstance<engine::SceneManager>(loop.Scenes());
     container.BindInstance<engine::Time>(loop.GetTime());
     container.BindInstance<foundation::IRandomSource>(random);
-    container.BindInstance<IProgressionManager>(progression);
+    container.BindInstance<game::IProgressionManager>(progression);
     container.BindInstance<LevelTemplates>(std::make_unique<LevelTemplates>(
         [this](const std::string& name) -> std::optional<nlohmann::json> {
           auto it = assets.find(name);

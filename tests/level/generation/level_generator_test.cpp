@@ -86,7 +86,7 @@ TEST_F(LevelGeneratorTest, StartChunkComesFirstOnThePathAndLeavesTheModeAlone) {
   ASSERT_EQ(path.size(), 4u);
   ExpectNear(path[1], {0, 0, 15}, "start chunk's step base 5 past its lane");
   ExpectNear(path[2], {0, 0, 18}, "first chunk 2 past it, kept straight");
-  EXPECT_EQ(generator.LevelGameMode(), GameMode::Normal);
+  EXPECT_EQ(generator.LevelGameMode(), game::GameMode::Normal);
   EXPECT_EQ(generator.ChunkCount(), 1);
 }
 
@@ -192,18 +192,18 @@ TEST_F(LevelGeneratorTest, OnlyANormalLastChunkOutsideTheFirstTimeGetsTheRivalBa
 
 struct ModeCase {
   std::vector<std::vector<const char*>> chunkTags;
-  GameMode mode;
+  game::GameMode mode;
 };
 
 TEST_F(LevelGeneratorTest, GameModeIsThatOfTheFirstChunkCarryingAModeTag) {
   const ModeCase cases[] = {
-      {{{}}, GameMode::Normal},
-      {{{"NO_SUPERGATE_CHUNK"}}, GameMode::Normal},
-      {{{}, {"AI_CHUNK"}}, GameMode::AI},
-      {{{"BOSS_CHUNK", "MULTI_FACTION_CHUNK"}}, GameMode::Boss},
-      {{{"MULTI_FACTION_CHUNK"}, {"BONUS_CHUNK"}}, GameMode::Multifaction},
-      {{{}, {"BONUS_CHUNK", "AI_CHUNK"}, {"BOSS_CHUNK"}}, GameMode::Bonus},
-      {{{"AI_CHUNK", "MULTI_FACTION_CHUNK"}}, GameMode::Multifaction},
+      {{{}}, game::GameMode::Normal},
+      {{{"NO_SUPERGATE_CHUNK"}}, game::GameMode::Normal},
+      {{{}, {"AI_CHUNK"}}, game::GameMode::AI},
+      {{{"BOSS_CHUNK", "MULTI_FACTION_CHUNK"}}, game::GameMode::Boss},
+      {{{"MULTI_FACTION_CHUNK"}, {"BONUS_CHUNK"}}, game::GameMode::Multifaction},
+      {{{}, {"BONUS_CHUNK", "AI_CHUNK"}, {"BOSS_CHUNK"}}, game::GameMode::Bonus},
+      {{{"AI_CHUNK", "MULTI_FACTION_CHUNK"}}, game::GameMode::Multifaction},
   };
   int caseIndex = 0;
   for (const ModeCase& c : cases) {

@@ -12,7 +12,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
-#include "level/game_events/game_events_dispatcher.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "level/hud/game_screen.h"
 #include "level/hud/hud_widgets.h"
 #include "level/i_true_pvp_manager.h"
@@ -32,7 +32,7 @@ class HudTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) loop.Frame(dt);
   }
   // Before the loop: the widgets leave it when the loop's scenes go.
-  GameEventsDispatcher events;
+  game::GameEventsDispatcher events;
   GameplayRewardsManager rewards{nullptr, nullptr, nullptr, {}};
   engine::FrameLoop loop;
 };
@@ -176,7 +176,7 @@ TEST_F(EarnedCoinsTest, ASecondFlightFinishesTheFirstAtOnce) {
 
 TEST_F(HudTest, TheGameScreenShowsTheCountdownOnlyInABonusLevelAndGaugesBetweenChunks) {
   engine::di::Container container;
-  container.BindInstance<IGameEventsDispatcher>(events);
+  container.BindInstance<game::IGameEventsDispatcher>(events);
   engine::GameObject& go = loop.Scenes().CreateGameObject("GameScreen");
   go.SetActive(false);
   auto& screen = go.AddComponent<GameScreen>();
@@ -198,14 +198,14 @@ TEST_F(HudTest, TheGameScreenShowsTheCountdownOnlyInABonusLevelAndGaugesBetweenC
               nullptr);
   RoundDisplay& gauges = *screen.GetRoundDisplay();
   EXPECT_FALSE(gauges.GetGameObject().ActiveSelf());
-  events.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_TRANSITION);
+  events.TriggerOnGameSubPhaseChanged(game::GameSubPhase::ROUND_TRANSITION);
   EXPECT_TRUE(gauges.GetGameObject().ActiveSelf());
   EXPECT_EQ(gauges.VisibleGauges(), 3);
   EXPECT_EQ(gauges.Text(), "Round 0/3");
-  events.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_PLAY);
+  events.TriggerOnGameSubPhaseChanged(game::GameSubPhase::ROUND_PLAY);
   EXPECT_FALSE(gauges.GetGameObject().ActiveSelf());
   rounds.Hidden = true;  // a first-time player's level
-  events.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_TRANSITION);
+  events.TriggerOnGameSubPhaseChanged(game::GameSubPhase::ROUND_TRANSITION);
   EXPECT_FALSE(gauges.GetGameObject().ActiveSelf());
   screen.OnHome();
   EXPECT_EQ(home, 1);

@@ -10,7 +10,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
-#include "level/game_events/game_events_dispatcher.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "level/lane/gate.h"
 
 namespace level {
@@ -41,7 +41,7 @@ struct RecordingLink : engine::Component, battle::IGateLink {
 
 class GateTest : public ::testing::Test {
  protected:
-  GateTest() { container.BindInstance<IGameEventsDispatcher>(dispatcher); }
+  GateTest() { container.BindInstance<game::IGameEventsDispatcher>(dispatcher); }
 
   Gate& MakeGate(std::uint32_t multiplier, bool withBridge = true) {
     engine::GameObject& go = loop.Scenes().CreateGameObject("Gate_A");
@@ -72,7 +72,7 @@ class GateTest : public ::testing::Test {
   }
 
   // The dispatcher outlives the scene, whose gates unsubscribe from it as they go.
-  GameEventsDispatcher dispatcher;
+  game::GameEventsDispatcher dispatcher;
   engine::di::Container container;
   engine::FrameLoop loop;
   RecordingLink* link = nullptr;
@@ -83,7 +83,7 @@ TEST_F(GateTest, FiveTurnsOneCrossingIntoFiveUnitsTheQueuedCopiesSpacedByWholeFr
   Gate& gate = MakeGate(5);
   ASSERT_EQ(link->gate, &gate);
   EXPECT_EQ(gate.MultiplierText(), "x5");
-  dispatcher.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_PLAY);
+  dispatcher.TriggerOnGameSubPhaseChanged(game::GameSubPhase::ROUND_PLAY);
   link->gate->OnUnitTouch(Unit(0, 70));
   ASSERT_EQ(link->copies.size(), 1u);  // one at once
   Frames(12);
@@ -108,7 +108,7 @@ TEST_F(GateTest, SmallMultipliersAddOneCopyAndCrossingSoundsFollowTheSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.multiplier);
     Gate& gate = MakeGate(c.multiplier);
-    dispatcher.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_PLAY);
+    dispatcher.TriggerOnGameSubPhaseChanged(game::GameSubPhase::ROUND_PLAY);
     std::vector<GateSound> sounds;
     gate.OnCrossingSound.Add([&](GateSound s) { sounds.push_back(s); });
     gate.OnUnitTouch(Unit(0));
@@ -127,16 +127,16 @@ TEST_F(GateTest, CopiesFallingDueDuringATransitAreDroppedAndCountedAsMade) {
   EXPECT_TRUE(link->copies.empty());
   EXPECT_TRUE(sounds.empty());
   Frames(2);  // one queued copy falls due and is dropped
-  dispatcher.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_PLAY);
+  dispatcher.TriggerOnGameSubPhaseChanged(game::GameSubPhase::ROUND_PLAY);
   Frames(10);
   EXPECT_EQ(link->copies.size(), 1u);
-  dispatcher.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_TRANSITION);
+  dispatcher.TriggerOnGameSubPhaseChanged(game::GameSubPhase::ROUND_TRANSITION);
   EXPECT_FALSE(gate.CanSpawn());
 }
 
 TEST_F(GateTest, CancellingATeamDropsOnlyItsQueuedCopies) {
   Gate& gate = MakeGate(10);
-  dispatcher.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_PLAY);
+  dispatcher.TriggerOnGameSubPhaseChanged(game::GameSubPhase::ROUND_PLAY);
   gate.OnUnitTouch(Unit(1));
   gate.OnUnitTouch(Unit(0));
   ASSERT_EQ(gate.SpawnQueue().size(), 2u);
@@ -151,7 +151,7 @@ TEST_F(GateTest, CancellingATeamDropsOnlyItsQueuedCopies) {
 
 TEST_F(GateTest, ACancelMadeByACopyDuringTheQueueWalkDropsThatTeamAndKeepsTheOthers) {
   Gate& gate = MakeGate(6);
-  dispatcher.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_PLAY);
+  dispatcher.TriggerOnGameSubPhaseChanged(game::GameSubPhase::ROUND_PLAY);
   // Queue (first to last): ally, enemy, ally, enemy. The walk goes from the last entry, and the
   // first queued copy (an enemy one) makes the simulation despawn the enemy team.
   for (int team : {0, 1, 0, 1}) gate.OnUnitTouch(Unit(team));
@@ -170,7 +170,7 @@ TEST_F(GateTest, ACancelMadeByACopyDuringTheQueueWalkDropsThatTeamAndKeepsTheOth
 
 TEST_F(GateTest, InactiveGateMultipliesNothingAndItsTriggerFollows) {
   Gate& gate = MakeGate(5);
-  dispatcher.TriggerOnGameSubPhaseChanged(GameSubPhase::ROUND_PLAY);
+  dispatcher.TriggerOnGameSubPhaseChanged(game::GameSubPhase::ROUND_PLAY);
   gate.SetActive(false);
   EXPECT_FALSE(link->triggerActive);
   gate.OnUnitTouch(Unit(0));

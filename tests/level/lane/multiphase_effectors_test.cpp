@@ -8,7 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
-#include "level/game_events/game_events_dispatcher.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_chunk.h"
 #include "level/generation/level_design_elements.h"
@@ -25,9 +25,9 @@ struct RecordingEffector : Effector {
 };
 
 TEST(MultiphaseEffectorsTest, WarningsAndActivationsComeAtTheirTimes) {
-  GameEventsDispatcher dispatcher;
+  game::GameEventsDispatcher dispatcher;
   engine::di::Container container;
-  container.BindInstance<IGameEventsDispatcher>(dispatcher);
+  container.BindInstance<game::IGameEventsDispatcher>(dispatcher);
   engine::FrameLoop loop;
   LevelTemplates templates{[](const std::string&) { return std::nullopt; }};
 
@@ -93,9 +93,9 @@ namespace level {
 namespace {
 
 TEST(MultiphaseEffectorsTest, WithoutPhasesItIsRefusedAndItsChunkStillPlays) {
-  GameEventsDispatcher dispatcher;
+  game::GameEventsDispatcher dispatcher;
   engine::di::Container container;
-  container.BindInstance<IGameEventsDispatcher>(dispatcher);
+  container.BindInstance<game::IGameEventsDispatcher>(dispatcher);
   engine::FrameLoop loop;
   LevelTemplates templates{[](const std::string&) { return std::nullopt; }};
   engine::log::Capture log;
@@ -149,9 +149,9 @@ struct FakeController : battle::IOpponentController {
 // Phase 1 has two waves, fired in turn each time it becomes current; every change clears the
 // shots under way first, and nothing is fired before the first change.
 TEST(MultiphaseEffectorsTest, EachChangeClearsTheShotsAndAPhaseFiresItsWavesInTurn) {
-  GameEventsDispatcher dispatcher;
+  game::GameEventsDispatcher dispatcher;
   engine::di::Container container;
-  container.BindInstance<IGameEventsDispatcher>(dispatcher);
+  container.BindInstance<game::IGameEventsDispatcher>(dispatcher);
   engine::FrameLoop loop;
   LevelTemplates templates{[](const std::string&) { return std::nullopt; }};
   engine::log::Capture log;

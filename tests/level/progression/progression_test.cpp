@@ -136,7 +136,7 @@ TEST(ExoticLevelAsset, AComponentWithoutLinksTakesTheShippedRotationAndDrawsItsL
   engine::FrameLoop loop;
   engine::di::Container container;
   container.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
-  container.BindInstance<IProgressionManager>(progression);
+  container.BindInstance<game::IProgressionManager>(progression);
   container.BindInstance<ProgressionManager>(progression);
   // As the game scene makes it: injected before it wakes.
   engine::GameObject& go = loop.Scenes().CreateGameObject("ExoticLevelManager");

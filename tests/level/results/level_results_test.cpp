@@ -11,18 +11,18 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/selectable.h"
+#include "foundation/adverts/i_advertising.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "level/results/multiplier_slot_machine.h"
 #include "level/results/result_screens.h"
 #include "level/results/rewarded_end_minigame_controller.h"
 #include "level/results/rewarded_video_button.h"
-#include "platform/i_advertising.h"
 #include "tests/support/scripted_random.h"
 
 namespace level {
 namespace {
 
-struct FakeAdverts final : platform::IAdvertising {
+struct FakeAdverts final : foundation::IAdvertising {
   bool IsRewardedVideoAvailable() const override { return video; }
   void ShowRewardedVideo(const std::string&, std::function<void(bool)> onFinished) override {
     ++requests;
@@ -295,7 +295,7 @@ TEST(SlotMachineTest, AStripOfOneOtherSlotTicksOnlyAtTheStop) {
 TEST(ResultRowsTest, RowsFollowTheScreenTheLevelKindAndTheAttack) {
   struct Case {
     ResultScreenKind kind;
-    GameMode mode;
+    game::GameMode mode;
     bool canCollect;
     TruePvpAttackType attack;
     bool card;
@@ -305,14 +305,14 @@ TEST(ResultRowsTest, RowsFollowTheScreenTheLevelKindAndTheAttack) {
   using K = ResultScreenKind;
   using A = TruePvpAttackType;
   const Case cases[] = {
-      {K::Success, GameMode::Normal, true, A::None, false, true, true, true, "Standard"},
-      {K::Success, GameMode::Bonus, false, A::None, false, false, false, false, "Standard"},
-      {K::Success, GameMode::Multifaction, false, A::None, false, true, false, false, "Standard"},
-      {K::Success, GameMode::Normal, true, A::Revenge, true, true, true, true, "Revenge"},
-      {K::Success, GameMode::Normal, true, A::RandomBattle, true, true, true, true, "Standard"},
-      {K::Lose, GameMode::Normal, true, A::None, false, true, false, false, "Standard"},
-      {K::Lose, GameMode::Bonus, true, A::CounterAttack, true, false, false, false, "CounterAttack"},
-      {K::Lose, GameMode::Boss, true, A::DirectAttack, false, true, false, false, "DirectAttack"},
+      {K::Success, game::GameMode::Normal, true, A::None, false, true, true, true, "Standard"},
+      {K::Success, game::GameMode::Bonus, false, A::None, false, false, false, false, "Standard"},
+      {K::Success, game::GameMode::Multifaction, false, A::None, false, true, false, false, "Standard"},
+      {K::Success, game::GameMode::Normal, true, A::Revenge, true, true, true, true, "Revenge"},
+      {K::Success, game::GameMode::Normal, true, A::RandomBattle, true, true, true, true, "Standard"},
+      {K::Lose, game::GameMode::Normal, true, A::None, false, true, false, false, "Standard"},
+      {K::Lose, game::GameMode::Bonus, true, A::CounterAttack, true, false, false, false, "CounterAttack"},
+      {K::Lose, game::GameMode::Boss, true, A::DirectAttack, false, true, false, false, "DirectAttack"},
   };
   for (const Case& c : cases) {
     LevelResultScreenProperties properties;

@@ -11,14 +11,14 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/selectable.h"
+#include "foundation/adverts/i_advertising.h"
 #include "level/results/rewarded_video_button.h"
-#include "platform/i_advertising.h"
 
 namespace level {
 namespace {
 
 // Keeps every answer callback it was given, so a test can call them as often as it likes.
-struct RepeatingAdverts final : platform::IAdvertising {
+struct RepeatingAdverts final : foundation::IAdvertising {
   bool IsRewardedVideoAvailable() const override { return true; }
   void ShowRewardedVideo(const std::string&, std::function<void(bool)> onFinished) override {
     answers.push_back(std::move(onFinished));

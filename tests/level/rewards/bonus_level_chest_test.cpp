@@ -94,7 +94,7 @@ TEST_F(BonusLevelChestTest, AWonBonusLevelPaysItsChestsAsCoinsAndKills) {
 
   participants.OnInputDown.Invoke();
   RunSeconds(4.0f);
-  ASSERT_EQ(phases.back(), GamePhase::SUCCESS);
+  ASSERT_EQ(phases.back(), game::GamePhase::SUCCESS);
   EXPECT_EQ(rewards.earned, 12);
   EXPECT_EQ(gameplay.GetGamePlayData().KillCount, 12);
   EXPECT_FALSE(chest->GetGameObject().GetTransform().Find("Label")->GetGameObject().ActiveSelf())
@@ -113,7 +113,7 @@ TEST_F(BonusLevelChestTest, ALostBonusLevelPaysNothingOfItsChests) {
   RunSeconds(3.0f);
   ASSERT_TRUE(screens.failureContinue);
   screens.failureContinue();
-  EXPECT_EQ(phases.back(), GamePhase::FAILURE);
+  EXPECT_EQ(phases.back(), game::GamePhase::FAILURE);
   EXPECT_EQ(rewards.earned, 0);
   EXPECT_TRUE(Logged("reset bonus flag")) << "the flag is cleared whatever the outcome";
   gameplay.OnExit();

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/progress/i_diorama_progress_data.h"
+#include "game/rewards/i_reward_config.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_diorama_progress_data.h"
-#include "home/i_reward_config.h"
-#include "home/i_rewards_manager.h"
 #include "level/rewards/end_level_sequence_rewards_collector.h"
 #include "level/rewards/gameplay_rewards_manager.h"
 #include "tests/support/fake_economy.h"
@@ -24,7 +24,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-struct RecordingCoins final : home::ICurrencyManager {
+struct RecordingCoins final : game::ICurrencyManager {
   explicit RecordingCoins(Log& log) : log(log) {}
   std::int32_t Coins() const override { return coins; }
   void AddCoins(std::int32_t amount) override {
@@ -53,8 +53,8 @@ struct RecordingResources final : home::IDioramaResourceCollection {
 };
 
 struct FixedBase final : home::IDioramaProgress {
-  const home::IDioramaProgressData* Data() const override { return &data; }
-  home::DioramaProgressRivalData data;
+  const game::IDioramaProgressData* Data() const override { return &data; }
+  game::DioramaProgressRivalData data;
 };
 
 home::DioramaBonusCoinsConfig Tiers() {
@@ -139,17 +139,17 @@ TEST_F(GameplayRewardsTest, GoingHomeCommitsNothingAndReportsZeroEarnedCoins) {
 // --- The end-of-level bar ----------------------------------------------------------------------
 
 struct OfferedRewards final : IEndLevelSequenceRewardProvider {
-  explicit OfferedRewards(std::vector<home::ERewardConfigType> kinds) : kinds(std::move(kinds)) {}
+  explicit OfferedRewards(std::vector<game::ERewardConfigType> kinds) : kinds(std::move(kinds)) {}
   void AddRewardsForLevel(std::vector<CollectableReward>& rewards) override {
-    for (home::ERewardConfigType kind : kinds) {
-      if (kind == home::ERewardConfigType::Shields) {
-        rewards.push_back({std::make_shared<home::ShieldsRewardConfig>(1), 0.0f});
+    for (game::ERewardConfigType kind : kinds) {
+      if (kind == game::ERewardConfigType::Shields) {
+        rewards.push_back({std::make_shared<game::ShieldsRewardConfig>(1), 0.0f});
       } else {
-        rewards.push_back({std::make_shared<home::CardsPackRewardConfig>(1), 0.0f});
+        rewards.push_back({std::make_shared<game::CardsPackRewardConfig>(1), 0.0f});
       }
     }
   }
-  std::vector<home::ERewardConfigType> kinds;
+  std::vector<game::ERewardConfigType> kinds;
 };
 
 // "Shields@0.25", "-" for an empty place.
@@ -160,8 +160,8 @@ std::vector<std::string> Places(const std::vector<CollectableReward>& rewards) {
       places.push_back("-");
       continue;
     }
-    const char* kind = r.RewardConfig->RewardType() == home::ERewardConfigType::Coins ? "Coins"
-                       : r.RewardConfig->RewardType() == home::ERewardConfigType::Shields
+    const char* kind = r.RewardConfig->RewardType() == game::ERewardConfigType::Coins ? "Coins"
+                       : r.RewardConfig->RewardType() == game::ERewardConfigType::Shields
                            ? "Shield"
                            : "Pack";
     places.push_back(fmt::format("{}@{:.2f}", kind, r.CollectionProgress));
@@ -192,7 +192,7 @@ class BarTest : public ::testing::Test {
 };
 
 TEST_F(BarTest, PlacesHoldTheOfferedRewardsThenTheCoinsAtTheEnd) {
-  using K = home::ERewardConfigType;
+  using K = game::ERewardConfigType;
   struct Case {
     std::vector<std::vector<K>> offers;
     ERewardMode mode;
@@ -223,7 +223,7 @@ TEST_F(BarTest, PlacesHoldTheOfferedRewardsThenTheCoinsAtTheEnd) {
 
 TEST_F(BarTest, TheBarPaysWhatItPassesAndACompletedBarStartsAgainWithCoinsOnly) {
   EndNewLevelSequenceRewardsCollector collector = Collector();
-  OfferedRewards offer({home::ERewardConfigType::Shields, home::ERewardConfigType::CardsPack});
+  OfferedRewards offer({game::ERewardConfigType::Shields, game::ERewardConfigType::CardsPack});
   collector.AddRewardProvider(offer);
   collector.InitRewards(ERewardMode::Diorama);
   EXPECT_FALSE(collector.UpdateProgress(50));  // 0.25: the shield

@@ -210,7 +210,7 @@ TEST(LevelManagerInstaller, BindsOneManagerUnderItsInterfaceAndItself) {
   config.m_LevelDatas = datas;
 
   engine::di::Container c;
-  c.BindInstance<IProgressionManager>(progression);
+  c.BindInstance<game::IProgressionManager>(progression);
   c.BindInstance<IBonusLevelManager>(bonus);
   c.BindInstance<engine::prefs::IPlayerPrefs>(prefs);
   c.BindInstance<foundation::IRandomSource>(random);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/prefs/memory_player_prefs.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/i_true_pvp_manager.h"
 #include "level/level_datas.h"
 #include "level/level_manager.h"

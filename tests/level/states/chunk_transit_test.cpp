@@ -20,7 +20,7 @@ namespace level {
 namespace {
 
 using test_support::StatesFixture;
-using S = GameSubPhase;
+using S = game::GameSubPhase;
 
 nlohmann::json ChunkWithGain(nlohmann::json tags, int gain) {
   nlohmann::json chunk = test_support::TestChunk(std::move(tags));
@@ -101,7 +101,7 @@ TEST_F(ChunkTransitTest, ThreeChunksAreCarriedAlongThePathEachWonAndPaidOnce) {
   EXPECT_EQ(rewards.earned, 10 + 20 + 30) << "each chunk's gain once";
   EXPECT_EQ(participants.speedConfigs,
             (std::vector<std::string>{"General", "AI_Specific", "MultiFaction_Specific"}));
-  EXPECT_EQ(phases.back(), GamePhase::SUCCESS) << "a multi-faction last chunk wins at once";
+  EXPECT_EQ(phases.back(), game::GamePhase::SUCCESS) << "a multi-faction last chunk wins at once";
   gameplay.OnExit();
 }
 

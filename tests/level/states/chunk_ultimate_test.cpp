@@ -24,7 +24,7 @@ struct Champions final : battle::IChampionsManager {
   bool ready = true;
   int used = 0;
   battle::GameplayChampionsConfiguration SetupChampionsConfigForMatch(
-      const online::Match&, const battle::GameplayMobsConfiguration&) override {
+      const game::Match&, const battle::GameplayMobsConfiguration&) override {
     return {};
   }
   battle::ChampionParameters GetChampionParameters(int, int) const override { return {}; }
@@ -96,7 +96,7 @@ struct Rounds final : IRoundManager {
 
 struct SubPhases final : ISubphaseManager {
   explicit SubPhases(CallLog& log) : log(log) {}
-  void ChangeSubPhase(GameSubPhase s) override {
+  void ChangeSubPhase(game::GameSubPhase s) override {
     log.push_back(fmt::format("sub-phase {}", static_cast<int>(s)));
   }
   CallLog& log;
@@ -162,7 +162,7 @@ TEST_F(ChunkUltimateTest, AimFireAndBackToNormalPlay) {
   log.clear();
   ultimates.press();
   EXPECT_TRUE(InUltimate());
-  EXPECT_EQ(log[0], fmt::format("sub-phase {}", static_cast<int>(GameSubPhase::ULTIMATE)));
+  EXPECT_EQ(log[0], fmt::format("sub-phase {}", static_cast<int>(game::GameSubPhase::ULTIMATE)));
   EXPECT_TRUE(Logged("time scale 0.025 over 0.2"));
   EXPECT_TRUE(Logged("create WarlordUltimate level 7"));
   ASSERT_TRUE(ultimates.activate);
@@ -226,7 +226,7 @@ TEST_F(ChampionsSetUpTest, TheRoundsChampionIsAppliedWithTheMobs) {
   struct Manager final : battle::IChampionsManager {
     explicit Manager(const battle::GameplayChampionsConfiguration& c) : config(c) {}
     battle::GameplayChampionsConfiguration SetupChampionsConfigForMatch(
-        const online::Match&, const battle::GameplayMobsConfiguration&) override {
+        const game::Match&, const battle::GameplayMobsConfiguration&) override {
       return config;
     }
     battle::ChampionParameters GetChampionParameters(int, int) const override { return {}; }

@@ -9,8 +9,8 @@ namespace level {
 namespace {
 
 using test_support::StatesFixture;
-using P = GamePhase;
-using S = GameSubPhase;
+using P = game::GamePhase;
+using S = game::GameSubPhase;
 
 class GameplayStateTest : public StatesFixture {
  protected:

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "battle/core/i_structure_bridges.h"
+#include "game/progress/i_diorama_progress_data.h"
 #include "home/diorama_obstacle.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_diorama_progress_data.h"
 #include "level/generation/level_chunk.h"
 #include "level/generation/level_design_elements.h"
 #include "level/generation/platform.h"
@@ -27,7 +27,7 @@ class LevelEndTest : public StatesFixture {};
 // checked against no base configuration: logged, and of no matter here).
 home::DioramaObstacle* GiveRivalBase(LevelChunk* chunk, bool shielded) {
   auto* base = dynamic_cast<home::DioramaObstacle*>(FindRivalBase(chunk));
-  if (base) base->Init(home::DioramaProgressRivalData{}, shielded, nullptr, {});
+  if (base) base->Init(game::DioramaProgressRivalData{}, shielded, nullptr, {});
   return base;
 }
 
@@ -293,7 +293,7 @@ struct FakeCannons : ICannonManager {
 struct FakeCard : collection::ICardData {
   int Id() const override { return 1; }
   int ReferenceId() const override { return 7; }
-  collection::CardType Type() const override { return collection::CardType::Cannon; }
+  game::CardType Type() const override { return game::CardType::Cannon; }
   int Level() const override { return level; }
   int MaxLevel() const override { return maxLevel; }
   std::string CardNameKey() const override { return "card"; }
@@ -302,8 +302,8 @@ struct FakeCard : collection::ICardData {
 };
 
 struct FakeArmory : collection::IArmoryManager {
-  const collection::ICardData* GetSelectedCard(collection::CardType) const override { return card; }
-  bool IsCardTypeAvailable(collection::CardType) const override { return card != nullptr; }
+  const collection::ICardData* GetSelectedCard(game::CardType) const override { return card; }
+  bool IsCardTypeAvailable(game::CardType) const override { return card != nullptr; }
   const collection::ICardData* card = nullptr;
 };
 

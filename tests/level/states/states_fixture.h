@@ -12,9 +12,10 @@
 
 #include "collection/i_armory_manager.h"
 #include "devtools/i_cheats_manager.h"
+#include "foundation/adverts/i_advertising.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "level/cannon/i_cannon.h"
 #include "level/cannon/i_cannon_manager.h"
-#include "level/game_events/game_events_dispatcher.h"
 #include "level/gameplay_state.h"
 #include "level/i_flow_difficulty.h"
 #include "level/i_level_manager.h"
@@ -29,7 +30,6 @@
 #include "level/transit/i_time_scale_manager.h"
 #include "level/transit/player_transporter.h"
 #include "online/i_match_maker.h"
-#include "platform/i_advertising.h"
 #include "tests/level/generation/generation_fixture.h"
 
 namespace level::test_support {
@@ -97,7 +97,7 @@ struct FakeMobs : battle::IMobsManager {
     p.Health = 100;
     return p;
   }
-  battle::GameplayMobsConfiguration SetupMobConfigForMatch(const online::Match&) override {
+  battle::GameplayMobsConfiguration SetupMobConfigForMatch(const game::Match&) override {
     current.AllyMobParameters = GetMobParameters(0, 1);
     current.EnemyMobParameters = GetMobParameters(0, 1);
     current.EnemyMobParameters.Health = 90;
@@ -180,7 +180,7 @@ struct RecordingCollector : IEndLevelSequenceRewardsCollector {
 };
 
 // Interstitials go to their own list: most tests leave a level without caring for them.
-struct RecordingAdverts : platform::IAdvertising {
+struct RecordingAdverts : foundation::IAdvertising {
   bool IsRewardedVideoAvailable() const override { return false; }
   void ShowRewardedVideo(const std::string&, std::function<void(bool)> onFinished) override {
     if (onFinished) onFinished(false);
@@ -202,7 +202,7 @@ struct RecordingTracking : IGameplayTracking {
   void LevelFailed(int score, const std::string& text) override {
     log.push_back(fmt::format("level failed {} {}", score, text));
   }
-  void OnGameStart(const std::string&, std::optional<GameMode>, int chunks) override {
+  void OnGameStart(const std::string&, std::optional<game::GameMode>, int chunks) override {
     log.push_back(fmt::format("game start {} chunks", chunks));
   }
   void OnGameFinished(EndGameReason reason, int score, bool rewarded) override {
@@ -224,18 +224,18 @@ struct RecordingTimeScale : ITimeScaleManager {
 
 struct RecordingMatchMaker : online::IMatchMaker {
   explicit RecordingMatchMaker(CallLog& log) : log(log) {}
-  const online::Match& CreateMatch(GameMode mode, int rivals) override {
+  const game::Match& CreateMatch(game::GameMode mode, int rivals) override {
     log.push_back(fmt::format("match {} rivals", rivals));
     match.GameMode = mode;
     match.Rivals.assign(static_cast<std::size_t>(rivals), {});
     return match;
   }
-  const online::Match& CurrentMatch() const override { return match; }
+  const game::Match& CurrentMatch() const override { return match; }
   CallLog& log;
-  online::Match match;
+  game::Match match;
 };
 
-struct RecordingProgression : IProgressionManager {
+struct RecordingProgression : game::IProgressionManager {
   explicit RecordingProgression(CallLog& log) : log(log) {}
   int Level() const override { return level; }
   int ProgressionIndex() const override { return level; }
@@ -316,8 +316,8 @@ struct RecordingCheats : devtools::ICheatsManager {
 class StatesFixture : public GenerationFixture {
  protected:
   StatesFixture() {
-    container.BindInstance<IGameEventsDispatcher>(dispatcher);
-    container.Rebind<IProgressionManager>().FromInstance(stateProgression);
+    container.BindInstance<game::IGameEventsDispatcher>(dispatcher);
+    container.Rebind<game::IProgressionManager>().FromInstance(stateProgression);
     container.BindInstance<ILevelManager>(levelManager);
     container.BindInstance<IBonusLevelManager>(bonusLevels);
     container.BindInstance<IFlowDifficulty>(flow);
@@ -326,17 +326,17 @@ class StatesFixture : public GenerationFixture {
     container.BindInstance<IChunkParticipants>(participants);
     container.BindInstance<ILevelScreens>(screens);
     container.BindInstance<IEndLevelSequenceRewardsCollector>(collector);
-    container.BindInstance<platform::IAdvertising>(adverts);
+    container.BindInstance<foundation::IAdvertising>(adverts);
     container.BindInstance<ITimeScaleManager>(timeScale);
     container.BindInstance<online::IMatchMaker>(matchMaker);
     container.BindInstance<engine::TaskScheduler>(loop.Tasks());
     container.BindInstance<devtools::ICheatsManager>(cheats);
     container.BindInstance<battle::IMobsManager>(mobs);
-    dispatcher.OnGamePhaseChanged.Add([this](GamePhase p) {
+    dispatcher.OnGamePhaseChanged.Add([this](game::GamePhase p) {
       log.push_back(fmt::format("phase {}", static_cast<int>(p)));
       phases.push_back(p);
     });
-    dispatcher.OnGameSubPhaseChanged.Add([this](GameSubPhase s) { subPhases.push_back(s); });
+    dispatcher.OnGameSubPhaseChanged.Add([this](game::GameSubPhase s) { subPhases.push_back(s); });
     assets["Bonus"] = TestChunk(nlohmann::json::array({"BONUS_CHUNK"}));
     assets["Multi"] = TestChunk(nlohmann::json::array({"MULTI_FACTION_CHUNK"}));
   }
@@ -381,9 +381,9 @@ class StatesFixture : public GenerationFixture {
   }
 
   CallLog log;
-  std::vector<GamePhase> phases;
-  std::vector<GameSubPhase> subPhases;
-  GameEventsDispatcher dispatcher;
+  std::vector<game::GamePhase> phases;
+  std::vector<game::GameSubPhase> subPhases;
+  game::GameEventsDispatcher dispatcher;
   RecordingProgression stateProgression{log};
   FakeLevelManager levelManager;
   FakeBonusLevels bonusLevels{log};

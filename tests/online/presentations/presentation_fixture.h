@@ -15,10 +15,10 @@
 #include "engine/time/frame_loop.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/localization/i_localization.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_settings.h"
-#include "level/cameras/i_camera_manager.h"
+#include "game/screens/i_camera_manager.h"
 #include "online/emoji_configs.h"
 #include "online/emoji_menu_screen.h"
 #include "online/i_attack_presentation_world.h"
@@ -31,13 +31,13 @@ namespace online::test_support {
 using Journal = std::vector<std::string>;
 
 // Screen points are world points: a flag at (540, 960) is the middle of a 1080 x 1920 view.
-struct FlatCamera final : level::ICameraManager {
+struct FlatCamera final : game::ICameraManager {
   engine::Vector3 Position() const override { return {}; }
   engine::Vector3 Forward() const override { return {}; }
-  const level::RenderCamera& MainCamera() const override { return camera; }
+  const game::RenderCamera& MainCamera() const override { return camera; }
   engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override { return p; }
   engine::Vector3 ScreenToWorldPoint(engine::Vector3 p) const override { return p; }
-  level::Ray ScreenPointToRay(engine::Vector3) const override { return {}; }
+  game::Ray ScreenPointToRay(engine::Vector3) const override { return {}; }
   void TransitionToGameplay(Callback) override {}
   void TransitionToDiorama(Callback done) override {
     if (done) done();
@@ -45,7 +45,7 @@ struct FlatCamera final : level::ICameraManager {
   void TransitionToCannonSelector(Callback) override {}
   void TransitionToCannonSpecialOfferCamera(Callback) override {}
   void SelectGameplayCamera() override {}
-  level::RenderCamera camera;
+  game::RenderCamera camera;
 };
 
 // Plants one flag per frame (Step drives it), in the order given; attacks listed in `noFlag`
@@ -121,10 +121,10 @@ struct PresentationFixture {
   PresentationFixture() {
     engine::log::SetConsoleEnabled(false);
     container.BindInstance<engine::SceneManager>(loop.Scenes());
-    container.BindInstance<level::ICameraManager>(camera);
+    container.BindInstance<game::ICameraManager>(camera);
     container.BindInstance<EmojiConfigs>(emojis);
     container.BindInstance<IPlayerShieldManager>(pvp.shields);
-    container.BindInstance<home::ICurrencyManager>(coins);
+    container.BindInstance<game::ICurrencyManager>(coins);
     container.BindInstance<ReceivedAttacksAnimationSequenceConfig>(timings);
     container.BindInstance<foundation::ILocalization>(texts);
     foundation::ScreenRegistry registry;
@@ -185,7 +185,7 @@ struct PresentationFixture {
                                           {"Attacked_Popup_Cell1", "Stole"},
                                           {"Attacked_Popup_Cell2", "Broke a shield"},
                                           {"EmojisReaction_Sent", "Sent to {0}"}}};
-  home::InMemoryCurrencyManager coins{0};
+  game::InMemoryCurrencyManager coins{0};
   PvpWorld pvp;
   FakeWorld world;
   RoutineRunner* runner = nullptr;

@@ -124,9 +124,9 @@ TEST(RivalUI, ANameIsShownAsPlainTextAndTheFlagIsHiddenForThePlayer) {
   ui.m_RivalLevel = &level;
   ui.m_FlagContainer = &flags;
 
-  UserProfile rival;
+  game::UserProfile rival;
   rival.Name = "<color=red>Boss</color><size=200>!";
-  home::DioramaProgressRivalData base;
+  game::DioramaProgressRivalData base;
   base.SetDioramaIndex(3);
   ui.Refresh(rival, 1, &base, false);
   EXPECT_FALSE(name.RichText());

@@ -11,9 +11,9 @@
 #include "collection/i_armory_manager.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "foundation/utils/random_source.h"
+#include "game/economy/i_stars_manager.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_stars_manager.h"
 #include "online/i_pvp_update_manager.h"
 #include "online/player_shield_manager.h"
 #include "online/rivals_generator.h"
@@ -72,11 +72,11 @@ class FakePvpServer final : public IPvpServerApi {
 
 class FakeCard final : public collection::ICardData {
  public:
-  FakeCard(int id, collection::CardType type, int level, int maxLevel = 20, int unlockSegment = 0)
+  FakeCard(int id, game::CardType type, int level, int maxLevel = 20, int unlockSegment = 0)
       : m_Id(id), m_Type(type), m_Level(level), m_MaxLevel(maxLevel), m_Unlock(unlockSegment) {}
   int Id() const override { return m_Id; }
   int ReferenceId() const override { return m_Id; }
-  collection::CardType Type() const override { return m_Type; }
+  game::CardType Type() const override { return m_Type; }
   int Level() const override { return m_Level; }
   int MaxLevel() const override { return m_MaxLevel; }
   std::string CardNameKey() const override { return "card_" + std::to_string(m_Id); }
@@ -87,7 +87,7 @@ class FakeCard final : public collection::ICardData {
 
  private:
   int m_Id;
-  collection::CardType m_Type;
+  game::CardType m_Type;
   int m_Level;
   int m_MaxLevel;
   int m_Unlock;
@@ -96,27 +96,27 @@ class FakeCard final : public collection::ICardData {
 class FakeArmory final : public collection::IArmoryManager {
  public:
   FakeArmory() {
-    cards.push_back(std::make_unique<FakeCard>(1, collection::CardType::Cannon, 4));
-    cards.push_back(std::make_unique<FakeCard>(9, collection::CardType::Cannon, 6));
-    cards.push_back(std::make_unique<FakeCard>(21, collection::CardType::Mob, 5));
-    cards.push_back(std::make_unique<FakeCard>(22, collection::CardType::Mob, 2, 20, 100));
+    cards.push_back(std::make_unique<FakeCard>(1, game::CardType::Cannon, 4));
+    cards.push_back(std::make_unique<FakeCard>(9, game::CardType::Cannon, 6));
+    cards.push_back(std::make_unique<FakeCard>(21, game::CardType::Mob, 5));
+    cards.push_back(std::make_unique<FakeCard>(22, game::CardType::Mob, 2, 20, 100));
   }
-  const collection::ICardData* GetSelectedCard(collection::CardType type) const override {
-    return type == collection::CardType::Cannon ? cards[0].get()
-           : type == collection::CardType::Mob  ? cards[2].get()
+  const collection::ICardData* GetSelectedCard(game::CardType type) const override {
+    return type == game::CardType::Cannon ? cards[0].get()
+           : type == game::CardType::Mob  ? cards[2].get()
                                                 : nullptr;
   }
-  bool IsCardTypeAvailable(collection::CardType type) const override {
-    return type != collection::CardType::Champion;
+  bool IsCardTypeAvailable(game::CardType type) const override {
+    return type != game::CardType::Champion;
   }
-  std::vector<const collection::ICardData*> GetCards(collection::CardType type) const override {
+  std::vector<const collection::ICardData*> GetCards(game::CardType type) const override {
     std::vector<const collection::ICardData*> out;
     for (const auto& c : cards) {
       if (c->Type() == type) out.push_back(c.get());
     }
     return out;
   }
-  std::vector<const collection::ICardData*> GetUnlockedCards(collection::CardType type) const override {
+  std::vector<const collection::ICardData*> GetUnlockedCards(game::CardType type) const override {
     std::vector<const collection::ICardData*> out = GetCards(type);
     std::erase_if(out, [](const collection::ICardData* c) { return c->Id() == 22; });
     return out;
@@ -137,8 +137,8 @@ struct FakeDiorama final : home::IDioramaManager {
   std::vector<int> steals;
 };
 
-struct FakeStars final : home::IStarsManager {
-  void AddStars(std::int32_t, home::EStarsSource, bool) override {}
+struct FakeStars final : game::IStarsManager {
+  void AddStars(std::int32_t, game::EStarsSource, bool) override {}
   std::int32_t Stars() const override { return stars; }
   std::int32_t stars = 0;
 };
@@ -153,11 +153,11 @@ struct FakeProgress final : home::IDioramaProgress {
     config.m_Segments.assign(5, home::DioramaSegmentConfiguration{100});
     data.SetDioramaIndex(0);
   }
-  const home::IDioramaProgressData* Data() const override { return &data; }
+  const game::IDioramaProgressData* Data() const override { return &data; }
   const home::DioramaConfiguration* GetDioramaConfiguration(int) const override { return &config; }
   int DioramasCount() const override { return count; }
   int SpentResourcesInCurrentDiorama() const override { return spent; }
-  home::DioramaProgressRivalData data;
+  game::DioramaProgressRivalData data;
   home::DioramaConfiguration config;
   int count = 10;
   int spent = 0;

@@ -9,6 +9,7 @@
 #include "events/champions_league/i_champions_league_manager.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/utils/random_source.h"
+#include "game/rewards/rewards_manager.h"
 #include "online/i_true_pvp_manager.h"
 #include "online/pvp_installer.h"
 #include "tests/support/fake_economy.h"

@@ -8,7 +8,7 @@
 #include "engine/log/log.h"
 #include "online/match_maker.h"
 #include "online/pvp/pvp_fakes.h"
-#include "home/i_reward_config.h"
+#include "game/rewards/i_reward_config.h"
 #include "online/shield_reward_provider.h"
 
 namespace online {
@@ -49,7 +49,7 @@ TEST(PlayerShieldManager, EachMatchRestartsThePerMatchCountersAndADamagedStoreIs
   EXPECT_EQ(shields.SavedShieldsCount(), 3);
   shields.RemoveShields(2, IPlayerShieldManager::ShieldDestructionSource::DioramaDefence);
   shields.CollectShield();
-  matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  matchMaker.CreateMatch(game::GameMode::Normal, 1);
   EXPECT_EQ(shields.ShieldsCollected(), 0);
   EXPECT_EQ(shields.ShieldsRemoved(), 0);
   EXPECT_EQ(shields.ShieldsCountBeforeMatch(), 2);
@@ -129,7 +129,7 @@ TEST_F(RivalsTest, CardLevelsStayWithinTwoOfThePlayersAndUnlockedAtTheRivalsSegm
     int high;
   };
   for (const Case c : {Case{1, 20, 1, 3}, Case{20, 20, 18, 20}, Case{6, 20, 4, 8}}) {
-    world.armory.cards[2] = std::make_unique<test_support::FakeCard>(21, collection::CardType::Mob, c.own, c.maxLevel);
+    world.armory.cards[2] = std::make_unique<test_support::FakeCard>(21, game::CardType::Mob, c.own, c.maxLevel);
     std::set<int> levels;
     for (int i = 0; i < 200; ++i) {
       const auto rival = world.Rivals().GetRandomDioramaProgressRival();
@@ -182,8 +182,8 @@ TEST_F(RivalsTest, LeaguesStayWithinOneOfThePlayersAndInsideTheRanks) {
 }
 
 TEST_F(RivalsTest, PoolEntriesWrapAndEachProfileIsNew) {
-  const UserProfile a = world.Rivals().GetRival(0);
-  const UserProfile b = world.Rivals().GetRival(2);
+  const game::UserProfile a = world.Rivals().GetRival(0);
+  const game::UserProfile b = world.Rivals().GetRival(2);
   EXPECT_EQ(a.Name, "Ansel");
   EXPECT_EQ(b.Name, "Ansel");
   EXPECT_EQ(a.AvatarId, "AvatarsMale_2");
@@ -212,12 +212,12 @@ class MatchmakingTest : public RivalsTest {
 TEST_F(MatchmakingTest, ABonusLevelHasNoRivalsAndLocalModeMeetsMappedGeneratedRivals) {
   MatchMaker& m = Maker(false);
   int events = 0;
-  m.OnMatchMakerSetup.Add([&](const Match& match) {
+  m.OnMatchMakerSetup.Add([&](const game::Match& match) {
     ++events;
     EXPECT_EQ(&match, &m.CurrentMatch());
   });
-  EXPECT_TRUE(m.CreateMatch(level::GameMode::Bonus, 0).Rivals.empty());
-  const Match& multi = m.CreateMatch(level::GameMode::Multifaction, 2);
+  EXPECT_TRUE(m.CreateMatch(game::GameMode::Bonus, 0).Rivals.empty());
+  const game::Match& multi = m.CreateMatch(game::GameMode::Multifaction, 2);
   ASSERT_EQ(multi.Rivals.size(), 2u);
   for (const auto& rival : multi.Rivals) {
     EXPECT_EQ(rival.UserProfile.Name.front(), '~');
@@ -229,7 +229,7 @@ TEST_F(MatchmakingTest, ABonusLevelHasNoRivalsAndLocalModeMeetsMappedGeneratedRi
 TEST_F(MatchmakingTest, MultiFactionInServerModeTakesTheProposedOpponentThenAGeneratedOne) {
   opponents.FutureOpponents.push_back({ServerPlayer("opp-1", "Proposed")});
   MatchMaker& m = Maker(true);
-  const Match& match = m.CreateMatch(level::GameMode::Multifaction, 2);
+  const game::Match& match = m.CreateMatch(game::GameMode::Multifaction, 2);
   ASSERT_EQ(match.Rivals.size(), 2u);
   EXPECT_EQ(match.Rivals[0].UserProfile.UserId, "opp-1");
   EXPECT_EQ(match.Rivals[0].UserProfile.Name, "~Proposed");
@@ -241,7 +241,7 @@ TEST_F(MatchmakingTest, MultiFactionInServerModeTakesTheProposedOpponentThenAGen
   EXPECT_EQ(attack->RivalData.UserProfile.Name, "~Proposed");
 
   // With no proposal left, the first rival is generated and reported as such.
-  const Match& next = m.CreateMatch(level::GameMode::Normal, 1);
+  const game::Match& next = m.CreateMatch(game::GameMode::Normal, 1);
   ASSERT_EQ(next.Rivals.size(), 1u);
   EXPECT_TRUE(world.manager->PvpAttackData()->IsGeneratedPlayerAttack);
   EXPECT_EQ(world.manager->PvpAttackData()->UserId, next.Rivals[0].UserProfile.UserId);
@@ -254,7 +254,7 @@ TEST_F(MatchmakingTest, ARevengeMeetsTheAttackerUnderTheServersName) {
   MatchMaker& m = Maker(true);
   ASSERT_TRUE(world.manager->Attack(ToReceivedAttackData(received)));
   ASSERT_EQ(world.manager->PvpAttackData()->AttackType, TruePvpAttackType::Revenge);
-  const Match& match = m.CreateMatch(level::GameMode::Normal, 1);
+  const game::Match& match = m.CreateMatch(game::GameMode::Normal, 1);
   ASSERT_EQ(match.Rivals.size(), 1u);
   EXPECT_EQ(match.Rivals[0].UserProfile.Name, "<b>Raw</b> Name");
   EXPECT_EQ(match.Rivals[0].UserProfile.UserId, "enemy");

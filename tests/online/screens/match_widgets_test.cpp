@@ -25,18 +25,18 @@ struct MatchWidgets : ::testing::Test {
 
 TEST_F(MatchWidgets, TheConfiguratorShowsTheElementsOfTheMode) {
   struct Case {
-    level::GameMode mode;
+    game::GameMode mode;
     int rivals;
     bool server;
     bool one, defence, two, bonus, boss;
   };
   const Case cases[] = {
-      {level::GameMode::Normal, 1, false, true, false, false, false, false},
-      {level::GameMode::Normal, 1, true, false, true, false, false, false},
-      {level::GameMode::AI, 1, true, false, true, false, false, false},
-      {level::GameMode::Multifaction, 2, true, false, false, true, false, false},
-      {level::GameMode::Bonus, 0, false, false, false, false, true, false},
-      {level::GameMode::Boss, 1, false, false, false, false, false, true},
+      {game::GameMode::Normal, 1, false, true, false, false, false, false},
+      {game::GameMode::Normal, 1, true, false, true, false, false, false},
+      {game::GameMode::AI, 1, true, false, true, false, false, false},
+      {game::GameMode::Multifaction, 2, true, false, false, true, false, false},
+      {game::GameMode::Bonus, 0, false, false, false, false, true, false},
+      {game::GameMode::Boss, 1, false, false, false, false, false, true},
   };
   engine::GameObject& holder = root->CreateChild("Configurator");
   auto& configurator = holder.AddComponent<RivalConfigurator>();
@@ -76,8 +76,8 @@ TEST_F(MatchWidgets, AnEnemyBaseShowsTheAvatarOfItsRival) {
   engine::ui::Image* first = flag(1);
   engine::ui::Image* second = flag(2);
   scene.Frame();
-  Match match;
-  match.GameMode = level::GameMode::Multifaction;
+  game::Match match;
+  match.GameMode = game::GameMode::Multifaction;
   match.Rivals.resize(2);
   match.Rivals[0].UserProfile.Avatar = "avatar-a";
   match.Rivals[1].UserProfile.Avatar = "avatar-b";
@@ -87,7 +87,7 @@ TEST_F(MatchWidgets, AnEnemyBaseShowsTheAvatarOfItsRival) {
   EXPECT_EQ(first->Sprite(), "avatar-a");
   // One rival only: the base of team 2 keeps its flag as it was.
   second->GetGameObject().SetActive(false);
-  match.GameMode = level::GameMode::Normal;
+  match.GameMode = game::GameMode::Normal;
   match.Rivals.resize(1);
   scene.matchMaker.OnMatchMakerSetup(match);
   EXPECT_FALSE(second->GetGameObject().ActiveSelf());

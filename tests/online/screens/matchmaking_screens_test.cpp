@@ -25,7 +25,7 @@ struct Matchmaking : ::testing::Test {
   }
   // Presents a level of `mode`; the times (from now) at which the match was made and at which
   // the level went on.
-  std::pair<float, float> Present(level::GameMode mode, bool bonus, int rivals = 1) {
+  std::pair<float, float> Present(game::GameMode mode, bool bonus, int rivals = 1) {
     const float start = scene.now;
     float built = -1.0f;
     float done = -1.0f;
@@ -42,13 +42,13 @@ struct Matchmaking : ::testing::Test {
     return {built, done};
   }
   // The home screen's strip hands the decks of `types` over, as play does.
-  void HandOver(std::vector<collection::CardType> types) {
+  void HandOver(std::vector<game::CardType> types) {
     engine::GameObject& strip = scene.loop.Scenes().CreateGameObject("Strip");
     auto& decks = strip.AddComponent<collection::DecksController>();
     scene.container.InjectGameObject(strip);
     collection::DeckFrontCards handed;
     float x = -300.0f;
-    for (collection::CardType type : types) {
+    for (game::CardType type : types) {
       handed[type] = {scene.armory.GetSelectedCard(type), {x, -600.0f, 0.0f}};
       x += 300.0f;
     }
@@ -68,13 +68,13 @@ TEST_F(Matchmaking, TheMatchIsMadeAndTheLevelGoesOnAtTheScreensTimes) {
   // frame instead.
   struct Case {
     const char* name;
-    std::vector<collection::CardType> decks;
+    std::vector<game::CardType> decks;
     bool handTwice;
     bool bonus;
     float built;
     float done;
   };
-  using collection::CardType;
+  using game::CardType;
   const Case cases[] = {
       {"no decks", {}, false, false, 1.2f, 3.2f},
       {"cannon only: landed before the pause", {CardType::Cannon}, false, false, 1.2f, 3.2f},
@@ -90,7 +90,7 @@ TEST_F(Matchmaking, TheMatchIsMadeAndTheLevelGoesOnAtTheScreensTimes) {
     SCOPED_TRACE(c.name);
     if (!c.decks.empty()) HandOver(c.decks);
     if (c.handTwice) HandOver(c.decks);
-    const auto [built, done] = Present(c.bonus ? level::GameMode::Bonus : level::GameMode::Normal, c.bonus,
+    const auto [built, done] = Present(c.bonus ? game::GameMode::Bonus : game::GameMode::Normal, c.bonus,
                                        c.bonus ? 0 : 1);
     EXPECT_NEAR(built, c.built, 0.05f);
     EXPECT_NEAR(done, c.done, 0.05f);
@@ -98,7 +98,7 @@ TEST_F(Matchmaking, TheMatchIsMadeAndTheLevelGoesOnAtTheScreensTimes) {
 }
 
 TEST_F(Matchmaking, TheDecksHandedOverByTheStripFlyOnTheScreen) {
-  HandOver({collection::CardType::Cannon, collection::CardType::Mob});
+  HandOver({game::CardType::Cannon, game::CardType::Mob});
   MatchMakerUI& screen = *screens->GetMatchMakerUI();
   auto* decks = dynamic_cast<collection::MatchmakingAnimatedDecksContainer*>(screen.m_DecksContainer.Get());
   ASSERT_NE(decks, nullptr);
@@ -109,7 +109,7 @@ TEST_F(Matchmaking, TheDecksHandedOverByTheStripFlyOnTheScreen) {
   EXPECT_TRUE(cannon->GetGameObject().ActiveSelf());
   EXPECT_FALSE(champion->GetGameObject().ActiveSelf());
   bool done = false;
-  presentation->Present(false, [&] { scene.matchMaker.CreateMatch(level::GameMode::Normal, 1); }, [&] { done = true; });
+  presentation->Present(false, [&] { scene.matchMaker.CreateMatch(game::GameMode::Normal, 1); }, [&] { done = true; });
   scene.Step(0.8f);
   EXPECT_EQ(screen.AnimationSpeed(), 0.0f) << "the search clip waits for the mob deck";
   EXPECT_TRUE(cannon->IsMoving() == false && decks->PendingCards() == 1);
@@ -119,15 +119,15 @@ TEST_F(Matchmaking, TheDecksHandedOverByTheStripFlyOnTheScreen) {
 
 TEST_F(Matchmaking, EachModeShowsItsElementAndStateText) {
   struct Case {
-    level::GameMode mode;
+    game::GameMode mode;
     int rivals;
     const char* text;
     float spacing;
   };
-  const Case cases[] = {{level::GameMode::Normal, 1, "VS", -17.24f},
-                        {level::GameMode::Multifaction, 2, "VS", -17.24f},
-                        {level::GameMode::AI, 1, "LIVE BATTLE", 0.0f},
-                        {level::GameMode::Boss, 1, "VS", -17.24f}};
+  const Case cases[] = {{game::GameMode::Normal, 1, "VS", -17.24f},
+                        {game::GameMode::Multifaction, 2, "VS", -17.24f},
+                        {game::GameMode::AI, 1, "LIVE BATTLE", 0.0f},
+                        {game::GameMode::Boss, 1, "VS", -17.24f}};
   MatchMakerUI& screen = *screens->GetMatchMakerUI();
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
@@ -136,9 +136,9 @@ TEST_F(Matchmaking, EachModeShowsItsElementAndStateText) {
     scene.Until([&] { return done; });
     EXPECT_EQ(screen.m_TextStateIndicator->GetText(), c.text);
     EXPECT_FLOAT_EQ(screen.StateTextSpacing(), c.spacing);
-    EXPECT_EQ(screen.m_RivalVsOne->GetGameObject().ActiveSelf(), c.mode == level::GameMode::Normal);
-    EXPECT_EQ(screen.m_RivalVsTwo->GetGameObject().ActiveSelf(), c.mode == level::GameMode::Multifaction);
-    EXPECT_EQ(screen.m_RivalVsAi->GetGameObject().ActiveSelf(), c.mode == level::GameMode::AI);
+    EXPECT_EQ(screen.m_RivalVsOne->GetGameObject().ActiveSelf(), c.mode == game::GameMode::Normal);
+    EXPECT_EQ(screen.m_RivalVsTwo->GetGameObject().ActiveSelf(), c.mode == game::GameMode::Multifaction);
+    EXPECT_EQ(screen.m_RivalVsAi->GetGameObject().ActiveSelf(), c.mode == game::GameMode::AI);
     presentation->Hide();
     scene.Step(0.5f);
     EXPECT_FALSE(screen.GetGameObject().ActiveSelf()) << "hidden once the hide clip ended";
@@ -152,7 +152,7 @@ TEST_F(Matchmaking, ARevengeShowsTheVersusScreenOnlyAndGoesOnAfterThreeSeconds) 
   int calls = 0;
   presentation->Present(false, [&] {
     built = scene.now;
-    scene.matchMaker.CreateMatch(level::GameMode::Normal, 1);
+    scene.matchMaker.CreateMatch(game::GameMode::Normal, 1);
   }, [&] {
     done = scene.now;
     ++calls;
@@ -168,7 +168,7 @@ TEST_F(Matchmaking, ARevengeShowsTheVersusScreenOnlyAndGoesOnAfterThreeSeconds) 
   EXPECT_NEAR(done, 3.0f, 0.05f);
   // The callback is spent: another match on the same screen calls nothing again.
   presentation->Hide();
-  scene.matchMaker.CreateMatch(level::GameMode::Normal, 1);
+  scene.matchMaker.CreateMatch(game::GameMode::Normal, 1);
   scene.Step(3.5f);
   EXPECT_EQ(calls, 1);
 }

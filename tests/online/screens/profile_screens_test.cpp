@@ -76,7 +76,7 @@ TEST_F(Profiles, AnUnchangedSaveSendsNothing) {
 }
 
 TEST_F(Profiles, TheHomeScreensProfileWidgetOpensTheProfileAndTheAttacksEntryWaitsForAttacks) {
-  auto* widgets = scene.container.TryResolve<home::IOnlineHomeWidgets>();
+  auto* widgets = scene.container.TryResolve<game::IOnlineHomeWidgets>();
   ASSERT_NE(widgets, nullptr);
   engine::GameObject& home = scene.loop.Scenes().CreateGameObject("HomeScreen");
   int plays = 0;

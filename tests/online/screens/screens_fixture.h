@@ -22,7 +22,7 @@
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_installer.h"
 #include "foundation/ui/ui_settings.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "online/i_player_profile_manager.h"
 #include "online/i_true_pvp_manager.h"
 #include "online/match_maker.h"
@@ -71,9 +71,9 @@ class ScreensPvp final : public ITruePvpManager {
   int GetRewardMultiplier(TruePvpAttackType) const override { return 1; }
   int GetAttackCost(TruePvpAttackType) const override { return directAttackCost; }
   bool HasNextOpponent() const override { return false; }
-  StarRankDioramaProgressPlayerProfile PopNextOpponent() override { return {}; }
-  StarRankDioramaProgressPlayerProfile GenerateOfflineOpponent() override {
-    StarRankDioramaProgressPlayerProfile rival;
+  game::StarRankDioramaProgressPlayerProfile PopNextOpponent() override { return {}; }
+  game::StarRankDioramaProgressPlayerProfile GenerateOfflineOpponent() override {
+    game::StarRankDioramaProgressPlayerProfile rival;
     rival.UserProfile.Name = "Offline";
     return rival;
   }
@@ -83,7 +83,7 @@ class ScreensPvp final : public ITruePvpManager {
 };
 
 // Coins that may refuse a payment, as a balance changed elsewhere would.
-class ScreensCoins final : public home::ICurrencyManager {
+class ScreensCoins final : public game::ICurrencyManager {
  public:
   std::int32_t coins = 0;
   bool refuse = false;
@@ -98,14 +98,14 @@ class ScreensCoins final : public home::ICurrencyManager {
 // The local profile, with the edits it was sent; the answer waits for Answer().
 class ScreensProfiles final : public IPlayerProfileManager {
  public:
-  UserProfile profile{"me", "Bramble", "AvatarsGenericMale_1", "FR", true, "AvatarsGenericMale_1", "France"};
+  game::UserProfile profile{"me", "Bramble", "AvatarsGenericMale_1", "FR", true, "AvatarsGenericMale_1", "France"};
   struct Edit {
     std::string name, avatarId;
   };
   std::vector<Edit> edits;
   std::function<void(bool)> pending;
 
-  const UserProfile& PlayerProfile() const override { return profile; }
+  const game::UserProfile& PlayerProfile() const override { return profile; }
   void UpdateUserProfile(const std::string& name, const std::string& avatarId, const std::string&,
                          std::function<void(bool)> done) override {
     edits.push_back({name, avatarId});
@@ -170,7 +170,7 @@ struct ScreensScene {
     container.BindInstance<foundation::ILocalization>(localization);
     container.BindInstance<IMatchMaker>(matchMaker);
     container.BindInstance<ITruePvpManager>(pvp);
-    container.BindInstance<home::ICurrencyManager>(coins);
+    container.BindInstance<game::ICurrencyManager>(coins);
     container.BindInstance<IPlayerProfileManager>(profiles);
     container.BindInstance<collection::IArmoryManager>(armory);
     container.BindInstance<AvatarSpriteService>(avatars);

@@ -21,7 +21,7 @@ namespace platform {
 namespace {
 
 using level::EndGameReason;
-using level::GameMode;
+using game::GameMode;
 
 std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
   std::vector<std::string> keys;

@@ -20,15 +20,15 @@
 namespace platform {
 namespace {
 
-struct Listener final : IPurchaseDelegateWithInfo {
-  void OnPurchaseComplete(const ProductReceivedInfo& info) override { completed.push_back(info); }
-  void OnPurchaseFailure(QuorinPurchaseFailureReason reason, const ProductReceivedInfo*) override {
+struct Listener final : foundation::IPurchaseDelegateWithInfo {
+  void OnPurchaseComplete(const foundation::ProductReceivedInfo& info) override { completed.push_back(info); }
+  void OnPurchaseFailure(foundation::QuorinPurchaseFailureReason reason, const foundation::ProductReceivedInfo*) override {
     failures.push_back(reason);
   }
   void OnInitializeSuccess() override { ++initialised; }
-  void OnInitializeFailure(QuorinInitializationFailureReason) override {}
-  std::vector<ProductReceivedInfo> completed;
-  std::vector<QuorinPurchaseFailureReason> failures;
+  void OnInitializeFailure(foundation::QuorinInitializationFailureReason) override {}
+  std::vector<foundation::ProductReceivedInfo> completed;
+  std::vector<foundation::QuorinPurchaseFailureReason> failures;
   int initialised = 0;
 };
 
@@ -65,7 +65,7 @@ TEST(DesktopStore, IsNotReadyForItsFirstFramesAndAnswersOnlyOnALaterFrame) {
   EXPECT_TRUE(listener.failures.empty()) << "never within the call";
   store.Tick();
   store.Tick();
-  EXPECT_EQ(listener.failures, (std::vector<QuorinPurchaseFailureReason>{QuorinPurchaseFailureReason::PurchasingUnavailable}));
+  EXPECT_EQ(listener.failures, (std::vector<foundation::QuorinPurchaseFailureReason>{foundation::QuorinPurchaseFailureReason::PurchasingUnavailable}));
   store.Tick();
   EXPECT_TRUE(store.IsReady());
   EXPECT_EQ(listener.initialised, 1);
@@ -92,9 +92,9 @@ TEST(DesktopStore, FollowsItsScriptedOutcomesAndGivesEveryCompletionANewId) {
   store.Purchase("com.v.unknown");
   store.Tick();
   EXPECT_EQ(listener.failures,
-            (std::vector<QuorinPurchaseFailureReason>{QuorinPurchaseFailureReason::UserCancelled,
-                                                     QuorinPurchaseFailureReason::PaymentDeclined,
-                                                     QuorinPurchaseFailureReason::ProductUnavailable}));
+            (std::vector<foundation::QuorinPurchaseFailureReason>{foundation::QuorinPurchaseFailureReason::UserCancelled,
+                                                     foundation::QuorinPurchaseFailureReason::PaymentDeclined,
+                                                     foundation::QuorinPurchaseFailureReason::ProductUnavailable}));
   ASSERT_EQ(listener.completed.size(), 2u) << "the last outcome repeats";
   EXPECT_NE(listener.completed[0].TransactionID, listener.completed[1].TransactionID);
 }
@@ -190,7 +190,7 @@ TEST(DesktopStore, APurchaseWhoseLedgerCannotBeWrittenFails) {
   store.Purchase("com.v.coins");
   store.Tick();
   EXPECT_TRUE(listener.completed.empty());
-  EXPECT_EQ(listener.failures, (std::vector<QuorinPurchaseFailureReason>{QuorinPurchaseFailureReason::Unknown}));
+  EXPECT_EQ(listener.failures, (std::vector<foundation::QuorinPurchaseFailureReason>{foundation::QuorinPurchaseFailureReason::Unknown}));
   EXPECT_TRUE(log.Contains("could not be recorded"));
   EXPECT_TRUE(store.UnfinishedTransactions().empty());
   files.Heal(ledger);
