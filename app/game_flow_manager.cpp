@@ -26,7 +26,7 @@ GameFlowManager::~GameFlowManager() = default;
 
 void GameFlowManager::Inject(engine::di::Container& container) {
   m_Instantiator = &container;
-  m_CameraManager = &container.Resolve<level::ICameraManager>();
+  m_CameraManager = &container.Resolve<game::ICameraManager>();
 }
 
 void GameFlowManager::Start() {

@@ -14,7 +14,7 @@ InitialState::InitialState(engine::di::Container& container)
       m_MissionManager(container.Resolve<season::IMissionManager>()),
       m_CheatsManager(container.Resolve<devtools::ICheatsManager>()),
       m_UIFrame(&container.Resolve<foundation::UIFrame>()),
-      m_ProgressionManager(container.Resolve<level::IProgressionManager>()),
+      m_ProgressionManager(container.Resolve<game::IProgressionManager>()),
       m_PlayerSettingsManager(&container.Resolve<foundation::IPlayerSettingsManager>()) {}
 
 void InitialState::OnEnter() {

@@ -281,7 +281,7 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
       });
   // The base record; its index backup lives in the preferences.
   c.Bind<home::IErrorTracker, home::ErrorTracker>().FromMethod([](Container& c) {
-    return std::make_unique<home::ErrorTracker>(&c.Resolve<platform::ITrackingManager>());
+    return std::make_unique<home::ErrorTracker>(&c.Resolve<foundation::ITrackingManager>());
   });
   c.Bind<home::DioramaProgressData, game::IDioramaProgressData>()
       .FromMethod([](Container& c) {
@@ -368,13 +368,13 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<home::DioramaWorldInstaller>();
   // Rewards: the particle hub, the dispatcher (its providers made at initialisation) and the
   // stars that base building earns.
-  c.Bind<home::IRewardsEmitter, home::RewardsEmitter>().To<home::RewardsEmitter>();
-  c.Bind<home::IRewardsManager, home::RewardsManager>().FromMethod(
-      [](Container& c) { return std::make_unique<home::RewardsManager>(&c); });
-  c.Bind<home::DioramaStarsEventListener>().FromMethod([](Container& c) {
-    return std::make_unique<home::DioramaStarsEventListener>(
-        c.Resolve<home::IRewardsManager>(), &c.Resolve<home::IRewardsEmitter>(),
-        &c.Resolve<level::ICameraManager>());
+  c.Bind<game::IRewardsEmitter, home::RewardsEmitter>().To<home::RewardsEmitter>();
+  c.Bind<game::IRewardsManager, game::RewardsManager>().FromMethod(
+      [](Container& c) { return std::make_unique<game::RewardsManager>(&c); });
+  c.Bind<game::DioramaStarsEventListener>().FromMethod([](Container& c) {
+    return std::make_unique<game::DioramaStarsEventListener>(
+        c.Resolve<game::IRewardsManager>(), &c.Resolve<game::IRewardsEmitter>(),
+        &c.Resolve<game::ICameraManager>());
   });
   // The time scale of slow motion and the cannon's transport between chunks.
   c.Install<level::TransitInstaller>();
@@ -413,7 +413,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
       return std::make_unique<season::DailyRvLimitManager>(
           dailyRvLimit,
           c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
-          &c.Resolve<platform::ITrackingManager>());
+          &c.Resolve<foundation::ITrackingManager>());
     });
   }
   c.Install<level::LevelResultsInstaller>();
@@ -424,7 +424,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
             &c.Resolve<collection::EndLevelSequenceBoosterPackRewardProvider>(),
             &c.Resolve<collection::IArmoryBoosterPackController>(),
             &c.Resolve<level::IEndLevelSequenceRewardsCollector>(),
-            &c.Resolve<home::IRewardsManager>());
+            &c.Resolve<game::IRewardsManager>());
       })
       .NonLazy();
   // The mob configurations and the mob manager that makes each match's two sides.
@@ -484,7 +484,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
           c.Resolve<season::ISeasonsManager>().IsFeatureEnabled(), c.Resolve<season::MissionFactory>(),
           c.Resolve<season::MissionTimer>(), season::GetMissionsConfig(configs, remote.ConfigID),
           c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
-          c.Resolve<home::ICurrencyManager>(), &c.Resolve<platform::ITrackingManager>(),
+          c.Resolve<game::ICurrencyManager>(), &c.Resolve<foundation::ITrackingManager>(),
           &c.Resolve<foundation::IEconomyTracking>());
     });
   }

@@ -16,7 +16,7 @@ namespace app {
 void Preload::Inject(engine::di::Container& container) {
   m_Server = &container.Resolve<online::IServerManager>();
   m_DataManager = &container.Resolve<foundation::DataManager>();
-  m_OneSignalFacade = &container.Resolve<platform::OneSignalFacade>();
+  m_OneSignalFacade = &container.Resolve<foundation::OneSignalFacade>();
   m_QuorinZemba = &container.Resolve<platform::QuorinZembaBehaviour>();
   m_BootState = &container.Resolve<BootState>();
 }

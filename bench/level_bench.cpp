@@ -176,8 +176,8 @@ void BM_Session(benchmark::State& state) {
     Clock::time_point playSince;
     const auto start = Clock::now();
     const int rc = host.Run([&] {
-      const level::GamePhase phase = Phase(host);
-      if (playFrom < 0 && phase == level::GamePhase::GAME) {
+      const game::GamePhase phase = Phase(host);
+      if (playFrom < 0 && phase == game::GamePhase::GAME) {
         playChunks = lastChunks();
         log.Clear();
         playFrom = frames;

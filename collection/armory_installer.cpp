@@ -26,10 +26,10 @@
 #include "foundation/utils/random_source.h"
 #include "game/economy/i_currency_manager.h"
 #include "game/progress/i_game_events_dispatcher.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "game/progress/i_progression_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_rewards_manager.h"
-#include "level/game_events/i_game_events_dispatcher.h"
 #include "level/i_flow_difficulty.h"
 
 namespace collection {
@@ -165,9 +165,9 @@ void ArmoryInstaller::InstallBindings(engine::di::Container& container) {
   container.Bind<IArmoryManager, ICHEATAmoryManager, ArmoryManager>().FromMethod([](Container& c) {
     ArmoryManager::Services s;
     s.DioramaProgress = c.TryResolve<IArmoryBaseProgress>();
-    s.ProgressionManager = &c.Resolve<level::IProgressionManager>();
-    s.CurrencyManager = &c.Resolve<home::ICurrencyManager>();
-    s.TrackingManager = c.TryResolve<platform::ITrackingManager>();
+    s.ProgressionManager = &c.Resolve<game::IProgressionManager>();
+    s.CurrencyManager = &c.Resolve<game::ICurrencyManager>();
+    s.TrackingManager = c.TryResolve<foundation::ITrackingManager>();
     s.FlowDifficulty = c.TryResolve<level::IFlowDifficulty>();
     s.Prefs = c.TryResolve<engine::prefs::IPlayerPrefs>();
     s.EconomyTracking = c.TryResolve<ICardEconomyTracking>();
@@ -181,8 +181,8 @@ void ArmoryInstaller::InstallBindings(engine::di::Container& container) {
   }
   container.Bind<CardUnlockRewardRegistration>()
       .FromMethod([](Container& c) {
-        c.Resolve<home::IRewardsManager>().AddProvider(
-            std::make_unique<UnlockCardRewardProvider>(c.Resolve<home::ICardUnlockService>()));
+        c.Resolve<game::IRewardsManager>().AddProvider(
+            std::make_unique<UnlockCardRewardProvider>(c.Resolve<game::ICardUnlockService>()));
         return std::make_unique<CardUnlockRewardRegistration>();
       })
       .NonLazy();

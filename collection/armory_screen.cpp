@@ -34,8 +34,8 @@ namespace collection {
 // ---- ArmorySection ----
 
 void ArmorySection::Inject(engine::di::Container& c) {
-  if (!m_RewardsManager) m_RewardsManager = &c.Resolve<home::IRewardsManager>();
-  if (!m_RewardsEmitter) m_RewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
+  if (!m_RewardsManager) m_RewardsManager = &c.Resolve<game::IRewardsManager>();
+  if (!m_RewardsEmitter) m_RewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
 }
 
 void ArmorySection::Init(IArmoryManager& armoryManager, ArmoryCoinCounter& spendCurrencyDisplay,

@@ -25,9 +25,9 @@
 #include "foundation/ui/int_pattern.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/animator_trigger.h"
-#include "home/i_reward_config.h"
-#include "home/i_rewards_manager.h"
-#include "platform/i_advertising.h"
+#include "game/rewards/i_reward_config.h"
+#include "game/rewards/i_rewards_manager.h"
+#include "foundation/adverts/i_advertising.h"
 
 namespace collection {
 
@@ -376,9 +376,9 @@ engine::Routine CardsPackReceiver::ShowRvSequence(Callback onAllParticlesDone) {
 // ---- ArmoryBoosterPackRv ----
 
 void ArmoryBoosterPackRv::Inject(engine::di::Container& c) {
-  if (!m_RewardsManager) m_RewardsManager = &c.Resolve<home::IRewardsManager>();
-  if (!m_rewardsEmitter) m_rewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
-  if (!m_Advertising) m_Advertising = c.TryResolve<platform::IAdvertising>();
+  if (!m_RewardsManager) m_RewardsManager = &c.Resolve<game::IRewardsManager>();
+  if (!m_rewardsEmitter) m_rewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
+  if (!m_Advertising) m_Advertising = c.TryResolve<foundation::IAdvertising>();
 }
 
 void ArmoryBoosterPackRv::Awake() {

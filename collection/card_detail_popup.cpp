@@ -271,8 +271,8 @@ void AmoryCardDetailSkillsController::Init(const std::vector<ChampionSkillVisual
 void ArmoryCardDetailPopup::Inject(engine::di::Container& c) {
   if (!m_ArmoryManager) m_ArmoryManager = c.TryResolve<IArmoryManager>();
   if (!m_CardStatistics) m_CardStatistics = c.TryResolve<ICardStatistics>();
-  if (!m_RewardsManager) m_RewardsManager = &c.Resolve<home::IRewardsManager>();
-  if (!m_RewardsEmitter) m_RewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
+  if (!m_RewardsManager) m_RewardsManager = &c.Resolve<game::IRewardsManager>();
+  if (!m_RewardsEmitter) m_RewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
   if (!m_Localization) m_Localization = c.TryResolve<foundation::ILocalization>();
   if (!m_Audio) m_Audio = c.TryResolve<engine::audio::AudioMiddleware>();
 }

@@ -3,24 +3,24 @@
 // already unlocked is owned and not unlocked again. The collection's installer adds it to the
 // rewards manager.
 
-#include "home/i_rewards_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 
-namespace home {
+namespace game {
 class ICardUnlockService;
-}
+}  // namespace game
 
 namespace collection {
 
-class UnlockCardRewardProvider final : public home::BaseRewardProvider<home::UnlockCardRewardConfig> {
+class UnlockCardRewardProvider final : public game::BaseRewardProvider<game::UnlockCardRewardConfig> {
  public:
-  explicit UnlockCardRewardProvider(home::ICardUnlockService& cards) : m_Cards(cards) {}
+  explicit UnlockCardRewardProvider(game::ICardUnlockService& cards) : m_Cards(cards) {}
 
  protected:
-  void GiveReward(const home::UnlockCardRewardConfig& config, home::EGameLocation location, int) override;
-  bool IsOwned(const home::UnlockCardRewardConfig& config) const override;
+  void GiveReward(const game::UnlockCardRewardConfig& config, game::EGameLocation location, int) override;
+  bool IsOwned(const game::UnlockCardRewardConfig& config) const override;
 
  private:
-  home::ICardUnlockService& m_Cards;
+  game::ICardUnlockService& m_Cards;
 };
 
 }  // namespace collection

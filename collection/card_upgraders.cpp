@@ -28,8 +28,8 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/int_pattern.h"
 #include "foundation/ui/animator_trigger.h"
-#include "home/i_spend_currency_display.h"
-#include "platform/i_advertising.h"
+#include "game/economy/i_spend_currency_display.h"
+#include "foundation/adverts/i_advertising.h"
 
 namespace collection {
 

@@ -45,7 +45,7 @@ class SkipetsSequences final : public engine::di::IInitializable {
  public:
   SkipetsSequences(Container& c, SkipetsManager& skipets)
       : m_Container(c),
-        m_Introduction(c.TryResolve<foundation::UIFrame>(), &c.Resolve<level::IProgressionManager>(), skipets),
+        m_Introduction(c.TryResolve<foundation::UIFrame>(), &c.Resolve<game::IProgressionManager>(), skipets),
         m_Packs(c.TryResolve<foundation::UIFrame>(), skipets) {}
   void Initialize() override {
     if (auto* sequences = m_Container.TryResolve<game::IMainMenuSequenceManager>()) {
@@ -117,8 +117,8 @@ void ShopInstaller::InstallBindings(Container& c) {
     if (std::optional<nlohmann::json> asset = loadAsset(c, "ShopProductsConfiguration")) {
       config = ReadShopProductsConfiguration(*asset, readReward);
     }
-    return std::make_unique<ProductsManager>(std::move(config), &c.Resolve<home::IRewardsManager>(),
-                                             c.TryResolve<platform::IStore>());
+    return std::make_unique<ProductsManager>(std::move(config), &c.Resolve<game::IRewardsManager>(),
+                                             c.TryResolve<foundation::IStore>());
   });
   c.Bind<SkipetsSettings>().FromMethod([readReward, loadAsset](Container& c) {
     ShopProductModifier modifier;
@@ -134,7 +134,7 @@ void ShopInstaller::InstallBindings(Container& c) {
       .FromMethod([](Container& c) {
         auto skipets = std::make_unique<SkipetsManager>(c.Resolve<SkipetsSettings>(), c.Resolve<SkipetsData>(),
                                                         &c.Resolve<IProductsManager>());
-        c.Resolve<home::IRewardsManager>().AddProvider(std::make_unique<SkipetsRewardProvider>(*skipets));
+        c.Resolve<game::IRewardsManager>().AddProvider(std::make_unique<SkipetsRewardProvider>(*skipets));
         return skipets;
       })
       .NonLazy();
@@ -144,10 +144,10 @@ void ShopInstaller::InstallBindings(Container& c) {
     c.Bind<IPurchaseManager, game::IPurchasesAvailability, PurchaseManager>()
         .FromMethod([](Container& c) {
           return std::make_unique<PurchaseManager>(
-              c.Resolve<home::IRewardsManager>(), c.Resolve<IProductsManager>(), c.TryResolve<foundation::UIFrame>(),
-              PurchaseTracker(&c.Resolve<SkipetsManager>(), &c.Resolve<home::ICurrencyManager>(),
+              c.Resolve<game::IRewardsManager>(), c.Resolve<IProductsManager>(), c.TryResolve<foundation::UIFrame>(),
+              PurchaseTracker(&c.Resolve<SkipetsManager>(), &c.Resolve<game::ICurrencyManager>(),
                               &c.Resolve<foundation::IEconomyTracking>()),
-              c.Resolve<platform::IStore>(), c.Resolve<PurchaseTransactionsData>(),
+              c.Resolve<foundation::IStore>(), c.Resolve<PurchaseTransactionsData>(),
               c.TryResolve<foundation::DataManager>());
         })
         .NonLazy();
@@ -159,7 +159,7 @@ void ShopInstaller::InstallBindings(Container& c) {
         auto powerUps = std::make_unique<PowerUpsManager>(PowerUpsManagerSettings::Default(),
                                                           c.TryResolve<IPowerUpPlayerSource>(),
                                                           c.Resolve<IInventoryManager>());
-        c.Resolve<home::IRewardsManager>().AddProvider(std::make_unique<PowerUpsRewardProvider>(*powerUps));
+        c.Resolve<game::IRewardsManager>().AddProvider(std::make_unique<PowerUpsRewardProvider>(*powerUps));
         return powerUps;
       })
       .NonLazy();

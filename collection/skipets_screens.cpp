@@ -14,7 +14,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/ui/ui_frame.h"
-#include "level/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "platform/i_ad_display_conditions.h"
 
 namespace collection {

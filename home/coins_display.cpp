@@ -14,7 +14,7 @@
 namespace home {
 
 void CoinsDisplay::Inject(engine::di::Container& container) {
-  if (!m_CurrencyManager) m_CurrencyManager = &container.Resolve<ICurrencyManager>();
+  if (!m_CurrencyManager) m_CurrencyManager = &container.Resolve<game::ICurrencyManager>();
 }
 
 void CoinsDisplay::OnEnable() {

@@ -16,7 +16,7 @@ namespace home {
 
 void CollectStarsDisplay::Inject(engine::di::Container& container) {
   ParticlesRewardReceiver::Inject(container);
-  if (!m_StarsManager) m_StarsManager = &container.Resolve<IStarsManager>();
+  if (!m_StarsManager) m_StarsManager = &container.Resolve<game::IStarsManager>();
   if (!m_Audio) m_Audio = container.TryResolve<engine::audio::AudioMiddleware>();
   if (!m_Haptics) m_Haptics = container.TryResolve<engine::haptics::Haptics>();
 }

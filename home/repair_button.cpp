@@ -46,7 +46,7 @@ std::string FormatRepairPrice(const std::string& format, int price) {
 void RepairButton::Inject(engine::di::Container& c) {
   if (!m_DioramaManager) m_DioramaManager = &c.Resolve<IDioramaManager>();
   if (!m_DioramaProgress) m_DioramaProgress = &c.Resolve<IDioramaProgress>();
-  if (!m_CurrencyManager) m_CurrencyManager = &c.Resolve<ICurrencyManager>();
+  if (!m_CurrencyManager) m_CurrencyManager = &c.Resolve<game::ICurrencyManager>();
   if (!m_TruePvpManager) m_TruePvpManager = &c.Resolve<level::ITruePvpManager>();
 }
 

@@ -104,7 +104,7 @@ engine::GameObject& ChampionsLeagueProfilePopup::CreateSlot(engine::GameObject& 
   rival.m_TruePvpManager = m_TruePvpManager;
   rival.m_ShowTooltipOnClick = !row.IsFocused && !row.IsPlayer;
   rival.m_ShowAttackButtonOnTooltip = showAttackButtons;
-  UserProfile profile;
+  game::UserProfile profile;
   profile.UserId = row.UserId;
   profile.Name = row.Name;
   profile.AvatarId = row.AvatarId;

@@ -17,7 +17,7 @@
 #include "foundation/flow/loading_screen.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
-#include "home/i_diorama_progress_data.h"
+#include "game/progress/i_diorama_progress_data.h"
 #include "online/i_match_maker.h"
 #include "online/i_player_profile_manager.h"
 #include "online/i_true_pvp_manager.h"

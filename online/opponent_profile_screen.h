@@ -11,9 +11,9 @@
 #include "foundation/ui/localized_remaining_time.h"
 #include "foundation/ui/localized_timer.h"
 #include "foundation/ui/ui_screen.h"
+#include "game/progress/match.h"
 #include "online/champions_league_profile_popup.h"
 #include "online/i_profile_achievements_panel.h"
-#include "online/match.h"
 #include "online/profile_tabs.h"
 #include "online/rpc/zyr_pvp_records.h"
 
@@ -27,9 +27,9 @@ class ILocalization;
 class UIFrame;
 class UITab;
 }  // namespace foundation
-namespace home {
+namespace game {
 class ICurrencyManager;
-}
+}  // namespace game
 
 namespace online {
 
@@ -46,7 +46,7 @@ struct OpponentProfileScreenProperties final : foundation::IScreenProperties {
 };
 
 // The other player's profile from the server's data.
-UserProfile OpponentUserProfile(const rpc::ZyrPlayerData& data, const AvatarSpriteService* avatars);
+game::UserProfile OpponentUserProfile(const rpc::ZyrPlayerData& data, const AvatarSpriteService* avatars);
 
 class OpponentProfileScreen : public foundation::UIScreen<OpponentProfileScreenProperties> {
  public:
@@ -68,7 +68,7 @@ class OpponentProfileScreen : public foundation::UIScreen<OpponentProfileScreenP
   engine::Handle<engine::ui::Button> m_CloseButton;
   ProfileAnimator m_Animator;
   AvatarSpriteService* m_Avatars = nullptr;
-  home::ICurrencyManager* m_CurrencyManager = nullptr;
+  game::ICurrencyManager* m_CurrencyManager = nullptr;
   ITruePvpManager* m_TruePvpManager = nullptr;
   foundation::UIFrame* m_UIFrame = nullptr;
   IProfileAchievementsPanel* m_AchievementsPanel = nullptr;

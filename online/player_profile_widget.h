@@ -17,9 +17,9 @@ class Text;
 namespace events {
 class IChampionsLeagueManager;
 }
-namespace home {
+namespace game {
 class IStarsManager;
-}
+}  // namespace game
 
 namespace online {
 
@@ -35,7 +35,7 @@ class PlayerProfileWidget : public engine::Component {
   engine::Handle<engine::ui::Text> m_NotificationText;
   // The league looks' backgrounds, by league id.
   std::vector<std::string> m_ChampionsLeagueBackgrounds;
-  home::IStarsManager* m_StarsManager = nullptr;
+  game::IStarsManager* m_StarsManager = nullptr;
   IPlayerProfileManager* m_PlayerProfileManager = nullptr;
   AvatarSpriteService* m_Avatars = nullptr;
   events::IChampionsLeagueManager* m_ChampionsLeagueManager = nullptr;

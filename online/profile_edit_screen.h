@@ -21,11 +21,14 @@ namespace foundation {
 class UIFrame;
 }
 
+namespace game {
+struct UserProfile;
+}  // namespace game
+
 namespace online {
 
 class AvatarSpriteService;
 class IPlayerProfileManager;
-struct UserProfile;
 
 class ProfileEditScreen : public engine::Component {
  public:
@@ -46,7 +49,7 @@ class ProfileEditScreen : public engine::Component {
 
   void Inject(engine::di::Container& container) override;
 
-  void Init(const UserProfile& userProfile);
+  void Init(const game::UserProfile& userProfile);
   void Discard();
   void EnterEdit();
   void ExitEdit();

@@ -17,10 +17,10 @@
 #include "foundation/utils/random_source.h"
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
-#include "home/i_rewards_manager.h"
-#include "home/i_sequence_trigger.h"
-#include "home/i_stars_manager.h"
-#include "level/game_events/i_game_events_dispatcher.h"
+#include "game/rewards/i_rewards_manager.h"
+#include "game/rewards/i_sequence_trigger.h"
+#include "game/economy/i_stars_manager.h"
+#include "game/progress/i_game_events_dispatcher.h"
 #include "foundation/clock/date_time_provider.h"
 #include "online/attack_presentations_installer.h"
 #include "online/emoji_configs.h"
@@ -202,7 +202,7 @@ void PvpInstaller::InstallBindings(Container& c) {
   });
   c.Bind<ShieldsRewardRegistration>()
       .FromMethod([](Container& c) {
-        c.Resolve<home::IRewardsManager>().AddProvider(
+        c.Resolve<game::IRewardsManager>().AddProvider(
             std::make_unique<ShieldsRewardProvider>(c.Resolve<IPlayerShieldManager>()));
         return std::make_unique<ShieldsRewardRegistration>();
       })

@@ -8,7 +8,7 @@
 
 namespace online {
 
-void ShieldsRewardProvider::GiveReward(const home::ShieldsRewardConfig& config, home::EGameLocation,
+void ShieldsRewardProvider::GiveReward(const game::ShieldsRewardConfig& config, game::EGameLocation,
                                        int rewardMultiplier) {
   // Saturated at the largest count: a huge multiplier collects many shields, never none.
   const std::int64_t count = std::min<std::int64_t>(

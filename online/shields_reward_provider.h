@@ -2,18 +2,18 @@
 // Shields given as a reward (a season's tier, a mission, a pack) go to the player's shield
 // manager, one collected shield per unit. The PvP installer adds it to the rewards manager.
 
-#include "home/i_rewards_manager.h"
+#include "game/rewards/i_rewards_manager.h"
 
 namespace online {
 
 class IPlayerShieldManager;
 
-class ShieldsRewardProvider final : public home::BaseRewardProvider<home::ShieldsRewardConfig> {
+class ShieldsRewardProvider final : public game::BaseRewardProvider<game::ShieldsRewardConfig> {
  public:
   explicit ShieldsRewardProvider(IPlayerShieldManager& shields) : m_Shields(shields) {}
 
  protected:
-  void GiveReward(const home::ShieldsRewardConfig& config, home::EGameLocation,
+  void GiveReward(const game::ShieldsRewardConfig& config, game::EGameLocation,
                   int rewardMultiplier) override;
 
  private:

@@ -81,7 +81,7 @@ void InstallPlatformServices(Container& c) {
   });
   c.Bind<IAdDisplayConditions, AdDisplayConditions>().FromMethod(
       [](Container& c) { return std::make_unique<AdDisplayConditions>(c.TryResolve<engine::Time>()); });
-  c.Bind<IAdvertising, ChannelAdvertising>().FromMethod([](Container& c) {
+  c.Bind<foundation::IAdvertising, ChannelAdvertising>().FromMethod([](Container& c) {
     c.Resolve<AnalyticsRecorder>();
     return std::make_unique<ChannelAdvertising>(c.Resolve<QuorinZemba>(), c.Resolve<TarvikZemba>());
   });

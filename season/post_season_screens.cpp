@@ -198,7 +198,7 @@ engine::Routine PostSeasonRewardSPopUp::ShowRewards(std::vector<Entry> entries) 
     engine::ui::Text& line = build::Label(*parent, "Reward" + std::to_string(i),
                                           fmt::format("{} x{}", entry.name, entry.amount), {0, y}, 40);
     m_Rewards.emplace_back(&line);
-    if (entry.type == home::ERewardConfigType::CardsPack) m_NeedsToShowCardsPak = true;
+    if (entry.type == game::ERewardConfigType::CardsPack) m_NeedsToShowCardsPak = true;
     // Each line pops in over its clip, and the next one follows at the clip's end.
     auto& clips = line.GetGameObject().AddComponent<foundation::UiClips>();
     clips.AddClip(kRewardInClip, m_RewardsDelay, foundation::UiClips::Motion::PopIn);

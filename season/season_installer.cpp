@@ -59,8 +59,8 @@ void SeasonInstaller::InstallBindings(Container& c) {
   c.Bind<home::INavBarFeatures>().FromMethod([](Container& c) {
     MissionScreen::Dependencies deps;
     deps.missionManager = &c.Resolve<IMissionManager>();
-    deps.rewardsManager = &c.Resolve<home::IRewardsManager>();
-    deps.rewardsEmitter = c.TryResolve<home::IRewardsEmitter>();
+    deps.rewardsManager = &c.Resolve<game::IRewardsManager>();
+    deps.rewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
     deps.dateTimeProvider = c.TryResolve<foundation::IDateTimeProvider>();
     deps.advertising = c.TryResolve<foundation::IAdvertising>();
     return std::make_unique<GoalsNavBarFeatures>(
@@ -102,7 +102,7 @@ void SeasonInstaller::InstallBindings(Container& c) {
       }
     }
     AchievementsRecord& record = c.Resolve<AchievementsRecord>();
-    level::IProgressionManager* progression = &c.Resolve<level::IProgressionManager>();
+    game::IProgressionManager* progression = &c.Resolve<game::IProgressionManager>();
     foundation::UIFrame* frame = c.TryResolve<foundation::UIFrame>();
     return std::make_unique<AchievementsManager>(
         enabled, std::move(sections), record.Data(),

@@ -64,9 +64,9 @@ void GameControllerBridge::Awake() {
   if (m_GameEventsDispatcher) {
     m_StartChunkToken =
         m_GameEventsDispatcher->OnStartChunk.Add([this](level::LevelChunk* c) { OnChunkStarted(c); });
-    m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add([this](level::GamePhase phase) {
-      if (phase == level::GamePhase::MAIN_MENU) ReleaseIdleBodies();
-      if (phase == level::GamePhase::GAME) PrepareForPlay();
+    m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add([this](game::GamePhase phase) {
+      if (phase == game::GamePhase::MAIN_MENU) ReleaseIdleBodies();
+      if (phase == game::GamePhase::GAME) PrepareForPlay();
     });
   }
 }

@@ -4,8 +4,8 @@
 
 #include "engine/event.h"
 #include "engine/scene/object.h"
-#include "events/framework/event_screen_widgets.h"
 #include "events/piggy_race/i_piggy_race_event_manager.h"
+#include "foundation/timed_events/event_screen_widgets.h"
 
 namespace engine::ui {
 class Button;
@@ -16,7 +16,7 @@ class UIFrame;
 
 namespace events {
 
-class PiggyRaceProgressWidget : public EventHomeScreenWidgetBase {
+class PiggyRaceProgressWidget : public foundation::EventHomeScreenWidgetBase {
  public:
   engine::Handle<engine::ui::Button> m_WidgetButton;
   IPiggyRaceEventManager* m_PiggyRaceManager = nullptr;

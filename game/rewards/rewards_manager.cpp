@@ -1,8 +1,8 @@
 #include "game/rewards/rewards_manager.h"
 
 #include "engine/log/log.h"
-#include "home/economy_math.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/economy_math.h"
+#include "game/economy/i_currency_manager.h"
 
 namespace game {
 
@@ -82,4 +82,4 @@ void StarsRewardProvider::GiveReward(const StarsRewardConfig& config, EGameLocat
                           GetStarSource(location), rewardMultiplier != 1);
 }
 
-}  // namespace home
+}  // namespace game

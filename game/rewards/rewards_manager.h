@@ -11,7 +11,7 @@
 #include "game/economy/i_stars_manager.h"
 #include "game/rewards/i_rewards_manager.h"
 
-namespace home {
+namespace game {
 
 class ICurrencyManager;
 
@@ -63,4 +63,4 @@ class StarsRewardProvider final : public BaseRewardProvider<StarsRewardConfig> {
   IStarsManager& m_StarsManager;
 };
 
-}  // namespace home
+}  // namespace game

@@ -158,7 +158,7 @@ void HumanPlayer::Unsubscribe() {
 
 std::optional<engine::Vector3> HumanPlayer::GroundPoint(engine::Vector3 screenPoint) const {
   if (!m_CameraManager) return std::nullopt;
-  const Ray ray = m_CameraManager->ScreenPointToRay(screenPoint);
+  const game::Ray ray = m_CameraManager->ScreenPointToRay(screenPoint);
   const engine::Transform& physic = Physic();
   const engine::Transform* lane = physic.Parent();
   const engine::Vector3 up = lane ? lane->Up() : engine::Vector3::Up();

@@ -89,7 +89,7 @@ LevelGenerator::~LevelGenerator() = default;
 void LevelGenerator::Inject(engine::di::Container& container) {
   m_Instantiator = &container;
   m_Templates = &container.Resolve<LevelTemplates>();
-  m_ProgressionManager = &container.Resolve<IProgressionManager>();
+  m_ProgressionManager = &container.Resolve<game::IProgressionManager>();
   m_Random = &container.Resolve<foundation::IRandomSource>();
   if (auto* settings = container.TryResolve<LevelGeneratorSettings>()) m_Settings = *settings;
 }

@@ -18,7 +18,7 @@ void ExoticLevelManager::Inject(engine::di::Container& container) {
     }
   }
   if (m_ProgressionManager) return;
-  m_ProgressionManager = &container.Resolve<IProgressionManager>();
+  m_ProgressionManager = &container.Resolve<game::IProgressionManager>();
   m_Owner = container.TryResolve<ProgressionManager>();
 }
 

@@ -40,7 +40,7 @@ void EndLevelSequenceScreen::Inject(engine::di::Container& container) {
   m_Collector = &container.Resolve<IEndLevelSequenceRewardsCollector>();
   m_GameplayRewards = &container.Resolve<ILevelRewards>();
   m_Resources = &container.Resolve<home::IDioramaResourceCollection>();
-  m_Progression = &container.Resolve<IProgressionManager>();
+  m_Progression = &container.Resolve<game::IProgressionManager>();
   m_Frame = &container.Resolve<foundation::UIFrame>();
 }
 

@@ -28,7 +28,7 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
           const auto* bonus = c.TryResolve<home::DioramaBonusCoinsConfig>();
           auto rewards = std::make_unique<GameplayRewardsManager>(
               &c.Resolve<home::IDioramaResourceCollection>(), &c.Resolve<home::IDioramaProgress>(),
-              &c.Resolve<home::ICurrencyManager>(),
+              &c.Resolve<game::ICurrencyManager>(),
               bonus ? *bonus : home::DioramaBonusCoinsConfig{});
           rewards->SetEconomyTracking(&c.Resolve<foundation::IEconomyTracking>());
           return rewards;
@@ -42,7 +42,7 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
           online::IMatchMaker* matches = c.TryResolve<online::IMatchMaker>();
           auto collector = std::make_unique<EndNewLevelSequenceRewardsCollector>(
               remote ? remote->GetItemOrDefault<EndLevelSequenceConfig>() : EndLevelSequenceConfig{},
-              &c.Resolve<home::IRewardsManager>(), &c.Resolve<ILevelRewards>(),
+              &c.Resolve<game::IRewardsManager>(), &c.Resolve<ILevelRewards>(),
               &c.Resolve<foundation::IRandomSource>(), [matches] {
                 if (!matches) return true;
                 const game::GameMode mode = matches->CurrentMatch().GameMode;
@@ -58,7 +58,7 @@ void LevelResultsInstaller::InstallBindings(Container& c) {
   if (!c.HasBinding<ILevelScreens>()) {
     c.Bind<ILevelScreens>().FromMethod([](Container& c) {
       engine::SceneManager* scenes = c.TryResolve<engine::SceneManager>();
-      const IProgressionManager* progression = &c.Resolve<IProgressionManager>();
+      const game::IProgressionManager* progression = &c.Resolve<game::IProgressionManager>();
       auto generator = [scenes]() -> const LevelGenerator* {
         return scenes ? scenes->FindObjectOfType<LevelGenerator>() : nullptr;
       };

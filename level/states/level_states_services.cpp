@@ -29,8 +29,8 @@ namespace level {
 
 LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
   LevelStatesServices s;
-  s.Dispatcher = &c.Resolve<IGameEventsDispatcher>();
-  s.Progression = &c.Resolve<IProgressionManager>();
+  s.Dispatcher = &c.Resolve<game::IGameEventsDispatcher>();
+  s.Progression = &c.Resolve<game::IProgressionManager>();
   s.LevelManager = &c.Resolve<ILevelManager>();
   s.BonusLevels = &c.Resolve<IBonusLevelManager>();
   s.FlowDifficulty = &c.Resolve<IFlowDifficulty>();
@@ -41,7 +41,7 @@ LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
   s.Participants = &c.Resolve<IChunkParticipants>();
   s.Screens = &c.Resolve<ILevelScreens>();
   s.TimeScale = &c.Resolve<ITimeScaleManager>();
-  s.Cameras = c.TryResolve<ICameraManager>();
+  s.Cameras = c.TryResolve<game::ICameraManager>();
   s.Zoning = c.TryResolve<ZoningManager>();
   s.Tasks = &c.Resolve<engine::TaskScheduler>();
   s.Cheats = &c.Resolve<devtools::ICheatsManager>();
@@ -49,7 +49,7 @@ LevelStatesServices LevelStatesServices::Resolve(engine::di::Container& c) {
   s.Resources = c.TryResolve<home::IDioramaResourceCollection>();
   s.Shields = c.TryResolve<online::IPlayerShieldManager>();
   s.BoosterPacks = c.TryResolve<collection::IArmoryBoosterPackController>();
-  s.Adverts = &c.Resolve<platform::IAdvertising>();
+  s.Adverts = &c.Resolve<foundation::IAdvertising>();
   s.Remote = c.TryResolve<foundation::IRemoteConfigReader>();
   s.Settings = c.TryResolve<foundation::GeneralSettings>();
   return s;

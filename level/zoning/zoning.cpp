@@ -10,8 +10,8 @@
 #include "foundation/settings/general_settings.h"
 #include "foundation/utils/random_source.h"
 #include "game/progress/i_progression_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "level/generation/authored_fields.h"
-#include "level/i_progression_manager.h"
 #include "level/visual/material_renderer.h"
 
 namespace level {

@@ -24,7 +24,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/prefs/player_prefs.h"
 #include "home/collected_resources.h"
-#include "home/i_currency_manager.h"
+#include "game/economy/i_currency_manager.h"
 #include "home/i_diorama_progress.h"
 #include "foundation/ui/counter_flight.h"
 #include "foundation/ui/targeted_particle_spawner.h"

@@ -10,9 +10,9 @@
 #include "app/game_host.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
-#include "home/i_currency_manager.h"
-#include "home/i_stars_manager.h"
-#include "level/i_progression_manager.h"
+#include "game/economy/i_currency_manager.h"
+#include "game/economy/i_stars_manager.h"
+#include "game/progress/i_progression_manager.h"
 #include "tests/support/fresh_folder.h"
 
 namespace {
@@ -25,12 +25,12 @@ struct RemovedBinding {
 
 TEST(RequiredBindings, AMissingRequiredBindingRefusesTheStartNamingIt) {
   const RemovedBinding cases[] = {
-      {"coins", engine::di::TypeName<home::ICurrencyManager>(),
-       [](engine::di::Container& c) { c.Unbind<home::ICurrencyManager>(); }},
-      {"stars", engine::di::TypeName<home::IStarsManager>(),
-       [](engine::di::Container& c) { c.Unbind<home::IStarsManager>(); }},
-      {"progression", engine::di::TypeName<level::IProgressionManager>(),
-       [](engine::di::Container& c) { c.Unbind<level::IProgressionManager>(); }},
+      {"coins", engine::di::TypeName<game::ICurrencyManager>(),
+       [](engine::di::Container& c) { c.Unbind<game::ICurrencyManager>(); }},
+      {"stars", engine::di::TypeName<game::IStarsManager>(),
+       [](engine::di::Container& c) { c.Unbind<game::IStarsManager>(); }},
+      {"progression", engine::di::TypeName<game::IProgressionManager>(),
+       [](engine::di::Container& c) { c.Unbind<game::IProgressionManager>(); }},
   };
   for (const RemovedBinding& removed : cases) {
     SCOPED_TRACE(removed.name);

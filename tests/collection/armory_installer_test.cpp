@@ -25,9 +25,9 @@ TEST(ArmoryInstallerTest, SceneGetsTheShippedCollection) {
   c.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
   c.BindInstance<engine::prefs::IPlayerPrefs>(std::make_unique<engine::prefs::MemoryPlayerPrefs>());
   c.BindInstance<foundation::IRandomSource>(std::make_unique<foundation::StdRandomSource>(3));
-  c.BindInstance<home::ICurrencyManager>(std::make_unique<test_support::FakeWallet>());
-  c.BindInstance<level::IProgressionManager>(std::make_unique<test_support::FakeProgression>());
-  c.BindInstance<home::IRewardsManager>(std::make_unique<test_support::FakeRewards>());
+  c.BindInstance<game::ICurrencyManager>(std::make_unique<test_support::FakeWallet>());
+  c.BindInstance<game::IProgressionManager>(std::make_unique<test_support::FakeProgression>());
+  c.BindInstance<game::IRewardsManager>(std::make_unique<test_support::FakeRewards>());
   auto record = std::make_unique<SerializableArmory>();
   record->InitFromDefaults();
   SerializableArmory& saved = *record;
@@ -64,10 +64,10 @@ TEST(ArmoryInstallerTest, BaseProgressUnlocksAndTheBaseRewardUnlocksThroughTheCo
   c.BindInstance<foundation::AssetLoader>(std::make_unique<foundation::AssetLoader>("assets"));
   c.BindInstance<engine::prefs::IPlayerPrefs>(std::make_unique<engine::prefs::MemoryPlayerPrefs>());
   c.BindInstance<foundation::IRandomSource>(std::make_unique<foundation::StdRandomSource>(3));
-  c.BindInstance<home::ICurrencyManager>(std::make_unique<test_support::FakeWallet>());
-  c.BindInstance<level::IProgressionManager>(std::make_unique<test_support::FakeProgression>());
+  c.BindInstance<game::ICurrencyManager>(std::make_unique<test_support::FakeWallet>());
+  c.BindInstance<game::IProgressionManager>(std::make_unique<test_support::FakeProgression>());
   test_support::FakeRewards rewards;
-  c.BindInstance<home::IRewardsManager>(rewards);
+  c.BindInstance<game::IRewardsManager>(rewards);
   auto base = std::make_unique<Base>();
   Base& progress = *base;
   c.BindInstance<home::IDioramaProgress>(std::move(base));
@@ -88,9 +88,9 @@ TEST(ArmoryInstallerTest, BaseProgressUnlocksAndTheBaseRewardUnlocksThroughTheCo
 
   // A card given as a reward unlocks through the provider the collection added.
   ASSERT_EQ(rewards.providers.size(), 1u);
-  EXPECT_EQ(rewards.providers[0]->DataType(), std::type_index(typeid(home::UnlockCardRewardConfig)));
+  EXPECT_EQ(rewards.providers[0]->DataType(), std::type_index(typeid(game::UnlockCardRewardConfig)));
   EXPECT_FALSE(armory.IsCardUnlocked(6));
-  rewards.providers[0]->GiveReward(home::UnlockCardRewardConfig(6), home::EGameLocation::Shop, 1);
+  rewards.providers[0]->GiveReward(game::UnlockCardRewardConfig(6), game::EGameLocation::Shop, 1);
   EXPECT_TRUE(armory.IsCardUnlocked(6));
   c.Dispose();
 }

@@ -175,8 +175,8 @@ struct FakeCards : game::ICardUnlockService {
 struct RewardsFixture : ::testing::Test {
   RewardsFixture() {
     engine::log::SetConsoleEnabled(false);
-    rewards.AddProvider(std::make_unique<CoinsRewardProvider>(coins));
-    rewards.AddProvider(std::make_unique<StarsRewardProvider>(stars));
+    rewards.AddProvider(std::make_unique<game::CoinsRewardProvider>(coins));
+    rewards.AddProvider(std::make_unique<game::StarsRewardProvider>(stars));
     rewards.AddProvider(std::make_unique<online::ShieldsRewardProvider>(shields));
     rewards.AddProvider(std::make_unique<collection::UnlockCardRewardProvider>(cards));
   }

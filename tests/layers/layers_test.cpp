@@ -53,12 +53,9 @@ constexpr std::array kFolders{
 };
 
 // Enums and plain records that other subsystems may include, beside the `i_` headers.
-constexpr std::array<std::string_view, 7> kInterfaceHeaders{
+constexpr std::array<std::string_view, 3> kInterfaceHeaders{
     "battle/core/unit_types.h",
     "collection/mob_quorin_tune_override_parameters.h",
-    "level/game_mode.h",
-    "level/game_phase.h",
-    "online/match.h",
     // The protocol records' JSON rules: the league's and the piggy race's records declare
     // their members with them.
     "online/rpc/nakama_http_json.h",

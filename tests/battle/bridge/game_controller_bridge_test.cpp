@@ -384,7 +384,7 @@ TEST_F(BridgeTest, BackHomeTheIdleBodiesBeyondTheFirstFillAreDestroyed) {
   const std::size_t objects = loop.Scenes().ObjectCount();
   const int circles = world.BodyCount();
 
-  dispatcher.SetPhase(level::GamePhase::MAIN_MENU);
+  dispatcher.SetPhase(game::GamePhase::MAIN_MENU);
   loop.Frame(0.02f);
   EXPECT_EQ(bridge->MobPool().IdleCount(), MobBridgePool::kInitialEntities);
   ASSERT_NE(bridge->MobPool().Parent(), nullptr);
@@ -406,7 +406,7 @@ TEST_F(BridgeTest, BackHomeTheIdleBodiesBeyondTheFirstFillAreDestroyed) {
 
 TEST_F(BridgeTest, APlayStartsWithObjectsBuiltAheadThatHomeGivesBack) {
   bridge->m_LevelPoolStock = 30;
-  dispatcher.SetPhase(level::GamePhase::GAME);
+  dispatcher.SetPhase(game::GamePhase::GAME);
   loop.Frame(0.02f);
   EXPECT_EQ(bridge->MobPool().StockCount(), 20u);  // with the ten idle bodies, thirty
   const std::size_t objects = loop.Scenes().ObjectCount();
@@ -425,8 +425,8 @@ TEST_F(BridgeTest, APlayStartsWithObjectsBuiltAheadThatHomeGivesBack) {
   for (int id : ids) controller.DespawnUnit(id);
   loop.Frame(0.02f);
   bridge->m_LevelPoolStock = 50;
-  dispatcher.SetPhase(level::GamePhase::GAME);
-  dispatcher.SetPhase(level::GamePhase::MAIN_MENU);
+  dispatcher.SetPhase(game::GamePhase::GAME);
+  dispatcher.SetPhase(game::GamePhase::MAIN_MENU);
   loop.Frame(0.02f);
   EXPECT_EQ(bridge->MobPool().StockCount(), 0u);
   EXPECT_EQ(bridge->MobPool().Parent()->GetTransform().ChildCount(),

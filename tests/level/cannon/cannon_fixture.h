@@ -21,13 +21,13 @@ namespace level::test_support {
 
 // A camera whose rays come straight down onto the ground from (px / 100, 10, py / 100): the
 // finger's ground moves 1 world unit along x for every 100 screen pixels.
-struct StraightCamera : level::ICameraManager {
+struct StraightCamera : game::ICameraManager {
   engine::Vector3 Position() const override { return {}; }
   engine::Vector3 Forward() const override { return {0, 0, 1}; }
   const game::RenderCamera& MainCamera() const override { return camera; }
   engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override { return p; }
   engine::Vector3 ScreenToWorldPoint(engine::Vector3 p) const override { return p; }
-  level::Ray ScreenPointToRay(engine::Vector3 p) const override {
+  game::Ray ScreenPointToRay(engine::Vector3 p) const override {
     return {{p.x / 100.0f, 10, p.y / 100.0f}, {0, -1, 0}};
   }
   void TransitionToGameplay(Callback) override {}

@@ -6,7 +6,7 @@
 #include "cannon_fixture.h"
 #include "engine/di/container.h"
 #include "engine/scene/transform.h"
-#include "level/cameras/render_camera.h"
+#include "game/screens/render_camera.h"
 #include "level/cannon/character.h"
 #include "level/cannon/game_input.h"
 #include "level/cannon/shoot.h"
@@ -217,7 +217,7 @@ struct GroundDragTest : ::testing::Test, CannonFixture {
     engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override {
       return camera.WorldToScreenPoint(p);
     }
-    level::Ray ScreenPointToRay(engine::Vector3 p) const override { return camera.ScreenPointToRay(p); }
+    game::Ray ScreenPointToRay(engine::Vector3 p) const override { return camera.ScreenPointToRay(p); }
   };
 
   GroundDragTest() {

@@ -53,7 +53,7 @@ TEST(PvpInstaller, AttackPricesFollowTheChampionsLeaguesCurrentLeague) {
   c.BindInstance<foundation::IRandomSource>(random);
   c.BindInstance<events::IChampionsLeagueManager>(league);
   test_support::FakeRewards rewards;
-  c.BindInstance<home::IRewardsManager>(rewards);
+  c.BindInstance<game::IRewardsManager>(rewards);
   c.Install<PvpInstaller>("cfg-1", "user-1");
   c.Initialize();
   ITruePvpManager& pvp = c.Resolve<ITruePvpManager>();

@@ -199,7 +199,7 @@ TEST_F(Matchmaking, ATappedOpponentOpensItsTooltipAndTheLevelWaitsUntilItCloses)
     scene.pvp.asked.clear();
     if (c.versus) scene.pvp.attack = TruePvpAttackType::DirectAttack;
     bool done = false;
-    presentation->Present(false, [&] { scene.matchMaker.CreateMatch(level::GameMode::Normal, 1); }, [&] { done = true; });
+    presentation->Present(false, [&] { scene.matchMaker.CreateMatch(game::GameMode::Normal, 1); }, [&] { done = true; });
     // The match shows.
     scene.Until([&] { return screens->GetMatchMakerUI()->IsShown() || screens->GetPvpAttackUI()->IsShown(); });
     scene.Step(0.1f);
@@ -208,7 +208,7 @@ TEST_F(Matchmaking, ATappedOpponentOpensItsTooltipAndTheLevelWaitsUntilItCloses)
     ASSERT_NE(side, nullptr);
     RivalUI* opponent = side->m_RivalUIList.at(0).Get();
     // The fake's opponents carry no account: this one is a server player's.
-    UserProfile rival = opponent->Profile();
+    game::UserProfile rival = opponent->Profile();
     rival.UserId = "rival-1";
     opponent->RefreshUI(rival, -1);
     // The avatar itself is the button: a press lands on what is drawn.

@@ -7,7 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_tab.h"
-#include "home/i_nav_bar_screen.h"
+#include "game/screens/i_nav_bar_screen.h"
 #include "online/direct_attack.h"
 #include "online/opponent_tooltip.h"
 #include "online/avatar_container.h"
