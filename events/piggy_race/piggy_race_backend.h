@@ -20,6 +20,7 @@
 #include "events/piggy_race/piggy_race_configuration.h"
 #include "events/piggy_race/piggy_race_data.h"
 #include "foundation/clock/date_time_provider.h"
+#include "foundation/timed_events/i_event_manager_scheduler.h"
 #include "online/rpc/nakama_http_json.h"
 
 namespace engine::prefs {

@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/adverts/i_advertising.h"
 #include "foundation/ui/counter_flight.h"
 #include "home/i_rewards_list.h"
 #include "level/hud/game_screen.h"
