@@ -107,7 +107,11 @@ class ParticleSystem final : public Component {
   Event<void()> OnAllParticlesDone;
 
  private:
+  static constexpr int kInitialCapacity = 128;
+
   std::vector<Particle> m_Particles;
+  // The particles that ended in the last step, kept for their storage.
+  std::vector<Particle> m_Arrived;
   std::mt19937 m_Random{4242u};
   std::uint64_t m_Emitted = 0;
   bool m_Playing = true;
