@@ -55,7 +55,10 @@ void ReadSystemMeminfo(std::string& out) {
 }
 
 LowMemoryNotice::LowMemoryNotice(const Time* time, MeminfoReader readMeminfo)
-    : m_Time(time), m_ReadMeminfo(std::move(readMeminfo)) {}
+    : m_Time(time), m_ReadMeminfo(std::move(readMeminfo)) {
+  // Room for a whole reading (about 1.5 KB on a desktop) from the start.
+  m_Meminfo.reserve(4096);
+}
 
 void LowMemoryNotice::Notify() {
   engine::log::Warning("Memory: the system reports low memory");
