@@ -7,11 +7,18 @@
 
 namespace engine {
 
+void ParticleSystem::ReserveRoom() {
+  // Room for a few bursts from the start, so that a system in play does not grow burst by burst.
+  if (m_Particles.capacity() > 0) return;
+  m_Particles.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, kInitialCapacity)));
+}
+
+void ParticleSystem::Awake() {
+  ReserveRoom();
+}
+
 void ParticleSystem::Emit(const EmitParams& params, int count) {
-  // Room for a few bursts at the first one, so that a system in play does not grow burst by burst.
-  if (m_Particles.capacity() == 0 && count > 0) {
-    m_Particles.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, kInitialCapacity)));
-  }
+  if (count > 0) ReserveRoom();
   for (int i = 0; i < count; ++i) {
     if (static_cast<int>(m_Particles.size()) >= maxParticles) return;
     Particle p;
@@ -48,6 +55,8 @@ void ParticleSystem::Clear() {
 }
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
+  // The copy keeps the system's room, so that a buffer read every frame grows when it grows.
+  if (out.capacity() < m_Particles.capacity()) out.reserve(m_Particles.capacity());
   out = m_Particles;
   return ParticleCount();
 }

@@ -99,6 +99,7 @@ class ParticleSystem final : public Component {
   // Ages every particle by dt seconds (Update does it with the frame's scaled or unscaled
   // time): moves it, and ends those whose life is over.
   void Simulate(float dt);
+  void Awake() override;
   void Update() override;
 
   // A particle's life ended (it sits on its target, when it had one).
@@ -108,6 +109,7 @@ class ParticleSystem final : public Component {
 
  private:
   static constexpr int kInitialCapacity = 128;
+  void ReserveRoom();
 
   std::vector<Particle> m_Particles;
   // The particles that ended in the last step, kept for their storage.

@@ -32,6 +32,9 @@ engine::ParticleCustomData ToCustom(engine::Vector3 v) {
 }  // namespace
 
 void TargetedParticleSpawner::Awake() {
+  // Room for the bursts in flight from the start: a burst in play allocates nothing.
+  m_Bursts.reserve(kInitialBursts);
+  m_DelayedCallbacks.reserve(kInitialPending);
   if (UIParticle* renderer = m_UIParticle.Get()) renderer->Play();
   // The stand-in system emits only on request: its own emission is off by construction.
 }
@@ -97,7 +100,6 @@ void TargetedParticleSpawner::EmitParticleAtPositionToTarget(engine::Vector3 a, 
     while (burst < m_Bursts.size() && m_Bursts[burst].pending > 0) ++burst;
     if (burst == m_Bursts.size()) m_Bursts.emplace_back();
     m_Bursts[burst].onParticleDead = std::move(onParticleDead);
-    if (m_DelayedCallbacks.capacity() == 0) m_DelayedCallbacks.reserve(kInitialPending);
   }
   for (int i = static_cast<int>(m_Buffer.size()) - emitted; i < static_cast<int>(m_Buffer.size());
        ++i) {

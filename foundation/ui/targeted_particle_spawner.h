@@ -37,6 +37,7 @@ class TargetedParticleSpawner : public engine::Component {
  public:
   static constexpr int ParticleBufferSize = 1000;
   static constexpr std::size_t kInitialPending = 64;
+  static constexpr std::size_t kInitialBursts = 16;
   using Callback = std::function<void()>;
 
   engine::Handle<engine::ParticleSystem> m_ParticleSystem;
