@@ -1,6 +1,9 @@
 #include "autoplay/flow.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
+#include <typeindex>
 
 #include <fmt/format.h>
 
@@ -48,19 +51,27 @@ constexpr int kForgetEveryFrames = 6;
 
 }  // namespace
 
-std::string TopScreenName(const foundation::UIFrame& frame) {
-  const std::vector<foundation::UILayer*> layers = frame.GetAllLayers();
+foundation::UIScreenBase* TopScreen(const foundation::UIFrame& frame,
+                                    std::vector<foundation::UILayer*>& layers,
+                                    std::vector<foundation::UIScreenBase*>& visible) {
+  frame.GetAllLayers(layers);
   for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-    std::vector<foundation::UIScreenBase*> visible = (*layer)->GetVisibleScreens();
+    (*layer)->GetVisibleScreens(visible);
     if (visible.empty()) continue;
-    const auto top = std::max_element(
+    return *std::max_element(
         visible.begin(), visible.end(), [](foundation::UIScreenBase* a, foundation::UIScreenBase* b) {
           return a->GetGameObject().GetTransform().GetSiblingIndex() <
                  b->GetGameObject().GetTransform().GetSiblingIndex();
         });
-    return foundation::ScreenTypeName((*top)->ScreenType());
   }
-  return "none";
+  return nullptr;
+}
+
+std::string TopScreenName(const foundation::UIFrame& frame) {
+  std::vector<foundation::UILayer*> layers;
+  std::vector<foundation::UIScreenBase*> visible;
+  const foundation::UIScreenBase* top = TopScreen(frame, layers, visible);
+  return top ? foundation::ScreenTypeName(top->ScreenType()) : "none";
 }
 
 Flow::Flow() : m_Steps(MakeAutoplaySteps()) {}
@@ -187,7 +198,7 @@ void Flow::WatchForStuck(const foundation::UIFrame& frame, bool stepBusy) {
   if (stepBusy || m_Hand->Actions() != m_LastActions || (m_EndedAtHome)) {
     // Something is being done (or the run is over): the watch starts again.
     m_LastActions = m_Hand->Actions();
-    m_LastSeen.clear();
+    m_LastSeen.reset();
     m_Unchanged = 0.0f;
     m_LookCountdown = 0;
     return;
@@ -195,14 +206,17 @@ void Flow::WatchForStuck(const foundation::UIFrame& frame, bool stepBusy) {
   m_Unchanged += dt;
   if (m_LookCountdown-- > 0 && m_Unchanged < kStuckSeconds) return;
   m_LookCountdown = kLookEveryFrames;
+  // What the screen shows, as a signature: looked at every few frames, so it is built
+  // without allocating; the names are written out only when the run is stuck.
   const engine::ui::PressableQuery& look = m_Hand->Look();
-  std::string names;
-  for (const engine::ui::Pressable& p : look.All()) {
-    names += (names.empty() ? "" : ", ") + p.name;
-  }
-  const std::string top = TopScreenName(frame);
-  const std::string seen = fmt::format("{}|{}|{}", top, names,
-                                       m_Events ? PhaseText(m_Events->CurrentPhase()) : "?");
+  const foundation::UIScreenBase* top = TopScreen(frame, m_Layers, m_Visible);
+  std::size_t seen = top ? std::hash<std::type_index>{}(top->ScreenType()) : 0;
+  const auto mix = [&seen](std::size_t h) {
+    seen ^= h + 0x9e3779b97f4a7c15ull + (seen << 6) + (seen >> 2);
+  };
+  for (const engine::ui::Pressable& p : look.All()) mix(std::hash<std::string_view>{}(p.name));
+  mix(look.All().size());
+  mix(m_Events ? static_cast<std::size_t>(m_Events->CurrentPhase()) + 1 : 0);
   if (seen != m_LastSeen) {
     m_LastSeen = seen;
     m_Unchanged = 0.0f;
@@ -210,7 +224,11 @@ void Flow::WatchForStuck(const foundation::UIFrame& frame, bool stepBusy) {
   }
   if (m_Unchanged < kStuckSeconds) return;
   m_Stuck = true;
-  engine::log::Error("Autoplay: stuck on {}: pressable [{}]", top, names);
+  std::string names;
+  for (const engine::ui::Pressable& p : look.All()) {
+    names += (names.empty() ? "" : ", ") + p.name;
+  }
+  engine::log::Error("Autoplay: stuck on {}: pressable [{}]", TopScreenName(frame), names);
   if (OnStuck) OnStuck();
 }
 

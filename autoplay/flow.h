@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@
 
 namespace foundation {
 class UIFrame;
+class UILayer;
+class UIScreenBase;
 }
 namespace game {
 class ICurrencyManager;
@@ -46,6 +49,10 @@ class Hand;
 
 // The name of the topmost open screen or popup of the frame ("none" when none is open).
 std::string TopScreenName(const foundation::UIFrame& frame);
+// The topmost open screen or popup (null when none is open); the lists are scratch storage.
+foundation::UIScreenBase* TopScreen(const foundation::UIFrame& frame,
+                                    std::vector<foundation::UILayer*>& layers,
+                                    std::vector<foundation::UIScreenBase*>& visible);
 
 class Flow final : public engine::Component {
  public:
@@ -107,7 +114,10 @@ class Flow final : public engine::Component {
   bool m_EndedAtHome = false;
   // The stuck rule's watch: what the screen showed when it was last looked at, since when.
   long m_LastActions = -1;
-  std::string m_LastSeen;
+  // A hash of the top screen, the pressable names and the phase: compared, never shown.
+  std::optional<std::size_t> m_LastSeen;
+  std::vector<foundation::UILayer*> m_Layers;
+  std::vector<foundation::UIScreenBase*> m_Visible;
   float m_Unchanged = 0.0f;
   int m_LookCountdown = 0;
   int m_FramesSinceForget = 0;

@@ -8,8 +8,11 @@ namespace autoplay {
 Hand::Hand(engine::ui::UISystem& ui, engine::PointerSource* pointer) : m_Input(ui, pointer) {}
 
 const engine::ui::PressableQuery& Hand::Look() const {
-  if (!m_Seen) m_Seen.emplace(m_Input.Ui());
-  return *m_Seen;
+  if (m_Stale) {
+    m_Seen.Refresh(m_Input.Ui());
+    m_Stale = false;
+  }
+  return m_Seen;
 }
 
 bool Hand::TapAt(const std::optional<engine::ui::Pressable>& target) {
@@ -17,7 +20,7 @@ bool Hand::TapAt(const std::optional<engine::ui::Pressable>& target) {
   if (!target || !target->interactable || !m_Input.Ui().IsRaycasterEnabled()) return false;
   if (m_Down) Up();
   const engine::Vector2 at = target->point;
-  m_Seen.reset();
+  m_Stale = true;
   m_Input.PointerDown(at);
   m_Input.PointerUp(at);
   m_At = at;
@@ -64,14 +67,14 @@ void Hand::Down(engine::Vector2 at) {
   }
   m_Down = true;
   m_At = at;
-  m_Seen.reset();
+  m_Stale = true;
   m_Input.PointerDown(at);
   ++m_Actions;
 }
 
 void Hand::Move(engine::Vector2 at) {
   m_At = at;
-  m_Seen.reset();
+  m_Stale = true;
   m_Input.PointerMove(at);
   ++m_Actions;
 }
@@ -79,13 +82,13 @@ void Hand::Move(engine::Vector2 at) {
 void Hand::Up() {
   if (!m_Down) return;
   m_Down = false;
-  m_Seen.reset();
+  m_Stale = true;
   m_Input.PointerUp(m_At);
   ++m_Actions;
 }
 
 void Hand::PressKey(engine::ui::KeyCode key) {
-  m_Seen.reset();
+  m_Stale = true;
   m_Input.KeyDown(key);
   m_Input.KeyUp(key);
   ++m_Actions;

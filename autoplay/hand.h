@@ -63,7 +63,7 @@ class Hand {
   // elements are compared and their points pressed, never reached through, so a look that
   // outlived an element is harmless.
   const engine::ui::PressableQuery& Look() const;
-  void Forget() { m_Seen.reset(); }
+  void Forget() { m_Stale = true; }
   // Counts every press, move, release and key: the stuck rule watches it.
   long Actions() const { return m_Actions; }
 
@@ -71,7 +71,9 @@ class Hand {
   bool TapAt(const std::optional<engine::ui::Pressable>& target);
 
   engine::ui::DeviceInput m_Input;
-  mutable std::optional<engine::ui::PressableQuery> m_Seen;
+  // One query kept and refreshed when stale (its storage is reused from look to look).
+  mutable engine::ui::PressableQuery m_Seen;
+  mutable bool m_Stale = true;
   bool m_Down = false;
   engine::Vector2 m_At;
   long m_Actions = 0;

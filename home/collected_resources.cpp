@@ -67,13 +67,10 @@ void CollectedResources::OnResourceCollected(const OnResourceCollectedEvent& e) 
   const engine::Vector3 world(e.WorldPosition.x + x, e.WorldPosition.y, e.WorldPosition.z + y);
   engine::Vector3 screen = m_CameraManager ? m_CameraManager->WorldToScreenPoint(world) : world;
   screen.z = 0.0f;
-  engine::Handle<CollectedResources> self(this);
+  // Held by plain pointer (a callback that small is not copied to the heap): no arrival
+  // outlives this component, as OnDisable, which runs before it goes, lands every one at once.
   spawner->EmitParticleAtPosition(
-      screen, e.Amount,
-      [self] {
-        if (CollectedResources* c = self.Get()) c->OnResourceParticleArriveToTarget();
-      },
-      nullptr);
+      screen, e.Amount, [this] { OnResourceParticleArriveToTarget(); }, nullptr);
 }
 
 void CollectedResources::OnResourceParticleArriveToTarget() {

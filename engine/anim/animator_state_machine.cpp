@@ -226,13 +226,19 @@ bool AnimatorStateMachine::ConditionHolds(const AnimatorCondition& c) const {
 
 void AnimatorStateMachine::Update(float dt) {
   if (!m_Controller) return;
-  std::vector<AnimationEvent> events;
-  for (int i = 0; i < LayerCount(); ++i) Step(i, dt, events);
-  if (!m_Sink) return;
-  for (const AnimationEvent& e : events) m_Sink(e);
+  // The kept list is taken for the update (a sink that updates this machine again gets its own)
+  // and given back after, its slots' strings reused by the next update.
+  std::vector<AnimationEvent> events = std::move(m_Events);
+  std::size_t count = 0;
+  for (int i = 0; i < LayerCount(); ++i) Step(i, dt, events, count);
+  if (m_Sink) {
+    for (std::size_t i = 0; i < count; ++i) m_Sink(events[i]);
+  }
+  m_Events = std::move(events);
 }
 
-void AnimatorStateMachine::Step(int layer, float dt, std::vector<AnimationEvent>& out) {
+void AnimatorStateMachine::Step(int layer, float dt, std::vector<AnimationEvent>& out,
+                                std::size_t& count) {
   const AnimatorLayerData& data = m_Controller->Layers()[layer];
   LayerState& ls = m_Layers[layer];
   if (ls.state < 0) return;
@@ -293,7 +299,8 @@ void AnimatorStateMachine::Step(int layer, float dt, std::vector<AnimationEvent>
   if (!s.endEventInClip) marks.push_back({1.0f, nullptr});
 
   auto emit = [&](const Mark& m) {
-    AnimationEvent ev;
+    if (count == out.size()) out.emplace_back();
+    AnimationEvent& ev = out[count++];
     if (m.event) {
       ev.function = m.event->function;
       ev.stringParameter = m.event->stringParameter;
@@ -301,12 +308,14 @@ void AnimatorStateMachine::Step(int layer, float dt, std::vector<AnimationEvent>
       ev.floatParameter = m.event->floatParameter;
     } else {
       ev.function = s.endEvent;
+      ev.stringParameter.clear();
+      ev.intParameter = 0;
+      ev.floatParameter = 0.0f;
     }
     ev.stateName = s.name;
     ev.layer = layer;
     ev.isEndEvent = ev.function == s.endEvent;
     if (ev.isEndEvent) ++ls.ends;
-    out.push_back(std::move(ev));
   };
   auto inWindow = [&](float at) { return (at > prev || (fresh && at >= prev)) && at <= next; };
 

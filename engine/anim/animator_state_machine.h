@@ -3,6 +3,7 @@
 // current state and its normalised time. Plain object; the Animator component drives it with
 // its frame time and forwards the clip events to its owner.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -119,13 +120,16 @@ class AnimatorStateMachine {
   int Param(int id, AnimatorParameterType type) const;
   bool ConditionHolds(const AnimatorCondition& c) const;
   void Enter(int layer, int state, float normalizedTime);
-  void Step(int layer, float dt, std::vector<AnimationEvent>& out);
+  // Writes the step's events into out[count...], reusing the slots there.
+  void Step(int layer, float dt, std::vector<AnimationEvent>& out, std::size_t& count);
 
   std::shared_ptr<const AnimatorController> m_Controller;
   std::vector<ParamValue> m_Values;
   std::vector<LayerState> m_Layers;
   // The marks of the state being stepped, kept so that a step allocates nothing.
   std::vector<Mark> m_Marks;
+  // The events of the last update, kept for their storage.
+  std::vector<AnimationEvent> m_Events;
   float m_Speed = 1.0f;
   EventSink m_Sink;
 };

@@ -14,14 +14,30 @@ void AudioMiddleware::UnregisterEmitter(EmitterId emitter) {
   m_Emitters.erase(emitter);
 }
 
+std::string_view AudioMiddleware::Intern(const std::string& name) {
+  auto it = m_Names.find(name);
+  if (it == m_Names.end()) it = m_Names.insert(name).first;
+  return *it;
+}
+
+void AudioMiddleware::Record(const std::string& eventName, EmitterId emitter,
+                             const std::string& emitterName) {
+  if (m_Posted.capacity() < kPostedKept) m_Posted.reserve(kPostedKept);
+  if (m_Posted.size() >= kPostedKept) {
+    m_Posted.erase(m_Posted.begin(), m_Posted.begin() + static_cast<std::ptrdiff_t>(kPostedKept / 2));
+  }
+  m_Posted.push_back(PostedEvent{Intern(eventName), emitter, Intern(emitterName)});
+}
+
 void AudioMiddleware::PostEvent(const std::string& eventName, EmitterId emitter) {
+  static const std::string kNone;
   auto it = m_Emitters.find(emitter);
-  m_Posted.push_back(PostedEvent{eventName, emitter, it == m_Emitters.end() ? "" : it->second});
+  Record(eventName, emitter, it == m_Emitters.end() ? kNone : it->second);
   if (m_Player) m_Player->Play(eventName);
 }
 
 void AudioMiddleware::PostEvent(const std::string& eventName, const std::string& objectName) {
-  m_Posted.push_back(PostedEvent{eventName, 0, objectName});
+  Record(eventName, 0, objectName);
   if (m_Player) m_Player->Play(eventName);
 }
 

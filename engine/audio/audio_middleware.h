@@ -1,6 +1,7 @@
 #pragma once
 // The audio middleware: named sound events posted on emitters and global parameters. It
-// records what was posted so that tests and the headless run can read it, and hands every
+// records the last kPostedKept posts so that tests and the headless run can read them (the
+// names are kept once each, so that a post in play allocates nothing), and hands every
 // posted event and parameter to a player when one is set (a window's run sets the SDL2_mixer
 // player; the headless run plays nothing). One instance is owned by the composition root.
 //
@@ -8,11 +9,14 @@
 //   audio.PostEvent("Play_Cannon_Shoot", "Cannon");
 //   audio.SetGlobalParameter("SoundVolume", 30.0f);
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::audio {
@@ -38,14 +42,22 @@ class ISoundPlayer {
   virtual void SetGlobalParameter(const std::string& name, float value) = 0;
 };
 
+// The names point into the middleware's own list of names: valid while it lives.
 struct PostedEvent {
-  std::string eventName;
+  std::string_view eventName;
   EmitterId emitter = 0;
-  std::string emitterName;
+  std::string_view emitterName;
 };
 
 class AudioMiddleware {
  public:
+  // The posts kept (room for them is made at the first): beyond them the older half is dropped.
+  static constexpr std::size_t kPostedKept = 1024;
+
+  AudioMiddleware() = default;
+  AudioMiddleware(const AudioMiddleware&) = delete;
+  AudioMiddleware& operator=(const AudioMiddleware&) = delete;
+
   // The middleware reports itself initialised once its banks are loaded; the stand-in is ready
   // at once unless told otherwise.
   bool IsInitialized() const { return m_Initialized; }
@@ -77,6 +89,10 @@ class AudioMiddleware {
   EmitterId m_NextEmitter = 1;
   std::map<EmitterId, std::string> m_Emitters;
   std::map<std::string, float> m_Parameters;
+  void Record(const std::string& eventName, EmitterId emitter, const std::string& emitterName);
+  std::string_view Intern(const std::string& name);
+
+  std::set<std::string, std::less<>> m_Names;
   std::vector<PostedEvent> m_Posted;
 };
 

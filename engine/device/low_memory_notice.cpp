@@ -1,8 +1,10 @@
 #include "engine/device/low_memory_notice.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include "engine/log/log.h"
 #include "engine/time/time.h"
@@ -37,16 +39,26 @@ std::optional<float> AvailableMemoryShare(std::string_view meminfo) {
   return static_cast<float>(*available / *total);
 }
 
-std::string ReadSystemMeminfo() {
-  std::ifstream in("/proc/meminfo");
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+void ReadSystemMeminfo(std::string& out) {
+  out.clear();
+  // Plain reads into the kept text: a stream would allocate its buffer at every reading.
+  const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  char chunk[1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
 }
 
-LowMemoryNotice::LowMemoryNotice(const Time* time, std::function<std::string()> readMeminfo)
-    : m_Time(time), m_ReadMeminfo(std::move(readMeminfo)) {}
+LowMemoryNotice::LowMemoryNotice(const Time* time, MeminfoReader readMeminfo)
+    : m_Time(time), m_ReadMeminfo(std::move(readMeminfo)) {
+  // Room for a whole reading (about 1.5 KB on a desktop) from the start.
+  m_Meminfo.reserve(4096);
+}
 
 void LowMemoryNotice::Notify() {
   engine::log::Warning("Memory: the system reports low memory");
@@ -63,7 +75,9 @@ void LowMemoryNotice::Tick() {
 
 void LowMemoryNotice::Check() {
   if (!m_ReadMeminfo) return;
-  const std::optional<float> share = AvailableMemoryShare(m_ReadMeminfo());
+  m_Meminfo.clear();
+  m_ReadMeminfo(m_Meminfo);
+  const std::optional<float> share = AvailableMemoryShare(m_Meminfo);
   if (!share) return;
   if (!m_Low && *share < kLowShare) {
     m_Low = true;

@@ -31,8 +31,12 @@ class LowMemoryNotice final : public di::ITickable {
   static constexpr float kLowShare = 0.05f;
   static constexpr float kRecoveredShare = 0.10f;
 
-  // readMeminfo answers the system's memory reading (empty: none); null time: no readings.
-  LowMemoryNotice(const Time* time, std::function<std::string()> readMeminfo);
+  // Writes the system's memory reading into its argument (left empty: none). The notice keeps
+  // the text between readings, so that a reader that reuses it allocates nothing.
+  using MeminfoReader = std::function<void(std::string& out)>;
+
+  // null time: no readings.
+  LowMemoryNotice(const Time* time, MeminfoReader readMeminfo);
 
   Event<void()> OnLowMemory;
   void Notify();
@@ -42,12 +46,13 @@ class LowMemoryNotice final : public di::ITickable {
 
  private:
   const Time* m_Time;
-  std::function<std::string()> m_ReadMeminfo;
+  MeminfoReader m_ReadMeminfo;
+  std::string m_Meminfo;
   float m_SinceCheck = 0.0f;
   bool m_Low = false;
 };
 
-// The reader of the system's /proc/meminfo (empty where there is none).
-std::string ReadSystemMeminfo();
+// The reader of the system's /proc/meminfo into `out` (empty where there is none).
+void ReadSystemMeminfo(std::string& out);
 
 }  // namespace engine

@@ -7,7 +7,18 @@
 
 namespace engine {
 
+void ParticleSystem::ReserveRoom() {
+  // Room for a few bursts from the start, so that a system in play does not grow burst by burst.
+  if (m_Particles.capacity() > 0) return;
+  m_Particles.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, kInitialCapacity)));
+}
+
+void ParticleSystem::Awake() {
+  ReserveRoom();
+}
+
 void ParticleSystem::Emit(const EmitParams& params, int count) {
+  if (count > 0) ReserveRoom();
   for (int i = 0; i < count; ++i) {
     if (static_cast<int>(m_Particles.size()) >= maxParticles) return;
     Particle p;
@@ -44,6 +55,8 @@ void ParticleSystem::Clear() {
 }
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
+  // The copy keeps the system's room, so that a buffer read every frame grows when it grows.
+  if (out.capacity() < m_Particles.capacity()) out.reserve(m_Particles.capacity());
   out = m_Particles;
   return ParticleCount();
 }
@@ -55,7 +68,10 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int count) {
 
 void ParticleSystem::Simulate(float dt) {
   if (!m_Playing || m_Particles.empty()) return;
-  std::vector<Particle> arrived;
+  // The kept list is taken for the step (a handler that steps this system again gets its own)
+  // and given back after it.
+  std::vector<Particle> arrived = std::move(m_Arrived);
+  arrived.clear();
   for (Particle& p : m_Particles) {
     p.remainingLifetime -= dt;
     if (p.hasTarget) {
@@ -71,10 +87,14 @@ void ParticleSystem::Simulate(float dt) {
       arrived.push_back(p);
     }
   }
-  if (arrived.empty()) return;
+  if (arrived.empty()) {
+    m_Arrived = std::move(arrived);
+    return;
+  }
   std::erase_if(m_Particles, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
   // Handlers may emit again; the system is done only if nothing is left afterwards.
   for (const Particle& p : arrived) OnParticleArrived.Invoke(p);
+  m_Arrived = std::move(arrived);
   if (m_Particles.empty()) OnAllParticlesDone.Invoke();
 }
 

@@ -99,6 +99,7 @@ class ParticleSystem final : public Component {
   // Ages every particle by dt seconds (Update does it with the frame's scaled or unscaled
   // time): moves it, and ends those whose life is over.
   void Simulate(float dt);
+  void Awake() override;
   void Update() override;
 
   // A particle's life ended (it sits on its target, when it had one).
@@ -107,7 +108,12 @@ class ParticleSystem final : public Component {
   Event<void()> OnAllParticlesDone;
 
  private:
+  static constexpr int kInitialCapacity = 128;
+  void ReserveRoom();
+
   std::vector<Particle> m_Particles;
+  // The particles that ended in the last step, kept for their storage.
+  std::vector<Particle> m_Arrived;
   std::mt19937 m_Random{4242u};
   std::uint64_t m_Emitted = 0;
   bool m_Playing = true;

@@ -1,7 +1,15 @@
 #include "engine/routine/routine.h"
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <exception>
+#include <new>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "engine/log/log.h"
 #include "engine/scene/component.h"
@@ -17,6 +25,81 @@ using detail::RoutineWaitKind;
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
 
+// Blocks of the routines' frames and states that ended, by size class, kept for the next of
+// their size. Shared by every thread (behind a spin lock) and never destroyed, so that a
+// routine ended by a static's destructor at exit still has it; what it keeps stays reachable.
+// Under the address sanitizer a kept block is poisoned: a use after its routine ended is
+// still caught.
+class BlockPool {
+ public:
+  static constexpr std::size_t kStep = 64;
+  static constexpr std::size_t kClasses = 32;  // blocks up to 2 KiB
+  static constexpr std::size_t kKeptPerClass = 64;
+
+  void* Take(std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    if (c >= kClasses) return ::operator new(size);
+    void* block = nullptr;
+    Lock();
+    if (m_Counts[c] > 0) block = m_Blocks[c][--m_Counts[c]];
+    Unlock();
+    if (!block) return ::operator new((c + 1) * kStep);
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(block, (c + 1) * kStep);
+#endif
+    return block;
+  }
+
+  void Give(void* block, std::size_t size) noexcept {
+    const std::size_t c = ClassOf(size);
+    if (c < kClasses) {
+      Lock();
+      const bool kept = m_Counts[c] < kKeptPerClass;
+      if (kept) m_Blocks[c][m_Counts[c]++] = block;
+      Unlock();
+      if (kept) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(block, (c + 1) * kStep);
+#endif
+        return;
+      }
+    }
+    ::operator delete(block);
+  }
+
+ private:
+  static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
+  void Lock() noexcept {
+    while (m_Lock.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  void Unlock() noexcept { m_Lock.clear(std::memory_order_release); }
+
+  std::atomic_flag m_Lock;
+  std::array<std::size_t, kClasses> m_Counts{};
+  std::array<std::array<void*, kKeptPerClass>, kClasses> m_Blocks{};
+};
+
+BlockPool& Blocks() {
+  static BlockPool* pool = new BlockPool();
+  return *pool;
+}
+
+// The routine states' allocator: their blocks come from the pool as well.
+template <class T>
+struct PooledAllocator {
+  using value_type = T;
+  PooledAllocator() = default;
+  template <class U>
+  PooledAllocator(const PooledAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(Blocks().Take(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { Blocks().Give(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PooledAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 std::string RoutineWhere(const RoutineState* s) {
   if (s && s->hasOwner) {
     if (Component* c = s->owner.Get()) return "routine of '" + c->Name() + "'";
@@ -26,6 +109,14 @@ std::string RoutineWhere(const RoutineState* s) {
 }  // namespace
 
 // --- promise -------------------------------------------------------------------------
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  return Blocks().Take(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  Blocks().Give(frame, size);
+}
 
 void Routine::promise_type::unhandled_exception() {
   try {
@@ -124,7 +215,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::StartState(Routine routine, Comp
                                                            bool hasOwner) {
   if (!routine.Valid()) return nullptr;
   if (hasOwner && !owner) return nullptr;  // the owner went away: the frame is freed
-  auto s = std::make_shared<RoutineState>();
+  auto s = std::allocate_shared<RoutineState>(PooledAllocator<RoutineState>());
   Routine::HandleType h = routine.Release();
   h.promise().state = s.get();
   s->handle = h;

@@ -147,6 +147,10 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception();
+    // Frames come from a pool of the ones that ended: a routine started in play allocates
+    // nothing once one of its size has ended.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     WaitAwaiter yield_value(std::nullptr_t) { return await_transform(NextFrame{}); }
     template <class W>

@@ -82,11 +82,17 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    GetComponents(out);
+    return out;
+  }
+  // The same into a list the caller keeps (cleared first): a per-frame reader reuses its storage.
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    out.clear();
     for (const auto& c : m_Components) {
       if (c->m_Destroyed) continue;
       if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
-    return out;
   }
   // This object first, then its descendants depth-first in sibling order. Inactive objects
   // are skipped unless includeInactive.

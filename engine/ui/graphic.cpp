@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -37,18 +38,24 @@ std::string Text::Describe() const {
 }
 
 std::string StripRichTextTags(const std::string& text) {
-  static const char* const kTags[] = {"b", "i", "size", "color", "material", "quad"};
   std::string out;
+  StripRichTextTags(text, out);
+  return out;
+}
+
+void StripRichTextTags(const std::string& text, std::string& out) {
+  static const char* const kTags[] = {"b", "i", "size", "color", "material", "quad"};
+  out.clear();
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == '<') {
       const std::size_t close = text.find('>', i);
       if (close != std::string::npos) {
-        std::string inner = text.substr(i + 1, close - i - 1);
-        if (!inner.empty() && inner[0] == '/') inner.erase(0, 1);
+        std::string_view inner = std::string_view(text).substr(i + 1, close - i - 1);
+        if (!inner.empty() && inner[0] == '/') inner.remove_prefix(1);
         const std::size_t cut = inner.find_first_of("= ");
-        const std::string name = inner.substr(0, cut);
+        const std::string_view name = inner.substr(0, cut);
         if (std::any_of(std::begin(kTags), std::end(kTags),
                         [&](const char* t) { return name == t; })) {
           i = close + 1;
@@ -58,11 +65,18 @@ std::string StripRichTextTags(const std::string& text) {
     }
     out += text[i++];
   }
-  return out;
 }
 
 std::string Text::VisibleText() const {
   return m_RichText ? StripRichTextTags(m_Text) : m_Text;
+}
+
+void Text::VisibleText(std::string& out) const {
+  if (m_RichText) {
+    StripRichTextTags(m_Text, out);
+  } else {
+    out = m_Text;
+  }
 }
 
 Vector2 Text::PreferredSize() const {

@@ -115,6 +115,8 @@ class Text : public Graphic {
 
   // The text without its rich-text tags (as shown).
   std::string VisibleText() const;
+  // The same, written into `out` (its storage is reused: a caller that reads texts often).
+  void VisibleText(std::string& out) const;
   // As the root canvas's text measurer measures the visible text; without one (or when it
   // cannot measure) a fixed-metric estimate: each character 0.5 em wide, each line 1.2 em high.
   Vector2 PreferredSize() const override;
@@ -147,5 +149,6 @@ class Mask final : public RectMask2D {
 
 // Removes <tag> and </tag> markup (b, i, size=, color=, material=, quad ...).
 std::string StripRichTextTags(const std::string& text);
+void StripRichTextTags(const std::string& text, std::string& out);
 
 }  // namespace engine::ui

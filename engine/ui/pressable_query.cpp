@@ -38,26 +38,39 @@ bool TakesPressAt(const GameObject& element, GameObject* hit) {
          GetEventHandler<IPointerDownHandler>(hit) == &element;
 }
 
-std::string FirstLabel(const GameObject& go) {
-  if (!go.ActiveInHierarchy()) return {};
-  for (const Text* t : go.GetComponents<Text>()) {
-    if (t->IsActiveAndEnabled() && !t->GetText().empty()) return t->VisibleText();
-  }
-  for (std::size_t i = 0; i < go.ChildCount(); ++i) {
-    if (std::string label = FirstLabel(*go.GetChild(i)); !label.empty()) return label;
-  }
-  return {};
-}
-
 }  // namespace
 
-PressableQuery::PressableQuery(const UISystem& ui) : m_Screen(ui.ScreenSize()) {
+// The visible text of the first active text at or below `go` into `out`; false (with `out`
+// unspecified) when there is none. An object whose first text shows nothing once its tags are
+// stripped gives no label, and the search goes on with its next sibling.
+bool PressableQuery::FirstLabel(const GameObject& go, std::string& out) {
+  if (!go.ActiveInHierarchy()) return false;
+  go.GetComponents(m_Texts);
+  for (const Text* t : m_Texts) {
+    if (t->IsActiveAndEnabled() && !t->GetText().empty()) {
+      t->VisibleText(out);
+      return !out.empty();
+    }
+  }
+  for (std::size_t i = 0; i < go.ChildCount(); ++i) {
+    if (FirstLabel(*go.GetChild(i), out)) return true;
+  }
+  return false;
+}
+
+void PressableQuery::Refresh(const UISystem& ui) {
+  m_Screen = ui.ScreenSize();
+  m_Targets.clear();
+  m_Elements.clear();
+  m_Count = 0;
   ui.RefreshCanvases();
-  for (Canvas* canvas : ui.CanvasesInDrawOrder()) {
+  ui.CanvasesInDrawOrder(m_Canvases);
+  for (Canvas* canvas : m_Canvases) {
     Collect(canvas->GetGameObject(), true, {0.0f, 0.0f, m_Screen.x, m_Screen.y});
   }
   for (auto it = m_Elements.rbegin(); it != m_Elements.rend(); ++it) {
-    if (std::optional<Pressable> p = Evaluate(*it)) m_Pressables.push_back(std::move(*p));
+    if (m_Count == m_Pressables.size()) m_Pressables.emplace_back();
+    if (Evaluate(*it, m_Pressables[m_Count])) ++m_Count;
   }
 }
 
@@ -70,10 +83,11 @@ void PressableQuery::Collect(GameObject& go, bool isRoot, Rect clip) {
   }
   const RectTransform* rect = go.GetComponent<RectTransform>();
   const Rect own = rect ? rect->WorldRect() : Rect{};
-  const std::vector<Graphic*> graphics = go.GetComponents<Graphic>();
-  if (!graphics.empty()) {
+  go.GetComponents(m_Graphics);
+  const std::size_t graphics = m_Graphics.size();
+  if (graphics > 0) {
     const GroupState groups = ResolveGroups(go);
-    for (Graphic* g : graphics) {
+    for (Graphic* g : m_Graphics) {
       const bool enabled = g->IsActiveAndEnabled();
       m_Targets.push_back({&go, own, clip, enabled && rect && g->RaycastTarget() && groups.blocksRaycasts,
                            enabled && g->Alpha() * groups.alpha > kVisibleAlpha});
@@ -81,10 +95,11 @@ void PressableQuery::Collect(GameObject& go, bool isRoot, Rect clip) {
   }
   const std::size_t element = IsElement(go) ? m_Elements.size() : static_cast<std::size_t>(-1);
   if (element != static_cast<std::size_t>(-1)) {
-    m_Elements.push_back({&go, clip, m_Targets.size() - graphics.size(), 0});
+    m_Elements.push_back({&go, clip, m_Targets.size() - graphics, 0});
   }
   // Below a mask, hits and what shows stay inside its rectangle.
-  for (const RectMask2D* m : go.GetComponents<RectMask2D>()) {
+  go.GetComponents(m_Masks);
+  for (const RectMask2D* m : m_Masks) {
     if (m->IsActiveAndEnabled() && rect) clip = Intersect(clip, own);
   }
   for (std::size_t i = 0; i < go.ChildCount(); ++i) Collect(*go.GetChild(i), false, clip);
@@ -98,18 +113,18 @@ GameObject* PressableQuery::HitAt(Vector2 p) const {
   return nullptr;
 }
 
-std::optional<Pressable> PressableQuery::Evaluate(const Element& e) const {
+bool PressableQuery::Evaluate(const Element& e, Pressable& out) {
   GameObject& element = *e.object;
   const RectTransform* rect = element.GetComponent<RectTransform>();
-  if (!rect) return std::nullopt;
+  if (!rect) return false;
   // What shows of it: inside the screen and every mask above it.
   const Rect shown = Intersect(rect->WorldRect(), e.clip);
-  if (shown.width <= 0.0f || shown.height <= 0.0f) return std::nullopt;
+  if (shown.width <= 0.0f || shown.height <= 0.0f) return false;
   // Drawn: some graphic of it or below it shows.
   const bool drawn = std::any_of(m_Targets.begin() + static_cast<std::ptrdiff_t>(e.begin),
                                  m_Targets.begin() + static_cast<std::ptrdiff_t>(e.end),
                                  [](const Target& t) { return t.shows; });
-  if (!drawn) return std::nullopt;
+  if (!drawn) return false;
   // The centre first, then a grid over what shows.
   std::array<Vector2, 10> points{shown.Center()};
   std::size_t n = 1;
@@ -120,30 +135,30 @@ std::optional<Pressable> PressableQuery::Evaluate(const Element& e) const {
   }
   for (const Vector2 p : points) {
     if (!TakesPressAt(element, HitAt(p))) continue;
-    Pressable out;
     out.object = &element;
     out.name = element.Name();
-    out.label = FirstLabel(element);
+    if (!FirstLabel(element, out.label)) out.label.clear();
     out.rect = shown;
     out.point = p;
     out.interactable = ResolveGroups(element).interactable;
-    for (const Selectable* s : element.GetComponents<Selectable>()) {
+    element.GetComponents(m_Selectables);
+    for (const Selectable* s : m_Selectables) {
       out.interactable = out.interactable && s->IsInteractable();
     }
-    return out;
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 std::optional<Pressable> PressableQuery::Find(std::string_view nameOrLabel) const {
-  for (const Pressable& p : m_Pressables) {
+  for (const Pressable& p : All()) {
     if (p.name == nameOrLabel || p.label == nameOrLabel) return p;
   }
   return std::nullopt;
 }
 
 std::optional<Pressable> PressableQuery::Of(const GameObject& element) const {
-  for (const Pressable& p : m_Pressables) {
+  for (const Pressable& p : All()) {
     if (p.object == &element) return p;
   }
   return std::nullopt;

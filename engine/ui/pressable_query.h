@@ -13,12 +13,15 @@
 //   }
 //   for (const engine::ui::Pressable& p : query.All()) ...   // topmost first
 //
-// A query reads the canvases once, when it is made: make a new one after the screen changed.
+// A query reads the canvases once, when it is made or refreshed: refresh it (or make a new one)
+// after the screen changed. A query kept and refreshed reuses its storage (a reader that looks
+// every few frames allocates nothing once it has seen the screen).
 // Rectangles are taken as axis-aligned (the UI has no rotated rects).
 // Whether the element acts on a press (a button that is not interactable) is told apart by
 // `interactable`; it is still pressable, as a person can press a greyed button.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +35,11 @@ class GameObject;
 
 namespace engine::ui {
 
+class Canvas;
 class Graphic;
+class RectMask2D;
+class Selectable;
+class Text;
 class UISystem;
 
 struct Pressable {
@@ -46,10 +53,15 @@ struct Pressable {
 
 class PressableQuery {
  public:
-  explicit PressableQuery(const UISystem& ui);
+  // An empty query: nothing is pressable until it is refreshed.
+  PressableQuery() = default;
+  explicit PressableQuery(const UISystem& ui) { Refresh(ui); }
+
+  // Reads the canvases again, as a new query would.
+  void Refresh(const UISystem& ui);
 
   // Every pressable element, topmost first.
-  const std::vector<Pressable>& All() const { return m_Pressables; }
+  std::span<const Pressable> All() const { return {m_Pressables.data(), m_Count}; }
   // The topmost pressable element whose name or label is `nameOrLabel`.
   std::optional<Pressable> Find(std::string_view nameOrLabel) const;
   // The element itself, when it is pressable.
@@ -74,12 +86,22 @@ class PressableQuery {
     std::size_t end;
   };
   void Collect(GameObject& go, bool isRoot, Rect clip);
-  std::optional<Pressable> Evaluate(const Element& element) const;
+  // Fills `out` when the element is pressable.
+  bool Evaluate(const Element& element, Pressable& out);
+  bool FirstLabel(const GameObject& go, std::string& out);
 
   Vector2 m_Screen;
   std::vector<Target> m_Targets;  // in drawing order
   std::vector<Element> m_Elements;
+  // The first m_Count are this look's; the slots after them keep their strings for the next.
   std::vector<Pressable> m_Pressables;
+  std::size_t m_Count = 0;
+  // Scratch lists, kept for their storage.
+  std::vector<Canvas*> m_Canvases;
+  std::vector<Graphic*> m_Graphics;
+  std::vector<RectMask2D*> m_Masks;
+  std::vector<Selectable*> m_Selectables;
+  std::vector<Text*> m_Texts;
 };
 
 }  // namespace engine::ui

@@ -159,6 +159,11 @@ std::vector<Canvas*> UISystem::CanvasesInDrawOrder() const {
   return CanvasesOf(m_Scenes).DrawOrder(m_Scenes);
 }
 
+void UISystem::CanvasesInDrawOrder(std::vector<Canvas*>& out) const {
+  const std::vector<Canvas*>& order = CanvasesOf(m_Scenes).DrawOrder(m_Scenes);
+  out.assign(order.begin(), order.end());
+}
+
 void UISystem::UpdateCanvases() const {
   CanvasRegistry& registry = CanvasesOf(m_Scenes);
   // By index: a sync does not enable canvases, but a layout callback could.

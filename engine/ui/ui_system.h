@@ -191,6 +191,8 @@ class UISystem {
   std::vector<GameObject*> RaycastAll(Vector2 screenPosition) const;
   // Canvases with their own sorting (root, or override sorting), in drawing order.
   std::vector<Canvas*> CanvasesInDrawOrder() const;
+  // The same into a list the caller keeps (cleared first).
+  void CanvasesInDrawOrder(std::vector<Canvas*>& out) const;
 
   // Syncs the root canvases in which something changed since their last sync.
   void UpdateCanvases() const;

@@ -32,6 +32,9 @@ engine::ParticleCustomData ToCustom(engine::Vector3 v) {
 }  // namespace
 
 void TargetedParticleSpawner::Awake() {
+  // Room for the bursts in flight from the start: a burst in play allocates nothing.
+  m_Bursts.reserve(kInitialBursts);
+  m_DelayedCallbacks.reserve(kInitialPending);
   if (UIParticle* renderer = m_UIParticle.Get()) renderer->Play();
   // The stand-in system emits only on request: its own emission is off by construction.
 }
@@ -91,6 +94,13 @@ void TargetedParticleSpawner::EmitParticleAtPositionToTarget(engine::Vector3 a, 
   system->GetParticles(m_Buffer);
   const int emitted = static_cast<int>(m_Buffer.size()) - before;
   const float distance = Length(TransformPosition(b) - start);
+  const bool perParticle = onParticleDead && emitted > 0;
+  std::size_t burst = 0;
+  if (perParticle) {
+    while (burst < m_Bursts.size() && m_Bursts[burst].pending > 0) ++burst;
+    if (burst == m_Bursts.size()) m_Bursts.emplace_back();
+    m_Bursts[burst].onParticleDead = std::move(onParticleDead);
+  }
   for (int i = static_cast<int>(m_Buffer.size()) - emitted; i < static_cast<int>(m_Buffer.size());
        ++i) {
     engine::Particle& p = m_Buffer[static_cast<std::size_t>(i)];
@@ -100,10 +110,23 @@ void TargetedParticleSpawner::EmitParticleAtPositionToTarget(engine::Vector3 a, 
       p.remainingLifetime *= distance;
       p.startLifetime *= distance;
     }
-    if (onParticleDead) m_DelayedCallbacks.emplace_back(p.startLifetime, onParticleDead);
+    if (perParticle) {
+      ++m_Bursts[burst].pending;
+      m_DelayedCallbacks.emplace_back(p.startLifetime, [this, burst] { ParticleDead(burst); });
+    }
   }
   system->SetParticles(m_Buffer, static_cast<int>(m_Buffer.size()));
   m_OnAllDelayedCallbacksDone = std::move(onAllParticlesDead);
+}
+
+void TargetedParticleSpawner::ParticleDead(std::size_t burst) {
+  // Moved out while it runs: a callback that emits again may take other slots (and grow the
+  // list); its own slot stays taken until its last particle.
+  Callback callback = std::move(m_Bursts[burst].onParticleDead);
+  m_Bursts[burst].onParticleDead = nullptr;
+  const bool last = --m_Bursts[burst].pending == 0;
+  if (callback) callback();
+  if (!last) m_Bursts[burst].onParticleDead = std::move(callback);
 }
 
 void TargetedParticleSpawner::SpawnParticles() {

@@ -36,6 +36,8 @@ class UIParticle : public engine::Component {
 class TargetedParticleSpawner : public engine::Component {
  public:
   static constexpr int ParticleBufferSize = 1000;
+  static constexpr std::size_t kInitialPending = 64;
+  static constexpr std::size_t kInitialBursts = 16;
   using Callback = std::function<void()>;
 
   engine::Handle<engine::ParticleSystem> m_ParticleSystem;
@@ -82,7 +84,17 @@ class TargetedParticleSpawner : public engine::Component {
 
  private:
   void Steer();
+  // Runs the burst's per-particle callback for one of its particles.
+  void ParticleDead(std::size_t burst);
 
+  // A burst's per-particle callback, kept once for all its particles (each particle's delayed
+  // callback only names its burst, so that a burst copies no callback); a slot with nothing
+  // pending is free for the next burst.
+  struct Burst {
+    Callback onParticleDead;
+    int pending = 0;
+  };
+  std::vector<Burst> m_Bursts;
   std::vector<DelayedCallback> m_DelayedCallbacks;
   Callback m_OnAllDelayedCallbacksDone;
   std::vector<engine::Particle> m_Buffer;

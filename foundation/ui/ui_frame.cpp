@@ -315,10 +315,15 @@ UILayer* UIFrame::GetLayerByScreenType(std::type_index type) const {
 
 std::vector<UILayer*> UIFrame::GetAllLayers() const {
   std::vector<UILayer*> out;
+  GetAllLayers(out);
+  return out;
+}
+
+void UIFrame::GetAllLayers(std::vector<UILayer*>& out) const {
+  out.clear();
   for (const LayerEntry& e : m_CreatedLayers) {
     if (UILayer* l = e.layer.Get()) out.push_back(l);
   }
-  return out;
 }
 
 bool UIFrame::BackKeyDown() {

@@ -158,6 +158,8 @@ class UIFrame : public engine::Component {
     return GetLayerByScreenType(typeid(T));
   }
   std::vector<UILayer*> GetAllLayers() const;
+  // The same into a list the caller keeps (cleared first).
+  void GetAllLayers(std::vector<UILayer*>& out) const;
 
   engine::ui::Canvas* MainCanvas() const { return m_MainCanvas.Get(); }
   engine::ui::CanvasGroup* CanvasGroup() const { return m_CanvasGroup.Get(); }

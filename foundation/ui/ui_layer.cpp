@@ -231,11 +231,16 @@ std::vector<std::type_index> UILayer::GetAllScreenTypes() const {
 
 std::vector<UIScreenBase*> UILayer::GetVisibleScreens() const {
   std::vector<UIScreenBase*> out;
+  GetVisibleScreens(out);
+  return out;
+}
+
+void UILayer::GetVisibleScreens(std::vector<UIScreenBase*>& out) const {
+  out.clear();
   for (const auto& type : m_Order) {
     UIScreenBase* s = GetScreen(type);
     if (s && s->GetState() != ScreenState::Closed) out.push_back(s);
   }
-  return out;
 }
 
 bool UILayer::IsAnyScreenVisible() const {

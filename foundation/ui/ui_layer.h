@@ -62,6 +62,8 @@ class UILayer : public engine::Component {
   const LayerInfo& GetLayerInfo() const { return m_LayerInfo; }
   // Instances whose state is not Closed, in registration order.
   std::vector<UIScreenBase*> GetVisibleScreens() const;
+  // The same into a list the caller keeps (cleared first).
+  void GetVisibleScreens(std::vector<UIScreenBase*>& out) const;
   bool IsAnyScreenVisible() const;
   // Every instance that exists, in registration order.
   std::vector<UIScreenBase*> GetAllScreens() const;

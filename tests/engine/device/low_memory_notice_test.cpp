@@ -44,7 +44,7 @@ TEST(LowMemoryNotice, FiresOnceWhenMemoryRunsLowAndAgainOnlyAfterItRecovered) {
   auto meminfo = [&](int availablePercent) {
     reading = "MemTotal: 1000 kB\nMemAvailable: " + std::to_string(availablePercent * 10) + " kB\n";
   };
-  engine::LowMemoryNotice notice(&time, [&] { return reading; });
+  engine::LowMemoryNotice notice(&time, [&](std::string& out) { out = reading; });
   int fired = 0;
   notice.OnLowMemory.Add([&] { ++fired; });
   // Readings every 5 s of unscaled time: 20%, 4%, 3%, 8% (not recovered), 12%, 2%.
