@@ -16,6 +16,7 @@
 #include "events/champions_league/i_champions_league_manager.h"
 #include "foundation/flow/loading_screen.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"
 #include "game/progress/i_diorama_progress_data.h"
 #include "online/i_match_maker.h"
@@ -56,6 +57,19 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
 template <class T>
 void SetActive(const engine::Handle<T>& component, bool active) {
   if (T* c = component.Get()) c->GetGameObject().SetActive(active);
+}
+
+constexpr const char* kHideClip = "HideMatchMaker";
+constexpr const char* kVersusHideClip = "Hide";
+
+// The drawn clip `name` of `motion` on `object`, made at its first use.
+foundation::UiClips& HideClips(engine::Handle<foundation::UiClips>& clips, engine::GameObject& object, const char* name,
+                               float length, foundation::UiClips::Motion motion) {
+  if (foundation::UiClips* made = clips.Get()) return *made;
+  auto& added = object.AddComponent<foundation::UiClips>();
+  added.AddClip(name, length, motion);
+  clips = engine::Handle<foundation::UiClips>(&added);
+  return added;
 }
 
 // A card of the player's own decks, held by the armory for the whole scene.
@@ -108,6 +122,7 @@ void MatchMakerUI::SetupDeck(const collection::DeckFrontCards& decks) {
 void MatchMakerUI::TriggerTransitionAnimation(std::function<void()> onTransitionFinished) {
   // A hide still playing from the last level ends here: this presentation takes the screen.
   if (m_Hide) StopCoroutine(m_Hide);
+  if (foundation::UiClips* clips = m_Clips.Get()) clips->Rest();
   SetActive(m_InputBlocker, true);
   // Over every layer of the frame, whichever were built after it.
   GetGameObject().GetTransform().SetAsLastSibling();
@@ -201,7 +216,9 @@ void MatchMakerUI::PlayHideAnimation() {
 }
 
 engine::Routine MatchMakerUI::HideRoutine() {
-  co_await PlayClip("HideMatchMaker", m_HideClip);
+  m_LastTrigger = kHideClip;
+  co_await HideClips(m_Clips, GetGameObject(), kHideClip, m_HideClip.Length, foundation::UiClips::Motion::FadeOut)
+      .Play(kHideClip);
   GetGameObject().SetActive(false);
 }
 
@@ -234,6 +251,7 @@ void MatchMakerPvpAttackUI::OnMatchMakerSetup(const game::Match& match) {
   if (!IsPvpAttackMatch(m_TruePvpManager)) return;
   const TruePvpAttackType kind = m_TruePvpManager->PvpAttackData()->AttackType;
   if (m_Hide) StopCoroutine(m_Hide);
+  if (foundation::UiClips* clips = m_Clips.Get()) clips->Rest();
   m_IsShown = true;
   m_LastState = "Show";
   GetGameObject().GetTransform().SetAsLastSibling();
@@ -283,7 +301,10 @@ void MatchMakerPvpAttackUI::PlayHideAnimation() {
 }
 
 engine::Routine MatchMakerPvpAttackUI::HideRoutine() {
-  co_await engine::WaitForSeconds{m_HideClip.Length};
+  if (engine::GameObject* content = m_Content.Get(); content && content->ActiveInHierarchy()) {
+    co_await HideClips(m_Clips, *content, kVersusHideClip, m_HideClip.Length, foundation::UiClips::Motion::PopOut)
+        .Play(kVersusHideClip);
+  }
   SetActive(m_Content, false);
 }
 

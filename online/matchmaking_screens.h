@@ -46,6 +46,7 @@ class IChampionsLeagueManager;
 namespace foundation {
 class ILocalization;
 class UIFrame;
+class UiClips;
 }  // namespace foundation
 
 namespace online {
@@ -60,7 +61,9 @@ class RivalUISetup;
 int CachedLeagueId(const events::IChampionsLeagueManager* league);
 
 // A clip of a screen's animator, played by the screen's routine: its length in seconds at
-// speed 1 and, for the search clip, the moment of its pause event (negative: none).
+// speed 1 and, for the search clip, the moment of its pause event (negative: none). The hide
+// clips are drawn: the screen fades away (the versus screen's content shrinks away) on a clip of
+// its own animator, and it is put away at the clip's end.
 struct MatchmakingClip {
   float Length = 0.5f;
   float PauseEventAt = -1.0f;
@@ -117,6 +120,8 @@ class MatchMakerUI : public engine::Component {
   const std::string& LastTrigger() const { return m_LastTrigger; }
   float StateTextSpacing() const { return m_StateTextSpacing; }
   float AnimationSpeed() const { return m_AnimationSpeed; }
+  // The screen's drawn clips (the hide), made at the first hide.
+  foundation::UiClips* Clips() const { return m_Clips.Get(); }
 
  private:
   collection::IMatchmakingDecks* Decks() const;
@@ -137,6 +142,7 @@ class MatchMakerUI : public engine::Component {
   engine::EventToken m_MatchToken = 0;
   bool m_Subscribed = false;
   engine::RoutineHandle m_Hide;
+  engine::Handle<foundation::UiClips> m_Clips;
 };
 
 class MatchMakerPvpAttackUI : public engine::Component {
@@ -168,6 +174,8 @@ class MatchMakerPvpAttackUI : public engine::Component {
   bool IsShown() const { return m_IsShown; }
   // "Show" or "Hide", the last state played.
   const std::string& LastState() const { return m_LastState; }
+  // The content's drawn clips (the hide), made at the first hide.
+  foundation::UiClips* Clips() const { return m_Clips.Get(); }
 
  private:
   void OnMatchMakerSetup(const game::Match& match);
@@ -181,6 +189,7 @@ class MatchMakerPvpAttackUI : public engine::Component {
   bool m_Subscribed = false;
   engine::RoutineHandle m_Visible;
   engine::RoutineHandle m_Hide;
+  engine::Handle<foundation::UiClips> m_Clips;
 };
 
 // True while the player looks at a rival (the tooltip, the profile it leads to, or the wait for

@@ -13,6 +13,7 @@
 #include "engine/ui/ui_build.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/utils/random_source.h"
 #include "game/screens/i_camera_manager.h"
@@ -26,6 +27,10 @@ namespace {
 
 using rpc::ZyrPvpAttackResult;
 using namespace engine::ui::build;
+
+// The tooltips' and the badge's clips, in seconds.
+constexpr float kShowClipSeconds = 0.3f;
+constexpr float kHideClipSeconds = 0.25f;
 
 std::string Translate(foundation::ILocalization* localization, const char* key) {
   return localization ? localization->GetTranslation(key) : std::string(key);
@@ -115,6 +120,10 @@ void ReceivedAttackTooltip::Build() {
   m_DefendedAttack = engine::Handle<engine::GameObject>(&Marker(root, "DefendedAttack"));
   m_FailedAttack = engine::Handle<engine::GameObject>(&Marker(root, "FailedAttack"));
   m_ShieldBreakAnimationContainer = engine::Handle<engine::GameObject>(&Marker(root, "ShieldBreak"));
+  auto& clips = root.AddComponent<foundation::UiClips>();
+  clips.AddClip(ShowClip, kShowClipSeconds, foundation::UiClips::Motion::PopIn);
+  clips.AddClip(HideClip, kHideClipSeconds, foundation::UiClips::Motion::PopOut);
+  m_Clips = engine::Handle<foundation::UiClips>(&clips);
 }
 
 void ReceivedAttackTooltip::Init(const rpc::ZyrPvpReceivedAttack& attack, foundation::ILocalization* localization,
@@ -136,9 +145,14 @@ void ReceivedAttackTooltip::Init(const rpc::ZyrPvpReceivedAttack& attack, founda
   }
   SetShown(m_ShieldBreakAnimationContainer, defended);
   if (defended) m_ShieldBreakTrigger = ShieldBrokenAnimationTrigger;
+  if (foundation::UiClips* clips = m_Clips.Get()) clips->Play(ShowClip);
 }
 
-void ReceivedAttackTooltip::AnimateHide() { m_PlayedState = "Hide"; }
+engine::WaitUntil ReceivedAttackTooltip::AnimateHide() {
+  m_PlayedState = HideClip;
+  if (foundation::UiClips* clips = m_Clips.Get()) return clips->Play(HideClip);
+  return engine::WaitUntil{[] { return true; }};
+}
 
 // ---- banner ----
 
@@ -251,12 +265,15 @@ void ReceivedAttacksBannerScreen::OnContinueButtonClick() {
 
 engine::Routine ReceivedAttacksBannerScreen::HideRoutine() {
   const std::vector<engine::Handle<ReceivedAttackTooltip>> tooltips = m_Tooltips;
+  std::vector<engine::WaitUntil> hides;
   for (std::size_t i = 0; i < tooltips.size(); ++i) {
     if (i > 0) {
       co_await engine::WaitForSeconds{m_ReceivedAttacksAnimationSequenceConfig.m_DelayBetweenAttackTooltipHideAnimations};
     }
-    if (ReceivedAttackTooltip* tooltip = tooltips[i].Get()) tooltip->AnimateHide();
+    if (ReceivedAttackTooltip* tooltip = tooltips[i].Get()) hides.push_back(tooltip->AnimateHide());
   }
+  // Closed once every tooltip has shrunk away (a tooltip gone meanwhile ends its wait).
+  for (engine::WaitUntil& hide : hides) co_await std::move(hide);
   UI_Close();
 }
 
@@ -275,6 +292,9 @@ void RevengedAttackScreen::ShowTooltipOnFlag(const TruePvpGameplayAttackData& at
     engine::ui::EnsureRectTransform(badge).SetAnchoredPosition(
         AnchoredPositionOverFlag(*m_MainCamera, flagWorldPosition, size));
   }
+  auto& clips = badge.AddComponent<foundation::UiClips>();
+  clips.AddClip(ReceivedAttackTooltip::ShowClip, kShowClipSeconds, foundation::UiClips::Motion::PopIn);
+  clips.Play(ReceivedAttackTooltip::ShowClip);
   m_Badge = engine::Handle<engine::GameObject>(&badge);
 }
 

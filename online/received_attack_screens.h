@@ -11,6 +11,9 @@
 // A widget goes over a flag at anchored position ((vx - 0.5) * w, (vy - 0.5) * h), (vx, vy) the
 // flag's place in the camera's viewport and (w, h) the canvas size: with the screen anchored at
 // the canvas centre, a flag in the middle of the view gets its tooltip at (0, 0).
+//
+// A tooltip pops in over its flag and, at the continue button, shrinks away on a clip of its own
+// animator; the banner closes at the end of its last tooltip's clip. The revenge badge pops in.
 
 #include <functional>
 #include <memory>
@@ -36,6 +39,7 @@ namespace foundation {
 class ILocalization;
 class IRandomSource;
 class UIFrame;
+class UiClips;
 }  // namespace foundation
 namespace game {
 class ICameraManager;
@@ -77,12 +81,15 @@ class ReceivedAttackTooltip : public engine::Component {
  public:
   static constexpr const char* ShieldBrokenAnimationTrigger = "AttackedSequence";
   static constexpr const char* SuccessfulAttackTitleKey = "AttackedPopup_StoleBricks";
+  static constexpr const char* ShowClip = "Show";
+  static constexpr const char* HideClip = "Hide";
 
   // Builds the tooltip's widgets under its object (once).
   void Build();
   void Init(const rpc::ZyrPvpReceivedAttack& attack, foundation::ILocalization* localization,
             const PlayerNameMapping& names);
-  void AnimateHide();
+  // Plays the hide clip; the wait ends at its end.
+  engine::WaitUntil AnimateHide();
 
   engine::Handle<engine::ui::Text> m_PlayerName;
   engine::Handle<engine::ui::Text> m_SuccessfulAttackText;
@@ -94,10 +101,12 @@ class ReceivedAttackTooltip : public engine::Component {
   // What the animators were told: the shield-break trigger set, and the state played ("Hide").
   const std::string& ShieldBreakTrigger() const { return m_ShieldBreakTrigger; }
   const std::string& PlayedState() const { return m_PlayedState; }
+  foundation::UiClips* Clips() const { return m_Clips.Get(); }
 
  private:
   std::string m_ShieldBreakTrigger;
   std::string m_PlayedState;
+  engine::Handle<foundation::UiClips> m_Clips;
 };
 
 class ReceivedAttacksBannerScreen : public foundation::UIScreen<> {

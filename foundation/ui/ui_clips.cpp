@@ -70,6 +70,10 @@ engine::WaitUntil UiClips::Play(const std::string& name) {
 
 void UiClips::OnEnable() {
   // Shown again: at rest until a clip plays.
+  Rest();
+}
+
+void UiClips::Rest() {
   m_Current.clear();
   GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
   if (engine::ui::CanvasGroup* group = m_Group.Get()) group->SetAlpha(1.0f);

@@ -43,6 +43,9 @@ class UiClips : public engine::Component {
   engine::anim::Animator* GetAnimator() const { return m_Animator.Get(); }
   // The clip being shown (the last one played, empty before any).
   const std::string& Current() const { return m_Current; }
+  // Stands the object at rest (full size, opaque) with no clip shown, as when it is shown again:
+  // for an object whose clip was cut short while it stays on the screen.
+  void Rest();
 
   void OnEnable() override;
   void LateUpdate() override;

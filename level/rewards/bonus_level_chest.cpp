@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/di/container.h"
 #include "engine/particles/particle_system.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
 #include "foundation/settings/general_settings.h"
+#include "foundation/ui/counter_flight.h"
 #include "game/progress/i_game_events_dispatcher.h"
 #include "level/generation/authored_fields.h"
 #include "level/lane/obstacles.h"
@@ -46,6 +50,13 @@ void BonusLevelChest::Awake() {
     m_DamageToken = obstacle->onTakenDamage.Add(
         [this](std::int32_t damage) { OnTakenDamage(damage); });
   }
+  // The coins fly to a label that shows them; the flight rides on the label.
+  if (m_CoinDisplay && m_CoinDisplay->GetComponent<engine::ui::Text>() && !m_Flight.Get()) {
+    auto& flight = m_CoinDisplay->CreateChild("CoinFlight").AddComponent<foundation::CounterFlight>();
+    flight.m_Sprite = "coin";
+    flight.m_Target = &m_CoinDisplay->GetTransform();
+    m_Flight = engine::Handle<foundation::CounterFlight>(&flight);
+  }
   if (m_Dispatcher) {
     m_PhaseToken = m_Dispatcher->OnGamePhaseChanged.Add([this](game::GamePhase phase) {
       if (phase == game::GamePhase::SUCCESS && m_CoinUIObject) m_CoinUIObject->SetActive(false);
@@ -76,8 +87,9 @@ void BonusLevelChest::OnTakenDamage(std::int32_t damage) {
                                   static_cast<float>(lives));
   const double total = std::min<double>(static_cast<double>(Coin) + static_cast<double>(gained),
                                         std::numeric_limits<std::int32_t>::max());
+  const std::int32_t before = Coin;
   Coin = static_cast<std::int32_t>(std::max(total, 0.0));
-  ShowCoins();
+  FlyCoins(Coin - before);
   if (auto* fx = GetGameObject().GetComponent<engine::ParticleSystem>()) fx->Play();
   if (m_Audio && !m_CoinsSpawnSound.empty()) m_Audio->PostEvent(m_CoinsSpawnSound, Name());
   if (auto* animator = GetGameObject().GetComponent<engine::anim::Animator>()) {
@@ -85,10 +97,29 @@ void BonusLevelChest::OnTakenDamage(std::int32_t damage) {
   }
 }
 
+void BonusLevelChest::FlyCoins(std::int32_t gained) {
+  foundation::CounterFlight* flight = m_Flight.Get();
+  if (!flight || gained <= 0) {
+    m_ShownCoin = Coin;
+    ShowCoins();
+    return;
+  }
+  // Flights overlap when hits come fast: each adds what landed since its last report.
+  auto reported = std::make_shared<int>(0);
+  engine::Handle<BonusLevelChest> self(this);
+  flight->Fly(GetTransform().Position(), gained, [self, reported](int landed) {
+    BonusLevelChest* chest = self.Get();
+    if (!chest) return;
+    chest->m_ShownCoin = std::min(chest->Coin, chest->m_ShownCoin + (landed - *reported));
+    *reported = landed;
+    chest->ShowCoins();
+  });
+}
+
 void BonusLevelChest::ShowCoins() {
   if (m_CoinDisplay) {
     if (auto* text = m_CoinDisplay->GetComponent<engine::ui::Text>()) {
-      text->SetText(std::to_string(Coin));
+      text->SetText(std::to_string(m_ShownCoin));
     }
   }
   if (m_Audio && !m_CoinsCountSound.empty()) m_Audio->PostEvent(m_CoinsCountSound, Name());

@@ -3,7 +3,8 @@
 // player's units deal it into coins, one coin per m_CoinPerDamageTaken for every 100 stored
 // damage (one shown life), scaled by the shoot multiplier's score factor. The coins are paid
 // when the bonus level is won (the playing state adds every chest's Coin to the level's coins
-// and to the kill count).
+// and to the kill count). The coins a hit gains fly from the chest to its label, which counts
+// them as they land (a label hidden meanwhile lands them at once; Coin counts them at the hit).
 //
 // Authored fields: "m_CoinPerDamageTaken" (coins per shown life), "m_CoinDisplay" (path of the
 // label object; its text, when it has one, shows the count), "m_CoinUIObject" (path of the
@@ -22,8 +23,9 @@ namespace engine::audio {
 class AudioMiddleware;
 }
 namespace foundation {
+class CounterFlight;
 struct GeneralSettings;
-}
+}  // namespace foundation
 
 namespace game {
 class IGameEventsDispatcher;
@@ -52,10 +54,14 @@ class BonusLevelChest : public engine::Component {
   std::string m_CoinsSpawnSound;
 
   std::int32_t StoredDamage() const { return m_StoredDamage; }
+  // The coins the label counts so far (those still flying are not).
+  std::int32_t ShownCoin() const { return m_ShownCoin; }
+  foundation::CounterFlight* Flight() const { return m_Flight.Get(); }
   float ScoreMultiplier() const { return m_ScoreMultiplier; }
 
  private:
   void ShowCoins();
+  void FlyCoins(std::int32_t gained);
   void Unsubscribe();
 
   std::string m_CoinDisplayPath, m_CoinUIObjectPath;
@@ -67,6 +73,8 @@ class BonusLevelChest : public engine::Component {
   const foundation::GeneralSettings* m_Settings = nullptr;
   float m_ScoreMultiplier = 1.0f;
   std::int32_t m_StoredDamage = 0;
+  std::int32_t m_ShownCoin = 0;
+  engine::Handle<foundation::CounterFlight> m_Flight;
   engine::EventToken m_DamageToken = 0;
   engine::EventToken m_PhaseToken = 0;
 };

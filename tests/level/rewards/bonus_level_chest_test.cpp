@@ -5,7 +5,10 @@
 
 #include <vector>
 
+#include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/graphic.h"
+#include "foundation/ui/counter_flight.h"
 #include "foundation/settings/general_settings.h"
 #include "level/lane/obstacles.h"
 #include "level/rewards/bonus_level_chest.h"
@@ -80,6 +83,44 @@ TEST_F(BonusLevelChestTest, DamageBecomesCoinsOneShownLifeAtATime) {
     EXPECT_EQ(chest.StoredDamage(), c.storedAfter);
     loop.Scenes().DestroyImmediate(&chest.GetGameObject());
   }
+}
+
+// The coins a hit gains fly from the chest to its label, which counts them as they land; hits
+// that come while coins still fly add theirs, and a label hidden mid-flight counts the rest at
+// once. What the chest pays never waits on the flight.
+TEST_F(BonusLevelChestTest, TheCoinsFlyToTheLabelThatCountsThemAsTheyLand) {
+  engine::GameObject& go = loop.Scenes().CreateGameObject("Chest");
+  go.SetActive(false);
+  obstacle = &go.AddComponent<AttackableObstacle>();
+  engine::GameObject& labelObject = go.CreateChild("Label");
+  auto& label = labelObject.AddComponent<engine::ui::Text>();
+  BonusLevelChest& chest = go.AddComponent<BonusLevelChest>();
+  chest.Load(nlohmann::json::parse(R"({"m_CoinPerDamageTaken": 1, "m_CoinDisplay": "Label"})"));
+  container.InjectGameObject(go);
+  go.SetActive(true);
+  ASSERT_NE(chest.Flight(), nullptr);
+  EXPECT_EQ(label.GetText(), "0");
+
+  obstacle->onTakenDamage.Invoke(1200);
+  EXPECT_EQ(chest.Coin, 12);
+  EXPECT_EQ(label.GetText(), "0") << "counted before any coin flew";
+  RunSeconds(0.2f);
+  EXPECT_GT(chest.Flight()->Particles()->ParticleCount(), 0) << "no coin is drawn flying";
+  obstacle->onTakenDamage.Invoke(500);
+  EXPECT_EQ(chest.Coin, 17);
+  RunSeconds(0.5f);
+  EXPECT_GT(chest.ShownCoin(), 0);
+  EXPECT_LT(chest.ShownCoin(), 17) << "the label rolls as the coins land";
+  RunSeconds(1.5f);
+  EXPECT_FALSE(chest.Flight()->IsFlying());
+  EXPECT_EQ(label.GetText(), "17");
+
+  obstacle->onTakenDamage.Invoke(300);
+  RunSeconds(0.1f);
+  labelObject.SetActive(false);
+  EXPECT_EQ(chest.ShownCoin(), 20) << "a hidden label counts what still flew";
+  EXPECT_EQ(label.GetText(), "20");
+  loop.Scenes().DestroyImmediate(&go);
 }
 
 TEST_F(BonusLevelChestTest, AWonBonusLevelPaysItsChestsAsCoinsAndKills) {

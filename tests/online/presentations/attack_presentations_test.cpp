@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "engine/routine/routine.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "online/attack_presentations.h"
@@ -177,11 +179,13 @@ TEST_P(RevengedAttackPresentation, OnlyAWonRevengeOrCounterAttackPullsItsFlagAnd
                                                                         : RevengedAttackScreen::kCounterAttackedBadge);
   EXPECT_EQ(engine::ui::EnsureRectTransform(*screen->Badge()).AnchoredPosition(), (engine::Vector2{0, 0}))
       << "a flag in the middle of the view";
+  EXPECT_LT(screen->Badge()->GetTransform().LocalScale().x, 1.0f) << "the badge pops in";
   f.Step(1);  // the flag is out
   // 1 s after it, then the screen closes and the data goes.
   f.Step(8, false);
   EXPECT_TRUE(run.IsRunning());
   EXPECT_NE(pvp.PvpAttackData(), nullptr);
+  EXPECT_FLOAT_EQ(screen->Badge()->GetTransform().LocalScale().x, 1.0f);
   f.Step(4, false);
   EXPECT_FALSE(run.IsRunning());
   EXPECT_FALSE(f.frame->IsOpen<RevengedAttackScreen>());

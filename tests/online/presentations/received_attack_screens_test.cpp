@@ -5,9 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animator.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "foundation/ui/ui_clips.h"
 #include "online/presentations/presentation_fixture.h"
 #include "online/received_attack_checks.h"
 
@@ -50,8 +54,11 @@ TEST_P(BannerTooltip, ShowsWhatTheAttackDidAndTheEmojiOfAWinAfterItsDelay) {
   EXPECT_EQ(tooltip.ShieldBreakTrigger(), c.shieldBreak);
   EXPECT_EQ(tooltip.m_ShieldBreakAnimationContainer.Get()->ActiveSelf(), std::string(c.shieldBreak) != "");
   EXPECT_EQ(ReceivedAttacksBannerScreen::EmojiOf(tooltip), "") << "no emoji before its delay";
-  f.Step(2, false);
+  f.Step(1, false);
+  EXPECT_LT(tooltip.GetTransform().LocalScale().x, 1.0f) << "it pops in over its flag";
+  f.Step(3, false);
   EXPECT_EQ(ReceivedAttacksBannerScreen::EmojiOf(tooltip), c.emojiShown);
+  EXPECT_FLOAT_EQ(tooltip.GetTransform().LocalScale().x, 1.0f);
   if (*c.emojiShown) {
     EXPECT_EQ(tooltip.GetGameObject().GetChild(0)->Name(), std::string("Emoji:") + c.emojiShown)
         << "drawn behind the rest of the tooltip";
@@ -106,7 +113,20 @@ TEST(BannerContinue, HidesEveryTooltipInTurnClosesOnceAndStartsTheNextOpeningEmp
   banner->ContinueButton()->Click();
   EXPECT_EQ(banner->Tooltips()[0].Get()->PlayedState(), "Hide");
   EXPECT_EQ(banner->Tooltips()[1].Get()->PlayedState(), "") << "0.1 s after the first";
-  f.Step(3, false);
+  // Each tooltip shrinks away on its own clip, and the banner closes at the last clip's end: an
+  // animator held still holds it.
+  f.Step(2, false);
+  ReceivedAttackTooltip& last = *banner->Tooltips()[1].Get();
+  ASSERT_EQ(last.PlayedState(), "Hide");
+  auto* fading = banner->Tooltips()[0].Get()->GetGameObject().GetComponent<engine::ui::CanvasGroup>();
+  ASSERT_NE(fading, nullptr);
+  EXPECT_LT(fading->Alpha(), 0.9f) << "the tooltip stood still";
+  last.Clips()->GetAnimator()->SetSpeed(0.0f);
+  f.Step(10, false);
+  EXPECT_TRUE(f.frame->IsOpen<ReceivedAttacksBannerScreen>()) << "closed before the last tooltip's clip ended";
+  EXPECT_EQ(closed, 0);
+  last.Clips()->GetAnimator()->SetSpeed(1.0f);
+  f.Step(4, false);
   EXPECT_FALSE(f.frame->IsOpen<ReceivedAttacksBannerScreen>());
   EXPECT_EQ(closed, 1);
   f.frame->Open<ReceivedAttacksBannerScreen>();

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "collection/decks.h"
+#include "engine/anim/animator.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "foundation/ui/ui_clips.h"
 #include "online/matchmaking_screens.h"
 #include "online/opponent_tooltip.h"
 #include "online/rival_ui.h"
@@ -171,6 +174,51 @@ TEST_F(Matchmaking, ARevengeShowsTheVersusScreenOnlyAndGoesOnAfterThreeSeconds) 
   scene.matchMaker.CreateMatch(game::GameMode::Normal, 1);
   scene.Step(3.5f);
   EXPECT_EQ(calls, 1);
+}
+
+// Each screen's hide is drawn: the searching screen fades away and the versus screen's content
+// shrinks away on a clip of its own animator, and each is put away at its clip's end: an
+// animator held still holds it. The next presentation shows the screen at rest.
+TEST_F(Matchmaking, TheHideClipsMoveTheScreensAwayAndTheirEndsPutThemAway) {
+  struct Case {
+    const char* name;
+    TruePvpAttackType attack;
+  };
+  const Case cases[] = {{"searching screen", TruePvpAttackType::None}, {"versus screen", TruePvpAttackType::Revenge}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene.pvp.attack = c.attack;
+    const bool versus = c.attack != TruePvpAttackType::None;
+    auto hidden = [&]() -> engine::GameObject& {
+      return versus ? *screens->GetPvpAttackUI()->m_Content.Get() : screens->GetMatchMakerUI()->GetGameObject();
+    };
+    auto clips = [&] { return versus ? screens->GetPvpAttackUI()->Clips() : screens->GetMatchMakerUI()->Clips(); };
+    for (int round = 0; round < 2; ++round) {
+      bool done = false;
+      presentation->Present(false, [&] { scene.matchMaker.CreateMatch(game::GameMode::Normal, 1); },
+                            [&] { done = true; });
+      scene.Until([&] { return done; });
+      ASSERT_TRUE(done);
+      engine::GameObject& object = hidden();
+      EXPECT_EQ(object.GetTransform().LocalScale().x, 1.0f) << "shown again at rest";
+      if (auto* group = object.GetComponent<engine::ui::CanvasGroup>()) {
+        EXPECT_EQ(group->Alpha(), 1.0f);
+      }
+      presentation->Hide();
+      scene.Step(0.1f);
+      ASSERT_NE(clips(), nullptr);
+      auto* group = object.GetComponent<engine::ui::CanvasGroup>();
+      ASSERT_NE(group, nullptr);
+      EXPECT_LT(group->Alpha(), 0.9f) << "the screen stood still as it hid";
+      EXPECT_TRUE(object.ActiveSelf());
+      clips()->GetAnimator()->SetSpeed(0.0f);
+      scene.Step(1.0f);
+      EXPECT_TRUE(object.ActiveSelf()) << "put away before its clip's end";
+      clips()->GetAnimator()->SetSpeed(1.0f);
+      scene.Step(0.3f);
+      EXPECT_FALSE(object.ActiveSelf());
+    }
+  }
 }
 
 TEST_F(Matchmaking, AMatchThatNoScreenShowsStillLetsTheLevelGoOn) {
