@@ -14,6 +14,8 @@
 #include "events/piggy_race/piggy_race_installer.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "foundation/tracking/i_economy_tracking.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "online/offline_nakama_server.h"
 #include "piggy_race_fixture.h"
 
@@ -21,6 +23,13 @@ namespace events {
 namespace {
 
 using namespace test_support;
+
+// Where the race's prizes are reported; nothing is kept.
+struct NoEconomyTracking final : foundation::IEconomyTracking {
+  void TrackTransaction(const std::string&, const std::optional<std::string>&, const std::string&,
+                        std::int64_t, std::int64_t,
+                        const std::optional<foundation::TransactionCost>&) override {}
+};
 
 struct InstalledRace {
   FakeClock clock;
@@ -31,6 +40,8 @@ struct InstalledRace {
   game::InMemoryCurrencyManager currency;
   FakeDiorama diorama;
   FakeRewards rewards;
+  foundation::NullTrackingManager tracking;
+  NoEconomyTracking economyTracking;
   engine::di::Container c;
 
   std::optional<foundation::AssetLoader> assets;
@@ -55,6 +66,8 @@ struct InstalledRace {
     c.BindInstance<game::ICurrencyManager>(currency);
     c.BindInstance<home::IDioramaManager>(diorama);
     c.BindInstance<game::IRewardsManager>(rewards);
+    c.BindInstance<foundation::ITrackingManager>(tracking);
+    c.BindInstance<foundation::IEconomyTracking>(economyTracking);
     c.Install<PiggyRaceInstaller>();
   }
 };
