@@ -14,22 +14,15 @@
 #include "events/piggy_race/piggy_race_installer.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
-#include "foundation/tracking/i_economy_tracking.h"
 #include "foundation/tracking/i_tracking_manager.h"
 #include "online/offline_nakama_server.h"
 #include "piggy_race_fixture.h"
+#include "support/no_economy_tracking.h"
 
 namespace events {
 namespace {
 
 using namespace test_support;
-
-// Where the race's prizes are reported; nothing is kept.
-struct NoEconomyTracking final : foundation::IEconomyTracking {
-  void TrackTransaction(const std::string&, const std::optional<std::string>&, const std::string&,
-                        std::int64_t, std::int64_t,
-                        const std::optional<foundation::TransactionCost>&) override {}
-};
 
 struct InstalledRace {
   FakeClock clock;
@@ -41,7 +34,7 @@ struct InstalledRace {
   FakeDiorama diorama;
   FakeRewards rewards;
   foundation::NullTrackingManager tracking;
-  NoEconomyTracking economyTracking;
+  ::test_support::NoEconomyTracking economyTracking;
   engine::di::Container c;
 
   std::optional<foundation::AssetLoader> assets;
