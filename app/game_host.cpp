@@ -677,7 +677,7 @@ void GameHost::ReleaseGameScene() {
     gone->Dispose();
     // The scene's own records (achievements, seasons, events...) are written before they go;
     // going, they leave the data manager.
-    if (auto* data = m_Project->TryResolve<foundation::DataManager>()) data->Tick();
+    m_Project->Resolve<foundation::DataManager>().Tick();
   }
   m_GameSceneCameras.reset();
   m_GameSceneBattle.reset();

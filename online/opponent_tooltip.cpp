@@ -55,10 +55,10 @@ OpponentTooltip& BuildOpponentTooltip(engine::GameObject& parent, bool top) {
 // ---- OpponentTooltip ----
 
 void OpponentTooltip::Inject(engine::di::Container& c) {
-  if (!m_CurrencyManager) m_CurrencyManager = c.TryResolve<game::ICurrencyManager>();
+  if (!m_CurrencyManager) m_CurrencyManager = &c.Resolve<game::ICurrencyManager>();
   if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
-  if (!m_EconomyTracking) m_EconomyTracking = c.TryResolve<foundation::IEconomyTracking>();
+  if (!m_EconomyTracking) m_EconomyTracking = &c.Resolve<foundation::IEconomyTracking>();
   if (!m_Localization) m_Localization = c.TryResolve<foundation::ILocalization>();
 }
 

@@ -430,12 +430,12 @@ void CloseAllPopups(foundation::UIFrame& frame) {
 void OpponentProfileScreen::Inject(engine::di::Container& c) {
   m_Container = &c;
   if (!m_Avatars) m_Avatars = c.TryResolve<AvatarSpriteService>();
-  if (!m_CurrencyManager) m_CurrencyManager = c.TryResolve<game::ICurrencyManager>();
+  if (!m_CurrencyManager) m_CurrencyManager = &c.Resolve<game::ICurrencyManager>();
   if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
   if (!m_AchievementsPanel) m_AchievementsPanel = c.TryResolve<IProfileAchievementsPanel>();
   if (!m_ServerManager) m_ServerManager = c.TryResolve<IServerManager>();
-  if (!m_EconomyTracking) m_EconomyTracking = c.TryResolve<foundation::IEconomyTracking>();
+  if (!m_EconomyTracking) m_EconomyTracking = &c.Resolve<foundation::IEconomyTracking>();
   if (!m_Localization) m_Localization = c.TryResolve<foundation::ILocalization>();
 }
 
@@ -579,7 +579,7 @@ void OpponentProfileScreen::OnClosed() {
 // ---- PlayerProfileWidget ----
 
 void PlayerProfileWidget::Inject(engine::di::Container& c) {
-  if (!m_StarsManager) m_StarsManager = c.TryResolve<game::IStarsManager>();
+  if (!m_StarsManager) m_StarsManager = &c.Resolve<game::IStarsManager>();
   if (!m_PlayerProfileManager) m_PlayerProfileManager = c.TryResolve<IPlayerProfileManager>();
   if (!m_Avatars) m_Avatars = c.TryResolve<AvatarSpriteService>();
   if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = c.TryResolve<events::IChampionsLeagueManager>();

@@ -198,7 +198,7 @@ void PvpInstaller::InstallBindings(Container& c) {
   c.Bind<IPlayerShieldManager, PlayerShieldManager>().FromMethod([](Container& c) {
     return std::make_unique<PlayerShieldManager>(c.Resolve<engine::prefs::IPlayerPrefs>(),
                                                  c.TryResolve<IMatchMaker>(),
-                                                 c.TryResolve<foundation::IEconomyTracking>());
+                                                 &c.Resolve<foundation::IEconomyTracking>());
   });
   c.Bind<ShieldsRewardRegistration>()
       .FromMethod([](Container& c) {

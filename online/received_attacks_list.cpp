@@ -50,10 +50,10 @@ TruePvpAttackType AttackBackType(const ReceivedAttackData& attack) {
 
 void TruePvpReceivedAttackCell::Inject(engine::di::Container& c) {
   m_UIFrame = c.TryResolve<foundation::UIFrame>();
-  m_CurrencyManager = c.TryResolve<game::ICurrencyManager>();
+  m_CurrencyManager = &c.Resolve<game::ICurrencyManager>();
   m_TruePvpManager = c.TryResolve<ITruePvpManager>();
   m_Localization = c.TryResolve<foundation::ILocalization>();
-  m_EconomyTracking = c.TryResolve<foundation::IEconomyTracking>();
+  m_EconomyTracking = &c.Resolve<foundation::IEconomyTracking>();
   m_InternetRequired = c.TryResolve<InternetRequiredNotice>();
   if (const auto* names = c.TryResolve<PlayerNameMapping>()) m_Names = *names;
 }

@@ -36,7 +36,7 @@ std::shared_ptr<AchievementsDetailScreenProperties> MakeDetailProperties(
 
 void AchievementsDetailScreenPopup::Inject(engine::di::Container& c) {
   m_UIFrame = c.TryResolve<foundation::UIFrame>();
-  m_AchievementsManager = c.TryResolve<AchievementsManager>();
+  m_AchievementsManager = &c.Resolve<AchievementsManager>();
   m_PlayerProfileManager = c.TryResolve<online::IPlayerProfileManager>();
 }
 
@@ -176,7 +176,7 @@ void AchievementUiBadge::OnClick() {
 }
 
 void AchievementsScreen::Inject(engine::di::Container& c) {
-  m_AchievementsManager = c.TryResolve<AchievementsManager>();
+  m_AchievementsManager = &c.Resolve<AchievementsManager>();
   m_UIFrame = c.TryResolve<foundation::UIFrame>();
   m_Localization = c.TryResolve<foundation::ILocalization>();
 }

@@ -50,7 +50,7 @@ PostSeasonsScreen::PostSeasonsScreen() = default;
 PostSeasonsScreen::~PostSeasonsScreen() { ForgetPopupClosed(); }
 
 void PostSeasonsScreen::Inject(engine::di::Container& c) {
-  m_SeasonsManager = c.TryResolve<SeasonPass>();
+  m_SeasonsManager = &c.Resolve<SeasonPass>();
   m_UISystem = engine::Handle<foundation::UIFrame>(c.TryResolve<foundation::UIFrame>());
   m_Localization = c.TryResolve<foundation::ILocalization>();
 }
@@ -159,8 +159,8 @@ void PostSeasonsScreen::OnOpened() {
 // ---- Rewards popup ----
 
 void PostSeasonRewardSPopUp::Inject(engine::di::Container& c) {
-  m_SeasonManager = c.TryResolve<SeasonPass>();
-  m_RewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
+  m_SeasonManager = &c.Resolve<SeasonPass>();
+  m_RewardsEmitter = &c.Resolve<game::IRewardsEmitter>();
 }
 
 void PostSeasonRewardSPopUp::OnCreated() {

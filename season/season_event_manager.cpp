@@ -171,7 +171,7 @@ void InstallSeasonPass(Container& c) {
         remote ? remote->GetItemOrDefault<SeasonRemoteConfig>() : SeasonRemoteConfig{},
         c.Resolve<game::IRewardsManager>(), c.Resolve<MissionFactory>(),
         c.Resolve<foundation::IDateTimeProvider>(), c.Resolve<engine::prefs::IPlayerPrefs>(),
-        c.TryResolve<foundation::ITrackingManager>(), c.TryResolve<ISeasonsEventsCommunicator>());
+        &c.Resolve<foundation::ITrackingManager>(), c.TryResolve<ISeasonsEventsCommunicator>());
     c.Resolve<game::IRewardsManager>().AddProvider(
         std::make_unique<SeasonPointsRewardProvider>(*pass));
     return pass;
@@ -182,7 +182,7 @@ void InstallSeasonPass(Container& c) {
       .FromMethod([](Container& c) {
         return std::make_unique<SeasonPresentations>(
             c.TryResolve<game::IMainMenuSequenceManager>(), c.TryResolve<foundation::UIFrame>(),
-            c.Resolve<SeasonPass>(), c.TryResolve<game::IProgressionManager>());
+            c.Resolve<SeasonPass>(), &c.Resolve<game::IProgressionManager>());
       })
       .NonLazy();
   c.Bind<SeasonEventManager>()

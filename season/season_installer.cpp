@@ -60,7 +60,7 @@ void SeasonInstaller::InstallBindings(Container& c) {
     MissionScreen::Dependencies deps;
     deps.missionManager = &c.Resolve<IMissionManager>();
     deps.rewardsManager = &c.Resolve<game::IRewardsManager>();
-    deps.rewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
+    deps.rewardsEmitter = &c.Resolve<game::IRewardsEmitter>();
     deps.dateTimeProvider = c.TryResolve<foundation::IDateTimeProvider>();
     deps.advertising = c.TryResolve<foundation::IAdvertising>();
     return std::make_unique<GoalsNavBarFeatures>(
@@ -108,7 +108,7 @@ void SeasonInstaller::InstallBindings(Container& c) {
         enabled, std::move(sections), record.Data(),
         [&record](const AchievementsData&) { record.Save(); },
         c.Resolve<foundation::ITaskFactory>(), c.Resolve<foundation::IDateTimeProvider>(),
-        c.TryResolve<foundation::ILocalization>(), c.TryResolve<foundation::ITrackingManager>(),
+        c.TryResolve<foundation::ILocalization>(), &c.Resolve<foundation::ITrackingManager>(),
         [progression] { return progression ? progression->Level() : 0; },
         [frame](const Achievement& achievement, const std::string& name) {
           if (!frame) return;

@@ -43,7 +43,7 @@ engine::Routine ShowNewSeasonPopupSequenceTrigger::TriggerSequence() {
   co_yield nullptr;
 }
 
-void SeasonInfoPopup::Inject(engine::di::Container& c) { m_SeasonsManager = c.TryResolve<SeasonPass>(); }
+void SeasonInfoPopup::Inject(engine::di::Container& c) { m_SeasonsManager = &c.Resolve<SeasonPass>(); }
 
 void SeasonInfoPopup::OnCreated() {
   engine::GameObject& root = GetGameObject();

@@ -125,8 +125,8 @@ void LoadingUI::OnCreated() {
 
 void ChampionsLeaguePopup::Inject(engine::di::Container& c) {
   UIScreen::Inject(c);
-  m_Manager = c.TryResolve<IChampionsLeagueManager>();
-  m_Definitions = c.TryResolve<ChampionsLeagueDefinitions>();
+  m_Manager = &c.Resolve<IChampionsLeagueManager>();
+  m_Definitions = &c.Resolve<ChampionsLeagueDefinitions>();
   m_UIFrame = c.TryResolve<foundation::UIFrame>();
   m_Localization = c.TryResolve<foundation::ILocalization>();
   m_Time = c.TryResolve<engine::Time>();
@@ -433,8 +433,8 @@ void ChampionsLeagueListView::AnimateRankUp() {
 
 void ChampionsLeagueOverviewScreen::Inject(engine::di::Container& c) {
   UIScreen::Inject(c);
-  m_Manager = c.TryResolve<IChampionsLeagueManager>();
-  m_Definitions = c.TryResolve<ChampionsLeagueDefinitions>();
+  m_Manager = &c.Resolve<IChampionsLeagueManager>();
+  m_Definitions = &c.Resolve<ChampionsLeagueDefinitions>();
 }
 
 void ChampionsLeagueOverviewScreen::OnCreated() {
@@ -453,8 +453,8 @@ void ChampionsLeagueOverviewScreen::OnClosed() { m_ListView.ClearItems(); }
 
 void ChampionsLeagueRankUpScreen::Inject(engine::di::Container& c) {
   UIScreen::Inject(c);
-  m_Manager = c.TryResolve<IChampionsLeagueManager>();
-  m_Definitions = c.TryResolve<ChampionsLeagueDefinitions>();
+  m_Manager = &c.Resolve<IChampionsLeagueManager>();
+  m_Definitions = &c.Resolve<ChampionsLeagueDefinitions>();
   m_Localization = c.TryResolve<foundation::ILocalization>();
 }
 

@@ -268,7 +268,7 @@ void MobWarsResultsScreen::OnCreated() {
 
 void MobWarsJoinScreen::Inject(engine::di::Container& c) {
   UIScreen::Inject(c);
-  m_Manager = c.TryResolve<MobWarsManager>();
+  m_Manager = &c.Resolve<MobWarsManager>();
 }
 
 void MobWarsJoinScreen::OnCreated() {

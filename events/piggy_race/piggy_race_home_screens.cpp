@@ -284,7 +284,7 @@ void RivalUiCarousel::Update(float dt) {
 
 void PiggyRaceLaunchScreen::Inject(engine::di::Container& c) {
   UIScreen::Inject(c);
-  m_PiggyRaceManager = c.TryResolve<IPiggyRaceEventManager>();
+  m_PiggyRaceManager = &c.Resolve<IPiggyRaceEventManager>();
   m_UiFrame = c.TryResolve<foundation::UIFrame>();
   m_PlayerProfileManager = c.TryResolve<online::IPlayerProfileManager>();
   m_Backend = c.TryResolve<IPiggyRaceBackendManager>();
@@ -603,7 +603,7 @@ bool PiggyRaceLaunchScreen::IsOfflineShown() const {
 
 void PiggyRaceInfoScreen::Inject(engine::di::Container& c) {
   UIScreen::Inject(c);
-  m_PiggyRaceManager = c.TryResolve<IPiggyRaceEventManager>();
+  m_PiggyRaceManager = &c.Resolve<IPiggyRaceEventManager>();
   m_Audio = c.TryResolve<engine::audio::AudioMiddleware>();
 }
 

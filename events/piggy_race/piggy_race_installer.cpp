@@ -122,8 +122,8 @@ void PiggyRaceInstaller::InstallBindings(Container& c) {
               c.Resolve<IPiggyRaceRivalPool>(), c.Resolve<game::ICurrencyManager>(),
               c.Resolve<home::IDioramaManager>(), c.Resolve<game::IRewardsManager>(),
               c.TryResolve<online::IPlayerProfileManager>(),
-              c.TryResolve<foundation::ITrackingManager>(),
-              c.TryResolve<foundation::IEconomyTracking>(),
+              &c.Resolve<foundation::ITrackingManager>(),
+              &c.Resolve<foundation::IEconomyTracking>(),
               c.TryResolve<IPiggyRaceBackendManager>(), backendEnabled,
               [time] { return time ? time->DeltaTime() : 0.0f; },
               static_cast<std::uint32_t>(

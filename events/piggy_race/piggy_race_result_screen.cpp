@@ -186,7 +186,8 @@ PiggyRaceResultElement& MakeRow(engine::GameObject& parent, float width) {
 
 void PiggyRaceResultScreen::Inject(engine::di::Container& c) {
   UIScreen::Inject(c);
-  m_PiggyRaceManager = c.TryResolve<IPiggyRaceEventManager>();
+  m_PiggyRaceManager = &c.Resolve<IPiggyRaceEventManager>();
+  // The leagues' progress follows the result only where the leagues are installed.
   m_ChampionsLeagueManager = c.TryResolve<IChampionsLeagueManager>();
   m_Time = c.TryResolve<engine::Time>();
   m_Audio = c.TryResolve<engine::audio::AudioMiddleware>();

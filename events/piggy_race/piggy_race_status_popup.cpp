@@ -151,7 +151,7 @@ void PiggyRaceStatusPopup::PiggyRaceMultiTierParticipantView::SetPosition(std::i
 
 void PiggyRaceStatusPopup::Inject(engine::di::Container& c) {
   UIScreen::Inject(c);
-  m_PiggyRaceManager = c.TryResolve<IPiggyRaceEventManager>();
+  m_PiggyRaceManager = &c.Resolve<IPiggyRaceEventManager>();
   m_UiFrame = c.TryResolve<foundation::UIFrame>();
   m_Localization = c.TryResolve<foundation::ILocalization>();
   m_Time = c.TryResolve<engine::Time>();

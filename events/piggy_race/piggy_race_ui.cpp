@@ -54,7 +54,7 @@ void RegisterPiggyRaceScreens(foundation::UIFrame& frame) {
 }
 
 PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, engine::di::Container& c) {
-  auto* manager = c.TryResolve<IPiggyRaceEventManager>();
+  auto* manager = &c.Resolve<IPiggyRaceEventManager>();
   auto* frame = c.TryResolve<foundation::UIFrame>();
   auto* localization = c.TryResolve<foundation::ILocalization>();
   const auto* time = c.TryResolve<engine::Time>();
@@ -176,7 +176,7 @@ class PiggyRaceUi final : public engine::di::IInitializable {
   explicit PiggyRaceUi(Container& c) : m_Container(c) {}
 
   void Initialize() override {
-    auto* manager = m_Container.TryResolve<IPiggyRaceEventManager>();
+    auto* manager = &m_Container.Resolve<IPiggyRaceEventManager>();
     auto* frame = m_Container.TryResolve<foundation::UIFrame>();
     auto* sequences = m_Container.TryResolve<game::IMainMenuSequenceManager>();
     if (!IsRealPiggyRaceManager(manager) || !frame || !sequences) return;

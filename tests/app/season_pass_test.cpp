@@ -35,6 +35,7 @@
 #include "season/season_screen.h"
 #include "season/seasons_manager.h"
 #include "support/fake_economy.h"
+#include "support/fake_progression.h"
 #include "tests/collection/popup_frame.h"
 #include "tests/support/scripted_random.h"
 
@@ -74,6 +75,7 @@ class SeasonPassInstall : public ::testing::Test {
     c.BindInstance<foundation::ITrackingManager>(tracking);
     c.BindInstance<foundation::AssetLoader>(assets);
     c.BindInstance<season::MissionFactory>(factory);
+    c.BindInstance<game::IProgressionManager>(progression);
   }
 
   // A June season runs from Friday the 18th at 20:00.
@@ -83,6 +85,7 @@ class SeasonPassInstall : public ::testing::Test {
   Remote remote;
   engine::prefs::MemoryPlayerPrefs prefs;
   ::test_support::FakeRewards rewards;
+  ::test_support::FakeProgression progression;
   Tracking tracking;
   foundation::AssetLoader assets{"assets"};
   test_support::ScriptedRandom random;

@@ -14,8 +14,10 @@
 #include "events/piggy_race/piggy_race_installer.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "foundation/tracking/i_tracking_manager.h"
 #include "online/offline_nakama_server.h"
 #include "piggy_race_fixture.h"
+#include "support/no_economy_tracking.h"
 
 namespace events {
 namespace {
@@ -31,6 +33,8 @@ struct InstalledRace {
   game::InMemoryCurrencyManager currency;
   FakeDiorama diorama;
   FakeRewards rewards;
+  foundation::NullTrackingManager tracking;
+  ::test_support::NoEconomyTracking economyTracking;
   engine::di::Container c;
 
   std::optional<foundation::AssetLoader> assets;
@@ -55,6 +59,8 @@ struct InstalledRace {
     c.BindInstance<game::ICurrencyManager>(currency);
     c.BindInstance<home::IDioramaManager>(diorama);
     c.BindInstance<game::IRewardsManager>(rewards);
+    c.BindInstance<foundation::ITrackingManager>(tracking);
+    c.BindInstance<foundation::IEconomyTracking>(economyTracking);
     c.Install<PiggyRaceInstaller>();
   }
 };

@@ -13,6 +13,7 @@
 #include "online/i_true_pvp_manager.h"
 #include "online/pvp_installer.h"
 #include "tests/support/fake_economy.h"
+#include "tests/support/no_economy_tracking.h"
 
 namespace online {
 namespace {
@@ -54,6 +55,8 @@ TEST(PvpInstaller, AttackPricesFollowTheChampionsLeaguesCurrentLeague) {
   c.BindInstance<events::IChampionsLeagueManager>(league);
   test_support::FakeRewards rewards;
   c.BindInstance<game::IRewardsManager>(rewards);
+  test_support::NoEconomyTracking economyTracking;
+  c.BindInstance<foundation::IEconomyTracking>(economyTracking);
   c.Install<PvpInstaller>("cfg-1", "user-1");
   c.Initialize();
   ITruePvpManager& pvp = c.Resolve<ITruePvpManager>();

@@ -30,6 +30,7 @@
 #include "online/pvp/pvp_fakes.h"
 #include "online/pvp_screens.h"
 #include "support/layered_ui_frame.h"
+#include "support/no_economy_tracking.h"
 
 namespace online::test_support {
 
@@ -171,6 +172,7 @@ struct ScreensScene {
     container.BindInstance<IMatchMaker>(matchMaker);
     container.BindInstance<ITruePvpManager>(pvp);
     container.BindInstance<game::ICurrencyManager>(coins);
+    container.BindInstance<foundation::IEconomyTracking>(economyTracking);
     container.BindInstance<IPlayerProfileManager>(profiles);
     container.BindInstance<collection::IArmoryManager>(armory);
     container.BindInstance<AvatarSpriteService>(avatars);
@@ -203,6 +205,7 @@ struct ScreensScene {
   MatchMaker matchMaker{nullptr};
   ScreensPvp pvp;
   ScreensCoins coins;
+  ::test_support::NoEconomyTracking economyTracking;
   ScreensProfiles profiles;
   FakeArmory armory;
   AvatarSpriteService avatars;
