@@ -124,7 +124,9 @@ void OpponentFlagController::OnMatch(const game::Match& match) {
   if (t < 1 || static_cast<std::size_t>(t) > match.Rivals.size()) return;
   if (engine::ui::Image* flag = m_PlayerProfileFlag.Get()) {
     flag->GetGameObject().SetActive(true);
-    flag->SetSprite(match.Rivals[static_cast<std::size_t>(t - 1)].UserProfile.Avatar);
+    const game::UserProfile& rival = match.Rivals[static_cast<std::size_t>(t - 1)].UserProfile;
+    flag->SetSprite(rival.Avatar);
+    if (engine::ui::Text* name = m_PlayerName.Get()) name->SetText(rival.Name);
   }
 }
 
@@ -174,6 +176,15 @@ OpponentCardWidget& BuildOpponentCardWidget(engine::GameObject& parent, engine::
   widget.m_CardImage = &build::Panel(root, "Image", {180, 200}, {0, 10});
   widget.m_LevelText = &build::Label(root, "Level", "", {0, -120}, 36);
   return widget;
+}
+
+OpponentFlagController& AddOpponentFlag(engine::GameObject& base) {
+  auto& controller = base.AddComponent<OpponentFlagController>();
+  engine::GameObject& flag = base.CreateChild("OpponentFlag");
+  controller.m_PlayerProfileFlag = &flag.AddComponent<engine::ui::Image>();
+  controller.m_PlayerName = &flag.CreateChild("Name").AddComponent<engine::ui::Text>();
+  flag.SetActive(false);
+  return controller;
 }
 
 }  // namespace online
