@@ -4,6 +4,7 @@
 
 #include "collection/i_card_data.h"
 #include "engine/di/container.h"
+#include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -127,6 +128,7 @@ void OpponentFlagController::OnMatch(const game::Match& match) {
     const game::UserProfile& rival = match.Rivals[static_cast<std::size_t>(t - 1)].UserProfile;
     flag->SetSprite(rival.Avatar);
     if (engine::ui::Text* name = m_PlayerName.Get()) name->SetText(rival.Name);
+    engine::log::Info("Opponent flag: the base of team {} flies {}'s flag", t, rival.Name);
   }
 }
 
