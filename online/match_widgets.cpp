@@ -109,8 +109,18 @@ void OpponentFlagController::Inject(engine::di::Container& c) {
 
 void OpponentFlagController::Start() {
   if (!m_MatchMaker) return;
-  m_Token = m_MatchMaker->OnMatchMakerSetup.Add([this](const game::Match& match) { OnMatch(match); });
+  m_Token = m_MatchMaker->OnMatchMakerSetup.Add([this](const game::Match& match) {
+    if (const game::UserProfile* rival = OnMatch(match)) {
+      engine::log::Info("Opponent flag: the base of team {} flies {}'s flag", m_OpponentTeamId, rival->Name);
+    }
+  });
   m_Subscribed = true;
+  // A revenge or a counter-attack makes its match in the frame its level is built, before the
+  // bases start: the current match is theirs. An older one shows until the level's own is made.
+  if (const game::UserProfile* rival = OnMatch(m_MatchMaker->CurrentMatch())) {
+    engine::log::Info("Opponent flag: the base of team {} starts with {}'s flag (the current match)",
+                      m_OpponentTeamId, rival->Name);
+  }
 }
 
 void OpponentFlagController::OnDestroy() {
@@ -118,18 +128,22 @@ void OpponentFlagController::OnDestroy() {
   m_Subscribed = false;
 }
 
-void OpponentFlagController::OnMatch(const game::Match& match) {
-  if (match.GameMode != game::GameMode::Normal && match.GameMode != game::GameMode::Multifaction) return;
+const game::UserProfile* OpponentFlagController::OnMatch(const game::Match& match) {
+  engine::ui::Image* flag = m_PlayerProfileFlag.Get();
   const int t = m_OpponentTeamId;
-  // A match with fewer rivals than the team's number leaves the flag hidden.
-  if (t < 1 || static_cast<std::size_t>(t) > match.Rivals.size()) return;
-  if (engine::ui::Image* flag = m_PlayerProfileFlag.Get()) {
-    flag->GetGameObject().SetActive(true);
-    const game::UserProfile& rival = match.Rivals[static_cast<std::size_t>(t - 1)].UserProfile;
-    flag->SetSprite(rival.Avatar);
-    if (engine::ui::Text* name = m_PlayerName.Get()) name->SetText(rival.Name);
-    engine::log::Info("Opponent flag: the base of team {} flies {}'s flag", t, rival.Name);
+  // A match of another mode, or with fewer rivals than the team's number, leaves the flag
+  // hidden (and hides one that an earlier match showed).
+  if ((match.GameMode != game::GameMode::Normal && match.GameMode != game::GameMode::Multifaction) ||
+      t < 1 || static_cast<std::size_t>(t) > match.Rivals.size()) {
+    if (flag) flag->GetGameObject().SetActive(false);
+    return nullptr;
   }
+  if (!flag) return nullptr;
+  flag->GetGameObject().SetActive(true);
+  const game::UserProfile& rival = match.Rivals[static_cast<std::size_t>(t - 1)].UserProfile;
+  flag->SetSprite(rival.Avatar);
+  if (engine::ui::Text* name = m_PlayerName.Get()) name->SetText(rival.Name);
+  return &rival;
 }
 
 // ---- building ----

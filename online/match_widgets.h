@@ -68,7 +68,9 @@ class OpponentFlagController : public engine::Component {
   void Inject(engine::di::Container& container) override;
   void Start() override;
   void OnDestroy() override;
-  void OnMatch(const game::Match& match);
+  // The rival whose flag the base now flies; null when the match names none for its team (the
+  // flag is hidden then).
+  const game::UserProfile* OnMatch(const game::Match& match);
 
  private:
   engine::EventToken m_Token = 0;

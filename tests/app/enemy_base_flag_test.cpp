@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -27,7 +28,8 @@ using Element = app::WorldSnapshot::Element;
 
 // A level of one chunk and a match maker whose matches the test makes.
 struct FlaggedLevel {
-  FlaggedLevel() {
+  // `beforeStart` runs once the level is built and before its first frame.
+  explicit FlaggedLevel(const std::function<void(FlaggedLevel&)>& beforeStart = {}) {
     engine::log::SetConsoleEnabled(false);
     container.BindInstance<online::IMatchMaker>(matchMaker);
     // A multi-faction chunk: the bases of teams 1 and 2.
@@ -44,6 +46,7 @@ struct FlaggedLevel {
     const level::LevelTemplates::Entry* entry = templates.Get("LD_Test");
     EXPECT_NE(entry, nullptr);
     if (entry) container.InstantiatePrefab(loop.Scenes(), entry->templ);
+    if (beforeStart) beforeStart(*this);
     loop.Frame(1.0f / 60.0f);  // the bases start and listen for the match
   }
   // The world's bases by team.
@@ -108,6 +111,23 @@ TEST(EnemyBaseFlags, NoRivalForTheTeamOrNoMatchFliesNone) {
   EXPECT_EQ(bases[1].flagName, "Rival1");
   EXPECT_FALSE(bases[2].flagged);
   EXPECT_TRUE(bases[2].flagName.empty());
+}
+
+TEST(EnemyBaseFlags, AMatchMadeAsTheLevelIsBuiltIsFlownAndALaterOneReplacesIt) {
+  // A revenge makes its match in the frame its level is built, before the bases start.
+  FlaggedLevel level([](FlaggedLevel& l) { l.matchMaker.CreateMatch(game::GameMode::Multifaction, 2); });
+  std::map<int, Element> bases = level.Bases();
+  ASSERT_EQ(bases.size(), 2u);
+  EXPECT_TRUE(bases[1].flagged);
+  EXPECT_TRUE(bases[2].flagged);
+  EXPECT_FALSE(bases[2].flagName.empty());
+  // The next match names one rival: team 2's flag comes down, team 1's shows the new rival.
+  level.Play(game::GameMode::Normal, 1);
+  bases = level.Bases();
+  EXPECT_EQ(bases[1].flagName, "Rival1");
+  EXPECT_FALSE(bases[2].flagged);
+  level.Play(game::GameMode::Bonus, 0);
+  EXPECT_FALSE(level.Bases()[1].flagged);
 }
 
 TEST(EnemyBaseFlags, ALevelWithoutARivalModeKeepsItsBasesUnflagged) {
