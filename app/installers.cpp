@@ -24,6 +24,7 @@
 #include "collection/tasks/armory_task_cards.h"
 #include "devtools/game_reload_manager.h"
 #include "app/base_resource_pickup.h"
+#include "app/enemy_base_flag.h"
 #include "app/cheats_installer.h"
 #include "app/legacy_cannon_inventory.h"
 #include "devtools/cheats_manager.h"
@@ -346,14 +347,16 @@ void ManagerInstallers::InstallBindings(Container& c) {
   c.Install<level::LevelGenerationInstaller>();
   // The battle's components that chunk templates name: enemy bases (which give bricks as they
   // are hit), the controllers of extra factions, AI players, trigger shapes and the gates'
-  // bridges; and the rival's base that the last arena's template carries.
+  // bridges; the rival's base that the last arena's template carries; and the enemy bases'
+  // rival flags.
   c.Bind<level::LevelComponentRegistrars>().FromMethod([](Container&) {
     auto opponents = [](engine::ComponentRegistry& r) {
       battle::RegisterOpponentComponentsWith(r, AddBaseResourcePickup);
     };
     return std::make_unique<level::LevelComponentRegistrars>(
         level::LevelComponentRegistrars{{opponents, battle::RegisterTriggerComponents,
-                                          home::RegisterRivalBaseComponents}});
+                                          home::RegisterRivalBaseComponents,
+                                          RegisterFlaggedEnemyBases}});
   });
   // The base building; a completed base makes the next level a bonus level.
   c.Bind<home::IBonusLevelFlag>().FromMethod([](Container& c) {

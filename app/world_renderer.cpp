@@ -17,6 +17,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "home/building_progress_controller.h"
 #include "home/diorama_controller.h"
@@ -30,6 +31,7 @@
 #include "level/generation/platform.h"
 #include "level/lane/gate.h"
 #include "level/lane/obstacles.h"
+#include "online/match_widgets.h"
 
 namespace app {
 
@@ -126,6 +128,14 @@ void CollectObject(const engine::GameObject& go, WorldSnapshot& out) {
         e.width = 3.0f;
         const auto team = element->Data().find("m_Team");
         if (team != element->Data().end() && team->is_number_integer()) e.team = team->get<int>();
+        if (const auto* flag = go.GetComponent<online::OpponentFlagController>()) {
+          const engine::ui::Image* image = flag->m_PlayerProfileFlag.Get();
+          if (image && image->GetGameObject().ActiveSelf()) {
+            e.flagged = true;
+            e.flagAvatar = image->Sprite();
+            if (const engine::ui::Text* name = flag->m_PlayerName.Get()) e.flagName = name->GetText();
+          }
+        }
         if (const auto* life = go.GetComponent<battle::Attackable>()) {
           e.label = LifeLabel(life->CurrentLife());
         } else if (const auto lives = element->Data().find("m_Lives");
@@ -375,6 +385,26 @@ void Plate(const WorldSprites& sprites, const std::string& label, Vector2 at, in
   out.AddText(label, pixels, box, engine::ui::TextAnchor::MiddleCenter, Color::White());
 }
 
+// The rival's avatar on its base's banner (the icon its sprite stands for, a person's without
+// one) and its name on a plate above the base's life.
+template <class Project>
+void DrawRivalFlag(const Project& project, const WorldSnapshot::Element& e, float height, float width,
+                   int pixels, engine::render::DrawList& out) {
+  const Projected banner = project(e.position + Vector3{0.0f, height * 0.9f + width * 0.3f, 0.0f});
+  if (banner.visible) {
+    const auto icon = IconForSprite(e.flagAvatar);
+    const float size = std::max(8.0f, width * 0.3f * banner.pixelsPerUnit);
+    out.AddIcon(icon ? icon->glyph : "\uf007", static_cast<int>(size),
+                {banner.at.x - size, banner.at.y - size * 0.5f, size * 2.0f, size},
+                Color{0.15f, 0.15f, 0.2f, 1.0f});
+  }
+  const Projected above = project(e.position + Vector3{0.0f, height * 1.25f, 0.0f});
+  if (!e.flagName.empty() && above.visible) {
+    out.AddText(e.flagName, pixels, {above.at.x - pixels * 4.0f, above.at.y + pixels * 0.8f, pixels * 8.0f, pixels * 1.3f},
+                engine::ui::TextAnchor::LowerCenter, Color::White());
+  }
+}
+
 // A lane on the ground: the way along it, the way across it, and the length of one of its
 // slices; none for a lane of no length.
 struct LaneAxes {
@@ -516,12 +546,16 @@ void DrawWorld(const WorldSnapshot& world, const game::RenderCamera& camera,
           const float width = e->width * (base ? 1.6f : 1.4f);
           const float height = width * (base ? 1.375f : 1.4f);
           Standing(project, base ? sprites->base : sprites->tower, e->position, width, height, 0.06f, tint, out);
-          // The team's banner on top.
-          const Color team = e->team < 0 ? Color{0.6f, 0.6f, 0.6f} : UnitColor(std::min(e->team, kUnitTeams - 1), battle::UnitType::NORMAL);
+          // The team's banner on top; a rival's base flies the rival's flag: a white banner with
+          // the avatar on it and the name above the life.
+          const Color team = e->flagged    ? Color::White()
+                             : e->team < 0 ? Color{0.6f, 0.6f, 0.6f}
+                                           : UnitColor(std::min(e->team, kUnitTeams - 1), battle::UnitType::NORMAL);
           Standing(project, sprites->flag, e->position + Vector3{0.0f, height * 0.9f, 0.0f}, width * 0.4f,
                    width * 0.53f, 0.0f, team, out);
           const Projected top = project(e->position + Vector3{0.0f, height * 1.25f, 0.0f});
           if (!e->label.empty() && top.visible) Plate(*sprites, e->label, top.at, pixels, out);
+          if (e->flagged) DrawRivalFlag(project, *e, height, width, pixels, out);
           continue;
         }
       }
@@ -542,6 +576,7 @@ void DrawWorld(const WorldSnapshot& world, const game::RenderCamera& camera,
                   {centre.at.x - w * 0.5f, centre.at.y + lift, w, static_cast<float>(pixels) * 1.3f},
                   engine::ui::TextAnchor::LowerCenter, Color::White());
     }
+    if (e->flagged) DrawRivalFlag(project, *e, e->width, e->width, 16, out);
   }
   // Units: farthest first, so nearer ones cover them.
   struct Drawn {

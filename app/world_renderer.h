@@ -1,7 +1,8 @@
 #pragma once
 // What the gameplay camera sees, as draw commands: the lane of every platform, the gates with
 // their labels ("×2", "+10") on their plates and the other lane elements (crates, barrels,
-// doors, bridges), the enemy bases and structures with their life, the units walking in the
+// doors, bridges), the enemy bases and structures with their life (and the flag of the rival
+// a base stands for, once the match has shown it), the units walking in the
 // direction they travel, coloured by team and kind (nearest drawn last), and the player's
 // cannon carrier. It reads the scene and the engine bridge and changes nothing.
 //
@@ -48,6 +49,9 @@ struct WorldSnapshot {
     int team = -1;
     std::string label;    // a gate's multiplier, a base's life
     bool dimmed = false;  // a gate that does not multiply now
+    // An enemy base that carries its rival's flag: the avatar's sprite and the rival's name.
+    bool flagged = false;
+    std::string flagAvatar, flagName;
   };
   struct Unit {
     engine::Vector3 position;

@@ -4,6 +4,7 @@
 
 #include "collection/i_card_data.h"
 #include "engine/di/container.h"
+#include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -108,8 +109,18 @@ void OpponentFlagController::Inject(engine::di::Container& c) {
 
 void OpponentFlagController::Start() {
   if (!m_MatchMaker) return;
-  m_Token = m_MatchMaker->OnMatchMakerSetup.Add([this](const game::Match& match) { OnMatch(match); });
+  m_Token = m_MatchMaker->OnMatchMakerSetup.Add([this](const game::Match& match) {
+    if (const game::UserProfile* rival = OnMatch(match)) {
+      engine::log::Info("Opponent flag: the base of team {} flies {}'s flag", m_OpponentTeamId, rival->Name);
+    }
+  });
   m_Subscribed = true;
+  // A revenge or a counter-attack makes its match in the frame its level is built, before the
+  // bases start: the current match is theirs. An older one shows until the level's own is made.
+  if (const game::UserProfile* rival = OnMatch(m_MatchMaker->CurrentMatch())) {
+    engine::log::Info("Opponent flag: the base of team {} starts with {}'s flag (the current match)",
+                      m_OpponentTeamId, rival->Name);
+  }
 }
 
 void OpponentFlagController::OnDestroy() {
@@ -117,15 +128,22 @@ void OpponentFlagController::OnDestroy() {
   m_Subscribed = false;
 }
 
-void OpponentFlagController::OnMatch(const game::Match& match) {
-  if (match.GameMode != game::GameMode::Normal && match.GameMode != game::GameMode::Multifaction) return;
+const game::UserProfile* OpponentFlagController::OnMatch(const game::Match& match) {
+  engine::ui::Image* flag = m_PlayerProfileFlag.Get();
   const int t = m_OpponentTeamId;
-  // A match with fewer rivals than the team's number leaves the flag hidden.
-  if (t < 1 || static_cast<std::size_t>(t) > match.Rivals.size()) return;
-  if (engine::ui::Image* flag = m_PlayerProfileFlag.Get()) {
-    flag->GetGameObject().SetActive(true);
-    flag->SetSprite(match.Rivals[static_cast<std::size_t>(t - 1)].UserProfile.Avatar);
+  // A match of another mode, or with fewer rivals than the team's number, leaves the flag
+  // hidden (and hides one that an earlier match showed).
+  if ((match.GameMode != game::GameMode::Normal && match.GameMode != game::GameMode::Multifaction) ||
+      t < 1 || static_cast<std::size_t>(t) > match.Rivals.size()) {
+    if (flag) flag->GetGameObject().SetActive(false);
+    return nullptr;
   }
+  if (!flag) return nullptr;
+  flag->GetGameObject().SetActive(true);
+  const game::UserProfile& rival = match.Rivals[static_cast<std::size_t>(t - 1)].UserProfile;
+  flag->SetSprite(rival.Avatar);
+  if (engine::ui::Text* name = m_PlayerName.Get()) name->SetText(rival.Name);
+  return &rival;
 }
 
 // ---- building ----
@@ -174,6 +192,15 @@ OpponentCardWidget& BuildOpponentCardWidget(engine::GameObject& parent, engine::
   widget.m_CardImage = &build::Panel(root, "Image", {180, 200}, {0, 10});
   widget.m_LevelText = &build::Label(root, "Level", "", {0, -120}, 36);
   return widget;
+}
+
+OpponentFlagController& AddOpponentFlag(engine::GameObject& base) {
+  auto& controller = base.AddComponent<OpponentFlagController>();
+  engine::GameObject& flag = base.CreateChild("OpponentFlag");
+  controller.m_PlayerProfileFlag = &flag.AddComponent<engine::ui::Image>();
+  controller.m_PlayerName = &flag.CreateChild("Name").AddComponent<engine::ui::Text>();
+  flag.SetActive(false);
+  return controller;
 }
 
 }  // namespace online

@@ -4,8 +4,9 @@
 //     boss element), set up from the current match as soon as it exists and again at each match;
 //   - OpponentCardWidget: the opponent's mob card on the result and power-up screens, while an
 //     attack of server PvP is played;
-//   - OpponentFlagController: the avatar of the rival whose base it stands on (team t shows
-//     rival t - 1), in normal and multi-faction levels.
+//   - OpponentFlagController: the avatar (and name) of the rival whose base it stands on (team t
+//     shows rival t - 1), in normal and multi-faction levels; AddOpponentFlag puts one, hidden,
+//     on an enemy base of the level.
 
 #include "engine/event.h"
 #include "engine/math/vector.h"
@@ -60,12 +61,16 @@ class OpponentFlagController : public engine::Component {
   // The team id of the enemy base it stands on (enemy teams are numbered from 1).
   int m_OpponentTeamId = 1;
   engine::Handle<engine::ui::Image> m_PlayerProfileFlag;
+  // Optional: the rival's name under the flag.
+  engine::Handle<engine::ui::Text> m_PlayerName;
   IMatchMaker* m_MatchMaker = nullptr;
 
   void Inject(engine::di::Container& container) override;
   void Start() override;
   void OnDestroy() override;
-  void OnMatch(const game::Match& match);
+  // The rival whose flag the base now flies; null when the match names none for its team (the
+  // flag is hidden then).
+  const game::UserProfile* OnMatch(const game::Match& match);
 
  private:
   engine::EventToken m_Token = 0;
@@ -76,5 +81,9 @@ class OpponentFlagController : public engine::Component {
 // avatar and name, or two side by side; the boss element), and the opponent's card.
 RivalConfigurator& BuildLevelRivals(engine::GameObject& parent, engine::Vector2 position);
 OpponentCardWidget& BuildOpponentCardWidget(engine::GameObject& parent, engine::Vector2 position);
+// The flag an enemy base of the level carries: the controller on the base, the flag (the
+// avatar's image with the name beside it) a hidden child "OpponentFlag" that the world draws
+// once a match has shown it.
+OpponentFlagController& AddOpponentFlag(engine::GameObject& base);
 
 }  // namespace online

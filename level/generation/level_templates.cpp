@@ -28,11 +28,13 @@ namespace level {
 LevelTemplates::LevelTemplates(Source source, const LevelComponentRegistrars* others)
     : m_Source(std::move(source)) {
   engine::ui::RegisterUIComponents(m_Registry);
-  RegisterLevelComponents(m_Registry);
-  if (!others) return;
-  for (const auto& registrar : others->registrars) {
-    if (registrar) registrar(m_Registry);
+  // The others first: an element the level keeps only as authored yields to theirs.
+  if (others) {
+    for (const auto& registrar : others->registrars) {
+      if (registrar) registrar(m_Registry);
+    }
   }
+  RegisterLevelComponents(m_Registry);
 }
 
 const LevelTemplates::Entry* LevelTemplates::Get(const std::string& resourceName) {
@@ -88,6 +90,7 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
     });
   }
   for (const char* element : {"EnemyBase", "Structure", "Champion"}) {
+    if (r.Has(element)) continue;  // given its behaviour elsewhere
     r.Register(element, [](engine::GameObject& go) -> engine::Component& {
       return go.AddComponent<AuthoredElement>();
     });
