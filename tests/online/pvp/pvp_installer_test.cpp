@@ -13,33 +13,13 @@
 #include "online/i_true_pvp_manager.h"
 #include "online/pvp_installer.h"
 #include "tests/support/fake_economy.h"
+#include "tests/support/fake_league.h"
 #include "tests/support/no_economy_tracking.h"
 
 namespace online {
 namespace {
 
-struct CachedLeague final : events::IChampionsLeagueManager {
-  bool HasProgressToShow() const override { return false; }
-  engine::Task<void> TryShowProgress() override { co_return; }
-  bool IsSyncRequired() const override { return false; }
-  void UpdateLastAnimatedPlayerData() override {}
-  std::optional<events::LastAnimatedPlayerData> GetLastAnimatedPlayerData() const override { return std::nullopt; }
-  engine::Task<void> SyncResults() override { co_return; }
-  engine::Task<bool> AckPromotion() override { co_return false; }
-  std::vector<const events::LeaguePlayerData*> GetOthersAroundPlayer(std::int32_t, std::int32_t,
-                                                                     bool) const override {
-    return {};
-  }
-  const events::LeaguePlayerData* GetPlayerData() const override {
-    return data && data->UserData ? &*data->UserData : nullptr;
-  }
-  const events::ChampionsLeagueData* GetCachedData() const override { return data ? &*data : nullptr; }
-  std::int32_t GetPreviousLeagueId() const override { return -1; }
-  bool IsDataReady() const override { return data && data->UserData.has_value(); }
-  bool IsOnline() const override { return true; }
-  bool IsFeatureEnabled() const override { return true; }
-  std::optional<events::ChampionsLeagueData> data;
-};
+using CachedLeague = test_support::FakeLeague;
 
 TEST(PvpInstaller, AttackPricesFollowTheChampionsLeaguesCurrentLeague) {
   engine::log::SetConsoleEnabled(false);
