@@ -5,6 +5,7 @@
 
 #include "collection/i_armory_manager.h"
 #include "collection/i_card_data.h"
+#include "engine/anim/animator.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -54,17 +55,24 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
   if (engine::GameObject* o = object.Get()) o->SetActive(active);
 }
 
+engine::GameObject* TextObject(const engine::Handle<engine::ui::Text>& text) {
+  engine::ui::Text* t = text.Get();
+  return t ? &t->GetGameObject() : nullptr;
+}
+
 template <class T>
 void SetActive(const engine::Handle<T>& component, bool active) {
   if (T* c = component.Get()) c->GetGameObject().SetActive(active);
 }
 
+constexpr const char* kSearchClip = "SearchMatchMaker";
+constexpr const char* kShowClip = "ShowMatchMaker";
 constexpr const char* kHideClip = "HideMatchMaker";
 constexpr const char* kVersusHideClip = "Hide";
 
 // The drawn clip `name` of `motion` on `object`, made at its first use.
-foundation::UiClips& HideClips(engine::Handle<foundation::UiClips>& clips, engine::GameObject& object, const char* name,
-                               float length, foundation::UiClips::Motion motion) {
+foundation::UiClips& ClipsOn(engine::Handle<foundation::UiClips>& clips, engine::GameObject& object, const char* name,
+                             float length, foundation::UiClips::Motion motion) {
   if (foundation::UiClips* made = clips.Get()) return *made;
   auto& added = object.AddComponent<foundation::UiClips>();
   added.AddClip(name, length, motion);
@@ -122,28 +130,56 @@ void MatchMakerUI::SetupDeck(const collection::DeckFrontCards& decks) {
 void MatchMakerUI::TriggerTransitionAnimation(std::function<void()> onTransitionFinished) {
   // A hide still playing from the last level ends here: this presentation takes the screen.
   if (m_Hide) StopCoroutine(m_Hide);
-  if (foundation::UiClips* clips = m_Clips.Get()) clips->Rest();
+  for (const auto& clips : {m_Clips, m_SearchClips, m_ShowClips}) {
+    if (foundation::UiClips* c = clips.Get()) c->Rest();
+  }
   SetActive(m_InputBlocker, true);
   // Over every layer of the frame, whichever were built after it.
   GetGameObject().GetTransform().SetAsLastSibling();
   GetGameObject().SetActive(true);
-  m_AnimationSpeed = 1.0f;
+  SetAnimationSpeed(1.0f);
   m_IsSearching = true;
   StartCoroutine(Transition(std::move(onTransitionFinished)));
 }
 
-engine::Routine MatchMakerUI::PlayClip(std::string trigger, MatchmakingClip clip) {
-  m_LastTrigger = std::move(trigger);
-  float t = 0.0f;
-  bool eventSent = false;
-  while (t < clip.Length) {
-    co_yield nullptr;
-    t += GetTime().DeltaTime() * m_AnimationSpeed;
-    if (!eventSent && clip.PauseEventAt >= 0.0f && t >= clip.PauseEventAt) {
-      eventSent = true;
-      t = clip.PauseEventAt;
-      // The clip waits here until the decks container says the last deck has landed.
-      if (collection::IMatchmakingDecks* row = Decks(); row && row->PendingCards() > 0) PauseAnimation();
+engine::Routine MatchMakerUI::PlayClip(std::string trigger, MatchmakingClip clip, engine::GameObject* object,
+                                       engine::Handle<foundation::UiClips>& made, foundation::UiClips::Motion motion) {
+  m_LastTrigger = trigger;
+  if (!object || !object->ActiveInHierarchy()) {
+    // Nothing shown to draw it on: the clip's time passes all the same.
+    float t = 0.0f;
+    bool eventSent = false;
+    while (t < clip.Length) {
+      co_yield nullptr;
+      t += GetTime().DeltaTime() * m_AnimationSpeed;
+      if (!eventSent && clip.PauseEventAt >= 0.0f && t >= clip.PauseEventAt) {
+        eventSent = true;
+        t = clip.PauseEventAt;
+        OnClipPauseEvent();
+      }
+    }
+    co_return;
+  }
+  foundation::UiClips& clips = ClipsOn(made, *object, trigger.c_str(), clip.Length, motion);
+  engine::WaitUntil end = clips.Play(trigger);
+  if (engine::anim::Animator* animator = clips.GetAnimator()) animator->SetSpeed(m_AnimationSpeed);
+  if (clip.PauseEventAt >= 0.0f) {
+    co_await clips.PlayedFor(trigger, clip.PauseEventAt);
+    OnClipPauseEvent();
+  }
+  co_await std::move(end);
+}
+
+void MatchMakerUI::OnClipPauseEvent() {
+  // The clip waits here until the decks container says the last deck has landed.
+  if (collection::IMatchmakingDecks* row = Decks(); row && row->PendingCards() > 0) PauseAnimation();
+}
+
+void MatchMakerUI::SetAnimationSpeed(float speed) {
+  m_AnimationSpeed = speed;
+  for (const auto& clips : {m_SearchClips, m_ShowClips}) {
+    if (engine::anim::Animator* animator = clips.Get() ? clips.Get()->GetAnimator() : nullptr) {
+      animator->SetSpeed(speed);
     }
   }
 }
@@ -163,7 +199,9 @@ engine::Routine MatchMakerUI::Transition(std::function<void()> onTransitionFinis
   } else {
     if (engine::ui::Text* search = m_TextSearchOpponent.Get()) search->SetText(Translate(SearchingForOpponentKey));
     engine::log::Info("Matchmaking screen: searching for an opponent");
-    co_await PlayClip("SearchMatchMaker", m_SearchClip);
+    // The line of text swells as the search goes on.
+    co_await PlayClip(kSearchClip, m_SearchClip, TextObject(m_TextSearchOpponent), m_SearchClips,
+                      foundation::UiClips::Motion::Pulse);
   }
   m_IsSearching = false;
   if (onTransitionFinished) onTransitionFinished();
@@ -198,7 +236,9 @@ engine::Routine MatchMakerUI::Presentation() {
   const bool ai = match && match->GameMode == game::GameMode::AI;
   m_StateTextSpacing = ai ? 0.0f : m_TextStateVsSpacing;
   if (engine::ui::Text* state = m_TextStateIndicator.Get()) state->SetText(Translate(ai ? LiveBattleKey : VsKey));
-  co_await PlayClip("ShowMatchMaker", m_ShowClip);
+  // The state text pops in over the rivals.
+  co_await PlayClip(kShowClip, m_ShowClip, TextObject(m_TextStateIndicator), m_ShowClips,
+                    foundation::UiClips::Motion::PopIn);
   co_await engine::WaitForSeconds{m_WaitingTimeAfterFind};
   while (IsLookingAtARival(m_UIFrame)) co_yield nullptr;
   engine::log::Info("Matchmaking screen: opponent found, the level starts");
@@ -217,7 +257,7 @@ void MatchMakerUI::PlayHideAnimation() {
 
 engine::Routine MatchMakerUI::HideRoutine() {
   m_LastTrigger = kHideClip;
-  co_await HideClips(m_Clips, GetGameObject(), kHideClip, m_HideClip.Length, foundation::UiClips::Motion::FadeOut)
+  co_await ClipsOn(m_Clips, GetGameObject(), kHideClip, m_HideClip.Length, foundation::UiClips::Motion::FadeOut)
       .Play(kHideClip);
   GetGameObject().SetActive(false);
 }
@@ -302,7 +342,7 @@ void MatchMakerPvpAttackUI::PlayHideAnimation() {
 
 engine::Routine MatchMakerPvpAttackUI::HideRoutine() {
   if (engine::GameObject* content = m_Content.Get(); content && content->ActiveInHierarchy()) {
-    co_await HideClips(m_Clips, *content, kVersusHideClip, m_HideClip.Length, foundation::UiClips::Motion::PopOut)
+    co_await ClipsOn(m_Clips, *content, kVersusHideClip, m_HideClip.Length, foundation::UiClips::Motion::PopOut)
         .Play(kVersusHideClip);
   }
   SetActive(m_Content, false);

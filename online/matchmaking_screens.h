@@ -29,6 +29,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "game/progress/match.h"
+#include "foundation/ui/ui_clips.h"
 #include "online/i_matchmaking_presentation.h"
 
 namespace collection {
@@ -46,7 +47,6 @@ class IChampionsLeagueManager;
 namespace foundation {
 class ILocalization;
 class UIFrame;
-class UiClips;
 }  // namespace foundation
 
 namespace online {
@@ -61,9 +61,11 @@ class RivalUISetup;
 int CachedLeagueId(const events::IChampionsLeagueManager* league);
 
 // A clip of a screen's animator, played by the screen's routine: its length in seconds at
-// speed 1 and, for the search clip, the moment of its pause event (negative: none). The hide
-// clips are drawn: the screen fades away (the versus screen's content shrinks away) on a clip of
-// its own animator, and it is put away at the clip's end.
+// speed 1 and, for the search clip, the moment of its pause event (negative: none). The clips
+// are drawn, each on its object's own animator, and the routine moves on at the clip's end: the
+// search clip swells the "searching for an opponent" text (held at its pause while a deck is
+// still flying), the show clip pops the state text in, and the hide fades the screen away (the
+// versus screen's content shrinks away) before it is put away.
 struct MatchmakingClip {
   float Length = 0.5f;
   float PauseEventAt = -1.0f;
@@ -108,8 +110,9 @@ class MatchMakerUI : public engine::Component {
   void TriggerTransitionAnimation(std::function<void()> onTransitionFinished);
   void PlayHideAnimation();
   void SetupDeck(const collection::DeckFrontCards& decks);
-  void PauseAnimation() { m_AnimationSpeed = 0.0f; }
-  void ContinueAnimation() { m_AnimationSpeed = 1.0f; }
+  // Holds the clip being played (the search clip at its pause), and lets it go on.
+  void PauseAnimation() { SetAnimationSpeed(0.0f); }
+  void ContinueAnimation() { SetAnimationSpeed(1.0f); }
   // Set by the level for the match being made.
   void SetIsBonus(bool isBonus) { m_IsBonus = isBonus; }
   bool IsBonus() const { return m_IsBonus; }
@@ -122,13 +125,22 @@ class MatchMakerUI : public engine::Component {
   float AnimationSpeed() const { return m_AnimationSpeed; }
   // The screen's drawn clips (the hide), made at the first hide.
   foundation::UiClips* Clips() const { return m_Clips.Get(); }
+  // The search clip, drawn on the "searching for an opponent" text, and the show clip, drawn on
+  // the state text; each made at its first play.
+  foundation::UiClips* SearchClips() const { return m_SearchClips.Get(); }
+  foundation::UiClips* ShowClips() const { return m_ShowClips.Get(); }
 
  private:
   collection::IMatchmakingDecks* Decks() const;
   void OnMatchMakerSetup(const game::Match& match);
   engine::Routine Transition(std::function<void()> onTransitionFinished);
   engine::Routine Presentation();
-  engine::Routine PlayClip(std::string trigger, MatchmakingClip clip);
+  // Plays the clip `trigger` drawn on `object` (its clips made in `made` at the first play) and
+  // ends at the clip's end; with no object the clip's time passes undrawn.
+  engine::Routine PlayClip(std::string trigger, MatchmakingClip clip, engine::GameObject* object,
+                           engine::Handle<foundation::UiClips>& made, foundation::UiClips::Motion motion);
+  void OnClipPauseEvent();
+  void SetAnimationSpeed(float speed);
   engine::Routine HideRoutine();
   std::string Translate(const char* key) const;
 
@@ -143,6 +155,8 @@ class MatchMakerUI : public engine::Component {
   bool m_Subscribed = false;
   engine::RoutineHandle m_Hide;
   engine::Handle<foundation::UiClips> m_Clips;
+  engine::Handle<foundation::UiClips> m_SearchClips;
+  engine::Handle<foundation::UiClips> m_ShowClips;
 };
 
 class MatchMakerPvpAttackUI : public engine::Component {

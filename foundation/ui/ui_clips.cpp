@@ -68,6 +68,24 @@ engine::WaitUntil UiClips::Play(const std::string& name) {
   return animator->WaitForStateEnd(name);
 }
 
+engine::WaitUntil UiClips::PlayedFor(const std::string& name, float seconds) {
+  engine::anim::Animator* animator = m_Animator.Get();
+  const Clip* clip = Find(name);
+  if (!clip || !animator || m_Current != name) return engine::WaitUntil{[] { return true; }};
+  engine::WaitUntil ended = animator->WaitForStateEnd(name);
+  const float at = clip->length > 0.0f ? seconds / clip->length : 1.0f;
+  engine::Handle<UiClips> self(this);
+  return engine::WaitUntil{[self, name, at, ended = std::move(ended)] {
+    const UiClips* clips = self.Get();
+    if (!clips || clips->m_Current != name || ended.predicate()) return true;
+    const engine::anim::Animator* a = clips->m_Animator.Get();
+    if (!a) return true;
+    const engine::anim::AnimatorStateInfo state = a->GetCurrentStateInfo(0);
+    // Before the trigger is taken the animator still shows the state it came from.
+    return state.IsName(name) && state.normalizedTime >= at;
+  }};
+}
+
 void UiClips::OnEnable() {
   // Shown again: at rest until a clip plays.
   Rest();

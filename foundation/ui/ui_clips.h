@@ -39,6 +39,11 @@ class UiClips : public engine::Component {
   // Starts the clip; the wait ends at its end event (at once for a clip it does not have, or
   // when the animator is disabled or destroyed).
   engine::WaitUntil Play(const std::string& name);
+  // The wait until the clip `name`, just played, has run `seconds` of its clock: a moment within
+  // the clip that a presentation moves on at (an animator held still holds it). It ends at the
+  // clip's end at the latest, and at once when that clip is not the one shown or the animator is
+  // disabled or destroyed.
+  engine::WaitUntil PlayedFor(const std::string& name, float seconds);
 
   engine::anim::Animator* GetAnimator() const { return m_Animator.Get(); }
   // The clip being shown (the last one played, empty before any).

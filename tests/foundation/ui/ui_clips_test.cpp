@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
 #include "engine/log/log.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
@@ -64,6 +65,31 @@ TEST_F(UiClipsTest, AWaitNeverHangsAndAnObjectShownAgainIsAtRest) {
   EXPECT_TRUE(clips->Current().empty());
   Seconds(0.5f);
   EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+}
+
+// A moment within a clip moves on with the clip's clock: held while the animator is held, and
+// never later than the clip's end, at once for a clip that is not the one shown.
+TEST_F(UiClipsTest, AMomentWithinTheClipFollowsItsClock) {
+  EXPECT_TRUE(clips->PlayedFor("In", 0.25f).predicate()) << "nothing played yet";
+  clips->Play("In");
+  engine::WaitUntil middle = clips->PlayedFor("In", 0.25f);
+  engine::WaitUntil pastTheEnd = clips->PlayedFor("In", 5.0f);
+  EXPECT_TRUE(clips->PlayedFor("Out", 0.1f).predicate()) << "another clip than the one shown";
+  Seconds(0.15f);
+  EXPECT_FALSE(middle.predicate());
+  clips->GetAnimator()->SetSpeed(0.0f);
+  Seconds(1.0f);
+  EXPECT_FALSE(middle.predicate()) << "the clip held still holds its moment";
+  clips->GetAnimator()->SetSpeed(1.0f);
+  Seconds(0.15f);
+  EXPECT_TRUE(middle.predicate());
+  EXPECT_FALSE(pastTheEnd.predicate());
+  Seconds(0.3f);
+  EXPECT_TRUE(pastTheEnd.predicate()) << "a moment past the end comes with the end";
+  clips->Play("Out");
+  engine::WaitUntil hidden = clips->PlayedFor("Out", 0.4f);
+  go->SetActive(false);
+  EXPECT_TRUE(hidden.predicate()) << "hidden mid-clip, the wait ends";
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "collection/decks.h"
 #include "engine/anim/animator.h"
 #include "engine/ui/canvas.h"
@@ -218,6 +221,69 @@ TEST_F(Matchmaking, TheHideClipsMoveTheScreensAwayAndTheirEndsPutThemAway) {
       scene.Step(0.3f);
       EXPECT_FALSE(object.ActiveSelf());
     }
+  }
+}
+
+// The search clip swells the "searching" text and the show clip pops the state text in, each on
+// the text's own animator, and the screen moves on at the clip's end (the match is made, the
+// level goes on): an animator held still holds it.
+TEST_F(Matchmaking, TheSearchAndShowClipsAreDrawnOnTheirTextsAndTheirEndsMoveTheScreenOn) {
+  MatchMakerUI& screen = *screens->GetMatchMakerUI();
+  struct Case {
+    const char* trigger;
+    foundation::UiClips* (MatchMakerUI::*clips)() const;
+    engine::ui::Text* text;
+  };
+  const Case cases[] = {{"SearchMatchMaker", &MatchMakerUI::SearchClips, screen.m_TextSearchOpponent.Get()},
+                        {"ShowMatchMaker", &MatchMakerUI::ShowClips, screen.m_TextStateIndicator.Get()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trigger);
+    bool built = false;
+    bool done = false;
+    presentation->Present(false, [&] {
+      built = true;
+      scene.matchMaker.CreateMatch(game::GameMode::Normal, 1);
+    }, [&] { done = true; });
+    scene.Until([&] { return screen.LastTrigger() == c.trigger; });
+    scene.Step(0.1f);
+    foundation::UiClips* clips = (screen.*c.clips)();
+    ASSERT_NE(clips, nullptr);
+    ASSERT_NE(c.text, nullptr);
+    EXPECT_EQ(&clips->GetGameObject(), &c.text->GetGameObject());
+    EXPECT_EQ(clips->Current(), c.trigger);
+    EXPECT_GT(std::abs(c.text->GetTransform().LocalScale().x - 1.0f), 0.01f) << "the text stood still";
+    const bool searching = std::string(c.trigger) == "SearchMatchMaker";
+    clips->GetAnimator()->SetSpeed(0.0f);
+    scene.Step(3.0f);
+    EXPECT_FALSE(searching ? built : done) << "moved on before the clip's end";
+    clips->GetAnimator()->SetSpeed(1.0f);
+    // 0.9 s of the search clip left; 0.4 s of the show clip and the 0.5 s after it.
+    EXPECT_NEAR(scene.Until([&] { return searching ? built : done; }), 0.9f, 0.05f);
+    scene.Until([&] { return done; });
+    EXPECT_FLOAT_EQ(c.text->GetTransform().LocalScale().x, 1.0f) << "at rest after its clip";
+    presentation->Hide();
+    scene.Step(0.5f);
+  }
+}
+
+// Without the texts the clips are drawn on, or with them hidden, the clips' times still pass
+// and the screen keeps its times.
+TEST_F(Matchmaking, TheClipsTimesPassWithoutTheirTexts) {
+  MatchMakerUI& screen = *screens->GetMatchMakerUI();
+  for (const bool removed : {true, false}) {
+    SCOPED_TRACE(removed ? "no texts" : "hidden texts");
+    if (removed) {
+      screen.m_TextSearchOpponent = nullptr;
+      screen.m_TextStateIndicator = nullptr;
+    }
+    for (engine::ui::Text* text : {screen.m_TextSearchOpponent.Get(), screen.m_TextStateIndicator.Get()}) {
+      if (text) text->GetGameObject().SetActive(false);
+    }
+    const auto [built, done] = Present(game::GameMode::Normal, false);
+    EXPECT_NEAR(built, 1.2f, 0.05f);
+    EXPECT_NEAR(done, 3.2f, 0.05f);
+    EXPECT_EQ(screen.SearchClips(), nullptr);
+    EXPECT_EQ(screen.ShowClips(), nullptr);
   }
 }
 
