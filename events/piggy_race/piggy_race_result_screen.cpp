@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/routine/task.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -17,6 +18,7 @@
 #include "events/champions_league/i_champions_league_manager.h"
 #include "events/piggy_race/null_piggy_race_manager.h"
 #include "events/piggy_race/piggy_race_bowl.h"
+#include "foundation/ui/counter_flight.h"
 #include "foundation/ui/number_abbreviation.h"
 #include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"
@@ -68,28 +70,44 @@ engine::Routine PiggyRaceShowRaceResultMainMenuSequenceTrigger::TriggerSequence(
 
 // ---- prize counter ----
 
-void PiggyRacePrizeCounter::ReceiveParticles(std::int32_t amount, std::int32_t particles, float duration) {
-  if (amount <= 0) return;
-  particles = std::clamp(particles, 1, amount);
-  // A batch arriving during a count joins it.
-  m_Pending += amount;
-  m_PendingParticles += particles;
-  m_Interval = std::max(0.0f, duration) / static_cast<float>(m_PendingParticles);
-  if (m_PendingParticles == particles) m_UntilNext = 0.0f;
+void PiggyRacePrizeCounter::Awake() {
+  if (m_Flight.Get()) return;
+  // The flight rides on a child, so the counter's own clips leave its particles alone.
+  auto& flight = build::Rect(GetGameObject(), "PrizeFlight", {0, 0}, {0, 0}).AddComponent<foundation::CounterFlight>();
+  flight.m_Sprite = m_Sprite;
+  flight.m_Target = &GetTransform();
+  m_Flight = engine::Handle<foundation::CounterFlight>(&flight);
 }
 
-void PiggyRacePrizeCounter::Update() { Step(m_Time ? m_Time->DeltaTime() : 0.0f); }
-
-void PiggyRacePrizeCounter::Step(float dt) {
-  if (m_PendingParticles <= 0) return;
-  m_UntilNext -= dt;
-  while (m_PendingParticles > 0 && m_UntilNext <= 0.0f) {
-    const std::int32_t part = m_Pending / m_PendingParticles;
-    m_Pending -= part;
-    m_Received += part;
-    --m_PendingParticles;
-    m_UntilNext += m_Interval;
+void PiggyRacePrizeCounter::ReceiveParticles(std::int32_t amount, std::int32_t particles, float duration) {
+  if (amount <= 0) return;
+  m_Pending += amount;
+  foundation::CounterFlight* flight = m_Flight.Get();
+  if (!flight || !IsActiveAndEnabled()) {
+    Land(amount);
+    return;
   }
+  // The last particle lands `duration` after the first takes off, as the count always took.
+  const int carried = std::clamp(std::min(particles, amount), 1, foundation::CounterFlight::kMaxParticlesPerFlight);
+  const float seconds = std::max(0.0f, duration);
+  flight->m_Sprite = m_Sprite;
+  flight->m_FlightSeconds = std::min(kFlightSeconds, seconds);
+  flight->m_TakeOffInterval = carried > 1 ? (seconds - flight->m_FlightSeconds) / static_cast<float>(carried - 1) : 0.0f;
+  engine::Transform* from = m_From.Get();
+  const engine::Vector2 start = engine::ui::EnsureRectTransform(from ? from->GetGameObject() : GetGameObject()).WorldPosition();
+  // Each flight adds what landed since its last report.
+  auto reported = std::make_shared<int>(0);
+  engine::Handle<PiggyRacePrizeCounter> self(this);
+  flight->Fly({start.x, start.y, 0.0f}, amount, [self, reported](int landed) {
+    if (PiggyRacePrizeCounter* counter = self.Get()) counter->Land(landed - *reported);
+    *reported = landed;
+  });
+}
+
+void PiggyRacePrizeCounter::Land(std::int32_t amount) {
+  amount = std::min(amount, m_Pending);
+  m_Pending -= amount;
+  m_Received += amount;
   if (engine::ui::Text* label = m_Label.Get()) label->SetText("+" + std::to_string(m_Received));
 }
 
@@ -212,12 +230,11 @@ void PiggyRaceResultScreen::OnCreated() {
   engine::GameObject& coins = build::Rect(root, "CoinCounter", {260, 80}, {-300, 880});
   auto& coinCounter = coins.AddComponent<PiggyRacePrizeCounter>();
   coinCounter.m_Label = engine::Handle<engine::ui::Text>(&build::Label(coins, "Coins", "", {0, 0}, 44));
-  coinCounter.m_Time = m_Time;
   m_AnimatedCurrencyDisplay = engine::Handle<PiggyRacePrizeCounter>(&coinCounter);
   engine::GameObject& stars = build::Rect(root, "StarCounter", {260, 80}, {300, 880});
   auto& starCounter = stars.AddComponent<PiggyRacePrizeCounter>();
   starCounter.m_Label = engine::Handle<engine::ui::Text>(&build::Label(stars, "Stars", "", {0, 0}, 44));
-  starCounter.m_Time = m_Time;
+  starCounter.m_Sprite = "star";
   m_CollectStarsDisplay = engine::Handle<PiggyRacePrizeCounter>(&starCounter);
   // The counters pop in as the prize is claimed and shrink away at the claim-out, whose end
   // moves the presentation on.
@@ -401,6 +418,17 @@ engine::Routine PiggyRaceResultScreen::AnimatePrize(std::function<void()> onAnim
   engine::log::Info("Piggy race result: position {}, {} coins, {} stars", row ? row->Position() : 0, coins, stars);
   if (PiggyRacePrizeCounter* starCounter = m_CollectStarsDisplay.Get()) starCounter->GetGameObject().SetActive(stars > 0);
   if (PiggyRacePrizeCounter* coinCounter = m_AnimatedCurrencyDisplay.Get()) coinCounter->GetGameObject().SetActive(true);
+  // The prize takes off from the player's own row.
+  const auto from = [](const engine::Handle<engine::GameObject>& object) {
+    engine::GameObject* o = object.Get();
+    return engine::Handle<engine::Transform>(o ? &o->GetTransform() : nullptr);
+  };
+  if (PiggyRacePrizeCounter* starCounter = m_CollectStarsDisplay.Get(); starCounter && row) {
+    starCounter->m_From = from(row->m_StarsPrizeRoot);
+  }
+  if (PiggyRacePrizeCounter* coinCounter = m_AnimatedCurrencyDisplay.Get(); coinCounter && row) {
+    coinCounter->m_From = from(row->m_CoinsIconTransform);
+  }
   m_LastTrigger = ClaimIn;
   for (foundation::UiClips* clips : {m_CoinClips.Get(), m_StarClips.Get()}) {
     if (clips && clips->GetGameObject().ActiveInHierarchy()) clips->Play(kClaimInClip);

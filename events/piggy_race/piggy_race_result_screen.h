@@ -33,7 +33,8 @@
 
 namespace engine {
 class Time;
-}
+class Transform;
+}  // namespace engine
 namespace engine::ui {
 class Button;
 class Image;
@@ -41,6 +42,7 @@ class ScrollRect;
 class Text;
 }  // namespace engine::ui
 namespace foundation {
+class CounterFlight;
 class ILocalization;
 class UIFrame;
 class UiClips;
@@ -81,25 +83,34 @@ class PiggyRaceResultScreenProperties : public foundation::IScreenProperties {
   std::function<void()> OnScreenClosed;
 };
 
-// A counter the prize flies into: `particles` particles land evenly over `duration` seconds,
-// each adding its part of `amount` (the last one the remainder).
+// A counter the prize flies into: the amount flies from m_From (the player's row) to the
+// counter, carried by at most CounterFlight::kMaxParticlesPerFlight particles (the flight's
+// particles land evenly until `duration` seconds after it starts), and the counter counts each
+// particle's share as it lands. A batch arriving during a count joins it; a counter hidden
+// meanwhile lands what is still flying at once.
 class PiggyRacePrizeCounter : public engine::Component {
  public:
-  engine::Handle<engine::ui::Text> m_Label;
-  const engine::Time* m_Time = nullptr;
+  // Seconds a particle flies at most (a shorter flight's particles fly its whole time).
+  static constexpr float kFlightSeconds = 0.6f;
 
+  engine::Handle<engine::ui::Text> m_Label;
+  // Where the prize takes off from; none: from the counter itself.
+  engine::Handle<engine::Transform> m_From;
+  std::string m_Sprite = "coin";
+
+  void Awake() override;
   void ReceiveParticles(std::int32_t amount, std::int32_t particles, float duration);
-  void Update() override;
-  void Step(float deltaTime);
+  // Landed so far, and still flying.
   std::int32_t Received() const { return m_Received; }
   std::int32_t Pending() const { return m_Pending; }
+  foundation::CounterFlight* Flight() const { return m_Flight.Get(); }
 
  private:
+  void Land(std::int32_t amount);
+
   std::int32_t m_Received = 0;
   std::int32_t m_Pending = 0;
-  std::int32_t m_PendingParticles = 0;
-  float m_Interval = 0.0f;
-  float m_UntilNext = 0.0f;
+  engine::Handle<foundation::CounterFlight> m_Flight;
 };
 
 class PiggyRaceResultElement : public engine::Component {

@@ -10,7 +10,12 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/time/frame_loop.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_build.h"
+#include "engine/particles/particle_system.h"
+#include "foundation/ui/counter_flight.h"
 #include "foundation/ui/ui_clips.h"
 #include "foundation/ui/number_abbreviation.h"
 #include "events/piggy_race/piggy_race_result_screen.h"
@@ -31,6 +36,45 @@ TEST(PiggyRaceResultRules, ShareTextsAndTheWaitAfterTheCoins) {
   };
   for (const Case& c : {Case{0, 2.0f}, Case{10, 2.5f}, Case{300, 5.0f}}) {
     EXPECT_FLOAT_EQ(WaitAfterCoins(c.stars, 0.5f), c.wait) << c.stars << " stars";
+  }
+}
+
+// A prize counter counts what the particles carry as they land, and loses nothing: a batch
+// joining a count, a counter hidden mid-flight (what still flies lands at once) and a hidden
+// counter (it lands at once) all end at the exact amount.
+TEST(PiggyRacePrizeCounterFlight, EveryUnitReachesTheCounter) {
+  struct Case {
+    const char* name;
+    bool hiddenBefore;
+    bool hiddenMidFlight;
+    float landedBy;  // seconds
+  };
+  const Case cases[] = {{"flown", false, false, 1.6f}, {"hidden mid-flight", false, true, 0.3f},
+                        {"hidden before", true, false, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::FrameLoop loop;
+    engine::GameObject& root = engine::ui::build::Rect(loop.Scenes().CreateGameObject("Canvas"), "Counter", {260, 80}, {0, 0});
+    auto& counter = root.AddComponent<PiggyRacePrizeCounter>();
+    counter.m_Label = &engine::ui::build::Label(root, "Coins", "", {0, 0}, 44);
+    if (c.hiddenBefore) root.SetActive(false);
+    counter.ReceiveParticles(1000, 30, 1.5f);
+    float t = 0.0f;
+    const auto step = [&](float seconds) {
+      for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) loop.Frame(1.0f / 60.0f);
+      t += seconds;
+    };
+    if (!c.hiddenBefore) {
+      step(0.3f);
+      EXPECT_LT(counter.Received(), 1000);
+      counter.ReceiveParticles(24, 4, 0.5f);
+      if (c.hiddenMidFlight) root.SetActive(false);
+    }
+    const float until = c.landedBy;
+    while (t < until) step(1.0f / 60.0f);
+    EXPECT_EQ(counter.Received(), c.hiddenBefore ? 1000 : 1024);
+    EXPECT_EQ(counter.Pending(), 0);
+    EXPECT_EQ(counter.m_Label->GetText(), c.hiddenBefore ? "+1000" : "+1024");
   }
 }
 
@@ -101,14 +145,22 @@ TEST_F(FinishedRace, TheCoinsReachTheCounterBeforeThePrizeIsGranted) {
   EXPECT_EQ(screen->LastTrigger(), PiggyRaceResultScreen::ClaimIn);
   EXPECT_TRUE(screen->IsStarWidgetShown());
   EXPECT_TRUE(screen->IsCoinCounterShown());
+  // The prize flies from the player's row as particles, and each counter counts what landed.
   Step(0.4f);
-  EXPECT_GT(screen->StarCounter()->Received(), 0) << "stars fly first";
-  EXPECT_EQ(screen->CoinCounter()->Received(), 0) << "coins wait 0.5 s after the stars";
+  ASSERT_NE(screen->StarCounter()->Flight(), nullptr);
+  EXPECT_TRUE(screen->StarCounter()->Flight()->IsFlying()) << "stars fly first";
+  EXPECT_GT(screen->StarCounter()->Flight()->Particles()->ParticleCount(), 0u);
+  EXPECT_FALSE(screen->CoinCounter()->Flight()->IsFlying()) << "coins wait 0.5 s after the stars";
+  EXPECT_EQ(screen->CoinCounter()->Received(), 0);
   Step(0.3f);
+  EXPECT_GT(screen->StarCounter()->Received(), 0) << "the first stars landed";
+  EXPECT_TRUE(screen->CoinCounter()->Flight()->IsFlying());
+  Step(0.6f);
   EXPECT_GT(screen->CoinCounter()->Received(), 0);
+  EXPECT_LT(screen->CoinCounter()->Received(), coins) << "counted as the coins land";
   // 200 stars take 3.33 s, one a 60th of a second: the wait after the coins is that long.
   ASSERT_EQ(stars, 200);
-  Step(3.5f);
+  Step(2.9f);
   EXPECT_EQ(screen->CoinCounter()->Received(), coins) << "every coin reached the counter";
   EXPECT_EQ(screen->StarCounter()->Received(), stars);
   EXPECT_EQ(screen->LastTrigger(), PiggyRaceResultScreen::ClaimOut);
