@@ -10,12 +10,17 @@
 #include "engine/di/container.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
 #include "foundation/settings/general_settings.h"
 #include "foundation/ui/counter_flight.h"
+#include "foundation/ui/ui_frame.h"
+#include "game/screens/i_camera_manager.h"
 #include "game/progress/i_game_events_dispatcher.h"
 #include "level/generation/authored_fields.h"
+#include "level/hud/game_screen.h"
+#include "level/hud/hud_widgets.h"
 #include "level/lane/obstacles.h"
 
 namespace level {
@@ -34,6 +39,8 @@ void BonusLevelChest::Inject(engine::di::Container& container) {
   m_Dispatcher = container.TryResolve<game::IGameEventsDispatcher>();
   m_Audio = container.TryResolve<engine::audio::AudioMiddleware>();
   m_Settings = container.TryResolve<foundation::GeneralSettings>();
+  m_Frame = container.TryResolve<foundation::UIFrame>();
+  m_Cameras = container.TryResolve<game::ICameraManager>();
 }
 
 void BonusLevelChest::Awake() {
@@ -97,17 +104,45 @@ void BonusLevelChest::OnTakenDamage(std::int32_t damage) {
   }
 }
 
+foundation::CounterFlight* BonusLevelChest::HudFlight() {
+  if (m_FliesToHud && m_Flight.Get()) return m_Flight.Get();
+  if (!m_HudCoinCounter.Get() && m_Frame) {
+    if (GameScreen* hud = m_Frame->GetScreen<GameScreen>()) {
+      if (EarnedCoinsDisplay* coins = hud->GetEarnedCoinsDisplay()) {
+        engine::ui::Text* text = coins->m_Text.Get();
+        m_HudCoinCounter = text ? &text->GetTransform() : &coins->GetTransform();
+      }
+    }
+  }
+  engine::Transform* counter = m_HudCoinCounter.Get();
+  if (!counter) return nullptr;
+  // The flight rides on the counter it flies to, drawn with the HUD.
+  auto& flight = counter->GetGameObject().CreateChild("ChestCoinFlight").AddComponent<foundation::CounterFlight>();
+  flight.m_Sprite = "coin";
+  flight.m_Target = counter;
+  m_Flight = engine::Handle<foundation::CounterFlight>(&flight);
+  m_FliesToHud = true;
+  return &flight;
+}
+
 void BonusLevelChest::FlyCoins(std::int32_t gained) {
   foundation::CounterFlight* flight = m_Flight.Get();
+  if (!flight && !m_CoinDisplay) flight = HudFlight();
   if (!flight || gained <= 0) {
     m_ShownCoin = Coin;
     ShowCoins();
     return;
   }
+  // To the HUD the coins take off where the chest stands on the screen.
+  engine::Vector3 from = GetTransform().Position();
+  if (m_FliesToHud && m_Cameras) {
+    from = m_Cameras->WorldToScreenPoint(from);
+    from.z = 0.0f;
+  }
   // Flights overlap when hits come fast: each adds what landed since its last report.
   auto reported = std::make_shared<int>(0);
   engine::Handle<BonusLevelChest> self(this);
-  flight->Fly(GetTransform().Position(), gained, [self, reported](int landed) {
+  flight->Fly(from, gained, [self, reported](int landed) {
     BonusLevelChest* chest = self.Get();
     if (!chest) return;
     chest->m_ShownCoin = std::min(chest->Coin, chest->m_ShownCoin + (landed - *reported));
@@ -134,6 +169,11 @@ void BonusLevelChest::Unsubscribe() {
   m_AttackableComponent = {};
 }
 
-void BonusLevelChest::OnDestroy() { Unsubscribe(); }
+void BonusLevelChest::OnDestroy() {
+  Unsubscribe();
+  // The HUD stays for the next level: the flight made on its counter goes with the chest (what
+  // still flies lands as it goes).
+  if (foundation::CounterFlight* flight = m_FliesToHud ? m_Flight.Get() : nullptr) engine::Destroy(&flight->GetGameObject());
+}
 
 }  // namespace level

@@ -7,7 +7,9 @@
 
 #include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_build.h"
 #include "foundation/ui/counter_flight.h"
 #include "foundation/settings/general_settings.h"
 #include "level/lane/obstacles.h"
@@ -158,6 +160,40 @@ TEST_F(BonusLevelChestTest, ALostBonusLevelPaysNothingOfItsChests) {
   EXPECT_EQ(rewards.earned, 0);
   EXPECT_TRUE(Logged("reset bonus flag")) << "the flag is cleared whatever the outcome";
   gameplay.OnExit();
+}
+
+// A chest that names no label (as the shipped bonus level's) flies its coins to the HUD's coin
+// counter, counting them as they land; without a HUD nothing flies and the count stands at
+// once. The flight made on the HUD goes with the chest.
+TEST_F(BonusLevelChestTest, WithoutALabelTheCoinsFlyToTheHudsCounter) {
+  for (const bool hud : {true, false}) {
+    SCOPED_TRACE(hud ? "HUD" : "no HUD");
+    engine::GameObject& counter = engine::ui::build::Rect(loop.Scenes().CreateGameObject("Canvas"), "EarnedCoins",
+                                                          {200, 80}, {300, 800});
+    BonusLevelChest& chest = MakeChest(1);
+    if (hud) chest.m_HudCoinCounter = &counter.GetTransform();
+    obstacle->onTakenDamage.Invoke(1200);
+    EXPECT_EQ(chest.Coin, 12);
+    if (!hud) {
+      EXPECT_EQ(chest.Flight(), nullptr);
+      EXPECT_EQ(chest.ShownCoin(), 12) << "nothing to fly to: counted at once";
+      loop.Scenes().DestroyImmediate(&chest.GetGameObject());
+      continue;
+    }
+    ASSERT_NE(chest.Flight(), nullptr);
+    EXPECT_EQ(chest.Flight()->m_Target.Get(), &counter.GetTransform());
+    EXPECT_EQ(&chest.Flight()->GetGameObject().GetTransform().Parent()->GetGameObject(), &counter)
+        << "the flight rides on the HUD's counter";
+    EXPECT_EQ(chest.ShownCoin(), 0);
+    RunSeconds(0.2f);
+    EXPECT_GT(chest.Flight()->Particles()->ParticleCount(), 0) << "no coin is drawn flying";
+    RunSeconds(1.5f);
+    EXPECT_FALSE(chest.Flight()->IsFlying());
+    EXPECT_EQ(chest.ShownCoin(), 12);
+    loop.Scenes().DestroyImmediate(&chest.GetGameObject());
+    RunSeconds(0.1f);
+    EXPECT_EQ(counter.GetTransform().ChildCount(), 0u) << "the flight stays on the HUD after its chest";
+  }
 }
 
 }  // namespace
