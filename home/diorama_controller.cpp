@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/animator.h"
 #include "engine/anim/transform_tweens.h"
 #include "engine/anim/tween_manager.h"
 #include "engine/di/container.h"
@@ -203,6 +206,7 @@ void DioramaVisualSegment::HideHud(bool animate) {
 
 void DioramaVisualSegment::Update() {
   const float dt = GetTime().DeltaTime();
+  PoseRepairShake();
   if (isProgressing) {
     velocity = std::clamp(velocity + acceleration * dt, 0.0f, maxSpeed);
     currentProgress = std::clamp(currentProgress + velocity * dt, 0.0f, targetProgress);
@@ -304,12 +308,61 @@ void DioramaVisualSegment::PlayRepairEffect() {
   }
 }
 
+engine::anim::Animator* DioramaVisualSegment::EnsureRepairAnimator() {
+  if (anim::Animator* made = m_RepairAnimator.Get()) return made;
+  // Its own animator: an idle state and one state per clip, reached by the trigger of its name
+  // and back to idle at its end. It runs on the game's clock, as the home world does.
+  auto& animator = GetGameObject().AddComponent<anim::Animator>();
+  nlohmann::json parameters = nlohmann::json::array();
+  nlohmann::json states = nlohmann::json::array({{{"name", "Idle"}, {"length", 1.0f}, {"loop", true}}});
+  nlohmann::json transitions = nlohmann::json::array();
+  for (const auto& [clip, length] : {std::pair{kRepairStartClip, kRepairStartSeconds}, std::pair{kRepairedClip, kRepairedSeconds}}) {
+    parameters.push_back({{"name", clip}, {"type", "trigger"}});
+    states.push_back({{"name", clip}, {"length", length}});
+    transitions.push_back({{"from", "Any"}, {"to", clip},
+                           {"conditions", nlohmann::json::array({{{"parameter", clip}, {"mode", "if"}}})}});
+    transitions.push_back({{"from", clip}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1.0f}});
+  }
+  animator.LoadController({{"parameters", parameters}, {"defaultState", "Idle"}, {"states", states},
+                           {"transitions", transitions}});
+  m_RepairAnimator = &animator;
+  return &animator;
+}
+
+engine::Routine DioramaVisualSegment::PlayRepairClip(const char* clip) {
+  anim::Animator* animator = m_RepairAnimator.Get();
+  if (!animator || !animator->IsActiveAndEnabled()) co_return;
+  engine::WaitUntil end = animator->WaitForStateEnd(clip);
+  animator->SetTrigger(clip);
+  co_await std::move(end);
+}
+
+void DioramaVisualSegment::PoseRepairShake() {
+  engine::Transform* mesh = BuildingMeshTransform();
+  const anim::Animator* animator = m_RepairAnimator.Get();
+  if (!m_RepairShaking || !mesh || !animator) return;
+  const anim::AnimatorStateInfo state = animator->GetCurrentStateInfo(0);
+  if (!state.IsName(kRepairStartClip)) return;
+  // Side to side, quicker and wider as the repair takes hold, back at rest by the clip's end.
+  const float t = std::clamp(state.normalizedTime, 0.0f, 1.0f);
+  constexpr float kTurns = 5.0f;
+  constexpr float kWidth = 0.12f;
+  const float offset = kWidth * t * (1.0f - t) * 4.0f * std::sin(6.2831853f * kTurns * t);
+  mesh->SetLocalPosition(m_RepairShakeRest + Vector3{offset, 0.0f, 0.0f});
+}
+
 engine::Routine DioramaVisualSegment::Repair() {
   if (m_TruePvpManager && m_TruePvpManager->IsFeatureEnabled()) {
     ShowDamage(false);
     co_return;
   }
-  co_await engine::WaitForSeconds{0.5f};
+  EnsureRepairAnimator();
+  engine::Transform* mesh = BuildingMeshTransform();
+  if (mesh) m_RepairShakeRest = mesh->LocalPosition();
+  m_RepairShaking = mesh != nullptr;
+  co_await PlayRepairClip(kRepairStartClip);
+  m_RepairShaking = false;
+  if (mesh && BuildingMeshTransform() == mesh) mesh->SetLocalPosition(m_RepairShakeRest);
   ShowDamage(false);
   if (!m_RepairBuildingParticle.Get()) {
     engine::log::Error("Repair Fx not found");
@@ -318,7 +371,7 @@ engine::Routine DioramaVisualSegment::Repair() {
     ++m_RepairEffectsPlayed;
   }
   BuildingJump();
-  co_await engine::WaitForSeconds{2.0f};
+  co_await PlayRepairClip(kRepairedClip);
 }
 
 void DioramaVisualSegment::ShowSegmentAsGameplayElement(bool shouldHideBuilding) {

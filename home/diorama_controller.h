@@ -31,6 +31,7 @@
 namespace engine {
 class Transform;
 namespace anim {
+class Animator;
 class TweenManager;
 }
 }  // namespace engine
@@ -109,7 +110,17 @@ class DioramaVisualSegment : public engine::Component {
   void StopProgress();
   engine::Routine CompleteSegmentWithDelay();
   engine::Routine WaitForProgressAnimation(float progress);
+  // The repair animation, on the segment's own animator: the clip "RepairStart" (the damaged
+  // building shakes; at its end the damage goes, the sparks burst and the building jumps), then
+  // "Repaired" (the sparks rise and fade); the routine ends at that clip's end. Without server
+  // PvP only; with it the damage goes at once.
   engine::Routine Repair();
+  static constexpr const char* kRepairStartClip = "RepairStart";
+  static constexpr const char* kRepairedClip = "Repaired";
+  static constexpr float kRepairStartSeconds = 0.5f;
+  static constexpr float kRepairedSeconds = 2.0f;
+  // The animator the repair's clips play on (made at the first repair; none before).
+  engine::anim::Animator* RepairAnimator() const { return m_RepairAnimator.Get(); }
   void ShowSegmentAsGameplayElement(bool shouldHideBuilding);
   void HideBuilding(bool shouldAnimate);
   void ShowDamage(bool show);
@@ -149,6 +160,11 @@ class DioramaVisualSegment : public engine::Component {
   // The repair effect's burst, when the effect object carries a particle system.
   void PlayRepairEffect();
   void PlaceHud();
+  engine::anim::Animator* EnsureRepairAnimator();
+  // Plays a repair clip and ends at its end (at once without an animator that can play it).
+  engine::Routine PlayRepairClip(const char* clip);
+  // The shake of the damaged building while "RepairStart" plays.
+  void PoseRepairShake();
   void SetHudText() { m_ProgressText = std::to_string(m_RemainingResources); }
   bool IsBuildingTweening() const;
 
@@ -161,6 +177,9 @@ class DioramaVisualSegment : public engine::Component {
   int m_StolenResourcesPlayed = 0;
   int m_CompletionEffectsPlayed = 0;
   int m_RepairEffectsPlayed = 0;
+  engine::Handle<engine::anim::Animator> m_RepairAnimator;
+  bool m_RepairShaking = false;
+  engine::Vector3 m_RepairShakeRest;
 };
 
 class DioramaSegmentController : public engine::Component {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/anim/animator.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -131,6 +132,58 @@ TEST_F(BaseVisuals, TheRepairSparksRiseAroundTheBuildingAndAreGoneByItsEnd) {
   while (h.IsRunning()) Frames(1);
   EXPECT_FALSE(sparks->IsAlive());
   EXPECT_EQ(sparks->EmittedTotal(), static_cast<std::uint64_t>(DioramaVisualSegment::kRepairSparks));
+}
+
+// The repair plays on the segment's own animator: the damaged building shakes over
+// "RepairStart", whose end takes the damage away, and the routine ends at the end of
+// "Repaired"; an animator held still holds it, and one switched off never leaves it hanging.
+TEST_F(BaseVisuals, TheRepairsClipsDriveItAndAMissingOneNeverHangsIt) {
+  struct Case {
+    const char* name;
+    bool switchedOff;
+  };
+  data.SetIsDamaged(true);
+  Build(0, 1, 10);
+  DioramaVisualSegment& seg = Segment(0, 1);
+  for (const Case& c : {Case{"held and let go", false}, Case{"animator switched off", true}}) {
+    SCOPED_TRACE(c.name);
+    seg.ShowDamage(true);
+    engine::Transform* mesh = seg.BuildingMeshTransform();
+    ASSERT_NE(mesh, nullptr);
+    const float rest = mesh->LocalPosition().x;
+    engine::RoutineHandle h = world->StartCoroutine(world->TriggerRepairSequence());
+    Frames(12);
+    engine::anim::Animator* clips = seg.RepairAnimator();
+    ASSERT_NE(clips, nullptr);
+    EXPECT_TRUE(clips->GetCurrentStateInfo(0).IsName(DioramaVisualSegment::kRepairStartClip));
+    EXPECT_GT(std::fabs(mesh->LocalPosition().x - rest), 0.01f) << "the building stood still";
+    EXPECT_TRUE(seg.IsShowingDamage());
+    if (c.switchedOff) {
+      clips->SetEnabled(false);
+      Frames(2);
+      EXPECT_FALSE(seg.IsShowingDamage());
+      EXPECT_FALSE(h.IsRunning()) << "a clip that cannot play holds nothing";
+      EXPECT_FLOAT_EQ(mesh->LocalPosition().x, rest);
+      clips->SetEnabled(true);
+      continue;
+    }
+    clips->SetSpeed(0.0f);
+    Frames(120);
+    EXPECT_TRUE(seg.IsShowingDamage()) << "repaired before its clip's end";
+    clips->SetSpeed(1.0f);
+    int frames = 0;
+    while (seg.IsShowingDamage() && frames < 60) Frames(1), ++frames;
+    EXPECT_NEAR(frames * kDt, 0.3f, 3 * kDt) << "what was left of the 0.5 s clip";
+    EXPECT_FLOAT_EQ(mesh->LocalPosition().x, rest) << "back at rest once repaired";
+    EXPECT_EQ(seg.RepairEffectsPlayed(), 1);
+    clips->SetSpeed(0.0f);
+    Frames(240);
+    EXPECT_TRUE(h.IsRunning()) << "ended before the end of its last clip";
+    clips->SetSpeed(1.0f);
+    frames = 0;
+    while (h.IsRunning() && frames < 240) Frames(1), ++frames;
+    EXPECT_NEAR(frames * kDt, 2.0f, 3 * kDt) << "the whole 2 s clip";
+  }
 }
 
 // ---- building fill ----
