@@ -598,7 +598,7 @@ std::optional<engine::render::UiIcon> IconForSprite(const std::string& sprite) {
       {"home", 0xf015, {0.9f, 0.9f, 0.95f}},     {"play", 0xf04b, {0.95f, 0.95f, 0.95f}},
       {"soldier", 0xf183, {0.55f, 0.75f, 1.0f}}, {"mob", 0xf183, {0.55f, 0.75f, 1.0f}},
       {"unit", 0xf183, {0.55f, 0.75f, 1.0f}},    {"giant", 0xf183, {0.45f, 0.6f, 0.95f}},
-      {"champion", 0xf005, kGold},
+      {"champion", 0xf005, kGold},      {"emoji", 0xf118, kGold},
   };
   for (const Rule& r : kRules) {
     if (name.find(r.word) != std::string::npos) return engine::render::UiIcon{Utf8(r.glyph), r.color};

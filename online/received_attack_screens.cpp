@@ -31,6 +31,8 @@ using namespace engine::ui::build;
 // The tooltips' and the badge's clips, in seconds.
 constexpr float kShowClipSeconds = 0.3f;
 constexpr float kHideClipSeconds = 0.25f;
+// The emoji's side, over the tooltip's corner.
+constexpr float kEmojiSize = 110.0f;
 
 std::string Translate(foundation::ILocalization* localization, const char* key) {
   return localization ? localization->GetTranslation(key) : std::string(key);
@@ -215,7 +217,17 @@ void ReceivedAttacksBannerScreen::ShowTooltipOnFlag(const rpc::ZyrPvpReceivedAtt
 }
 
 engine::Routine ReceivedAttacksBannerScreen::EmojiRoutine(engine::Handle<ReceivedAttackTooltip> tooltip, int emojiId) {
-  co_await engine::WaitForSeconds{m_ReceivedAttacksAnimationSequenceConfig.m_DelayBetweenAttackTooltipAndEmoji};
+  const float delay = m_ReceivedAttacksAnimationSequenceConfig.m_DelayBetweenAttackTooltipAndEmoji;
+  ReceivedAttackTooltip* popping = tooltip.Get();
+  foundation::UiClips* clips = popping ? popping->Clips() : nullptr;
+  if (clips && clips->Current() == ReceivedAttackTooltip::ShowClip) {
+    // The emoji comes in as the tooltip pops in, that far into its clip (past the clip's end,
+    // the rest after it).
+    co_await clips->PlayedFor(ReceivedAttackTooltip::ShowClip, delay);
+    if (delay > kShowClipSeconds) co_await engine::WaitForSeconds{delay - kShowClipSeconds};
+  } else {
+    co_await engine::WaitForSeconds{delay};
+  }
   ReceivedAttackTooltip* target = tooltip.Get();
   if (!target || !m_EmojiConfigs || m_EmojiConfigs->m_Configs.empty()) co_return;
   const EmojiConfig* config = m_EmojiConfigs->GetConfig(emojiId);
@@ -227,9 +239,14 @@ engine::Routine ReceivedAttacksBannerScreen::EmojiRoutine(engine::Handle<Receive
     config = &m_EmojiConfigs->m_Configs[static_cast<std::size_t>(pick >= 0 && pick < count ? pick : 0)];
   }
   engine::GameObject& fx = target->GetGameObject().CreateChild("Emoji:" + config->m_ReceivedAttackUIFxPrefab);
-  engine::ui::EnsureRectTransform(fx);
-  // Drawn behind the rest of the tooltip.
+  engine::ui::EnsureRectTransform(fx).SetSizeDelta({kEmojiSize, kEmojiSize});
+  engine::ui::EnsureRectTransform(fx).SetAnchoredPosition({150, 90});
+  fx.AddComponent<engine::ui::Image>().SetSprite(config->m_ReceivedAttackUIFxPrefab);
+  // Drawn behind the rest of the tooltip, and popping in.
   fx.GetTransform().SetAsFirstSibling();
+  auto& pop = fx.AddComponent<foundation::UiClips>();
+  pop.AddClip(ReceivedAttackTooltip::ShowClip, kShowClipSeconds, foundation::UiClips::Motion::PopIn);
+  pop.Play(ReceivedAttackTooltip::ShowClip);
   engine::log::Info("Received attack emoji: {} (id {}), {}", config->m_Prefab, config->m_Id,
                     sent ? "the attacker's choice" : "none sent: one at random");
 }

@@ -101,6 +101,46 @@ TEST(BannerEmoji, AnUnknownIdTakesAnEntryOfTheListWhateverTheDrawAndAnEmptyListS
   EXPECT_EQ(ReceivedAttacksBannerScreen::EmojiOf(*banner->Tooltips()[1].Get()), "");
 }
 
+// The emoji comes in as its tooltip pops in, 0.1 s into the tooltip's clip: a clip held still
+// holds it, one that cannot play leaves it waiting for nothing. It is drawn (the emoji's
+// picture) and pops in on a clip of its own.
+TEST(BannerEmoji, TheEmojiComesInAtItsMomentOfTheTooltipsClip) {
+  for (const bool switchedOff : {false, true}) {
+    SCOPED_TRACE(switchedOff ? "clip switched off" : "clip held");
+    PresentationFixture f;
+    auto* banner = f.frame->Open<ReceivedAttacksBannerScreen>();
+    auto attack = ReceivedAttack("a", ZyrPvpAttackResult::SUCCESSFUL, 5);
+    attack.Emoji = 2;
+    banner->ShowTooltipOnFlag(attack, {540, 960, 0});
+    ReceivedAttackTooltip& tooltip = *banner->Tooltips()[0].Get();
+    engine::anim::Animator* clip = tooltip.Clips()->GetAnimator();
+    ASSERT_NE(clip, nullptr);
+    const auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) f.loop.Frame(1.0f / 60.0f);
+    };
+    if (switchedOff) {
+      clip->SetEnabled(false);
+      frames(1);
+      EXPECT_EQ(ReceivedAttacksBannerScreen::EmojiOf(tooltip), "EmojiFx_2");
+      continue;
+    }
+    clip->SetSpeed(0.0f);
+    frames(60);
+    EXPECT_EQ(ReceivedAttacksBannerScreen::EmojiOf(tooltip), "") << "came before its moment of the clip";
+    clip->SetSpeed(1.0f);
+    int waited = 0;
+    while (ReceivedAttacksBannerScreen::EmojiOf(tooltip).empty() && waited < 60) frames(1), ++waited;
+    EXPECT_NEAR(waited / 60.0f, 0.1f, 2.0f / 60.0f);
+    engine::GameObject& emoji = *tooltip.GetGameObject().GetChild(0);
+    ASSERT_NE(emoji.GetComponent<engine::ui::Image>(), nullptr);
+    EXPECT_EQ(emoji.GetComponent<engine::ui::Image>()->Sprite(), "EmojiFx_2");
+    frames(3);
+    EXPECT_LT(emoji.GetTransform().LocalScale().x, 1.0f) << "it pops in";
+    frames(30);
+    EXPECT_FLOAT_EQ(emoji.GetTransform().LocalScale().x, 1.0f);
+  }
+}
+
 TEST(BannerContinue, HidesEveryTooltipInTurnClosesOnceAndStartsTheNextOpeningEmpty) {
   PresentationFixture f;
   auto* banner = f.frame->Open<ReceivedAttacksBannerScreen>();
