@@ -103,15 +103,21 @@ engine::Routine RevengedAttackSequenceTrigger::TriggerSequence() {
   engine::log::Info("Revenge: the flag of {} is pulled out of the base", data.RivalData.UserProfile.Name);
   foundation::UIFrame* frame = m_UIFrame.Get();
   RevengedAttackScreen* screen = frame ? frame->Open<RevengedAttackScreen>() : nullptr;
+  const engine::Handle<RevengedAttackScreen> badgeScreen(screen);
   m_World->SetAttackedCameraMode();
   co_await engine::WaitForSeconds{m_Config.m_DelayBeforeRevengedFlagAnimation};
   const auto pulled = std::make_shared<bool>(false);
   m_World->AnimateRevengedAttack(avenged, [pulled] { *pulled = true; });
-  if (screen) screen->ShowTooltipOnFlag(data, *flag);
+  if (RevengedAttackScreen* shown = badgeScreen.Get()) shown->ShowTooltipOnFlag(data, *flag);
   // The wait reads through a plain pointer: the frame keeps the flag alive.
   const bool* isPulled = pulled.get();
   co_await engine::WaitUntil{[isPulled] { return *isPulled; }};
-  co_await engine::WaitForSeconds{m_Config.m_DurationAfterRevengeAnimation};
+  // The badge swells over the flag's moment; the screen goes at the clip's end.
+  if (RevengedAttackScreen* shown = badgeScreen.Get(); shown && shown->Badge()) {
+    co_await shown->HoldBadge(m_Config.m_DurationAfterRevengeAnimation);
+  } else {
+    co_await engine::WaitForSeconds{m_Config.m_DurationAfterRevengeAnimation};
+  }
   if (foundation::UIFrame* f = m_UIFrame.Get(); f && f->IsOpen<RevengedAttackScreen>()) {
     f->Close<RevengedAttackScreen>();
   }

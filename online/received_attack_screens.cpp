@@ -315,6 +315,14 @@ void RevengedAttackScreen::ShowTooltipOnFlag(const TruePvpGameplayAttackData& at
   m_Badge = engine::Handle<engine::GameObject>(&badge);
 }
 
+engine::WaitUntil RevengedAttackScreen::HoldBadge(float seconds) {
+  engine::GameObject* badge = m_Badge.Get();
+  auto* clips = badge ? badge->GetComponent<foundation::UiClips>() : nullptr;
+  if (!clips) return engine::WaitUntil{[] { return true; }};
+  clips->AddClip(kHoldClip, seconds, foundation::UiClips::Motion::Pulse);
+  return clips->Play(kHoldClip);
+}
+
 void RevengedAttackScreen::OnClosed() {
   if (engine::GameObject* badge = m_Badge.Get()) engine::Destroy(badge);
   m_Badge = {};

@@ -161,6 +161,10 @@ class RevengedAttackScreen : public foundation::UIScreen<> {
   void ShowTooltipOnFlag(const TruePvpGameplayAttackData& attack, engine::Vector3 flagWorldPosition);
   // The badge shown, or null.
   engine::GameObject* Badge() const { return m_Badge.Get(); }
+  // The badge swells and settles over `seconds` once its flag is out; the wait ends at the
+  // clip's end (at once without a badge, or when the screen is put away meanwhile).
+  engine::WaitUntil HoldBadge(float seconds);
+  static constexpr const char* kHoldClip = "Hold";
 
   foundation::UIFrame* m_UIFrame = nullptr;
   const game::ICameraManager* m_MainCamera = nullptr;

@@ -6,11 +6,13 @@
 
 #include <utility>
 
+#include "engine/anim/animator.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "foundation/ui/ui_clips.h"
 #include "online/attack_presentations.h"
 #include "online/i_pvp_manager.h"
 #include "online/presentations/presentation_fixture.h"
@@ -185,12 +187,52 @@ TEST_P(RevengedAttackPresentation, OnlyAWonRevengeOrCounterAttackPullsItsFlagAnd
   f.Step(8, false);
   EXPECT_TRUE(run.IsRunning());
   EXPECT_NE(pvp.PvpAttackData(), nullptr);
-  EXPECT_FLOAT_EQ(screen->Badge()->GetTransform().LocalScale().x, 1.0f);
+  EXPECT_GT(screen->Badge()->GetTransform().LocalScale().x, 1.0f) << "the badge swells while it stands";
   f.Step(4, false);
   EXPECT_FALSE(run.IsRunning());
   EXPECT_FALSE(f.frame->IsOpen<RevengedAttackScreen>());
   EXPECT_EQ(pvp.PvpAttackData(), nullptr);
   EXPECT_EQ(f.world.journal.back(), "camera home");
+}
+
+// After the flag is out the badge swells on its own clip and the screen goes at that clip's end:
+// a clip held still holds it; a screen put away meanwhile ends the wait.
+TEST(RevengedAttackBadge, TheBadgesHoldClipEndsThePresentation) {
+  for (const bool putAway : {false, true}) {
+    SCOPED_TRACE(putAway ? "screen put away" : "clip held");
+    PresentationFixture f;
+    const auto robbery = ReceivedAttack("old", ZyrPvpAttackResult::SUCCESSFUL, 40);
+    TruePvpManager& pvp = f.Manager({robbery});
+    for (const auto& a : pvp.GetNonProcessedAttacks()) pvp.ProcessAttack(a);
+    ASSERT_TRUE(pvp.Attack(pvp.GetProcessedAttacks().front()));
+    pvp.OnGameplayStart();
+    pvp.OnGameplayEnd(0);
+    RevengedAttackSequenceTrigger trigger(f.frame, &f.world, pvp, f.timings);
+    engine::RoutineHandle run = f.runner->StartCoroutine(trigger.TriggerSequence());
+    auto* screen = f.frame->GetScreen<RevengedAttackScreen>();
+    ASSERT_NE(screen, nullptr);
+    f.Step(11, false);
+    f.Step(1);  // the flag is out
+    f.Step(1, false);
+    ASSERT_NE(screen->Badge(), nullptr);
+    auto* clips = screen->Badge()->GetComponent<foundation::UiClips>();
+    ASSERT_NE(clips, nullptr);
+    EXPECT_EQ(clips->Current(), RevengedAttackScreen::kHoldClip);
+    if (putAway) {
+      screen->Badge()->SetActive(false);
+      f.Step(1, false);
+      EXPECT_FALSE(run.IsRunning()) << "waited on a clip that cannot play";
+      continue;
+    }
+    clips->GetAnimator()->SetSpeed(0.0f);
+    f.Step(30, false);
+    EXPECT_TRUE(run.IsRunning()) << "the screen went before the clip's end";
+    EXPECT_TRUE(f.frame->IsOpen<RevengedAttackScreen>());
+    clips->GetAnimator()->SetSpeed(1.0f);
+    f.Step(11, false);
+    EXPECT_FALSE(run.IsRunning());
+    EXPECT_FALSE(f.frame->IsOpen<RevengedAttackScreen>());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
