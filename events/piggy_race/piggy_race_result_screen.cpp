@@ -88,7 +88,7 @@ void PiggyRacePrizeCounter::ReceiveParticles(std::int32_t amount, std::int32_t p
     return;
   }
   // The last particle lands `duration` after the first takes off, as the count always took.
-  const int carried = std::clamp(std::min(particles, amount), 1, foundation::CounterFlight::kMaxParticlesPerFlight);
+  const int carried = foundation::CounterFlight::ParticlesFor(amount, particles);
   const float seconds = std::max(0.0f, duration);
   flight->m_Sprite = m_Sprite;
   flight->m_FlightSeconds = std::min(kFlightSeconds, seconds);
@@ -98,10 +98,13 @@ void PiggyRacePrizeCounter::ReceiveParticles(std::int32_t amount, std::int32_t p
   // Each flight adds what landed since its last report.
   auto reported = std::make_shared<int>(0);
   engine::Handle<PiggyRacePrizeCounter> self(this);
-  flight->Fly({start.x, start.y, 0.0f}, amount, [self, reported](int landed) {
-    if (PiggyRacePrizeCounter* counter = self.Get()) counter->Land(landed - *reported);
-    *reported = landed;
-  });
+  flight->Fly(
+      {start.x, start.y, 0.0f}, amount,
+      [self, reported](int landed) {
+        if (PiggyRacePrizeCounter* counter = self.Get()) counter->Land(landed - *reported);
+        *reported = landed;
+      },
+      {}, carried);
 }
 
 void PiggyRacePrizeCounter::Land(std::int32_t amount) {

@@ -84,10 +84,10 @@ class PiggyRaceResultScreenProperties : public foundation::IScreenProperties {
 };
 
 // A counter the prize flies into: the amount flies from m_From (the player's row) to the
-// counter, carried by at most CounterFlight::kMaxParticlesPerFlight particles (the flight's
-// particles land evenly until `duration` seconds after it starts), and the counter counts each
-// particle's share as it lands. A batch arriving during a count joins it; a counter hidden
-// meanwhile lands what is still flying at once.
+// counter, carried by `particles` particles at most (and by no more than
+// CounterFlight::kMaxParticlesPerFlight), landing evenly until `duration` seconds after the
+// first takes off, and the counter counts each particle's share as it lands. A batch arriving
+// during a count joins it; a counter hidden meanwhile lands what is still flying at once.
 class PiggyRacePrizeCounter : public engine::Component {
  public:
   // Seconds a particle flies at most (a shorter flight's particles fly its whole time).

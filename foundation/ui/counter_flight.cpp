@@ -38,11 +38,11 @@ void CounterFlight::EnsureParts() {
   m_Spawner = engine::Handle<TargetedParticleSpawner>(&spawner);
 }
 
-void CounterFlight::Fly(engine::Vector3 from, int amount, Landed onLanded, Done onDone) {
+void CounterFlight::Fly(engine::Vector3 from, int amount, Landed onLanded, Done onDone, int maxParticles) {
   auto flight = std::make_shared<Flight>();
   flight->from = from;
   flight->amount = std::max(0, amount);
-  flight->particles = std::clamp(flight->amount, 1, kMaxParticlesPerFlight);
+  flight->particles = ParticlesFor(flight->amount, maxParticles);
   flight->onLanded = std::move(onLanded);
   flight->onDone = std::move(onDone);
   m_Flights.push_back(flight);

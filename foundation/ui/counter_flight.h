@@ -10,6 +10,7 @@
 //   coins.m_Target = &counter.GetTransform();
 //   coins.Fly({540, 900, 0}, 120, [&](int landed) { label.SetText(std::to_string(landed)); });
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,8 +55,13 @@ class CounterFlight : public engine::Component {
 
   // Sends `amount` from `from` (screen pixels) to the target. `onLanded` hears the running
   // total after each landing (the last time with `amount`), `onDone` once after it. An amount
-  // of 0 or less lands at once.
-  void Fly(engine::Vector3 from, int amount, Landed onLanded, Done onDone = {});
+  // of 0 or less lands at once. `maxParticles` caps the particles below kMaxParticlesPerFlight.
+  void Fly(engine::Vector3 from, int amount, Landed onLanded, Done onDone = {},
+           int maxParticles = kMaxParticlesPerFlight);
+  // The particles a flight of `amount` is carried by.
+  static int ParticlesFor(int amount, int maxParticles = kMaxParticlesPerFlight) {
+    return std::clamp(amount, 1, std::clamp(maxParticles, 1, kMaxParticlesPerFlight));
+  }
   // Every flight of this object lands now.
   void LandAll();
   bool IsFlying() const { return !m_Flights.empty(); }

@@ -56,12 +56,15 @@ TEST_F(CounterFlightTest, TheCounterRollsUpToTheExactAmount) {
   struct Case {
     int amount;
     int steps;  // landings the counter shows
+    int maxParticles = CounterFlight::kMaxParticlesPerFlight;
   };
-  for (const Case c : {Case{1, 1}, Case{7, 7}, Case{16, 16}, Case{17, 16}, Case{1000, 16}, Case{0, 1}}) {
-    SCOPED_TRACE(c.amount);
+  for (const Case c : {Case{1, 1}, Case{7, 7}, Case{16, 16}, Case{17, 16}, Case{1000, 16}, Case{0, 1},
+                       // A flight capped to fewer particles, and caps out of range.
+                       Case{1000, 5, 5}, Case{3, 3, 5}, Case{1000, 1, 0}, Case{1000, 16, 40}}) {
+    SCOPED_TRACE(::testing::Message() << c.amount << " at most " << c.maxParticles);
     shown.clear();
     done = 0;
-    Fly(c.amount);
+    flight->Fly(kFrom, c.amount, [this](int landed) { shown.push_back(landed); }, [this] { ++done; }, c.maxParticles);
     Frames(120);
     ASSERT_EQ(static_cast<int>(shown.size()), c.steps);
     EXPECT_EQ(shown.back(), c.amount);
