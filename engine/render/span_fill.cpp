@@ -118,4 +118,96 @@ void FillTriangle(std::uint32_t* pixels, int pitch, int width, int height,
   }
 }
 
+namespace {
+
+// Two channels of a packed pixel at a time (bits 0-7 and 16-23): a + (b - a) * f / 256.
+std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+  const std::uint32_t rb = (((a & 0xff00ffu) * (256u - f) + (b & 0xff00ffu) * f) >> 8) & 0xff00ffu;
+  const std::uint32_t ag = (((a >> 8) & 0xff00ffu) * (256u - f) + ((b >> 8) & 0xff00ffu) * f) & 0xff00ff00u;
+  return rb | ag;
+}
+
+// Two channels times k / 255, rounded.
+std::uint32_t Scale(std::uint32_t pair, std::uint32_t k) {
+  std::uint32_t x = pair * k + 0x800080u;
+  return ((x + ((x >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+}
+
+}  // namespace
+
+bool IsLevelQuad(const std::array<Vector2, 4>& p, const std::array<Vector2, 4>& uv) {
+  const bool level = p[0].y == p[1].y && p[2].y == p[3].y && p[0].y > p[3].y;
+  const bool open = p[1].x > p[0].x && p[2].x > p[3].x;
+  const bool upright = uv[0].x == uv[3].x && uv[1].x == uv[2].x && uv[0].y == uv[1].y && uv[2].y == uv[3].y &&
+                       uv[1].x > uv[0].x && uv[0].y > uv[3].y;
+  return level && open && upright && std::isfinite(p[0].x + p[1].x + p[2].x + p[3].x + p[0].y + p[3].y);
+}
+
+bool BlendLevelQuad(std::uint32_t* target, int pitch, PixelBox box, const std::array<Vector2, 4>& p,
+                    const std::array<Vector2, 4>& uv, const SourcePicture& source,
+                    const std::array<std::uint32_t, 4>& tint) {
+  if (!IsLevelQuad(p, uv) || !source.pixels || source.width <= 0 || source.height <= 0) return false;
+  const bool plain = tint[0] == 255u && tint[1] == 255u && tint[2] == 255u && tint[3] == 255u;
+  const float bottom = p[0].y;
+  const float top = p[3].y;
+  const float wBottom = p[1].x - p[0].x;
+  const float wTop = p[2].x - p[3].x;
+  const int y0 = std::max(box.y0, static_cast<int>(std::ceil(top - 0.5f)));
+  const int y1 = std::min(box.y1, static_cast<int>(std::ceil(bottom - 0.5f)));
+  const float sw = static_cast<float>(source.width);
+  const float sh = static_cast<float>(source.height);
+  const int maxX = source.width - 1;
+  const int maxY = source.height - 1;
+  for (int y = y0; y < y1; ++y) {
+    // 0 at the lower edge, 1 at the upper.
+    const float t = std::clamp((bottom - (static_cast<float>(y) + 0.5f)) / (bottom - top), 0.0f, 1.0f);
+    const float left = p[0].x + (p[3].x - p[0].x) * t;
+    const float right = p[1].x + (p[2].x - p[1].x) * t;
+    // Along the quad's sides, the picture's rows run in perspective: evenly in depth, which
+    // the rows' lengths follow.
+    const float nearWeight = wBottom * (1.0f - t);
+    const float farWeight = wTop * t;
+    const float v = (uv[0].y * nearWeight + uv[3].y * farWeight) / (nearWeight + farWeight);
+    const float sy = std::clamp(v * sh - 0.5f, 0.0f, static_cast<float>(maxY));
+    const int row = static_cast<int>(sy);
+    const std::uint32_t fy = static_cast<std::uint32_t>((sy - static_cast<float>(row)) * 256.0f);
+    const std::uint32_t* upper = source.pixels + static_cast<std::ptrdiff_t>(row) * source.width;
+    const std::uint32_t* lower = source.pixels + static_cast<std::ptrdiff_t>(std::min(row + 1, maxY)) * source.width;
+    const int x0 = std::max(box.x0, static_cast<int>(std::ceil(left - 0.5f)));
+    const int x1 = std::min(box.x1, static_cast<int>(std::ceil(right - 0.5f)));
+    if (x1 <= x0) continue;
+    // The picture's x in 16.16 at each pixel's centre.
+    const float du = (uv[1].x - uv[0].x) / (right - left);
+    const float u = uv[0].x + (static_cast<float>(x0) + 0.5f - left) * du;
+    std::int64_t sx = static_cast<std::int64_t>((u * sw - 0.5f) * 65536.0f);
+    const std::int64_t step = static_cast<std::int64_t>(du * sw * 65536.0f);
+    std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch;
+    for (int x = x0; x < x1; ++x, sx += step) {
+      const std::int64_t clamped = std::clamp<std::int64_t>(sx, 0, static_cast<std::int64_t>(maxX) << 16);
+      const int column = static_cast<int>(clamped >> 16);
+      const int next = std::min(column + 1, maxX);
+      const std::uint32_t fx = static_cast<std::uint32_t>((clamped >> 8) & 0xff);
+      std::uint32_t s = Lerp(Lerp(upper[column], upper[next], fx), Lerp(lower[column], lower[next], fx), fy);
+      if (!plain) {
+        std::uint32_t tinted = 0;
+        for (int k = 0; k < 4; ++k) {
+          const std::uint32_t c = (s >> (8 * k)) & 0xffu;
+          tinted |= ((c * tint[static_cast<std::size_t>(k)] + 127u) / 255u) << (8 * k);
+        }
+        s = tinted;
+      }
+      const std::uint32_t a = s >> 24;
+      if (a == 0u) continue;
+      if (a == 255u) {
+        out[x] = s;
+        continue;
+      }
+      const std::uint32_t d = out[x];
+      const std::uint32_t keep = 255u - a;
+      out[x] = s + (Scale(d & 0xff00ffu, keep) | Scale((d >> 8) & 0xff00ffu, keep) << 8);
+    }
+  }
+  return true;
+}
+
 }  // namespace engine::render
