@@ -93,8 +93,26 @@ struct CachedSprite {
 struct ScaledSprite {
   std::vector<std::uint32_t> pixels;
   pixman_image_t* image = nullptr;
+  // The part of it that is not clear (a figure's picture has clear sides): only that is drawn.
+  SDL_Rect shown{};
   std::uint64_t lastUsed = 0;
 };
+
+// The smallest rectangle holding every pixel of a width x height picture that is not clear.
+SDL_Rect NotClear(const std::vector<std::uint32_t>& pixels, int width, int height) {
+  int x0 = width, y0 = height, x1 = 0, y1 = 0;
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x) {
+      if (row[x] == 0u) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x + 1);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y + 1);
+    }
+  }
+  return x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+}
 // Larger sprites than this (in pixels) are not kept at their size: they are drawn as geometry.
 constexpr int kMaxScaledSprite = 2048;
 constexpr long kMaxScaledArea = 1024L * 1024L;
@@ -556,16 +574,18 @@ struct Renderer::Impl {
       ScaledSprite made;
       made.pixels = ResampleAtlas(*source, part, r->w, r->h, spriteLayout);
       made.image = pixman_image_create_bits(spriteFormat, r->w, r->h, made.pixels.data(), r->w * 4);
+      made.shown = NotClear(made.pixels, r->w, r->h);
       it = scaled.emplace(key, std::move(made)).first;
     }
     ScaledSprite& sprite = it->second;
     sprite.lastUsed = frame;
     if (!sprite.image) return false;
-    // Only what lies inside the target and the clip.
+    // Only what is not clear and lies inside the target and the clip.
     SDL_Rect at{0, 0, targetWidth, targetHeight};
     if (clip && !SDL_IntersectRect(&at, &*clip, &at)) return true;
+    const SDL_Rect shown{r->x + sprite.shown.x, r->y + sprite.shown.y, sprite.shown.w, sprite.shown.h};
     SDL_Rect seen{};
-    if (!SDL_IntersectRect(&at, &*r, &seen)) return true;
+    if (!SDL_IntersectRect(&at, &shown, &seen)) return true;
     // Triangles gathered before this sprite, and what the renderer still holds, are drawn
     // before it.
     FlushGeometry();

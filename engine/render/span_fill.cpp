@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::render {
 
@@ -107,7 +110,35 @@ void FillTriangle(std::uint32_t* pixels, int pitch, int width, int height,
       continue;
     }
     std::int32_t r = value[0], g = value[1], b = value[2], a = value[3];
-    for (int x = x0; x < x1; ++x) {
+    int x = x0;
+#if defined(__SSE2__)
+    // Four pixels at a time: each channel's four values a step apart, shifted into place.
+    {
+      auto start = [](std::int32_t v, std::int32_t s) { return _mm_setr_epi32(v, v + s, v + 2 * s, v + 3 * s); };
+      __m128i vr = start(r, step[0]), vg = start(g, step[1]), vb = start(b, step[2]), va = start(a, step[3]);
+      const __m128i sr = _mm_set1_epi32(step[0] * 4), sg = _mm_set1_epi32(step[1] * 4);
+      const __m128i sb = _mm_set1_epi32(step[2] * 4), sa = _mm_set1_epi32(step[3] * 4);
+      const __m128i shr = _mm_cvtsi32_si128(shifts[0]), shg = _mm_cvtsi32_si128(shifts[1]);
+      const __m128i shb = _mm_cvtsi32_si128(shifts[2]), sha = _mm_cvtsi32_si128(shifts[3]);
+      for (; x + 4 <= x1; x += 4) {
+        __m128i px = _mm_sll_epi32(_mm_srli_epi32(vr, 16), shr);
+        px = _mm_or_si128(px, _mm_sll_epi32(_mm_srli_epi32(vg, 16), shg));
+        px = _mm_or_si128(px, _mm_sll_epi32(_mm_srli_epi32(vb, 16), shb));
+        px = _mm_or_si128(px, _mm_sll_epi32(_mm_srli_epi32(va, 16), sha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), px);
+        vr = _mm_add_epi32(vr, sr);
+        vg = _mm_add_epi32(vg, sg);
+        vb = _mm_add_epi32(vb, sb);
+        va = _mm_add_epi32(va, sa);
+      }
+      const std::int32_t done = x - x0;
+      r += step[0] * done;
+      g += step[1] * done;
+      b += step[2] * done;
+      a += step[3] * done;
+    }
+#endif
+    for (; x < x1; ++x) {
       row[x] = static_cast<std::uint32_t>(r >> 16) << shifts[0] | static_cast<std::uint32_t>(g >> 16) << shifts[1] |
                static_cast<std::uint32_t>(b >> 16) << shifts[2] | static_cast<std::uint32_t>(a >> 16) << shifts[3];
       r += step[0];
