@@ -69,16 +69,31 @@ void FillTriangle(std::uint32_t* pixels, int pitch, int width, int height,
   const float bottom = std::max({p[0].y, p[1].y, p[2].y});
   const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
   const int y1 = std::min(height, static_cast<int>(std::ceil(bottom - 0.5f)));
+  // Each edge from its upper end down (so that two triangles sharing it find the same
+  // crossings), with its run across per pixel down; level edges cross no row.
+  struct Edge {
+    Vector2 from;
+    float toY = 0.0f;
+    float slope = 0.0f;
+  };
+  Edge edges[3];
+  int edgeCount = 0;
+  for (int e = 0; e < 3; ++e) {
+    Vector2 a = p[static_cast<std::size_t>(e)];
+    Vector2 b = p[static_cast<std::size_t>((e + 1) % 3)];
+    if (a.y == b.y) continue;
+    if (b.y < a.y) std::swap(a, b);
+    edges[edgeCount++] = {a, b.y, (b.x - a.x) / (b.y - a.y)};
+  }
   for (int y = y0; y < y1; ++y) {
     const float yc = static_cast<float>(y) + 0.5f;
     // Where the row's centre line crosses the edges.
     float left = 1e30f;
     float right = -1e30f;
-    for (int e = 0; e < 3; ++e) {
-      const Vector2 a = p[static_cast<std::size_t>(e)];
-      const Vector2 b = p[static_cast<std::size_t>((e + 1) % 3)];
-      if ((yc < a.y) == (yc < b.y)) continue;  // the edge does not cross the row
-      const float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+    for (int e = 0; e < edgeCount; ++e) {
+      const Edge& edge = edges[e];
+      if (yc < edge.from.y || !(yc < edge.toY)) continue;  // the edge does not cross the row
+      const float x = edge.from.x + (yc - edge.from.y) * edge.slope;
       left = std::min(left, x);
       right = std::max(right, x);
     }
@@ -91,6 +106,7 @@ void FillTriangle(std::uint32_t* pixels, int pitch, int width, int height,
     std::int32_t value[4] = {};
     std::int32_t step[4] = {};
     bool flat = true;
+    const float perPixel = x1 - x0 > 1 ? 1.0f / static_cast<float>(x1 - x0 - 1) : 0.0f;
     for (int k = 0; k < channels; ++k) {
       const Plane& pl = planes[k];
       // Kept inside 0..255 over the whole span (its ends may lie a little outside the triangle),
@@ -100,7 +116,7 @@ void FillTriangle(std::uint32_t* pixels, int pitch, int width, int height,
       value[k] = static_cast<std::int32_t>((first + 0.5f) * kOne);
       // Less than half a level over the whole span: one colour.
       if (std::fabs(last - first) < 0.5f || x1 - x0 < 2) continue;
-      step[k] = static_cast<std::int32_t>((last - first) / static_cast<float>(x1 - x0 - 1) * kOne);
+      step[k] = static_cast<std::int32_t>((last - first) * perPixel * kOne);
       flat = false;
     }
     if (flat) {
