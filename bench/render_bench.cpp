@@ -13,8 +13,10 @@
 //   units, discs        units in the frame, discs drawn (those in view)
 //   sprites, batches    atlas quads drawn, and the runs of them (at most one SDL_RenderGeometry
 //                       call each, for what is not blitted)
-//   blits               sprites and shaded rectangles blitted at their size (the software
-//                       renderer's way: offscreen it draws every upright sprite so)
+//   blits               sprites and shaded rectangles drawn by the renderer's own blending
+//                       (the software renderer's way: offscreen upright sprites are blended
+//                       from pictures at their size, those standing or lying in perspective
+//                       row by row; those wholly outside the picture are not counted)
 //   commands            draw commands per frame
 
 #include <benchmark/benchmark.h>

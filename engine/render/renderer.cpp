@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <array>
@@ -86,14 +87,32 @@ struct CachedSprite {
   SDL_Texture* texture = nullptr;
   std::uint64_t lastUsed = 0;
 };
-// A sprite resampled to one size: run-length coded for plain blits onto the target (SDL then
-// copies opaque runs and skips clear ones), and a texture of it made when it is first drawn
-// tinted or clipped.
+// A sprite resampled to one size, premultiplied in the target's channel order, composited onto
+// the target by pixman (whose SIMD paths skip clear pixels, copy opaque ones and blend the
+// rest several at a time: SDL's own blitter blends the soft rims and shadows one by one).
 struct ScaledSprite {
-  SDL_Surface* surface = nullptr;
-  SDL_Texture* texture = nullptr;
+  std::vector<std::uint32_t> pixels;
+  pixman_image_t* image = nullptr;
+  // The part of it that is not clear (a figure's picture has clear sides): only that is drawn.
+  SDL_Rect shown{};
   std::uint64_t lastUsed = 0;
 };
+
+// The smallest rectangle holding every pixel of a width x height picture that is not clear.
+SDL_Rect NotClear(const std::vector<std::uint32_t>& pixels, int width, int height) {
+  int x0 = width, y0 = height, x1 = 0, y1 = 0;
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x) {
+      if (row[x] == 0u) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x + 1);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y + 1);
+    }
+  }
+  return x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+}
 // Larger sprites than this (in pixels) are not kept at their size: they are drawn as geometry.
 constexpr int kMaxScaledSprite = 2048;
 constexpr long kMaxScaledArea = 1024L * 1024L;
@@ -141,12 +160,12 @@ Taps TapsFor(float start, float length, int count, int limit) {
   return t;
 }
 
-// `source` (x, y, w, h in atlas pixels, y down) of the atlas resampled to width x height, in
-// straight alpha. Filtered with premultiplied colours, so that clear pixels around a sprite
-// lend no dark fringe to its edge.
-SDL_Surface* ResampleAtlas(const SpriteAtlas& atlas, SDL_FRect source, int width, int height) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return nullptr;
+// `source` (x, y, w, h in atlas pixels, y down) of the atlas resampled to width x height,
+// premultiplied, packed as `layout` says, rows from the top. Filtered with premultiplied
+// colours, so that clear pixels around a sprite lend no dark fringe to its edge.
+std::vector<std::uint32_t> ResampleAtlas(const SpriteAtlas& atlas, SDL_FRect source, int width, int height,
+                                         const PixelLayout& layout) {
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
   const Taps across = TapsFor(source.x, source.w, width, atlas.Width());
   const Taps down = TapsFor(source.y, source.h, height, atlas.Height());
   const int y0 = down.first.front();
@@ -174,10 +193,9 @@ SDL_Surface* ResampleAtlas(const SpriteAtlas& atlas, SDL_FRect source, int width
       out[i * 4 + 3] = a;
     }
   }
-  auto* dst = static_cast<Uint8*>(s->pixels);
   for (int j = 0; j < height; ++j) {
     const float* w = &down.weights[static_cast<std::size_t>(j) * static_cast<std::size_t>(down.span)];
-    Uint8* line = dst + j * s->pitch;
+    std::uint32_t* line = out.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(width);
     for (int i = 0; i < width; ++i) {
       float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
       for (int k = 0; k < down.size[static_cast<std::size_t>(j)]; ++k) {
@@ -188,18 +206,38 @@ SDL_Surface* ResampleAtlas(const SpriteAtlas& atlas, SDL_FRect source, int width
         b += w[k] * p[2];
         a += w[k] * p[3];
       }
-      Uint8* o = line + i * 4;
-      if (a <= 0.5f) {
-        o[0] = o[1] = o[2] = o[3] = 0;
-        continue;
-      }
-      o[0] = static_cast<Uint8>(std::clamp(r / a + 0.5f, 0.0f, 255.0f));
-      o[1] = static_cast<Uint8>(std::clamp(g / a + 0.5f, 0.0f, 255.0f));
-      o[2] = static_cast<Uint8>(std::clamp(b / a + 0.5f, 0.0f, 255.0f));
-      o[3] = static_cast<Uint8>(std::clamp(a + 0.5f, 0.0f, 255.0f));
+      if (a <= 0.5f) continue;  // clear
+      // Colours are weighted by alpha in 0..255: back to 0..255, never above the alpha.
+      const std::uint32_t alpha = static_cast<std::uint32_t>(std::clamp(a + 0.5f, 0.0f, 255.0f));
+      auto premultiplied = [&](float v) {
+        return std::min(alpha, static_cast<std::uint32_t>(std::clamp(v / 255.0f + 0.5f, 0.0f, 255.0f)));
+      };
+      line[i] = premultiplied(r) << layout.rShift | premultiplied(g) << layout.gShift |
+                premultiplied(b) << layout.bShift | alpha << layout.aShift;
     }
   }
-  return s;
+  return out;
+}
+
+// The whole atlas premultiplied, packed as `layout` says.
+std::vector<std::uint32_t> Premultiplied(const SpriteAtlas& atlas, const PixelLayout& layout) {
+  const std::vector<std::uint8_t>& px = atlas.Pixels();
+  std::vector<std::uint32_t> out(px.size() / 4u, 0u);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::uint8_t* p = &px[i * 4u];
+    const std::uint32_t a = p[3];
+    auto times = [&](std::uint8_t c) { return (static_cast<std::uint32_t>(c) * a + 127u) / 255u; };
+    out[i] = times(p[0]) << layout.rShift | times(p[1]) << layout.gShift | times(p[2]) << layout.bShift |
+             a << layout.aShift;
+  }
+  return out;
+}
+
+// The pixman format of a 32-bit picture laid out so (with alpha or without), if pixman has one.
+std::optional<pixman_format_code_t> PixmanFormat(const PixelLayout& l) {
+  if (l.rShift == 0 && l.gShift == 8 && l.bShift == 16) return l.alpha ? PIXMAN_a8b8g8r8 : PIXMAN_x8b8g8r8;
+  if (l.rShift == 16 && l.gShift == 8 && l.bShift == 0) return l.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8;
+  return std::nullopt;
 }
 
 // A picture of width x height whose colour runs between its corners' (lower-left,
@@ -281,7 +319,20 @@ struct Renderer::Impl {
   // (a software renderer's plain blit is many times faster than its textured triangles, which
   // it fills pixel by pixel); an accelerated renderer batches triangles instead.
   bool blit = false;
-  bool clippedRun = false;
+  // The clip of the command being drawn, in the target's pixels (y down).
+  std::optional<SDL_Rect> clip;
+  // The target as pixman sees it, and the layout the sprites are resampled in to match it.
+  pixman_image_t* targetImage = nullptr;
+  void* targetPixels = nullptr;
+  int targetWidth = 0;
+  int targetHeight = 0;
+  int targetPitch = 0;
+  Uint32 targetFormat = SDL_PIXELFORMAT_UNKNOWN;
+  PixelLayout spriteLayout;
+  pixman_format_code_t spriteFormat = PIXMAN_a8b8g8r8;
+  std::vector<std::uint32_t> tinted;
+  // The atlas premultiplied in the sprites' layout, for quads in perspective.
+  std::vector<std::uint32_t> premultiplied;
   SDL_Window* window = nullptr;  // a window's renderer only
   std::size_t blits = 0;
   std::uint64_t frame = 0;
@@ -290,6 +341,7 @@ struct Renderer::Impl {
   ~Impl() {
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
     ForgetScaled();
+    if (targetImage) pixman_image_unref(targetImage);
     for (auto& [key, t] : shades) SDL_DestroyTexture(t.texture);
     for (auto& [key, d] : discSprites) SDL_DestroyTexture(d.texture);
     if (disc) SDL_DestroyTexture(disc);
@@ -327,12 +379,13 @@ struct Renderer::Impl {
     return {r.x, static_cast<float>(height) - (r.y + r.height), r.width, r.height};
   }
 
-  void SetClip(const std::optional<Rect>& clip) {
-    if (!clip) {
+  void SetClip(const std::optional<Rect>& to) {
+    clip.reset();
+    if (!to) {
       SDL_RenderSetClipRect(renderer, nullptr);
       return;
     }
-    const SDL_FRect f = Flip(*clip);
+    const SDL_FRect f = Flip(*to);
     const int x0 = static_cast<int>(std::floor(f.x));
     const int y0 = static_cast<int>(std::floor(f.y));
     const int x1 = static_cast<int>(std::ceil(f.x + f.w));
@@ -341,6 +394,7 @@ struct Renderer::Impl {
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (r.w == 0 || r.h == 0) r = {-2, -2, 1, 1};
     SDL_RenderSetClipRect(renderer, &r);
+    clip = r;
   }
 
   SDL_Texture* Sprite(int diameter, SDL_Color col) {
@@ -513,44 +567,119 @@ struct Renderer::Impl {
     const ScaledKey key{static_cast<int>(std::lround(part.x * 8.0f)), static_cast<int>(std::lround(part.y * 8.0f)),
                         static_cast<int>(std::lround(part.w * 8.0f)), static_cast<int>(std::lround(part.h * 8.0f)),
                         r->w, r->h};
+    pixman_image_t* onto = TargetImage();
+    if (!onto) return false;
     auto it = scaled.find(key);
     if (it == scaled.end()) {
       ScaledSprite made;
-      made.surface = ResampleAtlas(*source, part, r->w, r->h);
-      if (made.surface) {
-        SDL_SetSurfaceBlendMode(made.surface, SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceRLE(made.surface, 1);
-      }
-      it = scaled.emplace(key, made).first;
+      made.pixels = ResampleAtlas(*source, part, r->w, r->h, spriteLayout);
+      made.image = pixman_image_create_bits(spriteFormat, r->w, r->h, made.pixels.data(), r->w * 4);
+      made.shown = NotClear(made.pixels, r->w, r->h);
+      it = scaled.emplace(key, std::move(made)).first;
     }
     ScaledSprite& sprite = it->second;
     sprite.lastUsed = frame;
-    if (!sprite.surface) return false;
-    // Triangles gathered before this sprite are drawn before it.
+    if (!sprite.image) return false;
+    // Only what is not clear and lies inside the target and the clip.
+    SDL_Rect at{0, 0, targetWidth, targetHeight};
+    if (clip && !SDL_IntersectRect(&at, &*clip, &at)) return true;
+    const SDL_Rect shown{r->x + sprite.shown.x, r->y + sprite.shown.y, sprite.shown.w, sprite.shown.h};
+    SDL_Rect seen{};
+    if (!SDL_IntersectRect(&at, &shown, &seen)) return true;
+    // Triangles gathered before this sprite, and what the renderer still holds, are drawn
+    // before it.
     FlushGeometry();
+    SDL_RenderFlush(renderer);
     const SDL_Color tint = ToSdl(q.colors[0]);
     const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    if (SDL_Surface* onto = plain && !clippedRun ? Target() : nullptr) {
-      // Straight onto the target, after what the renderer still holds.
-      SDL_RenderFlush(renderer);
-      SDL_Rect at = *r;
-      SDL_BlitSurface(sprite.surface, nullptr, onto, &at);
-    } else {
-      if (!sprite.texture) {
-        // From a picture of its own: the coded one no longer holds plain pixels.
-        if (SDL_Surface* plainPicture = ResampleAtlas(*source, part, r->w, r->h)) {
-          sprite.texture = SDL_CreateTextureFromSurface(renderer, plainPicture);
-          SDL_FreeSurface(plainPicture);
-        }
-        if (!sprite.texture) return false;
-        SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
-      }
-      SDL_SetTextureColorMod(sprite.texture, tint.r, tint.g, tint.b);
-      SDL_SetTextureAlphaMod(sprite.texture, tint.a);
-      SDL_RenderCopy(renderer, sprite.texture, nullptr, &*r);
-    }
+    pixman_image_t* picture = plain ? sprite.image : Tinted(sprite, r->w, r->h, tint);
+    if (!picture) return false;
+    pixman_image_composite32(PIXMAN_OP_OVER, picture, nullptr, onto, seen.x - r->x, seen.y - r->y, 0, 0, seen.x,
+                             seen.y, seen.w, seen.h);
+    if (!plain) pixman_image_unref(picture);
     ++blits;
     return true;
+  }
+
+  // A sprite quad with level upper and lower edges (what stands or lies in the level, seen in
+  // perspective), blended by our own code; false when it is not one (it is then drawn as
+  // triangles).
+  bool BlendSprite(const SpriteQuad& q) {
+    if (!(q.colors[0] == q.colors[1] && q.colors[0] == q.colors[2] && q.colors[0] == q.colors[3])) return false;
+    std::array<Vector2, 4> p{};
+    for (std::size_t k = 0; k < 4; ++k) p[k] = {q.points[k].x, static_cast<float>(height) - q.points[k].y};
+    if (!IsLevelQuad(p, q.uv) || !TargetImage()) return false;
+    if (premultiplied.empty()) premultiplied = Premultiplied(*source, spriteLayout);
+    PixelBox box{0, 0, targetWidth, targetHeight};
+    if (clip) {
+      box = {std::max(0, clip->x), std::max(0, clip->y), std::min(targetWidth, clip->x + clip->w),
+             std::min(targetHeight, clip->y + clip->h)};
+    }
+    FlushGeometry();
+    SDL_RenderFlush(renderer);
+    const SDL_Color c = ToSdl(q.colors[0]);
+    std::array<std::uint32_t, 4> tint{};
+    tint[static_cast<std::size_t>(spriteLayout.rShift / 8)] = (c.r * c.a + 127u) / 255u;
+    tint[static_cast<std::size_t>(spriteLayout.gShift / 8)] = (c.g * c.a + 127u) / 255u;
+    tint[static_cast<std::size_t>(spriteLayout.bShift / 8)] = (c.b * c.a + 127u) / 255u;
+    tint[3] = c.a;
+    BlendLevelQuad(static_cast<std::uint32_t*>(targetPixels), targetPitch / 4, box, p, q.uv,
+                   {premultiplied.data(), source->Width(), source->Height()}, tint);
+    ++blits;
+    return true;
+  }
+
+  // The sprite's pixels times the tint (each channel by its own, alpha by the tint's alpha:
+  // premultiplied, so the colour channels take the alpha too), as a picture of its own.
+  pixman_image_t* Tinted(const ScaledSprite& sprite, int width, int height, SDL_Color tint) {
+    tinted.resize(sprite.pixels.size());
+    const PixelLayout& l = spriteLayout;
+    const std::uint32_t alpha = tint.a;
+    const std::uint32_t factor[4] = {tint.r * alpha, tint.g * alpha, tint.b * alpha, 255u * alpha};
+    const int shifts[4] = {l.rShift, l.gShift, l.bShift, l.aShift};
+    for (std::size_t i = 0; i < sprite.pixels.size(); ++i) {
+      const std::uint32_t p = sprite.pixels[i];
+      std::uint32_t out = 0;
+      for (int k = 0; k < 4; ++k) {
+        const std::uint32_t v = (p >> shifts[k]) & 0xffu;
+        out |= ((v * factor[k] + 255u * 255u / 2u) / (255u * 255u)) << shifts[k];
+      }
+      tinted[i] = out;
+    }
+    return pixman_image_create_bits(spriteFormat, width, height, tinted.data(), width * 4);
+  }
+
+  // The target as a pixman picture (made again when its pixels move, as a resized window's
+  // do); null when pixman has no format for it (sprites are then drawn as triangles).
+  pixman_image_t* TargetImage() {
+    SDL_Surface* onto = Target();
+    if (!onto || onto->format->BytesPerPixel != 4 || SDL_MUSTLOCK(onto)) return nullptr;
+    if (targetImage && onto->pixels == targetPixels && onto->w == targetWidth && onto->h == targetHeight &&
+        onto->pitch == targetPitch && onto->format->format == targetFormat) {
+      return targetImage;
+    }
+    if (targetImage) pixman_image_unref(targetImage);
+    targetImage = nullptr;
+    const PixelLayout layout = PixelLayout::Of(onto->format->format);
+    const std::optional<pixman_format_code_t> format = PixmanFormat(layout);
+    if (!format) return nullptr;
+    if (onto->format->format != targetFormat) {
+      // Sprites made for another channel order.
+      ForgetScaled();
+      premultiplied.clear();
+      spriteLayout = layout;
+      spriteLayout.alpha = true;
+      spriteLayout.aShift = 24;
+      spriteFormat = *PixmanFormat(spriteLayout);
+    }
+    targetImage = pixman_image_create_bits(*format, onto->w, onto->h, static_cast<std::uint32_t*>(onto->pixels),
+                                           onto->pitch);
+    targetPixels = onto->pixels;
+    targetWidth = onto->w;
+    targetHeight = onto->h;
+    targetPitch = onto->pitch;
+    targetFormat = onto->format->format;
+    return targetImage;
   }
 
   // The picture the renderer draws into, for plain blits (a software renderer's only).
@@ -565,8 +694,7 @@ struct Renderer::Impl {
         ++it;
         continue;
       }
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      if (it->second.surface) SDL_FreeSurface(it->second.surface);
+      if (it->second.image) pixman_image_unref(it->second.image);
       it = scaled.erase(it);
     }
   }
@@ -583,13 +711,12 @@ struct Renderer::Impl {
   // SDL_RenderGeometry calls as keep the order they are drawn in.
   void DrawSprites(const DrawList& list, const DrawCommand& c) {
     if (!atlas || c.spriteCount == 0) return;
-    clippedRun = c.clip.has_value();
     const auto& quads = list.Sprites();
     vertices.clear();
     indices.clear();
     for (std::size_t i = c.firstSprite; i < c.firstSprite + c.spriteCount; ++i) {
       const SpriteQuad& q = quads[i];
-      if (blit && source && BlitSprite(q)) continue;
+      if (blit && source && (BlitSprite(q) || BlendSprite(q))) continue;
       const int base = static_cast<int>(vertices.size());
       for (int k = 0; k < 4; ++k) {
         vertices.push_back({Flip(q.points[k]), ToSdl(q.colors[k]), {q.uv[k].x, q.uv[k].y}});
@@ -755,6 +882,7 @@ void Renderer::Draw(const DrawList& list, const Font* font) {
   m.height = 0;
   SDL_GetRendererOutputSize(m.renderer, &w, &m.height);
   SDL_RenderSetClipRect(m.renderer, nullptr);
+  m.clip.reset();
   const std::size_t drawn = m.blit ? m.DrawGround(list, w) : 0;
   if (drawn == 0) {
     const SDL_Color bg = ToSdl(list.background);
@@ -796,6 +924,7 @@ void Renderer::Draw(const DrawList& list, const Font* font) {
     }
   }
   if (clipped) SDL_RenderSetClipRect(m.renderer, nullptr);
+  m.clip.reset();
   if (m.frame % 60 == 0) {
     m.ForgetUnusedTexts();
     m.ForgetUnusedDiscs();
@@ -812,6 +941,7 @@ bool Renderer::SetAtlas(const SpriteAtlas* atlas) {
   m.source = nullptr;
   // What was made from the old atlas shows the old pictures.
   m.ForgetScaled();
+  m.premultiplied.clear();
   if (!atlas) return true;
   m.atlas = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                               atlas->Width(), atlas->Height());

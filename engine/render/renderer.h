@@ -13,9 +13,11 @@
 // go), so a frame is mostly plain blits. Sprites come from one atlas texture (SetAtlas); an
 // accelerated renderer draws each run of them in one SDL_RenderGeometry call. SDL's software
 // renderer (offscreen, and a window without acceleration) fills textured triangles pixel by
-// pixel, many times slower than it blits: there upright sprites and shaded rectangles are
-// blitted from pictures resampled once to their size in whole pixels (kept while used, as
-// texts are), and only what is not upright (the ground in perspective) goes to triangles.
+// pixel, many times slower than it blits: there upright sprites are blended onto the target
+// by pixman from pictures resampled once to their size in whole pixels (kept while used, as
+// texts are), shaded rectangles are blitted, quads with level upper and lower edges (what
+// stands or lies in the level, seen in perspective) are blended row by row by our own code,
+// and only the rest goes to triangles.
 // Icons are texts in the icon font (SetIconFont). Failures (a renderer that cannot be made, a PNG that cannot be written) return
 // null or false with the reason in Error().
 
@@ -55,7 +57,8 @@ class Renderer {
   // The font icon texts are drawn with (null: icons are left out).
   void SetIconFont(const Font* font) { m_IconFont = font; }
   // Runs of sprites drawn in the last frame (each at most one SDL_RenderGeometry call for the
-  // sprites that are not blitted), and the blits of sprites and shaded rectangles.
+  // sprites that are not blitted), and the blits of sprites (those in perspective blended by
+  // our own code among them) and shaded rectangles.
   std::size_t SpriteBatches() const { return m_SpriteBatches; }
   std::size_t SpriteBlits() const;
   // Shows the frame (a window's renderer only; offscreen it does nothing).

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -168,6 +170,53 @@ TEST(SpriteAtlas, UprightSpritesAreBlittedAtTheirSizeWithTheirRimTintAndClip) {
   list.Clear();
   for (int i = 0; i < Renderer::kTextKeepFrames + 60; ++i) renderer->Draw(list, nullptr);
   EXPECT_EQ(renderer->CachedSprites(), 0u);
+}
+
+// What stands in the level seen in perspective (a quad with level upper and lower edges, the
+// upper one shorter: farther) is blended row by row by our own code, not by SDL's triangles:
+// inside the quad only, its picture's rows spread in perspective (the nearer half taller on
+// the screen), with its tint and its clip.
+TEST(SpriteAtlas, AQuadInPerspectiveShowsItsNearerHalfTallerWithItsTintAndClip) {
+  SpriteDescription banner{"banner", 32, 32};
+  banner.Add(Shape::RoundedRect({0, 0, 32, 16}, 0).Solid({1, 0, 0}));   // the upper half red
+  banner.Add(Shape::RoundedRect({0, 16, 32, 16}, 0).Solid({0, 0, 1}));  // the lower half blue
+  const auto atlas = SpriteAtlas::Build({banner});
+  auto renderer = Renderer::Offscreen(200, 120);
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_TRUE(renderer->SetAtlas(atlas.get()));
+  const AtlasRegion& region = *atlas->Find("banner");
+  const std::array<Vector2, 4> corners{Vector2{20, 10}, Vector2{180, 10}, Vector2{140, 100}, Vector2{60, 100}};
+  DrawList list;
+  list.background = Color::White();
+  auto draw = [&](Color tint, std::optional<Rect> clip) {
+    list.Clear();
+    list.AddSprite(region, corners, tint, clip);
+    renderer->Draw(list, nullptr);
+  };
+  auto close = [](Color a, Color b) {
+    return std::fabs(a.r - b.r) < 0.04f && std::fabs(a.g - b.g) < 0.04f && std::fabs(a.b - b.b) < 0.04f;
+  };
+  const Color red{1, 0, 0};
+  const Color blue{0, 0, 1};
+
+  draw(Color::White(), std::nullopt);
+  EXPECT_EQ(renderer->SpriteBlits(), 1u);
+  // The upper edge is half the lower's length, so the middle of the picture lies two thirds of
+  // the way up (y 70), not halfway (y 55).
+  EXPECT_TRUE(close(renderer->PixelAt(100, 64), blue));
+  EXPECT_TRUE(close(renderer->PixelAt(100, 76), red));
+  EXPECT_TRUE(close(renderer->PixelAt(100, 14), blue));
+  EXPECT_TRUE(close(renderer->PixelAt(100, 96), red));
+  EXPECT_TRUE(close(renderer->PixelAt(30, 90), Color::White()));   // beside the narrowing side
+  EXPECT_TRUE(close(renderer->PixelAt(100, 5), Color::White()));   // below it
+  EXPECT_TRUE(close(renderer->PixelAt(100, 110), Color::White()));  // above it
+
+  draw({1, 1, 1, 0.5f}, std::nullopt);
+  EXPECT_TRUE(close(renderer->PixelAt(100, 30), {0.5f, 0.5f, 1.0f}));
+
+  draw(Color::White(), Rect{0, 0, 100, 120});
+  EXPECT_TRUE(close(renderer->PixelAt(90, 30), blue));
+  EXPECT_TRUE(close(renderer->PixelAt(110, 30), Color::White()));  // clipped away
 }
 
 // Leading opaque shaded quads (the field and the lane in perspective) are filled by our own
