@@ -29,6 +29,7 @@ class IAdvertising;
 namespace level {
 
 class IDailyRvLimitManager;
+class ISkipetOverlayFactory;
 struct GameScreenWidgets;
 class ILevelChannelEvents;
 class RewardedEndMinigameController;
@@ -127,6 +128,7 @@ class SuccessScreen final : public ResultScreenBase {
   RewardedEndMinigameController* m_Minigame = nullptr;
   foundation::IAdvertising* m_Adverts = nullptr;
   IDailyRvLimitManager* m_DailyLimit = nullptr;
+  ISkipetOverlayFactory* m_Tickets = nullptr;
 };
 
 class LoseScreen final : public ResultScreenBase {

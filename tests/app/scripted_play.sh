@@ -3,7 +3,9 @@
 # through the device input (taps on what shows, drags and holds): it must end by itself, back
 # home, with exit code 0 and no stuck line. Usage: scripted_play.sh VELMORA DATA
 # headless|window|season (the window run goes under xvfb-run and writes its last frame as a PNG;
-# the season run plays two levels headless with the season pass on and visits the pass).
+# the season run plays two levels headless with the season pass on and visits the pass; in a
+# developer build the console gives it a season's points but one mission's, so that the run
+# earns a stars tier and collects it at the star machine).
 set -eu
 velmora="$1"
 data="$2"
@@ -26,7 +28,8 @@ if [ "$mode" = window ]; then
   set -- --window 540x960 --screenshot "$data.end.png"
 elif [ "$mode" = season ]; then
   levels=2
-  set -- --headless --config "$(dirname "$0")/../../assets/config/season_on.json"
+  set -- --headless --config "$(dirname "$0")/../../assets/config/season_on.json" \
+    --console-file "$(dirname "$0")/../../assets/config/season_stars.console"
 else
   set -- --headless
 fi
@@ -47,6 +50,10 @@ if [ "$mode" = season ]; then
   expect "Autoplay: claiming the season's daily missions"
   expect "doubled by a rewarded video"
   expect "Autoplay: claiming the season's tier rewards"
+  if ! grep -q -F "the debug console exists only in developer builds" "$log"; then
+    expect "Console: Seasons.AddPoints pressed"
+    expect "Autoplay: a stars tier collected at the season's star machine"
+  fi
   expect "Autoplay: back to the home screen from the season pass with the back key"
   expect "Home: back to the home screen"
   if grep -q "Autoplay: back to the home screen from the season pass$" "$log"; then
@@ -60,6 +67,9 @@ expect "Autoplay: settings closed"
 expect "Autoplay: base viewer opened from the home screen"
 expect "Autoplay: base viewer closed"
 expect "Autoplay: free coins taken for a rewarded video in the shop"
+# The tickets bought after the first level stand for the next success screen's video.
+expect "Autoplay: a skip ticket spent for the success screen's video"
+expect "sound 'Skipet_Used' played, counted by the advert pacing as a shown rewarded video"
 expect "Autoplay: the home visit is over; the run ends at home"
 if [ "$mode" = window ]; then
   expect "velmora: screenshot written to '$data.end.png'"
