@@ -2,10 +2,12 @@
 # A scripted run of three levels with their home visits on a fresh data folder, played only
 # through the device input (taps on what shows, drags and holds): it must end by itself, back
 # home, with exit code 0 and no stuck line. Usage: scripted_play.sh VELMORA DATA
-# headless|window|season (the window run goes under xvfb-run and writes its last frame as a PNG;
+# headless|window|season|piggy (the window run goes under xvfb-run and writes its last frame as a PNG;
 # the season run plays two levels headless with the season pass on and visits the pass; in a
 # developer build the console gives it a season's points but one mission's, so that the run
-# earns a stars tier and collects it at the star machine).
+# earns a stars tier and collects it at the star machine; the piggy run plays two levels with a
+# race run on the device whose tiers are a few bricks long: the player joins it after the first
+# level, and the construction run after the second moves the player's tier).
 set -eu
 velmora="$1"
 data="$2"
@@ -30,6 +32,9 @@ elif [ "$mode" = season ]; then
   levels=2
   set -- --headless --config "$(dirname "$0")/../../assets/config/season_on.json" \
     --console-file "$(dirname "$0")/../../assets/config/season_stars.console"
+elif [ "$mode" = piggy ]; then
+  levels=2
+  set -- --headless --config "$(dirname "$0")/../../assets/config/piggy_race_tiers_on.json"
 else
   set -- --headless
 fi
@@ -61,6 +66,11 @@ if [ "$mode" = season ]; then
   fi
 else
   expect "Autoplay: missions opened from the navigation bar"
+fi
+if [ "$mode" = piggy ]; then
+  expect "Autoplay: joining the piggy race"
+  expect "Base: the construction run moved the player's piggy race tier: its status popup shows"
+  expect "Autoplay: the piggy race's status popup showed the player in tier"
 fi
 expect "Autoplay: settings opened from the home screen"
 expect "Autoplay: settings closed"
