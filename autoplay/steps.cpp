@@ -23,6 +23,7 @@ std::unique_ptr<Step> MakeToastStep();
 std::unique_ptr<Step> MakeFreeCoinsStep();
 std::unique_ptr<Step> MakeUpgradeStep();
 std::unique_ptr<Step> MakeSkipTicketStep();
+std::unique_ptr<Step> MakeSwitchedFeaturesStep();
 
 std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   std::vector<std::unique_ptr<Step>> steps;
@@ -45,6 +46,7 @@ std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   steps.push_back(MakeRivalTooltipStep());
   steps.push_back(MakeSettingsStep());
   steps.push_back(MakeViewerStep());
+  steps.push_back(MakeSwitchedFeaturesStep());
   steps.push_back(MakeFreeCoinsStep());
   return steps;
 }

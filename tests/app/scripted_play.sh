@@ -2,12 +2,14 @@
 # A scripted run of three levels with their home visits on a fresh data folder, played only
 # through the device input (taps on what shows, drags and holds): it must end by itself, back
 # home, with exit code 0 and no stuck line. Usage: scripted_play.sh VELMORA DATA
-# headless|window|season|piggy (the window run goes under xvfb-run and writes its last frame as a PNG;
+# headless|window|season|piggy|selector|achievements (the window run goes under xvfb-run and writes its last frame as a PNG;
 # the season run plays two levels headless with the season pass on and visits the pass; in a
 # developer build the console gives it a season's points but one mission's, so that the run
 # earns a stars tier and collects it at the star machine; the piggy run plays two levels with a
 # race run on the device whose tiers are a few bricks long: the player joins it after the first
-# level, and the construction run after the second moves the player's tier).
+# level, and the construction run after the second moves the player's tier; the selector and
+# achievements runs play two levels with the card selector or the achievements switched on, and
+# visit their screens from the home screen).
 set -eu
 velmora="$1"
 data="$2"
@@ -35,6 +37,11 @@ elif [ "$mode" = season ]; then
 elif [ "$mode" = piggy ]; then
   levels=2
   set -- --headless --config "$(dirname "$0")/../../assets/config/piggy_race_tiers_on.json"
+elif [ "$mode" = selector ] || [ "$mode" = achievements ]; then
+  levels=2
+  switch=card_selector_on
+  [ "$mode" = achievements ] && switch=achievements_on
+  set -- --headless --config "$(dirname "$0")/../../assets/config/$switch.json"
 else
   set -- --headless
 fi
@@ -66,6 +73,13 @@ if [ "$mode" = season ]; then
   fi
 else
   expect "Autoplay: missions opened from the navigation bar"
+fi
+if [ "$mode" = selector ]; then
+  expect "Autoplay: the card selector opened from the home screen's cannon deck"
+  expect "Autoplay: the card selector closed"
+fi
+if [ "$mode" = achievements ]; then
+  expect "Autoplay: the profile's achievements tab shows"
 fi
 if [ "$mode" = piggy ]; then
   expect "Autoplay: joining the piggy race"
