@@ -67,6 +67,8 @@ class ResultScreenBase : public foundation::UIScreen<ResultScreenPropertiesHolde
   void OnPresented();
 
   engine::ui::Button* HomeButton() const { return m_HomeButton; }
+  // The opponent's card (null: not composed); shown with an attack's result.
+  engine::GameObject* OpponentCard() const { return m_OpponentCard; }
   const ResultScreenRows& Rows() const { return m_Rows; }
   bool IsShowDone() const { return m_ShowDone; }
   const std::string& TitleText() const;
