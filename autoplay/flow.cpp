@@ -13,6 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/pressable_query.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
@@ -25,6 +26,7 @@
 #include "home/home_screen.h"
 #include "home/main_menu_screen.h"
 #include "level/results/result_screens.h"
+#include "online/match_widgets.h"
 
 namespace autoplay {
 
@@ -186,11 +188,21 @@ bool Flow::PressResultButtons(const foundation::UIFrame& frame) {
       return false;
     }
     if (!m_Hand->Tap(screen->HomeButton())) return false;
+    ReportOpponentCard(*screen, name);
     engine::log::Info("Autoplay: home pressed on the {} screen", name);
     return true;
   };
   return press(frame.GetScreen<level::SuccessScreen>(), "success") ||
          press(frame.GetScreen<level::LoseScreen>(), "lose");
+}
+
+void Flow::ReportOpponentCard(const level::ResultScreenBase& screen, const char* name) {
+  const engine::GameObject* card = screen.OpponentCard();
+  if (!card || !card->ActiveInHierarchy()) return;
+  const auto* widget = card->GetComponent<online::OpponentCardWidget>();
+  const engine::ui::Text* level = widget ? widget->m_LevelText.Get() : nullptr;
+  engine::log::Info("Autoplay: the {} screen shows the opponent's card (level {})", name,
+                    level && !level->GetText().empty() ? level->GetText() : "?");
 }
 
 void Flow::WatchForStuck(const foundation::UIFrame& frame, bool stepBusy) {

@@ -33,6 +33,9 @@ class UIFrame;
 class UILayer;
 class UIScreenBase;
 }
+namespace level {
+class ResultScreenBase;
+}
 namespace game {
 class ICurrencyManager;
 class IDioramaProgressData;
@@ -86,6 +89,8 @@ class Flow final : public engine::Component {
  private:
   bool RunSteps(const Context& run);
   bool PressResultButtons(const foundation::UIFrame& frame);
+  // What a person reads on a result screen of an attack: the opponent's card and its level.
+  void ReportOpponentCard(const level::ResultScreenBase& screen, const char* name);
   void WatchForStuck(const foundation::UIFrame& frame, bool stepBusy);
   std::string Saved() const;
   void Remember();

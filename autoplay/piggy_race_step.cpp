@@ -50,8 +50,13 @@ class PiggyRaceStep final : public Step {
   }
 
   bool Update(const Context& run) override {
-    // The switched-off race answers UseBackend false and refuses every other read.
-    if (!m_Race || !m_Backend || !m_Race->UseBackend() || !m_Race->IsInitialized()) return false;
+    // The switched-off race answers these four false and refuses every other read; a race run
+    // on the device (no server) is taken part in as the server's.
+    if (!m_Race || !(m_Race->UseBackend() || m_Race->ExistNonJoinedEvent() || m_Race->IsPlayerOnEvent() ||
+                     m_Race->ExistNonClaimedReward()) ||
+        !m_Race->IsInitialized()) {
+      return false;
+    }
     if (m_Synced) {
       m_Synced = false;
       ReportStanding();
@@ -63,7 +68,12 @@ class PiggyRaceStep final : public Step {
     }
     if (auto* launch = OpenScreen<events::PiggyRaceLaunchScreen>(run.frame)) return OnLaunch(run, *launch);
     if (auto* status = OpenScreen<events::PiggyRaceStatusPopup>(run.frame)) {
-      if (Looked() && run.hand.Tap(status->CloseButton())) engine::log::Info("Autoplay: closed the piggy race's status");
+      // The step never opens it: the base's construction run does when the player's tier moved.
+      if (Looked() && run.hand.Tap(status->CloseButton())) {
+        engine::log::Info("Autoplay: the piggy race's status popup showed the player in tier {} after a construction "
+                          "run; closed",
+                          m_Race->PlayerTierIndex() + 1);
+      }
       return true;
     }
     m_Looked = 0;
@@ -101,7 +111,7 @@ class PiggyRaceStep final : public Step {
   bool OnResult(const Context& run, events::PiggyRaceResultScreen& result) {
     if (result.IsClaiming() || !Looked()) return true;
     if (run.hand.Tap(result.ClaimButton())) {
-      const auto& race = m_Backend->PiggyRaceCachedData();
+      const auto* race = m_Backend && m_Backend->PiggyRaceCachedData() ? &*m_Backend->PiggyRaceCachedData() : nullptr;
       engine::log::Info("Autoplay: claiming the result of piggy race {}", race ? race->RaceId : 0);
       m_Looked = 0;
     } else if (run.hand.Tap(result.CloseButton())) {
@@ -119,6 +129,7 @@ class PiggyRaceStep final : public Step {
   }
 
   void ReportStanding() {
+    if (!m_Backend) return;
     const auto& race = m_Backend->PiggyRaceCachedData();
     if (!race || !race->Player) return;
     const std::pair<int, int> seen{race->Player->PositionInRanking, race->Player->Points};

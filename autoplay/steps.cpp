@@ -22,6 +22,8 @@ std::unique_ptr<Step> MakeShieldsStep();
 std::unique_ptr<Step> MakeToastStep();
 std::unique_ptr<Step> MakeFreeCoinsStep();
 std::unique_ptr<Step> MakeUpgradeStep();
+std::unique_ptr<Step> MakeSkipTicketStep();
+std::unique_ptr<Step> MakeSwitchedFeaturesStep();
 
 std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   std::vector<std::unique_ptr<Step>> steps;
@@ -29,6 +31,7 @@ std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   steps.push_back(MakeMatchmakingTooltipStep());
   steps.push_back(MakeShieldsStep());       // never busy: it only reports
   steps.push_back(MakeToastStep());         // never busy: it only reports
+  steps.push_back(MakeSkipTicketStep());  // on a success screen, before home is pressed
   steps.push_back(MakeMissionsStep());
   steps.push_back(MakeSeasonSummaryStep());
   steps.push_back(MakeBaseStep());
@@ -43,6 +46,7 @@ std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   steps.push_back(MakeRivalTooltipStep());
   steps.push_back(MakeSettingsStep());
   steps.push_back(MakeViewerStep());
+  steps.push_back(MakeSwitchedFeaturesStep());
   steps.push_back(MakeFreeCoinsStep());
   return steps;
 }

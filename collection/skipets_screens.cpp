@@ -74,6 +74,10 @@ bool SkipetOverlay::SkipetsRequired() const {
 void SkipetOverlay::CheckSkipetsPurchaseRequired() {
   m_AnimatorAvailable = SkipetsAvailable();
   m_AnimatorPurchaseRequired = !SkipetsAvailable();
+  if (engine::ui::Text* label = m_Label.Get()) {
+    const int owned = m_SkipetsManager ? m_SkipetsManager->NbSkipetsOwned() : 0;
+    label->SetText(m_AnimatorAvailable ? "SKIP TICKET (" + std::to_string(owned) + ")" : "GET SKIP TICKETS");
+  }
 }
 
 void SkipetOverlay::OnEnable() {
@@ -135,6 +139,10 @@ level::ISkipetOverlay* SkipetOverlayFactory::CreateOverlay(engine::GameObject& b
   engine::GameObject& object = Rect(button, "SkipetOverlay", {200, 80}, {0, 60});
   object.SetActive(false);
   auto& overlay = object.AddComponent<SkipetOverlay>();
+  // Over the button's top edge; the button under it takes the presses.
+  engine::ui::Text& label = Label(object, "Label", "", {0, 20}, 30);
+  label.SetRaycastTarget(false);
+  overlay.m_Label = engine::Handle<engine::ui::Text>(&label);
   overlay.Inject(m_Container);
   return &overlay;
 }

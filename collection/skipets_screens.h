@@ -56,6 +56,9 @@ class SkipetOverlay : public engine::Component, public level::ISkipetOverlay {
   float m_SkipetDelayAfterClick = 0.6f;
   // Posted on the overlay as a ticket is spent.
   std::string m_SkipetUsedEvent = "Skipet_Used";
+  // What the overlay says over its button (optional): that a ticket stands for the video, with
+  // the tickets owned, or that tickets are to be bought.
+  engine::Handle<engine::ui::Text> m_Label;
 
   void Inject(engine::di::Container& container) override;
   void SetServices(SkipetsManager* skipets, level::IDailyRvLimitManager* limit, foundation::UIFrame* frame,

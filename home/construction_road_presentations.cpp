@@ -82,6 +82,7 @@ engine::Routine ConstructionRoadPresentations::ShowPiggyRaceStatus() {
     engine::log::Error("The piggy race's status popup did not open");
     co_return;
   }
+  engine::log::Info("Base: the construction run moved the player's piggy race tier: its status popup shows");
   // Named first: a closure made inside the co_await expression is destroyed twice by this
   // compiler once it owns more than trivially copyable captures.
   foundation::UIFrame* frame = m_UiFrame;

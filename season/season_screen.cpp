@@ -125,7 +125,7 @@ SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass,
     engine::ui::Button& claim = build::LabelledButton(missionsContent, name + "ClaimButton", "CLAIM", {380, y - 100}, {240, 80});
     claim.onClick.Add([&screen, type] { screen.ClaimMissions(type, false); });
     screen.m_ClaimButtons[i] = engine::Handle<engine::ui::Button>(&claim);
-    engine::ui::Button& claimRv = build::LabelledButton(missionsContent, name + "ClaimRvButton", "CLAIM x2 (video)",
+    engine::ui::Button& claimRv = build::LabelledButton(missionsContent, name + "ClaimRvButton", "x2 VIDEO",
                                                         {60, y - 100}, {360, 80});
     claimRv.onClick.Add([&screen, type] { screen.ClaimMissionsWithVideo(type); });
     screen.m_ClaimRvButtons[i] = engine::Handle<engine::ui::Button>(&claimRv);
@@ -164,6 +164,8 @@ void SeasonScreen::Update() {
   }
   WriteTimer();
   WriteRotationTimers();
+  // A stars tier collected at the reward track's machine spends the points the header shows.
+  if (m_Pass->PlayerSeasonPoints() != m_ShownPoints || m_Pass->CurrentReachedTier() != m_ShownReachedTier) Refresh();
 }
 
 void SeasonScreen::WriteRotationTimers() {
@@ -234,6 +236,8 @@ void SeasonScreen::RefreshNotification() {
 
 void SeasonScreen::Refresh() {
   if (!m_Pass) return;
+  m_ShownPoints = m_Pass->PlayerSeasonPoints();
+  m_ShownReachedTier = m_Pass->CurrentReachedTier();
   if (engine::ui::Text* tier = m_TierText.Get()) {
     tier->SetText("Tier " + std::to_string(m_Pass->CurrentRewardTier()) + "/" +
                   std::to_string(m_Pass->MaxRewardTier()) + "  " +

@@ -129,6 +129,9 @@ class SeasonScreen final : public engine::Component, public game::INavBarScreen 
   engine::Handle<engine::ui::Text> m_Timer;
   engine::Handle<engine::GameObject> m_EarlyAccessIndicator;
   std::int64_t m_ShownSeconds = -1;
+  // What the header shows, so that a change made elsewhere (the star machine) refreshes it.
+  std::int32_t m_ShownPoints = -1;
+  std::int32_t m_ShownReachedTier = -1;
   std::array<engine::Handle<engine::ui::Text>, 3> m_MissionsText;
   std::array<engine::Handle<engine::ui::Button>, 3> m_ClaimButtons;
   std::array<engine::Handle<engine::ui::Button>, 3> m_ClaimRvButtons;

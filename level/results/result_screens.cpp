@@ -18,6 +18,7 @@
 #include "home/i_rewards_list.h"
 #include "level/hud/game_screen.h"
 #include "level/results/i_level_channel_events.h"
+#include "level/results/i_rewarded_video_limits.h"
 #include "level/results/rewarded_end_minigame_controller.h"
 
 namespace level {
@@ -197,6 +198,7 @@ void SuccessScreen::Inject(engine::di::Container& container) {
   ResultScreenBase::Inject(container);
   m_Adverts = container.TryResolve<foundation::IAdvertising>();
   m_DailyLimit = container.TryResolve<IDailyRvLimitManager>();
+  m_Tickets = container.TryResolve<ISkipetOverlayFactory>();
 }
 
 void SuccessScreen::OnCreated() {
@@ -204,8 +206,9 @@ void SuccessScreen::OnCreated() {
   engine::GameObject& dial = engine::ui::build::Rect(GetGameObject(), "Minigame", {900, 420}, {0, -150});
   m_Minigame = &dial.AddComponent<RewardedEndMinigameController>();
   m_Minigame->m_Type = "EndLevelMinigame";
-  // Made after the screen was injected: the minigame takes the screen's services.
-  m_Minigame->SetServices(m_Adverts, m_DailyLimit, nullptr);
+  // Made after the screen was injected: the minigame takes the screen's services, and a skip
+  // ticket can stand for its video as on every rewarded-video button.
+  m_Minigame->SetServices(m_Adverts, m_DailyLimit, m_Tickets ? m_Tickets->CreateOverlay(dial) : nullptr);
   // The dial: the arrow swings over ×2 to ×5, the largest in the middle.
   m_Minigame->m_MinigameResultSegments = {
       {-90.0f, -50.0f, 2.0f}, {-50.0f, -15.0f, 3.0f}, {-15.0f, 15.0f, 5.0f},

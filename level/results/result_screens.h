@@ -29,6 +29,7 @@ class IAdvertising;
 namespace level {
 
 class IDailyRvLimitManager;
+class ISkipetOverlayFactory;
 struct GameScreenWidgets;
 class ILevelChannelEvents;
 class RewardedEndMinigameController;
@@ -66,6 +67,8 @@ class ResultScreenBase : public foundation::UIScreen<ResultScreenPropertiesHolde
   void OnPresented();
 
   engine::ui::Button* HomeButton() const { return m_HomeButton; }
+  // The opponent's card (null: not composed); shown with an attack's result.
+  engine::GameObject* OpponentCard() const { return m_OpponentCard; }
   const ResultScreenRows& Rows() const { return m_Rows; }
   bool IsShowDone() const { return m_ShowDone; }
   const std::string& TitleText() const;
@@ -127,6 +130,7 @@ class SuccessScreen final : public ResultScreenBase {
   RewardedEndMinigameController* m_Minigame = nullptr;
   foundation::IAdvertising* m_Adverts = nullptr;
   IDailyRvLimitManager* m_DailyLimit = nullptr;
+  ISkipetOverlayFactory* m_Tickets = nullptr;
 };
 
 class LoseScreen final : public ResultScreenBase {

@@ -16,6 +16,8 @@
 #include "collection/i_products_manager.h"
 #include "collection/i_purchase_manager.h"
 #include "collection/i_shop_product.h"
+#include "collection/skipets_manager.h"
+#include "engine/audio/audio_middleware.h"
 #include "devtools/i_diorama_cheats.h"
 #include "engine/debug/build_kind.h"
 #include "engine/log/log.h"
@@ -31,11 +33,13 @@
 #include "foundation/ui/ui_frame.h"
 #include "level/cannon/cannon.h"
 #include "level/results/result_screens.h"
+#include "level/results/rewarded_end_minigame_controller.h"
 #include "level/states/i_level_screens.h"
 #include "online/i_player_shield_manager.h"
 #include "platform/analytics/analytics_records.h"
 #include "platform/channel/yavix_sdk.h"
 #include "platform/economy_tracking.h"
+#include "platform/ad_display_conditions.h"
 #include "tests/support/fresh_folder.h"
 
 namespace {
@@ -163,6 +167,42 @@ TEST(ResultPanels, TheWinAndLosePanelsReportTheirSceneAndStopTheGame) {
   game.Frame();
   EXPECT_EQ(last("Panel")->data["scene"], "lose_settlement");
   EXPECT_EQ(last("Game")->data["game_action"], "LosePanel");
+}
+
+// The success screen's minigame is a rewarded-video button like the others: with tickets owned
+// its press spends one instead of a video (one only, however often it is pressed during the
+// ticket's delay), plays the ticket's sound, counts as a shown video for the advert pacing and
+// pays the segment under the arrow.
+TEST(ResultPanels, ASkipTicketStandsForTheMinigamesVideo) {
+  Booted game("minigame_ticket");
+  ASSERT_NE(game.host.GameScene(), nullptr);
+  auto& tickets = game.Scene().Resolve<collection::SkipetsManager>();
+  tickets.SetAmount(2);
+  auto* pacing = dynamic_cast<platform::AdDisplayConditions*>(&game.Scene().Resolve<platform::IAdDisplayConditions>());
+  ASSERT_NE(pacing, nullptr);
+  const int shownBefore = pacing->RewardedVideosDisplayed();
+  auto& audio = game.Scene().Resolve<engine::audio::AudioMiddleware>();
+  const std::size_t soundsBefore = audio.PostedCount("Skipet_Used");
+  game.Scene().Resolve<level::ILevelScreens>().OpenSuccessScreen({});
+  auto& frame = game.Scene().Resolve<foundation::UIFrame>();
+  level::RewardedEndMinigameController* minigame = nullptr;
+  for (int i = 0; i < 600 && !minigame; ++i) {
+    game.Frame();
+    const level::SuccessScreen* screen = frame.GetScreen<level::SuccessScreen>();
+    if (screen && screen->Minigame() && screen->Minigame()->GetGameObject().ActiveInHierarchy()) {
+      minigame = screen->Minigame();
+    }
+  }
+  ASSERT_NE(minigame, nullptr) << "the minigame never showed";
+  minigame->OnButtonPressed();
+  for (int i = 0; i < 180; ++i) {
+    game.Frame();
+    if (i % 20 == 0) minigame->OnButtonPressed();
+  }
+  EXPECT_EQ(tickets.NbSkipetsOwned(), 1);
+  EXPECT_EQ(audio.PostedCount("Skipet_Used"), soundsBefore + 1);
+  EXPECT_EQ(pacing->RewardedVideosDisplayed(), shownBefore + 1);
+  EXPECT_EQ(game.log.Count("Minigame won"), 1u);
 }
 
 // The rewards line rolls its counters up from 0 while the rewards step plays and stands at

@@ -2,8 +2,14 @@
 # A scripted run of three levels with their home visits on a fresh data folder, played only
 # through the device input (taps on what shows, drags and holds): it must end by itself, back
 # home, with exit code 0 and no stuck line. Usage: scripted_play.sh VELMORA DATA
-# headless|window|season (the window run goes under xvfb-run and writes its last frame as a PNG;
-# the season run plays two levels headless with the season pass on and visits the pass).
+# headless|window|season|piggy|selector|achievements (the window run goes under xvfb-run and writes its last frame as a PNG;
+# the season run plays two levels headless with the season pass on and visits the pass; in a
+# developer build the console gives it a season's points but one mission's, so that the run
+# earns a stars tier and collects it at the star machine; the piggy run plays two levels with a
+# race run on the device whose tiers are a few bricks long: the player joins it after the first
+# level, and the construction run after the second moves the player's tier; the selector and
+# achievements runs play two levels with the card selector or the achievements switched on, and
+# visit their screens from the home screen).
 set -eu
 velmora="$1"
 data="$2"
@@ -26,7 +32,16 @@ if [ "$mode" = window ]; then
   set -- --window 540x960 --screenshot "$data.end.png"
 elif [ "$mode" = season ]; then
   levels=2
-  set -- --headless --config "$(dirname "$0")/../../assets/config/season_on.json"
+  set -- --headless --config "$(dirname "$0")/../../assets/config/season_on.json" \
+    --console-file "$(dirname "$0")/../../assets/config/season_stars.console"
+elif [ "$mode" = piggy ]; then
+  levels=2
+  set -- --headless --config "$(dirname "$0")/../../assets/config/piggy_race_tiers_on.json"
+elif [ "$mode" = selector ] || [ "$mode" = achievements ]; then
+  levels=2
+  switch=card_selector_on
+  [ "$mode" = achievements ] && switch=achievements_on
+  set -- --headless --config "$(dirname "$0")/../../assets/config/$switch.json"
 else
   set -- --headless
 fi
@@ -47,6 +62,10 @@ if [ "$mode" = season ]; then
   expect "Autoplay: claiming the season's daily missions"
   expect "doubled by a rewarded video"
   expect "Autoplay: claiming the season's tier rewards"
+  if ! grep -q -F "the debug console exists only in developer builds" "$log"; then
+    expect "Console: Seasons.AddPoints pressed"
+    expect "Autoplay: a stars tier collected at the season's star machine"
+  fi
   expect "Autoplay: back to the home screen from the season pass with the back key"
   expect "Home: back to the home screen"
   if grep -q "Autoplay: back to the home screen from the season pass$" "$log"; then
@@ -55,11 +74,26 @@ if [ "$mode" = season ]; then
 else
   expect "Autoplay: missions opened from the navigation bar"
 fi
+if [ "$mode" = selector ]; then
+  expect "Autoplay: the card selector opened from the home screen's cannon deck"
+  expect "Autoplay: the card selector closed"
+fi
+if [ "$mode" = achievements ]; then
+  expect "Autoplay: the profile's achievements tab shows"
+fi
+if [ "$mode" = piggy ]; then
+  expect "Autoplay: joining the piggy race"
+  expect "Base: the construction run moved the player's piggy race tier: its status popup shows"
+  expect "Autoplay: the piggy race's status popup showed the player in tier"
+fi
 expect "Autoplay: settings opened from the home screen"
 expect "Autoplay: settings closed"
 expect "Autoplay: base viewer opened from the home screen"
 expect "Autoplay: base viewer closed"
 expect "Autoplay: free coins taken for a rewarded video in the shop"
+# The tickets bought after the first level stand for the next success screen's video.
+expect "Autoplay: a skip ticket spent for the success screen's video"
+expect "sound 'Skipet_Used' played, counted by the advert pacing as a shown rewarded video"
 expect "Autoplay: the home visit is over; the run ends at home"
 if [ "$mode" = window ]; then
   expect "velmora: screenshot written to '$data.end.png'"

@@ -116,6 +116,11 @@ TEST_F(SeasonScreenActionsTest, TheStarMachineOpensAtTheLastTierAndCollectsOneTi
   EXPECT_FALSE(Machine().RewardButton()->IsInteractable());
   EXPECT_FALSE(Machine().CollectEffect()->ActiveSelf());
   EXPECT_EQ(Machine().Reward(), 5);
+  // The header shows the points the collection left, not those it spent.
+  for (int i = 0; i < 3; ++i) loop.Frame(1.0f / 60.0f);
+  EXPECT_TRUE(screen->GetGameObject().ActiveInHierarchy());
+  ASSERT_NE(screen->TierText(), nullptr);
+  EXPECT_EQ(screen->TierText()->GetText(), "Tier 3/3  2/14 points");
 }
 
 TEST_F(SeasonScreenActionsTest, ACollectedStarsTierStaysCollectedAfterAReload) {

@@ -5,7 +5,8 @@
 # The server's league rules beside its database promote the leader of a full league once it has
 # 40 stars: more than a first level's syncs report, so nobody is promoted while the three devices
 # still overtake each other; the leader then starts again alone with its first base's stars and
-# passes the mark.
+# passes the mark. Last, a device left in league 0 starts with server PvP on as well and looks up
+# its league's other player from the profile's league tab: the row opens the rival's tooltip.
 set -eu
 velmora="$1"
 server="$2"
@@ -74,6 +75,12 @@ play "$leader" 3
 grep -q "Champions league: league 1 " "$work/${leader}3.log" || fail "the leader is not in league 1" "$work/${leader}3.log"
 [ "$(promotions "$work/${leader}3.log")" -eq 0 ] || fail "the promotion was shown twice" "$work/${leader}3.log"
 ! grep -q "the rank-up screen shows" "$work/${leader}3.log" || fail "the rank-up screen came back" "$work/${leader}3.log"
+other=a
+[ "$leader" = a ] && other=b
+config="$(pwd)/assets/config/league_pvp_on.json"
+play "$other" 4
+grep -q "Autoplay: the tooltip of [0-9a-f]* opened from the profile's league row" "$work/${other}4.log" ||
+  fail "device $other opened no rival's tooltip from its league row" "$work/${other}4.log"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 echo "league e2e: ok (leader $leader)"

@@ -3,7 +3,8 @@
 # server's proposed opponent of A's level); B's next sync shows the attack RECEIVED, its base
 # loses the stolen bricks once and its acknowledgement makes it ACKED; the emoji A picked at its
 # won level's end is the one B's presentation of the attack shows; B's revenge marks that
-# attack REVENGED in B's data and reaches A as a new RECEIVED attack. Each run plays one level
+# attack REVENGED in B's data and reaches A as a new RECEIVED attack. A's result screen shows
+# its opponent's card. Each run plays one level
 # and ends at home; a completed base puts a bonus level (no rivals) before the next one, so a
 # device plays on until the level it waits for has come.
 set -eu
@@ -50,6 +51,8 @@ a=$(user_of "$work/a1.log")
 [ -n "$a" ] && [ -n "$b" ] && [ "$a" != "$b" ] || fail "two devices, two accounts" "$work/a1.log"
 [ -n "$attack" ] || fail "A's level against B, the server's opponent, did not end" "$work/a1.log"
 grep -q "PvP: the server's opponent" "$work/a1.log" || fail "A met no server opponent" "$work/a1.log"
+grep -qE "Autoplay: the (success|lose) screen shows the opponent's card \(level [0-9]+\)" "$work/a1.log" ||
+  fail "A's result screen showed no opponent's card" "$work/a1.log"
 
 # B's next start takes the attack and attacks back; the revenge is its next level but one if a
 # bonus level comes first.

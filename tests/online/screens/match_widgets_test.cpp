@@ -1,8 +1,13 @@
-// The level's match widgets: which rival elements show for each mode and mode of PvP, and
-// which rival's avatar flies over an enemy base.
+// The level's match widgets: which rival elements show for each mode and mode of PvP, which
+// rival's avatar flies over an enemy base, and the opponent's card of the result screens.
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "collection/i_card_data.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_build.h"
 #include "online/match_widgets.h"
@@ -91,6 +96,61 @@ TEST_F(MatchWidgets, AnEnemyBaseShowsTheAvatarOfItsRival) {
   match.Rivals.resize(1);
   scene.matchMaker.OnMatchMakerSetup(match);
   EXPECT_FALSE(second->GetGameObject().ActiveSelf());
+}
+
+// The rival's card as the attack carries it: its picture for the rival's side and its level.
+struct RivalCard final : collection::ICardData {
+  RivalCard(int level, std::string image) : m_Level(level), m_Image(std::move(image)) {}
+  int Id() const override { return 3; }
+  int ReferenceId() const override { return 3; }
+  game::CardType Type() const override { return game::CardType::Mob; }
+  int Level() const override { return m_Level; }
+  int MaxLevel() const override { return 20; }
+  std::string CardNameKey() const override { return "card_3"; }
+  std::string MainImage() const override { return "mob-3"; }
+  std::string MainImageRival() const override { return m_Image; }
+  int m_Level;
+  std::string m_Image;
+};
+
+TEST_F(MatchWidgets, TheOpponentCardShowsTheAttackedRivalsCardEachTimeItShows) {
+  OpponentCardWidget& card = BuildOpponentCardWidget(*root, {0, 0});
+  engine::GameObject& object = card.GetGameObject();
+  object.SetActive(false);
+  scene.container.InjectGameObject(object);
+  const engine::ui::Image& image = *card.m_CardImage.Get();
+  const engine::ui::Text& level = *card.m_LevelText.Get();
+  auto show = [&] {
+    object.SetActive(false);
+    object.SetActive(true);
+    scene.Frame();
+  };
+  // A level that is no attack: the card keeps its empty face.
+  scene.pvp.attack.reset();
+  show();
+  EXPECT_EQ(image.Sprite(), "");
+  EXPECT_EQ(level.GetText(), "");
+  // An attack on a rival with a card: the rival's picture and level, read as the screen shows.
+  scene.pvp.attack = TruePvpAttackType::DirectAttack;
+  scene.pvp.rivalCard = std::make_shared<RivalCard>(7, "mob-3-rival");
+  show();
+  EXPECT_EQ(image.Sprite(), "mob-3-rival");
+  EXPECT_EQ(level.GetText(), "7");
+  // A later attack whose rival shows no card leaves the last one; with the feature off the
+  // card is not read at all.
+  scene.pvp.rivalCard.reset();
+  show();
+  EXPECT_EQ(image.Sprite(), "mob-3-rival");
+  scene.pvp.enabled = false;
+  scene.pvp.rivalCard = std::make_shared<RivalCard>(9, "mob-9-rival");
+  show();
+  EXPECT_EQ(image.Sprite(), "mob-3-rival");
+  EXPECT_EQ(level.GetText(), "7");
+  // Back on: the new rival's card.
+  scene.pvp.enabled = true;
+  show();
+  EXPECT_EQ(image.Sprite(), "mob-9-rival");
+  EXPECT_EQ(level.GetText(), "9");
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ class ScreensPvp final : public ITruePvpManager {
  public:
   bool enabled = true;
   std::optional<TruePvpAttackType> attack;
+  // The attacked rival's mob card (none: the rival shows no card).
+  std::shared_ptr<const collection::ICardData> rivalCard;
   int directAttackCost = 1000;
   std::vector<std::string> attacked;
 
@@ -67,6 +69,7 @@ class ScreensPvp final : public ITruePvpManager {
     if (!attack) return nullptr;
     m_Data.AttackType = *attack;
     m_Data.RivalData.UserProfile.Name = "Attacked";
+    m_Data.RivalData.GameplayArmoryData.MobCardData = rivalCard;
     return &m_Data;
   }
   void ClearGameplayAttackData() override { attack.reset(); }
