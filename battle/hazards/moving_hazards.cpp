@@ -119,7 +119,7 @@ void MultiOpenDoors::Load(const nlohmann::json& data) {
 }
 
 void MultiOpenDoors::Inject(engine::di::Container& container) {
-  m_GameEventsDispatcher = container.TryResolve<game::IGameEventsDispatcher>();
+  m_GameEventsDispatcher = &container.Resolve<game::IGameEventsDispatcher>();
 }
 
 void MultiOpenDoors::Awake() {
@@ -234,7 +234,7 @@ void DrawBridge::Load(const nlohmann::json& data) {
 
 void DrawBridge::Inject(engine::di::Container& container) {
   Pushable::Inject(container);
-  m_GameEventsDispatcher = container.TryResolve<game::IGameEventsDispatcher>();
+  m_GameEventsDispatcher = &container.Resolve<game::IGameEventsDispatcher>();
 }
 
 void DrawBridge::Awake() {
