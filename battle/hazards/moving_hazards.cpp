@@ -131,7 +131,7 @@ void MultiOpenDoors::Awake() {
   m_DoorsTweens.resize(m_Doors.size());
   if (m_GameEventsDispatcher) {
     // Only the chunk being played completes; the doors run only while theirs is played.
-    m_CompletedToken = m_GameEventsDispatcher->OnCompletedChunk.Add([this](level::LevelChunk*) {
+    m_CompletedToken = m_GameEventsDispatcher->OnCompletedChunk.Add([this](game::PlayedChunk*) {
       if (m_Running) CompleteChunk();
     });
   }
