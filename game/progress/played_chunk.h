@@ -1,11 +1,7 @@
 #pragma once
 // A chunk of the level being played, as the chunk events hand it on. What a chunk holds is the
 // level's business: the bus carries the chunk without knowing it, and a listener that reads it
-// asks the level for its own type (level::AsLevelChunk).
-//
-//   dispatcher.OnStartChunk.Add([](game::PlayedChunk* chunk) {
-//     if (level::LevelChunk* played = level::AsLevelChunk(chunk)) { ... }
-//   });
+// asks the level for its own chunk type (the level's chunk derives from this one).
 
 namespace game {
 
