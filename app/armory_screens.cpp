@@ -43,21 +43,19 @@ class CardStatistics final : public collection::ICardStatistics {
   explicit CardStatistics(engine::di::Container& c) : m_Container(c) {}
 
   float CannonUnitsPerSecond(int referenceId, int level) const override {
-    auto* configs = m_Container.TryResolve<level::CannonConfigs>();
-    const level::CannonConfig* config = configs ? configs->GetConfig(referenceId) : nullptr;
+    const level::CannonConfig* config =
+        m_Container.Resolve<level::CannonConfigs>().GetConfig(referenceId);
     return config ? config->AmountOfUnitsPerSecond(level) : 0.0f;
   }
   collection::MobCardStatistics MobStatistics(int referenceId, int level) const override {
-    auto* mobs = m_Container.TryResolve<battle::IMobsManager>();
-    if (!mobs) return {};
-    const battle::MobParameters p = mobs->GetMobParameters(referenceId, level);
+    const battle::MobParameters p =
+        m_Container.Resolve<battle::IMobsManager>().GetMobParameters(referenceId, level);
     return {p.DamageToUnits, p.Health, p.SpeedModifier};
   }
   collection::ChampionCardStatistics ChampionStatistics(int referenceId, int level) const override {
     collection::ChampionCardStatistics s;
-    auto* champions = m_Container.TryResolve<battle::IChampionsManager>();
-    if (!champions) return s;
-    const battle::ChampionParameters p = champions->GetChampionParameters(referenceId, level);
+    const battle::ChampionParameters p =
+        m_Container.Resolve<battle::IChampionsManager>().GetChampionParameters(referenceId, level);
     s.IsGiant = p.IsGiant;
     s.Health = p.Health;
     s.SpeedModifier = p.SpeedModifier;
@@ -67,8 +65,7 @@ class CardStatistics final : public collection::ICardStatistics {
     return s;
   }
   bool AreUltimatesEnabled() const override {
-    auto* champions = m_Container.TryResolve<battle::IChampionsManager>();
-    return champions && champions->AreUltimatesEnabled();
+    return m_Container.Resolve<battle::IChampionsManager>().AreUltimatesEnabled();
   }
 
  private:

@@ -159,10 +159,8 @@ void BuildChampions(engine::Scene& scene, engine::di::Container& c, BattleScene&
   definition.m_ColliderScale = 0.6f;
   bridge.m_ChampionDefinition = definition;
 
-  std::optional<nlohmann::json> json;
-  if (auto* assets = c.TryResolve<foundation::AssetLoader>()) {
-    json = assets->Load(battle::ChampionTemplates::kAsset);
-  }
+  const std::optional<nlohmann::json> json =
+      c.Resolve<foundation::AssetLoader>().Load(battle::ChampionTemplates::kAsset);
   std::optional<battle::ChampionTemplates> loaded =
       json ? battle::ChampionTemplates::FromJson(*json) : std::nullopt;
   if (!loaded) {
@@ -175,17 +173,13 @@ void BuildChampions(engine::Scene& scene, engine::di::Container& c, BattleScene&
     return templates->InstantiateChampion(link, parent);
   };
 
-  auto* manager = c.TryResolve<battle::ChampionsManager>();
+  auto* manager = &c.Resolve<battle::ChampionsManager>();
   // The manager outlives the scene: its handler goes with the bridge's event.
-  if (manager) {
-    bridge.OnUnitKilledByChampion.Add([manager] { manager->OnUnitKilledByChampion(); });
-  }
+  bridge.OnUnitKilledByChampion.Add([manager] { manager->OnUnitKilledByChampion(); });
   engine::GameObject& go = scene.CreateGameObject("ChampionUltimates");
   auto& ultimates = go.AddComponent<battle::ChampionUltimates>(
-      battle.controller, templates,
-      [&go] { return CurrentPlatform(go.GetTransform().Scenes()); }, manager,
-      c.TryResolve<game::ICameraManager>());
-  if (!manager) return;
+      battle.controller, templates, [&go] { return CurrentPlatform(go.GetTransform().Scenes()); },
+      manager, &c.Resolve<game::ICameraManager>());
   // The ultimate's bar and aiming area sit on the level's game screen, made there the first
   // time a chunk state asks for them.
   engine::Handle<foundation::UIFrame> frame(c.TryResolve<foundation::UIFrame>());
@@ -207,10 +201,9 @@ class RivalBaseZoning final : public engine::Component, public home::IDioramaZon
   explicit RivalBaseZoning(level::ZoningManager* zoning) : m_Zoning(zoning) {}
 
   void Inject(engine::di::Container& c) override {
-    auto* matchMaker = c.TryResolve<online::IMatchMaker>();
-    const auto* descriptor = c.TryResolve<home::DioramaProgressionDescriptor>();
-    if (!matchMaker || !descriptor || m_Provider) return;
-    m_Provider = std::make_unique<home::DioramaZoningProvider>(*matchMaker, *descriptor, *this);
+    if (m_Provider) return;
+    m_Provider = std::make_unique<home::DioramaZoningProvider>(
+        c.Resolve<online::IMatchMaker>(), c.Resolve<home::DioramaProgressionDescriptor>(), *this);
   }
   // The match maker outlives the scene: the provider's subscription goes with this object.
   void OnDestroy() override { m_Provider.reset(); }
@@ -247,7 +240,7 @@ battle::GeoRectangleTrigger& EnemyRectangle(engine::GameObject& go, float depth)
 std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::Container& c,
                                               const engine::Time& time) {
   auto battleScene = std::make_shared<BattleScene>(time);
-  auto* dispatcher = c.TryResolve<game::IGameEventsDispatcher>();
+  auto* dispatcher = &c.Resolve<game::IGameEventsDispatcher>();
 
   // The crowds' objects before the bridge's: a scene goes in the order its objects were made,
   // and a crowd clears its units through their bodies, which the bridge's pool owns.
@@ -256,8 +249,7 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
   engine::GameObject& bridgeObject = scene.CreateGameObject("GameControllerBridge");
   bridgeObject.SetActive(false);  // designer data first, then wake
   auto& bridge = bridgeObject.AddComponent<battle::GameControllerBridge>(
-      battleScene->controller, battleScene->world, c.TryResolve<game::ICameraManager>(),
-      dispatcher);
+      battleScene->controller, battleScene->world, &c.Resolve<game::ICameraManager>(), dispatcher);
   for (battle::MobDefinition* d :
        {&bridge.m_AllyNormalUnitDefinition, &bridge.m_AllyGiantUnitDefinition,
         &bridge.m_AllyStrongerUnitDefinition, &bridge.m_EnemyNormalUnitDefinition,
@@ -267,14 +259,13 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
   bridgeObject.SetActive(true);
 
   battle::GameplayMobsConfiguration mobs{DefaultMobParameters(100), DefaultMobParameters(100)};
-  if (auto* manager = c.TryResolve<battle::IMobsManager>()) {
-    const battle::GameplayMobsConfiguration& tuned = manager->CurrentConfigurations();
-    if (Playable(tuned.AllyMobParameters) && Playable(tuned.EnemyMobParameters)) mobs = tuned;
-  }
+  const battle::GameplayMobsConfiguration& tuned =
+      c.Resolve<battle::IMobsManager>().CurrentConfigurations();
+  if (Playable(tuned.AllyMobParameters) && Playable(tuned.EnemyMobParameters)) mobs = tuned;
   bridge.ApplyMobParameters(mobs);
   bridge.ApplyGiantParameters(DefaultMobParameters(400));
   // The rivals whose avatars the enemy giants' flags show.
-  bridge.m_MatchMaker = c.TryResolve<online::IMatchMaker>();
+  bridge.m_MatchMaker = &c.Resolve<online::IMatchMaker>();
   BuildChampions(scene, c, *battleScene, bridge);
   scene.CreateGameObject("BattleSceneDriver")
       .AddComponent<BattleSceneDriver>(battleScene->world, bridge);
@@ -298,7 +289,7 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
       bridge, battleScene->controller, kPlayerTeamId, 0.2f, dispatcher);
   battleScene->enemyCrowd = &enemyCrowd.AddComponent<battle::CrowdController>(
       bridge, battleScene->controller, kEnemyTeamId, 0.2f, dispatcher);
-  const auto* quality = c.TryResolve<foundation::GeneralSettings>();
+  const auto* quality = &c.Resolve<foundation::GeneralSettings>();
   battleScene->playerCrowd->SetGeneralSettings(quality);
   battleScene->enemyCrowd->SetGeneralSettings(quality);
   c.BindInstance<level::IShotCrowd>(
@@ -311,8 +302,8 @@ std::shared_ptr<BattleScene> BuildBattleScene(engine::Scene& scene, engine::di::
 void AddPlayerNameTag(engine::di::Container& c, engine::GameObject& carrier) {
   auto& tag = carrier.CreateChild("NameTag").AddComponent<battle::PlayerNickname>();
   tag.GetTransform().SetLocalPosition({0.0f, 2.0f, 0.0f});
-  tag.SetSettings(c.TryResolve<battle::NameTagSettings>());
-  tag.SetRandom(c.TryResolve<foundation::IRandomSource>());
+  tag.SetSettings(&c.Resolve<battle::NameTagSettings>());
+  tag.SetRandom(&c.Resolve<foundation::IRandomSource>());
   tag.Init(battle::PlayerNickname::Carrier::Human);
   engine::log::Info("Name tag over the player: \"{}\"", tag.Text());
 }
@@ -342,12 +333,8 @@ autoplay::LevelPlayer::TargetFinder EnemiesFirstTargetFinder(
 
 void BuildPlayerDefence(engine::Scene& scene, engine::di::Container& c, BattleScene& battle,
                         const engine::Transform& player) {
-  auto* events = c.TryResolve<battle::PlayerLineEvents>();
-  if (!events) {
-    engine::log::Error("The game scene has no crossing event: the level has no defence line");
-    return;
-  }
-  auto* dispatcher = c.TryResolve<game::IGameEventsDispatcher>();
+  auto& events = c.Resolve<battle::PlayerLineEvents>();
+  auto* dispatcher = &c.Resolve<game::IGameEventsDispatcher>();
   const engine::Vector3 origin = player.Position();
   const engine::Vector3 forward = player.Forward();
 
@@ -356,9 +343,9 @@ void BuildPlayerDefence(engine::Scene& scene, engine::di::Container& c, BattleSc
   lineObject.GetTransform().SetPosition(origin - forward * kLineBehindPlayer);
   lineObject.GetTransform().SetRotation(player.Rotation());
   auto& lineBridge = lineObject.AddComponent<battle::PlayerLineBridge>(
-      battle.controller, dispatcher, c.TryResolve<foundation::IRemoteConfigReader>());
+      battle.controller, dispatcher, &c.Resolve<foundation::IRemoteConfigReader>());
   lineBridge.RectangleTriggerComponent = &EnemyRectangle(lineObject, 1.0f);
-  auto& line = lineObject.AddComponent<battle::PlayerLine>(*events, dispatcher);
+  auto& line = lineObject.AddComponent<battle::PlayerLine>(events, dispatcher);
   // The line and the alarm travel with what carries the player from chunk to chunk.
   lineObject.GetTransform().SetParent(player.Parent());
   lineObject.SetActive(true);

@@ -121,6 +121,20 @@ namespace app {
 
 namespace {
 
+// The scene's level generator for what is made before it: the task counters, made with the
+// missions as the scene's services start, ask it whether the level played is a bonus level.
+class SceneLevelGenerator final : public level::ILevelGenerator {
+ public:
+  void Attach(level::LevelGenerator& generator) { m_Generator = generator; }
+  bool IsBonusLevel() const override {
+    const level::LevelGenerator* generator = m_Generator.Get();
+    return generator && generator->IsBonusLevel();
+  }
+
+ private:
+  engine::Handle<level::LevelGenerator> m_Generator;
+};
+
 // The publisher SDK's initialisation as level code waits for it.
 class SdkInitialization final : public level::IPublisherSdkInitialization {
  public:
@@ -462,7 +476,7 @@ void GameHost::InstallProject() {
   c.BindInstance<foundation::IRandomSource>(std::make_unique<foundation::StdRandomSource>(seed));
   c.BindInstance<engine::TaskScheduler>(m_Loop.Tasks());
   c.Bind<online::IMatchMaker>().FromMethod([](Container& c) {
-    return std::make_unique<online::MatchMaker>(c.TryResolve<foundation::IRandomSource>());
+    return std::make_unique<online::MatchMaker>(&c.Resolve<foundation::IRandomSource>());
   });
   // The crossing event of the player's defence line: the lines of each game scene raise it,
   // the chunk parties below hear it.
@@ -472,7 +486,7 @@ void GameHost::InstallProject() {
   // The parties of a played chunk, as the game scene has them.
   c.Bind<level::IChunkParticipants>().FromMethod([this](Container& c) {
     return std::make_unique<level::SceneChunkParticipants>(
-        c.TryResolve<engine::SceneManager>(), c.TryResolve<battle::PlayerLineEvents>(),
+        &c.Resolve<engine::SceneManager>(), &c.Resolve<battle::PlayerLineEvents>(),
         [this]() -> level::PlayerCarrierControls* {
           return m_GameScene ? m_GameScene->TryResolve<level::PlayerCarrierControls>() : nullptr;
         });
@@ -589,7 +603,11 @@ void GameHost::InstallProject() {
     project->Resolve<engine::net::IHttpTransport>().Poll();
     project->Tick();
     if (m_GameScene) m_GameScene->Tick();
-    if (m_StartCheckFrames > 0 && m_GameScene) {
+    // A required binding missed in a tick refuses the start too: on the whole road to the
+    // first game scene (loading, sign-in, the save's first writes), then in its first frames.
+    if (!m_GameStarted) {
+      CheckRequiredBindings(*project);
+    } else if (m_StartCheckFrames > 0 && m_GameScene) {
       --m_StartCheckFrames;
       if (CheckRequiredBindings(*m_GameScene)) CheckRequiredBindings(*project);
     }
@@ -740,7 +758,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   AddArmoryScreens(*ui.Frame(), screens, c);
   AddSettingsScreens(*ui.Frame(), screens, c);
   home::AddDioramaViewerScreen(*ui.Frame());
-  if (auto* toast = c.TryResolve<platform::CustomToast>()) AttachToastView(*ui.Frame(), *toast);
+  AttachToastView(*ui.Frame(), c.Resolve<platform::CustomToast>());
   home::AddDioramaTutorialScreens(*ui.Frame());
   season::AddAchievementScreens(*ui.Frame());
 
@@ -754,16 +772,18 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   // The home side's entry presentations: features append theirs when they initialise.
   c.Bind<game::IMainMenuSequenceManager, home::MainMenuSequenceManager>().FromMethod(
       [](engine::di::Container& c) {
-        auto* achievements = c.TryResolve<season::AchievementsManager>();
-        return std::make_unique<home::MainMenuSequenceManager>([achievements] {
-          if (achievements) achievements->CheckCompletedAchievements();
-        });
+        auto* achievements = &c.Resolve<season::AchievementsManager>();
+        return std::make_unique<home::MainMenuSequenceManager>(
+            [achievements] { achievements->CheckCompletedAchievements(); });
       });
   if (c.HasBinding<platform::YavixSdk>()) {
     c.Bind<game::IHomeDotEvents>().FromMethod([](engine::di::Container& c) {
       return std::make_unique<HomeDotEvents>(c.Resolve<platform::YavixSdk>());
     });
   }
+  auto sceneLevelOwned = std::make_unique<SceneLevelGenerator>();
+  SceneLevelGenerator& sceneLevel = *sceneLevelOwned;
+  c.BindInstance<level::ILevelGenerator>(std::move(sceneLevelOwned));
   c.Install<TasksInstaller>();
   platform::InstallGameSceneServices(c);
   // What the home world's construction road shows beside the base: the piggy race's status
@@ -771,14 +791,14 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   home::AddConstructionRoadScreens(*ui.Frame());
   c.Bind<home::IConstructionRoadPresentations, home::ConstructionRoadPresentations>().FromMethod(
       [](engine::di::Container& c) {
-        std::function<bool()> raceTierProgressed;
-        if (auto* race = c.TryResolve<events::IPiggyRaceEventManager>()) {
-          raceTierProgressed = [race] { return race->HasPlayerProgressedTier(); };
-        }
-        std::function<engine::Task<void>()> showLeagueProgress;
-        if (auto* league = c.TryResolve<events::IChampionsLeagueManager>()) {
-          showLeagueProgress = [league] { return league->TryShowProgress(); };
-        }
+        auto* race = &c.Resolve<events::IPiggyRaceEventManager>();
+        std::function<bool()> raceTierProgressed = [race] {
+          return race->HasPlayerProgressedTier();
+        };
+        auto* league = &c.Resolve<events::IChampionsLeagueManager>();
+        std::function<engine::Task<void>()> showLeagueProgress = [league] {
+          return league->TryShowProgress();
+        };
         return std::make_unique<home::ConstructionRoadPresentations>(
             c.TryResolve<foundation::UIFrame>(), std::move(raceTierProgressed),
             std::type_index(typeid(events::PiggyRaceStatusPopup)), std::move(showLeagueProgress));
@@ -798,6 +818,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
       "LevelDatas_FixedProgression", "LevelDatas_QuickProgression"};
   engine::GameObject& levelGenerator = scene.CreateGameObject("LevelGenerator");
   auto& generator = levelGenerator.AddComponent<level::LevelGenerator>();
+  sceneLevel.Attach(generator);
   // The battle first: the player's carrier finds the crowd its shots land in.
   std::shared_ptr<BattleScene> battle = BuildBattleScene(scene, c, m_Loop.GetTime());
   m_GameSceneBattle = battle;
@@ -810,17 +831,16 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   }
   // Every enemy unit that leaves the simulation counts for the chunk being played. The parties
   // outlive the scene, whose crowd takes the subscription with it.
-  if (level::IChunkParticipants* parties = c.TryResolve<level::IChunkParticipants>()) {
-    battle->enemyCrowd->onUnitDie.Add([parties] { parties->OnEnemyUnitDie.Invoke(); });
-  }
+  level::IChunkParticipants* parties = &c.Resolve<level::IChunkParticipants>();
+  battle->enemyCrowd->onUnitDie.Add([parties] { parties->OnEnemyUnitDie.Invoke(); });
   engine::GameObject& flow = scene.CreateGameObject("GameFlowManager");
   flow.AddComponent<GameFlowManager>();
   if (m_Options.autoplay) {
     // The scripted player: one hand on the device's input road, in the level and around it. It
     // shoots down the enemies coming at the line before it aims further.
     if (!m_AutoplayHand) {
-      m_AutoplayHand = std::make_unique<autoplay::Hand>(*m_UISystem,
-                                                        m_Project->TryResolve<engine::PointerSource>());
+      m_AutoplayHand = std::make_unique<autoplay::Hand>(
+          *m_UISystem, &m_Project->Resolve<engine::PointerSource>());
     }
     if (cannon.player) {
       engine::GameObject& botObject = scene.CreateGameObject("ScriptedPlayer");

@@ -52,7 +52,7 @@ engine::GameObject* MakeBattleType(engine::di::Container& c, engine::GameObject&
   engine::GameObject& root = build::Rect(screen, "BattleType", {600, 80}, {0, 450});
   root.SetActive(false);
   auto& widget = root.AddComponent<home::BattleTypeWidget>();
-  widget.m_TruePvpManager = c.TryResolve<level::ITruePvpManager>();
+  widget.m_TruePvpManager = &c.Resolve<level::ITruePvpManager>();
   auto caption = [&root](const char* name, const char* text) {
     engine::GameObject& go = build::Label(root, name, text, {0, 0}, 52).GetGameObject();
     go.SetActive(false);

@@ -255,8 +255,7 @@ void ServerAndDataInstaller::InstallBindings(Container& c) {
     auto upgrade = std::make_unique<foundation::IncrementalDataServerPersisted>(
         c.Resolve<engine::prefs::IPlayerPrefs>(), c.TryResolve<foundation::IncrementalEvents>());
     upgrade->m_Key = foundation::IncrementalDataServerPersisted::ArmoryChargeSpeedPercentageKey;
-    const auto* assets = c.TryResolve<foundation::AssetLoader>();
-    if (auto json = assets ? assets->Load(kChargeSpeedUpgradeAsset) : std::nullopt) {
+    if (auto json = c.Resolve<foundation::AssetLoader>().Load(kChargeSpeedUpgradeAsset)) {
       upgrade->LoadFields(*json, kChargeSpeedUpgradeAsset);
     } else {
       engine::log::Error("The {} asset is missing: the charge-speed upgrade keeps its defaults",
@@ -329,10 +328,8 @@ void ManagerInstallers::InstallBindings(Container& c) {
       });
   c.Bind<level::BonusLevelConfiguration>().FromMethod([](Container& c) {
     auto config = std::make_unique<level::BonusLevelConfiguration>();
-    if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {
-      if (auto json = assets->Load("BonusLevelConfiguration")) {
-        *config = level::BonusLevelConfiguration::FromJson(*json);
-      }
+    if (auto json = c.Resolve<foundation::AssetLoader>().Load("BonusLevelConfiguration")) {
+      *config = level::BonusLevelConfiguration::FromJson(*json);
     }
     return config;
   });
@@ -384,14 +381,16 @@ void ManagerInstallers::InstallBindings(Container& c) {
   // The first-time level's cannon comes from the legacy cannon inventory; the cannon
   // configurations, the cannon manager and the factory of cannon visuals.
   c.Bind<level::IOldCannonInventory, LegacyCannonInventory>().FromMethod([](Container& c) {
-    const auto* assets = c.TryResolve<foundation::AssetLoader>();
-    const std::optional<nlohmann::json> asset = assets ? assets->Load("OldCannonInventory") : std::nullopt;
-    if (!asset) engine::log::Error("The OldCannonInventory asset is missing: no legacy cannon is available");
+    const std::optional<nlohmann::json> asset =
+        c.Resolve<foundation::AssetLoader>().Load("OldCannonInventory");
+    if (!asset)
+      engine::log::Error("The OldCannonInventory asset is missing: no legacy cannon is available");
     const nlohmann::json json = asset.value_or(nlohmann::json::object());
-    const auto* store = c.TryResolve<foundation::IStore>();
+    const auto& store = c.Resolve<foundation::IStore>();
     return std::make_unique<LegacyCannonInventory>(std::make_unique<collection::OldCannonInventory>(
-        collection::InventoryItemList::CannonItemsFromJson(json), json.value("m_CannonInventoryID", std::string()),
-        c.Resolve<engine::prefs::IPlayerPrefs>(), store && store->IsIAPEnabled()));
+        collection::InventoryItemList::CannonItemsFromJson(json),
+        json.value("m_CannonInventoryID", std::string()), c.Resolve<engine::prefs::IPlayerPrefs>(),
+        store.IsIAPEnabled()));
   });
   c.Install<level::CannonInstaller>();
   // The card collection: the front cards the level plays with, duplicates, level-ups, packs.
@@ -409,7 +408,7 @@ void ManagerInstallers::InstallBindings(Container& c) {
   // installer binds the limit that is never reached.
   const season::DailyRvLimitConfiguration dailyRvLimit = season::DailyRvLimitConfigurationInForce(
       foundation::LoadCheatConfiguration<season::DailyRvLimitCheatConfiguration>(
-          c.TryResolve<foundation::AssetLoader>()),
+          &c.Resolve<foundation::AssetLoader>()),
       c.Resolve<platform::QuorinZemba>().GetItemOrDefault<season::DailyRvLimitConfiguration>());
   if (dailyRvLimit.m_IsFeatureEnabled) {
     c.Bind<level::IDailyRvLimitManager, season::DailyRvLimitManager>().FromMethod([dailyRvLimit](Container& c) {
@@ -473,13 +472,11 @@ void ManagerInstallers::InstallBindings(Container& c) {
     });
     c.Bind<season::IMissionManager>().FromMethod([](Container& c) {
       season::MissionsConfigContainer configs;
-      if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {
-        if (auto json = assets->Load("MissionsConfigContainer")) {
-          configs = season::ReadMissionsConfigContainer(
-              *json, [](const nlohmann::json& reward) -> std::shared_ptr<game::IRewardConfig> {
-                return game::RewardsConfigFactory::FromJson(reward);
-              });
-        }
+      if (auto json = c.Resolve<foundation::AssetLoader>().Load("MissionsConfigContainer")) {
+        configs = season::ReadMissionsConfigContainer(
+            *json, [](const nlohmann::json& reward) -> std::shared_ptr<game::IRewardConfig> {
+              return game::RewardsConfigFactory::FromJson(reward);
+            });
       }
       const auto remote =
           c.Resolve<platform::QuorinZemba>().GetItemOrDefault<season::MissionsConfiguration>();

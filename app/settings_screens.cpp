@@ -35,8 +35,7 @@ using engine::ui::build::Rect;
 home::SettingsLinks LoadLinks(engine::di::Container& c) {
   home::SettingsLinks links{"https://velmora.example/privacy", "https://velmora.example/community",
                             "https://velmora.example/support", "support@velmora.example"};
-  const auto* assets = c.TryResolve<foundation::AssetLoader>();
-  std::optional<nlohmann::json> json = assets ? assets->Load("SettingsLinks") : std::nullopt;
+  std::optional<nlohmann::json> json = c.Resolve<foundation::AssetLoader>().Load("SettingsLinks");
   if (!json || !json->is_object()) return links;
   auto read = [&](const char* key, std::string& into) {
     auto it = json->find(key);
@@ -238,7 +237,7 @@ void FramePopups::OpenMergeAccounts(const foundation::PlayerData& other,
   auto properties = std::make_shared<MergeAccountsScreenProperties>();
   properties->Popup.OtherPlayerData = &other;
   properties->Popup.SelectionCallback = selection;
-  const foundation::PlayerData* current = m_Container.TryResolve<foundation::PlayerData>();
+  const foundation::PlayerData* current = &m_Container.Resolve<foundation::PlayerData>();
   properties->Current = current;
   if (!m_Frame.Open<MergeAccountsScreen>(properties)) {
     // Nowhere to ask: the link is given up rather than left waiting for an answer.
@@ -291,8 +290,8 @@ void AddDeleteAccount(engine::GameObject& parent, online::IServerManager* server
 
 void BuildSettingsPopup(engine::GameObject& root, home::SettingsPopup& popup, engine::di::Container& c,
                         FramePopups& popups) {
-  auto* settings = c.TryResolve<foundation::IPlayerSettingsManager>();
-  auto* server = c.TryResolve<online::IServerManager>();
+  auto* settings = &c.Resolve<foundation::IPlayerSettingsManager>();
+  auto* server = &c.Resolve<online::IServerManager>();
   auto* localization = c.TryResolve<foundation::ILocalization>();
   popup.SetServices(settings, LoadLinks(c), OpenUrl);
 

@@ -20,11 +20,11 @@ class ScenePowerUpPlayer final : public collection::IPowerUpPlayer,
                                  public engine::di::IInitializable,
                                  public engine::di::IDisposable {
  public:
-  explicit ScenePowerUpPlayer(Container& c) : m_Container(c), m_Scenes(c.TryResolve<engine::SceneManager>()) {}
+  explicit ScenePowerUpPlayer(Container& c)
+      : m_Container(c), m_Scenes(&c.Resolve<engine::SceneManager>()) {}
 
   void Initialize() override {
-    m_Events = m_Container.TryResolve<game::IGameEventsDispatcher>();
-    if (!m_Events) return;
+    m_Events = &m_Container.Resolve<game::IGameEventsDispatcher>();
     m_Token = m_Events->OnGamePhaseChanged.Add([this](game::GamePhase phase) { OnPhase(phase); });
   }
   void Dispose() override {
@@ -80,13 +80,12 @@ class ScenePowerUpPlayer final : public collection::IPowerUpPlayer,
     return player ? player->GetShoot() : nullptr;
   }
   void OnPhase(game::GamePhase phase) {
-    auto* powerUps = m_Container.TryResolve<collection::IPowerUpsManager>();
-    if (!powerUps) return;
+    auto& powerUps = m_Container.Resolve<collection::IPowerUpsManager>();
     if (phase == game::GamePhase::GAME) {
-      powerUps->Init();
+      powerUps.Init();
     } else if (phase == game::GamePhase::SUCCESS || phase == game::GamePhase::FAILURE ||
                phase == game::GamePhase::MAIN_MENU) {
-      powerUps->StopCurrentPowerUp();
+      powerUps.StopCurrentPowerUp();
     }
   }
 

@@ -21,15 +21,15 @@ namespace app {
 
 TaskEventSources ResolveTaskEventSources(engine::di::Container& c) {
   TaskEventSources sources;
-  sources.gameplayRewards = c.TryResolve<level::IGameplayRewardsManager>();
-  sources.levelGenerator = c.TryResolve<level::ILevelGenerator>();
-  sources.armory = c.TryResolve<collection::IArmoryManager>();
-  sources.resourceCollection = c.TryResolve<home::IDioramaResourceCollection>();
-  sources.shields = c.TryResolve<online::IPlayerShieldManager>();
-  sources.dioramaProgress = c.TryResolve<home::IDioramaProgress>();
-  sources.gameEvents = c.TryResolve<game::IGameEventsDispatcher>();
-  sources.piggyRace = c.TryResolve<events::IPiggyRaceManager>();
-  sources.seasons = c.TryResolve<season::ISeasonsEventsCommunicator>();
+  sources.gameplayRewards = &c.Resolve<level::IGameplayRewardsManager>();
+  sources.levelGenerator = &c.Resolve<level::ILevelGenerator>();
+  sources.armory = &c.Resolve<collection::IArmoryManager>();
+  sources.resourceCollection = &c.Resolve<home::IDioramaResourceCollection>();
+  sources.shields = &c.Resolve<online::IPlayerShieldManager>();
+  sources.dioramaProgress = &c.Resolve<home::IDioramaProgress>();
+  sources.gameEvents = &c.Resolve<game::IGameEventsDispatcher>();
+  sources.piggyRace = &c.Resolve<events::IPiggyRaceManager>();
+  sources.seasons = &c.Resolve<season::ISeasonsEventsCommunicator>();
   return sources;
 }
 

@@ -51,7 +51,8 @@ struct TaskEventSources {
   season::ISeasonsEventsCommunicator* seasons = nullptr;
 };
 
-// Each source the container can give; null for the others.
+// Every source, from the game scene's container (each is required: a counter without its
+// source would never count).
 TaskEventSources ResolveTaskEventSources(engine::di::Container& container);
 
 void RegisterTaskCounters(foundation::CounterFactory& factory, const TaskEventSources& sources);

@@ -1,6 +1,5 @@
 #include "online/pvp_installer.h"
 
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -158,9 +157,9 @@ std::vector<level::ChunkLink> ReadAttackChunks(const foundation::AssetLoader* as
 std::function<std::optional<int>()> CurrentLeague(Container& c) {
   Container* container = &c;
   return [container]() -> std::optional<int> {
-    const auto* league = container->TryResolve<events::IChampionsLeagueManager>();
-    if (!league || !league->IsDataReady()) return std::nullopt;
-    const events::ChampionsLeagueData* data = league->GetCachedData();
+    const auto& league = container->Resolve<events::IChampionsLeagueManager>();
+    if (!league.IsDataReady()) return std::nullopt;
+    const events::ChampionsLeagueData* data = league.GetCachedData();
     if (!data) return std::nullopt;
     return data->LeagueData.LeagueId;
   };
@@ -172,32 +171,33 @@ struct ShieldsRewardRegistration {};
 }  // namespace
 
 void PvpInstaller::InstallBindings(Container& c) {
-  const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
+  const auto& remote = c.Resolve<foundation::IRemoteConfigReader>();
   c.Bind<AvatarSpriteService>();
-  c.Bind<ConnectedProfileServerApi>().FromMethod([](Container& c) -> std::unique_ptr<ConnectedProfileServerApi> {
-    auto* server = dynamic_cast<NakamaServer*>(c.TryResolve<INakamaServer>());
-    return server ? std::make_unique<ConnectedProfileServerApi>(*server) : nullptr;
-  });
+  c.Bind<ConnectedProfileServerApi>().FromMethod(
+      [](Container& c) -> std::unique_ptr<ConnectedProfileServerApi> {
+        auto* server = dynamic_cast<NakamaServer*>(&c.Resolve<INakamaServer>());
+        return server ? std::make_unique<ConnectedProfileServerApi>(*server) : nullptr;
+      });
   const std::string userId = m_AnalyticsUserId;
   c.Bind<IPlayerProfileManager, PlayerProfileManager>()
       .FromMethod([userId](Container& c) {
-        const bool connected = dynamic_cast<NakamaServer*>(c.TryResolve<INakamaServer>()) != nullptr;
-        const auto* time = c.TryResolve<engine::Time>();
+        const bool connected = dynamic_cast<NakamaServer*>(&c.Resolve<INakamaServer>()) != nullptr;
+        const auto* time = &c.Resolve<engine::Time>();
         return std::make_unique<PlayerProfileManager>(
-            connected ? &c.Resolve<ConnectedProfileServerApi>() : nullptr, c.Resolve<engine::prefs::IPlayerPrefs>(),
-            c.TryResolve<foundation::ILocalization>(), c.Resolve<AvatarSpriteService>(), userId,
-            [time] { return time ? time->UnscaledTime() : 0.0; });
+            connected ? &c.Resolve<ConnectedProfileServerApi>() : nullptr,
+            c.Resolve<engine::prefs::IPlayerPrefs>(), c.TryResolve<foundation::ILocalization>(),
+            c.Resolve<AvatarSpriteService>(), userId, [time] { return time->UnscaledTime(); });
       })
       .NonLazy();
   c.BindInstance<PvpUpdateCheatConfig>(std::make_unique<PvpUpdateCheatConfig>());
   c.Bind<IPvpUpdateManager, PvpUpdateManager>().FromMethod([](Container& c) {
-    const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>();
-    return std::make_unique<PvpUpdateManager>(remote ? remote->GetItemOrDefault<PvpUpdateConfig>() : PvpUpdateConfig{},
-                                              c.Resolve<PvpUpdateCheatConfig>());
+    return std::make_unique<PvpUpdateManager>(
+        c.Resolve<foundation::IRemoteConfigReader>().GetItemOrDefault<PvpUpdateConfig>(),
+        c.Resolve<PvpUpdateCheatConfig>());
   });
   c.Bind<IPlayerShieldManager, PlayerShieldManager>().FromMethod([](Container& c) {
     return std::make_unique<PlayerShieldManager>(c.Resolve<engine::prefs::IPlayerPrefs>(),
-                                                 c.TryResolve<IMatchMaker>(),
+                                                 &c.Resolve<IMatchMaker>(),
                                                  &c.Resolve<foundation::IEconomyTracking>());
   });
   c.Bind<ShieldsRewardRegistration>()
@@ -209,19 +209,18 @@ void PvpInstaller::InstallBindings(Container& c) {
       .NonLazy();
   c.Bind<ShieldRewardProvider>()
       .FromMethod([](Container& c) {
-        return std::make_unique<ShieldRewardProvider>(c.Resolve<IPvpUpdateManager>(),
-                                                      c.Resolve<foundation::IRandomSource>(),
-                                                      c.TryResolve<level::IEndLevelSequenceRewardsCollector>());
+        return std::make_unique<ShieldRewardProvider>(
+            c.Resolve<IPvpUpdateManager>(), c.Resolve<foundation::IRandomSource>(),
+            &c.Resolve<level::IEndLevelSequenceRewardsCollector>());
       })
       .NonLazy();
   c.Bind<RivalsGenerator>().FromMethod([](Container& c) {
-    const auto* assets = c.TryResolve<foundation::AssetLoader>();
-    const auto asset = assets ? assets->Load("RivalsGenerator") : std::nullopt;
+    const auto asset = c.Resolve<foundation::AssetLoader>().Load("RivalsGenerator");
     RivalsGenerator::Dependencies deps;
-    deps.DioramaProgress = c.TryResolve<home::IDioramaProgress>();
+    deps.DioramaProgress = &c.Resolve<home::IDioramaProgress>();
     deps.PvpUpdateManager = &c.Resolve<IPvpUpdateManager>();
     deps.Shields = &c.Resolve<IPlayerShieldManager>();
-    deps.Armory = c.TryResolve<collection::IArmoryManager>();
+    deps.Armory = &c.Resolve<collection::IArmoryManager>();
     deps.LeagueId = CurrentLeague(c);
     return std::make_unique<RivalsGenerator>(asset ? RivalsGenerator::ReadPool(*asset)
                                                    : std::vector<RivalsGenerator::RivalsPoolData>{},
@@ -239,44 +238,42 @@ void PvpInstaller::InstallBindings(Container& c) {
 
   // The mode holds for the whole run of this scene: a later change of the item waits for the
   // next installation.
-  const TruePvpConfig config = remote ? remote->GetItemOrDefault<TruePvpConfig>() : TruePvpConfig{};
+  const TruePvpConfig config = remote.GetItemOrDefault<TruePvpConfig>();
   if (config.Enabled) {
-    c.Bind<ConnectedPvpServerApi>().FromMethod([](Container& c) -> std::unique_ptr<ConnectedPvpServerApi> {
-      auto* server = dynamic_cast<NakamaServer*>(c.TryResolve<INakamaServer>());
-      if (!server) return nullptr;
-      return std::make_unique<ConnectedPvpServerApi>(*server);
-    });
+    c.Bind<ConnectedPvpServerApi>().FromMethod(
+        [](Container& c) -> std::unique_ptr<ConnectedPvpServerApi> {
+          auto* server = dynamic_cast<NakamaServer*>(&c.Resolve<INakamaServer>());
+          if (!server) return nullptr;
+          return std::make_unique<ConnectedPvpServerApi>(*server);
+        });
     const std::string configurationId = m_ConfigurationId;
     c.Bind<ITruePvpManager, level::ITruePvpManager, TruePvpManager>()
         .FromMethod([config, configurationId](Container& c) {
-          auto* assets = c.TryResolve<foundation::AssetLoader>();
+          const auto& assets = c.Resolve<foundation::AssetLoader>();
           TruePvpManager::Dependencies deps;
-          auto* api = dynamic_cast<NakamaServer*>(c.TryResolve<INakamaServer>()) ? &c.Resolve<ConnectedPvpServerApi>()
-                                                                                 : nullptr;
+          auto* api = dynamic_cast<NakamaServer*>(&c.Resolve<INakamaServer>())
+                          ? &c.Resolve<ConnectedPvpServerApi>()
+                          : nullptr;
           deps.Server = api;
           deps.Prefs = &c.Resolve<engine::prefs::IPlayerPrefs>();
           deps.Shields = &c.Resolve<IPlayerShieldManager>();
-          deps.Stars = c.TryResolve<game::IStarsManager>();
-          deps.Diorama = c.TryResolve<home::IDioramaManager>();
-          deps.Resources = c.TryResolve<home::IDioramaResourceCollection>();
-          deps.Progress = c.TryResolve<home::IDioramaProgress>();
-          deps.Armory = c.TryResolve<collection::IArmoryManager>();
+          deps.Stars = &c.Resolve<game::IStarsManager>();
+          deps.Diorama = &c.Resolve<home::IDioramaManager>();
+          deps.Resources = &c.Resolve<home::IDioramaResourceCollection>();
+          deps.Progress = &c.Resolve<home::IDioramaProgress>();
+          deps.Armory = &c.Resolve<collection::IArmoryManager>();
           deps.Rivals = &c.Resolve<RivalsGenerator>();
-          deps.Random = c.TryResolve<foundation::IRandomSource>();
+          deps.Random = &c.Resolve<foundation::IRandomSource>();
           deps.Config = [config] { return config; };
           deps.ConfigurationId = [configurationId] { return configurationId; };
           deps.LeagueId = CurrentLeague(c);
           deps.HighestEmojiId = c.Resolve<EmojiConfigs>().GetMaxId();
-          const auto* trusted = c.TryResolve<foundation::ITrustedTime>();
-          deps.NowUnix = [trusted] {
-            if (trusted) return trusted->Timestamp();
-            return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                                 std::chrono::system_clock::now().time_since_epoch())
-                                                 .count());
-          };
-          const auto* time = c.TryResolve<engine::Time>();
-          deps.Seconds = [time] { return time ? time->UnscaledTime() : 0.0; };
-          auto manager = std::make_unique<TruePvpManager>(ReadAttackChunks(assets), std::move(deps));
+          const auto* trusted = &c.Resolve<foundation::ITrustedTime>();
+          deps.NowUnix = [trusted] { return trusted->Timestamp(); };
+          const auto* time = &c.Resolve<engine::Time>();
+          deps.Seconds = [time] { return time->UnscaledTime(); };
+          auto manager =
+              std::make_unique<TruePvpManager>(ReadAttackChunks(&assets), std::move(deps));
           if (api) {
             TruePvpManager* raw = manager.get();
             api->OnSignedIn([raw] { raw->NotifySignedIn(); });
@@ -295,17 +292,18 @@ void PvpInstaller::InstallBindings(Container& c) {
   }
   c.Bind<PvpReturnHome>()
       .FromMethod([](Container& c) {
-        return std::make_unique<PvpReturnHome>(c.TryResolve<game::IGameEventsDispatcher>(),
-                                               c.Resolve<ITruePvpManager>(),
-                                               c.TryResolve<game::IMainMenuSequenceManager>() != nullptr);
+        return std::make_unique<PvpReturnHome>(
+            &c.Resolve<game::IGameEventsDispatcher>(), c.Resolve<ITruePvpManager>(),
+            c.TryResolve<game::IMainMenuSequenceManager>() != nullptr);
       })
       .NonLazy();
   InstallAttackPresentations(c);
   InstallPvpScreens(c);
   c.Bind<MatchMakerPvpLink>()
       .FromMethod([](Container& c) {
-        return std::make_unique<MatchMakerPvpLink>(dynamic_cast<MatchMaker*>(c.TryResolve<IMatchMaker>()),
-                                                   c.Resolve<ITruePvpManager>(), c.Resolve<RivalsGenerator>());
+        return std::make_unique<MatchMakerPvpLink>(
+            dynamic_cast<MatchMaker*>(&c.Resolve<IMatchMaker>()), c.Resolve<ITruePvpManager>(),
+            c.Resolve<RivalsGenerator>());
       })
       .NonLazy();
 }

@@ -5,9 +5,11 @@
 // do-nothing NullTruePvpManager). It also hands the match maker its PvP manager and rivals for
 // the scene's lifetime.
 //
-// Needs, when bound: INakamaServer, IRemoteConfigReader, IPlayerPrefs, IRandomSource,
-// AssetLoader, engine::Time, ITrustedTime, IMatchMaker, and the home's and the collection's
-// interfaces (resolved when the services are built).
+// Requires (a missing one is a start-up error naming it): INakamaServer, IRemoteConfigReader
+// (read at installation), IPlayerPrefs, IRandomSource, AssetLoader, engine::Time, ITrustedTime,
+// IMatchMaker, IEconomyTracking, IRewardsManager, IGameEventsDispatcher, the champions league,
+// the end-of-level rewards collector, and the home's stars, base and progress and the
+// collection's armory (resolved when the services are built).
 
 #include <string>
 

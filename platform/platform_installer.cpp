@@ -37,14 +37,13 @@ using engine::di::Container;
 
 void InstallPlatformServices(Container& c) {
   c.Bind<AnalyticsRecorder>().FromMethod([](Container& c) {
-    const auto* data = c.TryResolve<engine::io::DataPath>();
-    auto recorder = data ? std::make_unique<AnalyticsRecorder>(data->Resolve(kEventLogFile))
-                         : std::make_unique<AnalyticsRecorder>();
+    auto recorder = std::make_unique<AnalyticsRecorder>(
+        c.Resolve<engine::io::DataPath>().Resolve(kEventLogFile));
     // The publisher facade is bound before this installer runs; it reports here from now on.
     auto& quorin = c.Resolve<QuorinZemba>();
     quorin.SetAnalytics(recorder.get());
-    quorin.SetPreferences(c.TryResolve<engine::prefs::IPlayerPrefs>());
-    quorin.SetChannelGlue(c.TryResolve<TrazSDKInstance>());
+    quorin.SetPreferences(&c.Resolve<engine::prefs::IPlayerPrefs>());
+    quorin.SetChannelGlue(&c.Resolve<TrazSDKInstance>());
     return recorder;
   });
   c.Bind<foundation::ICrashLogManager>().To<foundation::NullCrashLogManager>();
@@ -53,9 +52,8 @@ void InstallPlatformServices(Container& c) {
     c.Resolve<AnalyticsRecorder>();
     auto tracking = std::make_unique<TrackingManager>(c.Resolve<QuorinZemba>());
     // The engine's low-memory notification, each time it fires.
-    if (auto* notice = c.TryResolve<engine::LowMemoryNotice>()) {
-      notice->OnLowMemory.Add([manager = tracking.get()] { manager->OnLowMemory(); });
-    }
+    c.Resolve<engine::LowMemoryNotice>().OnLowMemory.Add(
+        [manager = tracking.get()] { manager->OnLowMemory(); });
     return tracking;
   });
   c.Bind<foundation::IEconomyTracking, EconomyTracking>().FromMethod([](Container& c) {
@@ -63,9 +61,9 @@ void InstallPlatformServices(Container& c) {
     auto tracking = std::make_unique<EconomyTracking>(&c.Resolve<QuorinZemba>());
     Container* container = &c;
     tracking->SetDioramaProgressData(
-        [container] { return container->TryResolve<game::IDioramaProgressData>(); });
+        [container] { return &container->Resolve<game::IDioramaProgressData>(); });
     tracking->SetProgressionManager(
-        [container] { return container->TryResolve<game::IProgressionManager>(); });
+        [container] { return &container->Resolve<game::IProgressionManager>(); });
     return tracking;
   });
   c.Bind<TarvikEventHandler>().FromMethod([](Container& c) {
@@ -79,8 +77,9 @@ void InstallPlatformServices(Container& c) {
     return std::make_unique<TarvikZemba>(c.Resolve<QuorinZemba>(), c.Resolve<engine::Time>(),
                                          c.Resolve<foundation::IRemoteConfigReader>());
   });
-  c.Bind<IAdDisplayConditions, AdDisplayConditions>().FromMethod(
-      [](Container& c) { return std::make_unique<AdDisplayConditions>(c.TryResolve<engine::Time>()); });
+  c.Bind<IAdDisplayConditions, AdDisplayConditions>().FromMethod([](Container& c) {
+    return std::make_unique<AdDisplayConditions>(&c.Resolve<engine::Time>());
+  });
   c.Bind<foundation::IAdvertising, ChannelAdvertising>().FromMethod([](Container& c) {
     c.Resolve<AnalyticsRecorder>();
     return std::make_unique<ChannelAdvertising>(c.Resolve<QuorinZemba>(), c.Resolve<TarvikZemba>());
@@ -104,33 +103,22 @@ void InstallGameSceneServices(Container& c) {
     Container* scene = &c;
     GameplayTrackingSources s;
     s.dioramaIndex = [scene] {
-      const auto* data = scene->TryResolve<game::IDioramaProgressData>();
-      return data ? data->DioramaIndex() : 0;
+      return scene->Resolve<game::IDioramaProgressData>().DioramaIndex();
     };
-    s.dioramaType = [scene] {
-      const auto* data = scene->TryResolve<game::IDioramaProgressData>();
-      return data ? data->DioramaType() : std::string();
-    };
-    s.flowMultiplier = [scene] {
-      const auto* flow = scene->TryResolve<level::IFlowDifficulty>();
-      return flow ? flow->GetMultiplier() : 0.0f;
-    };
+    s.dioramaType = [scene] { return scene->Resolve<game::IDioramaProgressData>().DioramaType(); };
+    s.flowMultiplier = [scene] { return scene->Resolve<level::IFlowDifficulty>().GetMultiplier(); };
     s.chargeSpeedLevel = [scene] {
-      const auto* progression = scene->TryResolve<game::IProgressionManager>();
-      return progression ? progression->ChargeSpeedPercentageLevel() : 0;
+      return scene->Resolve<game::IProgressionManager>().ChargeSpeedPercentageLevel();
     };
-    s.rewardCoins = [scene] {
-      const auto* rewards = scene->TryResolve<level::ILevelRewards>();
-      return rewards ? rewards->EarnedCoins() : 0;
-    };
+    s.rewardCoins = [scene] { return scene->Resolve<level::ILevelRewards>().EarnedCoins(); };
     auto tracking = std::make_unique<GameplayTracking>(
         c.Resolve<TrackingManager>(), c.Resolve<TarvikEventHandler>(), std::move(s));
-    tracking->SetChannelGlue(c.TryResolve<TrazSDKInstance>());
+    tracking->SetChannelGlue(&c.Resolve<TrazSDKInstance>());
     return tracking;
   });
   c.Bind<level::ILevelChannelEvents, LevelChannelEvents>().FromMethod([](Container& c) {
-    return std::make_unique<LevelChannelEvents>(c.TryResolve<YavixSdk>(),
-                                                c.TryResolve<TrazSDKInstance>());
+    return std::make_unique<LevelChannelEvents>(&c.Resolve<YavixSdk>(),
+                                                &c.Resolve<TrazSDKInstance>());
   });
   // The back key's one owner is the UI frame: a press no popup took asks the channel's exit.
   if (c.HasBinding<foundation::UIFrame>() && c.HasBinding<YavixSdk>()) {

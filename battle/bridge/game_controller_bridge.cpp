@@ -62,8 +62,8 @@ void GameControllerBridge::Awake() {
   m_AnimationTime = 0.0f;
   m_Mobs.reserve(static_cast<std::size_t>(m_MaxUnitLimit) + 512);
   if (m_GameEventsDispatcher) {
-    m_StartChunkToken =
-        m_GameEventsDispatcher->OnStartChunk.Add([this](level::LevelChunk* c) { OnChunkStarted(c); });
+    m_StartChunkToken = m_GameEventsDispatcher->OnStartChunk.Add(
+        [this](game::PlayedChunk* c) { OnChunkStarted(c); });
     m_PhaseToken = m_GameEventsDispatcher->OnGamePhaseChanged.Add([this](game::GamePhase phase) {
       if (phase == game::GamePhase::MAIN_MENU) ReleaseIdleBodies();
       if (phase == game::GamePhase::GAME) PrepareForPlay();
@@ -391,7 +391,7 @@ CrowdController* GameControllerBridge::GetCrowdController(int teamId) const {
   return it == m_CrowdControllers.end() ? nullptr : it->second.Get();
 }
 
-void GameControllerBridge::OnChunkStarted(const level::LevelChunk* chunk) {
+void GameControllerBridge::OnChunkStarted(const game::PlayedChunk* chunk) {
   if (m_ChunkActivation) m_ChunkActivation->ActivateChunkElements(chunk);
   if (m_PlayerContainer) m_PlayerLine = m_PlayerContainer->PlayerLineTransform();
   if (m_PlayerLine) {

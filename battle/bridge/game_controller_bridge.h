@@ -32,11 +32,8 @@
 namespace game {
 class ICameraManager;
 class IGameEventsDispatcher;
+class PlayedChunk;
 }  // namespace game
-
-namespace level {
-class LevelChunk;
-}  // namespace level
 
 namespace battle {
 
@@ -141,7 +138,7 @@ class GameControllerBridge : public engine::Component,
   // deactivated (through the chunk activation, when set), enemy units walk against the defence
   // line's forward, platform edges are activated, and units left over from the previous chunk
   // are logged and despawned.
-  void OnChunkStarted(const level::LevelChunk* chunk = nullptr);
+  void OnChunkStarted(const game::PlayedChunk* chunk = nullptr);
   // The level's side of a chunk start; it must outlive the chunk starts it is used for.
   void SetChunkActivation(IChunkActivation* activation) { m_ChunkActivation = activation; }
   // The player's defence line (null when the level has none).

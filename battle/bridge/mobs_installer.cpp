@@ -15,7 +15,7 @@ namespace {
 
 MobsConfigs LoadConfigs(engine::di::Container& c) {
   std::optional<nlohmann::json> json;
-  if (auto* assets = c.TryResolve<foundation::AssetLoader>()) json = assets->Load(MobsConfigs::kAsset);
+  json = c.Resolve<foundation::AssetLoader>().Load(MobsConfigs::kAsset);
   std::optional<MobsConfigs> configs = json ? MobsConfigs::FromJson(*json) : std::nullopt;
   if (configs) return std::move(*configs);
   engine::log::Error("The MobsConfigs asset is missing or unusable: one built-in mob plays both "
@@ -58,9 +58,9 @@ void MobsInstaller::InstallBindings(engine::di::Container& container) {
         [](Container& c) { return std::make_unique<MobsConfigs>(LoadConfigs(c)); });
   }
   container.Bind<IMobsManager, MobsManager>().FromMethod([](Container& c) {
-    return CreateMobsManager(c.Resolve<MobsConfigs>(), c.TryResolve<collection::IArmoryManager>(),
+    return CreateMobsManager(c.Resolve<MobsConfigs>(), &c.Resolve<collection::IArmoryManager>(),
                              c.Resolve<game::IProgressionManager>(),
-                             c.TryResolve<collection::IMobQuorinTuneOverrides>());
+                             &c.Resolve<collection::IMobQuorinTuneOverrides>());
   });
 }
 

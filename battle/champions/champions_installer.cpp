@@ -11,9 +11,7 @@ namespace {
 
 ChampionsConfigs LoadConfigs(engine::di::Container& c) {
   std::optional<nlohmann::json> json;
-  if (auto* assets = c.TryResolve<foundation::AssetLoader>()) {
-    json = assets->Load(ChampionsConfigs::kAsset);
-  }
+  json = c.Resolve<foundation::AssetLoader>().Load(ChampionsConfigs::kAsset);
   std::optional<ChampionsConfigs> configs = json ? ChampionsConfigs::FromJson(*json) : std::nullopt;
   if (configs) return std::move(*configs);
   engine::log::Error("The ChampionsConfigs asset is missing or unusable: giants take the "
@@ -33,7 +31,7 @@ void ChampionsInstaller::InstallBindings(engine::di::Container& container) {
   }
   container.Bind<IChampionsManager, ChampionsManager>().FromMethod([](Container& c) {
     return std::make_unique<ChampionsManager>(c.Resolve<ChampionsConfigs>(),
-                                              c.TryResolve<collection::IArmoryManager>());
+                                              &c.Resolve<collection::IArmoryManager>());
   });
 }
 

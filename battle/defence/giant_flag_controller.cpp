@@ -27,7 +27,7 @@ int GiantFlags::Alive(int teamId) const {
 }
 
 void GiantFlagController::Inject(engine::di::Container& container) {
-  if (!m_MatchMaker) m_MatchMaker = container.TryResolve<online::IMatchMaker>();
+  if (!m_MatchMaker) m_MatchMaker = &container.Resolve<online::IMatchMaker>();
 }
 
 void GiantFlagController::Start() {

@@ -25,7 +25,7 @@ void PlayerLine::Awake() {
   }
   if (m_GameEventsDispatcher) {
     m_StartChunkToken = m_GameEventsDispatcher->OnStartChunk.Add(
-        [this](level::LevelChunk*) { m_CanTriggerCameraShake = true; });
+        [this](game::PlayedChunk*) { m_CanTriggerCameraShake = true; });
   }
 }
 

@@ -45,9 +45,9 @@ void PlayerNickname::Load(const nlohmann::json& data) {
 }
 
 void PlayerNickname::Inject(engine::di::Container& container) {
-  if (!m_Settings) m_Settings = container.TryResolve<NameTagSettings>();
-  if (!m_Random) m_Random = container.TryResolve<foundation::IRandomSource>();
-  m_CameraManager = container.TryResolve<game::ICameraManager>();
+  if (!m_Settings) m_Settings = &container.Resolve<NameTagSettings>();
+  if (!m_Random) m_Random = &container.Resolve<foundation::IRandomSource>();
+  m_CameraManager = &container.Resolve<game::ICameraManager>();
 }
 
 void PlayerNickname::Awake() {

@@ -119,7 +119,7 @@ void MultiOpenDoors::Load(const nlohmann::json& data) {
 }
 
 void MultiOpenDoors::Inject(engine::di::Container& container) {
-  m_GameEventsDispatcher = container.TryResolve<game::IGameEventsDispatcher>();
+  m_GameEventsDispatcher = &container.Resolve<game::IGameEventsDispatcher>();
 }
 
 void MultiOpenDoors::Awake() {
@@ -131,7 +131,7 @@ void MultiOpenDoors::Awake() {
   m_DoorsTweens.resize(m_Doors.size());
   if (m_GameEventsDispatcher) {
     // Only the chunk being played completes; the doors run only while theirs is played.
-    m_CompletedToken = m_GameEventsDispatcher->OnCompletedChunk.Add([this](level::LevelChunk*) {
+    m_CompletedToken = m_GameEventsDispatcher->OnCompletedChunk.Add([this](game::PlayedChunk*) {
       if (m_Running) CompleteChunk();
     });
   }
@@ -234,7 +234,7 @@ void DrawBridge::Load(const nlohmann::json& data) {
 
 void DrawBridge::Inject(engine::di::Container& container) {
   Pushable::Inject(container);
-  m_GameEventsDispatcher = container.TryResolve<game::IGameEventsDispatcher>();
+  m_GameEventsDispatcher = &container.Resolve<game::IGameEventsDispatcher>();
 }
 
 void DrawBridge::Awake() {

@@ -26,7 +26,7 @@ void AIPlayer::Load(const nlohmann::json& data) {
 }
 
 void AIPlayer::Inject(engine::di::Container& container) {
-  m_Time = container.TryResolve<engine::Time>();
+  m_Time = &container.Resolve<engine::Time>();
 }
 
 void AIPlayer::Update() {

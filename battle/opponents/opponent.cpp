@@ -56,9 +56,7 @@ void Opponent::Load(const nlohmann::json& data) {
 }
 
 void Opponent::Inject(engine::di::Container& container) {
-  if (auto* settings = container.TryResolve<foundation::GeneralSettings>()) {
-    m_ShootMultiplier = settings->ShootMultiplier;
-  }
+  m_ShootMultiplier = container.Resolve<foundation::GeneralSettings>().ShootMultiplier;
 }
 
 void Opponent::Awake() {
@@ -137,7 +135,7 @@ int Opponent::Fire(UnitType type) {
 // ---- bridge
 
 void OpponentBridge::Inject(engine::di::Container& container) {
-  if (!m_GameController) m_GameController = container.TryResolve<GameController>();
+  if (!m_GameController) m_GameController = &container.Resolve<GameController>();
 }
 
 void OpponentBridge::Init(Opponent& opponent) {

@@ -37,41 +37,38 @@ void OpponentController::Load(const nlohmann::json& data) {
 }
 
 void OpponentController::Inject(engine::di::Container& container) {
-  // The scene's enemy crowd, unless a test handed one in.
-  if (!m_CrowdController) m_CrowdController = container.TryResolve<IOpponentCrowd>();
+  // The scene's enemy crowd and the match's services, unless a test handed them in.
+  if (!m_CrowdController) m_CrowdController = &container.Resolve<IOpponentCrowd>();
   OpponentServices& s = m_Services;
-  if (!s.Random) s.Random = container.TryResolve<foundation::IRandomSource>();
-  if (!s.Progression) s.Progression = container.TryResolve<game::IProgressionManager>();
+  if (!s.Random) s.Random = &container.Resolve<foundation::IRandomSource>();
+  if (!s.Progression) s.Progression = &container.Resolve<game::IProgressionManager>();
   if (!s.Now) {
-    if (const engine::Time* time = container.TryResolve<engine::Time>()) {
-      s.Now = [time] { return static_cast<float>(time->TimeSinceStart()); };
-    }
+    const engine::Time& time = container.Resolve<engine::Time>();
+    s.Now = [&time] { return static_cast<float>(time.TimeSinceStart()); };
   }
   if (!s.ShootMultiplier) {
-    if (const auto* settings = container.TryResolve<foundation::GeneralSettings>()) {
-      s.ShootMultiplier = [settings] { return settings->ShootMultiplier; };
-    }
+    const auto& settings = container.Resolve<foundation::GeneralSettings>();
+    s.ShootMultiplier = [&settings] { return settings.ShootMultiplier; };
   }
-  if (GameController* simulation = container.TryResolve<GameController>()) {
+  if (!s.UnitCount || !s.ZombifyByChance) {
+    GameController& simulation = container.Resolve<GameController>();
     if (!s.UnitCount)
-      s.UnitCount = [simulation](int team) { return simulation->GetUnitCount(team); };
+      s.UnitCount = [&simulation](int team) { return simulation.GetUnitCount(team); };
     if (!s.ZombifyByChance) {
-      s.ZombifyByChance = [simulation](int unit) { simulation->ZombifyByChance(unit); };
+      s.ZombifyByChance = [&simulation](int unit) { simulation.ZombifyByChance(unit); };
     }
   }
   if (!s.HumanChargeSpeed) {
-    if (const level::ICannonManager* cannons = container.TryResolve<level::ICannonManager>()) {
-      s.HumanChargeSpeed = [cannons] {
-        std::shared_ptr<level::ICannon> cannon = cannons->EquippedCannon();
-        return cannon ? cannon->ChargeSpeed() : 0.0f;
-      };
-    }
+    const level::ICannonManager& cannons = container.Resolve<level::ICannonManager>();
+    s.HumanChargeSpeed = [&cannons] {
+      std::shared_ptr<level::ICannon> cannon = cannons.EquippedCannon();
+      return cannon ? cannon->ChargeSpeed() : 0.0f;
+    };
   }
   if (m_DataCollection.m_Entries.empty()) {
-    if (const auto* assets = container.TryResolve<foundation::AssetLoader>()) {
-      if (std::optional<nlohmann::json> json = assets->Load("OpponentDataCollection")) {
-        m_DataCollection = OpponentDataCollection::FromJson(*json, "OpponentDataCollection");
-      }
+    const auto& assets = container.Resolve<foundation::AssetLoader>();
+    if (std::optional<nlohmann::json> json = assets.Load("OpponentDataCollection")) {
+      m_DataCollection = OpponentDataCollection::FromJson(*json, "OpponentDataCollection");
     }
   }
 }

@@ -22,7 +22,7 @@ void ObstacleBridge::Load(const nlohmann::json& data) {
 }
 
 void ObstacleBridge::Inject(engine::di::Container& container) {
-  if (!m_GameController) m_GameController = container.TryResolve<GameController>();
+  if (!m_GameController) m_GameController = &container.Resolve<GameController>();
 }
 
 void ObstacleBridge::Awake() {

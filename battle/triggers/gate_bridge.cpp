@@ -9,7 +9,7 @@
 namespace battle {
 
 void GateBridge::Inject(engine::di::Container& container) {
-  if (!m_GameController) m_GameController = container.TryResolve<GameController>();
+  if (!m_GameController) m_GameController = &container.Resolve<GameController>();
 }
 
 void GateBridge::Awake() {

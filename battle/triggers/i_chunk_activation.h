@@ -4,8 +4,8 @@
 // activates the opponents and effectors of the started chunk and deactivates those of every
 // other chunk, and activates every platform edge of the scene.
 
-namespace level {
-class LevelChunk;
+namespace game {
+class PlayedChunk;
 }
 
 namespace battle {
@@ -22,7 +22,7 @@ class IChunkActivation {
  public:
   virtual ~IChunkActivation() = default;
   // startedChunk may be null (no chunk known): every chunk's elements are then deactivated.
-  virtual void ActivateChunkElements(const level::LevelChunk* startedChunk) = 0;
+  virtual void ActivateChunkElements(const game::PlayedChunk* startedChunk) = 0;
   virtual void ActivatePlatformEdges() = 0;
 };
 

@@ -11,8 +11,8 @@
 namespace battle {
 
 void TouchListenerBridge::Inject(engine::di::Container& container) {
-  if (!m_GameController) m_GameController = container.TryResolve<GameController>();
-  if (!m_EngineBridge) m_EngineBridge = container.TryResolve<GameControllerBridge>();
+  if (!m_GameController) m_GameController = &container.Resolve<GameController>();
+  if (!m_EngineBridge) m_EngineBridge = &container.Resolve<GameControllerBridge>();
 }
 
 void TouchListenerBridge::Awake() {

@@ -43,7 +43,7 @@ void EnemyUnitGuide::Load(const nlohmann::json& data) {
 }
 
 void EnemyUnitGuide::Inject(engine::di::Container& container) {
-  if (!m_Random) m_Random = container.TryResolve<foundation::IRandomSource>();
+  if (!m_Random) m_Random = &container.Resolve<foundation::IRandomSource>();
 }
 
 void EnemyUnitGuide::Awake() {
@@ -140,7 +140,7 @@ void EnemyUnitGuide::OnUnitTouched(int teamId, Vector3& direction, int& targetEn
 }
 
 void UnitGuideBridge::Inject(engine::di::Container& container) {
-  if (!m_GameController) m_GameController = container.TryResolve<GameController>();
+  if (!m_GameController) m_GameController = &container.Resolve<GameController>();
 }
 
 void UnitGuideBridge::Awake() {

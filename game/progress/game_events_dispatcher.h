@@ -10,14 +10,14 @@ class GameEventsDispatcher final : public IGameEventsDispatcher {
     m_CurrentPhase = phase;
     OnGamePhaseChanged.Invoke(phase);
   }
-  void TriggerOnStartChunk(level::LevelChunk* chunk) override { OnStartChunk.Invoke(chunk); }
+  void TriggerOnStartChunk(PlayedChunk* chunk) override { OnStartChunk.Invoke(chunk); }
   void TriggerOnGameSubPhaseChanged(GameSubPhase subPhase) override {
     OnGameSubPhaseChanged.Invoke(subPhase);
   }
   void TriggerOnBonusLevelTimerUpdated(int secondsLeft) override {
     OnBonusLevelTimerUpdated.Invoke(secondsLeft);
   }
-  void TriggerOnCompletedChunk(level::LevelChunk* chunk) override { OnCompletedChunk.Invoke(chunk); }
+  void TriggerOnCompletedChunk(PlayedChunk* chunk) override { OnCompletedChunk.Invoke(chunk); }
   GamePhase CurrentPhase() const override { return m_CurrentPhase; }
 
  private:

@@ -12,11 +12,7 @@
 
 #include "engine/event.h"
 #include "game/progress/game_phase.h"
-
-// The level's chunk, handed on by the chunk events (the level raises and reads them).
-namespace level {
-class LevelChunk;
-}  // namespace level
+#include "game/progress/played_chunk.h"
 
 namespace game {
 
@@ -24,25 +20,25 @@ class IGameEventsDispatcher {
  public:
   using GamePhaseChanged = std::function<void(GamePhase)>;
   using GameSubPhaseChanged = std::function<void(GameSubPhase)>;
-  using ChunkEvent = std::function<void(level::LevelChunk*)>;
+  using ChunkEvent = std::function<void(PlayedChunk*)>;
   using BonusLevelTimerUpdated = std::function<void(int)>;
 
   virtual ~IGameEventsDispatcher() = default;
 
   // Stores the phase, then raises the phase event (again when it is the same phase).
   virtual void SetPhase(GamePhase phase) = 0;
-  virtual void TriggerOnStartChunk(level::LevelChunk* chunk) = 0;
+  virtual void TriggerOnStartChunk(PlayedChunk* chunk) = 0;
   // The sub-phase is only broadcast, never stored.
   virtual void TriggerOnGameSubPhaseChanged(GameSubPhase subPhase) = 0;
   virtual void TriggerOnBonusLevelTimerUpdated(int secondsLeft) = 0;
-  virtual void TriggerOnCompletedChunk(level::LevelChunk* chunk) = 0;
+  virtual void TriggerOnCompletedChunk(PlayedChunk* chunk) = 0;
   // The last phase set; NONE before any.
   virtual GamePhase CurrentPhase() const = 0;
 
   engine::Event<void(GamePhase)> OnGamePhaseChanged{engine::EventDispatch::Snapshot};
   engine::Event<void(GameSubPhase)> OnGameSubPhaseChanged{engine::EventDispatch::Snapshot};
-  engine::Event<void(level::LevelChunk*)> OnStartChunk{engine::EventDispatch::Snapshot};
-  engine::Event<void(level::LevelChunk*)> OnCompletedChunk{engine::EventDispatch::Snapshot};
+  engine::Event<void(PlayedChunk*)> OnStartChunk{engine::EventDispatch::Snapshot};
+  engine::Event<void(PlayedChunk*)> OnCompletedChunk{engine::EventDispatch::Snapshot};
   // The whole seconds left in a bonus level.
   engine::Event<void(int)> OnBonusLevelTimerUpdated{engine::EventDispatch::Snapshot};
 };

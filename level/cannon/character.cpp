@@ -88,7 +88,7 @@ void Player::Awake() {
   m_LocalPhysicPosition = Physic().LocalPosition();
   if (m_GameEventsDispatcher) {
     m_ChunkToken = m_GameEventsDispatcher->OnStartChunk.Add(
-        [this](LevelChunk* chunk) { OnStartChunk(chunk); });
+        [this](game::PlayedChunk* chunk) { OnStartChunk(AsLevelChunk(chunk)); });
   }
 }
 

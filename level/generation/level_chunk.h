@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/object.h"
+#include "game/progress/played_chunk.h"
 #include "level/chunk_link.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ class LevelTemplates;
 class Platform;
 class StepBase;
 
-class LevelChunk {
+class LevelChunk final : public game::PlayedChunk {
  public:
   LevelChunk(engine::di::Container& instantiator, LevelTemplates& templates)
       : m_Instantiator(&instantiator), m_Templates(&templates) {}
@@ -57,5 +58,13 @@ class LevelChunk {
   std::string m_PlatformTemplate;
   ChunkLink m_LDChunkLink;
 };
+
+// The level's chunk a chunk event hands on; null for none (or for a chunk of another kind).
+inline LevelChunk* AsLevelChunk(game::PlayedChunk* chunk) {
+  return dynamic_cast<LevelChunk*>(chunk);
+}
+inline const LevelChunk* AsLevelChunk(const game::PlayedChunk* chunk) {
+  return dynamic_cast<const LevelChunk*>(chunk);
+}
 
 }  // namespace level

@@ -9,8 +9,9 @@
 
 namespace level {
 
-void ChunkElementsActivator::ActivateChunkElements(const LevelChunk* startedChunk) {
-  const LevelDesignChunk* started = startedChunk ? startedChunk->LDChunk() : nullptr;
+void ChunkElementsActivator::ActivateChunkElements(const game::PlayedChunk* startedChunk) {
+  const LevelChunk* chunk = AsLevelChunk(startedChunk);
+  const LevelDesignChunk* started = chunk ? chunk->LDChunk() : nullptr;
   for (LevelDesignChunk* ld : Scenes().FindObjectsOfType<LevelDesignChunk>()) {
     const bool activate = ld == started;
     for (Opponent* opponent : ld->Opponents) {

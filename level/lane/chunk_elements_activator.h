@@ -12,7 +12,7 @@ namespace level {
 
 class ChunkElementsActivator : public engine::Component, public battle::IChunkActivation {
  public:
-  void ActivateChunkElements(const LevelChunk* startedChunk) override;
+  void ActivateChunkElements(const game::PlayedChunk* startedChunk) override;
   void ActivatePlatformEdges() override;
 };
 

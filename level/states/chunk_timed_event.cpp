@@ -21,9 +21,10 @@ void ChunkTimedEvent::Start() {
                        m_Dispatcher ? "no level-design chunk above it" : "no game events dispatcher");
     return;
   }
-  m_StartToken = m_Dispatcher->OnStartChunk.Add([this](LevelChunk* c) { OnChunkStarted(c); });
-  m_CompletedToken =
-      m_Dispatcher->OnCompletedChunk.Add([this](LevelChunk* c) { OnChunkCompleted(c); });
+  m_StartToken = m_Dispatcher->OnStartChunk.Add(
+      [this](game::PlayedChunk* c) { OnChunkStarted(AsLevelChunk(c)); });
+  m_CompletedToken = m_Dispatcher->OnCompletedChunk.Add(
+      [this](game::PlayedChunk* c) { OnChunkCompleted(AsLevelChunk(c)); });
   m_Subscribed = true;
 }
 

@@ -26,18 +26,18 @@ void InstallChannel(Container& c, ChannelSettings settings) {
       [bridge = settings.bridge](Container& c) mutable {
         // The stand-in's videos answer as the remote item DesktopAdvertising says, so a run can
         // try the failure paths without a rebuild.
-        if (const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>()) {
-          const auto config = remote->GetItemOrDefault<DesktopAdvertisingConfig>();
-          bridge.videoAnswerFrames = config.AnswerFrames < 1 ? 1 : config.AnswerFrames;
-          if (config.RewardedVideo == "fail") {
-            bridge.videoWatched = false;
-          } else if (config.RewardedVideo == "unavailable") {
-            bridge.videoFlag = false;
-          } else if (config.RewardedVideo != "watch") {
-            engine::log::Error("DesktopAdvertising: '{}' is not an answer (watch, fail, "
-                               "unavailable); videos are watched",
-                               config.RewardedVideo);
-          }
+        const auto config = c.Resolve<foundation::IRemoteConfigReader>()
+                                .GetItemOrDefault<DesktopAdvertisingConfig>();
+        bridge.videoAnswerFrames = config.AnswerFrames < 1 ? 1 : config.AnswerFrames;
+        if (config.RewardedVideo == "fail") {
+          bridge.videoWatched = false;
+        } else if (config.RewardedVideo == "unavailable") {
+          bridge.videoFlag = false;
+        } else if (config.RewardedVideo != "watch") {
+          engine::log::Error(
+              "DesktopAdvertising: '{}' is not an answer (watch, fail, "
+              "unavailable); videos are watched",
+              config.RewardedVideo);
         }
         return std::make_unique<DesktopNativeBridge>(c.Resolve<U8SDKCallback>(),
                                                      c.Resolve<engine::Time>(), bridge);

@@ -14,8 +14,8 @@
 namespace platform {
 
 void TrazSDK::Inject(engine::di::Container& container) {
-  m_Yavix = container.TryResolve<YavixSdk>();
-  m_Instance = container.TryResolve<TrazSDKInstance>();
+  m_Yavix = &container.Resolve<YavixSdk>();
+  m_Instance = &container.Resolve<TrazSDKInstance>();
 }
 
 void TrazSDK::Awake() {
@@ -191,9 +191,9 @@ ExitBtnChecker::~ExitBtnChecker() {
 }
 
 void FirstIn::Inject(engine::di::Container& container) {
-  m_Slots = container.TryResolve<U8SDKInterface>();
-  m_Receiver = container.TryResolve<U8SDKCallback>();
-  m_SdkManager = container.TryResolve<SDKManager>();
+  m_Slots = &container.Resolve<U8SDKInterface>();
+  m_Receiver = &container.Resolve<U8SDKCallback>();
+  m_SdkManager = &container.Resolve<SDKManager>();
 }
 
 void FirstIn::Awake() {

@@ -10,20 +10,16 @@ namespace platform {
 
 void StoreInstaller::InstallBindings(engine::di::Container& c) {
   c.Bind<foundation::IStore, DesktopStore>().FromMethod([](engine::di::Container& c) {
-    DesktopStoreConfig config;
-    if (const auto* remote = c.TryResolve<foundation::IRemoteConfigReader>()) {
-      config = remote->GetItemOrDefault<DesktopStoreConfig>();
-    }
+    const auto config =
+        c.Resolve<foundation::IRemoteConfigReader>().GetItemOrDefault<DesktopStoreConfig>();
     std::vector<StoreProduct> products;
-    if (const auto* assets = c.TryResolve<foundation::AssetLoader>()) {
-      if (std::optional<nlohmann::json> asset = assets->Load(config.ProductsAsset)) {
-        products = ReadStoreProducts(*asset);
-      }
+    if (std::optional<nlohmann::json> asset =
+            c.Resolve<foundation::AssetLoader>().Load(config.ProductsAsset)) {
+      products = ReadStoreProducts(*asset);
     }
     if (products.empty()) engine::log::Error("Desktop store: no products to sell");
-    std::filesystem::path ledger;
-    if (const auto* data = c.TryResolve<engine::io::DataPath>()) ledger = data->Resolve(kLedgerFile);
-    return std::make_unique<DesktopStore>(std::move(products), std::move(config), std::move(ledger));
+    std::filesystem::path ledger = c.Resolve<engine::io::DataPath>().Resolve(kLedgerFile);
+    return std::make_unique<DesktopStore>(std::move(products), config, std::move(ledger));
   });
 }
 

@@ -155,10 +155,10 @@ struct ReloadSwitch : foundation::IGameReloadManager {
 
 struct Events : game::IGameEventsDispatcher {
   void SetPhase(game::GamePhase p) override { phase = p; }
-  void TriggerOnStartChunk(level::LevelChunk*) override {}
+  void TriggerOnStartChunk(game::PlayedChunk*) override {}
   void TriggerOnGameSubPhaseChanged(game::GameSubPhase) override {}
   void TriggerOnBonusLevelTimerUpdated(int) override {}
-  void TriggerOnCompletedChunk(level::LevelChunk*) override {}
+  void TriggerOnCompletedChunk(game::PlayedChunk*) override {}
   game::GamePhase CurrentPhase() const override { return phase; }
   game::GamePhase phase = game::GamePhase::NONE;
 };

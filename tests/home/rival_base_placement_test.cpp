@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "battle/core/game_controller.h"
+#include "battle/core/movement_controller.h"
 #include "battle/structures/obstacle_bridge.h"
 #include "battle/triggers/trigger_components.h"
 #include "engine/log/log.h"
@@ -220,8 +224,14 @@ TEST_F(Placement, TheGamesAttackableBaseTemplateIsTheRealTarget) {
   const engine::Template templ =
       engine::Template::FromJson("AttackableDioramaTemplate", nlohmann::json::parse(file), registry);
   engine::log::Capture log;
+  // The simulation the game scene binds for the bridge; the base goes before it does.
+  battle::MovementController movement(loop.GetTime());
+  battle::GameController simulation(movement, loop.GetTime());
+  c.BindInstance<battle::GameController>(simulation);
   engine::GameObject* go = c.InstantiatePrefab(loop.Scenes(), templ);
   ASSERT_NE(go, nullptr);
+  const std::unique_ptr<engine::GameObject, std::function<void(engine::GameObject*)>> base(
+      go, [this](engine::GameObject* g) { loop.Scenes().DestroyImmediate(g); });
   const std::vector<IDioramaObstacle*> bases = go->GetComponents<IDioramaObstacle>();
   ASSERT_EQ(bases.size(), 1u);
   auto* target = go->GetComponent<DioramaObstacle>();

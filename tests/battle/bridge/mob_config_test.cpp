@@ -16,6 +16,7 @@
 #include "game/progress/i_progression_manager.h"
 #include "game/progress/match.h"
 #include "tests/support/fake_progression.h"
+#include "tests/support/fresh_folder.h"
 
 namespace battle {
 namespace {
@@ -174,6 +175,13 @@ TEST(MobsConfigsAssetTest, InstallerWithoutTheAssetPlaysTheBuiltInMob) {
   engine::di::Container container;
   test_support::FakeProgression progression{1};
   container.Bind<game::IProgressionManager>().FromInstance(progression);
+  Armory armory;
+  container.Bind<collection::IArmoryManager>().FromInstance(armory);
+  collection::ArmoryRawConfigurations raw(collection::DefaultArmoryTuningString());
+  collection::MobArmoryQuorinTuneOverrideLoader tuning(raw);
+  container.Bind<collection::IMobQuorinTuneOverrides>().FromInstance(tuning);
+  foundation::AssetLoader noAssets(test_support::FreshFolder("mobs_no_assets").string());
+  container.Bind<foundation::AssetLoader>().FromInstance(noAssets);
   MobsInstaller().InstallBindings(container);
   IMobsManager& manager = container.Resolve<IMobsManager>();
   EXPECT_TRUE(log.Contains("The MobsConfigs asset is missing or unusable"));

@@ -16,6 +16,7 @@ namespace {
 class ChunkWiringTest : public level::test_support::GenerationFixture {
  protected:
   ChunkWiringTest() {
+    BindBattleScene();
     nlohmann::json chunk =
         level::test_support::TestChunk(nlohmann::json::array(), {{{-2, 8, 0}}, {{2, 8, 0}}});
     chunk["children"].push_back(

@@ -37,6 +37,7 @@ constexpr AuthoredChunk kChunks[] = {
 class AuthoredLevelsTest : public test_support::GenerationFixture {
  protected:
   AuthoredLevelsTest() : loader("assets") {
+    BindBattleScene();
     container.Rebind<LevelTemplates>().FromInstance(std::make_unique<LevelTemplates>(
         [this](const std::string& name) { return loader.Load(name); }, &registrars));
     std::optional<nlohmann::json> json = loader.Load("LevelGenerator");

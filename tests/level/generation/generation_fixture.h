@@ -13,16 +13,27 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "battle/bridge/game_controller_bridge.h"
+#include "battle/core/game_controller.h"
+#include "battle/core/movement_controller.h"
+#include "battle/defence/player_nickname.h"
+#include "battle/opponents/opponent.h"
 #include "battle/opponents/opponent_components.h"
 #include "battle/triggers/trigger_components.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/frame_loop.h"
+#include "foundation/config/asset_loader.h"
+#include "foundation/settings/general_settings.h"
 #include "foundation/utils/random_source.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "game/progress/i_progression_manager.h"
+#include "game/screens/i_camera_manager.h"
 #include "home/rival_base_placement.h"
+#include "level/cannon/i_cannon_manager.h"
 #include "level/generation/level_generator.h"
 #include "level/generation/level_templates.h"
 #include "tests/support/fake_progression.h"
@@ -79,6 +90,65 @@ inline nlohmann::json TestChunk(const nlohmann::json& tags,
   return chunk;
 }
 
+// What else the game scene binds for the authored chunks' components, for tests that build them
+// whole: the quality settings, the name tags and the camera they face, the chunk events, the
+// designer data, the scene's enemy crowd, the cannon (none equipped) and the simulation's bridge.
+struct BattleSceneServices {
+  struct StillCamera final : game::ICameraManager {
+    engine::Vector3 Position() const override { return {0, 10, -10}; }
+    engine::Vector3 Forward() const override { return {0, 0, 1}; }
+    const game::RenderCamera& MainCamera() const override { return camera; }
+    engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override { return p; }
+    engine::Vector3 ScreenToWorldPoint(engine::Vector3 p) const override { return p; }
+    game::Ray ScreenPointToRay(engine::Vector3 p) const override { return {p, {0, 0, 1}}; }
+    void TransitionToGameplay(Callback) override {}
+    void TransitionToDiorama(Callback) override {}
+    void TransitionToCannonSelector(Callback) override {}
+    void TransitionToCannonSpecialOfferCamera(Callback) override {}
+    void SelectGameplayCamera() override {}
+    game::RenderCamera camera;
+  };
+  struct NoCrowd final : battle::IOpponentCrowd {
+    int AddUnit(const battle::Vector3&, const battle::Vector3&, battle::UnitType) override {
+      return 0;
+    }
+    void ClearUnits() override {}
+    void ClearUnitsQuietly() override {}
+    int TeamId() const override { return 1; }
+  };
+  struct NoCannons final : ICannonManager {
+    std::shared_ptr<ICannon> EquippedCannon() const override { return nullptr; }
+    void EquipCannon(std::shared_ptr<ICannon>) override {}
+    std::shared_ptr<ICannon> GetCannon(int, int) override { return nullptr; }
+    float GetCannonDifficultyAddition(int, int) const override { return 0.0f; }
+  };
+
+  // The bridge is a scene object: made in `scenes`, left asleep.
+  void BindTo(engine::di::Container& c, engine::SceneManager& scenes,
+              battle::GameController& simulation) {
+    engine::GameObject& go = scenes.CreateGameObject("GameControllerBridge");
+    go.SetActive(false);
+    c.BindInstance<battle::GameControllerBridge>(
+        go.AddComponent<battle::GameControllerBridge>(simulation, world, &camera, &events));
+    c.BindInstance<foundation::GeneralSettings>(quality);
+    c.BindInstance<battle::NameTagSettings>(nameTags);
+    c.BindInstance<game::ICameraManager>(camera);
+    c.BindInstance<game::IGameEventsDispatcher>(events);
+    c.BindInstance<foundation::AssetLoader>(assets);
+    c.BindInstance<battle::IOpponentCrowd>(crowd);
+    c.BindInstance<ICannonManager>(cannons);
+  }
+
+  engine::physics::PhysicsWorld world;
+  foundation::GeneralSettings quality;
+  battle::NameTagSettings nameTags;
+  StillCamera camera;
+  game::GameEventsDispatcher events;
+  foundation::AssetLoader assets{"assets"};
+  NoCrowd crowd;
+  NoCannons cannons;
+};
+
 class GenerationFixture : public ::testing::Test {
  protected:
   GenerationFixture() {
@@ -88,8 +158,11 @@ class GenerationFixture : public ::testing::Test {
         {"type": "GeoCircleTrigger", "Radius": 2, "CanInteractWithAlly": true},
         {"type": "ObstacleBridge", "IsTargetOpti": true}, {"type": "DioramaObstacle"}]})");
     assets["Plain"] = TestChunk(nlohmann::json::array());
+    movement = std::make_unique<battle::MovementController>(loop.GetTime());
+    simulation = std::make_unique<battle::GameController>(*movement, loop.GetTime());
     container.BindInstance<engine::SceneManager>(loop.Scenes());
     container.BindInstance<engine::Time>(loop.GetTime());
+    container.BindInstance<battle::GameController>(*simulation);
     container.BindInstance<foundation::IRandomSource>(random);
     container.BindInstance<game::IProgressionManager>(progression);
     container.BindInstance<LevelTemplates>(std::make_unique<LevelTemplates>(
@@ -106,6 +179,9 @@ class GenerationFixture : public ::testing::Test {
     settings.m_AngleMinMax = {80.0f, 100.0f};
   }
 
+  // For tests that build chunks whose components need the whole game scene.
+  void BindBattleScene() { battleScene.BindTo(container, loop.Scenes(), *simulation); }
+
   LevelGenerator& MakeGenerator() {
     engine::GameObject& go = loop.Scenes().CreateGameObject("LevelGenerator");
     LevelGenerator& generator = go.AddComponent<LevelGenerator>();
@@ -115,6 +191,11 @@ class GenerationFixture : public ::testing::Test {
   }
 
   std::map<std::string, nlohmann::json> assets;
+  // The simulation the chunks' bridges register with, as the game scene binds it: it outlives
+  // the scene, whose bridges unregister as they go.
+  std::unique_ptr<battle::MovementController> movement;
+  std::unique_ptr<battle::GameController> simulation;
+  BattleSceneServices battleScene;
   engine::FrameLoop loop;
   engine::di::Container container;
   ScriptedRandom random;

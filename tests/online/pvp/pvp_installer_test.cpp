@@ -3,14 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/prefs/memory_player_prefs.h"
+#include "engine/time/time.h"
 #include "events/champions_league/i_champions_league_manager.h"
+#include "foundation/clock/i_trusted_time.h"
+#include "foundation/config/asset_loader.h"
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/utils/random_source.h"
+#include "game/progress/game_events_dispatcher.h"
 #include "game/rewards/rewards_manager.h"
+#include "level/rewards/i_end_level_sequence_rewards_collector.h"
 #include "online/i_true_pvp_manager.h"
+#include "online/match_maker.h"
+#include "online/offline_nakama_server.h"
+#include "online/pvp/pvp_fakes.h"
 #include "online/pvp_installer.h"
 #include "tests/support/fake_economy.h"
 #include "tests/support/fake_league.h"
@@ -19,24 +30,75 @@
 namespace online {
 namespace {
 
-using CachedLeague = test_support::FakeLeague;
+using CachedLeague = ::test_support::FakeLeague;
+
+struct FixedTrustedTime final : foundation::ITrustedTime {
+  std::int64_t Timestamp() const override { return 1'700'000'000; }
+};
+
+struct NoEndLevelRewards final : level::IEndLevelSequenceRewardsCollector {
+  bool CanCollectRewardsFromLevel() const override { return false; }
+  float Progress() const override { return 0.0f; }
+  const std::vector<level::CollectableReward>& Rewards() const override { return rewards; }
+  void InitRewards(level::ERewardMode) override {}
+  void DeInitRewards() override {}
+  void AddRewardProvider(level::IEndLevelSequenceRewardProvider&) override {}
+  void RemoveRewardProvider(level::IEndLevelSequenceRewardProvider&) override {}
+  bool UpdateProgress(int) override { return false; }
+  std::vector<level::CollectableReward> rewards;
+};
+
+// What the game scene gives server PvP besides the league: the preferences, the remote switch,
+// the offline server, the clocks, the match maker, the designer data, the rewards, the chunk
+// events, the end of a level, the base and the armory. Made before the container, gone after it.
+struct ServerPvpCollaborators {
+  ServerPvpCollaborators() { remote.SetItem("TruePvpConfig", {{"Enabled", true}}); }
+  void BindTo(engine::di::Container& c) {
+    c.BindInstance<engine::prefs::IPlayerPrefs>(prefs);
+    c.BindInstance<foundation::IRemoteConfigReader>(remote);
+    c.BindInstance<foundation::IRandomSource>(random);
+    c.BindInstance<game::IRewardsManager>(rewards);
+    c.BindInstance<foundation::IEconomyTracking>(economyTracking);
+    c.BindInstance<INakamaServer>(server);
+    c.BindInstance<engine::Time>(time);
+    c.BindInstance<foundation::ITrustedTime>(trustedTime);
+    c.BindInstance<IMatchMaker>(matchMaker);
+    c.BindInstance<foundation::AssetLoader>(assets);
+    c.BindInstance<game::IGameEventsDispatcher>(events);
+    c.BindInstance<level::IEndLevelSequenceRewardsCollector>(endLevel);
+    c.BindInstance<game::IStarsManager>(stars);
+    c.BindInstance<home::IDioramaManager>(diorama);
+    c.BindInstance<home::IDioramaResourceCollection>(resources);
+    c.BindInstance<home::IDioramaProgress>(progress);
+    c.BindInstance<collection::IArmoryManager>(armory);
+  }
+
+  engine::prefs::MemoryPlayerPrefs prefs;
+  foundation::InMemoryRemoteConfig remote;
+  foundation::StdRandomSource random{1};
+  ::test_support::FakeRewards rewards;
+  ::test_support::NoEconomyTracking economyTracking;
+  OfflineNakamaServer server{prefs};
+  engine::Time time;
+  FixedTrustedTime trustedTime;
+  MatchMaker matchMaker{&random};
+  foundation::AssetLoader assets{"assets"};
+  game::GameEventsDispatcher events;
+  NoEndLevelRewards endLevel;
+  test_support::FakeStars stars;
+  test_support::FakeDiorama diorama;
+  test_support::FakeResources resources;
+  test_support::FakeProgress progress;
+  test_support::FakeArmory armory;
+};
 
 TEST(PvpInstaller, AttackPricesFollowTheChampionsLeaguesCurrentLeague) {
   engine::log::SetConsoleEnabled(false);
-  engine::di::Container c;
-  engine::prefs::MemoryPlayerPrefs prefs;
-  foundation::InMemoryRemoteConfig remote;
-  remote.SetItem("TruePvpConfig", {{"Enabled", true}});
-  foundation::StdRandomSource random(1);
+  ServerPvpCollaborators scene;
   CachedLeague league;
-  c.BindInstance<engine::prefs::IPlayerPrefs>(prefs);
-  c.BindInstance<foundation::IRemoteConfigReader>(remote);
-  c.BindInstance<foundation::IRandomSource>(random);
+  engine::di::Container c;
+  scene.BindTo(c);
   c.BindInstance<events::IChampionsLeagueManager>(league);
-  test_support::FakeRewards rewards;
-  c.BindInstance<game::IRewardsManager>(rewards);
-  test_support::NoEconomyTracking economyTracking;
-  c.BindInstance<foundation::IEconomyTracking>(economyTracking);
   c.Install<PvpInstaller>("cfg-1", "user-1");
   c.Initialize();
   ITruePvpManager& pvp = c.Resolve<ITruePvpManager>();

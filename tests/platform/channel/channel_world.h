@@ -1,7 +1,8 @@
 #pragma once
 // The channel layer as the game builds it, on a frame loop of its own: the facade, the bridge
-// with its desktop stand-in, the toast and the cloud archive, over in-memory preferences and a
-// fake HTTP transport. Frames run at 60 per second.
+// with its desktop stand-in, the toast and the cloud archive, over in-memory preferences, a
+// remote configuration whose stand-in videos answer at the next frame, and a fake HTTP
+// transport. Frames run at 60 per second.
 
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "engine/net/fake_http_transport.h"
 #include "engine/prefs/memory_player_prefs.h"
 #include "engine/time/frame_loop.h"
+#include "foundation/config/i_remote_config_reader.h"
 #include "platform/channel/channel_installer.h"
 #include "platform/channel/custom_toast.h"
 #include "platform/channel/desktop_native_bridge.h"
@@ -25,6 +27,8 @@ class ChannelWorld {
     container.BindInstance<engine::Time>(loop.GetTime());
     container.BindInstance<engine::prefs::IPlayerPrefs>(prefs);
     container.BindInstance<engine::net::IHttpTransport>(http);
+    remote.SetItem("DesktopAdvertising", {{"AnswerFrames", 1}});
+    container.BindInstance<foundation::IRemoteConfigReader>(remote);
     container.BindInstance<engine::SceneManager>(loop.Scenes());
     InstallChannel(container, std::move(settings));
     container.Initialize();
@@ -49,6 +53,7 @@ class ChannelWorld {
   engine::FrameLoop loop;
   engine::prefs::MemoryPlayerPrefs prefs;
   engine::net::FakeHttpTransport http;
+  foundation::InMemoryRemoteConfig remote;
   engine::di::Container container;
 };
 
