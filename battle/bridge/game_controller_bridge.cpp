@@ -300,6 +300,11 @@ void GameControllerBridge::PrepareForPlay() {
   const auto count = static_cast<std::size_t>(std::max(m_LevelPoolStock, 0));
   if (m_MobBridgePool) m_MobBridgePool->Stock(count);
   m_Controller->ReserveTouchMemories(count);
+  // Room for the crowd the bridge lets grow (as for its list of mobs), so that the lookups,
+  // the tick's lists and the idle queue do not grow as the crowd reaches new sizes.
+  const int crowd = m_MaxUnitLimit + kCrowdRoomAboveLimit;
+  m_Controller->ReserveForCrowd(crowd);
+  if (m_MobBridgePool) m_MobBridgePool->ReserveIdle(static_cast<std::size_t>(crowd));
   m_World->Reserve(static_cast<std::size_t>(m_World->BodyCount()) + count);
 }
 

@@ -78,6 +78,9 @@ class GameControllerBridge : public engine::Component,
   MobDefinition m_AllyNormalUnitDefinition, m_AllyGiantUnitDefinition, m_AllyStrongerUnitDefinition,
       m_EnemyNormalUnitDefinition, m_EnemyGiantUnitDefinition, m_ZombieUnitDefinition;
   int m_MaxUnitLimit = 1500;
+  // Room made ahead for the crowd beyond m_MaxUnitLimit: the limit acts once it is passed, so
+  // a crowd goes somewhat over it (the room of m_Mobs as well).
+  static constexpr int kCrowdRoomAboveLimit = 512;
   // Mob objects (and touch memories) made ahead when a level starts to play, its GAME phase,
   // so that its crowd grows without allocating inside its frames; the objects are given back
   // with the idle bodies at home.
