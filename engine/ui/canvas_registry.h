@@ -30,6 +30,11 @@ struct CanvasRegistry {
   bool measurerApplied = false;
   const ITextMeasurer* measurer = nullptr;
 
+  // Input fields in edit (focused); while none is, a press or a key has no edit to end and
+  // looks for none. A field destroyed in edit without being disabled leaves it counted, which
+  // only costs that look.
+  int fieldsInEdit = 0;
+
   // The canvases with their own sorting, in drawing order, as of these versions.
   std::vector<Canvas*> drawOrder;
   std::uint64_t drawOrderVersion = 0;
