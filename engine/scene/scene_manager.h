@@ -239,6 +239,11 @@ class SceneManager {
   std::vector<Handle<Component>> m_PendingStart;
   std::vector<Handle<Component>> m_SpareStartList;
   std::vector<Handle<Object>> m_PendingDestroy;
+  // The lists a flush and a destruction walk, kept between uses with their room so that
+  // destroying in play allocates nothing (a nested use makes its own).
+  std::vector<Handle<Object>> m_DestroyRoundSpare;
+  std::vector<Handle<GameObject>> m_DestroyTreeSpare;
+  static constexpr std::size_t kDestroyRoomAhead = 256;
   std::size_t m_ObjectCount = 0;
   bool m_ShuttingDown = false;
 };
