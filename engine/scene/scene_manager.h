@@ -99,6 +99,13 @@ class SceneManager {
   Scene* GetSceneByName(std::string_view name) const;
   // Loaded scenes in load order (the kept-objects scene not included).
   std::vector<Scene*> LoadedScenes() const;
+  // The same walk without a list: f(const Scene&) for each, in load order.
+  template <class F>
+  void ForEachLoadedScene(F&& f) const {
+    for (std::size_t i = 1; i < m_Scenes.size(); ++i) {
+      if (m_Scenes[i]->IsLoaded()) f(static_cast<const Scene&>(*m_Scenes[i]));
+    }
+  }
   Scene& DontDestroyOnLoadScene() const { return *m_DontDestroyScene; }
 
   // --- Objects -------------------------------------------------------------------------

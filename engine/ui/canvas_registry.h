@@ -9,6 +9,7 @@
 #include "engine/math/vector.h"
 
 namespace engine {
+class Scene;
 class SceneManager;
 }  // namespace engine
 
@@ -35,7 +36,14 @@ struct CanvasRegistry {
   // only costs that look.
   int fieldsInEdit = 0;
 
-  // The canvases with their own sorting, in drawing order, as of these versions.
+  // The canvases with their own sorting, in drawing order, as of these versions; the lists the
+  // order is worked out in are kept, so that working it out again in play allocates nothing.
+  struct OrderEntry {
+    Canvas* canvas = nullptr;
+    std::vector<std::size_t> path;
+  };
+  std::vector<OrderEntry> orderEntries;
+  std::vector<const Scene*> orderScenes;
   std::vector<Canvas*> drawOrder;
   std::uint64_t drawOrderVersion = 0;
   std::uint64_t drawOrderHierarchy = 0;
