@@ -294,13 +294,55 @@ void GameControllerBridge::ReleaseIdleBodies() {
   if (m_MobBridgePool) m_MobBridgePool->Trim(MobBridgePool::kInitialEntities);
   // No unit is left to be copied by a gate: what the level's units touched is forgotten.
   m_Controller->ClearMemoryCollisions();
+  for (engine::Handle<GiantFlagController>& flag : m_SpareFlags) {
+    if (GiantFlagController* f = flag.Get()) engine::Destroy(&f->GetGameObject());
+    flag.Reset();
+  }
+}
+
+GiantFlagController* GameControllerBridge::LendFlag(int teamId, engine::Transform& holder) {
+  if (teamId <= 0 || teamId >= GiantFlags::kTeams) return nullptr;
+  GiantFlagController* flag = m_SpareFlags[static_cast<std::size_t>(teamId)].Get();
+  if (!flag || flag->IsDestroying() || flag->GetTransform().Parent() != &GetTransform()) {
+    return nullptr;
+  }
+  flag->GetTransform().SetParent(&holder, false);
+  flag->GetGameObject().SetActive(true);
+  flag->Refresh();
+  return flag;
+}
+
+bool GameControllerBridge::TakeBackFlag(GiantFlagController& flag) {
+  const int team = flag.TeamId;
+  if (team <= 0 || team >= GiantFlags::kTeams ||
+      m_SpareFlags[static_cast<std::size_t>(team)].Get() != &flag) {
+    return false;
+  }
+  flag.GetGameObject().SetActive(false);
+  flag.GetTransform().SetParent(&GetTransform(), false);
+  return true;
 }
 
 void GameControllerBridge::PrepareForPlay() {
   const auto count = static_cast<std::size_t>(std::max(m_LevelPoolStock, 0));
   if (m_MobBridgePool) m_MobBridgePool->Stock(count);
   m_Controller->ReserveTouchMemories(count);
+  // Room for the crowd the bridge lets grow (as for its list of mobs), so that the lookups,
+  // the tick's lists and the idle queue do not grow as the crowd reaches new sizes.
+  const int crowd = m_MaxUnitLimit + kCrowdRoomAboveLimit;
+  m_Controller->ReserveForCrowd(crowd);
+  if (m_MobBridgePool) m_MobBridgePool->ReserveIdle(static_cast<std::size_t>(crowd));
   m_World->Reserve(static_cast<std::size_t>(m_World->BodyCount()) + count);
+  for (int team = 1; team < GiantFlags::kTeams; ++team) {
+    engine::Handle<GiantFlagController>& spare = m_SpareFlags[static_cast<std::size_t>(team)];
+    if (spare.Get()) continue;
+    engine::GameObject& flagObject = GetGameObject().CreateChild("GiantFlag");
+    flagObject.SetActive(false);
+    auto& flag = flagObject.AddComponent<GiantFlagController>();
+    flag.TeamId = team;
+    flag.SetMatchMaker(m_MatchMaker);
+    spare = engine::Handle<GiantFlagController>(&flag);
+  }
 }
 
 void GameControllerBridge::Reset() {

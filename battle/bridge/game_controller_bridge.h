@@ -8,6 +8,7 @@
 // The GameController, the physics world (stepped by its owner after each fixed step) and the
 // camera manager outlive the scene objects that use them.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,9 @@ class GameControllerBridge : public engine::Component,
   MobDefinition m_AllyNormalUnitDefinition, m_AllyGiantUnitDefinition, m_AllyStrongerUnitDefinition,
       m_EnemyNormalUnitDefinition, m_EnemyGiantUnitDefinition, m_ZombieUnitDefinition;
   int m_MaxUnitLimit = 1500;
+  // Room made ahead for the crowd beyond m_MaxUnitLimit: the limit acts once it is passed, so
+  // a crowd goes somewhat over it (the room of m_Mobs as well).
+  static constexpr int kCrowdRoomAboveLimit = 512;
   // Mob objects (and touch memories) made ahead when a level starts to play, its GAME phase,
   // so that its crowd grows without allocating inside its frames; the objects are given back
   // with the idle bodies at home.
@@ -150,6 +154,11 @@ class GameControllerBridge : public engine::Component,
   // The rival flags over enemy giants, one per team at a time; each goes back when its
   // giant's body is cleaned. The match maker names the rivals (none: flags show no avatar).
   GiantFlags& Flags() { return m_GiantFlags; }
+  // A team's flag made ahead for the level's play, moved under `holder` and shown; null when
+  // none was made (no play started) or it is out already.
+  GiantFlagController* LendFlag(int teamId, engine::Transform& holder);
+  // Takes a lent flag back (hidden, under the bridge); false for a flag it did not lend.
+  bool TakeBackFlag(GiantFlagController& flag);
   const online::IMatchMaker* m_MatchMaker = nullptr;
 
   GameController& Controller() const { return *m_Controller; }
@@ -204,6 +213,10 @@ class GameControllerBridge : public engine::Component,
   bool m_MustRunUpdateLogic = false;
   int m_TickCount = 0;
   GiantFlags m_GiantFlags;
+  // The flags made ahead when a level starts to play, one per team that may show one (none
+  // for the player's team), so that no flag is built in the play's frames; destroyed back
+  // home, so that each level's flags start afresh.
+  std::array<engine::Handle<GiantFlagController>, GiantFlags::kTeams> m_SpareFlags;
 };
 
 }  // namespace battle

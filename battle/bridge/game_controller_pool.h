@@ -31,7 +31,7 @@ class RingQueue {
   bool empty() const { return m_Count == 0; }
   std::size_t size() const { return m_Count; }
   void push_back(T value) {
-    if (m_Count == m_Items.size()) Grow();
+    if (m_Count == m_Items.size()) Grow(m_Items.empty() ? 16 : m_Items.size() * 2);
     m_Items[(m_Head + m_Count) % m_Items.size()] = std::move(value);
     ++m_Count;
   }
@@ -44,14 +44,18 @@ class RingQueue {
   void clear() {
     while (!empty()) pop_front();
   }
+  // Room for `n` items without growing; never shrinks.
+  void reserve(std::size_t n) {
+    if (n > m_Items.size()) Grow(n);
+  }
   template <class F>
   void ForEach(F&& f) {
     for (std::size_t i = 0; i < m_Count; ++i) f(m_Items[(m_Head + i) % m_Items.size()]);
   }
 
  private:
-  void Grow() {
-    std::vector<T> bigger(m_Items.empty() ? 16 : m_Items.size() * 2);
+  void Grow(std::size_t size) {
+    std::vector<T> bigger(size);
     for (std::size_t i = 0; i < m_Count; ++i) {
       bigger[i] = std::move(m_Items[(m_Head + i) % m_Items.size()]);
     }
@@ -133,6 +137,10 @@ class GameControllerPool {
     }
   }
   std::size_t StockCount() const { return m_Stock.size(); }
+
+  // Room in the idle queue for `count` entities, so that bodies coming back from a crowd of
+  // that size allocate nothing.
+  void ReserveIdle(std::size_t count) { m_PooledEntities.reserve(count); }
 
   // Destroys the idle entities beyond the `keep` oldest places of the queue; entities in use
   // are their owner's business. What a level's busiest moment made is given back this way.

@@ -35,11 +35,15 @@ void MobBridge::SetComponentsInternal(const UnitData& unitData) {
       bridge->Flags().TryTake(m_Unit->TeamId)) {
     engine::Transform* parent = m2d ? m2d->SetFlag() : nullptr;
     engine::GameObject& holder = parent ? parent->GetGameObject() : GetGameObject();
-    engine::GameObject& flagObject = holder.CreateChild("GiantFlag");
-    auto& flag = flagObject.AddComponent<GiantFlagController>();
-    flag.TeamId = m_Unit->TeamId;
-    flag.SetMatchMaker(bridge->m_MatchMaker);
-    m_CachedFlag = engine::Handle<GiantFlagController>(&flag);
+    // The flag made ahead for the level, or one made now when the play made none.
+    GiantFlagController* lent = bridge->LendFlag(m_Unit->TeamId, holder.GetTransform());
+    if (!lent) {
+      engine::GameObject& flagObject = holder.CreateChild("GiantFlag");
+      lent = &flagObject.AddComponent<GiantFlagController>();
+      lent->TeamId = m_Unit->TeamId;
+      lent->SetMatchMaker(bridge->m_MatchMaker);
+    }
+    m_CachedFlag = engine::Handle<GiantFlagController>(lent);
     m_FlagTeam = m_Unit->TeamId;
   }
 }
@@ -66,8 +70,11 @@ void MobBridge::UpdateUnitFromComponentsDataInternal() {
 
 void MobBridge::CleanBeforePoolingInternal() {
   if (m_FlagTeam != 0) {
-    if (GameControllerBridge* bridge = EngineBridge()) bridge->Flags().GiveBack(m_FlagTeam);
-    if (GiantFlagController* flag = m_CachedFlag.Get()) engine::Destroy(&flag->GetGameObject());
+    GameControllerBridge* bridge = EngineBridge();
+    if (bridge) bridge->Flags().GiveBack(m_FlagTeam);
+    // A flag the bridge lent goes back to it; one made here goes with this use of the body.
+    GiantFlagController* flag = m_CachedFlag.Get();
+    if (flag && !(bridge && bridge->TakeBackFlag(*flag))) engine::Destroy(&flag->GetGameObject());
     m_CachedFlag.Reset();
     m_FlagTeam = 0;
   }

@@ -15,6 +15,8 @@ void UnitOptiBridge2d::Awake() {
   if (!m_Flag2DRootTransform) {
     m_Flag2DRootTransform = &m_Visual2DParent->GetGameObject().CreateChild("Flag").GetTransform();
   }
+  // Room for the flag a giant may be lent, so that lending it allocates nothing.
+  m_Flag2DRootTransform->GetGameObject().ReserveChildren(1);
   m_SpriteTransform = &m_Visual2DParent->GetGameObject().CreateChild("Sprite").GetTransform();
   if (!m_UnitAnimator) m_UnitAnimator = GetComponent<UnitAnimator>();
   if (m_UnitAnimator) {

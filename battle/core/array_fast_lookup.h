@@ -68,6 +68,15 @@ class ArrayFastLookup {
     return Remove(m_Array[static_cast<std::size_t>(index)]);
   }
 
+  // Makes room for `capacity` elements ahead (the array and the map's buckets), so that adding
+  // up to that many allocates nothing but the map's first nodes. Never shrinks.
+  void Reserve(int capacity) {
+    if (capacity <= m_Capacity) return;
+    m_Capacity = capacity;
+    m_Array.resize(static_cast<std::size_t>(m_Capacity), nullptr);
+    m_ElementToIndex.reserve(static_cast<std::size_t>(m_Capacity));
+  }
+
   // Count 0 and a fresh array of the current capacity (capacity gained by growth stays).
   void Clear() {
     m_Array.assign(static_cast<std::size_t>(m_Capacity), nullptr);

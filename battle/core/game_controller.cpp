@@ -707,6 +707,33 @@ void GameController::ReserveTouchMemories(std::size_t count) {
   }
 }
 
+void GameController::ReserveForCrowd(int units) {
+  if (units <= 0) return;
+  for (ArrayFastLookup<UnitOpti>* lookup : {&m_Units, &m_AllyUnits, &m_EnemyUnits}) {
+    lookup->Reserve(units);
+  }
+  m_AttackablesByAllies.Reserve(units);
+  m_AttackablesByEnemies.Reserve(units);
+  m_Movement.Reserve(units);
+  const auto n = static_cast<std::size_t>(units);
+  m_EnemySnapshot.unit.reserve(n);
+  m_EnemySnapshot.attackable.reserve(n);
+  m_EnemySnapshot.team.reserve(n);
+  m_EnemySnapshot.position.reserve(n);
+  m_EnemySnapshot.radius.reserve(n);
+  m_AllyTargetSnapshot.attackable.reserve(n);
+  m_AllyTargetSnapshot.unit.reserve(n);
+  m_AllyTargetSnapshot.position.reserve(n);
+  m_AllyTargetSnapshot.radius.reserve(n);
+  m_AllyTargetSnapshot.near.reserve(n);
+  m_FactionMet.reserve(n);
+  m_DeadEntitiesList.reserve(n);
+  m_TriggerCollisionsAttackableBuffer.reserve(n);
+  m_TriggerCollisionsNonAttackableBuffer.reserve(n);
+  m_TriggerCollisionsPushableBuffer.reserve(n);
+  m_AttackableDamageTakenEventDataBuffer.reserve(n);
+}
+
 void GameController::RecycleMemories() {
   for (auto& [id, memory] : m_UnitsCollisionMemory) {
     if (m_SpareMemories.size() >= kSpareMemoriesMax) break;

@@ -131,6 +131,10 @@ class GameController {
   // Makes spare touch memories until `count` are spare, so that the units spawned after it
   // take theirs without allocating.
   void ReserveTouchMemories(std::size_t count);
+  // Makes room ahead for a crowd of `units` (the unit, attackable and movement lookups, the
+  // tick's snapshots and its per-tick lists), so that a crowd growing up to it allocates
+  // nothing in the tick. The room stays for the next levels.
+  void ReserveForCrowd(int units);
   void Reset();
   void DEBUG_LOG_ERROR_IF_EXIST_GARBAGE_UNITS();
 

@@ -60,6 +60,8 @@ class MovementController {
                              const Vector3& direction);
 
   const ArrayFastLookup<MovementOpti>& MovementDatas() const { return m_MovementDatas; }
+  // Room ahead for `units` records in the lookup.
+  void Reserve(int units) { m_MovementDatas.Reserve(units); }
   float GameTime() const;
 
  private:

@@ -31,6 +31,10 @@ void GiantFlagController::Inject(engine::di::Container& container) {
 }
 
 void GiantFlagController::Start() {
+  Refresh();
+}
+
+void GiantFlagController::Refresh() {
   if (!m_MatchMaker) return;
   const game::Match& match = m_MatchMaker->CurrentMatch();
   if (match.GameMode == game::GameMode::Boss) {

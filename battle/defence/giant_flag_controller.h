@@ -35,6 +35,9 @@ class GiantFlagController : public engine::Component {
  public:
   void Inject(engine::di::Container& container) override;
   void Start() override;
+  // Shows the rival's avatar of the current match, or hides the flag in a boss match; run at
+  // the start and again whenever a kept flag is handed to another giant.
+  void Refresh();
 
   void SetMatchMaker(const online::IMatchMaker* matchMaker) { m_MatchMaker = matchMaker; }
   // The avatar picture shown (empty until it starts, or without a rival for the team).

@@ -125,6 +125,19 @@ void NormalOpponentBrain::Init(OpponentController& controller, const OpponentDat
   m_NextShotTime = m_NextMoveTime = Now() + m_LastShotCooldown;
   m_ShootRoutines = {};
   m_ShootGiantsRoutines = {};
+  m_Running.reserve(kRoutinesAhead);
+  m_RoutinePool.reserve(kRoutinesAhead);
+  while (m_RoutinePool.size() < kRoutinesAhead) m_RoutinePool.push_back(std::make_shared<Routine>());
+}
+
+NormalOpponentBrain::RoutinePtr NormalOpponentBrain::NewRoutine(const Routine& routine) {
+  for (const RoutinePtr& kept : m_RoutinePool) {
+    if (kept.use_count() == 1) {
+      *kept = routine;
+      return kept;
+    }
+  }
+  return m_RoutinePool.emplace_back(std::make_shared<Routine>(routine));
 }
 
 float NormalOpponentBrain::ShotMultiplier(const UnitWaveData& wave, float* unitMultiplier) const {
@@ -202,7 +215,7 @@ NormalOpponentBrain::RoutinePtr NormalOpponentBrain::StartShot(const UnitWaveDat
     if (giants > 0) {
       auto& slot = m_ShootGiantsRoutines[static_cast<std::size_t>(m_ShootRoutineID)];
       if (forced && slot) slot->Stopped = true;
-      auto routine = std::make_shared<Routine>(Routine{wave, giants, forced, true, false, now});
+      RoutinePtr routine = NewRoutine(Routine{wave, giants, forced, true, false, now});
       slot = routine;
       Salvo(*routine);
       routine->WakeTime = now + wave.m_ShotSpeed;
@@ -210,7 +223,7 @@ NormalOpponentBrain::RoutinePtr NormalOpponentBrain::StartShot(const UnitWaveDat
     }
   }
 
-  auto routine = std::make_shared<Routine>(Routine{wave, n, forced, false, false, now});
+  RoutinePtr routine = NewRoutine(Routine{wave, n, forced, false, false, now});
   if (routine->Remaining > 0) Salvo(*routine);
   routine->WakeTime = now + wave.m_ShotSpeed;
   m_Running.push_back(routine);

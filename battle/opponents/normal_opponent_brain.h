@@ -79,6 +79,8 @@ class NormalOpponentBrain : public IOpponentBrain {
   // S x (U x average) x shoot multiplier, with U handed back when asked.
   float ShotMultiplier(const UnitWaveData& wave, float* unitMultiplier = nullptr) const;
   RoutinePtr StartShot(const UnitWaveData& wave, float multiplier, bool forced);
+  // A routine set to `routine`: a kept one that nothing holds any more, or a new one.
+  RoutinePtr NewRoutine(const Routine& routine);
   // One walk over the opponents: each fires at most one unit.
   void Salvo(Routine& routine);
   void AdvanceSlot();
@@ -105,6 +107,10 @@ class NormalOpponentBrain : public IOpponentBrain {
   std::array<RoutinePtr, kRoutineSlots> m_ShootRoutines{};
   std::array<RoutinePtr, kRoutineSlots> m_ShootGiantsRoutines{};
   std::vector<RoutinePtr> m_Running;
+  // Every routine made, reused once no slot and no running list holds it, so that a shot in
+  // play allocates nothing; made ahead at Init.
+  std::vector<RoutinePtr> m_RoutinePool;
+  static constexpr std::size_t kRoutinesAhead = 4 * kRoutineSlots;
 };
 
 }  // namespace battle

@@ -16,7 +16,7 @@ void AudioMiddleware::UnregisterEmitter(EmitterId emitter) {
 
 std::string_view AudioMiddleware::Intern(const std::string& name) {
   auto it = m_Names.find(name);
-  if (it == m_Names.end()) it = m_Names.insert(name).first;
+  if (it == m_Names.end()) it = m_Names.emplace(name).first;
   return *it;
 }
 

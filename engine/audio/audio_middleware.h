@@ -1,7 +1,8 @@
 #pragma once
 // The audio middleware: named sound events posted on emitters and global parameters. It
 // records the last kPostedKept posts so that tests and the headless run can read them (the
-// names are kept once each, so that a post in play allocates nothing), and hands every
+// names are kept once each, in room made with the middleware, so that a post in play allocates
+// nothing, a name's first post included), and hands every
 // posted event and parameter to a player when one is set (a window's run sets the SDL2_mixer
 // player; the headless run plays nothing). One instance is owned by the composition root.
 //
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <optional>
 #include <set>
 #include <string>
@@ -53,6 +55,8 @@ class AudioMiddleware {
  public:
   // The posts kept (room for them is made at the first): beyond them the older half is dropped.
   static constexpr std::size_t kPostedKept = 1024;
+  // Bytes made ahead for the names (a few hundred of them); more come from the heap.
+  static constexpr std::size_t kNamesRoom = 64 * 1024;
 
   AudioMiddleware() = default;
   AudioMiddleware(const AudioMiddleware&) = delete;
@@ -92,7 +96,14 @@ class AudioMiddleware {
   void Record(const std::string& eventName, EmitterId emitter, const std::string& emitterName);
   std::string_view Intern(const std::string& name);
 
-  std::set<std::string, std::less<>> m_Names;
+  struct NameLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a < b; }
+  };
+  // Names are never dropped, so they are taken from one block in turn.
+  std::vector<std::byte> m_NamesBlock = std::vector<std::byte>(kNamesRoom);
+  std::pmr::monotonic_buffer_resource m_NamesMemory{m_NamesBlock.data(), m_NamesBlock.size()};
+  std::pmr::set<std::pmr::string, NameLess> m_Names{&m_NamesMemory};
   std::vector<PostedEvent> m_Posted;
 };
 

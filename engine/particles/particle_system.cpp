@@ -10,7 +10,9 @@ namespace engine {
 void ParticleSystem::ReserveRoom() {
   // Room for a few bursts from the start, so that a system in play does not grow burst by burst.
   if (m_Particles.capacity() > 0) return;
-  m_Particles.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, kInitialCapacity)));
+  const auto room = static_cast<std::size_t>(std::clamp(maxParticles, 0, kInitialCapacity));
+  m_Particles.reserve(room);
+  m_Arrived.reserve(room);  // what lands in one step
 }
 
 void ParticleSystem::Awake() {

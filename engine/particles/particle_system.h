@@ -63,6 +63,8 @@ class ParticleSystem final : public Component {
   // Settings.
   float startLifetime = 1.0f;
   int maxParticles = 1000;  // emissions beyond it are dropped
+  // Room made for the particles when the system wakes (at most maxParticles).
+  static constexpr int kInitialCapacity = 128;
   bool useUnscaledTime = false;
   // How it is drawn: a sprite of the atlas (empty: a plain glow), its size (pixels in a
   // canvas, hundredths of a world unit elsewhere) and tint.
@@ -108,7 +110,6 @@ class ParticleSystem final : public Component {
   Event<void()> OnAllParticlesDone;
 
  private:
-  static constexpr int kInitialCapacity = 128;
   void ReserveRoom();
 
   std::vector<Particle> m_Particles;

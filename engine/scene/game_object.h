@@ -53,6 +53,9 @@ class GameObject final : public Object {
     return index < m_Children.size() ? m_Children[index].get() : nullptr;
   }
   GameObject& CreateChild(std::string name);
+  // Room for `count` children ahead, so that the children made or moved under it later do not
+  // grow the list.
+  void ReserveChildren(std::size_t count) { m_Children.reserve(count); }
 
   // Constructs a component of type T, attaches it and, when the object is active in the
   // hierarchy (and not under construction), runs its Awake and OnEnable at once.

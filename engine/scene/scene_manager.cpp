@@ -30,6 +30,9 @@ Scene* AsyncOperation::LoadedScene() const {
 
 SceneManager::SceneManager(const Time& time, RoutineScheduler& routines, TaskScheduler& tasks)
     : m_Time(time), m_Routines(routines), m_Tasks(tasks) {
+  m_PendingDestroy.reserve(kDestroyRoomAhead);
+  m_DestroyRoundSpare.reserve(kDestroyRoomAhead);
+  m_DestroyTreeSpare.reserve(kDestroyRoomAhead);
   m_DontDestroyScene = &NewScene("DontDestroyOnLoad", -1);
   m_DontDestroyScene->m_Loaded = true;
   m_ActiveScene = &NewScene("Untitled", -1);
@@ -329,7 +332,8 @@ void SceneManager::DestroyNow(GameObject& object) {
   object.RefreshActive();
   if (!self) return;
   // 2. OnDestroy, parents before children, components in order.
-  std::vector<Handle<GameObject>> tree;
+  std::vector<Handle<GameObject>> tree = std::move(m_DestroyTreeSpare);
+  tree.clear();
   CollectPreOrder(object, tree);
   for (auto& h : tree) {
     GameObject* g = h.Get();
@@ -346,6 +350,8 @@ void SceneManager::DestroyNow(GameObject& object) {
       c.StopAllCoroutines();  // any started by OnDestroy itself
     }
   }
+  tree.clear();
+  m_DestroyTreeSpare = std::move(tree);
   if (!self) return;
   // 3. Out of the hierarchy, then freed (handles read as gone).
   auto& list = object.SiblingList();
@@ -581,8 +587,9 @@ void SceneManager::RunLateUpdate() {
 
 void SceneManager::FlushDestroyed() {
   for (int round = 0; round < 16 && !m_PendingDestroy.empty(); ++round) {
-    std::vector<Handle<Object>> list = std::move(m_PendingDestroy);
-    m_PendingDestroy.clear();
+    std::vector<Handle<Object>> list = std::move(m_DestroyRoundSpare);
+    list.clear();
+    list.swap(m_PendingDestroy);
     for (auto& h : list) {
       Object* o = h.Get();
       if (!o) continue;
@@ -592,6 +599,8 @@ void SceneManager::FlushDestroyed() {
         DestroyComponentNow(*c);
       }
     }
+    list.clear();
+    m_DestroyRoundSpare = std::move(list);
   }
   TidyLive();
 }

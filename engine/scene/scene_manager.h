@@ -99,6 +99,13 @@ class SceneManager {
   Scene* GetSceneByName(std::string_view name) const;
   // Loaded scenes in load order (the kept-objects scene not included).
   std::vector<Scene*> LoadedScenes() const;
+  // The same walk without a list: f(const Scene&) for each, in load order.
+  template <class F>
+  void ForEachLoadedScene(F&& f) const {
+    for (std::size_t i = 1; i < m_Scenes.size(); ++i) {
+      if (m_Scenes[i]->IsLoaded()) f(static_cast<const Scene&>(*m_Scenes[i]));
+    }
+  }
   Scene& DontDestroyOnLoadScene() const { return *m_DontDestroyScene; }
 
   // --- Objects -------------------------------------------------------------------------
@@ -239,6 +246,11 @@ class SceneManager {
   std::vector<Handle<Component>> m_PendingStart;
   std::vector<Handle<Component>> m_SpareStartList;
   std::vector<Handle<Object>> m_PendingDestroy;
+  // The lists a flush and a destruction walk, kept between uses with their room so that
+  // destroying in play allocates nothing (a nested use makes its own).
+  std::vector<Handle<Object>> m_DestroyRoundSpare;
+  std::vector<Handle<GameObject>> m_DestroyTreeSpare;
+  static constexpr std::size_t kDestroyRoomAhead = 256;
   std::size_t m_ObjectCount = 0;
   bool m_ShuttingDown = false;
 };

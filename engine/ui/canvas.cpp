@@ -21,9 +21,9 @@ Vector2 ClampScreen(Vector2 size) {
 
 // Depth-first position of an object among the loaded scenes (the kept-objects scene last):
 // the scene's rank, then the sibling index at every level from the root down.
-std::vector<std::size_t> ScenePath(const GameObject& object,
-                                   const std::vector<const Scene*>& scenes) {
-  std::vector<std::size_t> path;
+void ScenePath(const GameObject& object, const std::vector<const Scene*>& scenes,
+               std::vector<std::size_t>& path) {
+  path.clear();
   for (const GameObject* g = &object; g; g = g->Parent()) {
     path.push_back(g->GetTransform().GetSiblingIndex());
   }
@@ -33,7 +33,6 @@ std::vector<std::size_t> ScenePath(const GameObject& object,
   }
   path.push_back(rank);
   std::reverse(path.begin(), path.end());
-  return path;
 }
 
 }  // namespace
@@ -54,18 +53,20 @@ const std::vector<Canvas*>& CanvasRegistry::DrawOrder(const SceneManager& scenes
   if (drawOrderVersion == version && drawOrderHierarchy == scenes.HierarchyVersion()) {
     return drawOrder;
   }
-  struct Entry {
-    Canvas* canvas;
-    std::vector<std::size_t> path;
-  };
-  std::vector<const Scene*> order;
-  for (const Scene* s : scenes.LoadedScenes()) order.push_back(s);
+  std::vector<const Scene*>& order = orderScenes;
+  order.clear();
+  scenes.ForEachLoadedScene([&order](const Scene& s) { order.push_back(&s); });
   order.push_back(&scenes.DontDestroyOnLoadScene());
-  std::vector<Entry> entries;
+  std::size_t n = 0;
   for (Canvas* c : canvases) {
-    if (c->HasOwnSorting()) entries.push_back({c, ScenePath(c->GetGameObject(), order)});
+    if (!c->HasOwnSorting()) continue;
+    if (n == orderEntries.size()) orderEntries.emplace_back();
+    OrderEntry& e = orderEntries[n++];
+    e.canvas = c;
+    ScenePath(c->GetGameObject(), order, e.path);
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+  const auto end = orderEntries.begin() + static_cast<std::ptrdiff_t>(n);
+  std::sort(orderEntries.begin(), end, [](const OrderEntry& a, const OrderEntry& b) {
     if (a.canvas->SortingLayerId() != b.canvas->SortingLayerId())
       return a.canvas->SortingLayerId() < b.canvas->SortingLayerId();
     if (a.canvas->SortingOrder() != b.canvas->SortingOrder())
@@ -73,7 +74,7 @@ const std::vector<Canvas*>& CanvasRegistry::DrawOrder(const SceneManager& scenes
     return a.path < b.path;
   });
   drawOrder.clear();
-  for (const Entry& e : entries) drawOrder.push_back(e.canvas);
+  for (auto it = orderEntries.begin(); it != end; ++it) drawOrder.push_back(it->canvas);
   drawOrderVersion = version;
   drawOrderHierarchy = scenes.HierarchyVersion();
   return drawOrder;

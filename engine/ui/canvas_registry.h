@@ -9,6 +9,7 @@
 #include "engine/math/vector.h"
 
 namespace engine {
+class Scene;
 class SceneManager;
 }  // namespace engine
 
@@ -30,7 +31,19 @@ struct CanvasRegistry {
   bool measurerApplied = false;
   const ITextMeasurer* measurer = nullptr;
 
-  // The canvases with their own sorting, in drawing order, as of these versions.
+  // Input fields in edit (focused); while none is, a press or a key has no edit to end and
+  // looks for none. A field destroyed in edit without being disabled leaves it counted, which
+  // only costs that look.
+  int fieldsInEdit = 0;
+
+  // The canvases with their own sorting, in drawing order, as of these versions; the lists the
+  // order is worked out in are kept, so that working it out again in play allocates nothing.
+  struct OrderEntry {
+    Canvas* canvas = nullptr;
+    std::vector<std::size_t> path;
+  };
+  std::vector<OrderEntry> orderEntries;
+  std::vector<const Scene*> orderScenes;
   std::vector<Canvas*> drawOrder;
   std::uint64_t drawOrderVersion = 0;
   std::uint64_t drawOrderHierarchy = 0;

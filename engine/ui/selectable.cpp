@@ -7,6 +7,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -275,12 +276,15 @@ void InputField::SetTextWithoutNotify(std::string text) {
 }
 
 void InputField::ActivateInputField() {
-  if (IsInteractable()) m_Focused = true;
+  if (m_Focused || !IsInteractable()) return;
+  m_Focused = true;
+  ++CanvasesOf(Scenes()).fieldsInEdit;
 }
 
 void InputField::DeactivateInputField() {
   if (!m_Focused) return;
   m_Focused = false;
+  --CanvasesOf(Scenes()).fieldsInEdit;
   onEndEdit.Invoke(m_Text);
 }
 

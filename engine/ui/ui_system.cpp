@@ -51,7 +51,11 @@ bool InsideMasks(const GameObject& go, Vector2 p) {
 
 }  // namespace
 
-UISystem::UISystem(SceneManager& scenes) : m_Scenes(scenes) {}
+UISystem::UISystem(SceneManager& scenes) : m_Scenes(scenes) {
+  // The hit test's lists keep their room: made ahead, a press in play allocates nothing.
+  m_RaycastGraphics.reserve(kRaycastRoomAhead);
+  m_RaycastHits.reserve(kRaycastRoomAhead / 8);
+}
 
 UISystem::~UISystem() {
   Detach();
@@ -241,7 +245,12 @@ GameObject* UISystem::Raycast(Vector2 p) const {
 
 // ---- Pointer ----
 
+bool UISystem::AnyFieldInEdit() const {
+  return CanvasesOf(m_Scenes).fieldsInEdit > 0;
+}
+
 void UISystem::EndEditingExcept(GameObject* keep) const {
+  if (!AnyFieldInEdit()) return;
   for (InputField* f : m_Scenes.FindObjectsOfType<InputField>()) {
     if (f->IsFocused() && &f->GetGameObject() != keep) f->DeactivateInputField();
   }
@@ -323,8 +332,9 @@ void UISystem::PointerUp(Vector2 position, int pointerId) {
   raw.position = position;
   auto it = m_Pointers.find(pointerId);
   if (it == m_Pointers.end() || !it->second.pressed) return;
+  // The pointer's entry stays, released, so that its next press allocates nothing.
   PointerState s = std::move(it->second);
-  m_Pointers.erase(it);
+  it->second = PointerState{};
   if (s.blocked) return;
   s.data.delta = position - s.data.position;
   s.data.position = position;
@@ -394,7 +404,7 @@ void UISystem::KeyDown(KeyCode key) {
   const std::size_t i = KeyIndex(key);
   m_KeyHeld[i] = true;
   m_KeyPendingDown[i] = true;
-  if (!m_RaycasterEnabled) return;
+  if (!m_RaycasterEnabled || !AnyFieldInEdit()) return;
   if (key == KeyCode::Return) {
     for (InputField* f : m_Scenes.FindObjectsOfType<InputField>()) {
       if (f->IsFocused()) f->DeactivateInputField();
@@ -426,7 +436,7 @@ bool UISystem::GetKeyUp(KeyCode key) const {
 }
 
 void UISystem::TypeText(const std::string& text) {
-  if (!m_RaycasterEnabled) return;
+  if (!m_RaycasterEnabled || !AnyFieldInEdit()) return;
   for (InputField* f : m_Scenes.FindObjectsOfType<InputField>()) {
     if (f->IsFocused()) f->AppendText(text);
   }

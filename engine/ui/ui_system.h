@@ -237,9 +237,11 @@ class UISystem {
   // RaycastAll into the kept list (valid until the next raycast).
   const std::vector<GameObject*>& Hits(Vector2 screenPosition) const;
   void EndEditingExcept(GameObject* keep) const;
+  bool AnyFieldInEdit() const;
 
   SceneManager& m_Scenes;
   // The raycast's lists, kept so that a tap does not allocate.
+  static constexpr std::size_t kRaycastRoomAhead = 512;
   mutable std::vector<Graphic*> m_RaycastGraphics;
   mutable std::vector<GameObject*> m_RaycastHits;
   Vector2 m_DeviceScreen{1080.0f, 1920.0f};

@@ -35,6 +35,8 @@ void TargetedParticleSpawner::Awake() {
   // Room for the bursts in flight from the start: a burst in play allocates nothing.
   m_Bursts.reserve(kInitialBursts);
   m_DelayedCallbacks.reserve(kInitialPending);
+  // The copy of the system's particles, as large as a system's first room.
+  m_Buffer.reserve(static_cast<std::size_t>(engine::ParticleSystem::kInitialCapacity));
   if (UIParticle* renderer = m_UIParticle.Get()) renderer->Play();
   // The stand-in system emits only on request: its own emission is off by construction.
 }

@@ -123,8 +123,10 @@ void ShootFever::OnInputUp() {
   m_CurrentFeverCharge = 0.0f;
   if (m_UseHaptics && m_Haptics) m_Haptics->PlayPattern(kFeverShotHaptic);
   if (Shoot* shot = m_Shoot.Get()) {
-    engine::log::Info("Fever shot: {}",
-                      FeverUnitType == battle::UnitType::CHAMPION ? "the champion" : "a giant");
+    // Written whole (no formatted copy), so that a fever shot in play allocates nothing.
+    engine::log::Write(engine::log::Level::Info, FeverUnitType == battle::UnitType::CHAMPION
+                                                     ? "Fever shot: the champion"
+                                                     : "Fever shot: a giant");
     shot->FireUnit(FeverUnitType, nullptr, false);
   } else {
     engine::log::Error("ShootFever on '{}' is full but has no shot to fire from", Name());

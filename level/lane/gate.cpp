@@ -54,6 +54,7 @@ void Gate::Inject(engine::di::Container& container) {
 
 void Gate::Awake() {
   ResetToDefault();
+  m_SpawnQueue.reserve(kSpawnQueueAhead);
   m_GateBridge = GetGameObject().GetComponent<battle::IGateLink>();
   if (m_GateBridge) {
     m_GateBridge->Init(*this);

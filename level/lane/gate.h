@@ -73,6 +73,9 @@ class Gate : public Effector, public battle::IGate {
   std::uint32_t m_StartMultiplier = 5;
   float m_SpawnDelai = 0.025f;
   GateVisualType m_DefaultGateType = GateVisualType::Regular;
+  // Room made with the gate for this many queued crossings, so that a crowd passing through
+  // queues its copies without allocating.
+  static constexpr std::size_t kSpawnQueueAhead = 64;
   std::vector<UnitSpawnParams> m_SpawnQueue;
   // Copies made since the gate's chunk started, reported when it is left.
   int m_CopiesMade = 0;

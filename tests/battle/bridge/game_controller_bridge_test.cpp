@@ -700,6 +700,38 @@ TEST_F(BridgeTest, ReleasingTheLevelGivesTheGiantFlagsBack) {
   EXPECT_NE(BodyOf(next)->Flag(), nullptr);
 }
 
+// A play's flags are made as it starts and lent to its giants in turn: the same flag hangs under
+// each giant in turn, is hidden while no giant carries it, and goes when the game is back home.
+TEST_F(BridgeTest, APlayLendsTheFlagItMadeAheadToEachGiantInTurn) {
+  dispatcher.SetPhase(game::GamePhase::GAME);
+  loop.Frame(0.02f);
+  const std::size_t objects = loop.Scenes().ObjectCount();
+  const int first = enemies->AddUnit({0, 0, 0}, {0, 0, -1}, UnitType::GIANT);
+  ASSERT_TRUE(BodyOf(first));
+  GiantFlagController* flag = BodyOf(first)->Flag();
+  ASSERT_NE(flag, nullptr);
+  EXPECT_EQ(flag->TeamId, 1);
+  EXPECT_TRUE(flag->GetGameObject().ActiveInHierarchy());
+  EXPECT_TRUE(flag->GetTransform().IsChildOf(BodyOf(first)->GetTransform()));
+  EXPECT_EQ(loop.Scenes().ObjectCount(), objects) << "a flag was built in play";
+
+  bridge->DespawnUnit(*BodyOf(first));
+  EXPECT_FALSE(flag->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(flag->GetTransform().IsChildOf(BodyOf(first)->GetTransform()));
+  const int next = enemies->AddUnit({2, 0, 0}, {0, 0, -1}, UnitType::GIANT);
+  ASSERT_TRUE(BodyOf(next));
+  EXPECT_EQ(BodyOf(next)->Flag(), flag);
+  EXPECT_TRUE(flag->GetTransform().IsChildOf(BodyOf(next)->GetTransform()));
+  EXPECT_EQ(bridge->Flags().Alive(1), 1);
+
+  bridge->DespawnUnit(*BodyOf(next));
+  const engine::Handle<GiantFlagController> kept(flag);
+  dispatcher.SetPhase(game::GamePhase::MAIN_MENU);
+  loop.Frame(0.02f);
+  EXPECT_EQ(kept.Get(), nullptr);
+  EXPECT_EQ(bridge->Flags().Alive(1), 0);
+}
+
 TEST(GiantFlagControllerTest, ShowsTheTeamsRivalAvatarAndHidesInABossMatch) {
   engine::FrameLoop loop;
   OneMatchMaker matchMaker;

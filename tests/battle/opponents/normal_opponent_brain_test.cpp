@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <deque>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,35 @@ TEST_F(NormalOpponentBrainTest, TheBrainsOwnShotsNeverStopARoutine) {
   }
   EXPECT_EQ(c.Brain()->ShootRoutineID(), 4);
   EXPECT_GE(c.Brain()->RunningRoutines(), 5);
+}
+
+// Routines are kept and reused once nothing holds them: more shots running at once than the
+// brain makes routines ahead each keep their own count, so that every unit a shot assigned is
+// fired and every routine ends (a routine reused while running would leave units or counts).
+TEST_F(NormalOpponentBrainTest, ShotsBeyondTheRoutinesMadeAheadEachRunToTheirEnd) {
+  Opponent& a = MakeOpponent("A", 1);
+  OpponentData data = PlainData(4.0f);
+  data.m_WavesCollection[0].m_Waves[0].m_ShotSpeed = 0.05f;
+  data.m_WavesCollection[0].m_Waves[0].m_MinMaxWaitTime = {1.0f, 1.0f};
+  OpponentController& c = MakeController(data);
+  Activate(c);
+  NormalOpponentBrain& brain = *c.Brain();
+  int peak = 0;
+  for (int i = 0; i < 40; ++i) {
+    now = brain.NextShotTime() + 0.01f;  // a shot at every update, one salvo for the others
+    c.Update();
+    peak = std::max(peak, brain.RunningRoutines());
+  }
+  EXPECT_GT(peak, 4 * NormalOpponentBrain::kRoutineSlots);
+  // Salvos a shot speed apart, all before the next shot is due.
+  const float nextShot = brain.NextShotTime();
+  while (brain.RunningRoutines() > 0 && now + 0.06f < nextShot) {
+    now += 0.06f;
+    c.Update();
+  }
+  EXPECT_EQ(brain.RunningRoutines(), 0);
+  EXPECT_EQ(brain.AssignedUnits(a), 0);
+  EXPECT_GT(crowd.fired.size(), 40u * 20u);
 }
 
 // The weighted pick is built afresh at each activation, from the priorities of that moment.
