@@ -10,7 +10,9 @@
 #include "foundation/ui/ui_frame.h"
 #include "home/diorama_pvp_flag.h"
 #include "home/diorama_world_controller.h"
+#include "home/player_shield_ui.h"
 #include "online/i_attack_presentation_world.h"
+#include "online/i_player_shield_manager.h"
 #include "online/received_attack_screens.h"
 #include "online/received_attacks_list.h"
 #include "platform/channel/traz_sdk.h"
@@ -111,6 +113,17 @@ void AttackPresentationWorldInstaller::InstallBindings(Container& c) {
     return channel ? channel->EquipName(name) : name;
   };
   c.BindInstance<online::PlayerNameMapping>(std::move(names));
+  // The banner's shields are the home screen's widget.
+  auto shields = std::make_unique<online::PlayerShieldWidget>();
+  shields->Build = [](engine::GameObject& parent, online::IPlayerShieldManager& manager) -> engine::Component* {
+    home::PlayerShieldUI& widget = home::BuildPlayerShieldUI(parent, manager.MaxShieldsCount());
+    widget.m_ShieldManager = &manager;
+    return &widget;
+  };
+  shields->Refresh = [](engine::Component& widget) {
+    if (auto* ui = dynamic_cast<home::PlayerShieldUI*>(&widget)) ui->RefreshShieldUI();
+  };
+  c.BindInstance<online::PlayerShieldWidget>(std::move(shields));
   auto notice = std::make_unique<online::InternetRequiredNotice>();
   notice->Show = [frameHandle] {
     foundation::UIFrame* f = frameHandle.Get();

@@ -600,6 +600,18 @@ std::optional<engine::render::UiIcon> IconForSprite(const std::string& sprite) {
       {"unit", 0xf183, {0.55f, 0.75f, 1.0f}},    {"giant", 0xf183, {0.45f, 0.6f, 0.95f}},
       {"champion", 0xf005, kGold},      {"emoji", 0xf118, kGold},
   };
+  // An emoji names its face after its last '_' ("Emoji_Cry", and its effects "EmojiFx_Cry"):
+  // each face has a glyph of its own; a face without one is the plain smile of the rules below.
+  static const Rule kEmojiFaces[] = {
+      {"laugh", 0xf118, kGold},                  {"angry", 0xf06d, {1.0f, 0.45f, 0.2f}},
+      {"cool", 0xf164, {0.45f, 0.80f, 1.0f}},    {"cry", 0xf119, {0.55f, 0.75f, 1.0f}},
+  };
+  if (name.rfind("emoji", 0) == 0) {
+    const std::string face = name.substr(name.rfind('_') + 1);
+    for (const Rule& r : kEmojiFaces) {
+      if (face == r.word) return engine::render::UiIcon{Utf8(r.glyph), r.color};
+    }
+  }
   for (const Rule& r : kRules) {
     if (name.find(r.word) != std::string::npos) return engine::render::UiIcon{Utf8(r.glyph), r.color};
   }

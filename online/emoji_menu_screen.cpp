@@ -71,11 +71,14 @@ void EmojiSelectionItem::Init(const EmojiConfig& config, std::function<void(int)
   engine::ui::EnsureRectTransform(face);
   auto& emoji = face.AddComponent<Emoji>();
   emoji.StopLoop();
-  // Until the faces are drawn, the slot names its face ("Laugh" for "Emoji_Laugh").
+  // The face is drawn from its template's name, and named under it ("Laugh" for "Emoji_Laugh").
+  engine::ui::Image& art = Rect(face, "Face", {96, 96}, {0, 14}).AddComponent<engine::ui::Image>();
+  art.SetSprite(config.m_Prefab);
+  art.SetRaycastTarget(false);
   std::string name = config.m_Prefab;
   if (const std::size_t cut = name.rfind('_'); cut != std::string::npos) name = name.substr(cut + 1);
-  engine::ui::Text& label = Label(face, "Name", name, {0, 0}, 32);
-  label.GetGameObject().GetComponent<engine::ui::RectTransform>()->SetSizeDelta({140, 60});
+  engine::ui::Text& label = Label(face, "Name", name, {0, -52}, 26);
+  label.GetGameObject().GetComponent<engine::ui::RectTransform>()->SetSizeDelta({140, 36});
   label.SetRaycastTarget(false);
   m_Emoji = engine::Handle<Emoji>(&emoji);
 }

@@ -168,11 +168,11 @@ void ReceivedAttacksBannerScreen::Inject(engine::di::Container& c) {
     m_ReceivedAttacksAnimationSequenceConfig = *config;
   }
   if (const auto* names = c.TryResolve<PlayerNameMapping>()) m_Names = *names;
+  if (const auto* widget = c.TryResolve<PlayerShieldWidget>()) m_ShieldWidget = *widget;
 }
 
 void ReceivedAttacksBannerScreen::OnCreated() {
   engine::GameObject& root = GetGameObject();
-  m_PlayerShieldUI = engine::Handle<engine::ui::Text>(&Label(root, "PlayerShieldUI", "", {0, 820}, 48));
   engine::ui::Button& button = LabelledButton(root, "ContinueButton", "Continue", {0, -760});
   m_ContinueButton = engine::Handle<engine::ui::Button>(&button);
   button.onClick.Add([this] { OnContinueButtonClick(); });
@@ -181,7 +181,21 @@ void ReceivedAttacksBannerScreen::OnCreated() {
 
 void ReceivedAttacksBannerScreen::OnOpening() {
   if (engine::ui::Button* button = m_ContinueButton.Get()) button->GetGameObject().SetActive(false);
-  RefreshShieldUI();
+  // Shown with the screen, the widget's slots take the shields' count at once.
+  BuildShieldWidget();
+}
+
+void ReceivedAttacksBannerScreen::BuildShieldWidget() {
+  if (m_PlayerShieldUI.Get() || !m_Shields || !m_ShieldWidget.Build) return;
+  engine::Component* widget = m_ShieldWidget.Build(GetGameObject(), *m_Shields);
+  if (!widget) {
+    engine::log::Error("Received attacks: the shield widget was not built; the banner shows no shields");
+    return;
+  }
+  engine::GameObject& object = widget->GetGameObject();
+  engine::ui::EnsureRectTransform(object).SetAnchoredPosition({0, 820});
+  object.SetActive(true);
+  m_PlayerShieldUI = engine::Handle<engine::Component>(widget);
 }
 
 void ReceivedAttacksBannerScreen::OnClosed() {
@@ -261,10 +275,8 @@ std::string ReceivedAttacksBannerScreen::EmojiOf(const ReceivedAttackTooltip& to
 }
 
 void ReceivedAttacksBannerScreen::RefreshShieldUI() {
-  if (engine::ui::Text* text = m_PlayerShieldUI.Get()) {
-    const int shields = m_Shields ? m_Shields->SavedShieldsCount() : 0;
-    text->SetText("Shields " + std::to_string(shields));
-  }
+  engine::Component* widget = m_PlayerShieldUI.Get();
+  if (widget && m_ShieldWidget.Refresh) m_ShieldWidget.Refresh(*widget);
 }
 
 void ReceivedAttacksBannerScreen::EnableContinueButton(std::function<void()> onClosedCallback) {

@@ -14,6 +14,9 @@
 //
 // A tooltip pops in over its flag and, at the continue button, shrinks away on a clip of its own
 // animator; the banner closes at the end of its last tooltip's clip. The revenge badge pops in.
+//
+// The banner shows the base's shields with the home screen's widget (bound as a
+// PlayerShieldWidget): its slots take the count at opening and play each attack's change.
 
 #include <functional>
 #include <memory>
@@ -71,6 +74,15 @@ struct ReceivedAttacksAnimationSequenceConfig {
 struct PlayerNameMapping {
   std::function<std::string(const std::string&)> Map;
   std::string operator()(const std::string& name) const { return Map ? Map(name) : name; }
+};
+
+// The base's shield-count widget, built by the folder that owns it (its slots fill and break as
+// the shields change); the banner shows no shields when none is bound.
+struct PlayerShieldWidget {
+  // Builds the widget under `parent` for `shields`, inactive, and returns it.
+  std::function<engine::Component*(engine::GameObject& parent, IPlayerShieldManager& shields)> Build;
+  // Plays what changed since the shields' count before the match.
+  std::function<void(engine::Component& widget)> Refresh;
 };
 
 // Where a widget over a flag at `flagWorldPosition` goes, from the camera and canvas size.
@@ -138,14 +150,19 @@ class ReceivedAttacksBannerScreen : public foundation::UIScreen<> {
   IPlayerShieldManager* m_Shields = nullptr;
   ReceivedAttacksAnimationSequenceConfig m_ReceivedAttacksAnimationSequenceConfig;
   PlayerNameMapping m_Names;
+  PlayerShieldWidget m_ShieldWidget;
+
+  // The shield widget, once the screen has opened with a widget bound.
+  engine::Component* ShieldWidget() const { return m_PlayerShieldUI.Get(); }
 
  private:
+  void BuildShieldWidget();
   engine::Routine EmojiRoutine(engine::Handle<ReceivedAttackTooltip> tooltip, int emojiId);
   engine::Routine HideRoutine();
   engine::Vector2 CanvasSize() const;
 
   engine::Handle<engine::ui::Button> m_ContinueButton;
-  engine::Handle<engine::ui::Text> m_PlayerShieldUI;
+  engine::Handle<engine::Component> m_PlayerShieldUI;
   std::vector<engine::Handle<ReceivedAttackTooltip>> m_Tooltips;
   std::function<void()> m_OnClosedCallback;
 };

@@ -1,19 +1,28 @@
 // The world drawn from the atlas: every unit picture exists and a unit shows the side it walks
 // on and its step; giants are drawn larger; gates carry their plate; the clips' direction rule
 // picks the side; deaths and gate copies leave pooled effects; the drawn camera blends over a
-// cut and is the game's camera otherwise; every sound event is heard as one of the effects.
+// cut and is the game's camera otherwise; every sound event is heard as one of the effects;
+// each emoji of the list is drawn as a face of its own from the icon font.
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_ttf.h>
+
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/game_sounds.h"
 #include "app/world_art.h"
 #include "app/world_effects.h"
 #include "app/world_renderer.h"
+#include "engine/render/font.h"
+#include "online/emoji_configs.h"
 #include "game/screens/render_camera.h"
 #include "tests/app/lane_camera.h"
 
@@ -137,6 +146,39 @@ TEST_F(WorldArt, AGateStandsWithItsPlateAndLabel) {
   };
   EXPECT_TRUE(uses(sprites->gate));
   EXPECT_TRUE(uses(sprites->plate));
+}
+
+// The code point of a glyph of the icon font (three UTF-8 bytes).
+char32_t CodePoint(const std::string& utf8) {
+  if (utf8.size() != 3) return 0;
+  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
+  return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+}
+
+TEST(WorldArtRules, EachEmojiOfTheListIsAFaceOfItsOwnInTheIconFont) {
+  std::ifstream file("assets/online/EmojiConfigs.json");
+  ASSERT_TRUE(file) << "run from the project folder";
+  const online::EmojiConfigs emojis = online::EmojiConfigs::FromJson(nlohmann::json::parse(file));
+  ASSERT_GE(emojis.m_Configs.size(), 2u);
+  std::unique_ptr<engine::render::Font> font = engine::render::Font::Open(app::kIconFontPath);
+  ASSERT_NE(font, nullptr) << "scripts/setup installs the icon font";
+  auto* ttf = static_cast<TTF_Font*>(font->AtSize(32));
+  ASSERT_NE(ttf, nullptr);
+  std::set<std::string> faces;
+  for (const online::EmojiConfig& emoji : emojis.m_Configs) {
+    // The menu draws the face's template, the received attack its effect: the same face.
+    const auto face = app::IconForSprite(emoji.m_Prefab);
+    const auto received = app::IconForSprite(emoji.m_ReceivedAttackUIFxPrefab);
+    ASSERT_TRUE(face && received) << emoji.m_Prefab;
+    EXPECT_EQ(received->glyph, face->glyph) << emoji.m_Prefab;
+    EXPECT_TRUE(TTF_GlyphIsProvided32(ttf, static_cast<Uint32>(CodePoint(face->glyph)))) << emoji.m_Prefab;
+    faces.insert(face->glyph);
+  }
+  EXPECT_EQ(faces.size(), emojis.m_Configs.size()) << "two faces are two glyphs";
+  // A sprite that only shares a face's word is not an emoji ("cool" in a cooldown).
+  const auto cooldown = app::IconForSprite("CooldownTimer");
+  ASSERT_TRUE(cooldown);
+  EXPECT_NE(cooldown->glyph, app::IconForSprite("Emoji_Cool")->glyph);
 }
 
 TEST(WorldArtRules, TheClipsDirectionRulePicksTheSide) {

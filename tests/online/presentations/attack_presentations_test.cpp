@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_clips.h"
+#include "home/player_shield_ui.h"
 #include "online/attack_presentations.h"
 #include "online/i_pvp_manager.h"
 #include "online/presentations/presentation_fixture.h"
@@ -31,6 +32,7 @@ bool Contains(const std::vector<std::string>& journal, const std::string& entry)
 TEST(ReceivedAttacksPresentation, ThreeAttacksArePlantedAndAppliedInOrderThenSyncedOnce) {
   PresentationFixture f;
   f.pvp.shields.CollectShield();
+  f.pvp.shields.ResetShieldStates();  // the home screen has shown it
   TruePvpManager& pvp = f.Manager({ReceivedAttack("a", ZyrPvpAttackResult::SUCCESSFUL, 30),
                                    ReceivedAttack("b", ZyrPvpAttackResult::DEFENDED_WITH_SHIELD, 0),
                                    ReceivedAttack("c", ZyrPvpAttackResult::FAILED, 0)});
@@ -44,6 +46,16 @@ TEST(ReceivedAttacksPresentation, ThreeAttacksArePlantedAndAppliedInOrderThenSyn
   auto* banner = f.frame->GetScreen<ReceivedAttacksBannerScreen>();
   ASSERT_NE(banner, nullptr);
   EXPECT_TRUE(f.frame->IsOpen<ReceivedAttacksBannerScreen>());
+  // The banner shows the home screen's shield widget: one full slot of three for the one shield.
+  auto* shields = dynamic_cast<home::PlayerShieldUI*>(banner->ShieldWidget());
+  ASSERT_NE(shields, nullptr);
+  ASSERT_EQ(shields->m_Shields.size(), 3u);
+  auto slotsFull = [&] {
+    std::string full;
+    for (const auto& slot : shields->m_Shields) full += slot.Get() && slot->IsFull() ? 'F' : '-';
+    return full;
+  };
+  EXPECT_EQ(slotsFull(), "F--");
   // Each planted flag is applied before the next one is planted.
   std::vector<std::string> appliedAfterEachFlag;
   for (int i = 0; i < 3; ++i) {
@@ -60,6 +72,11 @@ TEST(ReceivedAttacksPresentation, ThreeAttacksArePlantedAndAppliedInOrderThenSyn
   EXPECT_FALSE(banner->ContinueButton()->GetGameObject().ActiveSelf());
 
   f.Step(2);
+  // The shield the second attack broke breaks in its slot, which ends empty.
+  ASSERT_NE(shields->m_Shields[0].Get(), nullptr);
+  EXPECT_EQ(shields->m_Shields[0]->LastAnimation(), home::PlayerShieldSlot::kShieldBroken);
+  f.Step(3, false);
+  EXPECT_EQ(slotsFull(), "---");
   ASSERT_EQ(f.pvp.server.sent.size(), syncsBefore + 1);
   EXPECT_EQ(f.pvp.server.sent.back().ReceivedAttackIdAcks, (std::vector<std::string>{"a", "b", "c"}));
   ASSERT_TRUE(banner->ContinueButton()->GetGameObject().ActiveSelf());

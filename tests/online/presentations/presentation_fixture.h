@@ -19,6 +19,7 @@
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_settings.h"
 #include "game/screens/i_camera_manager.h"
+#include "home/player_shield_ui.h"
 #include "online/emoji_configs.h"
 #include "online/emoji_menu_screen.h"
 #include "online/i_attack_presentation_world.h"
@@ -126,6 +127,17 @@ struct PresentationFixture {
     container.BindInstance<IPlayerShieldManager>(pvp.shields);
     container.BindInstance<game::ICurrencyManager>(coins);
     container.BindInstance<ReceivedAttacksAnimationSequenceConfig>(timings);
+    // The banner's shields, built as the game builds them.
+    auto shieldWidget = std::make_unique<PlayerShieldWidget>();
+    shieldWidget->Build = [](engine::GameObject& parent, IPlayerShieldManager& manager) -> engine::Component* {
+      home::PlayerShieldUI& widget = home::BuildPlayerShieldUI(parent, manager.MaxShieldsCount());
+      widget.m_ShieldManager = &manager;
+      return &widget;
+    };
+    shieldWidget->Refresh = [](engine::Component& widget) {
+      if (auto* ui = dynamic_cast<home::PlayerShieldUI*>(&widget)) ui->RefreshShieldUI();
+    };
+    container.BindInstance<PlayerShieldWidget>(std::move(shieldWidget));
     container.BindInstance<foundation::ILocalization>(texts);
     foundation::ScreenRegistry registry;
     foundation::UISettings settings;
@@ -172,6 +184,8 @@ struct PresentationFixture {
     }
   }
 
+  // Outlives the scene: the widgets that follow the shields leave their events at its end.
+  PvpWorld pvp;
   engine::FrameLoop loop;
   engine::ui::UISystem ui{loop.Scenes()};
   engine::di::Container container;
@@ -186,7 +200,6 @@ struct PresentationFixture {
                                           {"Attacked_Popup_Cell2", "Broke a shield"},
                                           {"EmojisReaction_Sent", "Sent to {0}"}}};
   game::InMemoryCurrencyManager coins{0};
-  PvpWorld pvp;
   FakeWorld world;
   RoutineRunner* runner = nullptr;
 };
