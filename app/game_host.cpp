@@ -689,8 +689,12 @@ void GameHost::BuildBootScene(engine::Scene& scene) {
   auto& preload = preloadObject.AddComponent<Preload>();
   preload.m_SceneToLoadIndex = kGameSceneIndex;
   preload.m_LoadingScreen = engine::Handle<foundation::GameLoadingScreen>(&loadingScreen);
+  // The loading has no UI frame: a toast shown meanwhile is drawn on the boot scene's own
+  // canvas, which goes with the loading (the game scene's frame draws the next ones).
+  engine::GameObject& toastCanvas = AttachBootToastView(scene, c.Resolve<platform::CustomToast>());
   preload.m_Disposable = {engine::Handle<engine::GameObject>(&loading),
-                          engine::Handle<engine::GameObject>(&preloadObject)};
+                          engine::Handle<engine::GameObject>(&preloadObject),
+                          engine::Handle<engine::GameObject>(&toastCanvas)};
   c.InjectGameObject(loading);
   c.InjectGameObject(preloadObject);
 }
