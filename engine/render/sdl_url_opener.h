@@ -1,7 +1,8 @@
 #pragma once
 // The window's run: hands a web address to the system's browser through SDL_OpenURL, which
-// starts the desktop's own handler without a shell. A failure (no browser installed) is logged
-// and the game goes on.
+// starts the desktop's own handler (xdg-open on Linux) with the address as its argument, never
+// through a command line of ours. A failure (no handler installed) is logged and the game goes
+// on; nothing waits for the browser.
 
 #include "engine/device/url_opener.h"
 

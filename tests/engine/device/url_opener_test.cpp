@@ -1,8 +1,11 @@
-// Handing web addresses to the system's browser: which addresses count as web addresses, and
-// that both openers refuse the others before anything is started.
+// Handing web addresses to the system's browser: which addresses count as web addresses, that
+// both openers refuse the others before anything is started, and that the window's opener
+// tells a machine without a browser handler.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/device/url_opener.h"
@@ -50,6 +53,22 @@ TEST(UrlOpener, BothOpenersRefuseWhatIsNotAWebAddress) {
     EXPECT_FALSE(sdl.Open(url));
   }
   EXPECT_TRUE(logging.Open("https://velmora.example/support"));
+}
+
+// SDL answers success even where no handler can run: a machine without one is told instead.
+TEST(UrlOpener, TheSdlOpenerRefusesWhereTheSystemHasNoBrowserHandler) {
+  engine::log::Capture log;
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "velmora_no_url_handler";
+  std::filesystem::create_directories(empty);
+  setenv("PATH", empty.c_str(), 1);
+  engine::render::SdlUrlOpener sdl;
+  const bool opened = sdl.Open("https://velmora.example/support");
+  setenv("PATH", saved.c_str(), 1);
+  std::filesystem::remove_all(empty);
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(log.Contains("the system has no browser handler"));
 }
 
 }  // namespace
