@@ -37,6 +37,7 @@
 #include "engine/audio/mixer_player.h"
 #include "engine/haptics/haptics.h"
 #include "engine/device/low_memory_notice.h"
+#include "engine/device/url_opener.h"
 #include "engine/input/pointer_source.h"
 #include "engine/io/data_path.h"
 #include "engine/log/log.h"
@@ -45,6 +46,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sdl_url_opener.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/ui_art.h"
 #include "engine/render/ui_painter.h"
@@ -469,6 +471,11 @@ void GameHost::InstallProject() {
   });
   c.Bind<engine::audio::AudioMiddleware>();
   c.Bind<engine::haptics::Haptics>();
+  // Links go to the system's browser only from a window's run; headless runs and tests log them.
+  c.Bind<engine::IUrlOpener>().FromMethod([this](Container&) -> std::unique_ptr<engine::IUrlOpener> {
+    if (m_Window) return std::make_unique<engine::render::SdlUrlOpener>();
+    return std::make_unique<engine::LoggingUrlOpener>();
+  });
   // The device pointer: a window's mouse or, in a scripted run, the built-in player.
   c.Bind<engine::PointerSource>();
   const std::uint32_t seed = m_Options.seed ? *m_Options.seed : std::random_device{}();
@@ -682,8 +689,12 @@ void GameHost::BuildBootScene(engine::Scene& scene) {
   auto& preload = preloadObject.AddComponent<Preload>();
   preload.m_SceneToLoadIndex = kGameSceneIndex;
   preload.m_LoadingScreen = engine::Handle<foundation::GameLoadingScreen>(&loadingScreen);
+  // The loading has no UI frame: a toast shown meanwhile is drawn on the boot scene's own
+  // canvas, which goes with the loading (the game scene's frame draws the next ones).
+  engine::GameObject& toastCanvas = AttachBootToastView(scene, c.Resolve<platform::CustomToast>());
   preload.m_Disposable = {engine::Handle<engine::GameObject>(&loading),
-                          engine::Handle<engine::GameObject>(&preloadObject)};
+                          engine::Handle<engine::GameObject>(&preloadObject),
+                          engine::Handle<engine::GameObject>(&toastCanvas)};
   c.InjectGameObject(loading);
   c.InjectGameObject(preloadObject);
 }

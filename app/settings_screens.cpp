@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/device/url_opener.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -51,11 +52,6 @@ home::SettingsLinks LoadLinks(engine::di::Container& c) {
   read("supportLink", links.supportLink);
   read("contactAddress", links.contactAddress);
   return links;
-}
-
-// A desktop build has no system browser to hand a link to: the press is told in the log.
-void OpenUrl(const std::string& url) {
-  engine::log::Info("Settings: link pressed: {} (this build opens no browser)", url);
 }
 
 engine::ui::Text& Label(engine::GameObject& parent, const std::string& name, const std::string& text,
@@ -293,7 +289,7 @@ void BuildSettingsPopup(engine::GameObject& root, home::SettingsPopup& popup, en
   auto* settings = &c.Resolve<foundation::IPlayerSettingsManager>();
   auto* server = &c.Resolve<online::IServerManager>();
   auto* localization = c.TryResolve<foundation::ILocalization>();
-  popup.SetServices(settings, LoadLinks(c), OpenUrl);
+  popup.SetServices(settings, LoadLinks(c), &c.Resolve<engine::IUrlOpener>());
 
   Panel(root, "Panel", {980, 1560}, {0, 0}, kPanel);
   Label(root, "Title", "Settings", {0, 700}, 64);

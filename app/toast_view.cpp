@@ -2,12 +2,14 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/ui/ui_frame.h"
+#include "foundation/ui/ui_settings.h"
 #include "platform/channel/custom_toast.h"
 
 namespace app {
@@ -41,11 +43,9 @@ class ToastView final : public engine::Component {
   engine::Handle<engine::ui::Image> m_Blocker;
 };
 
-}  // namespace
-
-void AttachToastView(foundation::UIFrame& frame, platform::CustomToast& toast) {
+void BuildToastView(engine::GameObject& parent, platform::CustomToast& toast) {
   using engine::ui::build::Rect;
-  engine::GameObject& root = Rect(frame.GetGameObject(), "ToastView", {1080, 1920}, {0, 0});
+  engine::GameObject& root = Rect(parent, "ToastView", {1080, 1920}, {0, 0});
   auto& group = root.AddComponent<engine::ui::CanvasGroup>();
   auto& blocker = root.AddComponent<engine::ui::Image>();
   blocker.SetColor({0, 0, 0, 0});
@@ -62,6 +62,31 @@ void AttachToastView(foundation::UIFrame& frame, platform::CustomToast& toast) {
   view.m_Text = engine::Handle<engine::ui::Text>(&text);
   view.m_Group = engine::Handle<engine::ui::CanvasGroup>(&group);
   view.m_Blocker = engine::Handle<engine::ui::Image>(&blocker);
+}
+
+}  // namespace
+
+void AttachToastView(foundation::UIFrame& frame, platform::CustomToast& toast) {
+  BuildToastView(frame.GetGameObject(), toast);
+}
+
+engine::GameObject& AttachBootToastView(engine::Scene& scene, platform::CustomToast& toast) {
+  // The game's own frame's placement: a portrait reference, expanded to the window.
+  const foundation::UISettings settings;
+  engine::GameObject& root = scene.CreateGameObject("BootToastCanvas");
+  root.SetLayer(foundation::UIFrame::UIObjectLayer);
+  engine::ui::EnsureRectTransform(root);
+  auto& canvas = root.AddComponent<engine::ui::Canvas>();
+  canvas.SetRenderMode(engine::ui::RenderMode::ScreenSpaceOverlay);
+  canvas.SetSortingOrder(settings.orderInLayer);
+  auto& scaler = root.AddComponent<engine::ui::CanvasScaler>();
+  scaler.SetUiScaleMode(engine::ui::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler.SetReferenceResolution(settings.referenceResolution);
+  scaler.SetScreenMatchMode(engine::ui::CanvasScaler::ScreenMatchMode::Expand);
+  scaler.SetReferencePixelsPerUnit(settings.referencePixelsPerUnit);
+  scaler.SetMatchWidthOrHeight(settings.matchWidthOrHeight);
+  BuildToastView(root, toast);
+  return root;
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "home/settings_popup.h"
 
+#include "engine/device/url_opener.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -10,10 +11,10 @@
 namespace home {
 
 void SettingsPopup::SetServices(foundation::IPlayerSettingsManager* settings, SettingsLinks links,
-                                std::function<void(const std::string&)> openUrl) {
+                                engine::IUrlOpener* urls) {
   m_SettingsManager = settings;
   m_Links = std::move(links);
-  m_OpenUrl = std::move(openUrl);
+  m_Urls = urls;
 }
 
 void SettingsPopup::OnCreated() {
@@ -38,7 +39,13 @@ void SettingsPopup::OnCreated() {
   auto link = [this](engine::ui::Button* button, std::string url) {
     if (!button) return;
     button->onClick.Add([this, url] {
-      if (m_OpenUrl) m_OpenUrl(url);
+      // The addresses may come from remote configuration: only a web address reaches the
+      // system's browser.
+      if (!engine::IsWebAddress(url)) {
+        engine::log::Error("Settings: link '{}' is not a web address; it is not opened", url);
+        return;
+      }
+      if (m_Urls) m_Urls->Open(url);
     });
   };
   link(m_GDPRButton.Get(), m_Links.privacyUrl);

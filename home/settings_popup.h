@@ -18,7 +18,8 @@
 
 namespace engine {
 class GameObject;
-}
+class IUrlOpener;
+}  // namespace engine
 namespace engine::ui {
 class Button;
 class Slider;
@@ -66,8 +67,9 @@ class SettingsPopup : public foundation::UIScreen<> {
  public:
   static constexpr const char* kContactPrefix = "联系客服:";
 
+  // The links open through urls (null: they open nothing); only web addresses are handed on.
   void SetServices(foundation::IPlayerSettingsManager* settings, SettingsLinks links,
-                   std::function<void(const std::string& url)> openUrl);
+                   engine::IUrlOpener* urls);
   // Listeners and visuals, once when the popup is built.
   void OnCreated() override;
 
@@ -86,7 +88,7 @@ class SettingsPopup : public foundation::UIScreen<> {
  private:
   foundation::IPlayerSettingsManager* m_SettingsManager = nullptr;
   SettingsLinks m_Links;
-  std::function<void(const std::string&)> m_OpenUrl;
+  engine::IUrlOpener* m_Urls = nullptr;
 };
 
 // The home side's gear button: opens the settings popup.

@@ -14,6 +14,10 @@
 #include "support/fresh_folder.h"
 #include "app/game_host.h"
 #include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
 #include "foundation/flow/i_game_reload_manager.h"
 #include "foundation/save/player_data.h"
 #include "platform/channel/custom_toast.h"
@@ -62,6 +66,33 @@ TEST(ChannelBoot, TwoRefusedLoginsShowTwoToastsThenTheGameIsReady) {
   EXPECT_EQ(run.Toasts().size(), 2u);
   EXPECT_EQ(run.log.Count("All Ready"), 1u);
   EXPECT_NE(run.host.GameScene(), nullptr);
+}
+
+// The loading has no UI frame: the refused login's toast is drawn on the boot scene's own
+// canvas, over every other, and that canvas goes with the loading.
+TEST(ChannelBoot, AToastDuringTheLoadingIsDrawnOnTheBootScenesCanvas) {
+  app::StandInSettings standIns;
+  standIns.failChannelLogins = 1;
+  ChannelRun run("loading_toast", standIns);
+  for (int i = 0; i < 60 * 3 && run.Toasts().empty(); ++i) run.Frames(1);
+  ASSERT_EQ(run.Toasts().size(), 1u);
+  run.Frames(20);  // grown and faded in
+  ASSERT_EQ(run.host.GameScene(), nullptr);
+  engine::GameObject* canvas = run.host.Loop().Scenes().Find("BootToastCanvas");
+  ASSERT_NE(canvas, nullptr);
+  engine::GameObject* strip = canvas->FindInChildren("Toast");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(strip->ActiveInHierarchy());
+  EXPECT_EQ(strip->FindInChildren("Text")->GetComponent<engine::ui::Text>()->GetText(),
+            platform::TrazSDK::kLoginFailedToast);
+  EXPECT_FLOAT_EQ(canvas->FindInChildren("ToastView")->GetComponent<engine::ui::CanvasGroup>()->Alpha(), 1.0f);
+  const std::vector<engine::ui::Canvas*> drawn =
+      run.host.Project().Resolve<engine::ui::UISystem>().CanvasesInDrawOrder();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back(), canvas->GetComponent<engine::ui::Canvas>());
+  run.Frames(60 * 4);
+  ASSERT_NE(run.host.GameScene(), nullptr);
+  EXPECT_EQ(run.host.Loop().Scenes().Find("BootToastCanvas", true), nullptr);
 }
 
 TEST(ChannelBoot, AReloadFindsThePlayerLoggedInAndDoesNotHang) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/url_opener.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
@@ -225,6 +226,14 @@ struct Settings : foundation::IPlayerSettingsManager {
   void ShowGDPRSettings() override {}
 };
 
+struct RecordingUrls final : engine::IUrlOpener {
+  std::vector<std::string> opened;
+  bool Open(const std::string& url) override {
+    opened.push_back(url);
+    return true;
+  }
+};
+
 TEST_F(SettingsButtons, TheSettingsPopupShowsAndChangesTheSettings) {
   engine::GameObject& go = loop.Scenes().CreateGameObject("SettingsPopup");
   auto& popup = go.AddComponent<home::SettingsPopup>();
@@ -237,9 +246,9 @@ TEST_F(SettingsButtons, TheSettingsPopupShowsAndChangesTheSettings) {
   popup.m_SupportButton = engine::Handle<engine::ui::Button>(&child("Support").AddComponent<engine::ui::Button>());
   popup.m_AccountNumber = engine::Handle<engine::ui::Text>(&child("Contact").AddComponent<engine::ui::Text>());
   Settings settings;
-  std::vector<std::string> opened;
+  RecordingUrls urls;
   popup.SetServices(&settings, {"https://privacy", "https://discord", "https://support", "help@example.com"},
-                    [&](const std::string& url) { opened.push_back(url); });
+                    &urls);
   popup.OnCreated();
   EXPECT_FLOAT_EQ(popup.m_SoundSlider->Value(), 0.25f);
   EXPECT_FLOAT_EQ(popup.m_MusicSlider->Value(), 0.75f);
@@ -252,7 +261,43 @@ TEST_F(SettingsButtons, TheSettingsPopupShowsAndChangesTheSettings) {
   popup.m_VibrationsToggle->SetIsOn(false);
   popup.m_SupportButton->Click();
   EXPECT_EQ(settings.changes, (std::vector<std::string>{"sound 0.500000", "haptic off"}));
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://support"}));
+  EXPECT_EQ(urls.opened, (std::vector<std::string>{"https://support"}));
+}
+
+// The links' addresses may come from remote configuration: only web addresses reach the
+// system's browser.
+TEST_F(SettingsButtons, TheSettingsPopupsLinksOpenOnlyWebAddresses) {
+  const struct {
+    const char* url;
+    bool opened;
+  } cases[] = {
+      {"https://velmora.example/support", true},
+      {"HTTP://velmora.example/community", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://", false},
+      {"https://velmora.example/a b", false},
+      {"steam://run/1", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    engine::GameObject& go = loop.Scenes().CreateGameObject("SettingsPopup");
+    auto& popup = go.AddComponent<home::SettingsPopup>();
+    popup.m_GDPRButton = engine::Handle<engine::ui::Button>(&go.CreateChild("Privacy").AddComponent<engine::ui::Button>());
+    popup.m_DiscrodButton =
+        engine::Handle<engine::ui::Button>(&go.CreateChild("Community").AddComponent<engine::ui::Button>());
+    Settings settings;
+    RecordingUrls urls;
+    popup.SetServices(&settings, {c.url, "https://discord", "https://support", "help@example.com"}, &urls);
+    popup.OnCreated();
+    popup.m_GDPRButton->Click();
+    popup.m_DiscrodButton->Click();
+    std::vector<std::string> expected;
+    if (c.opened) expected.push_back(c.url);
+    expected.push_back("https://discord");
+    EXPECT_EQ(urls.opened, expected);
+  }
 }
 
 }  // namespace
