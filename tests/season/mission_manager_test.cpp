@@ -16,6 +16,7 @@
 #include "game/economy/i_currency_manager.h"
 #include "game/rewards/i_rewards_manager.h"
 #include "season/mission_factory.h"
+#include "tests/support/fake_economy.h"
 #include "tests/support/scripted_random.h"
 
 namespace season {
@@ -40,13 +41,6 @@ class KillCounter final : public foundation::CounterBase {
 
  private:
   foundation::Unsubscriber m_Subscription;
-};
-
-struct Wallet final : game::ICurrencyManager {
-  std::int32_t coins = 0;
-  std::int32_t Coins() const override { return coins; }
-  void AddCoins(std::int32_t c) override { coins += c; }
-  void RemoveCoins(std::int32_t c) override { coins -= c; }
 };
 
 // Grants by recording, and notes what the store held at each grant.
@@ -125,7 +119,7 @@ class DailyMissions : public ::testing::Test {
   MissionTimer timer;
   MissionsConfig config;
   engine::prefs::MemoryPlayerPrefs prefs;
-  Wallet coins;
+  ::test_support::FakeWallet coins;
   Rewards rewards;
   Tracking tracking;
   std::unique_ptr<MissionManager> manager;

@@ -29,6 +29,7 @@
 #include "online/player_profile_manager.h"
 #include "online/pvp/pvp_fakes.h"
 #include "online/pvp_screens.h"
+#include "support/fake_economy.h"
 #include "support/fake_league.h"
 #include "support/layered_ui_frame.h"
 #include "support/no_economy_tracking.h"
@@ -85,19 +86,6 @@ class ScreensPvp final : public ITruePvpManager {
 
  private:
   mutable TruePvpGameplayAttackData m_Data;
-};
-
-// Coins that may refuse a payment, as a balance changed elsewhere would.
-class ScreensCoins final : public game::ICurrencyManager {
- public:
-  std::int32_t coins = 0;
-  bool refuse = false;
-  std::int32_t Coins() const override { return coins; }
-  void AddCoins(std::int32_t amount) override { coins += amount; }
-  void RemoveCoins(std::int32_t amount) override {
-    if (refuse || amount > coins) return;
-    coins -= amount;
-  }
 };
 
 // The local profile, with the edits it was sent; the answer waits for Answer().
@@ -181,7 +169,7 @@ struct ScreensScene {
   foundation::InMemoryLocalization localization;
   MatchMaker matchMaker{nullptr};
   ScreensPvp pvp;
-  ScreensCoins coins;
+  ::test_support::FakeWallet coins;
   ::test_support::NoEconomyTracking economyTracking;
   ScreensProfiles profiles;
   FakeArmory armory;
