@@ -18,6 +18,7 @@
 #include "game/rewards/i_rewards_emitter.h"
 #include "game/rewards/rewards_manager.h"
 #include "game/screens/i_camera_manager.h"
+#include "tests/support/flat_camera.h"
 #include "level/results/rewarded_video_button.h"
 #include "platform/ad_display_conditions.h"
 #include "shop_fixtures.h"
@@ -64,22 +65,12 @@ class Limit final : public level::IDailyRvLimitManager {
   int watched = 0;
 };
 
-struct Camera final : game::ICameraManager {
-  engine::Vector3 Position() const override { return {}; }
-  engine::Vector3 Forward() const override { return {}; }
-  const game::RenderCamera& MainCamera() const override { return camera; }
-  engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override { return p; }
-  engine::Vector3 ScreenToWorldPoint(engine::Vector3 p) const override { return p; }
-  game::Ray ScreenPointToRay(engine::Vector3) const override { return {}; }
-  void TransitionToGameplay(Callback) override {}
+struct Camera final : ::test_support::FlatCamera {
   void TransitionToDiorama(Callback done) override {
     views.push_back("base");
-    if (done) done();
+    FlatCamera::TransitionToDiorama(std::move(done));
   }
-  void TransitionToCannonSelector(Callback) override {}
   void TransitionToCannonSpecialOfferCamera(Callback) override { views.push_back("offer"); }
-  void SelectGameplayCamera() override {}
-  game::RenderCamera camera;
   std::vector<std::string> views;
 };
 

@@ -17,6 +17,7 @@
 #include "home/main_menu_state.h"
 #include "home/nav_bar.h"
 #include "game/screens/i_camera_manager.h"
+#include "tests/support/flat_camera.h"
 #include "game/progress/i_game_events_dispatcher.h"
 #include "engine/di/container.h"
 #include "engine/ui/graphic.h"
@@ -163,19 +164,9 @@ struct Events : game::IGameEventsDispatcher {
   game::GamePhase phase = game::GamePhase::NONE;
 };
 
-struct Camera : game::ICameraManager {
-  engine::Vector3 Position() const override { return {}; }
-  engine::Vector3 Forward() const override { return {}; }
-  const game::RenderCamera& MainCamera() const override { return camera; }
-  engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override { return p; }
-  engine::Vector3 ScreenToWorldPoint(engine::Vector3 p) const override { return p; }
-  game::Ray ScreenPointToRay(engine::Vector3) const override { return {}; }
-  void TransitionToGameplay(Callback) override {}
+// Keeps each switch to the base for the test to finish.
+struct Camera : ::test_support::FlatCamera {
   void TransitionToDiorama(Callback done) override { transitions.push_back(std::move(done)); }
-  void TransitionToCannonSelector(Callback) override {}
-  void TransitionToCannonSpecialOfferCamera(Callback) override {}
-  void SelectGameplayCamera() override {}
-  game::RenderCamera camera;
   std::vector<Callback> transitions;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/input/pointer_source.h"
 #include "game/screens/i_camera_manager.h"
+#include "tests/support/flat_camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
@@ -21,21 +22,11 @@ namespace level::test_support {
 
 // A camera whose rays come straight down onto the ground from (px / 100, 10, py / 100): the
 // finger's ground moves 1 world unit along x for every 100 screen pixels.
-struct StraightCamera : game::ICameraManager {
-  engine::Vector3 Position() const override { return {}; }
+struct StraightCamera : ::test_support::FlatCamera {
   engine::Vector3 Forward() const override { return {0, 0, 1}; }
-  const game::RenderCamera& MainCamera() const override { return camera; }
-  engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override { return p; }
-  engine::Vector3 ScreenToWorldPoint(engine::Vector3 p) const override { return p; }
   game::Ray ScreenPointToRay(engine::Vector3 p) const override {
     return {{p.x / 100.0f, 10, p.y / 100.0f}, {0, -1, 0}};
   }
-  void TransitionToGameplay(Callback) override {}
-  void TransitionToDiorama(Callback) override {}
-  void TransitionToCannonSelector(Callback) override {}
-  void TransitionToCannonSpecialOfferCamera(Callback) override {}
-  void SelectGameplayCamera() override {}
-  game::RenderCamera camera;
 };
 
 // Records every unit added (with the game time) and every shot boost.

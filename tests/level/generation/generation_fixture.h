@@ -32,6 +32,7 @@
 #include "game/progress/game_events_dispatcher.h"
 #include "game/progress/i_progression_manager.h"
 #include "game/screens/i_camera_manager.h"
+#include "tests/support/flat_camera.h"
 #include "home/rival_base_placement.h"
 #include "level/cannon/i_cannon_manager.h"
 #include "level/generation/level_generator.h"
@@ -94,19 +95,10 @@ inline nlohmann::json TestChunk(const nlohmann::json& tags,
 // whole: the quality settings, the name tags and the camera they face, the chunk events, the
 // designer data, the scene's enemy crowd, the cannon (none equipped) and the simulation's bridge.
 struct BattleSceneServices {
-  struct StillCamera final : game::ICameraManager {
+  struct StillCamera final : ::test_support::FlatCamera {
     engine::Vector3 Position() const override { return {0, 10, -10}; }
     engine::Vector3 Forward() const override { return {0, 0, 1}; }
-    const game::RenderCamera& MainCamera() const override { return camera; }
-    engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override { return p; }
-    engine::Vector3 ScreenToWorldPoint(engine::Vector3 p) const override { return p; }
     game::Ray ScreenPointToRay(engine::Vector3 p) const override { return {p, {0, 0, 1}}; }
-    void TransitionToGameplay(Callback) override {}
-    void TransitionToDiorama(Callback) override {}
-    void TransitionToCannonSelector(Callback) override {}
-    void TransitionToCannonSpecialOfferCamera(Callback) override {}
-    void SelectGameplayCamera() override {}
-    game::RenderCamera camera;
   };
   struct NoCrowd final : battle::IOpponentCrowd {
     int AddUnit(const battle::Vector3&, const battle::Vector3&, battle::UnitType) override {

@@ -19,6 +19,7 @@
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_settings.h"
 #include "game/screens/i_camera_manager.h"
+#include "tests/support/flat_camera.h"
 #include "home/player_shield_ui.h"
 #include "online/emoji_configs.h"
 #include "online/emoji_menu_screen.h"
@@ -32,22 +33,7 @@ namespace online::test_support {
 using Journal = std::vector<std::string>;
 
 // Screen points are world points: a flag at (540, 960) is the middle of a 1080 x 1920 view.
-struct FlatCamera final : game::ICameraManager {
-  engine::Vector3 Position() const override { return {}; }
-  engine::Vector3 Forward() const override { return {}; }
-  const game::RenderCamera& MainCamera() const override { return camera; }
-  engine::Vector3 WorldToScreenPoint(engine::Vector3 p) const override { return p; }
-  engine::Vector3 ScreenToWorldPoint(engine::Vector3 p) const override { return p; }
-  game::Ray ScreenPointToRay(engine::Vector3) const override { return {}; }
-  void TransitionToGameplay(Callback) override {}
-  void TransitionToDiorama(Callback done) override {
-    if (done) done();
-  }
-  void TransitionToCannonSelector(Callback) override {}
-  void TransitionToCannonSpecialOfferCamera(Callback) override {}
-  void SelectGameplayCamera() override {}
-  game::RenderCamera camera;
-};
+using FlatCamera = ::test_support::FlatCamera;
 
 // Plants one flag per frame (Step drives it), in the order given; attacks listed in `noFlag`
 // get none. The pull ends on the next Step.
