@@ -374,9 +374,11 @@ void DebugConsoleView::FingerUp(float x, float y) { m_Impl->fingers.push_back({I
 
 void DebugConsoleView::PressToggleKey() {
   m_Impl->console->TogglePanel();
-  // What an earlier opening drew is not shown any more.
+  // What an earlier opening drew is not shown any more, and a finger's presses on it are lost.
   m_Impl->drawn.clear();
   m_Impl->windows.clear();
+  m_Impl->fingers.clear();
+  m_Impl->finger.reset();
 }
 
 }  // namespace engine::render
