@@ -123,6 +123,46 @@ namespace app {
 
 namespace {
 
+// The debug console's panel under the scripted player's finger: the hand's screen points (y up)
+// are the window's points turned over (y down).
+class ConsoleOverlay final : public autoplay::Overlay {
+ public:
+  ConsoleOverlay(engine::render::DebugConsoleView& view, const engine::debug::DebugConsole& console,
+                 const engine::ui::UISystem& ui)
+      : m_View(view), m_Console(console), m_Ui(ui) {}
+
+  bool TakesPress(engine::Vector2 at) const override {
+    const engine::Vector2 p = ToWindow(at);
+    return m_View.Covers(p.x, p.y);
+  }
+  void Down(engine::Vector2 at) override {
+    const engine::Vector2 p = ToWindow(at);
+    m_View.FingerDown(p.x, p.y);
+  }
+  void Up(engine::Vector2 at) override {
+    const engine::Vector2 p = ToWindow(at);
+    m_View.FingerUp(p.x, p.y);
+  }
+  void PressToggleKey() override { m_View.PressToggleKey(); }
+  bool IsOpen() const override { return m_Console.IsPanelOpen(); }
+  long DrawnFrames() const override { return m_View.DrawnFrames(); }
+  std::vector<Control> Controls() const override {
+    std::vector<Control> controls;
+    for (const engine::render::DrawnConsoleControl& c : m_View.Drawn()) {
+      controls.push_back({c.command, ToWindow({c.x + c.width / 2, c.y + c.height / 2})});
+    }
+    return controls;
+  }
+
+ private:
+  // Its own inverse: turning y over twice gives it back.
+  engine::Vector2 ToWindow(engine::Vector2 at) const { return {at.x, m_Ui.ScreenSize().y - at.y}; }
+
+  engine::render::DebugConsoleView& m_View;
+  const engine::debug::DebugConsole& m_Console;
+  const engine::ui::UISystem& m_Ui;
+};
+
 // The scene's level generator for what is made before it: the task counters, made with the
 // missions as the scene's services start, ask it whether the level played is a bonus level.
 class SceneLevelGenerator final : public level::ILevelGenerator {
@@ -852,6 +892,10 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
     if (!m_AutoplayHand) {
       m_AutoplayHand = std::make_unique<autoplay::Hand>(
           *m_UISystem, &m_Project->Resolve<engine::PointerSource>());
+      if (m_ConsoleView) {
+        m_AutoplayOverlay = std::make_unique<ConsoleOverlay>(*m_ConsoleView, m_Console, *m_UISystem);
+        m_AutoplayHand->SetOverlay(m_AutoplayOverlay.get());
+      }
     }
     if (cannon.player) {
       engine::GameObject& botObject = scene.CreateGameObject("ScriptedPlayer");

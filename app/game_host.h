@@ -19,6 +19,7 @@
 
 namespace autoplay {
 class Hand;
+class Overlay;
 }
 namespace engine::anim {
 class TweenManager;
@@ -207,6 +208,8 @@ class GameHost {
   std::int64_t m_EffectsFrame = -1;
   // Outlives the containers, whose audio middleware hands it what is posted.
   std::unique_ptr<engine::audio::MixerPlayer> m_SoundPlayer;
+  // The debug console's panel as the scripted player's hand presses it (a developer window).
+  std::unique_ptr<autoplay::Overlay> m_AutoplayOverlay;
   // The scripted player's hand: scene objects of every game scene hold it, so it outlives them.
   std::unique_ptr<autoplay::Hand> m_AutoplayHand;
   // Declared before the loop: scene objects, destroyed with the loop, still reach the services.

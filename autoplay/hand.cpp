@@ -68,14 +68,19 @@ void Hand::Down(engine::Vector2 at) {
   m_Down = true;
   m_At = at;
   m_Stale = true;
-  m_Input.PointerDown(at);
+  m_OnOverlay = m_Overlay && m_Overlay->TakesPress(at);
+  if (m_OnOverlay) {
+    m_Overlay->Down(at);
+  } else {
+    m_Input.PointerDown(at);
+  }
   ++m_Actions;
 }
 
 void Hand::Move(engine::Vector2 at) {
   m_At = at;
   m_Stale = true;
-  m_Input.PointerMove(at);
+  if (!m_OnOverlay) m_Input.PointerMove(at);
   ++m_Actions;
 }
 
@@ -83,7 +88,30 @@ void Hand::Up() {
   if (!m_Down) return;
   m_Down = false;
   m_Stale = true;
-  m_Input.PointerUp(m_At);
+  if (m_OnOverlay) {
+    m_Overlay->Up(m_At);
+  } else {
+    m_Input.PointerUp(m_At);
+  }
+  m_OnOverlay = false;
+  ++m_Actions;
+}
+
+bool Hand::TapOverlay(std::string_view command) {
+  if (!m_Overlay || m_Down) return false;
+  for (const Overlay::Control& control : m_Overlay->Controls()) {
+    if (control.command != command) continue;
+    Down(control.center);
+    Up();
+    return true;
+  }
+  return false;
+}
+
+void Hand::PressOverlayKey() {
+  if (!m_Overlay) return;
+  m_Stale = true;
+  m_Overlay->PressToggleKey();
   ++m_Actions;
 }
 

@@ -31,6 +31,30 @@ class PointerSource;
 
 namespace autoplay {
 
+// What a window draws over the game and takes presses on before it (a developer build's debug
+// console): the hand presses it where it shows, as the window's mouse would.
+class Overlay {
+ public:
+  struct Control {
+    // The command a press on it runs ("Container.Button", "Container.Value" for a check box).
+    std::string command;
+    engine::Vector2 center;
+  };
+  virtual ~Overlay() = default;
+  // Whether a press there lands on the overlay; then the overlay takes it, and its release.
+  virtual bool TakesPress(engine::Vector2 at) const = 0;
+  virtual void Down(engine::Vector2 at) = 0;
+  virtual void Up(engine::Vector2 at) = 0;
+  // The key that opens and closes it.
+  virtual void PressToggleKey() = 0;
+  virtual bool IsOpen() const = 0;
+  // Frames it has drawn so far: a press lands over its next two, and its window may draw fewer
+  // frames than the game runs.
+  virtual long DrawnFrames() const = 0;
+  // Its controls as its last frame drew them (none while it is closed).
+  virtual std::vector<Control> Controls() const = 0;
+};
+
 class Hand {
  public:
   Hand(engine::ui::UISystem& ui, engine::PointerSource* pointer);
@@ -57,6 +81,13 @@ class Hand {
 
   void PressKey(engine::ui::KeyCode key);
 
+  // What the window draws over the game, when it draws something (null: nothing).
+  void SetOverlay(Overlay* overlay) { m_Overlay = overlay; }
+  const Overlay* GetOverlay() const { return m_Overlay; }
+  // A tap on one of the overlay's controls where it shows; false when it does not.
+  bool TapOverlay(std::string_view command);
+  void PressOverlayKey();
+
   engine::Vector2 ScreenSize() const { return m_Input.ScreenSize(); }
   // What a person could press now, topmost first. The look is kept until the hand acts or
   // Forget is called (the flow does every few frames): reading every canvas is dear. Its
@@ -75,6 +106,9 @@ class Hand {
   mutable engine::ui::PressableQuery m_Seen;
   mutable bool m_Stale = true;
   bool m_Down = false;
+  // The press held now went to the overlay.
+  bool m_OnOverlay = false;
+  Overlay* m_Overlay = nullptr;
   engine::Vector2 m_At;
   long m_Actions = 0;
 };

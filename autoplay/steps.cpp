@@ -24,6 +24,7 @@ std::unique_ptr<Step> MakeFreeCoinsStep();
 std::unique_ptr<Step> MakeUpgradeStep();
 std::unique_ptr<Step> MakeSkipTicketStep();
 std::unique_ptr<Step> MakeSwitchedFeaturesStep();
+std::unique_ptr<Step> MakeCheatsLevelsStep();
 
 std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   std::vector<std::unique_ptr<Step>> steps;
@@ -48,6 +49,7 @@ std::vector<std::unique_ptr<Step>> MakeAutoplaySteps() {
   steps.push_back(MakeViewerStep());
   steps.push_back(MakeSwitchedFeaturesStep());
   steps.push_back(MakeFreeCoinsStep());
+  steps.push_back(MakeCheatsLevelsStep());  // last: it opens the console over the home screen
   return steps;
 }
 

@@ -6,7 +6,9 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,6 +30,29 @@ struct DebugConsoleView::Impl {
   // What is being typed into each text or number field, by its "Container.Value" name.
   std::map<std::string, std::string> edits;
   std::string lastResult;
+  // The last frame's controls and windows (x, y, right, bottom), and those of the frame drawn now.
+  std::vector<DrawnConsoleControl> drawn, drawing;
+  std::vector<ImVec4> windows, drawingWindows;
+  // A finger's presses and releases waiting for their frames; the one shown now.
+  struct Finger {
+    ImVec2 at;
+    bool down = false;
+  };
+  std::deque<Finger> fingers;
+  std::optional<Finger> finger;
+  long frames = 0;
+
+  void Record(std::string command) {
+    if (!ImGui::IsItemVisible()) return;
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    drawing.push_back({std::move(command), min.x, min.y, max.x - min.x, max.y - min.y});
+  }
+  void RecordWindow() {
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    drawingWindows.push_back(ImVec4(pos.x, pos.y, pos.x + size.x, pos.y + size.y));
+  }
 
   bool OnEvent(const SDL_Event& e) {
     ImGui::SetCurrentContext(context);
@@ -72,6 +97,7 @@ struct DebugConsoleView::Impl {
     } else if (v.kind == debug::OptionKind::Bool) {
       bool b = current == "true";
       if (ImGui::Checkbox(v.name.c_str(), &b)) Run(name + "=" + (b ? "true" : "false"));
+      Record(name);
     } else if (v.kind == debug::OptionKind::Choice) {
       if (ImGui::BeginCombo(v.name.c_str(), current.c_str())) {
         for (const std::string& choice : v.choices) {
@@ -96,16 +122,21 @@ struct DebugConsoleView::Impl {
     for (const debug::OptionValue& v : container.Values()) DrawValue(container.Name(), v);
     for (const debug::OptionButton& b : container.Buttons()) {
       if (ImGui::Button(b.name.c_str())) Run(container.Name() + "." + b.name);
+      Record(container.Name() + "." + b.name);
     }
     ImGui::PopID();
   }
 
   void DrawMenu(const DebugMenuLayout& menu, int order) {
-    ImGui::SetNextWindowPos(ImVec2(380.0f + 20.0f * float(order), 10), ImGuiCond_FirstUseEver);
+    // Beside the panel, but inside a narrow window: a menu past its edge cannot be pressed.
+    const float lastX = ImGui::GetIO().DisplaySize.x - 420.0f;
+    ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, std::min(380.0f + 20.0f * float(order), lastX)), 10),
+                            ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 560), ImGuiCond_FirstUseEver);
     const std::string& name = menu.menu->Name();
     bool open = true;
     if (ImGui::Begin(name.c_str(), &open)) {
+      RecordWindow();
       ImGui::PushID(name.c_str());
       // The open tab's button is red, the others yellow; they wrap at the window's edge.
       const ImGuiStyle& style = ImGui::GetStyle();
@@ -121,6 +152,7 @@ struct DebugConsoleView::Impl {
           ImGui::SameLine();
         }
         if (ImGui::Button(tab.c_str()) && !selected) Run(name + "." + kMenuTab + "=" + tab);
+        Record(name + "." + kMenuTab + "=" + tab);
         ImGui::PopStyleColor(2);
       }
       ImGui::PopID();
@@ -145,6 +177,7 @@ struct DebugConsoleView::Impl {
     const DebugConsoleLayout layout = LayOutConsole(*console);
     bool open = true;
     if (ImGui::Begin("Debug console (F1)", &open)) {
+      RecordWindow();
       for (const debug::OptionContainer* container : layout.panel) {
         if (!ImGui::CollapsingHeader(container->Name().c_str(), ImGuiTreeNodeFlags_DefaultOpen)) continue;
         DrawContainer(*container);
@@ -298,10 +331,54 @@ void DebugConsoleView::Draw() {
   if (!m_Impl->console->IsPanelOpen()) return;
   ImGui::SetCurrentContext(m_Impl->context);
   ImGui_ImplSDL2_NewFrame();
+  Impl& impl = *m_Impl;
+  // A finger stands in for the mouse: its press over one frame, its release over the next.
+  if (!impl.fingers.empty()) {
+    impl.finger = impl.fingers.front();
+    impl.fingers.pop_front();
+  } else if (impl.finger && !impl.finger->down) {
+    impl.finger.reset();
+  }
+  if (impl.finger) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = impl.finger->at;
+    io.MouseDown[0] = impl.finger->down;
+  }
   ImGui::NewFrame();
-  m_Impl->DrawPanel();
+  impl.drawing.clear();
+  impl.drawingWindows.clear();
+  impl.DrawPanel();
+  std::swap(impl.drawn, impl.drawing);
+  std::swap(impl.windows, impl.drawingWindows);
+  ++impl.frames;
   ImGui::Render();
-  m_Impl->Render(ImGui::GetDrawData());
+  impl.Render(ImGui::GetDrawData());
+}
+
+const std::vector<DrawnConsoleControl>& DebugConsoleView::Drawn() const {
+  static const std::vector<DrawnConsoleControl> kNone;
+  return m_Impl->console->IsPanelOpen() ? m_Impl->drawn : kNone;
+}
+
+bool DebugConsoleView::Covers(float x, float y) const {
+  if (!m_Impl->console->IsPanelOpen()) return false;
+  return std::any_of(m_Impl->windows.begin(), m_Impl->windows.end(), [&](const ImVec4& r) {
+    return x >= r.x && x < r.z && y >= r.y && y < r.w;
+  });
+}
+
+long DebugConsoleView::DrawnFrames() const { return m_Impl->frames; }
+
+void DebugConsoleView::FingerDown(float x, float y) { m_Impl->fingers.push_back({ImVec2(x, y), true}); }
+void DebugConsoleView::FingerUp(float x, float y) { m_Impl->fingers.push_back({ImVec2(x, y), false}); }
+
+void DebugConsoleView::PressToggleKey() {
+  m_Impl->console->TogglePanel();
+  // What an earlier opening drew is not shown any more, and a finger's presses on it are lost.
+  m_Impl->drawn.clear();
+  m_Impl->windows.clear();
+  m_Impl->fingers.clear();
+  m_Impl->finger.reset();
 }
 
 }  // namespace engine::render

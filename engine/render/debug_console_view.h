@@ -18,6 +18,14 @@ class OptionContainer;
 
 namespace engine::render {
 
+// A control the panel drew in its last frame, where it drew it (window points, y down), named by
+// the command a press on it runs ("Container.Button", "Container.Value" for a check box,
+// "Menu.Tab=Name" for a tab's button).
+struct DrawnConsoleControl {
+  std::string command;
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
 // The menu convention's value names.
 inline constexpr const char* kMenuTab = "Tab";
 inline constexpr const char* kMenuShown = "Shown";
@@ -54,6 +62,18 @@ class DebugConsoleView {
 
   // Draws the panel when it is open, after the game's frame and before it is shown.
   void Draw();
+
+  // What the last drawn frame showed: its controls, and whether a point lies on its windows.
+  const std::vector<DrawnConsoleControl>& Drawn() const;
+  bool Covers(float x, float y) const;
+  // Frames drawn so far: a window draws fewer frames than the game runs.
+  long DrawnFrames() const;
+  // A finger that is not the window's mouse (a scripted player's), in window points: each press
+  // and each release stands in for the mouse over one drawn frame, in order.
+  void FingerDown(float x, float y);
+  void FingerUp(float x, float y);
+  // F1, as the window's key would press it.
+  void PressToggleKey();
 
  private:
   struct Impl;

@@ -9,7 +9,9 @@
 # race run on the device whose tiers are a few bricks long: the player joins it after the first
 # level, and the construction run after the second moves the player's tier; the selector and
 # achievements runs play two levels with the card selector or the achievements switched on, and
-# visit their screens from the home screen).
+# visit their screens from the home screen; the window run, in a developer build, opens the debug
+# console with F1 before its last level and picks that level's chunks in the cheats menu's levels
+# panel).
 set -eu
 velmora="$1"
 data="$2"
@@ -96,6 +98,7 @@ expect "Autoplay: a skip ticket spent for the success screen's video"
 expect "sound 'Skipet_Used' played, counted by the advert pacing as a shown rewarded video"
 expect "Autoplay: the home visit is over; the run ends at home"
 if [ "$mode" = window ]; then
+  expect "Autoplay: the cheats menu's levels panel played chunks "
   expect "velmora: screenshot written to '$data.end.png'"
   if grep -q -F "running headless" "$log"; then fail "no window"; fi
   [ -s "$data.end.png" ] || fail "no PNG"
