@@ -17,13 +17,13 @@
 #include "collection/card_unlock_presentation.h"
 #include "collection/card_upgraders.h"
 #include "collection/i_armory_manager.h"
-#include "collection/i_card_data.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
+#include "game/economy/i_card_data.h"
 #include "game/economy/i_currency_manager.h"
 #include "home/home_screen.h"
 #include "home/main_menu_screen.h"
@@ -179,7 +179,7 @@ class ArmoryStep final : public Step {
         unlock && frame.IsOpen<collection::CardUnlockedSequenceScreen>()) {
       if (++m_TapFrames > kFramesPerTap) {
         m_TapFrames = 0;
-        const collection::ICardData* card = unlock->ShownCard();
+        const game::ICardData* card = unlock->ShownCard();
         engine::log::Info("Autoplay: new card {} presented, tapped", card ? card->CardNameKey() : "?");
         run.hand.TapScreen();
       }
@@ -199,7 +199,7 @@ class ArmoryStep final : public Step {
         collection::CardUpgradeButton* button = cell->m_CardUpgradeButton.Get();
         engine::ui::Button* pay = button ? button->m_UpgradeButton.Get() : nullptr;
         if (!run.hand.CanTap(pay)) continue;
-        const collection::ICardData* card = cell->CardData();
+        const game::ICardData* card = cell->CardData();
         // Only the cards it plays with: a level on a card left in the deck buys nothing in
         // the level, and the coins it keeps buy fire-rate steps for the cannon in play.
         if (m_Armory && card && !m_Armory->IsCardSelected(*card)) continue;
@@ -220,7 +220,7 @@ class ArmoryStep final : public Step {
 
   bool WaitForPayment(const Context&) {
     if (m_Paying && m_Paying->IsAnimatingLevelUpSpending()) return true;
-    const collection::ICardData* card = m_Paying ? m_Paying->CardData() : nullptr;
+    const game::ICardData* card = m_Paying ? m_Paying->CardData() : nullptr;
     engine::log::Info("Autoplay: level-up presented, card {} now level {}, coins {}",
                       card ? card->CardNameKey() : "?", card ? card->Level() : 0,
                       m_Coins ? m_Coins->Coins() : -1);

@@ -80,7 +80,7 @@ ArmoryBoosterPackController::ArmoryBoosterPackController(IArmoryManager& armoryM
                                   ? static_cast<BoosterPackSource>(saved.Source)
                                   : BoosterPackSource::Season};
     for (const auto& [id, count] : saved.Cards) {
-      if (const ICardData* card = m_ArmoryManager->GetCard(id)) {
+      if (const game::ICardData* card = m_ArmoryManager->GetCard(id)) {
         pack.Cards.emplace_back(card, count);
       } else {
         engine::log::Error("A held booster pack names card {}, which no longer exists; dropped", id);
@@ -99,9 +99,10 @@ void ArmoryBoosterPackController::GiftBoosterPack(BoosterPackSource source) {
 }
 
 void ArmoryBoosterPackController::CreateBoosterPack(BoosterPackSource source) {
-  std::vector<const ICardData*> candidates;
+  std::vector<const game::ICardData*> candidates;
   for (game::CardType type : m_ArmoryManager->AvailableCardTypes()) {
-    for (const ICardData* card : m_ArmoryManager->GetUnlockedCards(type)) candidates.push_back(card);
+    for (const game::ICardData* card : m_ArmoryManager->GetUnlockedCards(type))
+      candidates.push_back(card);
   }
   foundation::Shuffle(&candidates, *m_Random);
   const IntRange kinds = m_BoosterPackConfig.AmountOfCardTypesRange;

@@ -85,7 +85,7 @@ void ArmoryDeck::AddCardToDeckElement(DeckElement* element, std::int32_t amountO
   }
 }
 
-void ArmoryDeck::ConsumeCards(const ICardData& card, std::int32_t numberOfCards) {
+void ArmoryDeck::ConsumeCards(const game::ICardData& card, std::int32_t numberOfCards) {
   DeckElement* element = FindDeckElement(card.Id());
   if (!element) {
     engine::log::Error("Trying to consume cards for card with id {} that doesn't exist in the deck",
@@ -95,7 +95,7 @@ void ArmoryDeck::ConsumeCards(const ICardData& card, std::int32_t numberOfCards)
   element->ConsumeCard(numberOfCards);
 }
 
-std::int32_t ArmoryDeck::GetNumberOfCards(const ICardData& card) const {
+std::int32_t ArmoryDeck::GetNumberOfCards(const game::ICardData& card) const {
   const DeckElement* element = FindDeckElement(card.Id());
   if (!element) {
     engine::log::Error(

@@ -5,7 +5,7 @@
 // collection manager changes it; Persist writes everything back into the record.
 //
 //   ArmoryData data(record, catalogue, cardOverrides, /*shouldShowChampions=*/false);
-//   const ICardData* front = data.GetDeck(CardType::Cannon).FrontCard();
+//   const game::ICardData* front = data.GetDeck(CardType::Cannon).FrontCard();
 //   data.AddCards(front->Id(), 3, CardCollectionSource::EndLevelSequence);
 //   data.Persist();
 
@@ -59,9 +59,9 @@ class ArmoryDeck {
   void AddCards(std::int32_t cardId, std::int32_t amountOfCards, game::CardCollectionSource source);
   void AddCardToDeckElement(DeckElement* element, std::int32_t amountOfCards,
                             game::CardCollectionSource source);
-  void ConsumeCards(const ICardData& card, std::int32_t numberOfCards);
+  void ConsumeCards(const game::ICardData& card, std::int32_t numberOfCards);
   // -1 (logged) for a card the deck does not hold.
-  std::int32_t GetNumberOfCards(const ICardData& card) const;
+  std::int32_t GetNumberOfCards(const game::ICardData& card) const;
   SerializableDeck ToSerialize() const;
   void CHEAT_ClearDeck();
 

@@ -14,8 +14,8 @@ namespace collection {
 
 namespace {
 
-std::vector<const ICardData*> AsInterfaces(const std::vector<CardData*>& cards) {
-  return std::vector<const ICardData*>(cards.begin(), cards.end());
+std::vector<const game::ICardData*> AsInterfaces(const std::vector<CardData*>& cards) {
+  return std::vector<const game::ICardData*>(cards.begin(), cards.end());
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void ArmoryManager::CheckDioramaUnlockConditions() {
   }
 }
 
-const ICardData* ArmoryManager::GetSelectedCard(game::CardType type) const {
+const game::ICardData* ArmoryManager::GetSelectedCard(game::CardType type) const {
   if (!IsCardTypeAvailable(type)) return nullptr;
   const ArmoryDeck* deck = m_ArmoryData->GetDeck(type);
   return deck ? deck->FrontCard() : nullptr;
@@ -76,27 +76,27 @@ bool ArmoryManager::IsCardTypeAvailable(game::CardType type) const {
   return m_ArmoryData->IsCardTypeAvailable(type);
 }
 
-std::vector<const ICardData*> ArmoryManager::GetCards(game::CardType type) const {
+std::vector<const game::ICardData*> ArmoryManager::GetCards(game::CardType type) const {
   return AsInterfaces(m_ArmoryData->GetCards(type));
 }
 
-std::vector<const ICardData*> ArmoryManager::GetUnlockedCards(game::CardType type) const {
-  std::vector<const ICardData*> unlocked;
+std::vector<const game::ICardData*> ArmoryManager::GetUnlockedCards(game::CardType type) const {
+  std::vector<const game::ICardData*> unlocked;
   for (const CardData* card : m_ArmoryData->GetCards(type)) {
     if (card->IsUnlocked()) unlocked.push_back(card);
   }
   return unlocked;
 }
 
-const ICardData* ArmoryManager::GetCard(int cardId) const {
+const game::ICardData* ArmoryManager::GetCard(int cardId) const {
   return m_ArmoryData->FindCardById(cardId);
 }
 
-void ArmoryManager::SelectCard(const ICardData& card) {
+void ArmoryManager::SelectCard(const game::ICardData& card) {
   CardData* own = m_ArmoryData->FindCardById(card.Id());
   if (ArmoryDeck* deck = m_ArmoryData->GetDeck(card.Type())) deck->SetFrontCard(card.Id());
   m_ArmoryData->Persist();
-  OnCardSelected.Invoke(own ? static_cast<const ICardData&>(*own) : card);
+  OnCardSelected.Invoke(own ? static_cast<const game::ICardData&>(*own) : card);
 }
 
 void ArmoryManager::AddCards(const CardAmounts& cards, game::CardCollectionSource source) {
@@ -142,11 +142,11 @@ void ArmoryManager::UnlockCard(CardData& card, game::ECardUnlockReason reason) {
   m_ArmoryData->Persist();
 }
 
-std::vector<const ICardData*> ArmoryManager::NotPresentedCards() const {
+std::vector<const game::ICardData*> ArmoryManager::NotPresentedCards() const {
   return AsInterfaces(m_NotPresentedCards);
 }
 
-bool ArmoryManager::IsCardUpgradeable(const ICardData& card) const {
+bool ArmoryManager::IsCardUpgradeable(const game::ICardData& card) const {
   const CardData* own = m_ArmoryData->FindCardById(card.Id());
   if (!own) return false;
   const ArmoryDeck* deck = m_ArmoryData->GetDeck(own->Type());
@@ -156,7 +156,7 @@ bool ArmoryManager::IsCardUpgradeable(const ICardData& card) const {
          !own->IsMaxLevel();
 }
 
-int ArmoryManager::GetNumberOfCards(const ICardData& card) const {
+int ArmoryManager::GetNumberOfCards(const game::ICardData& card) const {
   const ArmoryDeck* deck = m_ArmoryData->GetDeck(card.Type());
   return deck ? deck->GetNumberOfCards(card) : -1;
 }
@@ -168,7 +168,8 @@ bool ArmoryManager::IsLevelUpSpendingAffordable(const CardData& card, int coins,
   return m_Services.CurrencyManager && m_Services.CurrencyManager->Coins() >= coins;
 }
 
-bool ArmoryManager::SpendOnCardLevel(const ICardData& card, int coins, bool shouldConsumeCoins) {
+bool ArmoryManager::SpendOnCardLevel(const game::ICardData& card, int coins,
+                                     bool shouldConsumeCoins) {
   CardData* own = m_ArmoryData->FindCardById(card.Id());
   if (!own || coins < 0 || !IsLevelUpSpendingAffordable(*own, coins, shouldConsumeCoins)) {
     engine::log::Error("Trying to levelUp a card when can't be afforded (card id:{}", card.Id());
@@ -240,7 +241,7 @@ std::vector<std::pair<std::string, std::string>> ArmoryManager::GetSelectedCards
   const std::pair<game::CardType, const char*> types[] = {
       {game::CardType::Cannon, "cannon"}, {game::CardType::Mob, "mob"}, {game::CardType::Champion, "champion"}};
   for (const auto& [type, prefix] : types) {
-    const ICardData* front = GetSelectedCard(type);
+    const game::ICardData* front = GetSelectedCard(type);
     parameters.emplace_back(std::string(prefix) + "_name",
                             front ? front->CardTrackingName() : "default");
     parameters.emplace_back(std::string(prefix) + "_level",

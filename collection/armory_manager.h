@@ -74,22 +74,22 @@ class ArmoryManager final : public IArmoryManager,
   void Initialize() override;
   void Dispose() override;
 
-  const ICardData* GetSelectedCard(game::CardType type) const override;
+  const game::ICardData* GetSelectedCard(game::CardType type) const override;
   bool IsCardTypeAvailable(game::CardType type) const override;
-  std::vector<const ICardData*> GetCards(game::CardType type) const override;
-  std::vector<const ICardData*> GetUnlockedCards(game::CardType type) const override;
-  const ICardData* GetCard(int cardId) const override;
-  void SelectCard(const ICardData& card) override;
+  std::vector<const game::ICardData*> GetCards(game::CardType type) const override;
+  std::vector<const game::ICardData*> GetUnlockedCards(game::CardType type) const override;
+  const game::ICardData* GetCard(int cardId) const override;
+  void SelectCard(const game::ICardData& card) override;
   void AddCards(const CardAmounts& cards, game::CardCollectionSource source) override;
   void AddCards(int cardId, int amountOfCards, game::CardCollectionSource source) override;
   bool IsCardUnlocked(int cardId) const override;
   void UnlockCard(int cardId, game::ECardUnlockReason reason) override;
-  std::vector<const ICardData*> NotPresentedCards() const override;
+  std::vector<const game::ICardData*> NotPresentedCards() const override;
   void OnNewCardsPresented() override { m_NotPresentedCards.clear(); }
-  bool SpendOnCardLevel(const ICardData& card, int coins, bool shouldConsumeCoins) override;
-  bool IsCardUpgradeable(const ICardData& card) const override;
+  bool SpendOnCardLevel(const game::ICardData& card, int coins, bool shouldConsumeCoins) override;
+  bool IsCardUpgradeable(const game::ICardData& card) const override;
   const ArmoryDeck* GetDeck(game::CardType type) const override { return m_ArmoryData->GetDeck(type); }
-  int GetNumberOfCards(const ICardData& card) const override;
+  int GetNumberOfCards(const game::ICardData& card) const override;
   std::vector<game::CardType> AvailableCardTypes() const override {
     return m_ArmoryData->AvailableCardTypes();
   }

@@ -8,7 +8,6 @@
 #include "collection/card_detail_popup.h"
 #include "collection/i_armory_booster_pack_controller.h"
 #include "collection/i_armory_manager.h"
-#include "collection/i_card_data.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -24,6 +23,7 @@
 #include "foundation/ui/int_pattern.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_scroll_snap.h"
+#include "game/economy/i_card_data.h"
 #include "game/economy/i_spend_currency_display.h"
 #include "game/rewards/i_reward_config.h"
 #include "game/rewards/i_rewards_emitter.h"
@@ -40,7 +40,7 @@ void ArmorySection::Inject(engine::di::Container& c) {
 
 void ArmorySection::Init(IArmoryManager& armoryManager, ArmoryCoinCounter& spendCurrencyDisplay,
                          engine::Vector3 rvCoinsStartPosition,
-                         std::function<void(const ICardData&)> onCardClicked) {
+                         std::function<void(const game::ICardData&)> onCardClicked) {
   if (!armoryManager.IsCardTypeAvailable(m_CardType)) {
     EnableComingSoon();
     GetTransform().SetAsLastSibling();
@@ -60,13 +60,14 @@ void ArmorySection::EnableComingSoon() {
   if (engine::GameObject* o = m_ComingSoonLabel.Get()) o->SetActive(true);
 }
 
-void ArmorySection::GenerateCards(const std::vector<const ICardData*>& cards,
-                                  const std::function<void(const ICardData&)>& onCardClicked) {
+void ArmorySection::GenerateCards(
+    const std::vector<const game::ICardData*>& cards,
+    const std::function<void(const game::ICardData&)>& onCardClicked) {
   engine::GameObject* root = m_CardsRoot.Get();
   if (!root) root = &GetGameObject();
   const float cellWidth = kCardCellSize.x + 40.0f;
   std::size_t index = 0;
-  for (const ICardData* card : cards) {
+  for (const game::ICardData* card : cards) {
     if (!card) continue;
     const std::string name = "Card" + std::to_string(card->Id());
     ArmoryCardUpgrader& cell = m_CardUpgraderPrefab
@@ -80,7 +81,7 @@ void ArmorySection::GenerateCards(const std::vector<const ICardData*>& cards,
     }
     ++index;
     ArmoryCardUpgrader* cellPtr = &cell;
-    const ICardData* cardPtr = card;
+    const game::ICardData* cardPtr = card;
     cell.Init(*card, *m_ArmoryManager, [this, cardPtr, cellPtr] { OnCardLevelUp(*cardPtr, *cellPtr); },
               *m_SpendCurrencyDisplay, m_RvCoinsStartPosition, onCardClicked);
     m_CardsList.emplace_back(card->Id(), &cell);
@@ -105,7 +106,7 @@ void ArmorySection::Refresh() {
   }
 }
 
-ArmoryCardUpgrader* ArmorySection::PresentNewCard(const ICardData& cardData) {
+ArmoryCardUpgrader* ArmorySection::PresentNewCard(const game::ICardData& cardData) {
   for (auto& [id, cell] : m_CardsList) {
     if (id == cardData.Id()) {
       cell->PresentNewCard();
@@ -117,7 +118,7 @@ ArmoryCardUpgrader* ArmorySection::PresentNewCard(const ICardData& cardData) {
   return nullptr;
 }
 
-void ArmorySection::OnCardLevelUp(const ICardData& card, ArmoryCardUpgrader& cardUpgrader) {
+void ArmorySection::OnCardLevelUp(const game::ICardData& card, ArmoryCardUpgrader& cardUpgrader) {
   GrantCardLevelUpStars(m_RewardsManager, m_RewardsEmitter, card, cardUpgrader.CoinsTarget());
 }
 
@@ -147,7 +148,7 @@ void ArmoryScreen::Awake() {
     ArmorySection* section = handle.Get();
     if (!section) continue;
     section->Init(*m_ArmoryManager, m_Counter, rvStart,
-                  [this](const ICardData& card) { OpenCardDetailPopup(card); });
+                  [this](const game::ICardData& card) { OpenCardDetailPopup(card); });
     if (!m_ArmorySections.emplace(section->GetCardType(), section).second) {
       engine::log::Error("Two armory sections of the type {}: the second is ignored",
                          game::CardTypeName(section->GetCardType()));
@@ -199,7 +200,7 @@ void ArmoryScreen::RefreshCards() {
   for (auto& [type, section] : m_ArmorySections) section->Refresh();
 }
 
-void ArmoryScreen::OpenCardDetailPopup(const ICardData& cardData) {
+void ArmoryScreen::OpenCardDetailPopup(const game::ICardData& cardData) {
   if (m_OpenCardDetail) {
     m_OpenCardDetail(cardData, [this] { RefreshCards(); });
     return;
@@ -237,7 +238,7 @@ engine::Routine ArmoryScreen::RefreshScrollPosition() {
 
 void ArmoryScreen::SnapToUnlockedCard() {
   engine::ui::ScrollRect* scroll = m_ScrollRect.Get();
-  for (const ICardData* card : m_ArmoryManager->NotPresentedCards()) {
+  for (const game::ICardData* card : m_ArmoryManager->NotPresentedCards()) {
     if (!card) continue;
     ArmorySection* section = Section(card->Type());
     if (!section) {

@@ -43,6 +43,7 @@ class ILocalization;
 class UIFrame;
 }  // namespace foundation
 namespace game {
+class ICardData;
 class IRewardsEmitter;
 class IRewardsManager;
 class ISpendCurrencyDisplay;
@@ -53,7 +54,6 @@ namespace collection {
 class ArmoryCardUpgrader;
 class IArmoryBoosterPackController;
 class IArmoryManager;
-class ICardData;
 
 class ArmorySection : public engine::Component {
  public:
@@ -79,12 +79,12 @@ class ArmorySection : public engine::Component {
   game::CardType GetCardType() const { return m_CardType; }
   void Init(IArmoryManager& armoryManager, ArmoryCoinCounter& spendCurrencyDisplay,
             engine::Vector3 rvCoinsStartPosition,
-            std::function<void(const ICardData&)> onCardClicked);
+            std::function<void(const game::ICardData&)> onCardClicked);
   void EnableComingSoon();
   void Refresh();
   // The cell now showing its new-card badge, or null (logged) for a card not in the section.
-  ArmoryCardUpgrader* PresentNewCard(const ICardData& cardData);
-  void OnCardLevelUp(const ICardData& card, ArmoryCardUpgrader& cardUpgrader);
+  ArmoryCardUpgrader* PresentNewCard(const game::ICardData& cardData);
+  void OnCardLevelUp(const game::ICardData& card, ArmoryCardUpgrader& cardUpgrader);
 
   // The section's height in the scroll content.
   float Height() const;
@@ -92,8 +92,8 @@ class ArmorySection : public engine::Component {
   bool IsComingSoon() const { return m_IsComingSoon; }
 
  private:
-  void GenerateCards(const std::vector<const ICardData*>& cards,
-                     const std::function<void(const ICardData&)>& onCardClicked);
+  void GenerateCards(const std::vector<const game::ICardData*>& cards,
+                     const std::function<void(const game::ICardData&)>& onCardClicked);
 
   IArmoryManager* m_ArmoryManager = nullptr;
   std::vector<std::pair<int, ArmoryCardUpgrader*>> m_CardsList;
@@ -115,7 +115,7 @@ class ArmoryScreen : public engine::Component, public game::INavBarScreen {
   IArmoryBoosterPackController* m_ArmoryBoosterPackController = nullptr;
   engine::Handle<foundation::UIFrame> m_UIFrame;
   // Opens the card detail popup; by default through the UI frame.
-  std::function<void(const ICardData&, std::function<void()>)> m_OpenCardDetail;
+  std::function<void(const game::ICardData&, std::function<void()>)> m_OpenCardDetail;
 
   void Inject(engine::di::Container& container) override;
   void Awake() override;
@@ -127,7 +127,7 @@ class ArmoryScreen : public engine::Component, public game::INavBarScreen {
   std::string NavBarScreenName() const override { return "ArmoryScreen"; }
 
   void RefreshCards();
-  void OpenCardDetailPopup(const ICardData& cardData);
+  void OpenCardDetailPopup(const game::ICardData& cardData);
   void SetFocus(std::optional<game::CardType> cardType) { m_FocusTypeOnOpening = cardType; }
 
   ArmorySection* Section(game::CardType type) const;

@@ -9,7 +9,6 @@
 #include "collection/card_controller.h"
 #include "collection/card_detail_popup.h"
 #include "collection/i_armory_manager.h"
-#include "collection/i_card_data.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/di/container.h"
@@ -25,6 +24,7 @@
 #include "foundation/ui/int_pattern.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/animator_trigger.h"
+#include "game/economy/i_card_data.h"
 #include "game/rewards/i_reward_config.h"
 #include "game/rewards/i_rewards_manager.h"
 #include "foundation/adverts/i_advertising.h"
@@ -48,7 +48,7 @@ float BoosterPackCardController::TotalDuration() const {
   return m_Delay + m_MovementDuration + m_CounterAndProgressAppearDuration + m_ProgressUpdateDuration;
 }
 
-void BoosterPackCardController::Setup(const ICardData& card, int currentAmountOfCards,
+void BoosterPackCardController::Setup(const game::ICardData& card, int currentAmountOfCards,
                                       int cardsCollected, engine::Vector2 fromPosition,
                                       engine::ui::RectTransform& toTransform, float initialDelay) {
   if (CardController* face = m_Card.Get()) face->InitDeck(card, false, false, false, false);
@@ -207,7 +207,7 @@ engine::Routine BoosterPackOpeningSequence::PlayAnimation(int id) {
   }
 }
 
-void BoosterPackOpeningSequence::InitializeFrontCard(const ICardData& card) {
+void BoosterPackOpeningSequence::InitializeFrontCard(const game::ICardData& card) {
   if (CardController* front = m_FrontCard.Get()) {
     front->GetGameObject().SetActive(true);
     front->InitDeck(card, false, false, false, false);
@@ -293,7 +293,7 @@ engine::Routine BoosterPackOpeningSequence::TriggerGridCardAnimation(CardAmounts
   }
   const std::size_t used = slots.size();
   for (std::size_t k = 0; k < used; ++k) {
-    const ICardData* card = cards[k].first;
+    const game::ICardData* card = cards[k].first;
     if (!card) continue;
     const ArmoryDeck* deck = m_ArmoryManager ? m_ArmoryManager->GetDeck(card->Type()) : nullptr;
     const int held = deck ? std::max(0, deck->GetNumberOfCards(*card)) : cards[k].second;

@@ -40,6 +40,7 @@ class ILocalization;
 class UIFrame;
 }  // namespace foundation
 namespace game {
+class ICardData;
 class IRewardsManager;
 }  // namespace game
 
@@ -52,7 +53,6 @@ namespace collection {
 class AmountOfCardsProgressController;
 class CardController;
 class IArmoryManager;
-class ICardData;
 
 // The grid slots a pack of `distinctCards` cards uses, clamped to the nine slots.
 std::vector<int> BoosterPackSlots(int distinctCards);
@@ -78,7 +78,7 @@ class BoosterPackCardController : public engine::Component {
   // Starts the card's presentation: after `initialDelay` it flies from `fromTransform` to its
   // slot, its counter grows in, then counts from the amount held before the pack to
   // `currentAmountOfCards` (the pack already counted).
-  void Setup(const ICardData& card, int currentAmountOfCards, int cardsCollected,
+  void Setup(const game::ICardData& card, int currentAmountOfCards, int cardsCollected,
              engine::Vector2 fromPosition, engine::ui::RectTransform& toTransform, float initialDelay);
   void SetupLastFrame();
   bool IsComplete() const { return m_Elapsed >= TotalDuration(); }
@@ -128,7 +128,7 @@ class BoosterPackOpeningSequence : public foundation::UIScreen<> {
   engine::Routine AnimateFullscreen(OpenedBoosterPack pack);
   engine::Routine TriggerGridCardAnimation(CardAmounts cards);
   void RefreshCachedBoosterPackCards(int cardsAmount);
-  void InitializeFrontCard(const ICardData& card);
+  void InitializeFrontCard(const game::ICardData& card);
 
   bool IsWaitingForClick() const { return m_WaitingForClick; }
   const std::vector<BoosterPackCardController*>& CachedCards() const {

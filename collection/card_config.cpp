@@ -9,9 +9,10 @@
 namespace collection {
 
 void CardConfig::OverrideConfigs(const CardQuorinTuneOverrideParameters& parameters) {
-  if (m_UnlockCondition.GetUnlockConditionType() == UnlockConditionType::UnlockDioramaSection) {
-    m_UnlockCondition =
-        UnlockCondition(UnlockConditionType::UnlockDioramaSection, parameters.UnlockInDioramaSection);
+  if (m_UnlockCondition.GetUnlockConditionType() ==
+      game::UnlockConditionType::UnlockDioramaSection) {
+    m_UnlockCondition = game::UnlockCondition(game::UnlockConditionType::UnlockDioramaSection,
+                                              parameters.UnlockInDioramaSection);
   }
   m_CardProgressionConfig = CardProgressionConfig(parameters.MaxLevel, parameters.InitialPrice,
                                                   parameters.PriceIncreasePercentage);
@@ -69,11 +70,11 @@ CardConfig ReadCard(const nlohmann::json& j, game::CardType listType) {
   c.m_CardTrackingItemType = Text(j, "m_CardTrackingItemType");
   if (auto it = j.find("m_UnlockCondition"); it != j.end()) {
     const int type = Int(*it, "m_ConditionType", 0);
-    if (type < 0 || type > static_cast<int>(UnlockConditionType::IAP)) {
+    if (type < 0 || type > static_cast<int>(game::UnlockConditionType::IAP)) {
       throw std::invalid_argument("unknown unlock condition type");
     }
     c.m_UnlockCondition =
-        UnlockCondition(static_cast<UnlockConditionType>(type), Int(*it, "m_Value", 0));
+        game::UnlockCondition(static_cast<game::UnlockConditionType>(type), Int(*it, "m_Value", 0));
   }
   if (auto it = j.find("m_CardProgressionConfig"); it != j.end()) {
     c.m_CardProgressionConfig = CardProgressionConfig(Int(*it, "m_MaxLevel", 1),

@@ -18,8 +18,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "collection/card_quorin_tune_override_parameters.h"
-#include "collection/unlock_condition.h"
 #include "game/economy/card_type.h"
+#include "game/economy/unlock_condition.h"
 
 namespace collection {
 
@@ -59,7 +59,7 @@ class CardConfig {
   CardVisualConfig m_VisualConfig;
   // The item under which economy analytics count this card.
   std::string m_CardTrackingItemType;
-  UnlockCondition m_UnlockCondition;
+  game::UnlockCondition m_UnlockCondition;
   CardProgressionConfig m_CardProgressionConfig;
   game::CardType m_CardType = game::CardType::None;
   // Id of the cannon, mob or champion configuration the card stands for.

@@ -2,13 +2,13 @@
 
 #include "collection/card_progress_effect.h"
 #include "collection/card_visual.h"
-#include "collection/i_card_data.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
+#include "game/economy/i_card_data.h"
 
 namespace collection {
 
-void CardController::InitDeck(const ICardData& card, bool isDefaultOrLocked, bool hideOutline,
+void CardController::InitDeck(const game::ICardData& card, bool isDefaultOrLocked, bool hideOutline,
                               bool showLevel, bool isRival) {
   m_CardData = &card;
   if (CardVisual* visual = m_CardVisual.Get()) {
@@ -18,7 +18,7 @@ void CardController::InitDeck(const ICardData& card, bool isDefaultOrLocked, boo
   HideProgress();
 }
 
-void CardController::InitArmory(const ICardData& card, bool isSelected, bool isUnlocked) {
+void CardController::InitArmory(const game::ICardData& card, bool isSelected, bool isUnlocked) {
   m_CardData = &card;
   if (CardVisual* visual = m_CardVisual.Get()) {
     visual->SetupForArmory(card.MainImage(), card.CardNameKey(), card.Level(), isSelected,

@@ -15,11 +15,14 @@ class Image;
 class Text;
 }  // namespace engine::ui
 
+namespace game {
+class ICardData;
+}  // namespace game
+
 namespace collection {
 
 class CardProgressEffect;
 class CardVisual;
-class ICardData;
 
 class CardController : public engine::Component, public ICardProgressDisplay {
  public:
@@ -28,11 +31,11 @@ class CardController : public engine::Component, public ICardProgressDisplay {
   // Raised when the card's button is pressed.
   std::function<void()> OnCardClicked;
 
-  const ICardData* CardData() const { return m_CardData; }
+  const game::ICardData* CardData() const { return m_CardData; }
 
-  void InitDeck(const ICardData& card, bool isDefaultOrLocked, bool hideOutline, bool showLevel,
-                bool isRival);
-  void InitArmory(const ICardData& card, bool isSelected, bool isUnlocked);
+  void InitDeck(const game::ICardData& card, bool isDefaultOrLocked, bool hideOutline,
+                bool showLevel, bool isRival);
+  void InitArmory(const game::ICardData& card, bool isSelected, bool isUnlocked);
 
   void RefreshProgress(float progress, bool emitParticles) override;
   void HideProgress() override;
@@ -40,7 +43,7 @@ class CardController : public engine::Component, public ICardProgressDisplay {
   void OnCardButtonPressed();
 
  private:
-  const ICardData* m_CardData = nullptr;
+  const game::ICardData* m_CardData = nullptr;
 };
 
 // The duplicates collected towards a card's next level: "{held}/{required}" and a bar.

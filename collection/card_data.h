@@ -12,7 +12,7 @@
 
 #include "collection/card_config.h"
 #include "collection/card_state.h"
-#include "collection/i_card_data.h"
+#include "game/economy/i_card_data.h"
 
 namespace collection {
 
@@ -24,7 +24,7 @@ std::int32_t CardLevelPrice(const CardProgressionConfig& progression, std::int32
 std::int32_t CoinsPerParticle(std::int32_t levelPrice, std::int32_t particlesPerSecond,
                               float secondsForFullPrice);
 
-class CardData final : public ICardData {
+class CardData final : public game::ICardData {
  public:
   // `config` must outlive the card (the collection keeps the catalogue it was built from).
   CardData(const CardConfig& config, std::shared_ptr<CardState> state);
@@ -43,7 +43,7 @@ class CardData final : public ICardData {
   std::string CardDescriptionKey() const override { return m_Config->CardDescriptionKey(); }
   std::string CardDetailSound() const override { return m_Config->CardDetailSound(); }
   bool IsUnlocked() const override { return m_State->IsUnlocked; }
-  UnlockCondition GetUnlockCondition() const override { return m_Config->m_UnlockCondition; }
+  game::UnlockCondition GetUnlockCondition() const override { return m_Config->m_UnlockCondition; }
   int CurrentPrice() const override { return m_State->RemainingCoinsToLevelUp; }
   // Cached per level: upgraders ask at every arriving coin particle.
   int LevelPrice() const override;

@@ -7,7 +7,6 @@
 
 #include "collection/armory_widgets.h"
 #include "collection/i_armory_manager.h"
-#include "collection/i_card_data.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/ui_build.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/int_pattern.h"
+#include "game/economy/i_card_data.h"
 #include "game/economy/i_spend_currency_display.h"
 #include "game/rewards/i_reward_config.h"
 #include "game/rewards/i_rewards_emitter.h"
@@ -66,7 +66,7 @@ std::string RoundedDecimal(double value, int decimals) {
 }  // namespace
 
 void GrantCardLevelUpStars(game::IRewardsManager* rewards, game::IRewardsEmitter* emitter,
-                           const ICardData& card, engine::Vector3 from) {
+                           const game::ICardData& card, engine::Vector3 from) {
   game::StarsRewardConfig stars(card.Level());
   if (rewards) rewards->GiveReward(stars, game::EGameLocation::Cards, 1);
   if (emitter) emitter->EmitParticles(stars, from, nullptr, nullptr);
@@ -347,7 +347,7 @@ void ArmoryCardDetailPopup::OnOpening() {
     engine::log::Error("The card detail popup was opened without a card or a collection");
     return;
   }
-  const ICardData& card = *m_CardData;
+  const game::ICardData& card = *m_CardData;
   if (m_Audio && !card.CardDetailSound().empty()) {
     m_Audio->PostEvent(card.CardDetailSound(), GetGameObject().Name());
   }
@@ -375,7 +375,7 @@ void ArmoryCardDetailPopup::OnClosed() {
   if (Properties) Properties->OnCardSelected = nullptr;
 }
 
-void ArmoryCardDetailPopup::UpdateSelectedButton(const ICardData& card) {
+void ArmoryCardDetailPopup::UpdateSelectedButton(const game::ICardData& card) {
   if (!m_ArmoryManager) return;
   const bool selectable = m_ArmoryManager->CanCardBeSelected(card);
   Show(m_SelectionRootObject, selectable);
@@ -386,7 +386,7 @@ void ArmoryCardDetailPopup::UpdateSelectedButton(const ICardData& card) {
 
 void ArmoryCardDetailPopup::RefreshLevel() {
   if (!m_CardData) return;
-  const ICardData& card = *m_CardData;
+  const game::ICardData& card = *m_CardData;
   const bool isMax = card.IsMaxLevel();
   if (engine::ui::Text* t = m_CardLevel.Get()) {
     t->SetText(isMax ? Translate(MaxLevelKey) : std::to_string(card.Level()));
@@ -415,7 +415,8 @@ void ArmoryCardDetailPopup::OnUpdateLevelRequested() {
   if (Properties && Properties->OnCardSelected) Properties->OnCardSelected();
 }
 
-void ArmoryCardDetailPopup::PopulateCardStats(const ICardData& card, int level, bool isMaxLevel) {
+void ArmoryCardDetailPopup::PopulateCardStats(const game::ICardData& card, int level,
+                                              bool isMaxLevel) {
   if (!m_CardStatistics) {
     // Without the battle's numbers the popup shows no statistics rather than zeros.
     for (auto* container : {&m_MobStatsContainer, &m_CannonStatsContainer, &m_ChampionStatsContainer,
@@ -443,7 +444,7 @@ void ArmoryCardDetailPopup::PopulateCardStats(const ICardData& card, int level, 
   Show(m_ChampionSkillsContainer, champion);
 }
 
-void ArmoryCardDetailPopup::PopulateCannon(const ICardData& card, int level, bool isMaxLevel,
+void ArmoryCardDetailPopup::PopulateCannon(const game::ICardData& card, int level, bool isMaxLevel,
                                            bool canBeUpgraded) {
   ArmoryCardDetailStatController* stat = m_FireRateStat.Get();
   if (!stat || !m_CardStatistics) return;
@@ -473,7 +474,7 @@ void ShowInts(ArmoryCardDetailStatController* stat, int current, int next, bool 
 
 }  // namespace
 
-void ArmoryCardDetailPopup::PopulateMob(const ICardData& card, int level, bool isMaxLevel,
+void ArmoryCardDetailPopup::PopulateMob(const game::ICardData& card, int level, bool isMaxLevel,
                                         bool canBeUpgraded) {
   if (!m_CardStatistics) return;
   const MobCardStatistics now = m_CardStatistics->MobStatistics(card.ReferenceId(), level);
@@ -484,8 +485,8 @@ void ArmoryCardDetailPopup::PopulateMob(const ICardData& card, int level, bool i
            isMaxLevel, canBeUpgraded);
 }
 
-void ArmoryCardDetailPopup::PopulateChampion(const ICardData& card, int level, bool isMaxLevel,
-                                             bool canBeUpgraded) {
+void ArmoryCardDetailPopup::PopulateChampion(const game::ICardData& card, int level,
+                                             bool isMaxLevel, bool canBeUpgraded) {
   if (!m_CardStatistics) return;
   const ChampionCardStatistics now = m_CardStatistics->ChampionStatistics(card.ReferenceId(), level);
   const ChampionCardStatistics next =

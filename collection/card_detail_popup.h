@@ -34,6 +34,7 @@ namespace foundation {
 class ILocalization;
 }
 namespace game {
+class ICardData;
 class IRewardsEmitter;
 class IRewardsManager;
 class ISpendCurrencyDisplay;
@@ -42,11 +43,10 @@ class ISpendCurrencyDisplay;
 namespace collection {
 
 class IArmoryManager;
-class ICardData;
 
 // Stars for a level-up: the card's (new) level, at location Cards, particles from `from`.
 void GrantCardLevelUpStars(game::IRewardsManager* rewards, game::IRewardsEmitter* emitter,
-                           const ICardData& card, engine::Vector3 from);
+                           const game::ICardData& card, engine::Vector3 from);
 
 // "F{decimals}" and "P{decimals}" of the invariant culture, and RoundToInt (halves to even).
 std::string FormatFixed(float value, int decimals);
@@ -54,9 +54,10 @@ std::string FormatPercent(float value, int decimals);
 int RoundToInt(float value);
 
 struct ArmoryCardDetailPopupProperties final : foundation::IScreenProperties {
-  ArmoryCardDetailPopupProperties(const ICardData* cardData, std::function<void()> onCardSelected)
+  ArmoryCardDetailPopupProperties(const game::ICardData* cardData,
+                                  std::function<void()> onCardSelected)
       : CardData(cardData), OnCardSelected(std::move(onCardSelected)) {}
-  const ICardData* CardData;
+  const game::ICardData* CardData;
   std::function<void()> OnCardSelected;
 };
 
@@ -172,13 +173,13 @@ class ArmoryCardDetailPopup : public foundation::UIScreen<ArmoryCardDetailPopupP
 
   void Inject(engine::di::Container& container) override;
 
-  void UpdateSelectedButton(const ICardData& card);
+  void UpdateSelectedButton(const game::ICardData& card);
   void RefreshLevel();
   void SelectCard();
   void OnCardLevelUp();
   void OnUpdateLevelRequested();
-  void PopulateCardStats(const ICardData& card, int cardLevel, bool isMaxLevel);
-  const ICardData* CardData() const { return m_CardData; }
+  void PopulateCardStats(const game::ICardData& card, int cardLevel, bool isMaxLevel);
+  const game::ICardData* CardData() const { return m_CardData; }
   ArmoryCoinCounter& CoinCounter() { return m_Counter; }
 
  protected:
@@ -188,12 +189,13 @@ class ArmoryCardDetailPopup : public foundation::UIScreen<ArmoryCardDetailPopupP
 
  private:
   void BuildWidgets();
-  void PopulateCannon(const ICardData& card, int level, bool isMaxLevel, bool canBeUpgraded);
-  void PopulateMob(const ICardData& card, int level, bool isMaxLevel, bool canBeUpgraded);
-  void PopulateChampion(const ICardData& card, int level, bool isMaxLevel, bool canBeUpgraded);
+  void PopulateCannon(const game::ICardData& card, int level, bool isMaxLevel, bool canBeUpgraded);
+  void PopulateMob(const game::ICardData& card, int level, bool isMaxLevel, bool canBeUpgraded);
+  void PopulateChampion(const game::ICardData& card, int level, bool isMaxLevel,
+                        bool canBeUpgraded);
   std::string Translate(const std::string& key) const;
 
-  const ICardData* m_CardData = nullptr;
+  const game::ICardData* m_CardData = nullptr;
   ArmoryCoinCounter m_Counter;
   engine::EventToken m_CloseToken = 0;
   engine::EventToken m_SelectToken = 0;

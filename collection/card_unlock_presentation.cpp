@@ -5,7 +5,6 @@
 #include "collection/armory_widgets.h"
 #include "collection/card_controller.h"
 #include "collection/i_armory_manager.h"
-#include "collection/i_card_data.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/di/container.h"
@@ -17,6 +16,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/animator_trigger.h"
+#include "game/economy/i_card_data.h"
 
 namespace collection {
 
@@ -54,9 +54,9 @@ void CardUnlockedSequenceScreen::Post(const std::string& sound) {
 }
 
 void CardUnlockedSequenceScreen::OnOpening() {
-  std::vector<const ICardData*> cards;
+  std::vector<const game::ICardData*> cards;
   if (Properties) {
-    for (const ICardData* card : Properties->UnlockedCards) {
+    for (const game::ICardData* card : Properties->UnlockedCards) {
       if (card) cards.push_back(card);
     }
   }
@@ -79,7 +79,7 @@ void CardUnlockedSequenceScreen::OnClosed() {
   if (callback) callback();
 }
 
-void CardUnlockedSequenceScreen::SetupCard(const ICardData& card) {
+void CardUnlockedSequenceScreen::SetupCard(const game::ICardData& card) {
   m_ShownCard = &card;
   if (engine::ui::Text* name = m_CardNameLabel.Get()) {
     name->SetText(m_Localization ? m_Localization->GetTranslation(card.CardNameKey()) : card.CardNameKey());
@@ -87,7 +87,8 @@ void CardUnlockedSequenceScreen::SetupCard(const ICardData& card) {
   if (CardController* face = m_CardController.Get()) face->InitDeck(card, false, false, false, false);
 }
 
-engine::Routine CardUnlockedSequenceScreen::UnlockedCardsCoroutine(std::vector<const ICardData*> cards) {
+engine::Routine CardUnlockedSequenceScreen::UnlockedCardsCoroutine(
+    std::vector<const game::ICardData*> cards) {
   m_ShouldClose = false;
   SetupCard(*cards[0]);
   for (std::size_t i = 1; i < cards.size(); ++i) {
@@ -112,7 +113,9 @@ UnlockedCardPresentationSequence::UnlockedCardPresentationSequence(IArmoryManage
                                                                    foundation::UIFrame& uiFrame)
     : m_ArmoryManager(armoryManager), m_UIFrame(uiFrame) {
   m_UnlockToken = m_ArmoryManager.OnNewCardUnlocked.Add(
-      [this](const ICardData& card, game::ECardUnlockReason reason) { OnNewCardUnlocked(card, reason); });
+      [this](const game::ICardData& card, game::ECardUnlockReason reason) {
+        OnNewCardUnlocked(card, reason);
+      });
 }
 
 UnlockedCardPresentationSequence::~UnlockedCardPresentationSequence() {
@@ -120,7 +123,7 @@ UnlockedCardPresentationSequence::~UnlockedCardPresentationSequence() {
   m_CardsToPresent.clear();
 }
 
-void UnlockedCardPresentationSequence::OnNewCardUnlocked(const ICardData& unlockedCard,
+void UnlockedCardPresentationSequence::OnNewCardUnlocked(const game::ICardData& unlockedCard,
                                                          game::ECardUnlockReason reason) {
   if (reason == game::ECardUnlockReason::UnlockByDiorama || reason == game::ECardUnlockReason::Cheat) {
     m_CardsToPresent.push_back(&unlockedCard);

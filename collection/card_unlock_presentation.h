@@ -33,17 +33,20 @@ class ILocalization;
 class UIFrame;
 }  // namespace foundation
 
+namespace game {
+class ICardData;
+}  // namespace game
+
 namespace collection {
 
 class CardController;
 class IArmoryManager;
-class ICardData;
 
 struct CardUnlockedSequenceScreenProperties final : foundation::IScreenProperties {
-  CardUnlockedSequenceScreenProperties(std::vector<const ICardData*> cards,
+  CardUnlockedSequenceScreenProperties(std::vector<const game::ICardData*> cards,
                                        std::function<void()> onClosed)
       : UnlockedCards(std::move(cards)), OnClosedCallback(std::move(onClosed)) {}
-  std::vector<const ICardData*> UnlockedCards;
+  std::vector<const game::ICardData*> UnlockedCards;
   std::function<void()> OnClosedCallback;
 };
 
@@ -65,8 +68,8 @@ class CardUnlockedSequenceScreen
 
   void Inject(engine::di::Container& container) override;
   void OnScreenTouched() { m_ShouldClose = true; }
-  void SetupCard(const ICardData& card);
-  const ICardData* ShownCard() const { return m_ShownCard; }
+  void SetupCard(const game::ICardData& card);
+  const game::ICardData* ShownCard() const { return m_ShownCard; }
 
  protected:
   void OnCreated() override;
@@ -77,10 +80,10 @@ class CardUnlockedSequenceScreen
  private:
   void BuildWidgets();
   void Post(const std::string& sound);
-  engine::Routine UnlockedCardsCoroutine(std::vector<const ICardData*> cards);
+  engine::Routine UnlockedCardsCoroutine(std::vector<const game::ICardData*> cards);
 
   bool m_ShouldClose = false;
-  const ICardData* m_ShownCard = nullptr;
+  const game::ICardData* m_ShownCard = nullptr;
   engine::EventToken m_TapToken = 0;
 };
 
@@ -91,16 +94,17 @@ class UnlockedCardPresentationSequence final : public game::IPreMainMenuSequence
   UnlockedCardPresentationSequence(const UnlockedCardPresentationSequence&) = delete;
   UnlockedCardPresentationSequence& operator=(const UnlockedCardPresentationSequence&) = delete;
 
-  void OnNewCardUnlocked(const ICardData& unlockedCard, game::ECardUnlockReason cardUnlockReason);
+  void OnNewCardUnlocked(const game::ICardData& unlockedCard,
+                         game::ECardUnlockReason cardUnlockReason);
   bool ShouldTriggerSequence() const override { return !m_CardsToPresent.empty(); }
   bool ShouldShowHomeScreen() const override { return false; }
   engine::Routine TriggerSequence() override;
-  const std::vector<const ICardData*>& CardsToPresent() const { return m_CardsToPresent; }
+  const std::vector<const game::ICardData*>& CardsToPresent() const { return m_CardsToPresent; }
 
  private:
   IArmoryManager& m_ArmoryManager;
   foundation::UIFrame& m_UIFrame;
-  std::vector<const ICardData*> m_CardsToPresent;
+  std::vector<const game::ICardData*> m_CardsToPresent;
   engine::EventToken m_UnlockToken = 0;
   bool m_Closed = false;
 };

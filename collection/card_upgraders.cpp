@@ -11,7 +11,6 @@
 #include "collection/card_data.h"
 #include "collection/card_progress_effect.h"
 #include "collection/i_armory_manager.h"
-#include "collection/i_card_data.h"
 #include "collection/i_card_progress_display.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_middleware.h"
@@ -28,6 +27,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/int_pattern.h"
 #include "foundation/ui/animator_trigger.h"
+#include "game/economy/i_card_data.h"
 #include "game/economy/i_spend_currency_display.h"
 #include "foundation/adverts/i_advertising.h"
 
@@ -121,8 +121,8 @@ void CardUpgradeButton::SetStackProgress(int cardsAmount, int requiredCardsToLev
   }
 }
 
-void CardUpgradeButton::SetLocked(const UnlockCondition& unlockCondition) {
-  if (unlockCondition.GetUnlockConditionType() == UnlockConditionType::IAP) {
+void CardUpgradeButton::SetLocked(const game::UnlockCondition& unlockCondition) {
+  if (unlockCondition.GetUnlockConditionType() == game::UnlockConditionType::IAP) {
     SetContentVisibility(State::LockedByPurchase);
     return;
   }
@@ -142,14 +142,14 @@ void CardUpgradeButton::DisableUpgradeButton(bool isDisabled, bool showRv) {
   if (engine::ui::Button* b = m_UpgradeButton.Get()) b->SetInteractable(!isDisabled);
 }
 
-std::string CardUpgradeButton::GetKeyForUnlockCondition(UnlockConditionType type) {
-  if (type != UnlockConditionType::UnlockDioramaSection) {
+std::string CardUpgradeButton::GetKeyForUnlockCondition(game::UnlockConditionType type) {
+  if (type != game::UnlockConditionType::UnlockDioramaSection) {
     throw std::out_of_range("unlockConditionType");
   }
   return ArmoryUpgradeLockedKey;
 }
 
-std::string CardUpgradeButton::GetUnlockConditionText(const UnlockCondition& condition,
+std::string CardUpgradeButton::GetUnlockConditionText(const game::UnlockCondition& condition,
                                                       foundation::ILocalization* localization) {
   const std::string key = GetKeyForUnlockCondition(condition.GetUnlockConditionType());
   const std::string pattern = localization ? localization->GetTranslation(key) : key;
@@ -217,7 +217,7 @@ void CardUpgraderBase::Update() {
   }
 }
 
-void CardUpgraderBase::Init(const ICardData& card, IArmoryManager& armoryManager,
+void CardUpgraderBase::Init(const game::ICardData& card, IArmoryManager& armoryManager,
                             std::function<void()> onCardLevelUp,
                             ArmoryCoinCounter& spendCurrencyDisplay,
                             engine::Vector3 rvCoinsStartPosition) {
@@ -259,7 +259,7 @@ void CardUpgraderBase::RefreshUpgradeButton() {
   // While a payment is presented its own end refreshes the button; refreshing now would
   // replace the price the arriving coins count down.
   if (m_IsAnimatingLevelUpSpending) return;
-  const ICardData& card = *m_CardData;
+  const game::ICardData& card = *m_CardData;
   if (!card.IsUnlocked()) {
     button->SetLocked(card.GetUnlockCondition());
   } else if (card.IsMaxLevel()) {
@@ -444,11 +444,11 @@ void ArmoryCardUpgrader::OnDestroy() {
   CardUpgraderBase::OnDestroy();
 }
 
-void ArmoryCardUpgrader::Init(const ICardData& card, IArmoryManager& armoryManager,
+void ArmoryCardUpgrader::Init(const game::ICardData& card, IArmoryManager& armoryManager,
                               std::function<void()> onCardLevelUp,
                               ArmoryCoinCounter& spendCurrencyDisplay,
                               engine::Vector3 rvCoinsStartPosition,
-                              std::function<void(const ICardData&)> onCardClicked) {
+                              std::function<void(const game::ICardData&)> onCardClicked) {
   m_OnCardClicked = std::move(onCardClicked);
   CardUpgraderBase::Init(card, armoryManager, std::move(onCardLevelUp), spendCurrencyDisplay,
                          rvCoinsStartPosition);
@@ -496,7 +496,7 @@ class ArmoryCardDetailCardUpgrader::ProgressDisplay final : public ICardProgress
   ArmoryCardDetailCardUpgrader& m_Owner;
 };
 
-void ArmoryCardDetailCardUpgrader::Init(const ICardData& card, IArmoryManager& armoryManager,
+void ArmoryCardDetailCardUpgrader::Init(const game::ICardData& card, IArmoryManager& armoryManager,
                                         std::function<void()> onCardLevelUp,
                                         ArmoryCoinCounter& spendCurrencyDisplay,
                                         engine::Vector3 rvCoinsStartPosition,

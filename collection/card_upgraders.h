@@ -24,13 +24,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "collection/unlock_condition.h"
 #include "engine/event.h"
 #include "engine/math/vector.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "game/economy/card_type.h"
+#include "game/economy/unlock_condition.h"
 
 namespace engine {
 class GameObject;
@@ -52,6 +52,7 @@ class ILocalization;
 class IRemoteConfigReader;
 }  // namespace foundation
 namespace game {
+class ICardData;
 class ISpendCurrencyDisplay;
 }  // namespace game
 
@@ -65,7 +66,6 @@ class AmountOfCardsProgressController;
 class CardController;
 class CardProgressEffect;
 class IArmoryManager;
-class ICardData;
 class ICardProgressDisplay;
 
 // The remote item that caps what one rewarded video pays towards a card.
@@ -131,15 +131,15 @@ class CardUpgradeButton : public engine::Component {
   void SetUpgradeable(int price);
   void SetMaxed() { SetContentVisibility(State::MaxLevel); }
   void SetStackProgress(int cardsAmount, int requiredCardsToLevelUp);
-  void SetLocked(const UnlockCondition& unlockCondition);
+  void SetLocked(const game::UnlockCondition& unlockCondition);
   void UpdatePrice(int price);
   void DisableUpgradeButton(bool isDisabled, bool showRv);
   State CurrentState() const { return m_State; }
 
   // The condition's text; a condition type without one throws std::out_of_range.
-  static std::string GetUnlockConditionText(const UnlockCondition& condition,
+  static std::string GetUnlockConditionText(const game::UnlockCondition& condition,
                                             foundation::ILocalization* localization);
-  static std::string GetKeyForUnlockCondition(UnlockConditionType type);
+  static std::string GetKeyForUnlockCondition(game::UnlockConditionType type);
 
   void OnUpgradeButtonClicked() { OnBuyButtonClicked.Invoke(); }
   void OnSpecialOfferButtonClicked();
@@ -173,7 +173,7 @@ class CardUpgraderBase : public engine::Component {
   void OnDestroy() override;
   void Update() override;
 
-  void Init(const ICardData& card, IArmoryManager& armoryManager,
+  void Init(const game::ICardData& card, IArmoryManager& armoryManager,
             std::function<void()> onCardLevelUp, ArmoryCoinCounter& spendCurrencyDisplay,
             engine::Vector3 rvCoinsStartPosition);
   virtual void Refresh();
@@ -186,7 +186,7 @@ class CardUpgraderBase : public engine::Component {
   bool IsUnlocked() const;
   bool IsMaxed() const;
   engine::Vector3 CoinsTarget() const;
-  const ICardData* CardData() const { return m_CardData; }
+  const game::ICardData* CardData() const { return m_CardData; }
   bool IsAnimatingLevelUpSpending() const { return m_IsAnimatingLevelUpSpending; }
   int CurrentPrice() const { return m_CurrentPrice; }
   int CoinsPerParticle() const { return m_CoinsPerParticle; }
@@ -202,7 +202,7 @@ class CardUpgraderBase : public engine::Component {
   void RefreshUpgradeButton();
 
   IArmoryManager* m_ArmoryManager = nullptr;
-  const ICardData* m_CardData = nullptr;
+  const game::ICardData* m_CardData = nullptr;
 
  private:
   void SpendOnLevelUp(int amountToSpend, engine::Vector3 coinsStartPosition, bool shouldSpendCoins);
@@ -243,10 +243,10 @@ class ArmoryCardUpgrader final : public CardUpgraderBase {
   void OnDisable() override;
   void OnDestroy() override;
 
-  void Init(const ICardData& card, IArmoryManager& armoryManager,
+  void Init(const game::ICardData& card, IArmoryManager& armoryManager,
             std::function<void()> onCardLevelUp, ArmoryCoinCounter& spendCurrencyDisplay,
             engine::Vector3 rvCoinsStartPosition,
-            std::function<void(const ICardData&)> onCardClicked);
+            std::function<void(const game::ICardData&)> onCardClicked);
   void Refresh() override;
   void PresentNewCard();
   void OnCardClicked();
@@ -255,7 +255,7 @@ class ArmoryCardUpgrader final : public CardUpgraderBase {
   ICardProgressDisplay* CardProgressDisplay() override;
 
  private:
-  std::function<void(const ICardData&)> m_OnCardClicked;
+  std::function<void(const game::ICardData&)> m_OnCardClicked;
 };
 
 // The upgrade area of the card detail popup; it is its own progress display.
@@ -263,7 +263,7 @@ class ArmoryCardDetailCardUpgrader final : public CardUpgraderBase {
  public:
   engine::Handle<CardProgressEffect> m_CardProgressEffect;
 
-  void Init(const ICardData& card, IArmoryManager& armoryManager,
+  void Init(const game::ICardData& card, IArmoryManager& armoryManager,
             std::function<void()> onCardLevelUp, ArmoryCoinCounter& spendCurrencyDisplay,
             engine::Vector3 rvCoinsStartPosition, std::function<void()> onUpdateLevelRequested);
 

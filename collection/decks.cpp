@@ -8,7 +8,6 @@
 #include "collection/card_controller.h"
 #include "collection/card_upgraders.h"
 #include "collection/i_armory_manager.h"
-#include "collection/i_card_data.h"
 #include "engine/di/container.h"
 #include "engine/haptics/haptics.h"
 #include "engine/log/log.h"
@@ -21,6 +20,7 @@
 #include "foundation/config/i_remote_config_reader.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
+#include "game/economy/i_card_data.h"
 
 namespace collection {
 
@@ -66,7 +66,7 @@ void DeckController::Init(const ArmoryDeck* armoryDeck) {
 }
 
 void DeckController::Init() {
-  const ICardData* front = FrontCard();
+  const game::ICardData* front = FrontCard();
   if (!m_ArmoryDeck || !m_ArmoryDeck->IsValid() || !front) {
     if (CardController* card = m_FrontCard.Get()) card->GetGameObject().SetActive(false);
     Show(m_ComingSoonObject, true);
@@ -79,7 +79,7 @@ void DeckController::Init() {
   }
 }
 
-const ICardData* DeckController::FrontCard() const {
+const game::ICardData* DeckController::FrontCard() const {
   return m_ArmoryDeck ? m_ArmoryDeck->FrontCard() : nullptr;
 }
 
@@ -255,7 +255,7 @@ void CardSelectorPopup::OnOpening() {
   m_CardsTransforms.clear();
   m_Cards.clear();
   for (CardController* cell : m_CachedCardsTransforms) cell->GetGameObject().SetActive(false);
-  const std::vector<const ICardData*> cards = m_ArmoryManager->GetCards(type);
+  const std::vector<const game::ICardData*> cards = m_ArmoryManager->GetCards(type);
   m_SelectedCard = m_ArmoryManager->GetSelectedCard(type);
   engine::GameObject* root = m_CardsRoot.Get();
   if (!root) root = &GetGameObject();
@@ -273,7 +273,7 @@ void CardSelectorPopup::OnOpening() {
     }
     m_CardsTransforms.emplace_back(cell->GetComponent<engine::ui::RectTransform>());
     m_Cards.push_back(cell);
-    const ICardData& card = *cards[i];
+    const game::ICardData& card = *cards[i];
     cell->InitDeck(card, !card.IsUnlocked(), false, true, false);
     // Replaces the tap of an earlier opening: one glide per tap.
     const int index = static_cast<int>(i);
@@ -297,7 +297,7 @@ void CardSelectorPopup::OnOpening() {
 
 void CardSelectorPopup::RefreshButton(int selectedCardIndex) {
   if (selectedCardIndex < 0 || selectedCardIndex >= static_cast<int>(m_Cards.size())) return;
-  const ICardData* card = m_Cards[static_cast<std::size_t>(selectedCardIndex)]->CardData();
+  const game::ICardData* card = m_Cards[static_cast<std::size_t>(selectedCardIndex)]->CardData();
   if (!card) return;
   if (card->IsUnlocked()) {
     Show(m_EquipButtonSelector, true);

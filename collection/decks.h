@@ -41,12 +41,15 @@ class IRemoteConfigReader;
 class UIFrame;
 }  // namespace foundation
 
+namespace game {
+class ICardData;
+}  // namespace game
+
 namespace collection {
 
 class ArmoryDeck;
 class CardController;
 class IArmoryManager;
-class ICardData;
 class ScrollRectSnap;
 
 struct CardSelectorConfig {
@@ -76,7 +79,7 @@ class DeckController : public engine::Component {
   void OpenArmory();
   void OpenCardSelector();
   void OnCardSelected() { Init(); }
-  const ICardData* FrontCard() const;
+  const game::ICardData* FrontCard() const;
   engine::Vector3 FrontCardPosition() const;
   bool OpensCardSelector() const { return m_OpensCardSelector; }
 
@@ -164,7 +167,7 @@ class CardSelectorPopup : public foundation::UIScreen<CardSelectorPopupPropertie
   void OnEquipButtonPressed();
   void OnSpecialOfferButtonPressed();
   void OnCloseButtonPressed() { UI_Close(); }
-  const ICardData* SelectedCard() const { return m_SelectedCard; }
+  const game::ICardData* SelectedCard() const { return m_SelectedCard; }
   const std::vector<CardController*>& Cells() const { return m_Cards; }
 
  protected:
@@ -177,7 +180,7 @@ class CardSelectorPopup : public foundation::UIScreen<CardSelectorPopupPropertie
   std::vector<CardController*> m_CachedCardsTransforms;
   std::vector<engine::Handle<engine::ui::RectTransform>> m_CardsTransforms;
   std::vector<CardController*> m_Cards;
-  const ICardData* m_SelectedCard = nullptr;
+  const game::ICardData* m_SelectedCard = nullptr;
   std::vector<engine::EventToken> m_Tokens;
 };
 

@@ -9,62 +9,63 @@
 #include <utility>
 #include <vector>
 
-#include "collection/i_card_data.h"
 #include "engine/event.h"
 #include "game/economy/card_type.h"
+#include "game/economy/i_card_data.h"
 
 namespace collection {
 
 class ArmoryDeck;
 
 // Duplicates per card, in the order they are to be added.
-using CardAmounts = std::vector<std::pair<const ICardData*, int>>;
+using CardAmounts = std::vector<std::pair<const game::ICardData*, int>>;
 
 class IArmoryManager {
  public:
   virtual ~IArmoryManager() = default;
   // The front card of that type's deck when the type is available, else null.
-  virtual const ICardData* GetSelectedCard(game::CardType type) const = 0;
+  virtual const game::ICardData* GetSelectedCard(game::CardType type) const = 0;
   // The type is supported in this run (cannons and mobs always; champions when switched on).
   virtual bool IsCardTypeAvailable(game::CardType type) const = 0;
 
   // All cards of the type in catalogue order.
-  virtual std::vector<const ICardData*> GetCards(game::CardType) const { return {}; }
+  virtual std::vector<const game::ICardData*> GetCards(game::CardType) const { return {}; }
   // The unlocked cards of the type, in catalogue order.
-  virtual std::vector<const ICardData*> GetUnlockedCards(game::CardType) const { return {}; }
+  virtual std::vector<const game::ICardData*> GetUnlockedCards(game::CardType) const { return {}; }
   // The card with that id, or null.
-  virtual const ICardData* GetCard(int) const { return nullptr; }
+  virtual const game::ICardData* GetCard(int) const { return nullptr; }
   // The card is the front card of its deck.
-  virtual bool IsCardSelected(const ICardData& card) const {
-    const ICardData* front = GetSelectedCard(card.Type());
+  virtual bool IsCardSelected(const game::ICardData& card) const {
+    const game::ICardData* front = GetSelectedCard(card.Type());
     return front && front->Id() == card.Id();
   }
   // Makes the card its deck's front card (no unlock check), saves, raises OnCardSelected.
-  virtual void SelectCard(const ICardData&) {}
-  virtual bool CanCardBeSelected(const ICardData& card) const { return card.IsUnlocked(); }
+  virtual void SelectCard(const game::ICardData&) {}
+  virtual bool CanCardBeSelected(const game::ICardData& card) const { return card.IsUnlocked(); }
   // Adds duplicates (OnCardsCollected per card) and saves once.
   virtual void AddCards(const CardAmounts&, game::CardCollectionSource) {}
   virtual void AddCards(int /*cardId*/, int /*amountOfCards*/, game::CardCollectionSource) {}
   // False (logged) for an id that no card has.
   virtual bool IsCardUnlocked(int cardId) const {
-    const ICardData* card = GetCard(cardId);
+    const game::ICardData* card = GetCard(cardId);
     return card && card->IsUnlocked();
   }
   virtual void UnlockCard(int /*cardId*/, game::ECardUnlockReason) {}
   // Cards unlocked since the unlock presentation last ran.
-  virtual std::vector<const ICardData*> NotPresentedCards() const { return {}; }
+  virtual std::vector<const game::ICardData*> NotPresentedCards() const { return {}; }
   virtual void OnNewCardsPresented() {}
   // Pays towards the card's next level, in coins or (shouldConsumeCoins false) by a rewarded
   // video. False, logged, when the spend cannot be afforded.
-  virtual bool SpendOnCardLevel(const ICardData&, int /*coins*/, bool /*shouldConsumeCoins*/) {
+  virtual bool SpendOnCardLevel(const game::ICardData&, int /*coins*/,
+                                bool /*shouldConsumeCoins*/) {
     return false;
   }
   // Enough duplicates held, unlocked and below the maximum level.
-  virtual bool IsCardUpgradeable(const ICardData&) const { return false; }
+  virtual bool IsCardUpgradeable(const game::ICardData&) const { return false; }
   // The type's deck, or null.
   virtual const ArmoryDeck* GetDeck(game::CardType) const { return nullptr; }
   // Duplicates held of the card.
-  virtual int GetNumberOfCards(const ICardData&) const { return 0; }
+  virtual int GetNumberOfCards(const game::ICardData&) const { return 0; }
   virtual std::vector<game::CardType> AvailableCardTypes() const {
     std::vector<game::CardType> types;
     for (game::CardType t : {game::CardType::Cannon, game::CardType::Mob, game::CardType::Champion}) {
@@ -86,9 +87,9 @@ class IArmoryManager {
   // Card duplicates added: (card id, amount).
   engine::Event<void(int, int)> OnCardsCollected;
   // A card became its deck's front card.
-  engine::Event<void(const ICardData&)> OnCardSelected;
+  engine::Event<void(const game::ICardData&)> OnCardSelected;
   // A card was unlocked (also when it already was).
-  engine::Event<void(const ICardData&, game::ECardUnlockReason)> OnNewCardUnlocked;
+  engine::Event<void(const game::ICardData&, game::ECardUnlockReason)> OnNewCardUnlocked;
 };
 
 }  // namespace collection

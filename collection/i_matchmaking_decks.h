@@ -20,13 +20,16 @@ namespace engine {
 class GameObject;
 }
 
+namespace game {
+class ICardData;
+}  // namespace game
+
 namespace collection {
 
-class ICardData;
 
 // A deck's front card and where it is drawn on the home screen.
 struct ArmoryDeckFrontCardData {
-  const ICardData* CardData = nullptr;
+  const game::ICardData* CardData = nullptr;
   engine::Vector3 CardPosition{};
 };
 using DeckFrontCards = std::map<game::CardType, ArmoryDeckFrontCardData>;

@@ -31,7 +31,7 @@ void SpecialOfferItem::Init(const ShopItem& shopItem, foundation::ILocalization*
     std::string text;
     if (localization) {
       text = shopItem.GetDescription(*localization, [armory](int cardId) {
-        const ICardData* card = armory ? armory->GetCard(cardId) : nullptr;
+        const game::ICardData* card = armory ? armory->GetCard(cardId) : nullptr;
         return card ? card->CardNameKey() : std::string();
       });
     }

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "collection/i_card_data.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_build.h"
+#include "game/economy/i_card_data.h"
 #include "online/i_match_maker.h"
 #include "online/i_true_pvp_manager.h"
 #include "online/rival_ui.h"

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "collection/i_armory_manager.h"
-#include "collection/i_card_data.h"
 #include "engine/anim/animator.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
@@ -19,6 +18,7 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"
+#include "game/economy/i_card_data.h"
 #include "game/progress/i_diorama_progress_data.h"
 #include "online/i_match_maker.h"
 #include "online/i_player_profile_manager.h"
@@ -81,8 +81,8 @@ foundation::UiClips& ClipsOn(engine::Handle<foundation::UiClips>& clips, engine:
 }
 
 // A card of the player's own decks, held by the armory for the whole scene.
-std::shared_ptr<const collection::ICardData> Borrowed(const collection::ICardData* card) {
-  return std::shared_ptr<const collection::ICardData>(std::shared_ptr<const collection::ICardData>(), card);
+std::shared_ptr<const game::ICardData> Borrowed(const game::ICardData* card) {
+  return std::shared_ptr<const game::ICardData>(std::shared_ptr<const game::ICardData>(), card);
 }
 
 }  // namespace

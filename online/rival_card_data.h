@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "collection/i_card_data.h"
+#include "game/economy/i_card_data.h"
 
 namespace online {
 
-class RivalCardData final : public collection::ICardData {
+class RivalCardData final : public game::ICardData {
  public:
-  RivalCardData(const collection::ICardData& configuration, int level)
+  RivalCardData(const game::ICardData& configuration, int level)
       : m_Id(configuration.Id()),
         m_ReferenceId(configuration.ReferenceId()),
         m_Type(configuration.Type()),
@@ -28,7 +28,7 @@ class RivalCardData final : public collection::ICardData {
   int MaxLevel() const override { return m_MaxLevel; }
   std::string CardNameKey() const override { return m_NameKey; }
   bool IsUnlocked() const override { return true; }
-  collection::UnlockCondition GetUnlockCondition() const override { return m_Condition; }
+  game::UnlockCondition GetUnlockCondition() const override { return m_Condition; }
   float Progress() const override { return 1.0f; }
   std::string MainImage() const override { return m_MainImage; }
   std::string MainImageRival() const override { return m_MainImageRival; }
@@ -42,7 +42,7 @@ class RivalCardData final : public collection::ICardData {
   std::string m_NameKey;
   std::string m_MainImage;
   std::string m_MainImageRival;
-  collection::UnlockCondition m_Condition;
+  game::UnlockCondition m_Condition;
 };
 
 }  // namespace online

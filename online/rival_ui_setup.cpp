@@ -3,10 +3,10 @@
 #include <string>
 
 #include "collection/i_armory_manager.h"
-#include "collection/i_card_data.h"
 #include "engine/di/container.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
+#include "game/economy/i_card_data.h"
 
 namespace online {
 
@@ -21,7 +21,8 @@ void RivalUISetup::RefreshRivalUI(const std::vector<game::StarRankDioramaProgres
 }
 
 void RivalUISetup::ShowCard(RivalCardView& view, game::CardType type,
-                            const std::shared_ptr<const collection::ICardData>& card, bool hasRival, bool isPlayer) {
+                            const std::shared_ptr<const game::ICardData>& card, bool hasRival,
+                            bool isPlayer) {
   engine::GameObject* root = view.m_Root.Get();
   if (!root) return;
   const bool available = m_ArmoryManager && m_ArmoryManager->IsCardTypeAvailable(type);
@@ -42,7 +43,8 @@ void RivalUISetup::RefreshRivalWithRankUI(const std::vector<game::StarRankDioram
   ShowCard(m_CannonCard, game::CardType::Cannon, first ? first->GameplayArmoryData.CannonCardData : nullptr,
            hasRival, isPlayer);
   if (engine::ui::Text* label = m_FakeCannonLevelLabel.Get()) {
-    const collection::ICardData* own = m_ArmoryManager ? m_ArmoryManager->GetSelectedCard(game::CardType::Cannon) : nullptr;
+    const game::ICardData* own =
+        m_ArmoryManager ? m_ArmoryManager->GetSelectedCard(game::CardType::Cannon) : nullptr;
     label->SetText(own ? std::to_string(own->Level()) : std::string());
   }
 }

@@ -13,9 +13,12 @@
 #include "game/progress/match.h"
 #include "online/rival_ui.h"
 
+namespace game {
+class ICardData;
+}  // namespace game
+
 namespace collection {
 class IArmoryManager;
-class ICardData;
 }  // namespace collection
 
 namespace online {
@@ -42,8 +45,8 @@ class RivalUISetup : public engine::Component {
   void RefreshRivalWithRankUI(const std::vector<game::StarRankDioramaProgressPlayerProfile>& rivals);
 
  private:
-  void ShowCard(RivalCardView& view, game::CardType type, const std::shared_ptr<const collection::ICardData>& card,
-                bool hasRival, bool isPlayer);
+  void ShowCard(RivalCardView& view, game::CardType type,
+                const std::shared_ptr<const game::ICardData>& card, bool hasRival, bool isPlayer);
 };
 
 }  // namespace online

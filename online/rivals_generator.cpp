@@ -130,12 +130,12 @@ int RivalsGenerator::DrawLeague() {
   return std::clamp(league, 0, m_Deps.LeagueRankCount - 1);
 }
 
-std::shared_ptr<const collection::ICardData> RivalsGenerator::DrawCard(game::CardType type,
+std::shared_ptr<const game::ICardData> RivalsGenerator::DrawCard(game::CardType type,
                                                                      int segmentPosition) {
   const collection::IArmoryManager* armory = m_Deps.Armory;
   if (!armory || !armory->IsCardTypeAvailable(type)) return nullptr;
-  std::vector<const collection::ICardData*> candidates;
-  for (const collection::ICardData* card : armory->GetCards(type)) {
+  std::vector<const game::ICardData*> candidates;
+  for (const game::ICardData* card : armory->GetCards(type)) {
     if (card && card->GetUnlockCondition().WouldBeUnlockedAtDiorama(segmentPosition)) {
       candidates.push_back(card);
     }
@@ -145,9 +145,9 @@ std::shared_ptr<const collection::ICardData> RivalsGenerator::DrawCard(game::Car
                        game::CardTypeName(type), segmentPosition);
     return nullptr;
   }
-  const collection::ICardData& configuration =
+  const game::ICardData& configuration =
       *candidates[static_cast<std::size_t>(m_Random.Range(0, static_cast<int>(candidates.size())))];
-  const collection::ICardData* own = armory->GetSelectedCard(type);
+  const game::ICardData* own = armory->GetSelectedCard(type);
   const int p = own ? own->Level() : 1;
   const int low = std::max(p - 2, 1);
   const int high = std::max(low, std::min(p + 2, configuration.MaxLevel()));

@@ -79,7 +79,7 @@ class RivalsGenerator {
   bool DrawShield();
   std::shared_ptr<game::DioramaProgressRivalData> DrawProgress(bool hasShield);
   int DrawLeague();
-  std::shared_ptr<const collection::ICardData> DrawCard(game::CardType type, int segmentPosition);
+  std::shared_ptr<const game::ICardData> DrawCard(game::CardType type, int segmentPosition);
 
   std::vector<RivalsPoolData> m_RivalsPool;
   Dependencies m_Deps;

@@ -43,11 +43,11 @@ std::string ErrorText(const std::exception_ptr& error) {
 rpc::ZyrPvpUnit UnitOf(const collection::IArmoryManager* armory, game::CardType type) {
   rpc::ZyrPvpUnit unit;
   if (!armory) return unit;
-  if (const collection::ICardData* selected = armory->GetSelectedCard(type)) {
+  if (const game::ICardData* selected = armory->GetSelectedCard(type)) {
     unit.Id = selected->Id();
     unit.Level = selected->Level();
   }
-  for (const collection::ICardData* card : armory->GetUnlockedCards(type)) {
+  for (const game::ICardData* card : armory->GetUnlockedCards(type)) {
     if (!card) continue;
     unit.OverallMaxUnlockedId = std::max(unit.OverallMaxUnlockedId, card->Id());
     unit.OverallMaxAvailableLevel = std::max(unit.OverallMaxAvailableLevel, card->Level());
@@ -139,7 +139,7 @@ void TruePvpManager::Initialize() {
     m_Unsubscribe.push_back([progress, token] { progress->OnDioramaCompleted.Remove(token); });
   }
   if (collection::IArmoryManager* armory = m_Deps.Armory) {
-    const auto token = armory->OnCardSelected.Add([this](const collection::ICardData&) { Sync(); });
+    const auto token = armory->OnCardSelected.Add([this](const game::ICardData&) { Sync(); });
     m_Unsubscribe.push_back([armory, token] { armory->OnCardSelected.Remove(token); });
   }
   if (home::IDioramaResourceCollection* resources = m_Deps.Resources) {
@@ -415,23 +415,23 @@ void TruePvpManager::GetPlayerData(const std::string& userId,
 
 // ---- attacks ----
 
-std::shared_ptr<const collection::ICardData> TruePvpManager::OpponentCard(bool mob,
+std::shared_ptr<const game::ICardData> TruePvpManager::OpponentCard(bool mob,
                                                                         const rpc::ZyrPvpUnit& unit) const {
   const game::CardType type = mob ? game::CardType::Mob : game::CardType::Cannon;
   if (!m_Deps.Armory) return nullptr;
-  const std::vector<const collection::ICardData*> configurations = m_Deps.Armory->GetCards(type);
+  const std::vector<const game::ICardData*> configurations = m_Deps.Armory->GetCards(type);
   if (configurations.empty() || !configurations.front()) {
     engine::log::Error("PvP: there is no {} card configuration for the opponent", game::CardTypeName(type));
     return nullptr;
   }
-  const collection::ICardData* configuration = configurations.front();
-  for (const collection::ICardData* card : configurations) {
+  const game::ICardData* configuration = configurations.front();
+  for (const game::ICardData* card : configurations) {
     if (card && card->Id() == unit.Id) {
       configuration = card;
       break;
     }
   }
-  const collection::ICardData* own = m_Deps.Armory->GetSelectedCard(type);
+  const game::ICardData* own = m_Deps.Armory->GetSelectedCard(type);
   const int s = own ? own->Level() : 1;
   const int r = Config().MaxCardLevelDifferenceRange;
   const int level = std::max(1, std::clamp(unit.Level, s - r, std::max(s - r, s + r)));

@@ -34,7 +34,6 @@
 
 namespace collection {
 class IArmoryManager;
-class ICardData;
 }
 namespace engine::prefs {
 class IPlayerPrefs;
@@ -43,6 +42,7 @@ namespace foundation {
 class IRandomSource;
 }
 namespace game {
+class ICardData;
 class IStarsManager;
 }  // namespace game
 
@@ -193,7 +193,7 @@ class TruePvpManager final : public ITruePvpManager,
   rpc::ZyrPvpTroopData TroopData() const;
   void StartAttack(const rpc::ZyrPlayerData& player, TruePvpAttackType type,
                    std::optional<std::string> associatedAttackId);
-  std::shared_ptr<const collection::ICardData> OpponentCard(bool mob, const rpc::ZyrPvpUnit& unit) const;
+  std::shared_ptr<const game::ICardData> OpponentCard(bool mob, const rpc::ZyrPvpUnit& unit) const;
   void OnResourceCollected(const home::OnResourceCollectedEvent& event);
 
   std::vector<level::ChunkLink> m_AttackChunks;

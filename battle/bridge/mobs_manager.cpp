@@ -33,7 +33,7 @@ GameplayMobsConfiguration MobsManager::SetupMobConfigForMatch(const game::Match&
     result.AllyMobParameters = DefaultMobParameters();
     result.EnemyMobParameters = DefaultMobParameters();
   } else {
-    const collection::ICardData* selected =
+    const game::ICardData* selected =
         m_ArmoryManager ? m_ArmoryManager->GetSelectedCard(game::CardType::Mob) : nullptr;
     if (selected) {
       result.AllyMobParameters = GetMobParameters(selected->ReferenceId(), selected->Level());
@@ -41,7 +41,7 @@ GameplayMobsConfiguration MobsManager::SetupMobConfigForMatch(const game::Match&
       engine::log::Error("No mob card is selected; the default mob is used for the player");
       result.AllyMobParameters = DefaultMobParameters();
     }
-    const collection::ICardData* rivalCard =
+    const game::ICardData* rivalCard =
         match.Rivals.empty() ? nullptr : match.Rivals.front().GameplayArmoryData.MobCardData.get();
     if (rivalCard) {
       result.EnemyMobParameters = GetMobParameters(rivalCard->ReferenceId(), rivalCard->Level());

@@ -24,7 +24,7 @@ GameplayChampionsConfiguration ChampionsManager::SetupChampionsConfigForMatch(
 
 ChampionParameters ChampionsManager::AllyChampion(const GameplayMobsConfiguration& mobs) const {
   using game::CardType;
-  const collection::ICardData* card =
+  const game::ICardData* card =
       m_ArmoryManager && m_ArmoryManager->IsCardTypeAvailable(CardType::Champion)
           ? m_ArmoryManager->GetSelectedCard(CardType::Champion)
           : nullptr;

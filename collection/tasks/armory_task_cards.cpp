@@ -9,17 +9,17 @@ std::vector<int> ArmoryTaskCards::GetCardIds(foundation::TaskCardType type,
                                              bool unlockedOnly) const {
   if (!m_ArmoryManager) return {};
   const game::CardType cardType = FromTaskCardType(type);
-  const std::vector<const ICardData*> cards = unlockedOnly
+  const std::vector<const game::ICardData*> cards = unlockedOnly
                                                   ? m_ArmoryManager->GetUnlockedCards(cardType)
                                                   : m_ArmoryManager->GetCards(cardType);
   std::vector<int> ids;
   ids.reserve(cards.size());
-  for (const ICardData* card : cards) ids.push_back(card ? card->Id() : -1);
+  for (const game::ICardData* card : cards) ids.push_back(card ? card->Id() : -1);
   return ids;
 }
 
 std::optional<std::string> ArmoryTaskCards::GetCardNameKey(int cardId) const {
-  const ICardData* card = m_ArmoryManager ? m_ArmoryManager->GetCard(cardId) : nullptr;
+  const game::ICardData* card = m_ArmoryManager ? m_ArmoryManager->GetCard(cardId) : nullptr;
   if (!card) return std::nullopt;
   return card->CardNameKey();
 }

@@ -21,7 +21,7 @@ CounterMaxAllCards::CounterMaxAllCards(IArmoryManager& armory, game::CardType ca
     : m_Subscription(foundation::Subscribe(
           armory.OnCardLevelUp, [this, &armory, cardType](game::CardType levelled) {
             if (levelled != cardType) return;
-            for (const ICardData* card : armory.GetCards(cardType)) {
+            for (const game::ICardData* card : armory.GetCards(cardType)) {
               if (card && !card->IsMaxLevel()) return;
             }
             IncrementCount(1);

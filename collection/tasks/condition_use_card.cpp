@@ -11,8 +11,8 @@
 
 namespace collection {
 
-ConditionUseCard::ConditionUseCard(IArmoryManager& armory,
-                                   foundation::ILocalization* localization, const ICardData& card)
+ConditionUseCard::ConditionUseCard(IArmoryManager& armory, foundation::ILocalization* localization,
+                                   const game::ICardData& card)
     : m_ArmoryManager(armory), m_Localization(localization), m_CardData(card) {}
 
 bool ConditionUseCard::IsFulfilled() {
@@ -51,7 +51,7 @@ void RegisterUseCardCondition(foundation::ConditionFactory& factory, IArmoryMana
   factory.RegisterStored<foundation::SerializableConditionUseCard>(
       [armory, localization](const foundation::SerializableConditionUseCard& useCard)
           -> std::shared_ptr<foundation::IConditionBase> {
-        const ICardData* card = armory ? armory->GetCard(useCard.CardId) : nullptr;
+        const game::ICardData* card = armory ? armory->GetCard(useCard.CardId) : nullptr;
         if (!card) {
           engine::log::Error(
               "Stored use-card condition names card {}, which does not exist; dropped",

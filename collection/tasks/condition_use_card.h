@@ -12,27 +12,30 @@ class ILocalization;
 class IRandomSource;
 }  // namespace foundation
 
+namespace game {
+class ICardData;
+}  // namespace game
+
 namespace collection {
 
 class IArmoryManager;
-class ICardData;
 
 // Counts only while its card is the front card of its deck.
 class ConditionUseCard final : public foundation::IConditionBase {
  public:
   ConditionUseCard(IArmoryManager& armory, foundation::ILocalization* localization,
-                   const ICardData& card);
+                   const game::ICardData& card);
 
   bool IsFulfilled() override;
   // The card's localised name (empty without localisation).
   std::string DescriptionParameter() override;
   std::shared_ptr<foundation::SerializableCondition> ToSerializable() const override;
-  const ICardData& CardData() const { return m_CardData; }
+  const game::ICardData& CardData() const { return m_CardData; }
 
  private:
   IArmoryManager& m_ArmoryManager;
   foundation::ILocalization* m_Localization;
-  const ICardData& m_CardData;
+  const game::ICardData& m_CardData;
 };
 
 // Registers the use-card setting (its card drawn among the unlocked cards of the setting's type)

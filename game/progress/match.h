@@ -10,18 +10,15 @@
 #include "game/progress/game_mode.h"
 #include "game/progress/i_diorama_progress_data.h"
 
-// The cards are the collection's; a match only hands them on (include
-// collection/i_card_data.h to read them).
-namespace collection {
-class ICardData;
-}  // namespace collection
-
 namespace game {
+
+// A match only hands its cards on (include game/economy/i_card_data.h to read them).
+class ICardData;
 
 struct GameplayArmoryData {
   // The rival's mob card (reference id and level), used for the enemy units of the match.
-  std::shared_ptr<const collection::ICardData> MobCardData;
-  std::shared_ptr<const collection::ICardData> CannonCardData;
+  std::shared_ptr<const ICardData> MobCardData;
+  std::shared_ptr<const ICardData> CannonCardData;
 };
 
 // One player as the online screens show it (the local player, rivals, attackers). Avatar and

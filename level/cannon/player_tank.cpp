@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "collection/i_armory_manager.h"
-#include "collection/i_card_data.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "game/economy/i_card_data.h"
 #include "game/progress/i_game_events_dispatcher.h"
 #include "game/progress/i_progression_manager.h"
 #include "level/cannon/cannon_spawner.h"
@@ -71,7 +71,7 @@ void PlayerTank::SetUp(const ICannon* cannon) {
   }
   std::size_t index = 0;
   if (cannon && m_Services.ArmoryManager) {
-    const std::vector<const collection::ICardData*> cards =
+    const std::vector<const game::ICardData*> cards =
         m_Services.ArmoryManager->GetCards(game::CardType::Cannon);
     for (std::size_t i = 0; i < cards.size(); ++i) {
       if (cards[i] && cards[i]->ReferenceId() == cannon->Id()) {

@@ -44,10 +44,10 @@ void RoundManager::UpdateRoundAfterMatchmaking() {
   }
   if (m_FlowDifficulty) round->FlowDifficultyMultiplier = m_FlowDifficulty->GetMultiplier();
 
-  const collection::ICardData* card =
+  const game::ICardData* card =
       m_Armory ? m_Armory->GetSelectedCard(game::CardType::Cannon) : nullptr;
   if (m_Armory) {
-    const collection::ICardData* mob = m_Armory->GetSelectedCard(game::CardType::Mob);
+    const game::ICardData* mob = m_Armory->GetSelectedCard(game::CardType::Mob);
     engine::log::Info("Level cards: cannon card {} ({}) level {}, mob card {} ({}) level {}",
                       card ? card->Id() : -1, card ? card->CardNameKey() : "none",
                       card ? card->Level() : 0, mob ? mob->Id() : -1,

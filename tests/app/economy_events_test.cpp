@@ -12,7 +12,6 @@
 #include "app/legacy_cannon_inventory.h"
 #include "collection/i_armory_manager.h"
 #include "game/economy/card_type.h"
-#include "collection/i_card_data.h"
 #include "collection/i_products_manager.h"
 #include "collection/i_purchase_manager.h"
 #include "collection/i_shop_product.h"
@@ -25,6 +24,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/prefs/player_prefs.h"
+#include "game/economy/i_card_data.h"
 #include "home/collected_resources.h"
 #include "game/economy/i_currency_manager.h"
 #include "home/i_diorama_progress.h"
@@ -80,7 +80,7 @@ TEST(EconomyEvents, ACardLevelPaidInCoinsIsACoinSpendNamingTheCard) {
   auto& armory = game.Scene().Resolve<collection::IArmoryManager>();
   auto& coins = game.Scene().Resolve<game::ICurrencyManager>();
   coins.AddCoins(100000);
-  const collection::ICardData* card = armory.GetSelectedCard(game::CardType::Cannon);
+  const game::ICardData* card = armory.GetSelectedCard(game::CardType::Cannon);
   ASSERT_NE(card, nullptr);
   const int price = card->CurrentPrice();
   ASSERT_GT(price, 0);

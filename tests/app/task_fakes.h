@@ -20,7 +20,7 @@
 
 namespace test_support {
 
-struct Card : collection::ICardData {
+struct Card : game::ICardData {
   Card(int id, game::CardType type, int level = 1, int maxLevel = 10, bool unlocked = true)
       : id(id), type(type), level(level), maxLevel(maxLevel), unlocked(unlocked) {}
   int Id() const override { return id; }
@@ -37,25 +37,25 @@ struct Card : collection::ICardData {
 };
 
 struct Armory : collection::IArmoryManager {
-  const collection::ICardData* GetSelectedCard(game::CardType type) const override {
+  const game::ICardData* GetSelectedCard(game::CardType type) const override {
     auto it = selected.find(type);
     return it == selected.end() ? nullptr : it->second;
   }
   bool IsCardTypeAvailable(game::CardType) const override { return true; }
-  std::vector<const collection::ICardData*> GetCards(game::CardType type) const override {
-    std::vector<const collection::ICardData*> out;
+  std::vector<const game::ICardData*> GetCards(game::CardType type) const override {
+    std::vector<const game::ICardData*> out;
     for (const auto& c : cards)
       if (c->type == type) out.push_back(c.get());
     return out;
   }
-  std::vector<const collection::ICardData*> GetUnlockedCards(
+  std::vector<const game::ICardData*> GetUnlockedCards(
       game::CardType type) const override {
-    std::vector<const collection::ICardData*> out;
+    std::vector<const game::ICardData*> out;
     for (const auto& c : cards)
       if (c->type == type && c->unlocked) out.push_back(c.get());
     return out;
   }
-  const collection::ICardData* GetCard(int id) const override {
+  const game::ICardData* GetCard(int id) const override {
     for (const auto& c : cards)
       if (c->id == id) return c.get();
     return nullptr;
@@ -66,7 +66,7 @@ struct Armory : collection::IArmoryManager {
     return *cards.back();
   }
   std::vector<std::unique_ptr<Card>> cards;
-  std::map<game::CardType, const collection::ICardData*> selected;
+  std::map<game::CardType, const game::ICardData*> selected;
 };
 
 struct Rewards : level::IGameplayRewardsManager {};

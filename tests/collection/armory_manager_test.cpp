@@ -44,8 +44,9 @@ struct Armory {
     // Unlocks of the constructor's check are seen through the record's first save.
     manager = std::make_unique<ArmoryManager>(*provider, *data, s);
     auto log = unlocks;
-    manager->OnNewCardUnlocked.Add(
-        [log](const ICardData& card, game::ECardUnlockReason r) { log->emplace_back(card.Id(), r); });
+    manager->OnNewCardUnlocked.Add([log](const game::ICardData& card, game::ECardUnlockReason r) {
+      log->emplace_back(card.Id(), r);
+    });
   }
   CardData& CardById(int id) { return *data->FindCardById(id); }
   void Give(int id, int count) { manager->AddCards(id, count, game::CardCollectionSource::Cheating); }
@@ -205,7 +206,7 @@ TEST(ArmoryManagerQueries, SelectionTrackingAndLevelableCards) {
   EXPECT_TRUE(a.manager->ExistLevelableCard());
 
   int selected = 0;
-  a.manager->OnCardSelected.Add([&selected](const ICardData& c) { selected = c.Id(); });
+  a.manager->OnCardSelected.Add([&selected](const game::ICardData& c) { selected = c.Id(); });
   a.manager->SelectCard(a.CardById(2));
   EXPECT_EQ(selected, 2);
   EXPECT_TRUE(a.manager->IsCardSelected(a.CardById(2)));

@@ -61,7 +61,7 @@ struct Armory : ::testing::Test {
     screen = &BuildArmoryScreen(*scene.root, nullptr);
     screen->m_ArmoryManager = armory.manager.get();
     screen->m_SpendCurrencyDisplay = &display;
-    screen->m_OpenCardDetail = [this](const ICardData& card, std::function<void()> refresh) {
+    screen->m_OpenCardDetail = [this](const game::ICardData& card, std::function<void()> refresh) {
       opened.push_back(card.Id());
       onRefresh = std::move(refresh);
     };

@@ -64,7 +64,7 @@ struct BoosterPacks : ::testing::Test {
     screens.AddPopup<BoosterPackOpeningSequence>("BoosterPackOpeningSequence");
     screens.Build();
   }
-  const ICardData* CardOf(int id) { return &armory.CardById(id); }
+  const game::ICardData* CardOf(int id) { return &armory.CardById(id); }
   BoosterPackOpeningSequence* Screen() { return screens.frame->GetScreen<BoosterPackOpeningSequence>(); }
   void Tap() { Screen()->m_OpenPackButton->Click(); }
   // Starts the presentations as the main menu's entry sequence would.

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CardDuplicates, NeededPerLevel) {
   const std::pair<int, int> cases[] = {{0, 3}, {1, 3}, {2, 5}, {3, 10}, {10, 45}, {INT_MAX, INT_MAX}};
-  for (const auto& [level, needed] : cases) EXPECT_EQ(RequiredCardsForLevel(level), needed) << level;
+  for (const auto& [level, needed] : cases)
+    EXPECT_EQ(game::RequiredCardsForLevel(level), needed) << level;
 }
 
 TEST(CoinsPerParticleTest, AtLeastOneAndSaturating) {
@@ -95,20 +96,24 @@ TEST(CardDataTest, PriceWorkedOutOncePerLevel) {
 
 TEST(CardConfigTest, OverrideKeepsOtherConditionsButReplacesTheRest) {
   CardConfig base = test_support::Card(5, game::CardType::Mob, 7);
-  CardConfig iap = test_support::Card(6, game::CardType::Mob, 7, 1500, 10, 50, UnlockConditionType::IAP);
+  CardConfig iap =
+      test_support::Card(6, game::CardType::Mob, 7, 1500, 10, 50, game::UnlockConditionType::IAP);
   const CardQuorinTuneOverrideParameters entry{5, 42, 2, 900, 5, 20};
   base.OverrideConfigs(entry);
   iap.OverrideConfigs(entry);
-  EXPECT_EQ(base.m_UnlockCondition, UnlockCondition(UnlockConditionType::UnlockDioramaSection, 2));
-  EXPECT_EQ(iap.m_UnlockCondition, UnlockCondition(UnlockConditionType::IAP, 7));
+  EXPECT_EQ(base.m_UnlockCondition,
+            game::UnlockCondition(game::UnlockConditionType::UnlockDioramaSection, 2));
+  EXPECT_EQ(iap.m_UnlockCondition, game::UnlockCondition(game::UnlockConditionType::IAP, 7));
   for (const CardConfig* c : {&base, &iap}) {
     EXPECT_EQ(c->m_ReferenceId, 42);
     EXPECT_EQ(c->m_CardProgressionConfig.MaxLevel(), 20);
     EXPECT_EQ(c->m_CardProgressionConfig.InitialPrice(), 900);
     EXPECT_EQ(c->GetCardType(), game::CardType::Mob);
   }
-  EXPECT_FALSE(UnlockCondition(UnlockConditionType::WinLevels, 0).WouldBeUnlockedAtDiorama(10));
-  EXPECT_TRUE(UnlockCondition(UnlockConditionType::UnlockDioramaSection, 3).WouldBeUnlockedAtDiorama(3));
+  EXPECT_FALSE(
+      game::UnlockCondition(game::UnlockConditionType::WinLevels, 0).WouldBeUnlockedAtDiorama(10));
+  EXPECT_TRUE(game::UnlockCondition(game::UnlockConditionType::UnlockDioramaSection, 3)
+                  .WouldBeUnlockedAtDiorama(3));
 }
 
 TEST(CardStateTest, EqualityIgnoresVideos) {

@@ -23,7 +23,7 @@ ArmoryCardsConfig Catalogue() {
   ArmoryCardsConfig c;
   c.m_Cannons = {Card(1, game::CardType::Cannon, 0), Card(2, game::CardType::Cannon, 0, 25000),
                  Card(3, game::CardType::Cannon, 12),
-                 Card(4, game::CardType::Cannon, 0, 1500, 10, 50, UnlockConditionType::IAP),
+                 Card(4, game::CardType::Cannon, 0, 1500, 10, 50, game::UnlockConditionType::IAP),
                  Card(5, game::CardType::Cannon, 0, 1500, 10, 1)};
   c.m_Mobs = {Card(10, game::CardType::Mob, 0)};
   return c;
@@ -120,11 +120,14 @@ TEST(CardUpgradeButtonText, ConditionsWithoutATextAreOutOfRange) {
   foundation::InMemoryLocalization localization;
   localization.Set("ArmoryUpgradeLocked", "Base {0}");
   EXPECT_EQ(CardUpgradeButton::GetUnlockConditionText(
-                UnlockCondition(UnlockConditionType::UnlockDioramaSection, 12), &localization),
+                game::UnlockCondition(game::UnlockConditionType::UnlockDioramaSection, 12),
+                &localization),
             "Base 3");
-  for (UnlockConditionType type : {UnlockConditionType::WinLevels, UnlockConditionType::KillMobs}) {
-    EXPECT_THROW(CardUpgradeButton::GetUnlockConditionText(UnlockCondition(type, 1), &localization),
-                 std::out_of_range);
+  for (game::UnlockConditionType type :
+       {game::UnlockConditionType::WinLevels, game::UnlockConditionType::KillMobs}) {
+    EXPECT_THROW(
+        CardUpgradeButton::GetUnlockConditionText(game::UnlockCondition(type, 1), &localization),
+        std::out_of_range);
   }
 }
 

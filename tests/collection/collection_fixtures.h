@@ -14,14 +14,15 @@
 
 namespace collection::test_support {
 
-inline CardConfig Card(int id, game::CardType type, int unlockSegment, int initialPrice = 1500,
-                       int percent = 10, int maxLevel = 50,
-                       UnlockConditionType condition = UnlockConditionType::UnlockDioramaSection) {
+inline CardConfig Card(
+    int id, game::CardType type, int unlockSegment, int initialPrice = 1500, int percent = 10,
+    int maxLevel = 50,
+    game::UnlockConditionType condition = game::UnlockConditionType::UnlockDioramaSection) {
   CardConfig c;
   c.Id = id;
   c.m_CardType = type;
   c.m_ReferenceId = id + 100;
-  c.m_UnlockCondition = UnlockCondition(condition, unlockSegment);
+  c.m_UnlockCondition = game::UnlockCondition(condition, unlockSegment);
   c.m_CardProgressionConfig = CardProgressionConfig(maxLevel, initialPrice, percent);
   c.m_VisualConfig.m_NameKey = "card_" + std::to_string(id);
   c.m_VisualConfig.m_TrackingName = "track_" + std::to_string(id);

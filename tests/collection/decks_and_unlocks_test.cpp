@@ -25,7 +25,7 @@ using test_support::Card;
 ArmoryCardsConfig Catalogue() {
   ArmoryCardsConfig c;
   c.m_Cannons = {Card(1, game::CardType::Cannon, 0), Card(2, game::CardType::Cannon, 12),
-                 Card(3, game::CardType::Cannon, 0, 1500, 10, 50, UnlockConditionType::IAP)};
+                 Card(3, game::CardType::Cannon, 0, 1500, 10, 50, game::UnlockConditionType::IAP)};
   c.m_Mobs = {Card(10, game::CardType::Mob, 0), Card(11, game::CardType::Mob, 0)};
   c.m_Champions = {Card(20, game::CardType::Champion, 0)};
   return c;

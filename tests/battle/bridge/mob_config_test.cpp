@@ -21,7 +21,7 @@
 namespace battle {
 namespace {
 
-struct Card : collection::ICardData {
+struct Card : game::ICardData {
   Card(int ref, int level) : ref(ref), level(level) {}
   int Id() const override { return 100 + ref; }
   int ReferenceId() const override { return ref; }
@@ -33,11 +33,11 @@ struct Card : collection::ICardData {
 };
 
 struct Armory : collection::IArmoryManager {
-  const collection::ICardData* GetSelectedCard(game::CardType type) const override {
+  const game::ICardData* GetSelectedCard(game::CardType type) const override {
     return type == game::CardType::Mob ? selected : nullptr;
   }
   bool IsCardTypeAvailable(game::CardType) const override { return true; }
-  const collection::ICardData* selected = nullptr;
+  const game::ICardData* selected = nullptr;
 };
 
 MobConfig Mob(int id, int health, float healthMultiplier) {

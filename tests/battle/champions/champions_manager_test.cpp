@@ -40,7 +40,7 @@ ChampionConfig Champion(int id) {
   return c;
 }
 
-struct Card final : collection::ICardData {
+struct Card final : game::ICardData {
   int id = 0, reference = 0, level = 1;
   int Id() const override { return id; }
   int ReferenceId() const override { return reference; }
@@ -55,7 +55,7 @@ struct Armory final : collection::IArmoryManager {
   bool championsAvailable = true;
   bool ultimates = true;
   Card card;
-  const collection::ICardData* GetSelectedCard(game::CardType type) const override {
+  const game::ICardData* GetSelectedCard(game::CardType type) const override {
     return type == game::CardType::Champion && championsAvailable ? &card : nullptr;
   }
   bool IsCardTypeAvailable(game::CardType type) const override {

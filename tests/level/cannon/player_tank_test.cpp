@@ -9,8 +9,8 @@
 
 #include "cannon_fixture.h"
 #include "collection/i_armory_manager.h"
-#include "collection/i_card_data.h"
 #include "foundation/config/i_remote_config_reader.h"
+#include "game/economy/i_card_data.h"
 #include "level/cannon/cannon.h"
 #include "level/cannon/player_tank.h"
 #include "support/fake_progression.h"
@@ -20,7 +20,7 @@ namespace {
 using level::PlayerTank;
 using level::test_support::CannonFixture;
 
-struct CannonCard : collection::ICardData {
+struct CannonCard : game::ICardData {
   explicit CannonCard(int ref) : ref(ref) {}
   int Id() const override { return 100 + ref; }
   int ReferenceId() const override { return ref; }
@@ -32,9 +32,9 @@ struct CannonCard : collection::ICardData {
 };
 
 struct Armory : collection::IArmoryManager {
-  const collection::ICardData* GetSelectedCard(game::CardType) const override { return nullptr; }
+  const game::ICardData* GetSelectedCard(game::CardType) const override { return nullptr; }
   bool IsCardTypeAvailable(game::CardType) const override { return true; }
-  std::vector<const collection::ICardData*> GetCards(game::CardType) const override {
+  std::vector<const game::ICardData*> GetCards(game::CardType) const override {
     return {&cards[0], &cards[1], &cards[2]};
   }
   CannonCard cards[3] = {CannonCard(5), CannonCard(3), CannonCard(9)};

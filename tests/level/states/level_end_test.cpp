@@ -290,7 +290,7 @@ struct FakeCannons : ICannonManager {
   mutable int additionCalls = 0;
 };
 
-struct FakeCard : collection::ICardData {
+struct FakeCard : game::ICardData {
   int Id() const override { return 1; }
   int ReferenceId() const override { return 7; }
   game::CardType Type() const override { return game::CardType::Cannon; }
@@ -302,9 +302,9 @@ struct FakeCard : collection::ICardData {
 };
 
 struct FakeArmory : collection::IArmoryManager {
-  const collection::ICardData* GetSelectedCard(game::CardType) const override { return card; }
+  const game::ICardData* GetSelectedCard(game::CardType) const override { return card; }
   bool IsCardTypeAvailable(game::CardType) const override { return card != nullptr; }
-  const collection::ICardData* card = nullptr;
+  const game::ICardData* card = nullptr;
 };
 
 class RoundManagerTest : public ::testing::Test {

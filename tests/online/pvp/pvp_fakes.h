@@ -70,7 +70,7 @@ class FakePvpServer final : public IPvpServerApi {
   rpc::ZyrGetPlayersDataResp players;
 };
 
-class FakeCard final : public collection::ICardData {
+class FakeCard final : public game::ICardData {
  public:
   FakeCard(int id, game::CardType type, int level, int maxLevel = 20, int unlockSegment = 0)
       : m_Id(id), m_Type(type), m_Level(level), m_MaxLevel(maxLevel), m_Unlock(unlockSegment) {}
@@ -80,8 +80,8 @@ class FakeCard final : public collection::ICardData {
   int Level() const override { return m_Level; }
   int MaxLevel() const override { return m_MaxLevel; }
   std::string CardNameKey() const override { return "card_" + std::to_string(m_Id); }
-  collection::UnlockCondition GetUnlockCondition() const override {
-    return {collection::UnlockConditionType::UnlockDioramaSection, m_Unlock};
+  game::UnlockCondition GetUnlockCondition() const override {
+    return {game::UnlockConditionType::UnlockDioramaSection, m_Unlock};
   }
   void SetLevel(int level) { m_Level = level; }
 
@@ -101,7 +101,7 @@ class FakeArmory final : public collection::IArmoryManager {
     cards.push_back(std::make_unique<FakeCard>(21, game::CardType::Mob, 5));
     cards.push_back(std::make_unique<FakeCard>(22, game::CardType::Mob, 2, 20, 100));
   }
-  const collection::ICardData* GetSelectedCard(game::CardType type) const override {
+  const game::ICardData* GetSelectedCard(game::CardType type) const override {
     return type == game::CardType::Cannon ? cards[0].get()
            : type == game::CardType::Mob  ? cards[2].get()
                                                 : nullptr;
@@ -109,16 +109,16 @@ class FakeArmory final : public collection::IArmoryManager {
   bool IsCardTypeAvailable(game::CardType type) const override {
     return type != game::CardType::Champion;
   }
-  std::vector<const collection::ICardData*> GetCards(game::CardType type) const override {
-    std::vector<const collection::ICardData*> out;
+  std::vector<const game::ICardData*> GetCards(game::CardType type) const override {
+    std::vector<const game::ICardData*> out;
     for (const auto& c : cards) {
       if (c->Type() == type) out.push_back(c.get());
     }
     return out;
   }
-  std::vector<const collection::ICardData*> GetUnlockedCards(game::CardType type) const override {
-    std::vector<const collection::ICardData*> out = GetCards(type);
-    std::erase_if(out, [](const collection::ICardData* c) { return c->Id() == 22; });
+  std::vector<const game::ICardData*> GetUnlockedCards(game::CardType type) const override {
+    std::vector<const game::ICardData*> out = GetCards(type);
+    std::erase_if(out, [](const game::ICardData* c) { return c->Id() == 22; });
     return out;
   }
   FakeCard& Card(std::size_t i) { return *cards[i]; }

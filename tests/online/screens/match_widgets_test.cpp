@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "collection/i_card_data.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_build.h"
+#include "game/economy/i_card_data.h"
 #include "online/match_widgets.h"
 #include "online/rival_ui_setup.h"
 #include "screens_fixture.h"
@@ -99,7 +99,7 @@ TEST_F(MatchWidgets, AnEnemyBaseShowsTheAvatarOfItsRival) {
 }
 
 // The rival's card as the attack carries it: its picture for the rival's side and its level.
-struct RivalCard final : collection::ICardData {
+struct RivalCard final : game::ICardData {
   RivalCard(int level, std::string image) : m_Level(level), m_Image(std::move(image)) {}
   int Id() const override { return 3; }
   int ReferenceId() const override { return 3; }

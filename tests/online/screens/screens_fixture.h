@@ -43,7 +43,7 @@ class ScreensPvp final : public ITruePvpManager {
   bool enabled = true;
   std::optional<TruePvpAttackType> attack;
   // The attacked rival's mob card (none: the rival shows no card).
-  std::shared_ptr<const collection::ICardData> rivalCard;
+  std::shared_ptr<const game::ICardData> rivalCard;
   int directAttackCost = 1000;
   std::vector<std::string> attacked;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace collection {
+namespace game {
 
 enum class UnlockConditionType : int { UnlockDioramaSection = 0, WinLevels = 1, KillMobs = 2, IAP = 3 };
 
@@ -34,4 +34,4 @@ class UnlockCondition {
   std::int32_t m_Value = 0;
 };
 
-}  // namespace collection
+}  // namespace game

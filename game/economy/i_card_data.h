@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "collection/unlock_condition.h"
 #include "game/economy/card_type.h"
+#include "game/economy/unlock_condition.h"
 
-namespace collection {
+namespace game {
 
 // Duplicates needed to leave `level`: 3 at level 1 (and below), 5 x level - 5 from level 2 on,
 // saturating at the largest int.
@@ -24,7 +24,7 @@ class ICardData {
   virtual int Id() const = 0;
   // Id of the cannon, mob or champion configuration the card stands for.
   virtual int ReferenceId() const = 0;
-  virtual game::CardType Type() const = 0;
+  virtual CardType Type() const = 0;
   // The card's current level, 1 or more.
   virtual int Level() const = 0;
   virtual int MaxLevel() const = 0;
@@ -53,4 +53,4 @@ class ICardData {
   virtual std::string ArtworkPrefab() const { return {}; }
 };
 
-}  // namespace collection
+}  // namespace game
