@@ -17,33 +17,21 @@
 #include "engine/ui/ui_build.h"
 #include "foundation/ui/ui_scroll_snap.h"
 #include "game/rewards/i_rewards_emitter.h"
-#include "game/rewards/i_rewards_manager.h"
 #include "tests/collection/armory_screen_fixtures.h"
+#include "tests/support/fake_economy.h"
 
 namespace collection {
 namespace {
 
 using test_support::Card;
 
-struct RecordingRewards final : game::IRewardsManager, game::IRewardsEmitter {
-  struct Grant {
-    game::ERewardConfigType type;
-    int amount;
-    game::EGameLocation location;
-  };
-  using game::IRewardsManager::GiveReward;
-  void GiveReward(const game::IRewardConfig& c, game::EGameLocation l, int m) override {
-    grants.push_back({c.RewardType(), c.Amount() * m, l});
-  }
-  bool IsOwned(const game::IRewardConfig&) const override { return false; }
-  bool AddProvider(std::unique_ptr<game::IRewardProvider>) override { return true; }
+struct RecordingEmitter final : game::IRewardsEmitter {
   void AddListener(game::ERewardConfigType, game::IRewardReceiver&) override {}
   void RemoveListener(game::ERewardConfigType, game::IRewardReceiver&) override {}
   void EmitParticles(const game::IRewardConfig& c, engine::Vector3 p, Callback, Callback) override {
     particles.emplace_back(c.Amount(), p);
   }
   void EmitParticles(game::ERewardConfigType, int, engine::Vector3, Callback, Callback) override {}
-  std::vector<Grant> grants;
   std::vector<std::pair<int, engine::Vector3>> particles;
 };
 
@@ -67,7 +55,7 @@ struct Armory : ::testing::Test {
     };
     for (const auto& s : screen->m_ArmorySectionReferences) {
       s->m_RewardsManager = &rewards;
-      s->m_RewardsEmitter = &rewards;
+      s->m_RewardsEmitter = &emitter;
     }
     screen->GetGameObject().SetActive(false);
     scene.Activate();
@@ -87,7 +75,8 @@ struct Armory : ::testing::Test {
   // The collection and the counter outlive the widgets, which are disabled as the scene ends.
   test_support::LiveArmory armory;
   test_support::FakeSpendDisplay display;
-  RecordingRewards rewards;
+  ::test_support::FakeRewards rewards;
+  RecordingEmitter emitter;
   test_support::WidgetScene scene;
   ArmoryScreen* screen = nullptr;
   std::vector<int> opened;
@@ -186,12 +175,12 @@ TEST_F(Armory, ALevelUpInTheGridGrantsTheNewLevelInStars) {
   ArmoryCardUpgrader* cell = CellOf(game::CardType::Cannon, 1);
   cell->m_CardUpgradeButton->m_UpgradeButton->Click();
   scene.FramesUntil([&] { return !cell->IsAnimatingLevelUpSpending(); });
-  ASSERT_EQ(rewards.grants.size(), 1u);
-  EXPECT_EQ(rewards.grants[0].type, game::ERewardConfigType::Stars);
-  EXPECT_EQ(rewards.grants[0].amount, 5);
-  EXPECT_EQ(rewards.grants[0].location, game::EGameLocation::Cards);
-  ASSERT_EQ(rewards.particles.size(), 1u);
-  EXPECT_FLOAT_EQ(rewards.particles[0].second.x, cell->CoinsTarget().x);
+  ASSERT_EQ(rewards.given.size(), 1u);
+  EXPECT_EQ(rewards.given[0].type, game::ERewardConfigType::Stars);
+  EXPECT_EQ(rewards.given[0].amount * rewards.given[0].multiplier, 5);
+  EXPECT_EQ(rewards.given[0].location, game::EGameLocation::Cards);
+  ASSERT_EQ(emitter.particles.size(), 1u);
+  EXPECT_FLOAT_EQ(emitter.particles[0].second.x, cell->CoinsTarget().x);
 }
 
 TEST(ScrollRectSnapNearest, TiesKeepTheLowerIndex) {

@@ -23,22 +23,6 @@ namespace {
 
 using namespace test_support;
 
-// The real dispatcher, noting each grant.
-class JournalRewards final : public game::IRewardsManager {
- public:
-  using game::IRewardsManager::GiveReward;
-  void GiveReward(const game::IRewardConfig& c, game::EGameLocation location, int m) override {
-    locations.push_back(location);
-    if (journal) journal->push_back("reward " + c.TypeName());
-    inner.GiveReward(c, location, m);
-  }
-  bool IsOwned(const game::IRewardConfig& c) const override { return inner.IsOwned(c); }
-  bool AddProvider(std::unique_ptr<game::IRewardProvider> p) override { return inner.AddProvider(std::move(p)); }
-  game::RewardsManager inner;
-  Journal* journal = nullptr;
-  std::vector<game::EGameLocation> locations;
-};
-
 struct PurchaseFixture : ScreensFixture {
   explicit PurchaseFixture(foundation::IStore* storeOverride = nullptr,
                            PurchaseTransactionsData* transactionsOverride = nullptr,
@@ -50,8 +34,10 @@ struct PurchaseFixture : ScreensFixture {
     localization.Set(PurchaseFlowPopup::PurchaseCanceledPopupContent, "Nothing was charged");
     AddPopup<PurchaseFlowPopup>("PurchaseFlowPopup");
     Build();
-    rewards.inner.AddProvider(std::make_unique<game::CoinsRewardProvider>(currency));
-    rewards.inner.AddProvider(std::make_unique<SkipetsRewardProvider>(skipets));
+    // The real dispatcher grants; the fake notes each grant on the way.
+    rewards.forwardTo = &dispatcher;
+    dispatcher.AddProvider(std::make_unique<game::CoinsRewardProvider>(currency));
+    dispatcher.AddProvider(std::make_unique<SkipetsRewardProvider>(skipets));
     ShopProductsConfiguration config;
     config.m_ShopProducts = {Entry(CoinsPack("com.v.coins", 2500), EShopSection::Coins),
                              Entry(TicketsPack("com.v.tickets", 5), EShopSection::Skipets)};
@@ -80,7 +66,8 @@ struct PurchaseFixture : ScreensFixture {
   FakeStore store;
   FakeEconomy economy;
   ::test_support::FakeWallet currency;
-  JournalRewards rewards;
+  game::RewardsManager dispatcher;
+  ::test_support::FakeRewards rewards;
   SkipetsSettings skipetsSettings{{}, nullptr};
   SkipetsData skipetsData;
   SkipetsManager skipets{skipetsSettings, skipetsData, nullptr};
@@ -100,10 +87,12 @@ TEST(PurchaseFlow, RunsFromTheWaitingAnimationToTheCloseInOrder) {
   f.store.Complete("com.v.tickets", "t-1", 0.99);
   f.Step(40);
   // Without a save to wait for, the transaction is finished with the grant.
-  EXPECT_EQ(f.journal, (Journal{"trigger StartPurchaseFlow", "store com.v.tickets", "reward Rewards.SkipetsRewardConfig",
+  EXPECT_EQ(f.journal, (Journal{"trigger StartPurchaseFlow", "store com.v.tickets", "grant 5 x1",
                                 "economy skipets 5", "finish t-1", "trigger ClosePurchaseFlowWithSuccess",
                                 "callback", "closed"}));
-  EXPECT_EQ(f.rewards.locations, (std::vector<game::EGameLocation>{game::EGameLocation::Shop}));
+  ASSERT_EQ(f.rewards.given.size(), 1u);
+  EXPECT_EQ(f.rewards.given[0].typeName, "Rewards.SkipetsRewardConfig");
+  EXPECT_EQ(f.rewards.given[0].location, game::EGameLocation::Shop);
   ASSERT_EQ(f.economy.events.size(), 1u);
   EXPECT_EQ(f.economy.events[0].placement, "iap");
   EXPECT_EQ(f.economy.events[0].amount, 5);

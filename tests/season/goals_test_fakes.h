@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/rewards/i_reward_config.h"
-#include "game/rewards/i_rewards_manager.h"
 #include "season/i_mission_manager.h"
 #include "season/i_seasons_manager.h"
 #include "season/mission.h"
+#include "tests/support/fake_economy.h"
 
 namespace season::test_support {
 
@@ -102,21 +102,8 @@ class FakeMissionManager final : public IMissionManager {
   Journal& m_Journal;
 };
 
-class FakeRewards final : public game::IRewardsManager {
- public:
-  explicit FakeRewards(Journal& journal) : m_Journal(journal) {}
-  using IRewardsManager::GiveReward;
-  void GiveReward(const game::IRewardConfig& config, game::EGameLocation,
-                  int multiplier) override {
-    m_Journal.push_back("grant " + std::to_string(config.Amount()) + " x" +
-                        std::to_string(multiplier));
-  }
-  bool IsOwned(const game::IRewardConfig&) const override { return false; }
-  bool AddProvider(std::unique_ptr<game::IRewardProvider>) override { return false; }
-
- private:
-  Journal& m_Journal;
-};
+// Notes each grant in the journal as "grant <amount> x<multiplier>".
+using FakeRewards = ::test_support::FakeRewards;
 
 class FakeSeasons final : public ISeasonsManager {
  public:

@@ -43,22 +43,6 @@ class KillCounter final : public foundation::CounterBase {
   foundation::Unsubscriber m_Subscription;
 };
 
-// Grants by recording, and notes what the store held at each grant.
-struct Rewards final : game::IRewardsManager {
-  explicit Rewards(engine::prefs::IPlayerPrefs& p) : prefs(p) {}
-  void GiveReward(const game::IRewardConfig& config, game::EGameLocation location,
-                  int multiplier) override {
-    granted.push_back(config.Amount() * multiplier);
-    EXPECT_EQ(location, game::EGameLocation::Mission);
-    storedAtGrant.push_back(prefs.GetString(MissionsPersistence::MissionSavingKey));
-  }
-  bool IsOwned(const game::IRewardConfig&) const override { return false; }
-  bool AddProvider(std::unique_ptr<game::IRewardProvider>) override { return true; }
-  engine::prefs::IPlayerPrefs& prefs;
-  std::vector<int> granted;
-  std::vector<std::string> storedAtGrant;
-};
-
 struct Tracking final : foundation::ITrackingManager {
   std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
   void TrackCustomEvent(const std::string& n, const std::map<std::string, std::string>& p) override {
@@ -83,8 +67,12 @@ class DailyMissions : public ::testing::Test {
         conditions(dateTime),
         tasks(counters, conditions, nullptr, random),
         factory(tasks, random),
-        timer(dateTime),
-        rewards(prefs) {
+        timer(dateTime) {
+    // What the store held at each grant.
+    rewards.onGiven = [this](const ::test_support::FakeRewards::Grant& grant) {
+      EXPECT_EQ(grant.location, game::EGameLocation::Mission);
+      storedAtGrant.push_back(prefs.GetString(MissionsPersistence::MissionSavingKey));
+    };
     counters.Register(CounterType::KillEnemies, [this](const foundation::CounterParameters&) {
       return foundation::MakeCounter<KillCounter>(&kills, "Kills");
     });
@@ -120,7 +108,8 @@ class DailyMissions : public ::testing::Test {
   MissionsConfig config;
   engine::prefs::MemoryPlayerPrefs prefs;
   ::test_support::FakeWallet coins;
-  Rewards rewards;
+  ::test_support::FakeRewards rewards;
+  std::vector<std::string> storedAtGrant;
   Tracking tracking;
   std::unique_ptr<MissionManager> manager;
 };
@@ -216,10 +205,11 @@ TEST_F(DailyMissions, ClaimStoresEachMissionClaimedBeforeItsRewardAndGlobalRewar
   EXPECT_TRUE(manager->IsClaimableMissionsAvailable());
 
   EXPECT_EQ(ClaimDailyMissions(*manager, rewards, 2, true), "1,2,3,");
-  EXPECT_EQ(rewards.granted, (std::vector<int>{200, 400, 600}));
-  ASSERT_EQ(rewards.storedAtGrant.size(), 3u);
+  EXPECT_EQ(rewards.Amounts(), (std::vector<int>{100, 200, 300}));
+  for (const auto& grant : rewards.given) EXPECT_EQ(grant.multiplier, 2);
+  ASSERT_EQ(storedAtGrant.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
-    const std::string text = rewards.storedAtGrant[i];
+    const std::string text = storedAtGrant[i];
     std::size_t begin = 0;
     for (std::size_t k = 0; k <= i; ++k) {
       const std::size_t end = text.find(';', begin);

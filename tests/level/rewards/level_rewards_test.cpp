@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
-#include "game/economy/i_currency_manager.h"
 #include "game/progress/i_diorama_progress_data.h"
 #include "game/rewards/i_reward_config.h"
 #include "game/rewards/i_rewards_manager.h"
@@ -23,18 +22,6 @@ namespace level {
 namespace {
 
 using Log = std::vector<std::string>;
-
-struct RecordingCoins final : game::ICurrencyManager {
-  explicit RecordingCoins(Log& log) : log(log) {}
-  std::int32_t Coins() const override { return coins; }
-  void AddCoins(std::int32_t amount) override {
-    log.push_back(fmt::format("coins +{}", amount));
-    if (amount > 0) coins += amount;
-  }
-  void RemoveCoins(std::int32_t amount) override { coins -= amount; }
-  Log& log;
-  std::int32_t coins = 1500;
-};
 
 struct RecordingResources final : home::IDioramaResourceCollection {
   explicit RecordingResources(Log& log) : log(log) {}
@@ -66,9 +53,12 @@ home::DioramaBonusCoinsConfig Tiers() {
 
 class GameplayRewardsTest : public ::testing::Test {
  protected:
-  GameplayRewardsTest() { engine::log::SetConsoleEnabled(false); }
+  GameplayRewardsTest() {
+    engine::log::SetConsoleEnabled(false);
+    coins.journal = &log;
+  }
   Log log;
-  RecordingCoins coins{log};
+  ::test_support::FakeWallet coins{1500};
   RecordingResources resources{log};
   FixedBase base;
   GameplayRewardsManager rewards{&resources, &base, &coins, Tiers()};
