@@ -84,10 +84,10 @@ void AddScreens(foundation::UIFrame& frame) {
 }  // namespace
 
 void InstallAttackPresentations(Container& c) {
-  const auto* assets = c.TryResolve<foundation::AssetLoader>();
-  c.BindInstance<EmojiConfigs>(std::make_unique<EmojiConfigs>(EmojiConfigs::Load(assets)));
-  const auto timings = assets && assets->Exists(ReceivedAttacksAnimationSequenceConfig::kAssetName)
-                           ? assets->Load(ReceivedAttacksAnimationSequenceConfig::kAssetName)
+  const auto& assets = c.Resolve<foundation::AssetLoader>();
+  c.BindInstance<EmojiConfigs>(std::make_unique<EmojiConfigs>(EmojiConfigs::Load(&assets)));
+  const auto timings = assets.Exists(ReceivedAttacksAnimationSequenceConfig::kAssetName)
+                           ? assets.Load(ReceivedAttacksAnimationSequenceConfig::kAssetName)
                            : std::nullopt;
   c.BindInstance<ReceivedAttacksAnimationSequenceConfig>(std::make_unique<ReceivedAttacksAnimationSequenceConfig>(
       timings ? ReceivedAttacksAnimationSequenceConfig::FromJson(*timings) : ReceivedAttacksAnimationSequenceConfig{}));
@@ -98,13 +98,13 @@ void InstallAttackPresentations(Container& c) {
   if (auto* frame = c.TryResolve<foundation::UIFrame>()) AddScreens(*frame);
   c.Bind<RevengedAttackSequenceTrigger>().FromMethod([](Container& c) {
     return std::make_unique<RevengedAttackSequenceTrigger>(
-        c.TryResolve<foundation::UIFrame>(), c.TryResolve<IAttackPresentationWorld>(), c.Resolve<ITruePvpManager>(),
+        c.TryResolve<foundation::UIFrame>(), &c.Resolve<IAttackPresentationWorld>(), c.Resolve<ITruePvpManager>(),
         c.Resolve<ReceivedAttacksAnimationSequenceConfig>());
   });
   c.Bind<ReceivedAttacksSequenceTrigger>().FromMethod([](Container& c) {
     return std::make_unique<ReceivedAttacksSequenceTrigger>(
-        c.TryResolve<IPvpManager>(), c.TryResolve<foundation::UIFrame>(), c.TryResolve<IAttackPresentationWorld>(),
-        c.Resolve<ITruePvpManager>(), c.TryResolve<IPlayerShieldManager>());
+        &c.Resolve<IPvpManager>(), c.TryResolve<foundation::UIFrame>(), &c.Resolve<IAttackPresentationWorld>(),
+        c.Resolve<ITruePvpManager>(), &c.Resolve<IPlayerShieldManager>());
   });
   c.Bind<EmojiMenuOpener>()
       .FromMethod([](Container& c) {

@@ -32,11 +32,11 @@ float LeagueListScrollPosition(int focused, int count, float rowHeight, float sp
 }
 
 void ChampionsLeagueProfilePopup::Inject(engine::di::Container& c) {
-  if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = c.TryResolve<events::IChampionsLeagueManager>();
-  if (!m_LeagueScreens) m_LeagueScreens = c.TryResolve<events::IChampionsLeagueScreens>();
-  if (!m_Avatars) m_Avatars = c.TryResolve<AvatarSpriteService>();
+  if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = &c.Resolve<events::IChampionsLeagueManager>();
+  if (!m_LeagueScreens) m_LeagueScreens = &c.Resolve<events::IChampionsLeagueScreens>();
+  if (!m_Avatars) m_Avatars = &c.Resolve<AvatarSpriteService>();
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
-  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+  if (!m_TruePvpManager) m_TruePvpManager = &c.Resolve<ITruePvpManager>();
 }
 
 void ChampionsLeagueProfilePopup::Init(int leagueId, const std::vector<ProfileLeagueRow>& players,

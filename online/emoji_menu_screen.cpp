@@ -104,7 +104,7 @@ void EmojiSelectionItem::OnClick() {
 // ---- menu ----
 
 void EmojiMenuScreen::Inject(engine::di::Container& c) {
-  m_EmojiConfigs = c.TryResolve<EmojiConfigs>();
+  m_EmojiConfigs = &c.Resolve<EmojiConfigs>();
   m_Localization = c.TryResolve<foundation::ILocalization>();
 }
 

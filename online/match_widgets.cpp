@@ -34,8 +34,8 @@ void SetActive(const engine::Handle<T>& handle, bool active) {
 // ---- RivalConfigurator ----
 
 void RivalConfigurator::Inject(engine::di::Container& c) {
-  if (!m_MatchMaker) m_MatchMaker = c.TryResolve<IMatchMaker>();
-  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+  if (!m_MatchMaker) m_MatchMaker = &c.Resolve<IMatchMaker>();
+  if (!m_TruePvpManager) m_TruePvpManager = &c.Resolve<ITruePvpManager>();
 }
 
 void RivalConfigurator::Start() {
@@ -88,7 +88,7 @@ void RivalConfigurator::Setup(const game::Match& match) {
 // ---- OpponentCardWidget ----
 
 void OpponentCardWidget::Inject(engine::di::Container& c) {
-  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+  if (!m_TruePvpManager) m_TruePvpManager = &c.Resolve<ITruePvpManager>();
 }
 
 void OpponentCardWidget::OnEnable() {
@@ -104,7 +104,7 @@ void OpponentCardWidget::OnEnable() {
 // ---- OpponentFlagController ----
 
 void OpponentFlagController::Inject(engine::di::Container& c) {
-  if (!m_MatchMaker) m_MatchMaker = c.TryResolve<IMatchMaker>();
+  if (!m_MatchMaker) m_MatchMaker = &c.Resolve<IMatchMaker>();
 }
 
 void OpponentFlagController::Start() {

@@ -90,10 +90,10 @@ std::shared_ptr<const game::ICardData> Borrowed(const game::ICardData* card) {
 // ---- MatchMakerUI ----
 
 void MatchMakerUI::Inject(engine::di::Container& c) {
-  if (!m_MatchMaker) m_MatchMaker = c.TryResolve<IMatchMaker>();
-  if (!m_PlayerProfileManager) m_PlayerProfileManager = c.TryResolve<IPlayerProfileManager>();
-  if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = c.TryResolve<events::IChampionsLeagueManager>();
-  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+  if (!m_MatchMaker) m_MatchMaker = &c.Resolve<IMatchMaker>();
+  if (!m_PlayerProfileManager) m_PlayerProfileManager = &c.Resolve<IPlayerProfileManager>();
+  if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = &c.Resolve<events::IChampionsLeagueManager>();
+  if (!m_TruePvpManager) m_TruePvpManager = &c.Resolve<ITruePvpManager>();
   if (!m_Localization) m_Localization = c.TryResolve<foundation::ILocalization>();
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
   // Enabled before the match maker was known: it listens from now on.
@@ -265,11 +265,11 @@ engine::Routine MatchMakerUI::HideRoutine() {
 // ---- MatchMakerPvpAttackUI ----
 
 void MatchMakerPvpAttackUI::Inject(engine::di::Container& c) {
-  if (!m_MatchMaker) m_MatchMaker = c.TryResolve<IMatchMaker>();
-  if (!m_PlayerProfileManager) m_PlayerProfileManager = c.TryResolve<IPlayerProfileManager>();
-  if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = c.TryResolve<events::IChampionsLeagueManager>();
-  if (!m_ArmoryManager) m_ArmoryManager = c.TryResolve<collection::IArmoryManager>();
-  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+  if (!m_MatchMaker) m_MatchMaker = &c.Resolve<IMatchMaker>();
+  if (!m_PlayerProfileManager) m_PlayerProfileManager = &c.Resolve<IPlayerProfileManager>();
+  if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = &c.Resolve<events::IChampionsLeagueManager>();
+  if (!m_ArmoryManager) m_ArmoryManager = &c.Resolve<collection::IArmoryManager>();
+  if (!m_TruePvpManager) m_TruePvpManager = &c.Resolve<ITruePvpManager>();
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
   // Enabled before the match maker was known: it listens from now on.
   if (GetGameObject().ActiveInHierarchy()) OnEnable();
@@ -470,10 +470,9 @@ MatchmakingScreens BuildMatchmakingScreens(engine::GameObject& parent, engine::d
   engine::ui::build::Label(bonus, "Label", "BONUS", {0, 0}, 96);
   bonus.SetActive(false);
   screen.m_RivalBonus = &bonus;
-  if (auto* factory = container.TryResolve<collection::IMatchmakingDecksFactory>()) {
-    collection::IMatchmakingDecks& decks = factory->CreateDecks(holder);
-    screen.m_DecksContainer = dynamic_cast<engine::Component*>(&decks);
-  }
+  collection::IMatchmakingDecks& decks =
+      container.Resolve<collection::IMatchmakingDecksFactory>().CreateDecks(holder);
+  screen.m_DecksContainer = dynamic_cast<engine::Component*>(&decks);
 
   // The versus screen: always listening, its content shown while it presents.
   engine::GameObject& versusHolder = engine::ui::build::Rect(parent, "MatchMakerPvpAttackUI", {1080, 1920}, {0, 0});
@@ -499,7 +498,7 @@ MatchmakingScreens BuildMatchmakingScreens(engine::GameObject& parent, engine::d
 
   container.InjectGameObject(holder);
   container.InjectGameObject(versusHolder);
-  return MatchmakingScreens(&screen, &versus, container.TryResolve<ITruePvpManager>());
+  return MatchmakingScreens(&screen, &versus, &container.Resolve<ITruePvpManager>());
 }
 
 }  // namespace online

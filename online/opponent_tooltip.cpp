@@ -56,7 +56,7 @@ OpponentTooltip& BuildOpponentTooltip(engine::GameObject& parent, bool top) {
 
 void OpponentTooltip::Inject(engine::di::Container& c) {
   if (!m_CurrencyManager) m_CurrencyManager = &c.Resolve<game::ICurrencyManager>();
-  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+  if (!m_TruePvpManager) m_TruePvpManager = &c.Resolve<ITruePvpManager>();
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
   if (!m_EconomyTracking) m_EconomyTracking = &c.Resolve<foundation::IEconomyTracking>();
   if (!m_Localization) m_Localization = c.TryResolve<foundation::ILocalization>();

@@ -122,9 +122,9 @@ void AvatarContainer::OnClickDo() {
 // ---- ProfileEditScreen ----
 
 void ProfileEditScreen::Inject(engine::di::Container& c) {
-  if (!m_PlayerProfileManager) m_PlayerProfileManager = c.TryResolve<IPlayerProfileManager>();
+  if (!m_PlayerProfileManager) m_PlayerProfileManager = &c.Resolve<IPlayerProfileManager>();
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
-  if (!m_Avatars) m_Avatars = c.TryResolve<AvatarSpriteService>();
+  if (!m_Avatars) m_Avatars = &c.Resolve<AvatarSpriteService>();
 }
 
 std::string ProfileEditScreen::ProfileName() const {
@@ -324,8 +324,8 @@ std::vector<ProfileLeagueRow> RowsAroundPlayer(const events::IChampionsLeagueMan
 
 void ProfileScreen::Inject(engine::di::Container& c) {
   m_Container = &c;
-  if (!m_PlayerProfileManager) m_PlayerProfileManager = c.TryResolve<IPlayerProfileManager>();
-  if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = c.TryResolve<events::IChampionsLeagueManager>();
+  if (!m_PlayerProfileManager) m_PlayerProfileManager = &c.Resolve<IPlayerProfileManager>();
+  if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = &c.Resolve<events::IChampionsLeagueManager>();
   if (!m_AchievementsPanel) m_AchievementsPanel = c.TryResolve<IProfileAchievementsPanel>();
 }
 
@@ -429,12 +429,12 @@ void CloseAllPopups(foundation::UIFrame& frame) {
 
 void OpponentProfileScreen::Inject(engine::di::Container& c) {
   m_Container = &c;
-  if (!m_Avatars) m_Avatars = c.TryResolve<AvatarSpriteService>();
+  if (!m_Avatars) m_Avatars = &c.Resolve<AvatarSpriteService>();
   if (!m_CurrencyManager) m_CurrencyManager = &c.Resolve<game::ICurrencyManager>();
-  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+  if (!m_TruePvpManager) m_TruePvpManager = &c.Resolve<ITruePvpManager>();
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
   if (!m_AchievementsPanel) m_AchievementsPanel = c.TryResolve<IProfileAchievementsPanel>();
-  if (!m_ServerManager) m_ServerManager = c.TryResolve<IServerManager>();
+  if (!m_ServerManager) m_ServerManager = &c.Resolve<IServerManager>();
   if (!m_EconomyTracking) m_EconomyTracking = &c.Resolve<foundation::IEconomyTracking>();
   if (!m_Localization) m_Localization = c.TryResolve<foundation::ILocalization>();
 }
@@ -580,9 +580,9 @@ void OpponentProfileScreen::OnClosed() {
 
 void PlayerProfileWidget::Inject(engine::di::Container& c) {
   if (!m_StarsManager) m_StarsManager = &c.Resolve<game::IStarsManager>();
-  if (!m_PlayerProfileManager) m_PlayerProfileManager = c.TryResolve<IPlayerProfileManager>();
-  if (!m_Avatars) m_Avatars = c.TryResolve<AvatarSpriteService>();
-  if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = c.TryResolve<events::IChampionsLeagueManager>();
+  if (!m_PlayerProfileManager) m_PlayerProfileManager = &c.Resolve<IPlayerProfileManager>();
+  if (!m_Avatars) m_Avatars = &c.Resolve<AvatarSpriteService>();
+  if (!m_ChampionsLeagueManager) m_ChampionsLeagueManager = &c.Resolve<events::IChampionsLeagueManager>();
 }
 
 void PlayerProfileWidget::Awake() {

@@ -66,7 +66,7 @@ class OnlineHomeWidgets final : public game::IOnlineHomeWidgets {
 
   void CreateHomeWidgets(engine::GameObject& homeScreen, std::function<void()> play) override {
     namespace build = engine::ui::build;
-    if (auto* pvp = m_Container.TryResolve<ITruePvpManager>()) pvp->SetStartGameplayAction(std::move(play));
+    m_Container.Resolve<ITruePvpManager>().SetStartGameplayAction(std::move(play));
     engine::GameObject& attacks = build::Rect(homeScreen, "ReceivedAttacksWidget", {240, 110}, {-390, 640});
     auto& entry = attacks.AddComponent<ReceivedAttacksHomeScreenWidget>();
     entry.m_Buttons.push_back(engine::Handle<engine::ui::Button>(
@@ -104,7 +104,7 @@ void InstallPvpScreens(engine::di::Container& c) {
         auto* frame = c.TryResolve<foundation::UIFrame>();
         if (!frame) {
           engine::log::Warning("Matchmaking: no UI frame, so no matchmaking screens; levels start at once");
-          return std::make_unique<MatchmakingScreens>(nullptr, nullptr, c.TryResolve<ITruePvpManager>());
+          return std::make_unique<MatchmakingScreens>(nullptr, nullptr, &c.Resolve<ITruePvpManager>());
         }
         return std::make_unique<MatchmakingScreens>(BuildMatchmakingScreens(frame->GetGameObject(), c));
       });

@@ -58,7 +58,7 @@ void SetShown(const engine::Handle<engine::GameObject>& object, bool shown) {
 template <class Screen>
 void InjectCommon(engine::di::Container& c, Screen& screen) {
   screen.m_UIFrame = c.TryResolve<foundation::UIFrame>();
-  screen.m_MainCamera = c.TryResolve<game::ICameraManager>();
+  screen.m_MainCamera = &c.Resolve<game::ICameraManager>();
 }
 
 void DestroyChildren(engine::GameObject& root) {
@@ -161,12 +161,10 @@ engine::WaitUntil ReceivedAttackTooltip::AnimateHide() {
 void ReceivedAttacksBannerScreen::Inject(engine::di::Container& c) {
   InjectCommon(c, *this);
   m_Localization = c.TryResolve<foundation::ILocalization>();
-  m_EmojiConfigs = c.TryResolve<EmojiConfigs>();
-  m_Random = c.TryResolve<foundation::IRandomSource>();
-  m_Shields = c.TryResolve<IPlayerShieldManager>();
-  if (const auto* config = c.TryResolve<ReceivedAttacksAnimationSequenceConfig>()) {
-    m_ReceivedAttacksAnimationSequenceConfig = *config;
-  }
+  m_EmojiConfigs = &c.Resolve<EmojiConfigs>();
+  m_Random = &c.Resolve<foundation::IRandomSource>();
+  m_Shields = &c.Resolve<IPlayerShieldManager>();
+  m_ReceivedAttacksAnimationSequenceConfig = c.Resolve<ReceivedAttacksAnimationSequenceConfig>();
   if (const auto* names = c.TryResolve<PlayerNameMapping>()) m_Names = *names;
   if (const auto* widget = c.TryResolve<PlayerShieldWidget>()) m_ShieldWidget = *widget;
 }

@@ -51,7 +51,7 @@ TruePvpAttackType AttackBackType(const ReceivedAttackData& attack) {
 void TruePvpReceivedAttackCell::Inject(engine::di::Container& c) {
   m_UIFrame = c.TryResolve<foundation::UIFrame>();
   m_CurrencyManager = &c.Resolve<game::ICurrencyManager>();
-  m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+  m_TruePvpManager = &c.Resolve<ITruePvpManager>();
   m_Localization = c.TryResolve<foundation::ILocalization>();
   m_EconomyTracking = &c.Resolve<foundation::IEconomyTracking>();
   m_InternetRequired = c.TryResolve<InternetRequiredNotice>();
@@ -253,7 +253,7 @@ std::vector<TruePvpReceivedAttackCell*> TruePvpReceivedAttacksPopup::Cells() con
 // ---- home-screen widget ----
 
 void ReceivedAttacksHomeScreenWidget::Inject(engine::di::Container& c) {
-  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+  if (!m_TruePvpManager) m_TruePvpManager = &c.Resolve<ITruePvpManager>();
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
 }
 

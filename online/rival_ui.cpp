@@ -32,7 +32,7 @@ void RivalUI::Refresh(const game::UserProfile& userProfile, int leagueId, const 
 
 void RivalUI::Inject(engine::di::Container& c) {
   if (!m_UIFrame) m_UIFrame = c.TryResolve<foundation::UIFrame>();
-  if (!m_TruePvpManager) m_TruePvpManager = c.TryResolve<ITruePvpManager>();
+  if (!m_TruePvpManager) m_TruePvpManager = &c.Resolve<ITruePvpManager>();
 }
 
 void RivalUI::Update() {

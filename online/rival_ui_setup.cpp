@@ -11,7 +11,7 @@
 namespace online {
 
 void RivalUISetup::Inject(engine::di::Container& c) {
-  if (!m_ArmoryManager) m_ArmoryManager = c.TryResolve<collection::IArmoryManager>();
+  if (!m_ArmoryManager) m_ArmoryManager = &c.Resolve<collection::IArmoryManager>();
 }
 
 void RivalUISetup::RefreshRivalUI(const std::vector<game::StarRankDioramaProgressPlayerProfile>& rivals) {

@@ -25,10 +25,7 @@ namespace {
 
 NakamaEnvironmentConfig ChosenEnvironment(engine::di::Container& c) {
   if (auto* option = c.TryResolve<NakamaEnvironmentConfig>()) return *option;
-  if (auto* remote = c.TryResolve<foundation::IRemoteConfigReader>()) {
-    return remote->GetItemOrDefault<NakamaEnvironmentConfig>();
-  }
-  return {};
+  return c.Resolve<foundation::IRemoteConfigReader>().GetItemOrDefault<NakamaEnvironmentConfig>();
 }
 
 }  // namespace

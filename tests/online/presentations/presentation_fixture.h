@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -20,6 +22,7 @@
 #include "foundation/ui/ui_settings.h"
 #include "game/screens/i_camera_manager.h"
 #include "tests/support/flat_camera.h"
+#include "tests/support/scripted_random.h"
 #include "home/player_shield_ui.h"
 #include "online/emoji_configs.h"
 #include "online/emoji_menu_screen.h"
@@ -110,6 +113,7 @@ struct PresentationFixture {
     container.BindInstance<engine::SceneManager>(loop.Scenes());
     container.BindInstance<game::ICameraManager>(camera);
     container.BindInstance<EmojiConfigs>(emojis);
+    container.BindInstance<foundation::IRandomSource>(random);
     container.BindInstance<IPlayerShieldManager>(pvp.shields);
     container.BindInstance<game::ICurrencyManager>(coins);
     container.BindInstance<ReceivedAttacksAnimationSequenceConfig>(timings);
@@ -149,6 +153,10 @@ struct PresentationFixture {
     container.BindInstance<foundation::UIFrame>(*frame);
     runner = &loop.Scenes().CreateGameObject("Runner").AddComponent<RoutineRunner>();
   }
+  // Every screen found what it requires, as in the game scene.
+  ~PresentationFixture() {
+    if (const auto* missing = container.FirstMissingBinding()) ADD_FAILURE() << missing->what();
+  }
 
   // A sync answered with these attacks.
   TruePvpManager& Manager(std::vector<rpc::ZyrPvpReceivedAttack> attacks) {
@@ -178,6 +186,8 @@ struct PresentationFixture {
   foundation::UIFrame* frame = nullptr;
   FlatCamera camera;
   EmojiConfigs emojis = Emojis({1, 2, 3});
+  // Every draw takes the first entry.
+  ::test_support::ScriptedRandom random;
   ReceivedAttacksAnimationSequenceConfig timings;
   foundation::InMemoryLocalization texts{{{"AttackedPopup_StoleBricks", "Stole {0} bricks"},
                                           {"AttackedPopup_BrokeSHield", "Broke a shield"},

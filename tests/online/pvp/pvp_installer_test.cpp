@@ -18,6 +18,7 @@
 #include "game/progress/game_events_dispatcher.h"
 #include "game/rewards/rewards_manager.h"
 #include "level/rewards/i_end_level_sequence_rewards_collector.h"
+#include "online/i_attack_presentation_world.h"
 #include "online/i_true_pvp_manager.h"
 #include "online/match_maker.h"
 #include "online/offline_nakama_server.h"
@@ -48,9 +49,24 @@ struct NoEndLevelRewards final : level::IEndLevelSequenceRewardsCollector {
   std::vector<level::CollectableReward> rewards;
 };
 
+// A home world that is not there: the attack presentations have nothing to present on.
+struct NoAttackWorld final : IAttackPresentationWorld {
+  bool IsAvailable() const override { return false; }
+  void InitializePvpFlags() override {}
+  void AnimateReceivedAttacks(std::vector<NewReceivedAttack>, AttackCallback, std::function<void()>) override {}
+  std::optional<engine::Vector3> PrepareRevengedAttackAnimation(const AvengedAttackFlagData&) override {
+    return std::nullopt;
+  }
+  void AnimateRevengedAttack(const AvengedAttackFlagData&, std::function<void()>) override {}
+  void ContinueAfterPvpAnimation() override {}
+  void SetAttackedCameraMode() override {}
+  void SetHomeScreenCameraMode() override {}
+};
+
 // What the game scene gives server PvP besides the league: the preferences, the remote switch,
 // the offline server, the clocks, the match maker, the designer data, the rewards, the chunk
-// events, the end of a level, the base and the armory. Made before the container, gone after it.
+// events, the end of a level, the base, the armory and the home world. Made before the
+// container, gone after it.
 struct ServerPvpCollaborators {
   ServerPvpCollaborators() { remote.SetItem("TruePvpConfig", {{"Enabled", true}}); }
   void BindTo(engine::di::Container& c) {
@@ -71,6 +87,7 @@ struct ServerPvpCollaborators {
     c.BindInstance<home::IDioramaResourceCollection>(resources);
     c.BindInstance<home::IDioramaProgress>(progress);
     c.BindInstance<collection::IArmoryManager>(armory);
+    c.BindInstance<IAttackPresentationWorld>(world);
   }
 
   engine::prefs::MemoryPlayerPrefs prefs;
@@ -90,6 +107,7 @@ struct ServerPvpCollaborators {
   test_support::FakeResources resources;
   test_support::FakeProgress progress;
   test_support::FakeArmory armory;
+  NoAttackWorld world;
 };
 
 TEST(PvpInstaller, AttackPricesFollowTheChampionsLeaguesCurrentLeague) {

@@ -1,13 +1,15 @@
 #pragma once
 // A game scene's corner for the PvP screens: a frame loop, a UI frame with popup layers, a
 // container holding a match maker, a PvP manager whose feature, attack kind and price a test
-// sets, coins, a player profile, and the collection's row of matchmaking decks.
+// sets, coins, stars, a player profile, and the collection's row of matchmaking decks.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "collection/matchmaking_decks.h"
 #include "engine/di/container.h"
@@ -24,6 +26,7 @@
 #include "foundation/ui/ui_settings.h"
 #include "game/economy/i_currency_manager.h"
 #include "online/i_player_profile_manager.h"
+#include "online/i_server_manager.h"
 #include "online/i_true_pvp_manager.h"
 #include "online/match_maker.h"
 #include "online/player_profile_manager.h"
@@ -116,6 +119,12 @@ class ScreensProfiles final : public IPlayerProfileManager {
   }
 };
 
+// The game server as the screens see it: the local player is signed in as "me".
+struct ScreensServer final : IServerManager {
+  void StartServer(std::function<void()> onServerStarted) override { onServerStarted(); }
+  std::string UserId() const override { return "me"; }
+};
+
 using ScreensLeague = ::test_support::FakeLeague;
 
 struct ScreensLeagueScreens final : events::IChampionsLeagueScreens {
@@ -137,8 +146,10 @@ struct ScreensScene {
     container.BindInstance<IMatchMaker>(matchMaker);
     container.BindInstance<ITruePvpManager>(pvp);
     container.BindInstance<game::ICurrencyManager>(coins);
+    container.BindInstance<game::IStarsManager>(stars);
     container.BindInstance<foundation::IEconomyTracking>(economyTracking);
     container.BindInstance<IPlayerProfileManager>(profiles);
+    container.BindInstance<IServerManager>(server);
     container.BindInstance<collection::IArmoryManager>(armory);
     container.BindInstance<AvatarSpriteService>(avatars);
     container.BindInstance<events::IChampionsLeagueManager>(league);
@@ -149,6 +160,10 @@ struct ScreensScene {
     container.BindInstance<foundation::UIFrame>(*frame);
     InstallPvpScreens(container);
     frame->Initialize();
+  }
+  // Every screen found what it requires, as in the game scene.
+  ~ScreensScene() {
+    if (const auto* missing = container.FirstMissingBinding()) ADD_FAILURE() << missing->what();
   }
   void Step(float seconds) {
     const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
@@ -170,8 +185,10 @@ struct ScreensScene {
   MatchMaker matchMaker{nullptr};
   ScreensPvp pvp;
   ::test_support::FakeWallet coins;
+  FakeStars stars;
   ::test_support::NoEconomyTracking economyTracking;
   ScreensProfiles profiles;
+  ScreensServer server;
   FakeArmory armory;
   AvatarSpriteService avatars;
   ScreensLeague league;
