@@ -319,9 +319,9 @@ void RectTransform::SyncTransform() {
 
 float RectTransform::LocalAngle() const {
   const Quaternion q = GetTransform().LocalRotation();
-  if (q.z == 0.0f) return 0.0f;
+  // Nearly every UI object turns about z alone, or not at all: no Euler decomposition for it.
   if (q.x == 0.0f && q.y == 0.0f) {
-    return 2.0f * std::atan2(q.z, q.w) * 180.0f / std::numbers::pi_v<float>;
+    return q.z == 0.0f ? 0.0f : 2.0f * std::atan2(q.z, q.w) * 180.0f / std::numbers::pi_v<float>;
   }
   return GetTransform().LocalEulerAngles().z;
 }
