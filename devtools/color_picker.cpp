@@ -11,6 +11,7 @@
 
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/ui/rect_transform.h"
 
 namespace devtools {
 namespace {
@@ -228,7 +229,17 @@ Wheel::Wheel(ColorPicker& picker, float centreX, float centreY, float width, flo
 
 void Wheel::UpdateHSVA(const HSVA& colour) {
   m_Hsva = colour;
-  m_Angle = colour.h * 360.0f;
+  SetHandleAngle(colour.h * 360.0f);
+}
+
+void Wheel::SetRotator(engine::ui::RectTransform* rotator) {
+  m_Rotator = engine::Handle<engine::ui::RectTransform>(rotator);
+  SetHandleAngle(m_Angle);
+}
+
+void Wheel::SetHandleAngle(float degrees) {
+  m_Angle = degrees;
+  if (engine::ui::RectTransform* rotator = m_Rotator.Get()) rotator->SetLocalAngle(degrees);
 }
 
 engine::Color Wheel::ColorUnder(float x, float y) const {
@@ -249,7 +260,7 @@ void Wheel::Apply(engine::Color picked) {
 }
 
 void Wheel::ChangeHandlePosition(float x, float y) {
-  m_Angle = std::atan2(y - m_Y, x - m_X) * 180.0f / std::numbers::pi_v<float>;
+  SetHandleAngle(std::atan2(y - m_Y, x - m_X) * 180.0f / std::numbers::pi_v<float>);
 }
 
 void Wheel::OnDrag(float x, float y) {

@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "engine/event.h"
+#include "engine/scene/object.h"
 #include "engine/ui/color.h"
 
+namespace engine::ui {
+class RectTransform;
+}
 namespace engine::prefs {
 class IPlayerPrefs;
 }
@@ -138,7 +142,9 @@ class LastColor final : public ColorWhitness {
   bool m_AlreadySetup = false;
 };
 
-// The hue wheel: the handle turns with the hue; a click reads the wheel picture under it.
+// The hue wheel: the handle turns with the hue; a click reads the wheel picture under it. The
+// rotator, when given, is the handle's rectangle: it is turned to the handle's angle, so a
+// window draws the handle where it points.
 class Wheel final : public ColorWhitness {
  public:
   // pixelAt: the wheel picture's colour at a texture pixel.
@@ -150,8 +156,10 @@ class Wheel final : public ColorWhitness {
   void OnClickChange(float x, float y);
   void OnDrag(float x, float y);
   float HandleAngle() const { return m_Angle; }
+  void SetRotator(engine::ui::RectTransform* rotator);
 
  private:
+  void SetHandleAngle(float degrees);
   engine::Color ColorUnder(float x, float y) const;
   void Apply(engine::Color picked);
   void ChangeHandlePosition(float x, float y);
@@ -159,6 +167,7 @@ class Wheel final : public ColorWhitness {
   float m_X, m_Y, m_Width, m_Height;
   int m_TextureWidth, m_TextureHeight;
   std::function<engine::Color(int, int)> m_PixelAt;
+  engine::Handle<engine::ui::RectTransform> m_Rotator;
   float m_Angle = 0.0f;
 };
 

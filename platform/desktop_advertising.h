@@ -6,7 +6,10 @@
 //   {"DesktopAdvertising": {"RewardedVideo": "fail", "AnswerFrames": 30}}
 //
 // RewardedVideo: "watch" (default) answers watched, "fail" answers not watched, "unavailable"
-// reports no video at all. Interstitials are never loaded; a request is counted and logged.
+// reports no video at all. InterstitialReady (default false) gives the desktop channel an
+// interstitial ready at every request (nothing is drawn for it; the publisher facade's display
+// conditions decide whether it is shown). This port loads none; a request is counted and
+// logged.
 
 #include <functional>
 #include <string>
@@ -27,8 +30,9 @@ struct DesktopAdvertisingConfig {
   static constexpr const char* kItemName = "DesktopAdvertising";
   std::string RewardedVideo = "watch";
   int AnswerFrames = 30;
+  bool InterstitialReady = false;
   NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(DesktopAdvertisingConfig, RewardedVideo,
-                                              AnswerFrames)
+                                              AnswerFrames, InterstitialReady)
 };
 
 class DesktopAdvertising final : public foundation::IAdvertising, public engine::di::ITickable {

@@ -44,6 +44,7 @@ void InstallPlatformServices(Container& c) {
     quorin.SetAnalytics(recorder.get());
     quorin.SetPreferences(&c.Resolve<engine::prefs::IPlayerPrefs>());
     quorin.SetChannelGlue(&c.Resolve<TrazSDKInstance>());
+    quorin.SetDisplayConditions(&c.Resolve<AdDisplayConditions>());
     return recorder;
   });
   c.Bind<foundation::ICrashLogManager>().To<foundation::NullCrashLogManager>();
@@ -78,7 +79,9 @@ void InstallPlatformServices(Container& c) {
                                          c.Resolve<foundation::IRemoteConfigReader>());
   });
   c.Bind<IAdDisplayConditions, AdDisplayConditions>().FromMethod([](Container& c) {
-    return std::make_unique<AdDisplayConditions>(&c.Resolve<engine::Time>());
+    return std::make_unique<AdDisplayConditions>(
+        &c.Resolve<engine::Time>(),
+        c.Resolve<foundation::IRemoteConfigReader>().GetItemOrDefault<InterstitialConditionsConfig>());
   });
   c.Bind<foundation::IAdvertising, ChannelAdvertising>().FromMethod([](Container& c) {
     c.Resolve<AnalyticsRecorder>();

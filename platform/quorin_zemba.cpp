@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/prefs/player_prefs.h"
+#include "platform/ad_display_conditions.h"
 #include "platform/channel/traz_sdk.h"
 
 namespace platform {
@@ -73,9 +74,21 @@ void QuorinZemba::HideBanner() {
   if (TrazSDK* glue = Glue(m_Glue)) glue->HideBanner();
 }
 
-void QuorinZemba::ShowInterstitial(const std::function<void()>& onComplete, bool,
-                                   const std::string&) {
-  if (TrazSDK* glue = Glue(m_Glue)) glue->ShowInters("");
+void QuorinZemba::ShowInterstitial(const std::function<void()>& onComplete, bool ignoreConditions,
+                                   const std::string& interstitialType) {
+  std::optional<std::string> held;
+  if (m_Conditions && !ignoreConditions) held = m_Conditions->InterstitialHoldReason(m_GamesPlayed);
+  if (held) {
+    engine::log::Info("Interstitial '{}' held back: {}", interstitialType, *held);
+  } else if (TrazSDK* glue = Glue(m_Glue)) {
+    // Only an advert the channel had ready starts the interval again.
+    const bool ready = glue->HasInters();
+    glue->ShowInters("");
+    if (ready && m_Conditions) m_Conditions->InterstitialDisplayed();
+    engine::log::Info("Interstitial '{}' {}", interstitialType,
+                      ready ? "shown" : "asked for: the channel has none ready");
+  }
+  // The caller's completion runs whatever happened: a held-back advert is not a lost callback.
   if (onComplete) onComplete();
 }
 

@@ -5,9 +5,12 @@
 //
 //   game code -> QuorinZemba -> TrazSDK -> YavixSdk -> channel adapter -> native bridge
 //
-// The facade adds no pacing of its own: interstitials and rewarded videos are always reported
-// available; an interstitial completes at once; a rewarded video completes with whether the
-// channel reported it watched (false at once when the channel has none ready).
+// Interstitials and rewarded videos are always reported available. An interstitial is shown
+// only when the advert pacing's display conditions allow it (AdDisplayConditions: a grace at
+// the session's start, intervals after the last interstitial and the last rewarded video),
+// unless the caller ignores them; held back, it shows nothing. Shown or not, it completes at
+// once. A rewarded video completes with whether the channel reported it watched (false at once
+// when the channel has none ready).
 //
 // Purchases are the store's (platform/store); the facade keeps no purchase state.
 
@@ -33,6 +36,7 @@ class IPlayerPrefs;
 
 namespace platform {
 
+class AdDisplayConditions;
 struct TrazSDKInstance;
 
 class QuorinZemba final : public foundation::IRemoteConfigReader,
@@ -48,6 +52,8 @@ class QuorinZemba final : public foundation::IRemoteConfigReader,
   void SetAnalytics(AnalyticsRecorder* recorder) { m_Analytics = recorder; }
   void SetChannelGlue(const TrazSDKInstance* glue) { m_Glue = glue; }
   void SetPreferences(engine::prefs::IPlayerPrefs* prefs) { m_Prefs = prefs; }
+  // The pacing that interstitials ask first (none: every interstitial is shown).
+  void SetDisplayConditions(AdDisplayConditions* conditions) { m_Conditions = conditions; }
 
   const nlohmann::json* FindItem(std::string_view itemName) const override {
     return m_RemoteConfig.Find(itemName);
@@ -83,7 +89,9 @@ class QuorinZemba final : public foundation::IRemoteConfigReader,
   void ShowBanner(const std::function<void(float)>& onBannerDisplayed = {});
   void HideBanner() override;
   int BannerHideRequests() const { return m_BannerHideRequests; }
-  // Completes at once, whether or not the channel had an interstitial ready.
+  // Completes at once, whether it was shown, held back by the display conditions or not ready
+  // in the channel. `ignoreConditions` shows it whatever the pacing says; `interstitialType`
+  // names the placement in the log.
   void ShowInterstitial(const std::function<void()>& onComplete, bool ignoreConditions,
                         const std::string& interstitialType);
   bool IsInterstitialAvailable() const { return true; }
@@ -95,6 +103,7 @@ class QuorinZemba final : public foundation::IRemoteConfigReader,
   AnalyticsRecorder* m_Analytics = nullptr;
   const TrazSDKInstance* m_Glue = nullptr;
   engine::prefs::IPlayerPrefs* m_Prefs = nullptr;
+  AdDisplayConditions* m_Conditions = nullptr;
   std::string m_UserId;
   int m_BannerHideRequests = 0;
   int m_GamesPlayed = 0;

@@ -140,6 +140,42 @@ void DrawList::AddSliced(const AtlasRegion& region, Rect rect, float border, Col
   }
 }
 
+void DrawList::TurnSince(const Mark& from, const Turn2D& turn) {
+  if (turn.IsIdentity()) return;
+  for (std::size_t i = from.commands; i < m_Commands.size(); ++i) {
+    DrawCommand& c = m_Commands[i];
+    switch (c.kind) {
+      case DrawCommand::Kind::Rect: {
+        const Rect r = c.rect;
+        c.kind = DrawCommand::Kind::Quad;
+        c.points = {turn.Apply({r.x, r.y}), turn.Apply({r.x + r.width, r.y}),
+                    turn.Apply({r.x + r.width, r.y + r.height}), turn.Apply({r.x, r.y + r.height})};
+        c.colors = {c.color, c.color, c.color, c.color};
+        break;
+      }
+      case DrawCommand::Kind::Quad:
+        for (Vector2& p : c.points) p = turn.Apply(p);
+        break;
+      case DrawCommand::Kind::Text: {
+        const Vector2 centre = turn.Apply(c.rect.Center());
+        c.rect.x = centre.x - c.rect.width * 0.5f;
+        c.rect.y = centre.y - c.rect.height * 0.5f;
+        c.angle += turn.degrees;
+        break;
+      }
+      case DrawCommand::Kind::Discs:
+      case DrawCommand::Kind::Sprites:
+        break;
+    }
+  }
+  for (std::size_t i = from.discs; i < m_Discs.size(); ++i) {
+    m_Discs[i].center = turn.Apply(m_Discs[i].center);
+  }
+  for (std::size_t i = from.sprites; i < m_Sprites.size(); ++i) {
+    for (Vector2& p : m_Sprites[i].points) p = turn.Apply(p);
+  }
+}
+
 Rect Intersect(Rect a, Rect b) {
   const float x0 = std::max(a.x, b.x);
   const float y0 = std::max(a.y, b.y);

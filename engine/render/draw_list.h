@@ -58,6 +58,9 @@ struct DrawCommand {
   ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter;
   // Text: drawn with the renderer's icon font (the text names glyphs) instead of its font.
   bool icon = false;
+  // Text: the box, with its lines, turned by this many degrees (counter-clockwise) about its
+  // centre.
+  float angle = 0.0f;
   // Discs: the range [firstDisc, firstDisc + discCount) of Discs().
   std::size_t firstDisc = 0;
   std::size_t discCount = 0;
@@ -101,6 +104,19 @@ class DrawList {
                  std::optional<Rect> clip = std::nullopt);
   // Anything of the atlas: the quad as given.
   void AddSpriteQuad(const SpriteQuad& quad, std::optional<Rect> clip = std::nullopt);
+
+  // Where the list stands, so that what is added after can be turned as one (a rotated UI
+  // object and its children).
+  struct Mark {
+    std::size_t commands = 0;
+    std::size_t discs = 0;
+    std::size_t sprites = 0;
+  };
+  Mark Here() const { return {m_Commands.size(), m_Discs.size(), m_Sprites.size()}; }
+  // Turns everything added since `from`: rectangles become quads, texts turn about their box's
+  // centre, sprites and discs move with their corners and centres. Clip rectangles stay as
+  // they are.
+  void TurnSince(const Mark& from, const Turn2D& turn);
 
   const std::vector<DrawCommand>& Commands() const { return m_Commands; }
   const std::vector<Disc>& Discs() const { return m_Discs; }

@@ -780,7 +780,14 @@ struct Renderer::Impl {
                           static_cast<float>(t->width), static_cast<float>(t->height)};
       SDL_SetTextureColorMod(t->texture, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(t->texture, col.a);
-      SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+      if (c.angle != 0.0f) {
+        // Turned about the box's centre; the screen's y runs down, so the angle is clockwise.
+        const SDL_FPoint centre{box.x + box.w * 0.5f - dst.x, box.y + box.h * 0.5f - dst.y};
+        SDL_RenderCopyExF(renderer, t->texture, nullptr, &dst, -static_cast<double>(c.angle), &centre,
+                          SDL_FLIP_NONE);
+      } else {
+        SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+      }
     }
   }
 

@@ -23,6 +23,8 @@ constexpr Color kPanelText{0.95f, 0.95f, 0.95f, 1.0f};
 struct PaintState {
   float alpha = 1.0f;
   std::optional<Rect> clip;
+  // The rotations of the objects above, with this one's: what turns its unturned picture.
+  Turn2D turn;
 };
 
 // The style's sprites, found once per painting.
@@ -113,6 +115,12 @@ void PaintObject(const GameObject& go, bool isCanvasRoot, PaintState state, cons
   const ui::RectTransform* rt = go.GetComponent<ui::RectTransform>();
   const Rect rect = rt ? rt->WorldRect() : Rect{};
   const Vector2 scale = rt ? rt->WorldScale() : Vector2{1.0f, 1.0f};
+  if (rt) {
+    if (const float angle = rt->LocalAngle(); angle != 0.0f) {
+      state.turn = Turn2D::About(rt->WorldPosition(), angle).Then(state.turn);
+    }
+  }
+  const DrawList::Mark drawnFrom = out.Here();
 
   const ui::RectMask2D* mask = nullptr;
   for (const ui::RectMask2D* m : go.GetComponents<ui::RectMask2D>()) {
@@ -178,6 +186,9 @@ void PaintObject(const GameObject& go, bool isCanvasRoot, PaintState state, cons
       }
     }
   }
+
+  // The object's own picture is turned here; its children turn theirs in their own turn.
+  out.TurnSince(drawnFrom, state.turn);
 
   if (mask) state.clip = state.clip ? Intersect(*state.clip, rect) : rect;
   for (std::size_t i = 0; i < go.ChildCount(); ++i) {

@@ -1,5 +1,8 @@
 #include "engine/ui/rect_transform.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 
@@ -314,11 +317,43 @@ void RectTransform::SyncTransform() {
   m_Synced = true;
 }
 
+float RectTransform::LocalAngle() const {
+  const Quaternion q = GetTransform().LocalRotation();
+  // Nearly every UI object turns about z alone, or not at all: no Euler decomposition for it.
+  if (q.x == 0.0f && q.y == 0.0f) {
+    return q.z == 0.0f ? 0.0f : 2.0f * std::atan2(q.z, q.w) * 180.0f / std::numbers::pi_v<float>;
+  }
+  return GetTransform().LocalEulerAngles().z;
+}
+
+void RectTransform::SetLocalAngle(float degrees) {
+  Transform& t = GetTransform();
+  const Quaternion q = t.LocalRotation();
+  if (q.x == 0.0f && q.y == 0.0f) {
+    const float half = degrees * std::numbers::pi_v<float> / 360.0f;
+    t.SetLocalRotation({0.0f, 0.0f, std::sin(half), std::cos(half)});
+    return;
+  }
+  Vector3 e = t.LocalEulerAngles();
+  e.z = degrees;
+  t.SetLocalEulerAngles(e);
+}
+
+Turn2D RectTransform::WorldTurn() const {
+  Turn2D turn;
+  for (const RectTransform* r = this; r; r = r->ParentRectTransform()) {
+    const float angle = r->LocalAngle();
+    if (angle != 0.0f) turn = turn.Then(Turn2D::About(r->WorldPosition(), angle));
+  }
+  return turn;
+}
+
 bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
                                         Vector2& localPoint) {
   const Vector2 s = rect.WorldScale();
   if (s.x == 0.0f || s.y == 0.0f) return false;
-  localPoint = rect.WorldToLocal(screenPoint);
+  const Turn2D turn = rect.WorldTurn();
+  localPoint = rect.WorldToLocal(turn.IsIdentity() ? screenPoint : turn.Inverse().Apply(screenPoint));
   return true;
 }
 

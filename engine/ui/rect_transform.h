@@ -2,7 +2,11 @@
 // The rectangle of a UI object, laid out inside its parent's rectangle: anchors (fractions of
 // the parent rectangle), pivot (fraction of its own rectangle), size delta (size beyond the
 // anchors' span) and anchored position (pivot offset from the anchor reference point). It sits
-// beside the object's Transform and takes its local scale from it; rotation is not supported.
+// beside the object's Transform and takes its local scale from it, and its rotation about the
+// screen axis (the Transform's local z rotation). Layout ignores rotation, as rectangles are
+// laid out in their parent's unturned space: a turned object is drawn, and hit, turned about
+// its pivot with everything under it (WorldTurn); its rectangles and corners below are the
+// unturned ones.
 //
 // Spaces: "local" is the object's own space with the pivot at the origin (GetRect() is in it);
 // "world" is screen pixels (y up, origin lower-left) for objects under a screen-space canvas.
@@ -125,6 +129,13 @@ class RectTransform final : public Component {
   Rect WorldRect() const;
   // World size per local unit.
   Vector2 WorldScale() const;
+  // The object's rotation about the screen axis in degrees (counter-clockwise), from its
+  // Transform; SetLocalAngle keeps the Transform's other axes.
+  float LocalAngle() const;
+  void SetLocalAngle(float degrees);
+  // Where the rotations of this object and of the objects above it (up to the root canvas)
+  // move the unturned world points of this object: identity when nothing above is turned.
+  Turn2D WorldTurn() const;
 
   // The rectangle of the parent object, when it has one.
   RectTransform* ParentRectTransform() const;

@@ -213,10 +213,40 @@ void SuccessScreen::OnCreated() {
   m_Minigame->m_MinigameResultSegments = {
       {-90.0f, -50.0f, 2.0f}, {-50.0f, -15.0f, 3.0f}, {-15.0f, 15.0f, 5.0f},
       {15.0f, 50.0f, 3.0f},   {50.0f, 90.0f, 2.0f}};
+  BuildDialFace(dial);
   m_Minigame->m_Button =
       engine::Handle<engine::ui::Button>(&engine::ui::build::LabelledButton(dial, "VideoButton", "Multiply", {0, -120}));
   m_Minigame->m_OnWatched.Add([this](float multiplier) { OnWatchedMinigameRV(multiplier); });
   dial.SetActive(false);
+}
+
+void SuccessScreen::BuildDialFace(engine::GameObject& dial) {
+  // The hub the arrow turns about; each segment's card sits on a spoke turned to the middle of
+  // its range, so the card the arrow points at is the one it pays.
+  constexpr engine::Vector2 kHub{0.0f, -15.0f};
+  constexpr float kCardRadius = 185.0f;
+  int index = 0;
+  for (const MinigameResultSegment& segment : m_Minigame->m_MinigameResultSegments) {
+    engine::GameObject& spoke =
+        engine::ui::build::Rect(dial, fmt::format("Segment{}", index), {0, 0}, kHub);
+    spoke.GetComponent<engine::ui::RectTransform>()->SetLocalAngle(
+        (segment.m_MinRotation + segment.m_MaxRotation) * 0.5f);
+    engine::ui::Image& card = engine::ui::build::Panel(spoke, "Card", {112, 64}, {0, kCardRadius});
+    card.SetColor(index % 2 == 0 ? engine::Color{0.93f, 0.62f, 0.18f, 1.0f}
+                                 : engine::Color{0.98f, 0.80f, 0.30f, 1.0f});
+    engine::ui::Text& label = engine::ui::build::Label(card.GetGameObject(), "Multiplier",
+                                                       fmt::format("x{}", segment.m_Multiplier), {0, 0}, 40);
+    label.GetGameObject().GetComponent<engine::ui::RectTransform>()->SetSizeDelta({112, 64});
+    label.SetColor({0.25f, 0.12f, 0.05f, 1.0f});
+    ++index;
+  }
+  // The arrow: a needle standing on the hub, turned by the minigame as it swings.
+  engine::ui::Image& arrow = engine::ui::build::Panel(dial, "RotationArrow", {18, 150}, kHub);
+  arrow.SetColor({0.95f, 0.95f, 0.98f, 1.0f});
+  auto& arrowRect = *arrow.GetGameObject().GetComponent<engine::ui::RectTransform>();
+  arrowRect.SetPivot({0.5f, 0.0f});
+  m_Minigame->m_RotationArrow = engine::Handle<engine::ui::RectTransform>(&arrowRect);
+  engine::ui::build::Panel(dial, "Hub", {44, 44}, kHub).SetColor({0.95f, 0.95f, 0.98f, 1.0f});
 }
 
 void SuccessScreen::OnOpening() {

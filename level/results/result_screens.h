@@ -126,6 +126,8 @@ class SuccessScreen final : public ResultScreenBase {
 
  private:
   engine::Routine ShowRoutine();
+  // The minigame's dial: a card per segment around the hub and the arrow that swings over them.
+  void BuildDialFace(engine::GameObject& dial);
 
   RewardedEndMinigameController* m_Minigame = nullptr;
   foundation::IAdvertising* m_Adverts = nullptr;

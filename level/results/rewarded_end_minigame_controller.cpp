@@ -7,6 +7,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
 namespace level {
@@ -61,11 +62,24 @@ void RewardedEndMinigameController::Update() {
   RewardedVideoButton::Update();
   if (!m_ArrowActive) return;
   m_SwingPhase += GetTime().UnscaledDeltaTime() * m_SwingSpeed;
-  m_ArrowAngle = m_SwingAmplitude * std::sin(m_SwingPhase);
+  SetArrowAngle(m_SwingAmplitude * std::sin(m_SwingPhase));
+}
+
+float RewardedEndMinigameController::ArrowAngle() const {
+  if (const engine::ui::RectTransform* arrow = m_RotationArrow.Get()) return arrow->LocalAngle();
+  return m_ArrowAngle;
+}
+
+void RewardedEndMinigameController::SetArrowAngle(float degrees) {
+  m_ArrowAngle = degrees;
+  if (engine::ui::RectTransform* arrow = m_RotationArrow.Get()) arrow->SetLocalAngle(degrees);
 }
 
 void RewardedEndMinigameController::Show() {
   m_ArrowActive = true;
+  if (engine::ui::RectTransform* arrow = m_RotationArrow.Get()) {
+    arrow->GetGameObject().SetActive(true);
+  }
   if (engine::ui::Button* button = m_Button.Get()) button->GetGameObject().SetActive(true);
   GetGameObject().SetActive(true);
   m_IsButtonPressed = false;
@@ -76,7 +90,7 @@ void RewardedEndMinigameController::Hide() { GetGameObject().SetActive(false); }
 
 void RewardedEndMinigameController::OnButtonPressed() {
   if (m_IsButtonPressed && !IsLimitReached()) return;
-  m_Result = SegmentUnderArrow(m_MinigameResultSegments, m_ArrowAngle);
+  m_Result = SegmentUnderArrow(m_MinigameResultSegments, ArrowAngle());
   m_ArrowActive = false;
   if (!m_PressPending.IsRunning()) m_PressPending = StartCoroutine(DelayedPress());
   m_IsButtonPressed = true;

@@ -3,6 +3,9 @@
 // with a multiplier; the press stops it, the segment under the arrow decides the multiplier,
 // and after the video the multiplier is raised through m_OnWatched.
 //
+// The arrow is a rectangle (m_RotationArrow) whose rotation about the screen axis is the
+// arrow's angle, so the window draws it where the press will read it.
+//
 // The segment under the arrow: the angle is read in −180..180 degrees; of the segments whose
 // range holds it (both ends included) the one with the highest multiplier wins, the first of
 // equals. An angle that no segment holds takes the nearest segment (logged), so a watched
@@ -11,7 +14,12 @@
 #include <optional>
 #include <vector>
 
+#include "engine/scene/object.h"
 #include "level/results/rewarded_video_button.h"
+
+namespace engine::ui {
+class RectTransform;
+}
 
 namespace level {
 
@@ -30,6 +38,9 @@ class RewardedEndMinigameController : public RewardedVideoButton {
   static constexpr float kPressDelay = 0.6f;
 
   std::vector<MinigameResultSegment> m_MinigameResultSegments;
+  // The arrow's rectangle; its local rotation is the arrow's angle (none: the angle is kept
+  // here alone).
+  engine::Handle<engine::ui::RectTransform> m_RotationArrow;
   // The arrow swings between −m_SwingAmplitude and +m_SwingAmplitude degrees.
   float m_SwingAmplitude = 80.0f;
   float m_SwingSpeed = 2.5f;  // radians of the swing's phase per second
@@ -44,8 +55,8 @@ class RewardedEndMinigameController : public RewardedVideoButton {
   void OnButtonPressed() override;
   void OnWatchedVideo(bool success) override;
 
-  float ArrowAngle() const { return m_ArrowAngle; }
-  void SetArrowAngle(float degrees) { m_ArrowAngle = degrees; }
+  float ArrowAngle() const;
+  void SetArrowAngle(float degrees);
   bool IsArrowActive() const { return m_ArrowActive; }
   bool IsButtonPressed() const { return m_IsButtonPressed; }
   bool IsPressPending() const { return m_PressPending.IsRunning(); }

@@ -29,6 +29,7 @@ void InstallChannel(Container& c, ChannelSettings settings) {
         const auto config = c.Resolve<foundation::IRemoteConfigReader>()
                                 .GetItemOrDefault<DesktopAdvertisingConfig>();
         bridge.videoAnswerFrames = config.AnswerFrames < 1 ? 1 : config.AnswerFrames;
+        if (config.InterstitialReady) bridge.intersFlag = true;
         if (config.RewardedVideo == "fail") {
           bridge.videoWatched = false;
         } else if (config.RewardedVideo == "unavailable") {

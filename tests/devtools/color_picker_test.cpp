@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/prefs/memory_player_prefs.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/frame_loop.h"
+#include "engine/ui/rect_transform.h"
 
 namespace devtools {
 namespace {
@@ -92,6 +95,15 @@ TEST_F(ColorPickerTest, TheWheelIgnoresItsTransparentCornersAndKeepsSaturationAn
   EXPECT_FLOAT_EQ(picker.Current()->s, 0.4f);
   EXPECT_FLOAT_EQ(picker.Current()->v, 0.6f);
   EXPECT_NEAR(wheel.HandleAngle(), 180.0f, 1e-3);
+
+  // The handle's rectangle turns with it.
+  engine::FrameLoop loop;
+  engine::GameObject& handle = loop.Scenes().CreateGameObject("Rotator");
+  auto& rotator = handle.AddComponent<engine::ui::RectTransform>();
+  wheel.SetRotator(&rotator);
+  EXPECT_NEAR(rotator.LocalAngle(), 180.0f, 1e-3);
+  wheel.UpdateHSVA({0.25f, 1.0f, 1.0f, 1.0f});
+  EXPECT_NEAR(rotator.LocalAngle(), 90.0f, 1e-3);
 }
 
 TEST(SwatchLibrary, DeletingKeepsTheKeysContiguousAndALongPressOnlySwitchesMode) {

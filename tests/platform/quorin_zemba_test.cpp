@@ -10,6 +10,7 @@
 #include "engine/prefs/memory_player_prefs.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "platform/ad_display_conditions.h"
 #include "platform/channel/traz_sdk.h"
 #include "platform/quorin_zemba.h"
 #include "platform/remote_config_store.h"
@@ -111,6 +112,78 @@ TEST(PublisherAdverts, InterstitialsCompleteAtOnceWithTheClockPausedAndRestored)
   int direct = 0;
   w.quorin.ShowInterstitial([&] { ++direct; }, false, "Success");
   EXPECT_EQ(direct, 1);
+}
+
+TEST(PublisherAdverts, InterstitialsWaitForTheirDisplayConditionsAndAlwaysComplete) {
+  AdvertWorld w;
+  w.world.Bridge().Settings().intersFlag = true;
+  engine::Time clock;  // the pacing's unscaled clock, moved by hand
+  AdDisplayConditions pacing(&clock, {.GamesBeforeFirstInterstitial = 1,
+                                      .SecondsBetweenInterstitials = 30.0f,
+                                      .SecondsAfterRewardedVideo = 20.0f});
+  w.quorin.SetDisplayConditions(&pacing);
+  int completions = 0;
+  auto ask = [&](bool ignoreConditions) {
+    w.quorin.ShowInterstitial([&] { ++completions; }, ignoreConditions, "GoHome");
+    return w.world.Bridge().Count(U8SDK::SendAndroid::ShowInterVideo);
+  };
+
+  EXPECT_EQ(ask(false), 0) << "no game finished yet this session";
+  EXPECT_EQ(ask(true), 1) << "ignoring the conditions shows it anyway";
+  w.quorin.OnGameFinished({});
+  EXPECT_EQ(ask(false), 1) << "the one just shown starts the interval";
+  clock.BeginFrame(29.0f);
+  EXPECT_EQ(ask(false), 1);
+  clock.BeginFrame(1.0f);
+  EXPECT_EQ(ask(false), 2) << "30 s after the last one";
+  clock.BeginFrame(40.0f);
+  pacing.RewardedVideoDisplayed(true);
+  clock.BeginFrame(19.0f);
+  EXPECT_EQ(ask(false), 2) << "too soon after a rewarded video";
+  clock.BeginFrame(1.0f);
+  EXPECT_EQ(ask(false), 3);
+  // None ready in the channel: nothing is shown, and the interval does not start again.
+  clock.BeginFrame(30.0f);
+  w.world.Bridge().Settings().intersFlag = false;
+  EXPECT_EQ(ask(false), 3);
+  EXPECT_EQ(pacing.InterstitialsDisplayed(), 3);
+  w.world.Bridge().Settings().intersFlag = true;
+  EXPECT_EQ(ask(false), 4);
+  // Every request completed once, shown or held back.
+  EXPECT_EQ(completions, 9);
+
+  // Held back through the game's wrapper: the completion runs and the clock comes back.
+  engine::Time& time = w.world.loop.GetTime();
+  time.SetTimeScale(0.5f);
+  bool completed = false;
+  w.tarvik.ShowInterstitial([&] { completed = true; }, false, "GoHome");
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(time.TimeScale(), 0.5f);
+  EXPECT_EQ(w.world.Bridge().Count(U8SDK::SendAndroid::ShowInterVideo), 4);
+}
+
+TEST(PublisherAdverts, TheDisplayConditionsComeFromTheRemoteItem) {
+  engine::log::SetConsoleEnabled(false);
+  struct Case {
+    const char* items;
+    InterstitialConditionsConfig expected;
+  };
+  const Case cases[] = {
+      {"{}", {1, 30.0f, 30.0f}},
+      {R"({"InterstitialConditions": {"SecondsBetweenInterstitials": 90}})", {1, 90.0f, 30.0f}},
+      // Negative settings hold nothing back.
+      {R"({"InterstitialConditions": {"GamesBeforeFirstInterstitial": -2,
+            "SecondsBetweenInterstitials": -1, "SecondsAfterRewardedVideo": -5}})",
+       {0, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    const auto store = RemoteConfigStore::FromText(c.items);
+    QuorinZemba quorin(store);
+    AdDisplayConditions pacing(nullptr, quorin.GetItemOrDefault<InterstitialConditionsConfig>());
+    EXPECT_EQ(pacing.Conditions().GamesBeforeFirstInterstitial, c.expected.GamesBeforeFirstInterstitial) << c.items;
+    EXPECT_EQ(pacing.Conditions().SecondsBetweenInterstitials, c.expected.SecondsBetweenInterstitials) << c.items;
+    EXPECT_EQ(pacing.Conditions().SecondsAfterRewardedVideo, c.expected.SecondsAfterRewardedVideo) << c.items;
+  }
 }
 
 TEST(PublisherAdverts, TheBannerSwitchHidesInsteadOfShowing) {

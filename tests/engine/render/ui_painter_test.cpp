@@ -1,9 +1,11 @@
-// The UI is painted in drawing order with the canvas groups' alpha and the masks' clips, and
-// painting reads the tree without changing it.
+// The UI is painted in drawing order with the canvas groups' alpha and the masks' clips, rotated
+// objects turned about their pivots with their children, and painting reads the tree without
+// changing it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,48 @@ TEST_F(UIPainter, TextsAtFontSizeTimesScaleAndASelectableWithoutGraphicAsAPanel)
   // A button that cannot be pressed paints dimmer.
   button.GetGameObject().GetComponent<engine::ui::Button>()->SetInteractable(false);
   EXPECT_LT(Paint()[0].color.r, commands[0].color.r);
+}
+
+TEST_F(UIPainter, ARotatedRectTurnsAboutItsPivotWithItsChildrenAndIsHitWhereItIsDrawn) {
+  ui.SetScreenSize({1080, 1920});  // one screen pixel per reference pixel
+  engine::GameObject& canvas = MakeCanvas("HUD");
+  engine::ui::Image& dial = Tagged(canvas, "Dial", 0.5f, {200, 100});  // pivot at (540, 960)
+  engine::ui::Image& tip = Tagged(dial.GetGameObject(), "Tip", 0.6f, {20, 20}, {90, 0});
+  auto& label = tip.GetGameObject().AddComponent<engine::ui::Text>();
+  label.SetText("x2");
+  label.SetFontSize(20);
+  // Turned back by its own rotation: upright again, but carried round with the dial.
+  engine::ui::Image& upright = Tagged(dial.GetGameObject(), "Upright", 0.7f, {20, 10}, {-90, 0});
+  dial.GetGameObject().GetComponent<engine::ui::RectTransform>()->SetLocalAngle(90.0f);
+  upright.GetGameObject().GetComponent<engine::ui::RectTransform>()->SetLocalAngle(-90.0f);
+  loop.Frame(1.0f / 60.0f);
+
+  const std::vector<DrawCommand> commands = Paint();
+  ASSERT_EQ(commands.size(), 4u);
+  auto near = [](engine::Vector2 a, engine::Vector2 b) {
+    return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f;
+  };
+  // A quarter turn counter-clockwise: the dial's lower-left corner (440, 910) goes to (590, 860).
+  EXPECT_EQ(commands[0].kind, Kind::Quad);
+  EXPECT_TRUE(near(commands[0].points[0], {590, 860}));
+  EXPECT_TRUE(near(commands[0].points[2], {490, 1060}));
+  // The tip, right of the pivot, is drawn above it; its text turns with it about its centre.
+  EXPECT_EQ(commands[1].kind, Kind::Quad);
+  EXPECT_TRUE(near(commands[1].points[0], {550, 1040}));
+  EXPECT_EQ(commands[2].kind, Kind::Text);
+  EXPECT_TRUE(near(commands[2].rect.Center(), {540, 1050}));
+  EXPECT_FLOAT_EQ(commands[2].angle, 90.0f);
+  // The upright piece, left of the pivot, is drawn below it, still 20 wide and 10 high.
+  EXPECT_TRUE(near(commands[3].points[0], {530, 865}));
+  EXPECT_TRUE(near(commands[3].points[2], {550, 875}));
+
+  // Hits follow the drawing: above the pivot is inside the turned dial, to its right is not.
+  const auto& dialRect = *dial.GetGameObject().GetComponent<engine::ui::RectTransform>();
+  EXPECT_TRUE(engine::ui::RectangleContainsScreenPoint(dialRect, {540, 1040}));
+  EXPECT_FALSE(engine::ui::RectangleContainsScreenPoint(dialRect, {620, 960}));
+  const auto& tipRect = *tip.GetGameObject().GetComponent<engine::ui::RectTransform>();
+  EXPECT_TRUE(engine::ui::RectangleContainsScreenPoint(tipRect, {540, 1050}));
+  EXPECT_FALSE(engine::ui::RectangleContainsScreenPoint(tipRect, {630, 960}));
 }
 
 }  // namespace

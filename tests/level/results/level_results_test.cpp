@@ -10,6 +10,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "foundation/adverts/i_advertising.h"
 #include "foundation/config/i_remote_config_reader.h"
@@ -223,10 +224,20 @@ TEST(MinigameSegmentTest, TheArrowPicksTheBestHoldingSegmentOrTheNearest) {
 TEST_F(VideoButtonTest, TheMinigamePaysTheSegmentUnderTheStoppedArrow) {
   auto& minigame = MakeButton<RewardedEndMinigameController>();
   minigame.m_MinigameResultSegments = {{-90, 0, 2}, {0, 90, 4}};
+  engine::GameObject& arrowObject = minigame.GetGameObject().CreateChild("RotationArrow");
+  auto& arrow = arrowObject.AddComponent<engine::ui::RectTransform>();
+  minigame.m_RotationArrow = engine::Handle<engine::ui::RectTransform>(&arrow);
+  arrowObject.SetActive(false);
   std::vector<float> won;
   minigame.m_OnWatched.Add([&](float m) { won.push_back(m); });
   minigame.Show();
+  EXPECT_TRUE(arrowObject.ActiveSelf());
+  // The swing turns the arrow's rectangle, which is what the window draws.
+  for (int i = 0; i < 10; ++i) loop.Frame(0.05f);
+  EXPECT_NE(arrow.LocalAngle(), 0.0f);
+  EXPECT_NEAR(arrow.LocalAngle(), minigame.ArrowAngle(), 1e-3f);
   minigame.SetArrowAngle(120);  // outside every segment: the nearest (x4) still pays
+  EXPECT_NEAR(arrow.LocalAngle(), 120.0f, 1e-3f);
   minigame.OnButtonPressed();
   EXPECT_FALSE(minigame.IsArrowActive());
   minigame.OnButtonPressed();  // a second press is ignored while the limit is open
