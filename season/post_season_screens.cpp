@@ -125,20 +125,25 @@ void PostSeasonsScreen::PlaceTrack() {
   SeasonRewardProgress* progress = m_Progress.Get();
   foundation::UIScrollSnap* snap = m_TrackSnap.Get();
   engine::ui::ScrollRect* scroll = progress ? progress->Scroll() : nullptr;
+  engine::ui::RectTransform* content = scroll ? scroll->Content() : nullptr;
   SeasonRewardStep* current = progress ? progress->GetCurrentStep() : nullptr;
-  if (!snap || !scroll || !current) return;
-  // The snap stacks its panels upwards from the first child: the last tier goes first, so that
-  // the track still reads from tier 0 at the top.
-  for (SeasonRewardStep* step : progress->Steps()) step->GetTransform().SetAsFirstSibling();
+  auto* target = current ? current->GetGameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (!snap || !content || !target) return;
   snap->SetEnabled(false);
+  scroll->StopMovement();
+  // The current step to the top of the view, as the track is built (hanging from the view's
+  // top), then a little lower.
+  foundation::ScrollRectExtensions::SnapTo(*scroll, *target);
+  content->SetAnchoredPosition(content->AnchoredPosition() + ScrollOffset);
+  const float placedY = target->WorldPosition().y;
+  // The snap stacks its panels upwards from the first child: the last tier goes first, so that
+  // the track still reads from tier 0 at the top. Its layout moves the content; the step is
+  // put back where it was placed.
+  for (SeasonRewardStep* step : progress->Steps()) step->GetTransform().SetAsFirstSibling();
   snap->Initialize(static_cast<int>(current->GetTransform().GetSiblingIndex()));
-  if (auto* target = current->GetGameObject().GetComponent<engine::ui::RectTransform>()) {
-    scroll->StopMovement();
-    foundation::ScrollRectExtensions::SnapTo(*scroll, *target);
-    if (engine::ui::RectTransform* content = scroll->Content()) {
-      content->SetAnchoredPosition(content->AnchoredPosition() + ScrollOffset);
-    }
-  }
+  const float scale = content->WorldScale().y;
+  const float shift = (placedY - target->WorldPosition().y) / (scale != 0.0f ? scale : 1.0f);
+  content->SetAnchoredPosition(content->AnchoredPosition() + engine::Vector2{0.0f, shift});
 }
 
 void PostSeasonsScreen::OnClosed() { ForgetPopupClosed(); }
