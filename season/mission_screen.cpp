@@ -63,6 +63,15 @@ std::string RemainingText(std::chrono::seconds left) {
   return text;
 }
 
+// A button's label is wider than the button: only the button takes presses, so that a label
+// never covers the button beside it.
+engine::ui::Button& PressedByItself(engine::ui::Button& button) {
+  for (engine::ui::Text* label : button.GetGameObject().GetComponentsInChildren<engine::ui::Text>(true)) {
+    label->SetRaycastTarget(false);
+  }
+  return button;
+}
+
 const MissionBase* AsBase(const IMission& mission) {
   return dynamic_cast<const MissionBase*>(&mission);
 }
@@ -106,7 +115,7 @@ MissionWidget& MissionWidget::Build(engine::GameObject& parent, const std::strin
   if (auto* rect = claimed.GetGameObject().GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta({200, 60});
   claimed.GetGameObject().SetActive(false);
   widget.m_ClaimedMark = engine::Handle<engine::GameObject>(&claimed.GetGameObject());
-  engine::ui::Button& skip = build::LabelledButton(go, "SkipButton", "Skip", {330, -50}, {200, 80});
+  engine::ui::Button& skip = PressedByItself(build::LabelledButton(go, "SkipButton", "Skip", {330, -50}, {200, 80}));
   widget.m_SkipButton = engine::Handle<engine::ui::Button>(&skip);
   skip.onClick.Add([&widget] { widget.OpenSkipMission(); });
   // The choice covers the row while it shows, so that nothing under it takes a press.
@@ -114,10 +123,12 @@ MissionWidget& MissionWidget::Build(engine::GameObject& parent, const std::strin
   choice.SetColor({0.05f, 0.06f, 0.1f, 0.92f});
   engine::GameObject& choiceObject = choice.GetGameObject();
   build::Label(choiceObject, "Question", "Skip this mission?", {-200, 0}, 38);
-  engine::ui::Button& confirm = build::LabelledButton(choiceObject, "SkipConfirmButton", "SKIP", {150, 0}, {200, 90});
+  engine::ui::Button& confirm =
+      PressedByItself(build::LabelledButton(choiceObject, "SkipConfirmButton", "SKIP", {150, 0}, {200, 90}));
   confirm.onClick.Add([&widget] { widget.SkipMission(); });
   widget.m_SkipConfirmButton = engine::Handle<engine::ui::Button>(&confirm);
-  engine::ui::Button& keep = build::LabelledButton(choiceObject, "SkipCancelButton", "KEEP", {370, 0}, {200, 90});
+  engine::ui::Button& keep =
+      PressedByItself(build::LabelledButton(choiceObject, "SkipCancelButton", "KEEP", {370, 0}, {200, 90}));
   keep.onClick.Add([&widget] { widget.KeepMission(); });
   widget.m_SkipCancelButton = engine::Handle<engine::ui::Button>(&keep);
   auto& skipClips = choiceObject.AddComponent<foundation::UiClips>();
