@@ -441,7 +441,10 @@ void SeasonScreen::SkipMission(SeasonMissionsContainerType type, std::size_t ind
   if (!missions || index >= missions->Missions().size()) return;
   const IMission& mission = *missions->Missions()[index];
   if (!mission.CanBeSkipped() || mission.IsClaimed()) return;
+  const std::string skipped = mission.Description();
   m_Pass->SkipMission(type, static_cast<int>(index));
+  engine::log::Info("Season: the {} mission '{}' skipped for '{}'", kTypeNames[static_cast<std::size_t>(type)], skipped,
+                    missions->Missions()[index]->Description());
   // Only that row is set up again, with the mission now in its place.
   Refresh();
 }
