@@ -71,17 +71,32 @@ engine::GameObject* MakeBattleType(engine::di::Container& c, engine::GameObject&
 }
 
 // The player's stars, counted up as star particles land on them; always shown on the screen
-// that holds it. Stars granted elsewhere while it shows fly in too.
+// that holds it. Stars granted elsewhere while it shows fly in too, and stars granted without
+// particles show at once.
 class StarsCounterLabel final : public engine::Component {
  public:
   engine::Handle<home::CollectStarsDisplay> m_Display;
   game::IStarsManager* m_Stars = nullptr;
   engine::Handle<engine::ui::Text> m_Text;
-  // The count as it stands when shown (a count running shows its own figure).
+
   void OnEnable() override {
+    Show();
+    if (m_Stars && m_Token == 0) {
+      m_Token = m_Stars->onStarsCollected.Add([this](game::EStarsSource, std::int32_t) { Show(); });
+    }
+  }
+  void OnDisable() override {
+    if (m_Stars && m_Token != 0) m_Stars->onStarsCollected.Remove(m_Token);
+    m_Token = 0;
+  }
+
+ private:
+  // The count as it stands (a count running shows its own figure).
+  void Show() {
     home::CollectStarsDisplay* display = m_Display.Get();
     if (m_Stars && m_Text.Get() && !(display && display->IsCounting())) m_Text.Get()->SetText(std::to_string(m_Stars->Stars()));
   }
+  engine::EventToken m_Token = 0;
 };
 
 engine::GameObject* MakeStarsCounter(engine::di::Container& c, engine::GameObject& header) {

@@ -521,9 +521,16 @@ void SeasonScreen::RequestBonusMissions() {
 
 void SeasonScreen::ClaimTierRewards() {
   if (!m_Pass) return;
+  engine::ui::Button* button = m_RewardsButton.Get();
   for (const SeasonStepConfig& step : m_Pass->RewardListConfig().m_SeasonSteps) {
-    m_Pass->ClaimReward(step.m_Tier, step.m_RewardConfig);
-    m_Pass->ClaimReward(step.m_Tier, step.m_PremiumRewardConfig);
+    for (const SeasonRewardConfig* config : {&step.m_RewardConfig, &step.m_PremiumRewardConfig}) {
+      const bool claimable = m_Pass->CanBeClaimed(step.m_Tier, *config);
+      m_Pass->ClaimReward(step.m_Tier, *config);
+      // Each reward taken flies from the button to its counter, as a slot's claim does.
+      if (claimable && m_RewardsEmitter && button && config->m_Reward) {
+        m_RewardsEmitter->EmitParticles(*config->m_Reward, button->GetTransform().Position(), nullptr, nullptr);
+      }
+    }
   }
   if (m_CurrentTab == Tab::Rewards) {
     SelectTab(Tab::Rewards);

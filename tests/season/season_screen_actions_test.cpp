@@ -157,6 +157,22 @@ TEST_F(SeasonScreenActionsTest, TheStarMachineOpensAtTheLastTierAndCollectsOneTi
   EXPECT_EQ(screen->TierText()->GetText(), "Tier 3/3  2/14 points");
 }
 
+// The tiers' claim sends each reward it takes to its counter, once.
+TEST_F(SeasonScreenActionsTest, ClaimingTheTiersSendsEachTakenRewardsParticlesOnce) {
+  Make();
+  Join(At(2027, 3, 19, 20));
+  pass->AddSeasonPoints(10);  // tier 1: 1 coin and 101 premium coins
+  Open();
+  emitter.emitted.clear();
+  Press(screen->RewardsButton());
+  ASSERT_EQ(emitter.emitted.size(), 2u);
+  EXPECT_EQ(emitter.emitted[0].amount, 1);
+  EXPECT_EQ(emitter.emitted[1].amount, 101);
+  EXPECT_EQ(emitter.emitted[0].from, screen->RewardsButton()->GetTransform().Position());
+  screen->ClaimTierRewards();
+  EXPECT_EQ(emitter.emitted.size(), 2u) << "nothing claimed twice";
+}
+
 TEST_F(SeasonScreenActionsTest, ACollectedStarsTierStaysCollectedAfterAReload) {
   Make();
   Join(At(2027, 3, 19, 20));
