@@ -773,6 +773,7 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
                           &cameras->cannonSelector, &cameras->cannonSpecialOffer}));
   // The level's game screen also shows the bricks picked up and the kind of PvP battle.
   BindGameScreenWidgets(c);
+  BindSeasonScreenWidgets(c);
 
   // The UI frame from its asset, with this scene's screens.
   foundation::ScreenRegistry screens;

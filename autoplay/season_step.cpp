@@ -1,8 +1,9 @@
 // The scripted player's visit to the daily missions: back home with a finished mission, it opens
 // the missions screen with the bar's button, presses claim, waits for the claim to end and goes
 // home again with the bar's home button. After a season, the summary the main-menu entry opens
-// is taken: its claim and the rewards popup, closed once the list has shown, or its finish
-// alone; the step holds the flow while the summary is open.
+// is taken: its final track dragged up by a step and watched settle on a step, then its claim
+// and the rewards popup, closed once the list has shown, or its finish alone; the step holds
+// the flow while the summary is open.
 
 #include <memory>
 
@@ -11,14 +12,18 @@
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
+#include "foundation/ui/ui_scroll_snap.h"
 #include "home/home_screen.h"
 #include "home/main_menu_screen.h"
 #include "home/nav_bar.h"
 #include "season/i_mission_manager.h"
 #include "season/mission_screen.h"
 #include "season/post_season_screens.h"
+#include "season/season_reward_track_screen.h"
 
 namespace autoplay {
 
@@ -107,9 +112,14 @@ class SeasonSummaryStep final : public Step {
       }
       return true;
     }
-    if (!frame.IsVisible<season::PostSeasonsScreen>()) return false;
+    if (!frame.IsVisible<season::PostSeasonsScreen>()) {
+      m_Dragged = false;
+      m_DragStage = 0;
+      return false;
+    }
     auto* summary = frame.GetScreen<season::PostSeasonsScreen>();
     if (!summary || !frame.IsOpen<season::PostSeasonsScreen>()) return true;
+    if (!m_Dragged) return DragTrack(run, *summary);
     if (run.hand.Tap(summary->ClaimButton())) {
       engine::log::Info("Autoplay: the season is over; claiming its last rewards");
     } else if (run.hand.Tap(summary->FinishButton())) {
@@ -117,6 +127,64 @@ class SeasonSummaryStep final : public Step {
     }
     return true;
   }
+
+ private:
+  static constexpr int kMaxSettleFrames = 180;
+
+  // A person looks the final track over: a drag up by a step, then the track settles on a step
+  // in the middle of its view.
+  bool DragTrack(const Context& run, season::PostSeasonsScreen& summary) {
+    season::SeasonRewardProgress* track = summary.Progress();
+    foundation::UIScrollSnap* snap = summary.TrackSnap();
+    engine::ui::ScrollRect* scroll = track ? track->Scroll() : nullptr;
+    const auto* view = scroll ? scroll->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (!snap || !view || track->Steps().empty()) {
+      m_Dragged = true;
+      return true;
+    }
+    // Only once the screen takes presses (its buttons do).
+    if (m_DragStage == 0 && !run.hand.CanTap(summary.ClaimButton()) && !run.hand.CanTap(summary.FinishButton())) {
+      return true;
+    }
+    // Down, six moves up a step's height over as many frames, and up.
+    if (m_DragStage <= 7) {
+      const engine::Rect v = view->WorldRect();
+      const auto* first = track->Steps().front()->GetGameObject().GetComponent<engine::ui::RectTransform>();
+      const float step = first ? first->WorldRect().height : v.height / 4.0f;
+      const engine::Vector2 from = v.Center();
+      if (m_DragStage == 0) {
+        run.hand.Down(from);
+      } else if (m_DragStage < 7) {
+        run.hand.Move({from.x, from.y + step * 0.2f * static_cast<float>(m_DragStage)});
+      } else {
+        run.hand.Up();
+        m_Settle = 0;
+      }
+      ++m_DragStage;
+      return true;
+    }
+    const bool settled = snap->Enabled() && snap->CurrentPanel() == snap->TargetPanel() &&
+                         snap->DisplacementFromCenter(snap->CurrentPanel()).Magnitude() < 2.0f;
+    if (!settled && ++m_Settle < kMaxSettleFrames) return true;
+    int tier = -1;
+    for (const season::SeasonRewardStep* s : track->Steps()) {
+      if (static_cast<int>(s->GetTransform().GetSiblingIndex()) == snap->CurrentPanel()) tier = s->Tier();
+    }
+    if (settled) {
+      engine::log::Info("Autoplay: the post-season track settled on tier {} after a drag", tier);
+    } else {
+      engine::log::Info("Autoplay: the post-season track did not settle after a drag (snap {}, panel {} of {}, {} from the middle)",
+                        snap->Enabled() ? "on" : "off", snap->CurrentPanel(), snap->TargetPanel(),
+                        snap->DisplacementFromCenter(snap->CurrentPanel()).Magnitude());
+    }
+    m_Dragged = true;
+    m_DragStage = 0;
+    return true;
+  }
+
+  bool m_Dragged = false;
+  int m_DragStage = 0;
+  int m_Settle = 0;
 };
 
 }  // namespace

@@ -4,14 +4,16 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/anim/ease.h"
+#include "engine/audio/audio_middleware.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/time/time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
-#include "foundation/adverts/i_advertising.h"
 #include "foundation/adverts/i_advertising.h"
 #include "foundation/clock/date_time_provider.h"
 #include "foundation/ui/ui_clips.h"
@@ -61,6 +63,15 @@ std::string RemainingText(std::chrono::seconds left) {
   return text;
 }
 
+// A button's label is wider than the button: only the button takes presses, so that a label
+// never covers the button beside it.
+engine::ui::Button& PressedByItself(engine::ui::Button& button) {
+  for (engine::ui::Text* label : button.GetGameObject().GetComponentsInChildren<engine::ui::Text>(true)) {
+    label->SetRaycastTarget(false);
+  }
+  return button;
+}
+
 const MissionBase* AsBase(const IMission& mission) {
   return dynamic_cast<const MissionBase*>(&mission);
 }
@@ -70,65 +81,226 @@ const MissionBase* AsBase(const IMission& mission) {
 // ---- MissionWidget ----
 
 MissionWidget& MissionWidget::Build(engine::GameObject& parent, const std::string& name, float y) {
-  engine::ui::Image& row = build::Panel(parent, name, {960, 200}, {0, y});
+  engine::ui::Image& row = build::Panel(parent, name, {960, kHeight}, {0, y});
   row.SetColor({0.15f, 0.2f, 0.3f, 1});
   engine::GameObject& go = row.GetGameObject();
   auto& widget = go.AddComponent<MissionWidget>();
-  // The row swells and settles as its reward is claimed.
   auto& clips = go.AddComponent<foundation::UiClips>();
+  // The row swells once as its reward becomes available, and over the claim clip as it is taken.
+  clips.AddClip(RewardAvailable, kRewardAvailableClipSeconds, foundation::UiClips::Motion::Pulse);
   clips.AddClip(ClaimRewardTrigger, kClaimClipSeconds, foundation::UiClips::Motion::Pulse);
   clips.AddClip(ClaimRewardRV, kClaimClipSeconds, foundation::UiClips::Motion::Pulse);
   widget.m_Clips = engine::Handle<foundation::UiClips>(&clips);
-  widget.m_Title = engine::Handle<engine::ui::Text>(&build::Label(go, "Title", "", {-120, 50}, 40));
-  engine::ui::Image& fill = build::Panel(go, "ProgressFill", {600, 30}, {-120, -30});
+  engine::ui::Image& icon = build::Panel(go, "Icon", {110, 110}, {-400, 20});
+  icon.SetColor({0.35f, 0.45f, 0.7f, 1});
+  widget.m_Icon = engine::Handle<engine::ui::Image>(&icon);
+  widget.m_Title = engine::Handle<engine::ui::Text>(&build::Label(go, "Title", "", {-90, 55}, 36));
+  build::Panel(go, "ProgressBg", {480, 30}, {-90, -15}).SetColor({0.08f, 0.1f, 0.16f, 1});
+  engine::ui::Image& fill = build::Panel(go, "ProgressFill", {480, 30}, {-90, -15});
+  fill.SetColor({0.3f, 0.85f, 0.4f, 1});
   fill.SetType(engine::ui::Image::Type::Filled);
   fill.SetFillMethod(engine::ui::Image::FillMethod::Horizontal);
   fill.SetFillAmount(0);
   widget.m_ProgressFill = engine::Handle<engine::ui::Image>(&fill);
-  widget.m_ProgressAmountText =
-      engine::Handle<engine::ui::Text>(&build::Label(go, "ProgressAmount", "", {-120, -70}, 32));
-  widget.m_RewardAmountText =
-      engine::Handle<engine::ui::Text>(&build::Label(go, "RewardAmount", "", {300, 40}, 40));
-  engine::ui::Button& skip = build::LabelledButton(go, "SkipButton", "Skip", {330, -50}, {200, 80});
+  engine::ui::Text& amount = build::Label(go, "ProgressAmount", "", {kAmountPositionRange[0], -60}, 30);
+  if (auto* rect = amount.GetGameObject().GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta({160, 50});
+  widget.m_ProgressAmountText = engine::Handle<engine::ui::Text>(&amount);
+  engine::GameObject& reward = build::Rect(go, "RewardChildren", {220, 80}, {300, 55});
+  widget.m_RewardChildren = engine::Handle<engine::GameObject>(&reward);
+  widget.m_RewardIconImage = engine::Handle<engine::ui::Image>(&build::Panel(reward, "RewardIcon", {60, 60}, {-60, 0}));
+  engine::ui::Text& rewardAmount = build::Label(reward, "RewardAmount", "", {40, 0}, 36);
+  if (auto* rect = rewardAmount.GetGameObject().GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta({140, 60});
+  widget.m_RewardAmountText = engine::Handle<engine::ui::Text>(&rewardAmount);
+  engine::ui::Text& claimed = build::Label(go, "Claimed", "CLAIMED", {330, -50}, 32);
+  if (auto* rect = claimed.GetGameObject().GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta({200, 60});
+  claimed.GetGameObject().SetActive(false);
+  widget.m_ClaimedMark = engine::Handle<engine::GameObject>(&claimed.GetGameObject());
+  engine::ui::Button& skip = PressedByItself(build::LabelledButton(go, "SkipButton", "Skip", {330, -50}, {200, 80}));
   widget.m_SkipButton = engine::Handle<engine::ui::Button>(&skip);
-  skip.onClick.Add([&widget] { widget.SkipMission(); });
+  skip.onClick.Add([&widget] { widget.OpenSkipMission(); });
+  // The choice covers the row while it shows, so that nothing under it takes a press.
+  engine::ui::Image& choice = build::Panel(go, "SkipChoice", {960, kHeight}, {0, 0});
+  choice.SetColor({0.05f, 0.06f, 0.1f, 0.92f});
+  engine::GameObject& choiceObject = choice.GetGameObject();
+  build::Label(choiceObject, "Question", "Skip this mission?", {-200, 0}, 38);
+  engine::ui::Button& confirm =
+      PressedByItself(build::LabelledButton(choiceObject, "SkipConfirmButton", "SKIP", {150, 0}, {200, 90}));
+  confirm.onClick.Add([&widget] { widget.SkipMission(); });
+  widget.m_SkipConfirmButton = engine::Handle<engine::ui::Button>(&confirm);
+  engine::ui::Button& keep =
+      PressedByItself(build::LabelledButton(choiceObject, "SkipCancelButton", "KEEP", {370, 0}, {200, 90}));
+  keep.onClick.Add([&widget] { widget.KeepMission(); });
+  widget.m_SkipCancelButton = engine::Handle<engine::ui::Button>(&keep);
+  auto& skipClips = choiceObject.AddComponent<foundation::UiClips>();
+  skipClips.AddClip(SkipIn, kSkipClipSeconds, foundation::UiClips::Motion::PopIn);
+  skipClips.AddClip(SkipOut, kSkipClipSeconds, foundation::UiClips::Motion::PopOut);
+  widget.m_SkipClips = engine::Handle<foundation::UiClips>(&skipClips);
+  choiceObject.SetActive(false);
+  widget.m_SkipChoice = engine::Handle<engine::GameObject>(&choiceObject);
   return widget;
 }
 
 void MissionWidget::Init(IMission& mission, int missionIndex, const std::string& rewardIcon) {
   m_MissionIndex = missionIndex;
   m_RewardIcon = rewardIcon;
+  // Another mission in this row (a skip, a rotation, a bonus round) starts its bar from empty:
+  // what the row showed belonged to the one before.
+  if (&mission != m_ShownMission || mission.SettingsId() != m_ShownSettingsId) {
+    if (m_ProgressTween) StopCoroutine(m_ProgressTween);
+    m_AnimatingProgress = false;
+    m_CurrentAmount = 0;
+    ShowProgress(0.0f, AmountX(0.0f));
+    if (engine::ui::Text* amount = m_ProgressAmountText.Get()) amount->SetText("0");
+  }
+  m_ShownMission = &mission;
+  m_ShownSettingsId = mission.SettingsId();
   if (engine::ui::Text* amount = m_RewardAmountText.Get()) {
     amount->SetText("x" + std::to_string(mission.Reward() ? mission.Reward()->Amount() : 0));
   }
+  if (engine::ui::Image* icon = m_RewardIconImage.Get()) icon->SetSprite(rewardIcon);
+  if (const MissionBase* base = AsBase(mission)) {
+    if (engine::ui::Image* icon = m_Icon.Get()) icon->SetSprite(base->VisualSettings().m_MissionIcon);
+  }
   if (engine::ui::Text* title = m_Title.Get()) title->SetText(mission.Description());
   RefreshProgress(mission);
+  if (engine::ui::Button* skip = m_SkipButton.Get()) skip->SetInteractable(mission.CanBeSkipped());
+}
+
+void MissionWidget::SetTrigger(const char* trigger) {
+  const bool changed = m_Trigger != trigger;
+  m_Trigger = trigger;
+  if (!changed) return;
+  foundation::UiClips* clips = m_Clips.Get();
+  if (!clips || !GetGameObject().ActiveInHierarchy()) return;
+  if (m_Trigger == RewardAvailable) {
+    clips->Play(m_Trigger);
+  } else if (m_Trigger == Idle) {
+    clips->Rest();
+  }
 }
 
 void MissionWidget::RefreshProgress(IMission& mission) {
-  if (engine::ui::Image* fill = m_ProgressFill.Get()) fill->SetFillAmount(mission.Progress());
-  if (engine::ui::Text* amount = m_ProgressAmountText.Get()) {
-    amount->SetText(std::to_string(mission.CurrentAmount()));
+  AnimateProgress(mission);
+  if (engine::GameObject* reward = m_RewardChildren.Get()) reward->SetActive(true);
+  if (engine::ui::Button* skip = m_SkipButton.Get()) {
+    skip->SetInteractable(mission.CanBeSkipped());
+    // A claimed mission's row shows its mark where the skip was.
+    skip->GetGameObject().SetActive(!mission.IsClaimed());
   }
-  if (engine::ui::Button* skip = m_SkipButton.Get()) skip->SetInteractable(mission.CanBeSkipped());
+  if (engine::GameObject* mark = m_ClaimedMark.Get()) mark->SetActive(mission.IsClaimed());
   if (mission.IsClaimed()) {
-    m_Trigger = RewardClaimed;
+    SetTrigger(RewardClaimed);
   } else if (mission.Progress() >= 1.0f) {
-    m_Trigger = RewardAvailable;
+    SetTrigger(RewardAvailable);
   } else {
-    m_Trigger = Idle;
+    SetTrigger(Idle);
   }
+}
+
+float MissionWidget::AmountX(float progress) const {
+  const float p = std::clamp(progress, 0.0f, 1.0f);
+  return kAmountPositionRange[0] + (kAmountPositionRange[1] - kAmountPositionRange[0]) * p;
+}
+
+void MissionWidget::ShowProgress(float fill, float amountX) {
+  if (engine::ui::Image* bar = m_ProgressFill.Get()) bar->SetFillAmount(fill);
+  engine::ui::Text* amount = m_ProgressAmountText.Get();
+  auto* rect = amount ? amount->GetGameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (rect) rect->SetAnchoredPosition({amountX, rect->AnchoredPosition().y});
+}
+
+void MissionWidget::AnimateProgress(IMission& mission) {
+  const int current = mission.CurrentAmount();
+  engine::ui::Image* bar = m_ProgressFill.Get();
+  const float fromFill = bar ? bar->FillAmount() : 0.0f;
+  if (current == 0 || current == m_CurrentAmount || fromFill >= 1.0f) return;
+  m_CurrentAmount = current;
+  if (engine::ui::Text* amount = m_ProgressAmountText.Get()) amount->SetText(std::to_string(current));
+  const float progress = std::clamp(mission.Progress(), 0.0f, 1.0f);
+  engine::ui::Text* amount = m_ProgressAmountText.Get();
+  auto* rect = amount ? amount->GetGameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+  const float fromX = rect ? rect->AnchoredPosition().x : AmountX(0.0f);
+  Post(kBarFillingSound);
+  if (m_ProgressTween) StopCoroutine(m_ProgressTween);
+  // Not shown: the row stands at the end of its animation.
+  if (!GetGameObject().ActiveInHierarchy()) {
+    ShowProgress(progress, AmountX(progress));
+    m_AnimatingProgress = false;
+    if (progress >= 1.0f) Post(kFullBarSound);
+    return;
+  }
+  m_ProgressTween = StartCoroutine(ProgressRoutine(fromFill, progress, fromX, AmountX(progress), progress >= 1.0f));
+}
+
+engine::Routine MissionWidget::ProgressRoutine(float fromFill, float toFill, float fromX, float toX, bool full) {
+  m_AnimatingProgress = true;
+  for (float elapsed = 0.0f; elapsed < kProgressSeconds;) {
+    co_yield nullptr;
+    elapsed += GetTime().DeltaTime();
+    const float e = engine::anim::Evaluate(engine::anim::Ease::InSine, std::min(elapsed / kProgressSeconds, 1.0f));
+    ShowProgress(fromFill + (toFill - fromFill) * e, fromX + (toX - fromX) * e);
+  }
+  m_AnimatingProgress = false;
+  if (full) Post(kFullBarSound);
+}
+
+void MissionWidget::NoAnimatedRefresh(IMission& mission) {
+  if (m_ProgressTween) StopCoroutine(m_ProgressTween);
+  m_AnimatingProgress = false;
+  const float progress = std::clamp(mission.Progress(), 0.0f, 1.0f);
+  ShowProgress(progress, AmountX(progress));
+  m_CurrentAmount = mission.CurrentAmount();
+  if (engine::ui::Text* amount = m_ProgressAmountText.Get()) amount->SetText(std::to_string(m_CurrentAmount));
+  // Set up as the mission it is now, with the row's bar already where it belongs.
+  m_ShownMission = &mission;
+  m_ShownSettingsId = mission.SettingsId();
+  Init(mission, m_MissionIndex, m_RewardIcon);
 }
 
 engine::WaitUntil MissionWidget::ClaimReward(bool isRv) {
   m_Trigger = isRv ? ClaimRewardRV : ClaimRewardTrigger;
-  if (foundation::UiClips* clips = m_Clips.Get()) return clips->Play(m_Trigger);
+  if (foundation::UiClips* clips = m_Clips.Get(); clips && GetGameObject().ActiveInHierarchy()) {
+    return clips->Play(m_Trigger);
+  }
   return engine::WaitUntil{[] { return true; }};
 }
 
-void MissionWidget::SkipMission() {
+void MissionWidget::OpenSkipMission() {
+  m_Trigger = SkipIn;
+  engine::GameObject* choice = m_SkipChoice.Get();
+  if (!choice) return;
+  choice->SetActive(true);
+  if (foundation::UiClips* clips = m_SkipClips.Get()) clips->Play(SkipIn);
+}
+
+void MissionWidget::KeepMission() {
   m_Trigger = SkipOut;
+  if (GetGameObject().ActiveInHierarchy()) {
+    StartCoroutine(CloseSkipChoice());
+  } else if (engine::GameObject* choice = m_SkipChoice.Get()) {
+    choice->SetActive(false);
+  }
+}
+
+engine::Routine MissionWidget::CloseSkipChoice() {
+  engine::Handle<foundation::UiClips> clips = m_SkipClips;
+  if (clips.Get()) co_await clips.Get()->Play(SkipOut);
+  // Gone once it has shrunk away: an invisible choice takes no press.
+  if (engine::GameObject* choice = m_SkipChoice.Get(); choice && m_Trigger == SkipOut) choice->SetActive(false);
+}
+
+void MissionWidget::SkipMission() {
+  KeepMission();
   OnSkipMission.Invoke(m_MissionIndex);
+}
+
+engine::Vector3 MissionWidget::ParticleStartPosition() const {
+  if (const engine::ui::Image* icon = m_RewardIconImage.Get()) return icon->GetTransform().Position();
+  return GetTransform().Position();
+}
+
+void MissionWidget::Post(const char* sound) {
+  if (m_Audio) m_Audio->PostEvent(sound, Name());
 }
 
 // ---- MissionGlobalReward ----

@@ -15,11 +15,15 @@
 #include <vector>
 
 #include "engine/event.h"
+#include "engine/math/vector.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "game/screens/i_nav_bar_screen.h"
 
+namespace engine::audio {
+class AudioMiddleware;
+}
 namespace engine::ui {
 class Button;
 class Image;
@@ -44,8 +48,16 @@ namespace season {
 class IMission;
 class IMissionManager;
 
-// The row of one mission: its description, progress, reward and skip button. The trigger last
-// played stands for the row's animator state.
+// The row of one mission, shared by the daily missions screen and the season's missions tab:
+// its icon, description, reward, progress bar with the amount riding along it, and the skip
+// button, which opens a choice to skip the mission or keep it. Its animator states are drawn as
+// motion of the row (UiClips): a reward that became available swells the row once, a claim
+// swells it over the claim clip, and the skip choice pops in and out. The trigger last set
+// stands for the animator's state.
+//
+//   MissionWidget& row = MissionWidget::Build(list, "Mission0", y);
+//   row.Init(mission, 0, icon);         // the progress animated from what the row last showed
+//   row.OnSkipMission.Add([](int index) { /* replace mission `index` */ });
 class MissionWidget final : public engine::Component {
  public:
   static constexpr const char* Idle = "Idle";
@@ -56,36 +68,89 @@ class MissionWidget final : public engine::Component {
   static constexpr const char* SkipIn = "SkipIn";
   static constexpr const char* SkipOut = "SkipOut";
   static constexpr float kClaimClipSeconds = 0.5f;
+  static constexpr float kRewardAvailableClipSeconds = 0.4f;
+  static constexpr float kSkipClipSeconds = 0.25f;
+  // The bar and its amount label move to a new progress over this time, easing in.
+  static constexpr float kProgressSeconds = 0.5f;
+  // The amount label's horizontal place at progress 0 and at progress 1.
+  static constexpr float kAmountPositionRange[2] = {-330.0f, 150.0f};
+  static constexpr float kHeight = 200.0f;
+  static constexpr const char* kBarFillingSound = "Play_Mission_Bar_Filling";
+  static constexpr const char* kFullBarSound = "Play_Mission_Bar_Full";
 
   static MissionWidget& Build(engine::GameObject& parent, const std::string& name, float y);
+  // Where the bar sounds are posted (none: silent).
+  void SetAudio(engine::audio::AudioMiddleware* audio) { m_Audio = audio; }
 
   void Init(IMission& mission, int missionIndex, const std::string& rewardIcon);
   void RefreshProgress(IMission& mission);
+  // The progress shown at once, without the bar's animation.
+  void NoAnimatedRefresh(IMission& mission);
   // Plays the claim clip; the wait ends at its end.
   engine::WaitUntil ClaimReward(bool isRv);
-  void OpenSkipMission() { m_Trigger = SkipIn; }
-  void KeepMission() { m_Trigger = SkipOut; }
+  // The skip button: the choice to skip or keep the mission pops in.
+  void OpenSkipMission();
+  // The choice's keep button.
+  void KeepMission();
+  // The choice's skip button: the choice goes and OnSkipMission is raised with the index.
   void SkipMission();
 
   int MissionIndex() const { return m_MissionIndex; }
+  // The mission the row was last set up with (compared, never reached through).
+  const IMission* ShownMission() const { return m_ShownMission; }
+  int CurrentAmount() const { return m_CurrentAmount; }
   const std::string& Trigger() const { return m_Trigger; }
   const std::string& RewardIcon() const { return m_RewardIcon; }
+  bool IsAnimatingProgress() const { return m_AnimatingProgress; }
+  // Screen pixels the reward particles of a claim leave from.
+  engine::Vector3 ParticleStartPosition() const;
   engine::ui::Text* Title() const { return m_Title.Get(); }
+  engine::ui::Image* Icon() const { return m_Icon.Get(); }
+  engine::ui::Image* RewardIconImage() const { return m_RewardIconImage.Get(); }
+  engine::ui::Text* RewardAmountText() const { return m_RewardAmountText.Get(); }
   engine::ui::Image* ProgressFill() const { return m_ProgressFill.Get(); }
+  engine::ui::Text* ProgressAmountText() const { return m_ProgressAmountText.Get(); }
   engine::ui::Button* SkipButton() const { return m_SkipButton.Get(); }
+  engine::GameObject* SkipChoice() const { return m_SkipChoice.Get(); }
+  engine::ui::Button* SkipConfirmButton() const { return m_SkipConfirmButton.Get(); }
+  engine::ui::Button* SkipCancelButton() const { return m_SkipCancelButton.Get(); }
+  engine::GameObject* ClaimedMark() const { return m_ClaimedMark.Get(); }
+  foundation::UiClips* Clips() const { return m_Clips.Get(); }
 
   engine::Event<void(int)> OnSkipMission;
 
  private:
+  void SetTrigger(const char* trigger);
+  void AnimateProgress(IMission& mission);
+  void ShowProgress(float fill, float amountX);
+  float AmountX(float progress) const;
+  engine::Routine ProgressRoutine(float fromFill, float toFill, float fromX, float toX, bool full);
+  engine::Routine CloseSkipChoice();
+  void Post(const char* sound);
+
   engine::Handle<engine::ui::Text> m_Title;
+  engine::Handle<engine::ui::Image> m_Icon;
   engine::Handle<engine::ui::Button> m_SkipButton;
+  engine::Handle<engine::GameObject> m_RewardChildren;
+  engine::Handle<engine::ui::Image> m_RewardIconImage;
   engine::Handle<engine::ui::Text> m_RewardAmountText;
   engine::Handle<engine::ui::Image> m_ProgressFill;
   engine::Handle<engine::ui::Text> m_ProgressAmountText;
+  engine::Handle<engine::GameObject> m_ClaimedMark;
+  engine::Handle<engine::GameObject> m_SkipChoice;
+  engine::Handle<engine::ui::Button> m_SkipConfirmButton;
+  engine::Handle<engine::ui::Button> m_SkipCancelButton;
   engine::Handle<foundation::UiClips> m_Clips;
+  engine::Handle<foundation::UiClips> m_SkipClips;
+  engine::audio::AudioMiddleware* m_Audio = nullptr;
+  engine::RoutineHandle m_ProgressTween;
+  const IMission* m_ShownMission = nullptr;
+  std::int32_t m_ShownSettingsId = -1;
   std::string m_RewardIcon;
   std::string m_Trigger = Idle;
   int m_MissionIndex = 0;
+  int m_CurrentAmount = 0;
+  bool m_AnimatingProgress = false;
 };
 
 // One marker of the row of claimed missions.

@@ -13,6 +13,9 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"
+#include "foundation/ui/ui_scroll_snap.h"
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/scroll_rect.h"
 #include "game/rewards/i_rewards_emitter.h"
 #include "season/season_reward_track_screen.h"
 #include "season/season_screen.h"
@@ -35,6 +38,16 @@ std::string StepCountText(foundation::ILocalization* localization, std::int32_t 
   }
   return pattern;
 }
+
+// Wakes the track's snap at the first drag, before the snap hears of it (it sits after this on
+// the scroll view's object and is asked next).
+class SnapOnDrag final : public engine::Component, public engine::ui::IBeginDragHandler {
+ public:
+  engine::Handle<foundation::UIScrollSnap> m_Snap;
+  void OnBeginDrag(engine::ui::PointerEventData&) override {
+    if (foundation::UIScrollSnap* snap = m_Snap.Get()) snap->SetEnabled(true);
+  }
+};
 
 void EnsureRect(engine::GameObject& root, engine::Vector2 size) {
   if (!root.GetComponent<engine::ui::RectTransform>()) {
@@ -64,6 +77,18 @@ void PostSeasonsScreen::OnCreated() {
   if (m_SeasonsManager) {
     m_TrackSource = MakeSeasonTrackSource(*m_SeasonsManager);
     m_Progress = engine::Handle<SeasonRewardProgress>(&SeasonRewardProgress::Build(root, *m_TrackSource));
+    if (engine::ui::ScrollRect* scroll = m_Progress.Get()->Scroll()) {
+      // The snap keeps a step in the view after every drag: the content needs no clamping.
+      scroll->movementType = engine::ui::ScrollRect::MovementType::Unrestricted;
+      engine::GameObject& view = scroll->GetGameObject();
+      auto& starter = view.AddComponent<SnapOnDrag>();
+      auto& snap = view.AddComponent<foundation::UIScrollSnap>();
+      snap.contentItemSize = {SeasonRewardStep::kWidth, SeasonRewardStep::kSpacing};
+      snap.snapTarget = foundation::UIScrollSnap::SnapTarget::Nearest;
+      snap.SetEnabled(false);
+      starter.m_Snap = engine::Handle<foundation::UIScrollSnap>(&snap);
+      m_TrackSnap = engine::Handle<foundation::UIScrollSnap>(&snap);
+    }
   }
   engine::ui::Button& claim = build::LabelledButton(root, "ClaimButton", "CLAIM", {0, -760});
   claim.onClick.Add([this] { ClaimAndClose(); });
@@ -85,6 +110,7 @@ void PostSeasonsScreen::OnOpening() {
     progress->CreateRewardProgress(false, m_SeasonsManager->CurrentRewardTier(),
                                    m_SeasonsManager->PlayerSeasonPoints());
     if (SeasonRewardStep* current = progress->GetCurrentStep()) progress->SetProgressIndicator(*current);
+    PlaceTrack();
   }
   if (engine::ui::Text* subtitle = m_Subtitle.Get()) {
     subtitle->SetText(StepCountText(m_Localization, m_SeasonsManager->CurrentRewardTier()));
@@ -93,6 +119,31 @@ void PostSeasonsScreen::OnOpening() {
   m_CloseWhenOpened = false;
   m_Claiming = false;
   RefreshButtons();
+}
+
+void PostSeasonsScreen::PlaceTrack() {
+  SeasonRewardProgress* progress = m_Progress.Get();
+  foundation::UIScrollSnap* snap = m_TrackSnap.Get();
+  engine::ui::ScrollRect* scroll = progress ? progress->Scroll() : nullptr;
+  engine::ui::RectTransform* content = scroll ? scroll->Content() : nullptr;
+  SeasonRewardStep* current = progress ? progress->GetCurrentStep() : nullptr;
+  auto* target = current ? current->GetGameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (!snap || !content || !target) return;
+  snap->SetEnabled(false);
+  scroll->StopMovement();
+  // The current step to the top of the view, as the track is built (hanging from the view's
+  // top), then a little lower.
+  foundation::ScrollRectExtensions::SnapTo(*scroll, *target);
+  content->SetAnchoredPosition(content->AnchoredPosition() + ScrollOffset);
+  const float placedY = target->WorldPosition().y;
+  // The snap stacks its panels upwards from the first child: the last tier goes first, so that
+  // the track still reads from tier 0 at the top. Its layout moves the content; the step is
+  // put back where it was placed.
+  for (SeasonRewardStep* step : progress->Steps()) step->GetTransform().SetAsFirstSibling();
+  snap->Initialize(static_cast<int>(current->GetTransform().GetSiblingIndex()));
+  const float scale = content->WorldScale().y;
+  const float shift = (placedY - target->WorldPosition().y) / (scale != 0.0f ? scale : 1.0f);
+  content->SetAnchoredPosition(content->AnchoredPosition() + engine::Vector2{0.0f, shift});
 }
 
 void PostSeasonsScreen::OnClosed() { ForgetPopupClosed(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The end of a season, opened by the season summary at the main-menu entry: the final track
-// (display only) with the tier reached, and one of two buttons. While rewards wait, the claim
+// (display only) with the tier reached, opened with the current step at the top of the view,
+// and one of two buttons. After a drag the track settles with a step in the middle of the view. While rewards wait, the claim
 // opens the rewards popup, which lists them one by one; its closing finishes the season. With
 // nothing left, the finish button finishes it at once. Finishing grants every pending reward and
 // resets the season (through the pass's claim), then closes the screen.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/event.h"
+#include "engine/math/vector.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/object.h"
 #include "foundation/ui/ui_screen.h"
@@ -28,6 +30,7 @@ class Text;
 namespace foundation {
 class ILocalization;
 class UIFrame;
+class UIScrollSnap;
 }  // namespace foundation
 namespace game {
 class IRewardsEmitter;
@@ -42,6 +45,8 @@ class SeasonRewardProgress;
 class PostSeasonsScreen final : public foundation::UIScreen<> {
  public:
   static constexpr const char* StepCountKey = "Season_Step_Count";
+  // Added to the track's scroll position once the current step is snapped to the top.
+  static constexpr engine::Vector2 ScrollOffset{0.0f, -50.0f};
 
   PostSeasonsScreen();
   ~PostSeasonsScreen() override;
@@ -57,6 +62,9 @@ class PostSeasonsScreen final : public foundation::UIScreen<> {
   engine::ui::Button* ClaimButton() const { return m_ClaimButton.Get(); }
   engine::ui::Button* FinishButton() const { return m_FinishButton.Get(); }
   SeasonRewardProgress* Progress() const { return m_Progress.Get(); }
+  // Pages the track by its steps once the player has dragged it (idle until then, so that the
+  // opening position stands).
+  foundation::UIScrollSnap* TrackSnap() const { return m_TrackSnap.Get(); }
 
  protected:
   void OnCreated() override;
@@ -67,6 +75,8 @@ class PostSeasonsScreen final : public foundation::UIScreen<> {
  private:
   void RefreshButtons();
   void ForgetPopupClosed();
+  // The steps as the snap's panels, the current one snapped to the top of the view.
+  void PlaceTrack();
 
   SeasonPass* m_SeasonsManager = nullptr;
   // A handle: the frame may go first when the scene is torn down.
@@ -74,6 +84,7 @@ class PostSeasonsScreen final : public foundation::UIScreen<> {
   foundation::ILocalization* m_Localization = nullptr;
   std::unique_ptr<ISeasonTrackSource> m_TrackSource;
   engine::Handle<SeasonRewardProgress> m_Progress;
+  engine::Handle<foundation::UIScrollSnap> m_TrackSnap;
   engine::Handle<engine::ui::Text> m_Subtitle;
   engine::Handle<engine::ui::Button> m_ClaimButton;
   engine::Handle<engine::ui::Button> m_FinishButton;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/audio/audio_middleware.h"
 #include "engine/log/log.h"
 #include "foundation/config/asset_loader.h"
 #include "foundation/config/cheat_configuration.h"
@@ -26,6 +27,7 @@
 #include "season/mission.h"
 #include "season/mission_screen.h"
 #include "season/season_pre_season_screen.h"
+#include "season/season_screen.h"
 #include "season/seasons_manager.h"
 
 namespace season {
@@ -45,6 +47,15 @@ class AchievementsService final : public engine::di::IInitializable {
 };
 
 class SeasonsEventsCommunicator final : public ISeasonsEventsCommunicator {};
+
+SeasonScreenDependencies SeasonScreenDeps(Container& c) {
+  SeasonScreenDependencies deps;
+  deps.advertising = c.TryResolve<foundation::IAdvertising>();
+  deps.rewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
+  deps.audio = c.TryResolve<engine::audio::AudioMiddleware>();
+  if (const auto* widgets = c.TryResolve<SeasonScreenWidgets>()) deps.makeStarsCounter = widgets->StarsCounter;
+  return deps;
+}
 
 }  // namespace
 
@@ -70,8 +81,8 @@ void SeasonInstaller::InstallBindings(Container& c) {
           return &MissionScreen::Build(parent, deps);
         },
         [pass = c.TryResolve<SeasonPass>(), localization = c.TryResolve<foundation::ILocalization>(),
-         advertising = c.TryResolve<foundation::IAdvertising>()](engine::GameObject& parent) -> game::INavBarScreen* {
-          return pass ? &SeasonsScreenSelector::Build(parent, *pass, localization, advertising) : nullptr;
+         screenDeps = SeasonScreenDeps(c)](engine::GameObject& parent) -> game::INavBarScreen* {
+          return pass ? &SeasonsScreenSelector::Build(parent, *pass, localization, screenDeps) : nullptr;
         });
   });
 

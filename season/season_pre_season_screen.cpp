@@ -167,12 +167,12 @@ SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, 
 
 SeasonsScreenSelector& SeasonsScreenSelector::Build(engine::GameObject& parent, SeasonPass& pass,
                                                     foundation::ILocalization* localization,
-                                                    foundation::IAdvertising* advertising) {
+                                                    const SeasonScreenDependencies& dependencies) {
   auto state = std::make_unique<PassPreSeasonState>(pass);
   IPreSeasonState& stateRef = *state;
   // Built under a holder first so the season screen can sit inside the selector's own object.
   engine::GameObject& holder = build::Rect(parent, "SeasonPlace", {1080, 1920}, {0, 0});
-  SeasonScreen& seasonScreen = SeasonScreen::Build(holder, pass, advertising);
+  SeasonScreen& seasonScreen = SeasonScreen::Build(holder, pass, dependencies);
   SeasonsScreenSelector& selector = Build(holder, stateRef, seasonScreen, localization);
   selector.m_OwnedState = std::move(state);
   return selector;

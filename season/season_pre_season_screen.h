@@ -14,6 +14,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "game/screens/i_nav_bar_screen.h"
+#include "season/season_screen.h"
 
 namespace engine::ui {
 class Button;
@@ -95,7 +96,7 @@ class SeasonsScreenSelector final : public engine::Component, public game::INavB
   // The place of the game's bar: the pass's own season screen, the choice read from the pass.
   static SeasonsScreenSelector& Build(engine::GameObject& parent, SeasonPass& pass,
                                       foundation::ILocalization* localization = nullptr,
-                                      foundation::IAdvertising* advertising = nullptr);
+                                      const SeasonScreenDependencies& dependencies = {});
 
   bool IsReadyToBeShown() const override;
   void SetActive(bool isActive) override;

@@ -11,6 +11,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "game/rewards/i_reward_config.h"
+#include "game/rewards/i_rewards_emitter.h"
 
 namespace season {
 
@@ -18,7 +19,7 @@ namespace build = engine::ui::build;
 
 namespace {
 
-constexpr float kStepSpacing = 250.0f;
+constexpr float kStepSpacing = SeasonRewardStep::kSpacing;
 constexpr float kBarWidth = 24.0f;
 constexpr engine::Vector2 kTrackViewSize{1080, 1170};
 
@@ -85,6 +86,9 @@ void SeasonRewardSlot::Refresh() {
 void SeasonRewardSlot::ClaimReward() {
   if (!m_HasConfig || !m_SeasonsManager || !m_SeasonsManager->CanBeClaimed(m_Tier, m_Config)) return;
   m_SeasonsManager->ClaimReward(m_Tier, m_Config);
+  if (m_RewardsEmitter && m_Config.m_Reward) {
+    m_RewardsEmitter->EmitParticles(*m_Config.m_Reward, GetTransform().Position(), nullptr, nullptr);
+  }
   Refresh();
 }
 
@@ -92,7 +96,7 @@ void SeasonRewardSlot::ClaimReward() {
 
 SeasonRewardStep& SeasonRewardStep::Build(engine::GameObject& parent, const std::string& name,
                                           engine::Vector2 position) {
-  engine::GameObject& root = build::Rect(parent, name, {1000, kStepSpacing}, position);
+  engine::GameObject& root = build::Rect(parent, name, {SeasonRewardStep::kWidth, kStepSpacing}, position);
   auto& step = root.AddComponent<SeasonRewardStep>();
   step.m_FillBg = engine::Handle<engine::GameObject>(
       &build::Panel(root, "FillBg", {kBarWidth, kMaxHeight}, {0, -kStepSpacing / 2}).GetGameObject());
@@ -111,7 +115,7 @@ SeasonRewardStep& SeasonRewardStep::Build(engine::GameObject& parent, const std:
 
 void SeasonRewardStep::Init(std::int32_t targetTier, std::int32_t targetPoints,
                             const SeasonStepConfig* stepConfig, ISeasonTrackSource& source, bool interactive,
-                            bool barVisible) {
+                            bool barVisible, game::IRewardsEmitter* rewardsEmitter) {
   m_SeasonsManager = &source;
   m_StepConfig = stepConfig;
   m_BarVisible = barVisible;
@@ -119,6 +123,9 @@ void SeasonRewardStep::Init(std::int32_t targetTier, std::int32_t targetPoints,
   RefreshIndicator(targetTier);
   for (SeasonRewardSlot* slot : {m_Reward.Get(), m_PremiumReward.Get()}) {
     if (slot) slot->GetGameObject().SetActive(stepConfig != nullptr);
+  }
+  for (SeasonRewardSlot* slot : {m_Reward.Get(), m_PremiumReward.Get()}) {
+    if (slot) slot->SetRewardsEmitter(rewardsEmitter);
   }
   if (stepConfig) {
     if (SeasonRewardSlot* slot = m_Reward.Get()) slot->Init(Tier(), stepConfig->m_RewardConfig, source, interactive);
@@ -184,7 +191,11 @@ SeasonsStarMachine& SeasonsStarMachine::Build(engine::GameObject& parent, const 
   fill.SetFillAmount(0);
   machine.m_ProgressFill = engine::Handle<engine::ui::Image>(&fill);
   machine.m_ProgressText = engine::Handle<engine::ui::Text>(&build::Label(root, "ProgressText", "", {-150, -30}, 32));
-  machine.m_RewardAmount = engine::Handle<engine::ui::Text>(&build::Label(root, "RewardAmount", "", {330, 30}, 48));
+  machine.m_RewardAmount = engine::Handle<engine::ui::Text>(&build::Label(root, "RewardAmount", "", {360, 30}, 48));
+  engine::ui::Image& star = build::Panel(root, "StarIcon", {56, 56}, {270, 30});
+  star.SetSprite("star");
+  star.SetColor({1.0f, 0.85f, 0.2f, 1.0f});
+  machine.m_StarIcon = engine::Handle<engine::GameObject>(&star.GetGameObject());
   machine.m_CollectEffect =
       engine::Handle<engine::GameObject>(&build::Label(root, "CollectEffect", "READY!", {330, 90}, 36).GetGameObject());
   engine::ui::Button& collect = build::LabelledButton(root, "CollectStarsButton", "COLLECT", {330, -70}, {260, 100});
@@ -193,9 +204,10 @@ SeasonsStarMachine& SeasonsStarMachine::Build(engine::GameObject& parent, const 
   return machine;
 }
 
-void SeasonsStarMachine::Init(ISeasonTrackSource& source, bool interactive) {
+void SeasonsStarMachine::Init(ISeasonTrackSource& source, bool interactive, game::IRewardsEmitter* rewardsEmitter) {
   m_SeasonsManager = &source;
   m_Interactive = interactive;
+  m_RewardsEmitter = rewardsEmitter;
   UpdateStarsMachine();
 }
 
@@ -245,8 +257,18 @@ void SeasonsStarMachine::Collect() {
   // The press and the bar are checked again: a second press in the same frame, or one on a
   // machine left showing after the points were spent, collects nothing.
   if (!m_SeasonsManager || !m_Interactive || !IsFull()) return;
-  if (!m_SeasonsManager->CollectStarsTier(m_Reward)) return;
+  const std::int32_t stars = m_Reward;
+  // Granted by the collection itself: the particles only show the stars on their way.
+  if (!m_SeasonsManager->CollectStarsTier(stars)) return;
+  if (m_RewardsEmitter) {
+    m_RewardsEmitter->EmitParticles(game::StarsRewardConfig(stars), StarIconPosition(), nullptr, nullptr);
+  }
   UpdateStarsMachine();
+}
+
+engine::Vector3 SeasonsStarMachine::StarIconPosition() const {
+  if (const engine::GameObject* star = m_StarIcon.Get()) return star->GetTransform().Position();
+  return GetTransform().Position();
 }
 
 // ---- Track ----
@@ -265,12 +287,10 @@ SeasonRewardProgress& SeasonRewardProgress::Build(engine::GameObject& parent, IS
   progress.m_Scroll = engine::Handle<engine::ui::ScrollRect>(&scroll);
   engine::GameObject& content = scroll.Content()->GetGameObject();
   progress.m_Content = engine::Handle<engine::GameObject>(&content);
+  // The marker rides on the current step; between two buildings it waits off the content.
   progress.m_ProgressIndicator = engine::Handle<engine::GameObject>(
-      &build::Label(content, "ProgressIndicator", ">", {-80, 0}, 60).GetGameObject());
-  TopAnchored(*progress.m_ProgressIndicator.Get());
-  SeasonsStarMachine& machine = SeasonsStarMachine::Build(content, "StarsMachine", {0, 0});
-  TopAnchored(machine.GetGameObject());
-  progress.m_StarsMachine = engine::Handle<SeasonsStarMachine>(&machine);
+      &build::Label(root, "ProgressIndicator", ">", {-80, 0}, 60).GetGameObject());
+  progress.m_ProgressIndicator.Get()->SetActive(false);
   progress.m_Celebration = engine::Handle<engine::GameObject>(
       &build::Label(root, "Celebration", "SEASON COMPLETE!", {0, kTrackViewSize.y / 2 - 60}, 64).GetGameObject());
   progress.m_Celebration.Get()->SetActive(false);
@@ -279,38 +299,64 @@ SeasonRewardProgress& SeasonRewardProgress::Build(engine::GameObject& parent, IS
 
 void SeasonRewardProgress::CreateRewardProgress(bool interactive, std::int32_t targetTier,
                                                 std::int32_t targetPoints) {
+  Create(interactive, targetTier, targetPoints, false);
+}
+
+void SeasonRewardProgress::CreateRewardProgressWithStarMachine(bool interactive, std::int32_t targetTier,
+                                                               std::int32_t targetPoints) {
+  Create(interactive, targetTier, targetPoints, true);
+}
+
+void SeasonRewardProgress::Create(bool interactive, std::int32_t targetTier, std::int32_t targetPoints,
+                                  bool withStarMachine) {
   engine::GameObject* content = m_Content.Get();
   if (!content || !m_SeasonsManager) return;
-  for (SeasonRewardStep* step : m_Steps) engine::Destroy(step->GetGameObject());
+  // An animation of the old steps ends with them.
+  StopAllCoroutines();
+  m_Animating = false;
+  if (engine::GameObject* marker = m_ProgressIndicator.Get()) {
+    marker->GetTransform().SetParent(&GetTransform(), false);
+    marker->SetActive(false);
+  }
+  // Gone at once, not at the frame's end: the content's children are the track's panels.
+  engine::SceneManager& scenes = GetGameObject().Manager();
+  for (SeasonRewardStep* step : m_Steps) scenes.DestroyImmediate(&step->GetGameObject());
   m_Steps.clear();
   m_IndicatedStep = nullptr;
   const std::vector<SeasonStepConfig>& configs = m_SeasonsManager->RewardListConfig().m_SeasonSteps;
+  // A season without tiers has no stars tiers either.
+  const bool machineShown = withStarMachine && !configs.empty();
+  if (SeasonsStarMachine* machine = m_StarsMachine.Get(); machine && !machineShown) {
+    scenes.DestroyImmediate(&machine->GetGameObject());
+    m_StarsMachine = {};
+  }
   const auto add = [&](const SeasonStepConfig* config, bool barVisible) {
     const float y = -kStepSpacing * (static_cast<float>(m_Steps.size()) + 0.5f);
     SeasonRewardStep& step = SeasonRewardStep::Build(*content, "Step" + std::to_string(m_Steps.size()), {0, y});
     TopAnchored(step.GetGameObject());
-    step.Init(targetTier, targetPoints, config, *m_SeasonsManager, interactive, barVisible);
+    step.Init(targetTier, targetPoints, config, *m_SeasonsManager, interactive, barVisible, m_RewardsEmitter);
     m_Steps.push_back(&step);
   };
   add(nullptr, true);
-  // The last step's bar is hidden: the machine's own bar shows the way on.
-  for (std::size_t i = 0; i < configs.size(); ++i) add(&configs[i], i + 1 < configs.size());
+  // Without the machine the last step's bar leads nowhere and is hidden.
+  for (std::size_t i = 0; i < configs.size(); ++i) add(&configs[i], machineShown || i + 1 < configs.size());
   const float stepsHeight = kStepSpacing * static_cast<float>(m_Steps.size());
   float height = stepsHeight;
-  if (SeasonsStarMachine* machine = m_StarsMachine.Get()) {
-    // A season without tiers has no stars tiers either.
-    machine->GetGameObject().SetActive(!configs.empty());
-    if (!configs.empty()) {
-      if (auto* rect = machine->GetGameObject().GetComponent<engine::ui::RectTransform>()) {
-        rect->SetAnchoredPosition({0, -stepsHeight - SeasonsStarMachine::kHeight / 2});
-      }
-      machine->GetTransform().SetAsLastSibling();
-      machine->Init(*m_SeasonsManager, interactive);
-      height += SeasonsStarMachine::kHeight;
+  if (machineShown) {
+    if (!m_StarsMachine.Get()) {
+      SeasonsStarMachine& machine = SeasonsStarMachine::Build(*content, "StarsMachine", {0, 0});
+      TopAnchored(machine.GetGameObject());
+      m_StarsMachine = engine::Handle<SeasonsStarMachine>(&machine);
     }
+    SeasonsStarMachine* machine = m_StarsMachine.Get();
+    if (auto* rect = machine->GetGameObject().GetComponent<engine::ui::RectTransform>()) {
+      rect->SetAnchoredPosition({0, -stepsHeight - SeasonsStarMachine::kHeight / 2});
+    }
+    machine->GetTransform().SetAsLastSibling();
+    machine->Init(*m_SeasonsManager, interactive, m_RewardsEmitter);
+    height += SeasonsStarMachine::kHeight;
   }
   if (auto* rect = content->GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta({kTrackViewSize.x, height});
-  if (engine::GameObject* marker = m_ProgressIndicator.Get()) marker->GetTransform().SetAsLastSibling();
   if (SeasonRewardStep* current = GetCurrentStep()) SetProgressIndicator(*current);
   // The track as last seen: the unlock scrolls on from there.
   ScrollToTier(targetTier);
@@ -346,9 +392,13 @@ SeasonRewardStep* SeasonRewardProgress::GetCurrentStep() const {
 void SeasonRewardProgress::SetProgressIndicator(const SeasonRewardStep& step) {
   m_IndicatedStep = &step;
   engine::GameObject* marker = m_ProgressIndicator.Get();
-  auto* markerRect = marker ? marker->GetComponent<engine::ui::RectTransform>() : nullptr;
-  auto* stepRect = step.GetGameObject().GetComponent<engine::ui::RectTransform>();
-  if (markerRect && stepRect) markerRect->SetAnchoredPosition({-80, stepRect->AnchoredPosition().y});
+  if (!marker) return;
+  marker->GetTransform().SetParent(&step.GetTransform(), false);
+  marker->SetActive(true);
+  if (auto* rect = marker->GetComponent<engine::ui::RectTransform>()) {
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetAnchoredPosition({-80, 0});
+  }
 }
 
 void SeasonRewardProgress::RefreshCelebration() {

@@ -6,7 +6,7 @@
 // through it, so a display-only copy (no claim buttons) can show a finished season.
 //
 //   SeasonRewardProgress& track = SeasonRewardProgress::Build(parent, source);
-//   track.CreateRewardProgress(true, source.CurrentRewardTier(), source.PlayerSeasonPoints());
+//   track.CreateRewardProgressWithStarMachine(true, source.CurrentRewardTier(), source.PlayerSeasonPoints());
 
 #include <cstdint>
 #include <string>
@@ -29,6 +29,9 @@ class Image;
 class ScrollRect;
 class Text;
 }  // namespace engine::ui
+namespace game {
+class IRewardsEmitter;
+}  // namespace game
 
 namespace season {
 
@@ -60,6 +63,8 @@ class SeasonRewardSlot final : public engine::Component {
 
   void Init(std::int32_t tier, const SeasonRewardConfig& config, ISeasonTrackSource& source,
             bool interactive);
+  // Where a claim sends its reward's particles from the slot (none: no particles).
+  void SetRewardsEmitter(game::IRewardsEmitter* emitter) { m_RewardsEmitter = emitter; }
   void Refresh();
   void ClaimReward();
 
@@ -75,6 +80,7 @@ class SeasonRewardSlot final : public engine::Component {
 
  private:
   ISeasonTrackSource* m_SeasonsManager = nullptr;
+  game::IRewardsEmitter* m_RewardsEmitter = nullptr;
   std::int32_t m_Tier = 0;
   SeasonRewardConfig m_Config;
   bool m_HasConfig = false;
@@ -92,13 +98,17 @@ class SeasonRewardStep final : public engine::Component {
   static constexpr engine::Color kReachedColor{0.055f, 0.3725f, 0.0118f, 1.0f};
   static constexpr engine::Color kPendingColor{0.153f, 0.137f, 0.31f, 1.0f};
   static constexpr float kMaxHeight = 200.0f;
+  // A step's size: the track places them one under the other, kSpacing apart.
+  static constexpr float kWidth = 1000.0f;
+  static constexpr float kSpacing = 250.0f;
 
   static SeasonRewardStep& Build(engine::GameObject& parent, const std::string& name,
                                  engine::Vector2 position);
 
   // stepConfig is null for the start step, whose slots stay hidden.
   void Init(std::int32_t targetTier, std::int32_t targetPoints, const SeasonStepConfig* stepConfig,
-            ISeasonTrackSource& source, bool interactive, bool barVisible);
+            ISeasonTrackSource& source, bool interactive, bool barVisible,
+            game::IRewardsEmitter* rewardsEmitter = nullptr);
   void RefreshIndicator();
   void RefreshIndicator(std::int32_t targetTier);
   void SetFillProportion(float proportion);
@@ -133,7 +143,9 @@ class SeasonRewardStep final : public engine::Component {
 
 // The end of the track: the stars tiers, collected one at a time once the last regular tier is
 // reached, each for as many stars as the tiers reached with it. Its bar fills toward the next
-// stars tier; the collect button can be pressed only while the bar is full.
+// stars tier; the collect button can be pressed only while the bar is full. A collection grants
+// its stars at once and sends them as reward particles from the machine's star icon to the
+// star counter (the count is never held up by the flight, nor lost without it).
 class SeasonsStarMachine final : public engine::Component {
  public:
   static constexpr float kHeight = 320.0f;
@@ -141,7 +153,7 @@ class SeasonsStarMachine final : public engine::Component {
   static SeasonsStarMachine& Build(engine::GameObject& parent, const std::string& name,
                                    engine::Vector2 position);
 
-  void Init(ISeasonTrackSource& source, bool interactive);
+  void Init(ISeasonTrackSource& source, bool interactive, game::IRewardsEmitter* rewardsEmitter = nullptr);
   // The look, the bar and the reward as the season is now.
   void UpdateStarsMachine();
   // The collect button: one stars tier for m_Reward stars; nothing while the bar is not full.
@@ -157,9 +169,12 @@ class SeasonsStarMachine final : public engine::Component {
   engine::GameObject* LockedState() const { return m_LockedState.Get(); }
   engine::GameObject* UnlockedState() const { return m_UnlockedState.Get(); }
   engine::GameObject* CollectEffect() const { return m_CollectEffect.Get(); }
+  // Screen pixels the stars' particles leave from.
+  engine::Vector3 StarIconPosition() const;
 
  private:
   ISeasonTrackSource* m_SeasonsManager = nullptr;
+  game::IRewardsEmitter* m_RewardsEmitter = nullptr;
   bool m_Interactive = false;
   std::int32_t m_Reward = 0;
   engine::Handle<engine::GameObject> m_LockedState;
@@ -169,18 +184,25 @@ class SeasonsStarMachine final : public engine::Component {
   engine::Handle<engine::ui::Text> m_RewardAmount;
   engine::Handle<engine::ui::Button> m_RewardButton;
   engine::Handle<engine::GameObject> m_CollectEffect;
+  engine::Handle<engine::GameObject> m_StarIcon;
 };
 
 // The whole track: its steps in tier order (the list index is the tier), the star machine after
-// them, the marker and the celebration of the last tier. The track is taller than its view: it
-// scrolls inside a masked viewport, and each building brings the current step (or the machine,
-// once the last tier is reached) into view.
+// them (on the season screen's track), the marker on the current step and the celebration of
+// the last tier. The track is taller than its view: it scrolls inside a masked viewport, and
+// each building brings the current step (or the machine, once the last tier is reached) into
+// view. The scroll content holds only the steps and the machine, one panel each.
 class SeasonRewardProgress final : public engine::Component {
  public:
   void OnDisable() override { m_Animating = false; }
   static SeasonRewardProgress& Build(engine::GameObject& parent, ISeasonTrackSource& source);
 
+  // The steps alone, the last one without its bar (the display-only end of a season).
   void CreateRewardProgress(bool interactive, std::int32_t targetTier, std::int32_t targetPoints);
+  // The steps and, after them, the star machine that the last step's bar leads to.
+  void CreateRewardProgressWithStarMachine(bool interactive, std::int32_t targetTier, std::int32_t targetPoints);
+  // Where the slots' claims and the machine's collection send their particles.
+  void SetRewardsEmitter(game::IRewardsEmitter* emitter) { m_RewardsEmitter = emitter; }
   // The step of the tier reached, or null when the track is empty.
   SeasonRewardStep* GetCurrentStep() const;
   void SetProgressIndicator(const SeasonRewardStep& step);
@@ -209,10 +231,12 @@ class SeasonRewardProgress final : public engine::Component {
   engine::GameObject* Celebration() const { return m_Celebration.Get(); }
 
  private:
+  void Create(bool interactive, std::int32_t targetTier, std::int32_t targetPoints, bool withStarMachine);
   engine::Routine ProgressRoutine(std::int32_t fromTier, std::int32_t fromPoints, UnlockSettings settings);
   static engine::Routine Fill(SeasonRewardStep& step, float from, float to, float seconds);
 
   ISeasonTrackSource* m_SeasonsManager = nullptr;
+  game::IRewardsEmitter* m_RewardsEmitter = nullptr;
   std::vector<SeasonRewardStep*> m_Steps;
   const SeasonRewardStep* m_IndicatedStep = nullptr;
   bool m_Animating = false;

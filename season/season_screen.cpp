@@ -1,14 +1,19 @@
 #include "season/season_screen.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
 #include "foundation/adverts/i_advertising.h"
-#include "foundation/ui/ui_clips.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "season/mission.h"
+#include "season/mission_screen.h"
 #include "season/season_pre_season_screen.h"
 #include "season/season_reward_track_screen.h"
 #include "season/season_visual_selectors.h"
@@ -24,6 +29,11 @@ constexpr SeasonMissionsContainerType kTypes[] = {SeasonMissionsContainerType::D
                                                   SeasonMissionsContainerType::Weekly,
                                                   SeasonMissionsContainerType::Seasonal};
 constexpr const char* kTypeNames[] = {"Daily", "Weekly", "Seasonal"};
+// The missions tab: its view between the tabs and the navigation bar, and the list's rows.
+constexpr engine::Vector2 kMissionsViewSize{1080, 1290};
+constexpr float kMissionsHeaderHeight = 80.0f;
+constexpr float kMissionsActionsHeight = 110.0f;
+constexpr float kMissionsSpacing = 12.0f;
 
 // The track's view of the pass.
 class PassTrackSource final : public ISeasonTrackSource {
@@ -54,6 +64,15 @@ class PassTrackSource final : public ISeasonTrackSource {
   SeasonPass& m_Pass;
 };
 
+// A button's label is wider than the button: only the button takes presses, so that a label
+// never covers the button beside it.
+engine::ui::Button& PressedByItself(engine::ui::Button& button) {
+  for (engine::ui::Text* label : button.GetGameObject().GetComponentsInChildren<engine::ui::Text>(true)) {
+    label->SetRaycastTarget(false);
+  }
+  return button;
+}
+
 }  // namespace
 
 std::unique_ptr<ISeasonTrackSource> MakeSeasonTrackSource(SeasonPass& pass) {
@@ -75,6 +94,13 @@ SeasonScreen::~SeasonScreen() = default;
 
 SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass,
                                   foundation::IAdvertising* advertising) {
+  SeasonScreenDependencies dependencies;
+  dependencies.advertising = advertising;
+  return Build(parent, pass, dependencies);
+}
+
+SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass,
+                                  const SeasonScreenDependencies& dependencies) {
   engine::GameObject& root = build::Rect(parent, "SeasonScreen", {1080, 1920}, {0, 0});
   engine::ui::Image& background = build::Panel(root, "Background", {1080, 1920}, {0, 0});
   background.SetColor({0.1f, 0.08f, 0.2f, 0.95f});
@@ -82,13 +108,19 @@ SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass,
       [&pass] { return pass.VisualConfig(); }, SeasonsSpriteSelector::SpriteType::SeasonPassBackground);
   auto& screen = root.AddComponent<SeasonScreen>();
   screen.m_Pass = &pass;
-  screen.m_Advertising = advertising;
+  screen.m_Advertising = dependencies.advertising;
+  screen.m_RewardsEmitter = dependencies.rewardsEmitter;
+  screen.m_Audio = dependencies.audio;
   screen.m_TrackSource = MakeSeasonTrackSource(pass);
   build::Label(root, "Title", "Season", {0, 800}, 72);
   screen.m_TierText = engine::Handle<engine::ui::Text>(&build::Label(root, "Tier", "", {0, 700}, 44));
   screen.m_Timer = engine::Handle<engine::ui::Text>(&build::Label(root, "Timer", "", {380, 800}, 36));
   screen.m_EarlyAccessIndicator = engine::Handle<engine::GameObject>(
       &build::Label(root, "EarlyAccessIndicator", "EARLY ACCESS", {-380, 800}, 36).GetGameObject());
+  if (dependencies.makeStarsCounter) {
+    engine::GameObject& header = build::Rect(root, "StarsCounterPlace", {220, 80}, {-420, 700});
+    screen.m_StarsCounter = engine::Handle<engine::GameObject>(dependencies.makeStarsCounter(header));
+  }
   engine::ui::Button& rewardsTab = build::LabelledButton(root, "RewardsTab", "REWARDS", {-270, 600}, {480, 110});
   rewardsTab.onClick.Add([&screen] { screen.SelectTab(Tab::Rewards); });
   screen.m_RewardsNotification =
@@ -99,46 +131,131 @@ SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass,
   engine::GameObject& rewardsContent = build::Rect(root, "RewardsContent", {1080, 1500}, {0, -150});
   screen.m_RewardsContent = engine::Handle<engine::GameObject>(&rewardsContent);
   screen.m_Progress = engine::Handle<SeasonRewardProgress>(&SeasonRewardProgress::Build(rewardsContent, *screen.m_TrackSource));
+  screen.m_Progress.Get()->SetRewardsEmitter(dependencies.rewardsEmitter);
   engine::GameObject& missionsContent = build::Rect(root, "MissionsContent", {1080, 1500}, {0, -150});
   screen.m_MissionsContent = engine::Handle<engine::GameObject>(&missionsContent);
+  // From under the tabs to the navigation bar; every container's missions scroll through it.
+  engine::ui::ScrollRect& scroll = build::ScrollList(missionsContent, "MissionsScroll", "MissionsList",
+                                                     kMissionsViewSize, {0, 690 - kMissionsViewSize.y / 2});
+  scroll.horizontal = false;
+  scroll.movementType = engine::ui::ScrollRect::MovementType::Clamped;
+  scroll.GetGameObject().AddComponent<engine::ui::RectMask2D>();
+  // A drag anywhere on the list scrolls it.
+  scroll.GetGameObject().AddComponent<engine::ui::Image>().SetColor({0, 0, 0, 0});
+  screen.m_MissionsScroll = engine::Handle<engine::ui::ScrollRect>(&scroll);
+  engine::GameObject& list = scroll.Content()->GetGameObject();
+  screen.m_MissionsList = engine::Handle<engine::GameObject>(&list);
+  auto topAnchored = [](engine::GameObject& object) -> engine::GameObject& {
+    if (auto* rect = object.GetComponent<engine::ui::RectTransform>()) rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    return object;
+  };
   for (std::size_t i = 0; i < 3; ++i) {
-    const float y = 420.0f - 370.0f * static_cast<float>(i);
     const std::string name = kTypeNames[i];
     const SeasonMissionsContainerType type = kTypes[i];
     screen.m_MissionsText[i] = engine::Handle<engine::ui::Text>(
-        &build::Label(missionsContent, name + "Missions", name, {-300, y + 150}, 38));
-    screen.m_RotationTimers[i] = engine::Handle<engine::ui::Text>(
-        &build::Label(missionsContent, name + "RotationTimer", "", {200, y + 150}, 32));
-    for (std::size_t row = 0; row < kMissionRows; ++row) {
-      const float rowY = y + 90.0f - 58.0f * static_cast<float>(row);
-      engine::ui::Text& label = build::Label(missionsContent, name + "Mission" + std::to_string(row), "", {-130, rowY}, 28);
-      screen.m_MissionRows[i][row] = engine::Handle<engine::ui::Text>(&label);
-      // A claimed mission's row swells and settles over the claim beat.
-      label.GetGameObject().AddComponent<foundation::UiClips>().AddClip(kClaimClip, kClaimBeatSeconds,
-                                                                        foundation::UiClips::Motion::Pulse);
-      // After its row's label, so that presses land on the button.
-      engine::ui::Button& skip = build::LabelledButton(missionsContent, name + "Skip" + std::to_string(row), "SKIP",
-                                                       {420, rowY}, {150, 52});
-      skip.onClick.Add([&screen, type, row] { screen.SkipMission(type, row); });
-      screen.m_SkipButtons[i][row] = engine::Handle<engine::ui::Button>(&skip);
-    }
-    engine::ui::Button& claim = build::LabelledButton(missionsContent, name + "ClaimButton", "CLAIM", {380, y - 100}, {240, 80});
+        &build::Label(topAnchored(build::Rect(list, name + "Header", {1080, 0}, {0, 0})), name + "Missions", name,
+                      {-300, 0}, 38));
+    engine::GameObject& header = *screen.m_MissionsText[i].Get()->GetGameObject().Parent();
+    screen.m_RotationTimers[i] =
+        engine::Handle<engine::ui::Text>(&build::Label(header, name + "RotationTimer", "", {200, 0}, 32));
+    engine::GameObject& actions = topAnchored(build::Rect(list, name + "Actions", {1080, 0}, {0, 0}));
+    engine::ui::Button& claim =
+        PressedByItself(build::LabelledButton(actions, name + "ClaimButton", "CLAIM", {380, 0}, {240, 80}));
     claim.onClick.Add([&screen, type] { screen.ClaimMissions(type, false); });
     screen.m_ClaimButtons[i] = engine::Handle<engine::ui::Button>(&claim);
-    engine::ui::Button& claimRv = build::LabelledButton(missionsContent, name + "ClaimRvButton", "x2 VIDEO",
-                                                        {60, y - 100}, {360, 80});
+    engine::ui::Button& claimRv =
+        PressedByItself(build::LabelledButton(actions, name + "ClaimRvButton", "x2 VIDEO", {60, 0}, {360, 80}));
     claimRv.onClick.Add([&screen, type] { screen.ClaimMissionsWithVideo(type); });
     screen.m_ClaimRvButtons[i] = engine::Handle<engine::ui::Button>(&claimRv);
+    if (type == SeasonMissionsContainerType::Daily) {
+      engine::ui::Button& bonus =
+          PressedByItself(build::LabelledButton(actions, "BonusButton", "NEXT ROUND", {-330, 0}, {240, 80}));
+      bonus.onClick.Add([&screen] { screen.RequestBonusMissions(); });
+      screen.m_BonusButton = engine::Handle<engine::ui::Button>(&bonus);
+    }
   }
-  engine::ui::Button& bonus = build::LabelledButton(missionsContent, "BonusButton", "NEXT ROUND", {-330, 320}, {240, 80});
-  bonus.onClick.Add([&screen] { screen.RequestBonusMissions(); });
-  screen.m_BonusButton = engine::Handle<engine::ui::Button>(&bonus);
   // Above the navigation bar, which is drawn in front of its screens.
   engine::ui::Button& rewards = build::LabelledButton(root, "RewardsButton", "CLAIM ALL", {0, -690}, {520, 110});
   rewards.onClick.Add([&screen] { screen.ClaimTierRewards(); });
   screen.m_RewardsButton = engine::Handle<engine::ui::Button>(&rewards);
   root.SetActive(false);
   return screen;
+}
+
+MissionWidget* SeasonScreen::Widget(SeasonMissionsContainerType type, std::size_t index) const {
+  const auto& widgets = m_MissionWidgets[static_cast<std::size_t>(type)];
+  return index < widgets.size() ? widgets[index].Get() : nullptr;
+}
+
+engine::ui::Button* SeasonScreen::SkipButton(SeasonMissionsContainerType type, std::size_t index) const {
+  MissionWidget* widget = Widget(type, index);
+  return widget ? widget->SkipButton() : nullptr;
+}
+
+MissionWidget& SeasonScreen::WidgetAt(std::size_t container, std::size_t index) {
+  auto& widgets = m_MissionWidgets[container];
+  while (widgets.size() <= index) {
+    const std::size_t at = widgets.size();
+    MissionWidget& widget =
+        MissionWidget::Build(*m_MissionsList.Get(), std::string(kTypeNames[container]) + "Mission" + std::to_string(at), 0);
+    if (auto* rect = widget.GetGameObject().GetComponent<engine::ui::RectTransform>()) {
+      rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    }
+    widget.SetAudio(m_Audio);
+    const SeasonMissionsContainerType type = kTypes[container];
+    widget.OnSkipMission.Add([this, type](int i) { SkipMission(type, static_cast<std::size_t>(i)); });
+    widgets.emplace_back(&widget);
+  }
+  return *widgets[index].Get();
+}
+
+void SeasonScreen::RefreshMissions(std::size_t container, bool animated) {
+  SeasonMissions* missions = m_Pass ? m_Pass->GetMissions(kTypes[container]) : nullptr;
+  const std::size_t count = missions && m_MissionsList.Get() ? missions->Missions().size() : 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    IMission& mission = *missions->Missions()[i];
+    MissionWidget& widget = WidgetAt(container, i);
+    widget.GetGameObject().SetActive(true);
+    // A season-points reward shows the season's own small icon.
+    const MissionBase* base = dynamic_cast<const MissionBase*>(&mission);
+    const bool seasonPoints =
+        mission.Reward() && mission.Reward()->RewardType() == game::ERewardConfigType::SeasonPoints;
+    const std::string icon =
+        seasonPoints ? m_Pass->CurrentSeasonSmallIcon() : (base ? base->VisualSettings().m_RewardIcon : std::string());
+    widget.Init(mission, static_cast<int>(i), icon);
+    if (!animated) widget.NoAnimatedRefresh(mission);
+  }
+  for (std::size_t i = count; i < m_MissionWidgets[container].size(); ++i) {
+    if (MissionWidget* widget = m_MissionWidgets[container][i].Get()) widget->GetGameObject().SetActive(false);
+  }
+}
+
+void SeasonScreen::LayoutMissions() {
+  engine::GameObject* list = m_MissionsList.Get();
+  if (!list) return;
+  auto place = [](engine::GameObject* object, float top, float height) {
+    auto* rect = object ? object->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (rect) rect->SetAnchoredPosition({0, -top - height / 2});
+  };
+  float y = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (engine::ui::Text* header = m_MissionsText[i].Get()) place(header->GetGameObject().Parent(), y, kMissionsHeaderHeight);
+    y += kMissionsHeaderHeight;
+    for (const auto& handle : m_MissionWidgets[i]) {
+      MissionWidget* widget = handle.Get();
+      if (!widget || !widget->GetGameObject().ActiveSelf()) continue;
+      place(&widget->GetGameObject(), y, MissionWidget::kHeight);
+      y += MissionWidget::kHeight + kMissionsSpacing;
+    }
+    if (engine::ui::Button* claim = m_ClaimButtons[i].Get()) place(claim->GetGameObject().Parent(), y, kMissionsActionsHeight);
+    y += kMissionsActionsHeight;
+  }
+  if (auto* rect = list->GetComponent<engine::ui::RectTransform>()) {
+    rect->SetSizeDelta({kMissionsViewSize.x, y});
+    // A list that got shorter keeps its end in the view.
+    const float room = std::max(y - kMissionsViewSize.y, 0.0f);
+    if (rect->AnchoredPosition().y > room) rect->SetAnchoredPosition({0, room});
+  }
 }
 
 void SeasonScreen::SetActive(bool isActive) { GetGameObject().SetActive(isActive); }
@@ -205,7 +322,7 @@ void SeasonScreen::SelectTab(Tab tab) {
         m_LastShownTier = 0;
         m_LastShownPoints = 0;
       }
-      progress->CreateRewardProgress(true, m_LastShownTier, m_LastShownPoints);
+      progress->CreateRewardProgressWithStarMachine(true, m_LastShownTier, m_LastShownPoints);
       // With tiers to unlock, the celebration waits for the unlock to end.
       if (tier == m_LastShownTier) {
         progress->RefreshCelebration();
@@ -244,27 +361,29 @@ void SeasonScreen::Refresh() {
                   std::to_string(m_Pass->PlayerSeasonPoints()) + "/" +
                   std::to_string(m_Pass->NextTierSeasonPoints()) + " points");
   }
+  // A claim in progress walks the rows as they were: they are set up again at its end.
+  if (!m_ClaimRunning) {
+    for (std::size_t i = 0; i < 3; ++i) RefreshMissions(i, true);
+    LayoutMissions();
+  }
+  RefreshButtons();
+}
+
+void SeasonScreen::RefreshButtons() {
   const bool videoOffered = m_Advertising && m_Advertising->IsRewardedVideoAvailable();
   for (std::size_t i = 0; i < 3; ++i) {
     SeasonMissions* missions = m_Pass->GetMissions(kTypes[i]);
-    EButtonState state = EButtonState::None;
-    for (std::size_t row = 0; row < kMissionRows; ++row) {
-      const IMission* m = missions && row < missions->Missions().size() ? missions->Missions()[row].get() : nullptr;
-      if (engine::ui::Text* label = m_MissionRows[i][row].Get()) {
-        label->GetGameObject().SetActive(m != nullptr);
-        if (m) {
-          const int percent = static_cast<int>(m->Progress() * 100.0f + 0.5f);
-          label->SetText(m->Description() + " " + std::to_string(m->CurrentAmount()) + " (" + std::to_string(percent) +
-                         "%)" + (m->IsClaimed() ? " claimed" : m->IsComplete() ? " done" : ""));
-        }
-      }
-      if (engine::ui::Button* skip = m_SkipButtons[i][row].Get()) {
-        // A claim in progress walks the list: nothing is replaced under it.
-        skip->GetGameObject().SetActive(m != nullptr && m->CanBeSkipped());
-        skip->SetInteractable(m != nullptr && m->CanBeSkipped() && !m->IsClaimed() && !m_ClaimRunning &&
-                              !m_VideoRequested);
-      }
+    const std::size_t count = missions ? missions->Missions().size() : 0;
+    for (std::size_t row = 0; row < count && row < m_MissionWidgets[i].size(); ++row) {
+      const IMission& m = *missions->Missions()[row];
+      MissionWidget* widget = m_MissionWidgets[i][row].Get();
+      engine::ui::Button* skip = widget ? widget->SkipButton() : nullptr;
+      if (!skip) continue;
+      // A claim in progress walks the list: nothing is replaced under it.
+      skip->GetGameObject().SetActive(m.CanBeSkipped() && !m.IsClaimed());
+      skip->SetInteractable(m.CanBeSkipped() && !m.IsClaimed() && !m_ClaimRunning && !m_VideoRequested);
     }
+    EButtonState state = EButtonState::None;
     if (missions) {
       // Only the daily container offers bonus rounds: the daily rotation clears them.
       state = MissionsButtonState(missions->Missions(), kTypes[i] == SeasonMissionsContainerType::Daily);
@@ -283,6 +402,8 @@ void SeasonScreen::Refresh() {
     }
   }
   if (engine::ui::Button* rewards = m_RewardsButton.Get()) {
+    // The tiers' claim belongs to the rewards tab; on the missions tab it would hide their rows.
+    rewards->GetGameObject().SetActive(m_CurrentTab == Tab::Rewards);
     rewards->SetInteractable(m_Pass->GetPendingRewards() > 0);
   }
   RefreshNotification();
@@ -320,7 +441,11 @@ void SeasonScreen::SkipMission(SeasonMissionsContainerType type, std::size_t ind
   if (!missions || index >= missions->Missions().size()) return;
   const IMission& mission = *missions->Missions()[index];
   if (!mission.CanBeSkipped() || mission.IsClaimed()) return;
+  const std::string skipped = mission.Description();
   m_Pass->SkipMission(type, static_cast<int>(index));
+  engine::log::Info("Season: the {} mission '{}' skipped for '{}'", kTypeNames[static_cast<std::size_t>(type)], skipped,
+                    missions->Missions()[index]->Description());
+  // Only that row is set up again, with the mission now in its place.
   Refresh();
 }
 
@@ -331,47 +456,56 @@ void SeasonScreen::ClaimMissions(SeasonMissionsContainerType type, bool rewarded
 
 engine::Routine SeasonScreen::ClaimSequence(SeasonMissionsContainerType type, int multiplier) {
   m_ClaimRunning = true;
-  Refresh();
+  RefreshButtons();
+  const std::size_t container = static_cast<std::size_t>(type);
   // The missions are looked up again after every beat: the daily rotation may replace them
   // during one, and what it replaced is gone. At most the missions finished at the press are
   // claimed.
   auto nextFinished = [this, type]() -> IMission* {
-    SeasonMissions* container = m_Pass->GetMissions(type);
-    if (!container) return nullptr;
-    for (const auto& m : container->Missions()) {
+    SeasonMissions* missions = m_Pass->GetMissions(type);
+    if (!missions) return nullptr;
+    for (const auto& m : missions->Missions()) {
       if (m->IsComplete() && !m->IsClaimed()) return m.get();
     }
     return nullptr;
   };
   std::size_t finished = 0;
-  if (SeasonMissions* container = m_Pass->GetMissions(type)) {
-    for (const auto& m : container->Missions()) {
+  if (SeasonMissions* missions = m_Pass->GetMissions(type)) {
+    for (const auto& m : missions->Missions()) {
       if (m->IsComplete() && !m->IsClaimed()) ++finished;
     }
   }
   for (std::size_t i = 0; i < finished; ++i) {
     IMission* mission = nextFinished();
     if (!mission) break;
-    foundation::UiClips* rowClips = nullptr;
-    if (SeasonMissions* container = m_Pass->GetMissions(type)) {
-      const auto& list = container->Missions();
-      for (std::size_t row = 0; row < list.size() && row < kMissionRows; ++row) {
-        engine::ui::Text* label = list[row].get() == mission ? m_MissionRows[static_cast<std::size_t>(type)][row].Get() : nullptr;
-        if (label && label->GetGameObject().ActiveInHierarchy()) rowClips = label->GetGameObject().GetComponent<foundation::UiClips>();
-      }
+    // The row that shows it: the rows keep the order they had at the press.
+    engine::Handle<MissionWidget> row;
+    for (const auto& handle : m_MissionWidgets[container]) {
+      MissionWidget* widget = handle.Get();
+      if (widget && widget->ShownMission() == mission && widget->GetGameObject().ActiveInHierarchy()) row = handle;
     }
+    const game::IRewardConfig* reward = mission->Reward();
+    const game::ERewardConfigType kind = reward ? reward->RewardType() : game::ERewardConfigType::None;
+    const int amount = reward ? reward->Amount() * multiplier : 0;
     // Granted, marked and stored by the pass before the beats: a kill during them loses nothing.
     m_Pass->ClaimMission(*mission, multiplier, type);
+    if (m_RewardsEmitter && row.Get() && amount > 0) {
+      m_RewardsEmitter->EmitParticles(kind, amount, row.Get()->ParticleStartPosition(), nullptr, nullptr);
+    }
     co_await engine::WaitForSeconds{kGrantBeatSeconds};
-    // The claim beat is the row's clip (a timed wait for a row not shown).
-    engine::Handle<foundation::UiClips> clips(rowClips);
-    if (clips.Get()) {
-      co_await clips.Get()->Play(kClaimClip);
+    // The claim beat is the row's clip, then the rest of the beat (a timed wait for a row not
+    // shown).
+    if (MissionWidget* widget = row.Get()) {
+      co_await widget->ClaimReward(multiplier > 1);
+      co_await engine::WaitForSeconds{std::max(kClaimBeatSeconds - MissionWidget::kClaimClipSeconds, 0.0f)};
     } else {
       co_await engine::WaitForSeconds{kClaimBeatSeconds};
     }
   }
   m_ClaimRunning = false;
+  // Every row set up at once with the missions in their new order.
+  for (std::size_t c = 0; c < 3; ++c) RefreshMissions(c, false);
+  LayoutMissions();
   Refresh();
 }
 
@@ -381,14 +515,22 @@ void SeasonScreen::RequestBonusMissions() {
   if (!daily || MissionsButtonState(daily->Missions(), true) != EButtonState::Bonus) return;
   m_Pass->RequestBonusMissions(SeasonMissionsContainerType::Daily);
   engine::log::Info("Season: bonus round {} of the daily missions", m_Pass->BonusIteration() + 1);
+  RefreshMissions(static_cast<std::size_t>(SeasonMissionsContainerType::Daily), false);
   Refresh();
 }
 
 void SeasonScreen::ClaimTierRewards() {
   if (!m_Pass) return;
+  engine::ui::Button* button = m_RewardsButton.Get();
   for (const SeasonStepConfig& step : m_Pass->RewardListConfig().m_SeasonSteps) {
-    m_Pass->ClaimReward(step.m_Tier, step.m_RewardConfig);
-    m_Pass->ClaimReward(step.m_Tier, step.m_PremiumRewardConfig);
+    for (const SeasonRewardConfig* config : {&step.m_RewardConfig, &step.m_PremiumRewardConfig}) {
+      const bool claimable = m_Pass->CanBeClaimed(step.m_Tier, *config);
+      m_Pass->ClaimReward(step.m_Tier, *config);
+      // Each reward taken flies from the button to its counter, as a slot's claim does.
+      if (claimable && m_RewardsEmitter && button && config->m_Reward) {
+        m_RewardsEmitter->EmitParticles(*config->m_Reward, button->GetTransform().Position(), nullptr, nullptr);
+      }
+    }
   }
   if (m_CurrentTab == Tab::Rewards) {
     SelectTab(Tab::Rewards);

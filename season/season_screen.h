@@ -1,13 +1,16 @@
 #pragma once
 // The season pass's screen of the navigation bar: the tier reached and the points toward the
-// next, the three containers of season missions, and the claim of every tier reward reached.
-// Each container lists its missions, each with its skip button (where its pool allows one),
-// counts down to its next rotation when it rotates, and claims its finished missions (each
-// granted, then a half-second and a one-second beat) at face value or doubled after a rewarded
-// video watched to its end. Showing it marks the new season seen and reports the impression.
+// next, the player's star counter, the reward track with its star machine, the three containers
+// of season missions, and the claim of every tier reward reached. The missions tab scrolls
+// through the containers; each lists every mission of its kind as a mission widget (with its
+// skip choice where its pool allows one), counts down to its next rotation when it rotates, and
+// claims its finished missions (each granted and its particles sent from its row, then a
+// half-second beat and the row's claim clip) at face value or doubled after a rewarded video
+// watched to its end. Showing it marks the new season seen and reports the impression.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,17 +21,25 @@
 #include "game/screens/i_nav_bar_screen.h"
 #include "season/season_config.h"
 
+namespace engine::audio {
+class AudioMiddleware;
+}
 namespace engine::ui {
 class Button;
+class ScrollRect;
 class Text;
 }  // namespace engine::ui
 namespace foundation {
 class IAdvertising;
 }  // namespace foundation
+namespace game {
+class IRewardsEmitter;
+}  // namespace game
 
 namespace season {
 
 class IMission;
+class MissionWidget;
 class SeasonPass;
 class ISeasonTrackSource;
 
@@ -42,24 +53,39 @@ class SeasonRewardProgress;
 // The reward track's view of the pass (its numbers and its claim).
 std::unique_ptr<ISeasonTrackSource> MakeSeasonTrackSource(SeasonPass& pass);
 
+// What the season screen is shown with besides the pass; each may be missing (no doubled claim,
+// no particles, no star counter, silent rows).
+struct SeasonScreenDependencies {
+  foundation::IAdvertising* advertising = nullptr;
+  game::IRewardsEmitter* rewardsEmitter = nullptr;
+  engine::audio::AudioMiddleware* audio = nullptr;
+  // Builds the player's star counter under the screen's header and returns its root; whoever
+  // composes the game gives it, as the counter belongs to the home side.
+  std::function<engine::GameObject*(engine::GameObject& header)> makeStarsCounter;
+};
+
+// The season screen's widgets that other features own; whoever composes the game binds it.
+struct SeasonScreenWidgets {
+  std::function<engine::GameObject*(engine::GameObject& header)> StarsCounter;
+};
+
 class SeasonScreen final : public engine::Component, public game::INavBarScreen {
  public:
   static constexpr float kGrantBeatSeconds = 0.5f;
   static constexpr float kClaimBeatSeconds = 1.0f;
-  static constexpr const char* kClaimClip = "Claim";
 
   enum class Tab { Rewards, Missions };
 
   SeasonScreen();
   ~SeasonScreen() override;
 
-  // Missions shown per container; a pool that draws more shows its first ones.
-  static constexpr std::size_t kMissionRows = 3;
   static constexpr const char* kRewardedVideoPlacement = "season_mission_claim";
 
   // Without adverts the doubled claim stays hidden.
   static SeasonScreen& Build(engine::GameObject& parent, SeasonPass& pass,
                              foundation::IAdvertising* advertising = nullptr);
+  static SeasonScreen& Build(engine::GameObject& parent, SeasonPass& pass,
+                             const SeasonScreenDependencies& dependencies);
 
   bool IsReadyToBeShown() const override { return true; }
   void SetActive(bool isActive) override;
@@ -99,12 +125,18 @@ class SeasonScreen final : public engine::Component, public game::INavBarScreen 
   engine::ui::Button* ClaimRvButton(SeasonMissionsContainerType type) const {
     return m_ClaimRvButtons[static_cast<std::size_t>(type)].Get();
   }
-  engine::ui::Text* MissionRow(SeasonMissionsContainerType type, std::size_t index) const {
-    return index < kMissionRows ? m_MissionRows[static_cast<std::size_t>(type)][index].Get() : nullptr;
+  // The widget of the container's mission `index` (null beyond the widgets made so far); widgets
+  // are made as missions need them and kept for reuse, those beyond the missions hidden.
+  MissionWidget* Widget(SeasonMissionsContainerType type, std::size_t index) const;
+  std::size_t WidgetCount(SeasonMissionsContainerType type) const {
+    return m_MissionWidgets[static_cast<std::size_t>(type)].size();
   }
-  engine::ui::Button* SkipButton(SeasonMissionsContainerType type, std::size_t index) const {
-    return index < kMissionRows ? m_SkipButtons[static_cast<std::size_t>(type)][index].Get() : nullptr;
-  }
+  // The widget's skip button, which opens its choice to skip or keep the mission.
+  engine::ui::Button* SkipButton(SeasonMissionsContainerType type, std::size_t index) const;
+  // The missions tab's scroll view.
+  engine::ui::ScrollRect* MissionsScroll() const { return m_MissionsScroll.Get(); }
+  // The player's star counter, when one was given.
+  engine::GameObject* StarsCounter() const { return m_StarsCounter.Get(); }
   // The mission at `index` replaced by a new draw; refused while a claim runs.
   void SkipMission(SeasonMissionsContainerType type, std::size_t index);
   // The countdown to the container's next rotation; hidden when its missions do not rotate.
@@ -119,12 +151,23 @@ class SeasonScreen final : public engine::Component, public game::INavBarScreen 
  private:
   engine::Routine ClaimSequence(SeasonMissionsContainerType type, int multiplier);
   void RefreshNotification();
+  // The container's widgets set up with its missions in their order, extra widgets hidden.
+  void RefreshMissions(std::size_t container, bool animated);
+  void RefreshButtons();
+  // Stacks the containers down the missions list (each as tall as its missions) and sizes it.
+  void LayoutMissions();
+  MissionWidget& WidgetAt(std::size_t container, std::size_t index);
 
   void WriteTimer();
   void WriteRotationTimers();
 
   SeasonPass* m_Pass = nullptr;
   foundation::IAdvertising* m_Advertising = nullptr;
+  game::IRewardsEmitter* m_RewardsEmitter = nullptr;
+  engine::audio::AudioMiddleware* m_Audio = nullptr;
+  engine::Handle<engine::GameObject> m_StarsCounter;
+  engine::Handle<engine::ui::ScrollRect> m_MissionsScroll;
+  engine::Handle<engine::GameObject> m_MissionsList;
   engine::Handle<engine::ui::Text> m_TierText;
   engine::Handle<engine::ui::Text> m_Timer;
   engine::Handle<engine::GameObject> m_EarlyAccessIndicator;
@@ -137,8 +180,7 @@ class SeasonScreen final : public engine::Component, public game::INavBarScreen 
   std::array<engine::Handle<engine::ui::Button>, 3> m_ClaimRvButtons;
   std::array<engine::Handle<engine::ui::Text>, 3> m_RotationTimers;
   std::array<std::int64_t, 3> m_ShownRotationSeconds{-2, -2, -2};
-  std::array<std::array<engine::Handle<engine::ui::Text>, kMissionRows>, 3> m_MissionRows;
-  std::array<std::array<engine::Handle<engine::ui::Button>, kMissionRows>, 3> m_SkipButtons;
+  std::array<std::vector<engine::Handle<MissionWidget>>, 3> m_MissionWidgets;
   // A video asked for and not answered yet: no second one, and no other claim meanwhile.
   bool m_VideoRequested = false;
   engine::Handle<engine::ui::Button> m_RewardsButton;

@@ -60,6 +60,7 @@ expect "Autoplay: back to the home screen from the armory"
 if [ "$mode" = season ]; then
   # The season's missions take the place of the daily ones: the pass is visited instead.
   expect "Autoplay: season pass opened from the navigation bar"
+  expect "mission's skip asks to skip or keep it"
   expect "Autoplay: skipping a season "
   expect "Autoplay: claiming the season's daily missions"
   expect "doubled by a rewarded video"
@@ -67,6 +68,7 @@ if [ "$mode" = season ]; then
   if ! grep -q -F "the debug console exists only in developer builds" "$log"; then
     expect "Console: Seasons.AddPoints pressed"
     expect "Autoplay: a stars tier collected at the season's star machine"
+    expect "stars flew into the star counter, which reads"
   fi
   expect "Autoplay: back to the home screen from the season pass with the back key"
   expect "Home: back to the home screen"

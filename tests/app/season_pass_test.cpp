@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/game_screen_widgets.h"
 #include "autoplay/hand.h"
 #include "autoplay/step.h"
 #include "season/season_event_manager.h"
@@ -26,7 +27,11 @@
 #include "foundation/tasks/condition_factory.h"
 #include "foundation/tasks/counter_factory.h"
 #include "foundation/tasks/task_factory.h"
+#include "game/economy/i_stars_manager.h"
 #include "game/rewards/i_rewards_manager.h"
+#include "home/collect_stars_display.h"
+#include "home/rewards_emitter.h"
+#include "season/season_reward_track_screen.h"
 #include "foundation/tracking/i_tracking_manager.h"
 #include "season/mission_factory.h"
 #include "season/seasons_data.h"
@@ -202,6 +207,63 @@ TEST_F(SeasonPassInstall, TheAnnouncedSeasonCountsDownAndCanBeJoinedEarly) {
 // A season that ended while the scripted player was away: its summary is taken (the claim, the
 // rewards popup closed once the list has shown), which grants what was left, and the flow is
 // held only while the summary is open.
+// The star machine's collection as the game composes the season screen: the stars are the
+// player's at the press, and their particles fly into the screen's star counter, which counts
+// from the count before them up to the new one, a star at a time.
+TEST_F(SeasonPassInstall, TheStarMachinesStarsFlyIntoTheSeasonScreensStarCounter) {
+  struct Wallet final : game::IStarsManager {
+    void AddStars(std::int32_t amount, game::EStarsSource source, bool) override {
+      stars += amount;
+      onStarsCollected.Invoke(source, amount);
+    }
+    std::int32_t Stars() const override { return stars; }
+    std::int32_t stars = 100;
+  } stars;
+  home::RewardsEmitter emitter;
+  c.BindInstance<game::IStarsManager>(stars);
+  c.BindInstance<game::IRewardsEmitter>(emitter);
+  remote.items["SeasonsConfiguration"] = {{"m_IsEventEnabled", true}};
+  season::InstallSeasonPass(c);
+  BindSeasonScreenWidgets(c);
+  c.Initialize();
+  c.Tick();
+  auto& pass = c.Resolve<season::SeasonPass>();
+  ASSERT_TRUE(pass.IsPlayerInSeason());
+  pass.AddSeasonPoints(10000);  // every tier, and the first stars tier with points to spare
+
+  engine::FrameLoop loop;
+  season::SeasonScreenDependencies deps;
+  deps.rewardsEmitter = &emitter;
+  deps.makeStarsCounter = c.Resolve<season::SeasonScreenWidgets>().StarsCounter;
+  season::SeasonScreen& screen = season::SeasonScreen::Build(loop.Scenes().CreateGameObject("Bar"), pass, deps);
+  screen.SetActive(true);
+  for (int i = 0; i < 600 && screen.RewardTrack()->IsAnimating(); ++i) loop.Frame(1.0f / 60.0f);
+  engine::GameObject* counter = screen.StarsCounter();
+  ASSERT_NE(counter, nullptr);
+  auto* display = counter->GetComponent<home::CollectStarsDisplay>();
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->m_StarsText.Get()->GetText(), "100");
+  season::SeasonsStarMachine& machine = *screen.RewardTrack()->StarsMachine();
+  ASSERT_TRUE(machine.IsFull());
+  const int reward = machine.Reward();
+  ASSERT_GT(reward, 1);
+  // The rewards service adds the stars it is given (this one only writes the grant down).
+  stars.stars += reward;
+  machine.RewardButton()->onClick.Invoke();
+  ASSERT_FALSE(rewards.given.empty());
+  EXPECT_EQ(rewards.given.back().type, game::ERewardConfigType::Stars);
+  EXPECT_EQ(rewards.given.back().amount, reward);
+  EXPECT_EQ(rewards.given.back().location, game::EGameLocation::Seasons);
+  ASSERT_TRUE(display->IsCounting());
+  loop.Frame(1.0f / 60.0f);
+  const int shown = std::stoi(display->m_StarsText.Get()->GetText());
+  EXPECT_GE(shown, 100);
+  EXPECT_LT(shown, 100 + reward) << "counted up as they land, not at once";
+  for (int i = 0; i < 600 && display->IsCounting(); ++i) loop.Frame(1.0f / 60.0f);
+  EXPECT_EQ(display->m_StarsText.Get()->GetText(), std::to_string(100 + reward));
+  EXPECT_TRUE(counter->ActiveSelf()) << "the counter stays shown on the season screen";
+}
+
 TEST_F(SeasonPassInstall, TheScriptedRunTakesTheSummaryOfAFinishedSeason) {
   remote.items["SeasonsConfiguration"] = {{"m_IsEventEnabled", true}};
   season::InstallSeasonPass(c);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/animator.h"
 #include "engine/log/log.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_clips.h"
 #include "season/mission_screen.h"
@@ -67,6 +69,7 @@ TEST_F(MissionScreenTest, SetUpShowsTheRowsTheGlobalRewardAndTheTimeLeft) {
   missions.At(0).amount = 2;
   Open();
   EXPECT_EQ(screen->Widgets()[0].Get()->Title()->GetText(), "Defeat enemies");
+  Frames(30);
   EXPECT_FLOAT_EQ(screen->Widgets()[0].Get()->ProgressFill()->FillAmount(), 0.4f);
   EXPECT_EQ(screen->GlobalReward()->RewardText()->GetText(), "2,000");
   EXPECT_EQ(screen->RemainingTimeText()->GetText(), "03:25:07");
@@ -164,13 +167,56 @@ TEST_F(MissionScreenTest, EverythingClaimedShowsTheGlobalRewardClaimedAndNoClaim
   EXPECT_FALSE(RvOn());
 }
 
-TEST_F(MissionScreenTest, ASkipReplacesOnlyThatRow) {
+// The bar and the amount riding on it move to the mission's progress over half a second,
+// easing in; the same progress again does not move them.
+TEST_F(MissionScreenTest, TheBarAndItsAmountRideToTheProgressEasingIn) {
   Open();
-  screen->Widgets()[1].Get()->SkipButton()->Click();
+  MissionWidget& row = *screen->Widgets()[0].Get();
+  missions.At(0).amount = 2;
+  row.RefreshProgress(missions.At(0));
+  auto amountX = [&row] {
+    return row.ProgressAmountText()->GetGameObject().GetComponent<engine::ui::RectTransform>()->AnchoredPosition().x;
+  };
+  Frames(15);  // a quarter of a second in: in-sine gives 1 - cos(pi/4) of the way
+  const float way = 1.0f - std::cos(3.14159265f / 4.0f);
+  EXPECT_NEAR(row.ProgressFill()->FillAmount(), 0.4f * way, 0.01f);
+  const float x0 = MissionWidget::kAmountPositionRange[0];
+  const float x1 = MissionWidget::kAmountPositionRange[1];
+  EXPECT_NEAR(amountX(), x0 + (x1 - x0) * 0.4f * way, 2.0f);
+  EXPECT_EQ(row.ProgressAmountText()->GetText(), "2");
+  Frames(30);
+  EXPECT_FLOAT_EQ(row.ProgressFill()->FillAmount(), 0.4f);
+  EXPECT_FLOAT_EQ(amountX(), x0 + (x1 - x0) * 0.4f);
+  EXPECT_FALSE(row.IsAnimatingProgress());
+  row.RefreshProgress(missions.At(0));
+  EXPECT_FALSE(row.IsAnimatingProgress()) << "nothing new to show";
+  missions.At(0).amount = 5;
+  row.RefreshProgress(missions.At(0));
+  EXPECT_TRUE(row.IsAnimatingProgress());
+  Frames(31);
+  EXPECT_FLOAT_EQ(row.ProgressFill()->FillAmount(), 1.0f);
+  EXPECT_EQ(row.Trigger(), MissionWidget::RewardAvailable);
+}
+
+// The skip button asks first; the skip replaces that row's mission only, and the row shows the
+// new mission from an empty bar, not the one it replaced.
+TEST_F(MissionScreenTest, ASkipReplacesOnlyThatRow) {
+  missions.At(1).amount = 2;
+  Open();
+  Frames(40);
+  MissionWidget& row = *screen->Widgets()[1].Get();
+  ASSERT_FLOAT_EQ(row.ProgressFill()->FillAmount(), 0.4f);
+  row.SkipButton()->Click();
+  EXPECT_EQ(row.Trigger(), MissionWidget::SkipIn);
+  EXPECT_TRUE(row.SkipChoice()->ActiveSelf());
+  EXPECT_EQ(journal, std::vector<std::string>{}) << "asked, not skipped";
+  row.SkipConfirmButton()->Click();
   EXPECT_EQ(journal, (std::vector<std::string>{"replace 1"}));
   EXPECT_EQ(missions.DailyMissions()[1]->SettingsId(), 91);
-  EXPECT_EQ(screen->Widgets()[1].Get()->MissionIndex(), 1);
+  EXPECT_EQ(row.MissionIndex(), 1);
   EXPECT_EQ(missions.DailyMissions()[0]->SettingsId(), 1);
+  EXPECT_FLOAT_EQ(row.ProgressFill()->FillAmount(), 0.0f);
+  EXPECT_EQ(row.ProgressAmountText()->GetText(), "0");
 }
 
 TEST_F(MissionScreenTest, ARenewalSetsTheScreenUpAgainAtTheEndOfTheFrame) {

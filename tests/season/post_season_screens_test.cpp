@@ -14,10 +14,13 @@
 #include "engine/scene/transform.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/localization/i_localization.h"
 #include "foundation/ui/ui_frame.h"
+#include "foundation/ui/ui_scroll_snap.h"
 #include "foundation/ui/ui_transition.h"
 #include "game/rewards/i_rewards_emitter.h"
 #include "season/post_season_screens.h"
@@ -102,6 +105,63 @@ class PostSeasonTest : public test_support::SeasonPassTest {
   foundation::ScreenRegistry registry;
   foundation::UIFrame* frame = nullptr;
 };
+
+// The track opens with the step reached at the top of its view, a little below the edge, and
+// stays there until the player drags it; once let go it eases until the step nearest the
+// middle of the view sits there, and every drag after that ends the same way.
+TEST_F(PostSeasonTest, TheTrackOpensOnTheStepReachedAndSnapsToTheNearestStepAfterADrag) {
+  EndSeason(12, 55);  // December's twelve tiers of 10: tier 5
+  PostSeasonsScreen& screen = OpenSummary();
+  SeasonRewardProgress& track = *screen.Progress();
+  foundation::UIScrollSnap& snap = *screen.TrackSnap();
+  engine::ui::RectTransform& view = *track.Scroll()->GetComponent<engine::ui::RectTransform>();
+  auto rectOf = [](const SeasonRewardStep* step) {
+    return step->GetGameObject().GetComponent<engine::ui::RectTransform>()->WorldRect();
+  };
+  const SeasonRewardStep* current = track.Steps()[5];
+  ASSERT_EQ(track.IndicatedStep(), current);
+  auto belowTop = [&] {
+    const engine::Rect v = view.WorldRect();
+    const engine::Rect r = rectOf(current);
+    // In step heights: the step's top edge under the view's top edge.
+    return ((v.y + v.height) - (r.y + r.height)) / r.height;
+  };
+  EXPECT_NEAR(belowTop(), 50.0f / SeasonRewardStep::kSpacing, 0.01f);
+  Frames(30);
+  EXPECT_NEAR(belowTop(), 50.0f / SeasonRewardStep::kSpacing, 0.01f) << "nothing moves it before a drag";
+  EXPECT_FALSE(snap.Enabled());
+  // Read from tier 0 down: a higher tier lies lower.
+  EXPECT_GT(rectOf(track.Steps()[4]).y, rectOf(current).y);
+
+  // A slow drag upwards by a step and a third, held still before the release.
+  const engine::Rect v = view.WorldRect();
+  const float step = rectOf(current).height;
+  const engine::Vector2 from{v.x + v.width / 2, v.y + v.height / 2};
+  ui.PointerDown(from);
+  Frames(1);
+  for (int i = 1; i <= 8; ++i) {
+    ui.PointerMove({from.x, from.y + step * 1.35f * static_cast<float>(i) / 8.0f});
+    Frames(1);
+  }
+  Frames(10);
+  ui.PointerUp({from.x, from.y + step * 1.35f});
+  EXPECT_TRUE(snap.Enabled());
+  Frames(90);
+  const int settled = snap.CurrentPanel();
+  EXPECT_EQ(snap.TargetPanel(), settled);
+  EXPECT_LT(snap.DisplacementFromCenter(settled).Magnitude(), 1.0f) << "a step sits in the middle";
+  // The panel that settled is a step of the track, and it stays put.
+  const SeasonRewardStep* middle = nullptr;
+  for (const SeasonRewardStep* s : track.Steps()) {
+    if (static_cast<int>(s->GetTransform().GetSiblingIndex()) == settled) middle = s;
+  }
+  // Tier 5 opened 410 units over the middle; 337 more put tier 8 nearest to it.
+  EXPECT_EQ(middle, track.Steps()[8]);
+  ASSERT_NE(middle, nullptr);
+  const float y = rectOf(middle).y;
+  Frames(30);
+  EXPECT_FLOAT_EQ(rectOf(middle).y, y);
+}
 
 TEST_F(PostSeasonTest, WithNothingLeftOnlyTheFinishShowsAndItClaimsNothing) {
   EndSeason(3, 25);  // tier 2

@@ -58,16 +58,17 @@ struct Lifecycle final : ISeasonLifecycle {
   std::function<void()> onClaim;
 };
 
-// Two fake missions per container (ids 1, 2, then 3, 4, ...).
+// Two fake missions per container (ids 1, 2, then 3, 4, ...), or perDraw of them.
 struct NoMissions final : IMissionFactory {
   explicit NoMissions(Journal& j) : journal(j) {}
   std::optional<MissionList> CreateMissions(int, const std::vector<MissionSetting>&, bool, float) override {
     MissionList list;
-    for (int i = 0; i < 2; ++i) list.push_back(std::make_unique<FakeMission>(++next, 5, journal));
+    for (int i = 0; i < perDraw; ++i) list.push_back(std::make_unique<FakeMission>(++next, 5, journal));
     return list;
   }
   Journal& journal;
   int next = 0;
+  int perDraw = 2;
   // A skip draws the next fake mission.
   std::unique_ptr<IMission> GetSingleMission(const MissionList&, const std::vector<MissionSetting>&, bool) override {
     return std::make_unique<FakeMission>(++next, 5, journal);

@@ -19,6 +19,8 @@
 #include "engine/ui/selectable.h"
 #include "foundation/adverts/i_advertising.h"
 #include "foundation/ui/ui_clips.h"
+#include "game/rewards/i_rewards_emitter.h"
+#include "season/mission_screen.h"
 #include "season/season_pre_season_screen.h"
 #include "season/season_reward_track_screen.h"
 #include "season/season_screen.h"
@@ -54,6 +56,25 @@ class LaterAdverts final : public foundation::IAdvertising {
   std::function<void(bool)> pending;
 };
 
+// Reward particles as asked for: kind, amount and where from.
+class RecordingEmitter final : public game::IRewardsEmitter {
+ public:
+  struct Emission {
+    game::ERewardConfigType type;
+    int amount;
+    engine::Vector3 from;
+  };
+  void AddListener(game::ERewardConfigType, game::IRewardReceiver&) override {}
+  void RemoveListener(game::ERewardConfigType, game::IRewardReceiver&) override {}
+  void EmitParticles(const game::IRewardConfig& config, engine::Vector3 position, Callback, Callback) override {
+    emitted.push_back({config.RewardType(), config.Amount(), position});
+  }
+  void EmitParticles(game::ERewardConfigType type, int amount, engine::Vector3 position, Callback, Callback) override {
+    emitted.push_back({type, amount, position});
+  }
+  std::vector<Emission> emitted;
+};
+
 class SeasonScreenActionsTest : public test_support::SeasonPassTest {
  protected:
   // March: three tiers of 10 points; the first stars tier costs 12, each next one 2 more.
@@ -62,7 +83,10 @@ class SeasonScreenActionsTest : public test_support::SeasonPassTest {
       Make();
       Join(At(2027, 3, 19, 20));
     }
-    screen = &SeasonScreen::Build(loop.Scenes().CreateGameObject("Bar"), *pass, &adverts);
+    SeasonScreenDependencies dependencies;
+    dependencies.advertising = &adverts;
+    dependencies.rewardsEmitter = withEmitter ? &emitter : nullptr;
+    screen = &SeasonScreen::Build(loop.Scenes().CreateGameObject("Bar"), *pass, dependencies);
     screen->SetActive(true);
     Settle();
     return *screen;
@@ -83,6 +107,8 @@ class SeasonScreenActionsTest : public test_support::SeasonPassTest {
 
   engine::FrameLoop loop;
   LaterAdverts adverts;
+  RecordingEmitter emitter;
+  bool withEmitter = true;
   SeasonScreen* screen = nullptr;
 };
 
@@ -106,10 +132,18 @@ TEST_F(SeasonScreenActionsTest, TheStarMachineOpensAtTheLastTierAndCollectsOneTi
   EXPECT_EQ(Machine().Reward(), 4);  // the tiers reached with it
   EXPECT_EQ(Machine().RewardAmount()->GetText(), "4");
   journal.clear();
+  emitter.emitted.clear();
   Press(Machine().RewardButton());
+  // Granted with the press, not when the stars land: the flight only shows them.
+  EXPECT_EQ(journal, (std::vector<std::string>{"grant 4 x1"}));
+  ASSERT_EQ(emitter.emitted.size(), 1u);
+  EXPECT_EQ(emitter.emitted[0].type, game::ERewardConfigType::Stars);
+  EXPECT_EQ(emitter.emitted[0].amount, 4);
+  EXPECT_EQ(emitter.emitted[0].from, Machine().StarIconPosition());
   Press(Machine().RewardButton());  // the same press again: 2 points do not pay 14
   Machine().Collect();              // nor a call past the disabled button
   EXPECT_EQ(journal, (std::vector<std::string>{"grant 4 x1"}));
+  EXPECT_EQ(emitter.emitted.size(), 1u);
   EXPECT_EQ(data.StarsTier(), 1);
   EXPECT_EQ(pass->PlayerSeasonPoints(), 2);
   EXPECT_EQ(pass->NextTierSeasonPoints(), 14);
@@ -121,6 +155,22 @@ TEST_F(SeasonScreenActionsTest, TheStarMachineOpensAtTheLastTierAndCollectsOneTi
   EXPECT_TRUE(screen->GetGameObject().ActiveInHierarchy());
   ASSERT_NE(screen->TierText(), nullptr);
   EXPECT_EQ(screen->TierText()->GetText(), "Tier 3/3  2/14 points");
+}
+
+// The tiers' claim sends each reward it takes to its counter, once.
+TEST_F(SeasonScreenActionsTest, ClaimingTheTiersSendsEachTakenRewardsParticlesOnce) {
+  Make();
+  Join(At(2027, 3, 19, 20));
+  pass->AddSeasonPoints(10);  // tier 1: 1 coin and 101 premium coins
+  Open();
+  emitter.emitted.clear();
+  Press(screen->RewardsButton());
+  ASSERT_EQ(emitter.emitted.size(), 2u);
+  EXPECT_EQ(emitter.emitted[0].amount, 1);
+  EXPECT_EQ(emitter.emitted[1].amount, 101);
+  EXPECT_EQ(emitter.emitted[0].from, screen->RewardsButton()->GetTransform().Position());
+  screen->ClaimTierRewards();
+  EXPECT_EQ(emitter.emitted.size(), 2u) << "nothing claimed twice";
 }
 
 TEST_F(SeasonScreenActionsTest, ACollectedStarsTierStaysCollectedAfterAReload) {
@@ -138,6 +188,8 @@ TEST_F(SeasonScreenActionsTest, ACollectedStarsTierStaysCollectedAfterAReload) {
   data.PopulateFromJson(saved);
   Make();
   journal.clear();
+  // No particles to fly this time: the stars are granted all the same.
+  withEmitter = false;
   Open();
   EXPECT_EQ(data.StarsTier(), 1);
   EXPECT_EQ(pass->PlayerSeasonPoints(), 0);
@@ -158,15 +210,27 @@ TEST_F(SeasonScreenActionsTest, ASkippedMissionIsReplacedInItsPlaceAndStored) {
   const auto& daily = pass->GetMissions(Type::Daily)->Missions();
   const IMission* kept = daily[0].get();
   const std::string replacedId = std::to_string(daily[1]->SettingsId());
+  MissionWidget& row = *screen->Widget(Type::Daily, 1);
   ASSERT_TRUE(screen->SkipButton(Type::Daily, 1)->IsInteractable());
+  // The skip button only asks; keeping the mission changes nothing.
   Press(screen->SkipButton(Type::Daily, 1));
+  ASSERT_TRUE(row.SkipChoice()->ActiveSelf());
+  Press(row.SkipCancelButton());
+  Settle();
+  for (int i = 0; i < 30; ++i) loop.Frame(1.0f / 60.0f);
+  EXPECT_FALSE(row.SkipChoice()->ActiveSelf()) << "the choice goes once it has shrunk away";
+  EXPECT_EQ(std::to_string(daily[1]->SettingsId()), replacedId);
+  Press(screen->SkipButton(Type::Daily, 1));
+  Press(row.SkipConfirmButton());
   ASSERT_EQ(daily.size(), 2u);
   EXPECT_EQ(daily[0].get(), kept) << "only the skipped mission changes";
   EXPECT_NE(std::to_string(daily[1]->SettingsId()), replacedId);
+  EXPECT_EQ(row.ShownMission(), daily[1].get()) << "the row shows the new draw";
+  EXPECT_EQ(screen->Widget(Type::Daily, 0)->ShownMission(), kept);
   EXPECT_EQ(data.DailyMissions().Missions.size(), 2u);
   EXPECT_EQ(data.DailyMissions().Missions[1].SettingsId, daily[1]->SettingsId()) << "stored";
-  // Rows beyond the container's missions show no skip.
-  EXPECT_FALSE(screen->SkipButton(Type::Daily, 2)->GetGameObject().ActiveSelf());
+  // No widget beyond the container's missions.
+  EXPECT_EQ(screen->Widget(Type::Daily, 2), nullptr);
   // A claimed mission is not skipped.
   FinishDaily();
   screen->ClaimMissions(Type::Daily, false);
@@ -178,20 +242,61 @@ TEST_F(SeasonScreenActionsTest, ASkippedMissionIsReplacedInItsPlaceAndStored) {
   EXPECT_EQ(daily[0].get(), claimed);
 }
 
-// The claim beat is the claimed mission's row swelling and settling over its clip; the next
-// mission is claimed at the clip's end: an animator held still holds the claim.
-TEST_F(SeasonScreenActionsTest, TheClaimBeatIsTheRowsClipAndItsEndMovesTheClaimOn) {
+// A pool that draws more missions than a screen's height shows every one of them, each as its
+// own widget down the scrolling list, and the last one's skip works as the first's.
+TEST_F(SeasonScreenActionsTest, EveryMissionOfEveryPoolHasItsWidgetInTheScrollingList) {
+  Make();
+  factory.perDraw = 5;
+  Join(At(2027, 3, 19, 20));
+  Open();
+  screen->SelectTab(SeasonScreen::Tab::Missions);
+  for (Type type : {Type::Daily, Type::Weekly, Type::Seasonal}) {
+    const auto& missions = pass->GetMissions(type)->Missions();
+    ASSERT_EQ(missions.size(), 5u);
+    ASSERT_EQ(screen->WidgetCount(type), 5u);
+    for (std::size_t i = 0; i < missions.size(); ++i) {
+      MissionWidget* widget = screen->Widget(type, i);
+      ASSERT_NE(widget, nullptr);
+      EXPECT_TRUE(widget->GetGameObject().ActiveInHierarchy());
+      EXPECT_EQ(widget->ShownMission(), missions[i].get());
+      EXPECT_EQ(widget->MissionIndex(), static_cast<int>(i));
+    }
+  }
+  // Stacked one under the other, taller than the view, so the list scrolls.
+  auto y = [](MissionWidget* w) {
+    return w->GetGameObject().GetComponent<engine::ui::RectTransform>()->AnchoredPosition().y;
+  };
+  EXPECT_GT(y(screen->Widget(Type::Daily, 0)), y(screen->Widget(Type::Daily, 4)));
+  EXPECT_GT(y(screen->Widget(Type::Daily, 4)), y(screen->Widget(Type::Weekly, 0)));
+  EXPECT_GT(screen->MissionsScroll()->Content()->SizeDelta().y, screen->MissionsScroll()->Viewport()->SizeDelta().y);
+
+  const auto& seasonal = pass->GetMissions(Type::Seasonal)->Missions();
+  const IMission* before = seasonal[4].get();
+  MissionWidget& last = *screen->Widget(Type::Seasonal, 4);
+  Press(last.SkipButton());
+  Press(last.SkipConfirmButton());
+  EXPECT_NE(seasonal[4].get(), before);
+  EXPECT_EQ(last.ShownMission(), seasonal[4].get());
+  EXPECT_EQ(screen->WidgetCount(Type::Seasonal), 5u) << "the widgets are reused";
+}
+
+// The claim beat is the claimed mission's widget swelling and settling over its clip; the next
+// mission is claimed only after the clip's end: an animator held still holds the claim. Each
+// claim sends its reward's particles from its own widget.
+TEST_F(SeasonScreenActionsTest, TheClaimBeatIsTheWidgetsClipAndItsEndMovesTheClaimOn) {
   Open();
   FinishDaily();
   screen->SelectTab(SeasonScreen::Tab::Missions);
+  for (int i = 0; i < 60; ++i) loop.Frame(1.0f / 60.0f);
+  MissionWidget& row = *screen->Widget(Type::Daily, 0);
+  EXPECT_EQ(row.Trigger(), MissionWidget::RewardAvailable);
   journal.clear();
   screen->ClaimMissions(Type::Daily, false);
-  engine::ui::Text& row = *screen->MissionRow(Type::Daily, 0);
-  auto& clips = *row.GetGameObject().GetComponent<foundation::UiClips>();
-  for (int i = 0; i < 120 && clips.Current().empty(); ++i) loop.Frame(1.0f / 60.0f);
-  ASSERT_EQ(clips.Current(), SeasonScreen::kClaimClip);
-  for (int i = 0; i < 20; ++i) loop.Frame(1.0f / 60.0f);
-  EXPECT_GT(row.GetTransform().LocalScale().x, 1.05f) << "the row stood still";
+  auto& clips = *row.Clips();
+  for (int i = 0; i < 120 && clips.Current() != MissionWidget::ClaimRewardTrigger; ++i) loop.Frame(1.0f / 60.0f);
+  ASSERT_EQ(clips.Current(), MissionWidget::ClaimRewardTrigger);
+  for (int i = 0; i < 12; ++i) loop.Frame(1.0f / 60.0f);
+  EXPECT_GT(row.GetTransform().LocalScale().x, 1.02f) << "the row stood still";
   clips.GetAnimator()->SetSpeed(0.0f);
   for (int i = 0; i < 180; ++i) loop.Frame(1.0f / 60.0f);
   EXPECT_EQ(journal, (std::vector<std::string>{"grant 100 x1", "claim 1"})) << "the next claim came before the clip's end";
@@ -199,6 +304,10 @@ TEST_F(SeasonScreenActionsTest, TheClaimBeatIsTheRowsClipAndItsEndMovesTheClaimO
   Settle();
   EXPECT_EQ(journal, (std::vector<std::string>{"grant 100 x1", "claim 1", "grant 200 x1", "claim 2"}));
   EXPECT_FLOAT_EQ(row.GetTransform().LocalScale().x, 1.0f);
+  EXPECT_EQ(row.Trigger(), MissionWidget::RewardClaimed);
+  ASSERT_EQ(emitter.emitted.size(), 2u);
+  EXPECT_EQ(emitter.emitted[0].amount, 100);
+  EXPECT_EQ(emitter.emitted[1].amount, 200);
 }
 
 TEST_F(SeasonScreenActionsTest, AClaimIsDoubledOnlyByAVideoWatchedToItsEnd) {

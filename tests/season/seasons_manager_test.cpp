@@ -186,7 +186,9 @@ TEST_F(SeasonPassTest, TheSeasonScreenClaimsEachFinishedMissionWithItsBeats) {
   }
   EXPECT_FALSE(screen.ClaimButton(SeasonMissionsContainerType::Daily)->IsInteractable());
   pass->AddSeasonPoints(10);
-  screen.Refresh();
+  // The tiers' claim is on the rewards tab.
+  EXPECT_FALSE(screen.RewardsButton()->GetGameObject().ActiveSelf());
+  screen.SelectTab(SeasonScreen::Tab::Rewards);
   EXPECT_TRUE(screen.RewardsButton()->IsInteractable());
   journal.clear();
   screen.ClaimTierRewards();
