@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "collection/i_armory_manager.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/di/container.h"
+#include "engine/log/log.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
@@ -12,8 +14,9 @@
 #include "engine/ui/ui_build.h"
 #include "foundation/ui/counter_flight.h"
 #include "foundation/ui/targeted_particle_spawner.h"
-#include "game/screens/i_camera_manager.h"
+#include "game/economy/i_card_data.h"
 #include "game/economy/i_stars_manager.h"
+#include "game/screens/i_camera_manager.h"
 #include "home/collect_stars_display.h"
 #include "home/collected_resources.h"
 #include "home/home_screen.h"
@@ -136,6 +139,14 @@ void BindSeasonScreenWidgets(engine::di::Container& c) {
   auto widgets = std::make_unique<season::SeasonScreenWidgets>();
   engine::di::Container* container = &c;
   widgets->StarsCounter = [container](engine::GameObject& header) { return MakeStarsCounter(*container, header); };
+  widgets->SelectCard = [container](int cardId) {
+    auto* armory = container->TryResolve<collection::IArmoryManager>();
+    if (const game::ICardData* card = armory ? armory->GetCard(cardId) : nullptr) {
+      armory->SelectCard(*card);
+    } else {
+      engine::log::Error("Missions: the collection has no card {} to select", cardId);
+    }
+  };
   c.BindInstance<season::SeasonScreenWidgets>(std::move(widgets));
 }
 

@@ -62,6 +62,10 @@ int MissionBase::CurrentAmount() const { return m_TaskBase->CurrentAmount(); }
 float MissionBase::Progress() const { return m_TaskBase->Progress(); }
 bool MissionBase::IsComplete() const { return m_TaskBase->IsComplete(); }
 bool MissionBase::CanProgress() { return m_TaskBase->CanProgress(); }
+
+const std::vector<std::shared_ptr<foundation::IConditionBase>>& MissionBase::Conditions() const {
+  return m_TaskBase->Conditions();
+}
 void MissionBase::ForceComplete() { m_TaskBase->ForceComplete(); }
 
 const foundation::SerializableTask& MissionBase::GetSerializableTask() {

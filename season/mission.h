@@ -15,6 +15,7 @@
 #include "game/rewards/i_reward_config.h"
 
 namespace foundation {
+class IConditionBase;
 class TaskBase;
 }
 
@@ -56,6 +57,8 @@ class IMission {
   virtual const game::IRewardConfig* Reward() const = 0;
   virtual bool CanBeSkipped() const = 0;
   virtual bool CanProgress() = 0;
+  // The task's conditions, in their order.
+  virtual const std::vector<std::shared_ptr<foundation::IConditionBase>>& Conditions() const = 0;
   virtual const std::string& Description() const = 0;
   virtual void ForceComplete() = 0;
   virtual std::int32_t SettingsId() const = 0;
@@ -85,6 +88,7 @@ class MissionBase final : public IMission {
   const game::IRewardConfig* Reward() const override { return m_Reward.get(); }
   bool CanBeSkipped() const override { return m_CanBeSkipped; }
   bool CanProgress() override;
+  const std::vector<std::shared_ptr<foundation::IConditionBase>>& Conditions() const override;
   const std::string& Description() const override { return m_Description; }
   void ForceComplete() override;
   std::int32_t SettingsId() const override { return m_SettingsId; }

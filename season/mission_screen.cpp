@@ -16,6 +16,9 @@
 #include "engine/ui/ui_build.h"
 #include "foundation/adverts/i_advertising.h"
 #include "foundation/clock/date_time_provider.h"
+#include "foundation/localization/i_localization.h"
+#include "foundation/tasks/i_condition_base.h"
+#include "foundation/tasks/serializable_conditions.h"
 #include "foundation/ui/ui_clips.h"
 #include "game/economy/i_spend_currency_display.h"
 #include "game/rewards/i_rewards_emitter.h"
@@ -115,6 +118,14 @@ MissionWidget& MissionWidget::Build(engine::GameObject& parent, const std::strin
   if (auto* rect = claimed.GetGameObject().GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta({200, 60});
   claimed.GetGameObject().SetActive(false);
   widget.m_ClaimedMark = engine::Handle<engine::GameObject>(&claimed.GetGameObject());
+  // The call to action stands where the reward does, shown instead of it.
+  engine::GameObject& callToAction = build::Rect(go, "CallToActionButtonRoot", {240, 80}, {300, 55});
+  engine::ui::Button& act =
+      PressedByItself(build::LabelledButton(callToAction, "CallToActionButton", "", {0, 0}, {240, 80}));
+  widget.m_CallToActionButton = engine::Handle<engine::ui::Button>(&act);
+  widget.m_CallToActionLabel = engine::Handle<engine::ui::Text>(act.GetGameObject().GetComponentInChildren<engine::ui::Text>(true));
+  callToAction.SetActive(false);
+  widget.m_CallToActionRoot = engine::Handle<engine::GameObject>(&callToAction);
   engine::ui::Button& skip = PressedByItself(build::LabelledButton(go, "SkipButton", "Skip", {330, -50}, {200, 80}));
   widget.m_SkipButton = engine::Handle<engine::ui::Button>(&skip);
   skip.onClick.Add([&widget] { widget.OpenSkipMission(); });
@@ -182,6 +193,7 @@ void MissionWidget::SetTrigger(const char* trigger) {
 void MissionWidget::RefreshProgress(IMission& mission) {
   AnimateProgress(mission);
   if (engine::GameObject* reward = m_RewardChildren.Get()) reward->SetActive(true);
+  if (engine::GameObject* callToAction = m_CallToActionRoot.Get()) callToAction->SetActive(false);
   if (engine::ui::Button* skip = m_SkipButton.Get()) {
     skip->SetInteractable(mission.CanBeSkipped());
     // A claimed mission's row shows its mark where the skip was.
@@ -194,7 +206,44 @@ void MissionWidget::RefreshProgress(IMission& mission) {
     SetTrigger(RewardAvailable);
   } else {
     SetTrigger(Idle);
+    RefreshCallToAction(mission);
   }
+}
+
+void MissionWidget::RefreshCallToAction(IMission& mission) {
+  engine::ui::Button* button = m_CallToActionButton.Get();
+  if (button) button->onClick.Clear();
+  foundation::IConditionBase* unmet = nullptr;
+  for (const auto& condition : mission.Conditions()) {
+    if (condition && !condition->IsFulfilled()) {
+      unmet = condition.get();
+      break;
+    }
+  }
+  if (engine::GameObject* reward = m_RewardChildren.Get()) reward->SetActive(unmet == nullptr);
+  if (engine::GameObject* callToAction = m_CallToActionRoot.Get()) callToAction->SetActive(unmet != nullptr);
+  if (!unmet) return;
+  // Any other condition shows the area with nothing to press and its label as it was.
+  const std::shared_ptr<foundation::SerializableCondition> stored = unmet->ToSerializable();
+  const auto* useCard = dynamic_cast<const foundation::SerializableConditionUseCard*>(stored.get());
+  if (!useCard || !button) return;
+  if (engine::ui::Text* label = m_CallToActionLabel.Get()) {
+    std::string text = m_CallToAction.localization
+                           ? m_CallToAction.localization->GetTranslation(kEquipButtonKey, std::nullopt, true)
+                           : std::string();
+    label->SetText(text.empty() ? "EQUIP" : text);
+  }
+  const int cardId = useCard->CardId;
+  IMission* shown = &mission;
+  button->onClick.Add([this, cardId, shown] {
+    if (m_CallToAction.selectCard) {
+      m_CallToAction.selectCard(cardId);
+    } else {
+      engine::log::Error("Missions: no collection to select card {} in", cardId);
+    }
+    // The row may have been given another mission since; only its own is scanned again.
+    if (shown == m_ShownMission) RefreshCallToAction(*shown);
+  });
 }
 
 float MissionWidget::AmountX(float progress) const {
@@ -336,6 +385,7 @@ MissionScreen& MissionScreen::Build(engine::GameObject& parent, const Dependenci
   for (int i = 0; i < 3; ++i) {
     MissionWidget& widget =
         MissionWidget::Build(root, "Mission" + std::to_string(i), 400.0f - 240.0f * static_cast<float>(i));
+    widget.SetCallToAction(dependencies.callToAction);
     screen.m_MissionWidgets.emplace_back(&widget);
     engine::ui::Image& marker = build::Panel(root, "Marker" + std::to_string(i), {60, 60},
                                              {-120.0f + 120.0f * static_cast<float>(i), -360});

@@ -10,6 +10,7 @@
 //   screen.SetActive(true);      // set up (first time) or refreshed
 //   screen.ClaimRewards();       // the claim button; ClaimRewardsRv after a watched video
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +32,9 @@ class Text;
 }  // namespace engine::ui
 namespace foundation {
 class IDateTimeProvider;
+class ILocalization;
 class UiClips;
-}
+}  // namespace foundation
 namespace game {
 class IRewardsEmitter;
 class IRewardsManager;
@@ -48,6 +50,14 @@ namespace season {
 class IMission;
 class IMissionManager;
 
+// What a row's call to action needs: the texts, and who selects a card in the collection (the
+// collection belongs to another feature; whoever composes the game gives it). Without either the
+// call to action still shows; its label or its press is then left out.
+struct MissionCallToAction {
+  foundation::ILocalization* localization = nullptr;
+  std::function<void(int cardId)> selectCard;
+};
+
 // The row of one mission, shared by the daily missions screen and the season's missions tab:
 // its icon, description, reward, progress bar with the amount riding along it, and the skip
 // button, which opens a choice to skip the mission or keep it. Its animator states are drawn as
@@ -58,6 +68,9 @@ class IMissionManager;
 //   MissionWidget& row = MissionWidget::Build(list, "Mission0", y);
 //   row.Init(mission, 0, icon);         // the progress animated from what the row last showed
 //   row.OnSkipMission.Add([](int index) { /* replace mission `index` */ });
+//
+// While a condition of the mission is unmet, the row shows a call to action in place of its
+// reward: for a card that must be in use, an equip button that selects the card.
 class MissionWidget final : public engine::Component {
  public:
   static constexpr const char* Idle = "Idle";
@@ -77,15 +90,19 @@ class MissionWidget final : public engine::Component {
   static constexpr float kHeight = 200.0f;
   static constexpr const char* kBarFillingSound = "Play_Mission_Bar_Filling";
   static constexpr const char* kFullBarSound = "Play_Mission_Bar_Full";
+  static constexpr const char* kEquipButtonKey = "Card_EquipButton";
 
   static MissionWidget& Build(engine::GameObject& parent, const std::string& name, float y);
   // Where the bar sounds are posted (none: silent).
   void SetAudio(engine::audio::AudioMiddleware* audio) { m_Audio = audio; }
+  void SetCallToAction(MissionCallToAction callToAction) { m_CallToAction = std::move(callToAction); }
 
   void Init(IMission& mission, int missionIndex, const std::string& rewardIcon);
   void RefreshProgress(IMission& mission);
   // The progress shown at once, without the bar's animation.
   void NoAnimatedRefresh(IMission& mission);
+  // The first unmet condition of the mission, in order, decides what shows in the reward's place.
+  void RefreshCallToAction(IMission& mission);
   // Plays the claim clip; the wait ends at its end.
   engine::WaitUntil ClaimReward(bool isRv);
   // The skip button: the choice to skip or keep the mission pops in.
@@ -115,6 +132,10 @@ class MissionWidget final : public engine::Component {
   engine::ui::Button* SkipConfirmButton() const { return m_SkipConfirmButton.Get(); }
   engine::ui::Button* SkipCancelButton() const { return m_SkipCancelButton.Get(); }
   engine::GameObject* ClaimedMark() const { return m_ClaimedMark.Get(); }
+  engine::GameObject* RewardChildren() const { return m_RewardChildren.Get(); }
+  engine::GameObject* CallToActionRoot() const { return m_CallToActionRoot.Get(); }
+  engine::ui::Button* CallToActionButton() const { return m_CallToActionButton.Get(); }
+  engine::ui::Text* CallToActionLabel() const { return m_CallToActionLabel.Get(); }
   foundation::UiClips* Clips() const { return m_Clips.Get(); }
 
   engine::Event<void(int)> OnSkipMission;
@@ -137,6 +158,10 @@ class MissionWidget final : public engine::Component {
   engine::Handle<engine::ui::Image> m_ProgressFill;
   engine::Handle<engine::ui::Text> m_ProgressAmountText;
   engine::Handle<engine::GameObject> m_ClaimedMark;
+  engine::Handle<engine::GameObject> m_CallToActionRoot;
+  engine::Handle<engine::ui::Button> m_CallToActionButton;
+  engine::Handle<engine::ui::Text> m_CallToActionLabel;
+  MissionCallToAction m_CallToAction;
   engine::Handle<engine::GameObject> m_SkipChoice;
   engine::Handle<engine::ui::Button> m_SkipConfirmButton;
   engine::Handle<engine::ui::Button> m_SkipCancelButton;
@@ -193,6 +218,7 @@ class MissionScreen final : public engine::Component, public game::INavBarScreen
     game::ISpendCurrencyDisplay* currencyDisplay = nullptr;
     foundation::IDateTimeProvider* dateTimeProvider = nullptr;
     foundation::IAdvertising* advertising = nullptr;
+    MissionCallToAction callToAction;
   };
   // Seconds between the beats of a claim.
   static constexpr float kClaimStepSeconds = 0.5f;

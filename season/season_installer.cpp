@@ -48,11 +48,19 @@ class AchievementsService final : public engine::di::IInitializable {
 
 class SeasonsEventsCommunicator final : public ISeasonsEventsCommunicator {};
 
+MissionCallToAction MissionsCallToAction(Container& c) {
+  MissionCallToAction callToAction;
+  callToAction.localization = c.TryResolve<foundation::ILocalization>();
+  if (const auto* widgets = c.TryResolve<SeasonScreenWidgets>()) callToAction.selectCard = widgets->SelectCard;
+  return callToAction;
+}
+
 SeasonScreenDependencies SeasonScreenDeps(Container& c) {
   SeasonScreenDependencies deps;
   deps.advertising = c.TryResolve<foundation::IAdvertising>();
   deps.rewardsEmitter = c.TryResolve<game::IRewardsEmitter>();
   deps.audio = c.TryResolve<engine::audio::AudioMiddleware>();
+  deps.callToAction = MissionsCallToAction(c);
   if (const auto* widgets = c.TryResolve<SeasonScreenWidgets>()) deps.makeStarsCounter = widgets->StarsCounter;
   return deps;
 }
@@ -74,6 +82,7 @@ void SeasonInstaller::InstallBindings(Container& c) {
     deps.rewardsEmitter = &c.Resolve<game::IRewardsEmitter>();
     deps.dateTimeProvider = c.TryResolve<foundation::IDateTimeProvider>();
     deps.advertising = c.TryResolve<foundation::IAdvertising>();
+    deps.callToAction = MissionsCallToAction(c);
     return std::make_unique<GoalsNavBarFeatures>(
         c.Resolve<IMissionManager>(), c.Resolve<ISeasonsManager>(),
         c.TryResolve<foundation::ILocalization>(), c.TryResolve<game::IHomeDotEvents>(),

@@ -111,6 +111,7 @@ SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass,
   screen.m_Advertising = dependencies.advertising;
   screen.m_RewardsEmitter = dependencies.rewardsEmitter;
   screen.m_Audio = dependencies.audio;
+  screen.m_CallToAction = dependencies.callToAction;
   screen.m_TrackSource = MakeSeasonTrackSource(pass);
   build::Label(root, "Title", "Season", {0, 800}, 72);
   screen.m_TierText = engine::Handle<engine::ui::Text>(&build::Label(root, "Tier", "", {0, 700}, 44));
@@ -202,6 +203,7 @@ MissionWidget& SeasonScreen::WidgetAt(std::size_t container, std::size_t index) 
       rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     }
     widget.SetAudio(m_Audio);
+    widget.SetCallToAction(m_CallToAction);
     const SeasonMissionsContainerType type = kTypes[container];
     widget.OnSkipMission.Add([this, type](int i) { SkipMission(type, static_cast<std::size_t>(i)); });
     widgets.emplace_back(&widget);

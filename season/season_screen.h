@@ -19,6 +19,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "game/screens/i_nav_bar_screen.h"
+#include "season/mission_screen.h"
 #include "season/season_config.h"
 
 namespace engine::audio {
@@ -62,11 +63,14 @@ struct SeasonScreenDependencies {
   // Builds the player's star counter under the screen's header and returns its root; whoever
   // composes the game gives it, as the counter belongs to the home side.
   std::function<engine::GameObject*(engine::GameObject& header)> makeStarsCounter;
+  MissionCallToAction callToAction;
 };
 
 // The season screen's widgets that other features own; whoever composes the game binds it.
 struct SeasonScreenWidgets {
   std::function<engine::GameObject*(engine::GameObject& header)> StarsCounter;
+  // Selects the card of this id in the collection (a mission's equip call to action).
+  std::function<void(int cardId)> SelectCard;
 };
 
 class SeasonScreen final : public engine::Component, public game::INavBarScreen {
@@ -165,6 +169,7 @@ class SeasonScreen final : public engine::Component, public game::INavBarScreen 
   foundation::IAdvertising* m_Advertising = nullptr;
   game::IRewardsEmitter* m_RewardsEmitter = nullptr;
   engine::audio::AudioMiddleware* m_Audio = nullptr;
+  MissionCallToAction m_CallToAction;
   engine::Handle<engine::GameObject> m_StarsCounter;
   engine::Handle<engine::ui::ScrollRect> m_MissionsScroll;
   engine::Handle<engine::GameObject> m_MissionsList;

@@ -37,6 +37,7 @@ class FakeMission final : public IMission {
   const game::IRewardConfig* Reward() const override { return m_Reward.get(); }
   bool CanBeSkipped() const override { return true; }
   bool CanProgress() override { return true; }
+  const std::vector<std::shared_ptr<foundation::IConditionBase>>& Conditions() const override { return conditions; }
   const std::string& Description() const override { return m_Description; }
   void ForceComplete() override { amount = m_Target; }
   std::int32_t SettingsId() const override { return m_Id; }
@@ -44,6 +45,7 @@ class FakeMission final : public IMission {
 
   int amount = 0;
   bool claimed = false;
+  std::vector<std::shared_ptr<foundation::IConditionBase>> conditions;
 
  private:
   int m_Id;

@@ -14,6 +14,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "foundation/localization/i_localization.h"
+#include "foundation/tasks/i_condition_base.h"
+#include "foundation/tasks/serializable_conditions.h"
 #include "foundation/ui/ui_clips.h"
 #include "season/mission_screen.h"
 #include "tests/season/goals_test_fakes.h"
@@ -38,6 +41,7 @@ class MissionScreenTest : public ::testing::Test {
     MissionScreen::Dependencies deps;
     deps.missionManager = &missions;
     deps.rewardsManager = &rewards;
+    deps.callToAction = callToAction;
     screen = &MissionScreen::Build(*root, deps);
     screen->SetActive(true);
     loop.Frame(kDt);
@@ -63,6 +67,23 @@ class MissionScreenTest : public ::testing::Test {
   engine::FrameLoop loop;
   engine::GameObject* root = nullptr;
   MissionScreen* screen = nullptr;
+  MissionCallToAction callToAction;
+};
+
+// A condition that holds while `met` says so, stored as a card to use or as not losing.
+class FakeCondition final : public foundation::IConditionBase {
+ public:
+  FakeCondition(bool& met, int cardId) : m_Met(met), m_CardId(cardId) {}
+  bool IsFulfilled() override { return m_Met; }
+  std::string DescriptionParameter() override { return ""; }
+  std::shared_ptr<foundation::SerializableCondition> ToSerializable() const override {
+    if (m_CardId < 0) return std::make_shared<foundation::SerializableDontLoseCondition>();
+    return std::make_shared<foundation::SerializableConditionUseCard>(m_CardId);
+  }
+
+ private:
+  bool& m_Met;
+  int m_CardId;
 };
 
 TEST_F(MissionScreenTest, SetUpShowsTheRowsTheGlobalRewardAndTheTimeLeft) {
@@ -217,6 +238,50 @@ TEST_F(MissionScreenTest, ASkipReplacesOnlyThatRow) {
   EXPECT_EQ(missions.DailyMissions()[0]->SettingsId(), 1);
   EXPECT_FLOAT_EQ(row.ProgressFill()->FillAmount(), 0.0f);
   EXPECT_EQ(row.ProgressAmountText()->GetText(), "0");
+}
+
+// The first unmet condition shows in the reward's place: a card to use as an equip button that
+// selects the card and, the condition met, gives the reward back; any other as the area alone.
+TEST_F(MissionScreenTest, AnUnmetConditionShowsItsCallToActionInsteadOfTheReward) {
+  bool holds = true;
+  bool cardInUse = false;
+  std::vector<int> selected;
+  foundation::InMemoryLocalization texts;
+  texts.Set(MissionWidget::kEquipButtonKey, "USE IT");
+  callToAction.localization = &texts;
+  callToAction.selectCard = [&](int cardId) {
+    selected.push_back(cardId);
+    cardInUse = true;
+  };
+  missions.At(0).conditions = {std::make_shared<FakeCondition>(holds, -1),
+                               std::make_shared<FakeCondition>(cardInUse, 17)};
+  missions.At(1).conditions = {std::make_shared<FakeCondition>(cardInUse, 17)};
+  missions.At(2).amount = 5;  // reward available: no call to action, whatever the conditions
+  missions.At(2).conditions = {std::make_shared<FakeCondition>(cardInUse, 17)};
+  Open();
+  MissionWidget& first = *screen->Widgets()[0].Get();
+  MissionWidget& second = *screen->Widgets()[1].Get();
+  MissionWidget& third = *screen->Widgets()[2].Get();
+  EXPECT_TRUE(first.CallToActionRoot()->ActiveSelf());
+  EXPECT_FALSE(first.RewardChildren()->ActiveSelf());
+  EXPECT_EQ(first.CallToActionLabel()->GetText(), "USE IT");
+  EXPECT_TRUE(third.RewardChildren()->ActiveSelf());
+  EXPECT_FALSE(third.CallToActionRoot()->ActiveSelf());
+
+  first.CallToActionButton()->Click();
+  EXPECT_EQ(selected, std::vector<int>{17});
+  EXPECT_FALSE(first.CallToActionRoot()->ActiveSelf());
+  EXPECT_TRUE(first.RewardChildren()->ActiveSelf());
+
+  // The other unmet condition shows the area with nothing bound to it.
+  holds = false;
+  second.RefreshCallToAction(*missions.DailyMissions()[1]);
+  EXPECT_FALSE(second.CallToActionRoot()->ActiveSelf()) << "its card is in use now";
+  first.RefreshCallToAction(*missions.DailyMissions()[0]);
+  EXPECT_TRUE(first.CallToActionRoot()->ActiveSelf());
+  EXPECT_EQ(first.CallToActionLabel()->GetText(), "USE IT") << "left as it was";
+  first.CallToActionButton()->Click();
+  EXPECT_EQ(selected, std::vector<int>{17}) << "no action";
 }
 
 TEST_F(MissionScreenTest, ARenewalSetsTheScreenUpAgainAtTheEndOfTheFrame) {
