@@ -384,7 +384,6 @@ struct Band {
   // as the commands set it).
   Rows rows;
   bool whole = true;
-  bool first = true;  // counts what is counted once per frame
   // The clip of the command being drawn, in the target's pixels (y down).
   std::optional<SDL_Rect> clip;
   // The target as pixman sees it.
@@ -503,6 +502,9 @@ struct Band {
   SDL_FRect Flip(Rect r) const {
     return {r.x, static_cast<float>(height) - (r.y + r.height), r.width, r.height};
   }
+
+  // Whether this band counts what is first seen in row `y` (each drawn thing is counted once).
+  bool Counts(int y) const { return y >= rows.y0 && y < rows.y1; }
 
   SDL_Rect RowsRect() const { return {0, rows.y0, width, rows.y1 - rows.y0}; }
 
@@ -624,7 +626,8 @@ struct Band {
       if (r && r->w <= 0) return;
       if (r && r->h <= 0) return;
       if (r && Blittable(*r)) {
-        if (first) ++blits;
+        const bool counted = r->y < height && r->y + r->h > 0 && Counts(std::max(r->y, 0));
+        if (counted) ++blits;
         if (!whole && !Overlaps(*r, rows)) return;
         const ShadeKey key{r->w, r->h, {Packed(colors[0]), Packed(colors[1]), Packed(colors[2]), Packed(colors[3])}};
         if (SDL_Texture* t = Cached(shades, key, [&] { return ShadedSurface(r->w, r->h, colors); })) {
@@ -633,7 +636,7 @@ struct Band {
           SDL_RenderCopy(renderer, t, nullptr, &*r);
           return;
         }
-        if (first) --blits;
+        if (counted) --blits;
       }
     }
     if (!MayReach(v, 4)) return;
@@ -784,7 +787,7 @@ struct Band {
     SDL_Rect seen{};
     if (!SDL_IntersectRect(&at, &shown, &seen)) return true;
     // Counted once, by the band its top row lies in; drawn by each band where it crosses it.
-    if (seen.y >= rows.y0 && seen.y < rows.y1) ++blits;
+    if (Counts(seen.y)) ++blits;
     if (!whole) {
       const SDL_Rect band = RowsRect();
       if (!SDL_IntersectRect(&seen, &band, &seen)) return true;
@@ -811,14 +814,20 @@ struct Band {
     std::array<Vector2, 4> p{};
     for (std::size_t k = 0; k < 4; ++k) p[k] = {q.points[k].x, static_cast<float>(height) - q.points[k].y};
     if (!IsLevelQuad(p, q.uv) || !TargetImage() || shared->premultiplied.empty()) return false;
-    if (first) ++blits;
-    PixelBox box{0, rows.y0, targetWidth, rows.y1};
+    PixelBox box{0, 0, targetWidth, targetHeight};
     if (clip) {
-      box = {std::max(0, clip->x), std::max(rows.y0, clip->y), std::min(targetWidth, clip->x + clip->w),
-             std::min(rows.y1, clip->y + clip->h)};
+      box = {std::max(0, clip->x), std::max(0, clip->y), std::min(targetWidth, clip->x + clip->w),
+             std::min(targetHeight, clip->y + clip->h)};
     }
-    // Its rows: from its upper edge to its lower (y down).
-    if (p[3].y - 0.5f >= static_cast<float>(box.y1) || p[0].y + 0.5f <= static_cast<float>(box.y0)) return true;
+    // Its rows (from its upper edge to its lower, y down) that are seen: counted by the band
+    // the first of them lies in, drawn by each band they cross.
+    const int top = std::max(box.y0, static_cast<int>(std::ceil(p[3].y - 0.5f)));
+    const int bottom = std::min(box.y1, static_cast<int>(std::ceil(p[0].y - 0.5f)));
+    if (top >= bottom) return true;
+    if (Counts(top)) ++blits;
+    box.y0 = std::max(box.y0, rows.y0);
+    box.y1 = std::min(box.y1, rows.y1);
+    if (std::max(top, box.y0) >= std::min(bottom, box.y1)) return true;
     FlushGeometry();
     SDL_RenderFlush(renderer);
     const SDL_Color c = ToSdl(q.colors[0]);
@@ -905,6 +914,14 @@ struct Band {
     indices.clear();
     for (std::size_t i = c.firstSprite; i < c.firstSprite + c.spriteCount; ++i) {
       const SpriteQuad& q = quads[i];
+      if (!whole) {
+        // Wholly above or below the band: nothing of it is drawn here, whichever way.
+        const float lowest = std::min({q.points[0].y, q.points[1].y, q.points[2].y, q.points[3].y});
+        const float highest = std::max({q.points[0].y, q.points[1].y, q.points[2].y, q.points[3].y});
+        const float top = static_cast<float>(height) - highest;
+        const float bottom = static_cast<float>(height) - lowest;
+        if (bottom < static_cast<float>(rows.y0) - 1.0f || top > static_cast<float>(rows.y1) + 1.0f) continue;
+      }
       if (blit && (BlitSprite(q) || BlendSprite(q))) continue;
       SDL_Vertex v[4];
       for (int k = 0; k < 4; ++k) v[k] = {Flip(q.points[k]), ToSdl(q.colors[k]), {q.uv[k].x, q.uv[k].y}};
@@ -1241,7 +1258,6 @@ struct Renderer::Impl {
       Band& b = *bands[static_cast<std::size_t>(i)];
       b.rows = i >= n ? Rows{0, 0} : n == 1 ? Rows{0, height} : Rows{edges[static_cast<std::size_t>(i)], edges[static_cast<std::size_t>(i) + 1]};
       b.whole = n == 1;
-      b.first = i == 0;
       b.cost = 0.0;
     }
     return n;
