@@ -282,15 +282,20 @@ struct Projected {
   bool visible = false;
 };
 
+// The camera's WorldToScreenPoint, with what it works out for every point (the inverse of its
+// turn, the tangent of its half view angle, its aspect) worked out once for the frame's
+// thousands of points: the same arithmetic, so the same pixels.
 class Projector {
  public:
   explicit Projector(const game::RenderCamera& camera)
       : m_Camera(camera),
-        m_Focal(camera.PixelHeight /
-                (2.0f * std::tan(camera.FieldOfView * 0.5f * engine::Quaternion::kDegToRad))) {}
+        m_Inverse(camera.Rotation.Inverse()),
+        m_Tan(std::tan(camera.FieldOfView * 0.5f * engine::Quaternion::kDegToRad)),
+        m_Aspect(camera.PixelHeight > 0.0f ? camera.PixelWidth / camera.PixelHeight : 1.0f),
+        m_Focal(camera.PixelHeight / (2.0f * m_Tan)) {}
 
   Projected operator()(Vector3 world) const {
-    const Vector3 s = m_Camera.WorldToScreenPoint(world);
+    const Vector3 s = ToScreen(world);
     Projected p;
     p.at = {s.x, s.y};
     p.depth = s.z;
@@ -300,7 +305,19 @@ class Projector {
   }
 
  private:
+  Vector3 ToScreen(Vector3 world) const {
+    const Vector3 v = m_Inverse * (world - m_Camera.Position);
+    const float t = m_Tan;
+    if (std::fabs(v.z) < 1e-6f || t <= 0.0f) return {m_Camera.PixelWidth * 0.5f, m_Camera.PixelHeight * 0.5f, v.z};
+    const float nx = v.x / (v.z * t * m_Aspect);
+    const float ny = v.y / (v.z * t);
+    return {(nx + 1.0f) * 0.5f * m_Camera.PixelWidth, (ny + 1.0f) * 0.5f * m_Camera.PixelHeight, v.z};
+  }
+
   const game::RenderCamera& m_Camera;
+  engine::Quaternion m_Inverse;
+  float m_Tan;
+  float m_Aspect;
   float m_Focal;
 };
 
