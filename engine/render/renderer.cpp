@@ -330,6 +330,19 @@ struct PlacedLine {
   SDL_Color color{};
 };
 
+// A sprite quad's corners in the target's pixels, y down.
+std::array<Vector2, 4> PointsDown(const SpriteQuad& q, int height) {
+  std::array<Vector2, 4> p{};
+  for (std::size_t k = 0; k < 4; ++k) p[k] = {q.points[k].x, static_cast<float>(height) - q.points[k].y};
+  return p;
+}
+
+// Whether any sprite of the list lies over a quad in perspective (blended by our own code).
+bool AnyLevelQuad(const DrawList& list, int height) {
+  return std::any_of(list.Sprites().begin(), list.Sprites().end(),
+                     [&](const SpriteQuad& q) { return IsLevelQuad(PointsDown(q, height), q.uv); });
+}
+
 // What every band reads while the bands draw (written only between frames, by the thread that
 // calls Draw): the atlas and its premultiplied pixels, the sprites' channel order, and the
 // frame's texts laid out.
@@ -811,8 +824,7 @@ struct Band {
   // triangles).
   bool BlendSprite(const SpriteQuad& q) {
     if (!(q.colors[0] == q.colors[1] && q.colors[0] == q.colors[2] && q.colors[0] == q.colors[3])) return false;
-    std::array<Vector2, 4> p{};
-    for (std::size_t k = 0; k < 4; ++k) p[k] = {q.points[k].x, static_cast<float>(height) - q.points[k].y};
+    const std::array<Vector2, 4> p = PointsDown(q, height);
     if (!IsLevelQuad(p, q.uv) || !TargetImage() || shared->premultiplied.empty()) return false;
     PixelBox box{0, 0, targetWidth, targetHeight};
     if (clip) {
@@ -1399,16 +1411,17 @@ void Renderer::Draw(const DrawList& list, const Font* font) {
   // Made here, between frames: what the bands only read.
   if (SDL_Surface* target = m.Main().Target(); target && target->format->format != shared.targetFormat) {
     shared.targetFormat = target->format->format;
-    if (const std::optional<pixman_format_code_t> format = PixmanFormat(PixelLayout::Of(shared.targetFormat))) {
+    // Sprites are resampled in the target's channel order, with alpha.
+    if (PixmanFormat(PixelLayout::Of(shared.targetFormat))) {
       shared.spriteLayout = PixelLayout::Of(shared.targetFormat);
       shared.spriteLayout.alpha = true;
       shared.spriteLayout.aShift = 24;
       shared.spriteFormat = *PixmanFormat(shared.spriteLayout);
-      (void)format;
     }
     shared.premultiplied.clear();
   }
-  if (m.Main().blit && shared.source && shared.premultiplied.empty()) {
+  // The whole atlas premultiplied, once a frame first lays a sprite over a quad in perspective.
+  if (m.Main().blit && shared.source && shared.premultiplied.empty() && AnyLevelQuad(list, h)) {
     shared.premultiplied = Premultiplied(*shared.source, shared.spriteLayout);
   }
   m.LayOutTexts(list, font, m_IconFont);
