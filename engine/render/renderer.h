@@ -20,7 +20,8 @@
 // and only the rest goes to triangles. There the picture is drawn in horizontal bands at once,
 // one thread for each (as many as the machine has cores, at most four; one for a small
 // picture): each band replays the whole list cut to its rows with its own SDL renderer over
-// the same pixels and its own caches, so a frame is the same picture in any number of bands.
+// the same pixels and its own caches, so a frame is the same picture in any number of bands
+// (their edges follow where the last frames' time went, so that they finish together).
 // Icons are texts in the icon font (SetIconFont). Failures (a renderer that cannot be made, a PNG that cannot be written) return
 // null or false with the reason in Error().
 
