@@ -1,8 +1,10 @@
 #include "app/world_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -90,115 +92,187 @@ float Width(const nlohmann::json& data, float fallback) {
   return w != data.end() && w->is_number() ? w->get<float>() : fallback;
 }
 
-void CollectObject(const engine::GameObject& go, WorldSnapshot& out) {
+// What CollectObject reads a component as: the first of these kinds that it is.
+enum class Role : std::uint8_t {
+  None, Unit, Gate, Platform, Element, Particles, Doors, Pushable, Opponent, Attackable, Player
+};
+
+Role RoleOf(const engine::Component& c) {
+  if (dynamic_cast<const battle::UnitBridgeBase*>(&c)) return Role::Unit;
+  if (dynamic_cast<const level::Gate*>(&c)) return Role::Gate;
+  if (dynamic_cast<const level::Platform*>(&c)) return Role::Platform;
+  if (dynamic_cast<const level::AuthoredElement*>(&c)) return Role::Element;
+  if (dynamic_cast<const engine::ParticleSystem*>(&c)) return Role::Particles;
+  if (dynamic_cast<const battle::MultiOpenDoors*>(&c)) return Role::Doors;
+  if (dynamic_cast<const battle::Pushable*>(&c)) return Role::Pushable;
+  if (dynamic_cast<const battle::IOpponent*>(&c)) return Role::Opponent;
+  if (dynamic_cast<const battle::Attackable*>(&c)) return Role::Attackable;
+  if (dynamic_cast<const level::HumanPlayer*>(&c)) return Role::Player;
+  return Role::None;
+}
+
+// The roles of the component types met in one collection, each found once: a scene holds a
+// few dozen types of component and hundreds of components (most of them transforms), and
+// trying every kind on each of them was most of a frame's collecting.
+class Roles {
+ public:
+  Role Of(const engine::Component& c) {
+    const std::type_info* type = &typeid(c);
+    for (std::size_t i = 0; i < m_Count; ++i) {
+      if (m_Types[i] == type) return m_Roles[i];
+    }
+    const Role role = RoleOf(c);
+    if (m_Count < kTypes) {
+      m_Types[m_Count] = type;
+      m_Roles[m_Count++] = role;
+    }
+    return role;
+  }
+
+ private:
+  static constexpr std::size_t kTypes = 96;
+  std::array<const std::type_info*, kTypes> m_Types{};
+  std::array<Role, kTypes> m_Roles{};
+  std::size_t m_Count = 0;
+};
+
+void CollectObject(const engine::GameObject& go, Roles& roles, WorldSnapshot& out) {
   if (!go.ActiveInHierarchy()) return;
   bool isUnit = false;
   for (const auto& owned : go.Components()) {
     const engine::Component* c = owned.get();
     if (!c->Enabled()) continue;
-    if (dynamic_cast<const battle::UnitBridgeBase*>(c)) {
-      isUnit = true;  // drawn from the bridge's records
-    } else if (const auto* gate = dynamic_cast<const level::Gate*>(c)) {
-      // A live gate: its multiplier and look as they are now.
-      Element e;
-      e.kind = gate->IsPowerUpGate() ? Element::Kind::PowerUpGate
-               : gate->IsSuperGate() ? Element::Kind::SuperGate
-                                     : Element::Kind::Gate;
-      e.position = go.GetTransform().Position();
-      e.width = e.kind == Element::Kind::Gate ? 4.0f : 7.0f;
-      e.label = gate->MultiplierText();
-      e.dimmed = !gate->IsActive();
-      out.elements.push_back(std::move(e));
-    } else if (const auto* platform = dynamic_cast<const level::Platform*>(c)) {
-      if (platform->m_StartTr && platform->m_EndTr) {
-        out.lanes.push_back({platform->m_StartTr->Position(), platform->m_EndTr->Position(),
-                             platform->m_Width > 0.0f ? platform->m_Width : 8.0f});
-      }
-    } else if (const auto* element = dynamic_cast<const level::AuthoredElement*>(c)) {
-      Element e;
-      e.position = go.GetTransform().Position();
-      const std::string& type = element->TypeName();
-      if (type == "Gate" || element->Data().contains("m_StartMultiplier")) {
-        const bool super = IsSuperGate(element->Data());
-        e.kind = super ? Element::Kind::SuperGate : Element::Kind::Gate;
-        e.width = Width(element->Data(), super ? 7.0f : 4.0f);
-        e.label = GateLabel(element->Data());
-      } else if (type == "EnemyBase" || type == "Structure") {
-        e.kind = type == "EnemyBase" ? Element::Kind::Base : Element::Kind::Structure;
-        e.width = 3.0f;
-        const auto team = element->Data().find("m_Team");
-        if (team != element->Data().end() && team->is_number_integer()) e.team = team->get<int>();
-        if (const auto* flag = go.GetComponent<online::OpponentFlagController>()) {
-          const engine::ui::Image* image = flag->m_PlayerProfileFlag.Get();
-          if (image && image->GetGameObject().ActiveSelf()) {
-            e.flagged = true;
-            e.flagAvatar = image->Sprite();
-            if (const engine::ui::Text* name = flag->m_PlayerName.Get()) e.flagName = name->GetText();
-          }
-        }
-        if (const auto* life = go.GetComponent<battle::Attackable>()) {
-          e.label = LifeLabel(life->CurrentLife());
-        } else if (const auto lives = element->Data().find("m_Lives");
-                   lives != element->Data().end() && lives->is_number()) {
-          e.label = fmt::format("{}", lives->get<long long>());
-        }
-      } else if (dynamic_cast<const level::Effector*>(c)) {
-        e.kind = dynamic_cast<const level::Obstacle*>(c) ? Element::Kind::Obstacle
-                                                         : Element::Kind::LaneElement;
-        e.width = Width(element->Data(), 2.0f);
-      } else {
-        continue;  // champions and the like have no shape of their own yet
-      }
-      out.elements.push_back(std::move(e));
-    } else if (const auto* particles = dynamic_cast<const engine::ParticleSystem*>(c)) {
-      // A canvas's particles are the UI painter's.
-      if (go.GetComponent<engine::ui::RectTransform>()) continue;
-      for (const engine::Particle& p : particles->Particles()) {
-        out.effects.push_back({WorldSnapshot::Effect::Kind::Spark, p.position, particles->size * 0.02f,
-                               p.NormalizedAge(), particles->color});
-      }
-    } else if (const auto* doors = dynamic_cast<const battle::MultiOpenDoors*>(c)) {
-      for (const engine::Transform* door : doors->m_Doors) {
-        if (!door) continue;
+    switch (roles.Of(*c)) {
+      case Role::None:
+        break;
+      case Role::Unit:
+        isUnit = true;  // drawn from the bridge's records
+        break;
+      case Role::Gate: {
+        const auto* gate = static_cast<const level::Gate*>(c);
+        // A live gate: its multiplier and look as they are now.
         Element e;
-        e.kind = Element::Kind::Door;
-        e.position = door->Position();
-        e.width = 2.5f;
+        e.kind = gate->IsPowerUpGate() ? Element::Kind::PowerUpGate
+                 : gate->IsSuperGate() ? Element::Kind::SuperGate
+                                       : Element::Kind::Gate;
+        e.position = go.GetTransform().Position();
+        e.width = e.kind == Element::Kind::Gate ? 4.0f : 7.0f;
+        e.label = gate->MultiplierText();
+        e.dimmed = !gate->IsActive();
         out.elements.push_back(std::move(e));
+        break;
       }
-    } else if (dynamic_cast<const battle::Pushable*>(c)) {
-      Element e;
-      e.kind = dynamic_cast<const battle::DrawBridge*>(c) ? Element::Kind::Bridge
-                                                          : Element::Kind::Pushable;
-      e.position = go.GetTransform().Position();
-      e.width = e.kind == Element::Kind::Bridge ? 6.0f : 1.6f;
-      out.elements.push_back(std::move(e));
-    } else if (const auto* opponent = dynamic_cast<const battle::IOpponent*>(c)) {
-      if (opponent->CurrentLife() <= 0) continue;
-      Element e;
-      e.kind = Element::Kind::Base;
-      e.position = go.GetTransform().Position();
-      e.width = 2.5f;
-      e.team = opponent->TeamId();
-      e.label = LifeLabel(opponent->CurrentLife());
-      out.elements.push_back(std::move(e));
-    } else if (const auto* attackable = dynamic_cast<const battle::Attackable*>(c)) {
-      if (go.GetComponent<level::AuthoredElement>()) continue;  // labelled with its element
-      Element e;
-      e.kind = Element::Kind::Structure;
-      e.position = go.GetTransform().Position();
-      e.width = 2.0f;
-      e.team = attackable->TeamID();
-      e.label = LifeLabel(attackable->CurrentLife());
-      out.elements.push_back(std::move(e));
-    } else if (const auto* player = dynamic_cast<const level::HumanPlayer*>(c)) {
-      out.hasCannon = true;
-      const engine::Transform* visual = player->Visuals();
-      out.cannon = visual ? visual->Position() : player->PhysicTransform().Position();
+      case Role::Platform: {
+        const auto* platform = static_cast<const level::Platform*>(c);
+        if (platform->m_StartTr && platform->m_EndTr) {
+          out.lanes.push_back({platform->m_StartTr->Position(), platform->m_EndTr->Position(),
+                               platform->m_Width > 0.0f ? platform->m_Width : 8.0f});
+        }
+        break;
+      }
+      case Role::Element: {
+        const auto* element = static_cast<const level::AuthoredElement*>(c);
+        Element e;
+        e.position = go.GetTransform().Position();
+        const std::string& type = element->TypeName();
+        if (type == "Gate" || element->Data().contains("m_StartMultiplier")) {
+          const bool super = IsSuperGate(element->Data());
+          e.kind = super ? Element::Kind::SuperGate : Element::Kind::Gate;
+          e.width = Width(element->Data(), super ? 7.0f : 4.0f);
+          e.label = GateLabel(element->Data());
+        } else if (type == "EnemyBase" || type == "Structure") {
+          e.kind = type == "EnemyBase" ? Element::Kind::Base : Element::Kind::Structure;
+          e.width = 3.0f;
+          const auto team = element->Data().find("m_Team");
+          if (team != element->Data().end() && team->is_number_integer()) e.team = team->get<int>();
+          if (const auto* flag = go.GetComponent<online::OpponentFlagController>()) {
+            const engine::ui::Image* image = flag->m_PlayerProfileFlag.Get();
+            if (image && image->GetGameObject().ActiveSelf()) {
+              e.flagged = true;
+              e.flagAvatar = image->Sprite();
+              if (const engine::ui::Text* name = flag->m_PlayerName.Get()) e.flagName = name->GetText();
+            }
+          }
+          if (const auto* life = go.GetComponent<battle::Attackable>()) {
+            e.label = LifeLabel(life->CurrentLife());
+          } else if (const auto lives = element->Data().find("m_Lives");
+                     lives != element->Data().end() && lives->is_number()) {
+            e.label = fmt::format("{}", lives->get<long long>());
+          }
+        } else if (dynamic_cast<const level::Effector*>(c)) {
+          e.kind = dynamic_cast<const level::Obstacle*>(c) ? Element::Kind::Obstacle
+                                                           : Element::Kind::LaneElement;
+          e.width = Width(element->Data(), 2.0f);
+        } else {
+          break;  // champions and the like have no shape of their own yet
+        }
+        out.elements.push_back(std::move(e));
+        break;
+      }
+      case Role::Particles: {
+        const auto* particles = static_cast<const engine::ParticleSystem*>(c);
+        // A canvas's particles are the UI painter's.
+        if (go.GetComponent<engine::ui::RectTransform>()) break;
+        for (const engine::Particle& p : particles->Particles()) {
+          out.effects.push_back({WorldSnapshot::Effect::Kind::Spark, p.position, particles->size * 0.02f,
+                                 p.NormalizedAge(), particles->color});
+        }
+        break;
+      }
+      case Role::Doors:
+        for (const engine::Transform* door : static_cast<const battle::MultiOpenDoors*>(c)->m_Doors) {
+          if (!door) continue;
+          Element e;
+          e.kind = Element::Kind::Door;
+          e.position = door->Position();
+          e.width = 2.5f;
+          out.elements.push_back(std::move(e));
+        }
+        break;
+      case Role::Pushable: {
+        Element e;
+        e.kind = dynamic_cast<const battle::DrawBridge*>(c) ? Element::Kind::Bridge
+                                                            : Element::Kind::Pushable;
+        e.position = go.GetTransform().Position();
+        e.width = e.kind == Element::Kind::Bridge ? 6.0f : 1.6f;
+        out.elements.push_back(std::move(e));
+        break;
+      }
+      case Role::Opponent: {
+        const auto* opponent = static_cast<const battle::IOpponent*>(c);
+        if (opponent->CurrentLife() <= 0) break;
+        Element e;
+        e.kind = Element::Kind::Base;
+        e.position = go.GetTransform().Position();
+        e.width = 2.5f;
+        e.team = opponent->TeamId();
+        e.label = LifeLabel(opponent->CurrentLife());
+        out.elements.push_back(std::move(e));
+        break;
+      }
+      case Role::Attackable: {
+        const auto* attackable = static_cast<const battle::Attackable*>(c);
+        if (go.GetComponent<level::AuthoredElement>()) break;  // labelled with its element
+        Element e;
+        e.kind = Element::Kind::Structure;
+        e.position = go.GetTransform().Position();
+        e.width = 2.0f;
+        e.team = attackable->TeamID();
+        e.label = LifeLabel(attackable->CurrentLife());
+        out.elements.push_back(std::move(e));
+        break;
+      }
+      case Role::Player: {
+        const auto* player = static_cast<const level::HumanPlayer*>(c);
+        out.hasCannon = true;
+        const engine::Transform* visual = player->Visuals();
+        out.cannon = visual ? visual->Position() : player->PhysicTransform().Position();
+        break;
+      }
     }
   }
   if (isUnit) return;
-  for (std::size_t i = 0; i < go.ChildCount(); ++i) CollectObject(*go.GetChild(i), out);
+  for (std::size_t i = 0; i < go.ChildCount(); ++i) CollectObject(*go.GetChild(i), roles, out);
 }
 
 struct Projected {
@@ -208,15 +282,20 @@ struct Projected {
   bool visible = false;
 };
 
+// The camera's WorldToScreenPoint, with what it works out for every point (the inverse of its
+// turn, the tangent of its half view angle, its aspect) worked out once for the frame's
+// thousands of points: the same arithmetic, so the same pixels.
 class Projector {
  public:
   explicit Projector(const game::RenderCamera& camera)
       : m_Camera(camera),
-        m_Focal(camera.PixelHeight /
-                (2.0f * std::tan(camera.FieldOfView * 0.5f * engine::Quaternion::kDegToRad))) {}
+        m_Inverse(camera.Rotation.Inverse()),
+        m_Tan(std::tan(camera.FieldOfView * 0.5f * engine::Quaternion::kDegToRad)),
+        m_Aspect(camera.PixelHeight > 0.0f ? camera.PixelWidth / camera.PixelHeight : 1.0f),
+        m_Focal(camera.PixelHeight / (2.0f * m_Tan)) {}
 
   Projected operator()(Vector3 world) const {
-    const Vector3 s = m_Camera.WorldToScreenPoint(world);
+    const Vector3 s = ToScreen(world);
     Projected p;
     p.at = {s.x, s.y};
     p.depth = s.z;
@@ -226,7 +305,19 @@ class Projector {
   }
 
  private:
+  Vector3 ToScreen(Vector3 world) const {
+    const Vector3 v = m_Inverse * (world - m_Camera.Position);
+    const float t = m_Tan;
+    if (std::fabs(v.z) < 1e-6f || t <= 0.0f) return {m_Camera.PixelWidth * 0.5f, m_Camera.PixelHeight * 0.5f, v.z};
+    const float nx = v.x / (v.z * t * m_Aspect);
+    const float ny = v.y / (v.z * t);
+    return {(nx + 1.0f) * 0.5f * m_Camera.PixelWidth, (ny + 1.0f) * 0.5f * m_Camera.PixelHeight, v.z};
+  }
+
   const game::RenderCamera& m_Camera;
+  engine::Quaternion m_Inverse;
+  float m_Tan;
+  float m_Aspect;
   float m_Focal;
 };
 
@@ -276,8 +367,9 @@ Color ElementColor(const Element& e) {
 WorldSnapshot CollectWorld(const engine::SceneManager& scenes,
                            const battle::GameControllerBridge* bridge) {
   WorldSnapshot out;
+  Roles roles;
   for (const engine::Scene* scene : scenes.LoadedScenes()) {
-    for (const engine::GameObject* root : scene->GetRootGameObjects()) CollectObject(*root, out);
+    for (const engine::GameObject* root : scene->GetRootGameObjects()) CollectObject(*root, roles, out);
   }
   if (!bridge) return out;
   out.units.reserve(bridge->Mobs().size());

@@ -7,7 +7,9 @@
 // crowd is then filled up to 1,500 units on the lane (the player's near the carrier, the
 // enemy's near their base), the size the bridge caps a battle at. Each measured frame is what
 // the window draws: the world collected from the scene, projected through the camera, the UI
-// painted, and everything drawn.
+// painted, and everything drawn into the picture (in horizontal bands at once, one thread each,
+// as the software renderer draws a frame on a machine with several cores; the frame is only
+// over when every band is).
 // Counters, over the measured frames (after a warm-up):
 //   median_ms, p99_ms   frame time
 //   units, discs        units in the frame, discs drawn (those in view)
@@ -18,6 +20,7 @@
 //                       from pictures at their size, those standing or lying in perspective
 //                       row by row; those wholly outside the picture are not counted)
 //   commands            draw commands per frame
+//   bands               bands of rows the picture is drawn in at once (1: one thread)
 
 #include <benchmark/benchmark.h>
 
@@ -121,6 +124,7 @@ void BM_Render(benchmark::State& state, bool atlas) {
   std::size_t blits = 0;
   std::size_t discs = 0;
   std::size_t commands = 0;
+  int bands = 0;
   auto frame = [&] {
     list.Clear();
     app::WorldSnapshot world = app::CollectWorld(host.Loop().Scenes(), bridge);
@@ -136,6 +140,7 @@ void BM_Render(benchmark::State& state, bool atlas) {
     batches = renderer->SpriteBatches();
     blits = renderer->SpriteBlits();
     commands = list.Commands().size();
+    bands = renderer->Bands();
   };
   for (int i = 0; i < kWarmupFrames; ++i) frame();
 
@@ -161,6 +166,7 @@ void BM_Render(benchmark::State& state, bool atlas) {
   state.counters["batches"] = static_cast<double>(batches);
   state.counters["blits"] = static_cast<double>(blits);
   state.counters["commands"] = static_cast<double>(commands);
+  state.counters["bands"] = bands;
 }
 
 }  // namespace

@@ -17,7 +17,11 @@
 // by pixman from pictures resampled once to their size in whole pixels (kept while used, as
 // texts are), shaded rectangles are blitted, quads with level upper and lower edges (what
 // stands or lies in the level, seen in perspective) are blended row by row by our own code,
-// and only the rest goes to triangles.
+// and only the rest goes to triangles. There the picture is drawn in horizontal bands at once,
+// one thread for each (as many as the machine has cores, at most four; one for a small
+// picture): each band replays the whole list cut to its rows with its own SDL renderer over
+// the same pixels and its own caches, so a frame is the same picture in any number of bands
+// (their edges follow where the last frames' time went, so that they finish together).
 // Icons are texts in the icon font (SetIconFont). Failures (a renderer that cannot be made, a PNG that cannot be written) return
 // null or false with the reason in Error().
 
@@ -41,7 +45,9 @@ class Renderer {
   // `sdlWindow` is an SDL_Window*. Null when no renderer can be made for it (reason logged;
   // the window is then given up and the game runs headless).
   static std::unique_ptr<Renderer> ForWindow(void* sdlWindow);
-  static std::unique_ptr<Renderer> Offscreen(int width, int height);
+  // `bands`: how many bands of rows it is drawn in at once (0: as the machine allows; a
+  // picture too small for them gets fewer).
+  static std::unique_ptr<Renderer> Offscreen(int width, int height, int bands = 0);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -76,11 +82,15 @@ class Renderer {
   const std::string& Error() const { return m_Error; }
   // The SDL_Renderer*, for overlays that draw with SDL themselves.
   void* NativeHandle() const;
-  // Rendered text lines and disc sprites kept for the next frames.
+  // Rendered text lines and disc sprites kept for the next frames (discs: each band's).
   std::size_t CachedTexts() const;
   std::size_t CachedDiscs() const;
-  // Sprites and shaded rectangles resampled to a size, kept for the next frames.
+  // Sprites and shaded rectangles resampled to a size, kept for the next frames (each band
+  // keeps those it drew, so one across two bands is held twice).
   std::size_t CachedSprites() const;
+  // The bands of rows the last frame was drawn in at once (1: the whole picture in one piece,
+  // as an accelerated renderer draws it).
+  int Bands() const;
 
  private:
   struct Impl;

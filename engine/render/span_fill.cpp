@@ -45,7 +45,58 @@ std::uint32_t PixelLayout::Pack(Color c) const {
 void FillTriangle(std::uint32_t* pixels, int pitch, int width, int height,
                   const std::array<Vector2, 3>& p, const std::array<Color, 3>& colors,
                   const PixelLayout& layout) {
-  // Twice the signed area: nothing to fill for a degenerate triangle.
+  FillTriangle(pixels, pitch, PixelBox{0, 0, width, height}, p, colors, layout);
+}
+
+namespace {
+
+// Pixels [x0, x1) of a row from `value` (16.16 per channel) on, `step` a pixel, shifted into
+// place.
+void FillRun(std::uint32_t* row, int x0, int x1, const std::int32_t value[4], const std::int32_t step[4],
+             const int shifts[4]) {
+  std::int32_t r = value[0], g = value[1], b = value[2], a = value[3];
+  int x = x0;
+#if defined(__SSE2__)
+  // Four pixels at a time: each channel's four values a step apart, shifted into place.
+  {
+    auto start = [](std::int32_t v, std::int32_t s) { return _mm_setr_epi32(v, v + s, v + 2 * s, v + 3 * s); };
+    __m128i vr = start(r, step[0]), vg = start(g, step[1]), vb = start(b, step[2]), va = start(a, step[3]);
+    const __m128i sr = _mm_set1_epi32(step[0] * 4), sg = _mm_set1_epi32(step[1] * 4);
+    const __m128i sb = _mm_set1_epi32(step[2] * 4), sa = _mm_set1_epi32(step[3] * 4);
+    const __m128i shr = _mm_cvtsi32_si128(shifts[0]), shg = _mm_cvtsi32_si128(shifts[1]);
+    const __m128i shb = _mm_cvtsi32_si128(shifts[2]), sha = _mm_cvtsi32_si128(shifts[3]);
+    for (; x + 4 <= x1; x += 4) {
+      __m128i px = _mm_sll_epi32(_mm_srli_epi32(vr, 16), shr);
+      px = _mm_or_si128(px, _mm_sll_epi32(_mm_srli_epi32(vg, 16), shg));
+      px = _mm_or_si128(px, _mm_sll_epi32(_mm_srli_epi32(vb, 16), shb));
+      px = _mm_or_si128(px, _mm_sll_epi32(_mm_srli_epi32(va, 16), sha));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), px);
+      vr = _mm_add_epi32(vr, sr);
+      vg = _mm_add_epi32(vg, sg);
+      vb = _mm_add_epi32(vb, sb);
+      va = _mm_add_epi32(va, sa);
+    }
+    const std::int32_t done = x - x0;
+    r += step[0] * done;
+    g += step[1] * done;
+    b += step[2] * done;
+    a += step[3] * done;
+  }
+#endif
+  for (; x < x1; ++x) {
+    row[x] = static_cast<std::uint32_t>(r >> 16) << shifts[0] | static_cast<std::uint32_t>(g >> 16) << shifts[1] |
+             static_cast<std::uint32_t>(b >> 16) << shifts[2] | static_cast<std::uint32_t>(a >> 16) << shifts[3];
+    r += step[0];
+    g += step[1];
+    b += step[2];
+    a += step[3];
+  }
+}
+
+}  // namespace
+
+void FillTriangle(std::uint32_t* pixels, int pitch, PixelBox box, const std::array<Vector2, 3>& p,
+                  const std::array<Color, 3>& colors, const PixelLayout& layout, const RowSpan* skip) {
   const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
   if (!(std::fabs(area) > 1e-6f) || !std::isfinite(area)) return;
   // Each channel as a plane over the picture: value = ax * x + ay * y + c (0..255).
@@ -65,43 +116,9 @@ void FillTriangle(std::uint32_t* pixels, int pitch, int width, int height,
   const int shifts[4] = {layout.rShift, layout.gShift, layout.bShift, layout.aShift};
   const int channels = layout.alpha ? 4 : 3;
 
-  const float top = std::min({p[0].y, p[1].y, p[2].y});
-  const float bottom = std::max({p[0].y, p[1].y, p[2].y});
-  const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
-  const int y1 = std::min(height, static_cast<int>(std::ceil(bottom - 0.5f)));
-  // Each edge from its upper end down (so that two triangles sharing it find the same
-  // crossings), with its run across per pixel down; level edges cross no row.
-  struct Edge {
-    Vector2 from;
-    float toY = 0.0f;
-    float slope = 0.0f;
-  };
-  Edge edges[3];
-  int edgeCount = 0;
-  for (int e = 0; e < 3; ++e) {
-    Vector2 a = p[static_cast<std::size_t>(e)];
-    Vector2 b = p[static_cast<std::size_t>((e + 1) % 3)];
-    if (a.y == b.y) continue;
-    if (b.y < a.y) std::swap(a, b);
-    edges[edgeCount++] = {a, b.y, (b.x - a.x) / (b.y - a.y)};
-  }
-  for (int y = y0; y < y1; ++y) {
-    const float yc = static_cast<float>(y) + 0.5f;
-    // Where the row's centre line crosses the edges.
-    float left = 1e30f;
-    float right = -1e30f;
-    for (int e = 0; e < edgeCount; ++e) {
-      const Edge& edge = edges[e];
-      if (yc < edge.from.y || !(yc < edge.toY)) continue;  // the edge does not cross the row
-      const float x = edge.from.x + (yc - edge.from.y) * edge.slope;
-      left = std::min(left, x);
-      right = std::max(right, x);
-    }
-    if (!(right > left)) continue;
-    const int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5f)));
-    const int x1 = std::min(width, static_cast<int>(std::ceil(right - 0.5f)));
-    if (x1 <= x0) continue;
+  TriangleSpans(box, p, [&](int y, int x0, int x1) {
     std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+    const float yc = static_cast<float>(y) + 0.5f;
     const float xc = static_cast<float>(x0) + 0.5f;
     std::int32_t value[4] = {};
     std::int32_t step[4] = {};
@@ -119,50 +136,80 @@ void FillTriangle(std::uint32_t* pixels, int pitch, int width, int height,
       step[k] = static_cast<std::int32_t>((last - first) * perPixel * kOne);
       flat = false;
     }
+    // The part covered later is left out; the colours past it run on as if it were filled.
+    RowSpan hole{x1, x1};
+    if (skip) {
+      const RowSpan& s = skip[y - box.y0];
+      if (s.x1 > s.x0 && s.x0 < x1 && s.x1 > x0) hole = {std::max(x0, s.x0), std::min(x1, s.x1)};
+    }
     if (flat) {
       std::uint32_t c = 0;
       for (int k = 0; k < channels; ++k) c |= static_cast<std::uint32_t>(value[k] >> 16) << shifts[k];
-      std::fill(row + x0, row + x1, c);
-      continue;
+      std::fill(row + x0, row + hole.x0, c);
+      std::fill(row + hole.x1, row + x1, c);
+      return;
     }
-    std::int32_t r = value[0], g = value[1], b = value[2], a = value[3];
-    int x = x0;
-#if defined(__SSE2__)
-    // Four pixels at a time: each channel's four values a step apart, shifted into place.
-    {
-      auto start = [](std::int32_t v, std::int32_t s) { return _mm_setr_epi32(v, v + s, v + 2 * s, v + 3 * s); };
-      __m128i vr = start(r, step[0]), vg = start(g, step[1]), vb = start(b, step[2]), va = start(a, step[3]);
-      const __m128i sr = _mm_set1_epi32(step[0] * 4), sg = _mm_set1_epi32(step[1] * 4);
-      const __m128i sb = _mm_set1_epi32(step[2] * 4), sa = _mm_set1_epi32(step[3] * 4);
-      const __m128i shr = _mm_cvtsi32_si128(shifts[0]), shg = _mm_cvtsi32_si128(shifts[1]);
-      const __m128i shb = _mm_cvtsi32_si128(shifts[2]), sha = _mm_cvtsi32_si128(shifts[3]);
-      for (; x + 4 <= x1; x += 4) {
-        __m128i px = _mm_sll_epi32(_mm_srli_epi32(vr, 16), shr);
-        px = _mm_or_si128(px, _mm_sll_epi32(_mm_srli_epi32(vg, 16), shg));
-        px = _mm_or_si128(px, _mm_sll_epi32(_mm_srli_epi32(vb, 16), shb));
-        px = _mm_or_si128(px, _mm_sll_epi32(_mm_srli_epi32(va, 16), sha));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), px);
-        vr = _mm_add_epi32(vr, sr);
-        vg = _mm_add_epi32(vg, sg);
-        vb = _mm_add_epi32(vb, sb);
-        va = _mm_add_epi32(va, sa);
-      }
-      const std::int32_t done = x - x0;
-      r += step[0] * done;
-      g += step[1] * done;
-      b += step[2] * done;
-      a += step[3] * done;
+    FillRun(row, x0, hole.x0, value, step, shifts);
+    if (hole.x1 < x1) {
+      std::int32_t after[4];
+      for (int k = 0; k < 4; ++k) after[k] = value[k] + step[k] * (hole.x1 - x0);
+      FillRun(row, hole.x1, x1, after, step, shifts);
     }
-#endif
-    for (; x < x1; ++x) {
-      row[x] = static_cast<std::uint32_t>(r >> 16) << shifts[0] | static_cast<std::uint32_t>(g >> 16) << shifts[1] |
-               static_cast<std::uint32_t>(b >> 16) << shifts[2] | static_cast<std::uint32_t>(a >> 16) << shifts[3];
-      r += step[0];
-      g += step[1];
-      b += step[2];
-      a += step[3];
+  });
+}
+
+void RowCover::Reset(int y0, int y1) {
+  m_Y0 = y0;
+  m_Rows.assign(static_cast<std::size_t>(std::max(0, y1 - y0)), Row{});
+}
+
+void RowCover::Add(int y, int x0, int x1) {
+  if (y < m_Y0 || y >= m_Y0 + static_cast<int>(m_Rows.size()) || x1 <= x0) return;
+  Row& row = m_Rows[static_cast<std::size_t>(y - m_Y0)];
+  // Join every run it overlaps or touches; keep the others.
+  int kept = 0;
+  for (int i = 0; i < row.count; ++i) {
+    const RowSpan r = row.runs[i];
+    if (r.x1 >= x0 && r.x0 <= x1) {
+      x0 = std::min(x0, r.x0);
+      x1 = std::max(x1, r.x1);
+    } else {
+      row.runs[kept++] = r;
     }
   }
+  if (kept == kRuns) {
+    // Full: the narrowest goes (the new run if it is the narrowest).
+    int narrowest = 0;
+    for (int i = 1; i < kRuns; ++i) {
+      if (row.runs[i].x1 - row.runs[i].x0 < row.runs[narrowest].x1 - row.runs[narrowest].x0) narrowest = i;
+    }
+    const RowSpan& n = row.runs[narrowest];
+    if (n.x1 - n.x0 >= x1 - x0) {
+      row.count = kept;
+      return;
+    }
+    row.runs[narrowest] = {x0, x1};
+    row.count = kept;
+    return;
+  }
+  row.runs[kept++] = {x0, x1};
+  row.count = kept;
+}
+
+RowSpan RowCover::Widest(int y) const {
+  RowSpan best{};
+  if (y < m_Y0 || y >= m_Y0 + static_cast<int>(m_Rows.size())) return best;
+  const Row& row = m_Rows[static_cast<std::size_t>(y - m_Y0)];
+  for (int i = 0; i < row.count; ++i) {
+    if (row.runs[i].x1 - row.runs[i].x0 > best.x1 - best.x0) best = row.runs[i];
+  }
+  return best;
+}
+
+const RowSpan* RowCover::Widest() const {
+  m_Widest.resize(m_Rows.size());
+  for (std::size_t i = 0; i < m_Rows.size(); ++i) m_Widest[i] = Widest(m_Y0 + static_cast<int>(i));
+  return m_Widest.data();
 }
 
 namespace {

@@ -88,10 +88,11 @@ TEST(WorldRenderer, UnitsFarthestFirstInTheirColoursAndNothingFromBehindTheCamer
   EXPECT_LT(list.Discs()[1].color.a, 1.0f);  // the dead fade
   // Nearer is bigger.
   EXPECT_GT(list.Discs()[2].radius, list.Discs()[0].radius);
-  // Each unit sits where the camera puts its centre.
+  // Each unit sits where the camera puts its centre, to the last bit (the picture is the same
+  // however its points are worked out).
   const Vector3 near = Camera().WorldToScreenPoint({0, 0.5f, 5});
-  EXPECT_NEAR(list.Discs()[2].center.x, near.x, 0.01f);
-  EXPECT_NEAR(list.Discs()[2].center.y, near.y, 0.01f);
+  EXPECT_EQ(list.Discs()[2].center.x, near.x);
+  EXPECT_EQ(list.Discs()[2].center.y, near.y);
   // The colours of the sides and kinds are told apart.
   EXPECT_NE(app::UnitColor(0, battle::UnitType::NORMAL), app::UnitColor(1, battle::UnitType::NORMAL));
   EXPECT_NE(app::UnitColor(0, battle::UnitType::NORMAL), app::UnitColor(0, battle::UnitType::GIANT));

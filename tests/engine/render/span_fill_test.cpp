@@ -16,7 +16,10 @@ namespace {
 using engine::Color;
 using engine::Vector2;
 using engine::render::FillTriangle;
+using engine::render::PixelBox;
 using engine::render::PixelLayout;
+using engine::render::RowCover;
+using engine::render::RowSpan;
 
 constexpr std::uint32_t kEmpty = 0x12345678u;
 
@@ -89,6 +92,66 @@ TEST(SpanFill, ColoursRunBetweenTheCorners) {
   EXPECT_NEAR(b(5, 0), 13, 1);
   EXPECT_NEAR(b(5, 9), 242, 1);
   EXPECT_EQ(p.At(5, 5) >> 24, 0xffu);  // opaque
+}
+
+// A field drawn only where the lane laid over it later leaves it showing, and only in some of
+// the rows (one band of the picture): every pixel it still fills has the colour it has when
+// the whole field is filled; the rest is left as it was.
+TEST(SpanFill, ABandOfRowsWithAHoleFillsTheSameColoursAsTheWholeTriangle) {
+  const PixelLayout layout = PixelLayout::Of(SDL_PIXELFORMAT_RGBA32);
+  const std::array<Vector2, 3> triangle{Vector2{-3, 1}, Vector2{41, 4}, Vector2{12, 30}};
+  const std::array<Color, 3> colors{Color{1, 0, 0}, Color{0, 1, 0.3f}, Color{0.2f, 0.1f, 1}};
+  Picture whole(40, 32);
+  FillTriangle(whole.px.data(), 40, 40, 32, triangle, colors, layout);
+  Picture band(40, 32);
+  const PixelBox rows{0, 8, 40, 20};
+  std::vector<RowSpan> holes;
+  for (int y = rows.y0; y < rows.y1; ++y) holes.push_back({10 + y % 3, 25 - y % 5});
+  FillTriangle(band.px.data(), 40, rows, triangle, colors, layout, holes.data());
+  int filled = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool inBand = y >= rows.y0 && y < rows.y1;
+      const bool inHole = inBand && x >= holes[static_cast<std::size_t>(y - rows.y0)].x0 &&
+                          x < holes[static_cast<std::size_t>(y - rows.y0)].x1;
+      if (!inBand || inHole) {
+        EXPECT_EQ(band.At(x, y), kEmpty) << x << "," << y;
+      } else {
+        EXPECT_EQ(band.At(x, y), whole.At(x, y)) << x << "," << y;
+        filled += band.At(x, y) != kEmpty;
+      }
+    }
+  }
+  EXPECT_GT(filled, 100);
+}
+
+// What a row is known to be covered by: spans that overlap or touch join (a lane's two halves
+// meet edge to edge); apart they stay apart and the widest counts; past a few runs the
+// narrowest is forgotten, so the covered part is never more than was added.
+TEST(SpanFill, ARowsCoverJoinsTouchingSpansAndKeepsItsWidest) {
+  struct Case {
+    std::vector<RowSpan> added;
+    RowSpan widest;
+  };
+  const Case cases[] = {
+      {{{10, 20}, {20, 35}}, {10, 35}},                                   // touching
+      {{{10, 20}, {15, 18}, {5, 12}}, {5, 20}},                           // overlapping
+      {{{0, 5}, {10, 30}, {40, 42}}, {10, 30}},                           // apart: the widest
+      {{{0, 2}, {4, 6}, {8, 10}, {12, 14}, {16, 30}}, {16, 30}},          // more runs than kept
+      {{{0, 2}, {4, 6}, {8, 10}, {12, 14}, {16, 17}, {1, 13}}, {0, 14}},  // a forgotten run is not joined
+      {{{5, 5}, {7, 6}}, {0, 0}},                                         // empty spans cover nothing
+  };
+  for (const Case& c : cases) {
+    RowCover cover;
+    cover.Reset(10, 12);
+    for (const RowSpan& s : c.added) cover.Add(11, s.x0, s.x1);
+    cover.Add(12, 0, 100);  // outside the rows: ignored
+    const RowSpan w = cover.Widest(11);
+    EXPECT_EQ(w.x0, c.widest.x0) << c.added.size();
+    EXPECT_EQ(w.x1, c.widest.x1) << c.added.size();
+    EXPECT_EQ(cover.Widest(10).x1 - cover.Widest(10).x0, 0);
+    EXPECT_EQ(cover.Widest()[1].x1, w.x1);
+  }
 }
 
 }  // namespace

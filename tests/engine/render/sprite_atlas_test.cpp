@@ -13,6 +13,7 @@
 
 #include "engine/log/log.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/ui_art.h"
@@ -244,6 +245,79 @@ TEST(SpriteAtlas, TheOpaqueGroundIsShadedUnderWhatComesAfterIt) {
   const Color under = renderer->PixelAt(100, 50);
   EXPECT_GT(under.b, 0.45f);  // the translucent square over the lane
   EXPECT_GT(under.g, 0.3f);
+}
+
+// A tall picture is drawn in bands of rows at once, each by its own renderer cut to its rows:
+// the frame is the same picture, to the byte, as drawn in one piece, whatever crosses the
+// bands' edges (ground, masks, texts, discs, blitted, tinted, perspective and turned sprites,
+// translucent fills at fractions of a pixel), and it counts what it drew once.
+TEST(SpriteAtlas, APictureDrawnInBandsIsTheSamePictureAsInOnePiece) {
+  const auto atlas = SpriteAtlas::Build({Disc("ball", 64, {1, 0.4f, 0}), Disc("dot", 16, {0.2f, 0.5f, 1})});
+  ASSERT_NE(atlas, nullptr);
+  const auto font = engine::render::Font::Open(engine::render::Font::kDefaultPath);
+  const AtlasRegion& ball = *atlas->Find("ball");
+  const AtlasRegion& dot = *atlas->Find("dot");
+  constexpr int kW = 300;
+  constexpr int kH = 600;  // four bands: edges at rows 150, 300 and 450
+  DrawList list;
+  list.background = {0.1f, 0.1f, 0.2f, 1.0f};
+  // The ground: a shaded field, a lane narrowing away over it, a rail beside it.
+  list.AddQuad({Vector2{0, 0}, Vector2{kW, 0}, Vector2{kW, kH}, Vector2{0, kH}},
+               {Color{0.2f, 0.4f, 0.2f}, Color{0.2f, 0.4f, 0.2f}, Color{0.4f, 0.6f, 0.4f}, Color{0.4f, 0.6f, 0.4f}});
+  for (int i = 0; i < 6; ++i) {
+    const float y0 = i * 100.0f;
+    const float y1 = y0 + 101.5f;
+    const float in0 = 20.0f + i * 15.0f;
+    const float in1 = in0 + 15.0f;
+    const Color c0{0.5f - i * 0.03f, 0.5f, 0.52f};
+    const Color c1{0.47f - i * 0.03f, 0.5f, 0.52f};
+    list.AddQuad({Vector2{in0, y0}, Vector2{kW - in0, y0}, Vector2{kW - in1, y1}, Vector2{in1, y1}}, {c0, c0, c1, c1});
+  }
+  list.AddRect({8.3f, 0, 9.4f, kH}, {0.3f, 0.25f, 0.2f});
+  list.AddRect({30.25f, 140.5f, 200.5f, 20.75f}, {1, 1, 1, 0.4f});
+  for (int i = 0; i < 40; ++i) {
+    const float x = 20.0f + (i % 8) * 33.0f;
+    const float y = 120.0f + (i / 8) * 93.0f;
+    const float size = 18.0f + static_cast<float>(i % 5) * 7.0f;
+    list.AddSprite(i % 3 ? ball : dot, Rect{x, y, size * 0.8f, size}, i % 4 ? Color::White() : Color{1, 1, 1, 0.6f});
+  }
+  // Standing in perspective, and turned.
+  list.AddSprite(ball, {Vector2{40, 430}, Vector2{200, 430}, Vector2{170, 470}, Vector2{70, 470}}, Color::White());
+  list.AddSprite(dot, {Vector2{200, 280}, Vector2{260, 300}, Vector2{240, 360}, Vector2{180, 340}}, Color::White());
+  list.AddQuad({Vector2{100, 290}, Vector2{160, 295}, Vector2{150, 320}, Vector2{95, 310}}, {1, 0, 0, 0.5f});
+  // Behind a mask across a band's edge.
+  list.AddSprite(ball, Rect{120, 260, 70, 70}, Color::White(), Rect{100, 280, 60, 40});
+  for (int i = 0; i < 12; ++i) list.AddDisc({25.0f + i * 23.0f, 449.5f}, 4.0f + i, {0.9f, 0.9f, 0.1f, 0.8f});
+  list.AddText("Across\nthe edge", 28, Rect{40, 280, 220, 60}, engine::ui::TextAnchor::MiddleCenter, Color::White());
+  list.AddText("31", 40, Rect{200, 430, 80, 40}, engine::ui::TextAnchor::LowerRight, {1, 0.8f, 0.2f, 0.9f},
+               Rect{0, 440, 300, 30});
+  // A turned text reaches past its upright box into the next band.
+  const DrawList::Mark beforeTurn = list.Here();
+  list.AddText("Turned", 36, Rect{60, 130, 180, 40}, engine::ui::TextAnchor::MiddleCenter, Color::White());
+  list.TurnSince(beforeTurn, engine::ui::Turn2D::About({150, 150}, 60.0f));
+
+  auto draw = [&](int bands) {
+    auto renderer = Renderer::Offscreen(kW, kH, bands);
+    EXPECT_NE(renderer, nullptr);
+    if (!renderer) return std::vector<std::uint8_t>{};
+    renderer->SetAtlas(atlas.get());
+    renderer->Draw(list, font.get());
+    renderer->Draw(list, font.get());  // again, from what it keeps
+    EXPECT_EQ(renderer->Bands(), bands);
+    EXPECT_EQ(renderer->SpriteBlits(), 42u) << bands << " bands";
+    return renderer->ReadPixels();
+  };
+  const std::vector<std::uint8_t> whole = draw(1);
+  const std::vector<std::uint8_t> banded = draw(4);
+  ASSERT_EQ(whole.size(), static_cast<std::size_t>(kW * kH * 4));
+  ASSERT_EQ(banded.size(), whole.size());
+  std::size_t differ = 0;
+  int firstRow = -1;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (whole[i] == banded[i]) continue;
+    if (differ++ == 0) firstRow = static_cast<int>(i / (kW * 4));
+  }
+  EXPECT_EQ(differ, 0u) << "first differing row (from the top): " << firstRow;
 }
 
 }  // namespace
