@@ -291,10 +291,10 @@ TEST(SpriteAtlas, APictureDrawnInBandsIsTheSamePictureAsInOnePiece) {
   list.AddText("Across\nthe edge", 28, Rect{40, 280, 220, 60}, engine::ui::TextAnchor::MiddleCenter, Color::White());
   list.AddText("31", 40, Rect{200, 430, 80, 40}, engine::ui::TextAnchor::LowerRight, {1, 0.8f, 0.2f, 0.9f},
                Rect{0, 440, 300, 30});
-  // A turned text reaches past its upright box into the next band.
+  // A turned text whose upright box lies in one band reaches into the next.
   const DrawList::Mark beforeTurn = list.Here();
-  list.AddText("Turned", 36, Rect{60, 130, 180, 40}, engine::ui::TextAnchor::MiddleCenter, Color::White());
-  list.TurnSince(beforeTurn, engine::ui::Turn2D::About({150, 150}, 60.0f));
+  list.AddText("Turned", 36, Rect{60, 100, 180, 40}, engine::ui::TextAnchor::MiddleCenter, Color::White());
+  list.TurnSince(beforeTurn, engine::Turn2D::About({150, 120}, 90.0f));
 
   auto draw = [&](int bands) {
     auto renderer = Renderer::Offscreen(kW, kH, bands);
