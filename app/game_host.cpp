@@ -14,6 +14,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/armory_screens.h"
 #include "app/settings_screens.h"
@@ -813,11 +814,22 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   home::AddDioramaTutorialScreens(*ui.Frame());
   season::AddAchievementScreens(*ui.Frame());
 
-  // The base building's developer values live on a scene object of developer builds.
+  // The base building's developer values live on a scene object of developer builds; a
+  // configuration file's "DioramaCheats" item sets them for a developer's start.
+  const platform::RemoteConfigStore* store = c.TryResolve<platform::RemoteConfigStore>();
+  const nlohmann::json* baseValues = store ? store->Find("DioramaCheats") : nullptr;
   if (engine::debug::IsDeveloperBuild()) {
     engine::GameObject& dioramaCheats = scene.CreateGameObject("DioramaCheats");
-    c.BindInstance<devtools::IDioramaCheats>(std::make_unique<devtools::SceneDioramaCheats>(
-        dioramaCheats.AddComponent<devtools::DioramaCheats>()));
+    auto& values = dioramaCheats.AddComponent<devtools::DioramaCheats>();
+    if (baseValues) {
+      values.Load(*baseValues);
+      engine::log::Info("velmora: the base's developer values come from the configuration: {}",
+                        baseValues->dump());
+    }
+    c.BindInstance<devtools::IDioramaCheats>(std::make_unique<devtools::SceneDioramaCheats>(values));
+  } else if (baseValues) {
+    engine::log::Warning("velmora: the configuration's DioramaCheats are for developer builds; "
+                         "this build keeps the base as saved");
   }
   c.Install<ManagerInstallers>();
   // The home side's entry presentations: features append theirs when they initialise.
