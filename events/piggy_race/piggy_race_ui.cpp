@@ -16,6 +16,7 @@
 #include "events/piggy_race/piggy_race_progress_widget_animation.h"
 #include "events/piggy_race/piggy_race_sounds.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_layer.h"
 #include "foundation/ui/ui_settings.h"
@@ -85,6 +86,9 @@ PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, 
   homeWidget.m_Localization = localization;
   homeWidget.m_Time = time;
   homeWidget.m_PiggyImage = engine::Handle<engine::ui::Image>(&piggy);
+  auto& piggyClips = piggy.GetGameObject().AddComponent<foundation::UiClips>();
+  piggyClips.AddClip(PiggyRaceHomeScreenWidget::kRaceStartedClip, 0.6f, foundation::UiClips::Motion::Pulse);
+  homeWidget.m_Clips = engine::Handle<foundation::UiClips>(&piggyClips);
   homeWidget.m_StartsInLabel = engine::Handle<engine::ui::Text>(&starts);
   homeWidget.m_AnticipationTimeLabel = engine::Handle<engine::ui::Text>(&time_);
   homeWidget.m_TimerObject = engine::Handle<engine::GameObject>(&timerObject);

@@ -20,6 +20,7 @@
 #include "events/piggy_race/piggy_race_progress_widget_animation.h"
 #include "events/piggy_race/piggy_race_tier_icon.h"
 #include "events/piggy_race/piggy_race_view_templates.h"
+#include "foundation/ui/ui_clips.h"
 #include "piggy_race_screen_fixture.h"
 
 namespace events {
@@ -264,6 +265,30 @@ TEST_F(Track, TheHomeWidgetCountsDownToTheStartThenInvites) {
   EXPECT_EQ(widget.TimeText(), "");
   widget.m_Button->Click();
   EXPECT_TRUE(IsOpen<PiggyRaceLaunchScreen>());
+}
+
+// The invitation's piggy swells over the race-started clip when the race opens to join, and
+// stands at rest when it is over; before it (the countdown) it stands still.
+TEST_F(Track, TheHomeWidgetsPiggySwellsAsTheRaceOpens) {
+  StubRace& race = NewRace();
+  race.anticipation = true;
+  race.untilStart = std::chrono::seconds(1);
+  Bind(race);
+  engine::GameObject& home = Root().CreateChild("Home");
+  engine::ui::EnsureRectTransform(home);
+  PiggyRaceHomeScreenWidget& widget = *AttachPiggyRaceHomeWidgets(home, container).HomeWidget;
+  foundation::UiClips* clips = widget.m_Clips.Get();
+  ASSERT_NE(clips, nullptr);
+  ASSERT_EQ(&clips->GetGameObject(), &widget.m_PiggyImage->GetGameObject());
+  const engine::Transform& piggy = clips->GetTransform();
+  EXPECT_EQ(clips->Current(), "");
+  Step(1.1f);
+  ASSERT_EQ(widget.CurrentState(), PiggyRaceHomeScreenWidget::State::Join);
+  EXPECT_EQ(clips->Current(), PiggyRaceHomeScreenWidget::kRaceStartedClip);
+  Step(0.2f);
+  EXPECT_GT(piggy.LocalScale().x, 1.1f) << "the piggy stood still";
+  Step(0.6f);
+  EXPECT_FLOAT_EQ(piggy.LocalScale().x, 1.0f);
 }
 
 TEST_F(Track, TheMatchmakingCountdownOfTheWidgetAsksForOneSync) {
