@@ -186,6 +186,8 @@ void PiggyRaceStatusPopup::OnCreated() {
   m_Timer = engine::Handle<engine::ui::Text>(&build::Label(root, "Timer", "", {0, 800}, 44));
   auto& scroll = build::ScrollList(root, "ScrollView", "Tiers", {940, 1000}, {0, -190});
   scroll.horizontal = false;
+  // Rows scrolled out of the view are not drawn over the rest of the screen.
+  scroll.GetGameObject().AddComponent<engine::ui::RectMask2D>();
   m_ScrollRect = engine::Handle<engine::ui::ScrollRect>(&scroll);
   m_TiersRoot = engine::Handle<engine::GameObject>(&scroll.Content()->GetGameObject());
   auto& info = build::LabelledButton(root, "InfoButton", "i", {420, 800}, {110, 110});
