@@ -23,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/ui/counter_flight.h"
 #include "foundation/ui/number_abbreviation.h"
 #include "events/piggy_race/piggy_race_status_popup.h"
 #include "foundation/ui/ui_frame.h"
@@ -404,9 +405,11 @@ void PiggyRaceBowl::Step(float dt) {
       if (pour.stars) {
         ++m_StarParticles;
         m_TargetStarPrize += pour.perEmission;
+        Emit(m_StarsUIParticle.Get());
       } else {
         ++m_CoinParticles;
         m_TargetCoinPrize += pour.perEmission;
+        Emit(m_CoinsUIParticle.Get());
       }
       m_Sounds.Post(m_PiggyRaceCoinCountEvent, GetGameObject().Name());
     }
@@ -430,6 +433,15 @@ void PiggyRaceBowl::Step(float dt) {
     }
   }
   std::erase_if(m_Growing, [](const CoinGrowth& g) { return g.elapsed >= g.delay + g.duration; });
+}
+
+void PiggyRaceBowl::Emit(foundation::CounterFlight* particles) {
+  if (!particles || !particles->IsActiveAndEnabled()) return;
+  // One particle from the bowl's first coin; the counter follows the pour, not the landings.
+  engine::GameObject* from = m_BowlCoins.empty() || !m_BowlCoins.front().Get() ? &GetGameObject()
+                                                                                : &m_BowlCoins.front()->GetGameObject();
+  const engine::Vector2 start = engine::ui::EnsureRectTransform(*from).WorldPosition();
+  particles->Fly({start.x, start.y, 0.0f}, 1, {}, {}, 1);
 }
 
 std::string PiggyRaceBowl::CoinText() const {
@@ -460,6 +472,17 @@ PiggyRaceBowl& MakeBowl(engine::GameObject& parent, engine::Vector2 position, in
   engine::GameObject& stars = build::Rect(go, "StarsCounter", {200, 80}, {0, 185});
   bowl.m_StarsCounterLabel = engine::Handle<engine::ui::Text>(&build::Label(stars, "Stars", "", {0, 0}, 44));
   bowl.m_StarsCounterObject = engine::Handle<engine::GameObject>(&stars);
+  // Drawn over the bowl: the coins fly up to the coin counter, the stars to the star counter.
+  auto particles = [&go](const char* name, const char* sprite, engine::ui::Text& counter) {
+    auto& flight = build::Rect(go, name, {0, 0}, {0, 0}).AddComponent<foundation::CounterFlight>();
+    flight.m_Sprite = sprite;
+    flight.m_Size = 40.0f;
+    flight.m_FlightSeconds = 0.45f;
+    flight.m_Target = &counter.GetTransform();
+    return engine::Handle<foundation::CounterFlight>(&flight);
+  };
+  bowl.m_CoinsUIParticle = particles("CoinsParticles", "coin", *bowl.m_CoinCounterLabel);
+  bowl.m_StarsUIParticle = particles("StarsParticles", "star", *bowl.m_StarsCounterLabel);
   return bowl;
 }
 

@@ -20,6 +20,7 @@
 #include "events/piggy_race/piggy_race_progress_widget_animation.h"
 #include "events/piggy_race/piggy_race_tier_icon.h"
 #include "events/piggy_race/piggy_race_view_templates.h"
+#include "foundation/ui/counter_flight.h"
 #include "foundation/ui/ui_clips.h"
 #include "piggy_race_screen_fixture.h"
 
@@ -137,24 +138,40 @@ TEST_F(Track, BowlImagesFollowThePotsFill) {
   EXPECT_EQ(none.BowlCoinsActive(), 20) << "an expected pot of 0 is taken as 1, not a division by zero";
 }
 
+// A pour's emissions fly as particles from the bowl up to their counters while it pours; the
+// counters follow the pour itself, so a pot without its particles counts the same.
 TEST_F(Track, APourRaisesTheTargetFifteenTimesAndTheCounterSettles) {
-  PiggyRaceBowl& bowl = MakeBowl(Root(), {0, 0});
-  bowl.m_Sounds.audio = &audio;
-  bowl.Init(40, 5, 1000, true, {});
-  EXPECT_EQ(bowl.CoinText(), "40");
-  EXPECT_EQ(bowl.StarText(), "5");
-  bowl.SpawnCoins(100, 30, true);
-  EXPECT_EQ(bowl.CoinParticlesEmitted(), 1) << "the first emission at once";
-  EXPECT_NEAR(bowl.TargetCoinPrize(), 40.0f + 100.0f / 15.0f, 1e-4f);
-  for (int i = 0; i < 30; ++i) bowl.Step(1.0f / 30.0f);
-  EXPECT_EQ(bowl.CoinParticlesEmitted(), 15);
-  EXPECT_EQ(bowl.StarParticlesEmitted(), 15);
-  EXPECT_FALSE(bowl.IsPouring());
-  EXPECT_NEAR(bowl.TargetCoinPrize(), 140.0f, 1e-3f);
-  for (int i = 0; i < 120; ++i) bowl.Step(1.0f / 30.0f);
-  EXPECT_EQ(bowl.CoinText(), "140");
-  EXPECT_EQ(bowl.StarText(), "35");
-  EXPECT_EQ(audio.PostedCount("PiggyRace_CoinCount"), 30u);
+  for (const bool particles : {true, false}) {
+    SCOPED_TRACE(particles ? "with its particles" : "without its particles");
+    PiggyRaceBowl& bowl = MakeBowl(Root(), {0, 0});
+    if (!particles) bowl.m_CoinsUIParticle = bowl.m_StarsUIParticle = nullptr;
+    const std::size_t counted = audio.PostedCount("PiggyRace_CoinCount");
+    bowl.m_Time = &loop.GetTime();
+    bowl.m_Sounds.audio = &audio;
+    bowl.Init(40, 5, 1000, true, {});
+    EXPECT_EQ(bowl.CoinText(), "40");
+    EXPECT_EQ(bowl.StarText(), "5");
+    bowl.SpawnCoins(100, 30, true);
+    EXPECT_EQ(bowl.CoinParticlesEmitted(), 1) << "the first emission at once";
+    EXPECT_NEAR(bowl.TargetCoinPrize(), 40.0f + 100.0f / 15.0f, 1e-4f);
+    if (particles) {
+      EXPECT_TRUE(bowl.m_CoinsUIParticle->IsFlying());
+      EXPECT_TRUE(bowl.m_StarsUIParticle->IsFlying());
+    }
+    Step(1.0f);
+    EXPECT_EQ(bowl.CoinParticlesEmitted(), 15);
+    EXPECT_EQ(bowl.StarParticlesEmitted(), 15);
+    EXPECT_FALSE(bowl.IsPouring());
+    EXPECT_NEAR(bowl.TargetCoinPrize(), 140.0f, 1e-3f);
+    Step(4.0f);
+    EXPECT_EQ(bowl.CoinText(), "140");
+    EXPECT_EQ(bowl.StarText(), "35");
+    EXPECT_EQ(audio.PostedCount("PiggyRace_CoinCount") - counted, 30u);
+    if (particles) {
+      EXPECT_FALSE(bowl.m_CoinsUIParticle->IsFlying()) << "every particle lands";
+    }
+    engine::Destroy(bowl.GetGameObject());
+  }
 }
 
 TEST_F(Track, TheTierIconBouncesByTwentyPercent) {
