@@ -66,7 +66,7 @@ PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, 
   // Both widgets stand in one place: the first while the race invites, the second while it runs.
   // Built inactive: the widgets wake (and subscribe) once their fields are set, when the host
   // shows them.
-  engine::GameObject& homeObject = build::Rect(homeScreen, "PiggyRaceHomeScreenWidget", {300, 220}, {-340, 300});
+  engine::GameObject& homeObject = build::Rect(homeScreen, "PiggyRaceHomeScreenWidget", {300, 220}, {-340, 205});
   homeObject.SetActive(false);
   build::Panel(homeObject, "Background", {300, 220}, {0, 0}).SetColor({0.85f, 0.45f, 0.6f, 0.9f});
   auto& piggy = build::Panel(homeObject, "Piggy", {70, 70}, {-105, 45});
@@ -97,7 +97,7 @@ PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, 
   homeWidget.m_Button = engine::Handle<engine::ui::Button>(&button);
   made.HomeWidget = &homeWidget;
 
-  engine::GameObject& progressObject = build::Rect(homeScreen, "PiggyRaceProgressWidget", {620, 260}, {-200, 300});
+  engine::GameObject& progressObject = build::Rect(homeScreen, "PiggyRaceProgressWidget", {620, 260}, {-200, 205});
   progressObject.SetActive(false);
   build::Panel(progressObject, "Background", {620, 260}, {0, 0}).SetColor({0.85f, 0.45f, 0.6f, 0.9f});
   auto& progressButton = build::LabelledButton(progressObject, "Button", "Piggy race", {0, 80}, {300, 80});
