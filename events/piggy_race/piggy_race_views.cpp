@@ -17,6 +17,7 @@
 #include "engine/anim/ease.h"
 #include "engine/log/log.h"
 #include "engine/math/smooth_damp.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
@@ -208,6 +209,20 @@ void PiggyRaceParticipantViewAutoUpdatePosition::Step(float dt) {
   if (!m_MovedOnce && m_CurrentTierProgress != before) {
     m_MovedOnce = true;
     m_ParticlePlaying = true;
+    m_UntilTrail = 0.0f;
+  }
+  engine::ParticleSystem* trail = m_UiParticle.Get();
+  if (m_ParticlePlaying && trail && trail->IsActiveAndEnabled()) {
+    // A glow left behind where the marker passes, one every trail interval.
+    m_UntilTrail -= dt;
+    if (m_UntilTrail <= 0.0f) {
+      m_UntilTrail += kTrailInterval;
+      const engine::Vector2 at = engine::ui::EnsureRectTransform(GetGameObject()).WorldPosition();
+      engine::ParticleSystem::EmitParams glow;
+      glow.position = {at.x, at.y, 0.0f};
+      glow.velocity = {0.0f, 40.0f, 0.0f};
+      trail->Emit(glow, 1);
+    }
   }
   if (m_CurrentTierProgress >= 1.24f) {
     m_UpdateInRealTime = false;
@@ -247,6 +262,15 @@ PiggyRaceParticipantViewAutoUpdatePosition* MakeLiveMarker(engine::GameObject& p
   engine::GameObject& markup = build::Rect(go, "PlayerMarkup", {60, 8}, {0, -34});
   markup.AddComponent<engine::ui::Image>().SetColor({1, 1, 1, 1});
   view.m_PlayerMarkup = engine::Handle<engine::GameObject>(&markup);
+  // Drawn before the avatar: the trail stays behind the marker.
+  engine::GameObject& trailObject = build::Rect(go, "Trail", {0, 0}, {0, 0});
+  trailObject.GetTransform().SetAsFirstSibling();
+  auto& trail = trailObject.AddComponent<engine::ParticleSystem>();
+  trail.startLifetime = 0.4f;
+  trail.maxParticles = 32;
+  trail.size = 24.0f;
+  trail.color = {1.0f, 0.85f, 0.35f, 0.8f};
+  view.m_UiParticle = engine::Handle<engine::ParticleSystem>(&trail);
   return &view;
 }
 

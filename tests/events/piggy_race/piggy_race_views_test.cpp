@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 
+#include "engine/particles/particle_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
@@ -16,6 +17,7 @@
 #include "events/piggy_race/piggy_race_status_popup.h"
 #include "events/piggy_race/piggy_race_bowl.h"
 #include "events/piggy_race/piggy_race_participant_view_animated.h"
+#include "events/piggy_race/piggy_race_participant_view_auto_update_position.h"
 #include "events/piggy_race/piggy_race_progress_widget.h"
 #include "events/piggy_race/piggy_race_progress_widget_animation.h"
 #include "events/piggy_race/piggy_race_tier_icon.h"
@@ -430,6 +432,38 @@ TEST_F(Track, TheConstructionTrackStartsAtThePlayersTierAndMovesOnWhenItIsDone) 
   EXPECT_EQ(track.TierElements()[1].Get()->CurrentTierIcon()->Label(), "7");
   EXPECT_FLOAT_EQ(track.m_TiersRoot->GetComponent<engine::ui::RectTransform>()->AnchoredPosition().y, -track.m_TierHeight);
   EXPECT_EQ(audio.PostedCount("PiggyRace_LevelUp"), 1u);
+}
+
+// The live marker leaves a trail of glows behind it while it follows the player, and none once
+// it has completed its tier (the last glows fade out); without its trail it moves the same.
+TEST_F(Track, TheLiveMarkerTrailsGlowsWhileItMoves) {
+  for (const bool trail : {true, false}) {
+    SCOPED_TRACE(trail ? "with its trail" : "without its trail");
+    const PiggyRaceParticipant& p = participants.emplace_back(Runner(true, 1, 2, 0.2f, 2, 0.2f));
+    PiggyRaceParticipantViewAutoUpdatePosition& marker = *MakeLiveMarker(Root(), true);
+    engine::ParticleSystem* glows = marker.m_UiParticle.Get();
+    ASSERT_NE(glows, nullptr);
+    if (!trail) marker.m_UiParticle = nullptr;
+    marker.m_Time = &loop.GetTime();
+    PiggyRaceParticipantProgress now = p.CurrentProgress;
+    marker.m_ProgressSource = [&now] { return now; };
+    marker.Init(2, p, 600.0f, 30.0f);
+    bool completed = false;
+    marker.StartUpdating(true, [&completed] { completed = true; });
+    Step(0.3f);
+    EXPECT_EQ(glows->ParticleCount(), 0) << "a marker standing still trails nothing";
+    now.TierProgress = 0.7f;
+    Step(0.3f);
+    EXPECT_TRUE(marker.IsParticlePlaying());
+    EXPECT_EQ(glows->ParticleCount() > 0, trail);
+    now.TierIndex = 3;
+    now.TierProgress = 0.1f;
+    Step(2.0f);
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(marker.IsParticlePlaying());
+    EXPECT_EQ(glows->ParticleCount(), 0) << "the trail outlived the move";
+    engine::Destroy(marker.GetGameObject());
+  }
 }
 
 TEST_F(Track, TheCountdownEndsARaceOnTheDeviceOnScreenOnce) {
