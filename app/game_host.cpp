@@ -78,8 +78,10 @@
 #include "home/main_menu_sequence_manager.h"
 #include "home/construction_road_presentations.h"
 #include "events/piggy_race/piggy_race_status_popup.h"
+#include "events/piggy_race/piggy_race_ui.h"
 #include "events/piggy_race/i_piggy_race_event_manager.h"
 #include "events/champions_league/i_champions_league_manager.h"
+#include "home/diorama_animation_sequence_controller.h"
 #include "home/diorama_tutorial_popup.h"
 #include "platform/channel/custom_toast.h"
 #include "home/diorama_viewer_screen.h"
@@ -948,6 +950,13 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
         }
       },
       {0.0f, -3000.0f, 0.0f});
+  // The piggy race's construction track shows on the build panel while bricks are spent.
+  if (home::DioramaConstructionSequence* panel = dioramaWorld.m_ConstructionPanel.Get()) {
+    engine::di::Container* sceneContainer = &c;
+    panel->OnViewBuilt.Add([sceneContainer](engine::GameObject& view) {
+      events::AttachPiggyRaceConstructionTrack(view, *sceneContainer);
+    });
+  }
   // The base viewer, made at its first opening, flies the home world's camera.
   c.BindInstance<home::DioramaWorldController>(dioramaWorld);
   for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);

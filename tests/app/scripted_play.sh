@@ -96,6 +96,8 @@ if [ "$mode" = achievements ]; then
 fi
 if [ "$mode" = piggy ]; then
   expect "Autoplay: joining the piggy race"
+  # The build panel's track follows the bricks as they are spent and moves on to the next tier.
+  expect "Piggy race: the construction track moves on to tier"
   expect "Base: the construction run moved the player's piggy race tier: its status popup shows"
   expect "Autoplay: the piggy race's status popup showed the player in tier"
 fi

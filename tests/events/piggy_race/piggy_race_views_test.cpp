@@ -466,6 +466,36 @@ TEST_F(Track, TheLiveMarkerTrailsGlowsWhileItMoves) {
   }
 }
 
+// The build panel's track shows the player's tier while the player races and is rebuilt each
+// time the panel shows; outside the race it stays hidden, and the switched-off race adds none.
+TEST_F(Track, TheBuildPanelsTrackShowsThePlayersTierWhileRacing) {
+  StubRace& race = NewRace();
+  race.participants = {Runner(true, 2, 3, 0.3f, 3, 0.4f), Runner(false, 1, 3, 0.5f, 3, 0.6f)};
+  race.coinsForTier.resize(8, 700);
+  race.starsForTier.resize(8, 70);
+  Bind(race);
+  engine::GameObject& panel = Root().CreateChild("BuildPanel");
+  engine::ui::EnsureRectTransform(panel);
+  PiggyRaceProgressWidgetAnimation* track = AttachPiggyRaceConstructionTrack(panel, container);
+  ASSERT_NE(track, nullptr);
+  EXPECT_FALSE(track->GetGameObject().ActiveInHierarchy()) << "shown outside the race";
+  panel.SetActive(false);
+  race.inEvent = true;
+  panel.SetActive(true);
+  ASSERT_TRUE(track->GetGameObject().ActiveInHierarchy());
+  ASSERT_EQ(track->TierElements().size(), 1u);
+  EXPECT_EQ(track->TierElements()[0].Get()->TierIndex(), 3);
+
+  platform::GameNotificationsManager notifications;
+  notifications.Initialize({});
+  engine::prefs::MemoryPlayerPrefs prefs;
+  PiggyRaceNotifications raceNotifications{notifications, prefs, nullptr};
+  NullPiggyRaceManager none(raceNotifications);
+  engine::di::Container off;
+  off.BindInstance<IPiggyRaceEventManager>(none);
+  EXPECT_EQ(AttachPiggyRaceConstructionTrack(panel, off), nullptr);
+}
+
 TEST_F(Track, TheCountdownEndsARaceOnTheDeviceOnScreenOnce) {
   StubRace& race = NewRace();
   race.inEvent = true;
