@@ -14,6 +14,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/armory_screens.h"
 #include "app/settings_screens.h"
@@ -77,8 +78,10 @@
 #include "home/main_menu_sequence_manager.h"
 #include "home/construction_road_presentations.h"
 #include "events/piggy_race/piggy_race_status_popup.h"
+#include "events/piggy_race/piggy_race_ui.h"
 #include "events/piggy_race/i_piggy_race_event_manager.h"
 #include "events/champions_league/i_champions_league_manager.h"
+#include "home/diorama_animation_sequence_controller.h"
 #include "home/diorama_tutorial_popup.h"
 #include "platform/channel/custom_toast.h"
 #include "home/diorama_viewer_screen.h"
@@ -814,11 +817,22 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
   home::AddDioramaTutorialScreens(*ui.Frame());
   season::AddAchievementScreens(*ui.Frame());
 
-  // The base building's developer values live on a scene object of developer builds.
+  // The base building's developer values live on a scene object of developer builds; a
+  // configuration file's "DioramaCheats" item sets them for a developer's start.
+  const platform::RemoteConfigStore* store = c.TryResolve<platform::RemoteConfigStore>();
+  const nlohmann::json* baseValues = store ? store->Find("DioramaCheats") : nullptr;
   if (engine::debug::IsDeveloperBuild()) {
     engine::GameObject& dioramaCheats = scene.CreateGameObject("DioramaCheats");
-    c.BindInstance<devtools::IDioramaCheats>(std::make_unique<devtools::SceneDioramaCheats>(
-        dioramaCheats.AddComponent<devtools::DioramaCheats>()));
+    auto& values = dioramaCheats.AddComponent<devtools::DioramaCheats>();
+    if (baseValues) {
+      values.Load(*baseValues);
+      engine::log::Info("velmora: the base's developer values come from the configuration: {}",
+                        baseValues->dump());
+    }
+    c.BindInstance<devtools::IDioramaCheats>(std::make_unique<devtools::SceneDioramaCheats>(values));
+  } else if (baseValues) {
+    engine::log::Warning("velmora: the configuration's DioramaCheats are for developer builds; "
+                         "this build keeps the base as saved");
   }
   c.Install<ManagerInstallers>();
   // The home side's entry presentations: features append theirs when they initialise.
@@ -937,6 +951,13 @@ void GameHost::BuildGameScene(engine::Scene& scene) {
         }
       },
       {0.0f, -3000.0f, 0.0f});
+  // The piggy race's construction track shows on the build panel while bricks are spent.
+  if (home::DioramaConstructionSequence* panel = dioramaWorld.m_ConstructionPanel.Get()) {
+    engine::di::Container* sceneContainer = &c;
+    panel->OnViewBuilt.Add([sceneContainer](engine::GameObject& view) {
+      events::AttachPiggyRaceConstructionTrack(view, *sceneContainer);
+    });
+  }
   // The base viewer, made at its first opening, flies the home world's camera.
   c.BindInstance<home::DioramaWorldController>(dioramaWorld);
   for (engine::GameObject* root : scene.GetRootGameObjects()) c.InjectGameObject(*root);

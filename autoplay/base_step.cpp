@@ -2,7 +2,8 @@
 // the player comes home with bricks, and the run is held while one plays; in hold mode the
 // player's finger holds the panel's "HOLD TO BUILD" button down until the run is over. After the
 // first base the celebration's tutorial popup waits for its accept button, which the player
-// presses.
+// presses; after the last authored base the contact popup waits for a press, and the player
+// closes it with its dismiss button.
 
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/selectable.h"
 #include "foundation/ui/ui_frame.h"
+#include "home/construction_road_presentations.h"
 #include "home/diorama_animation_sequence_controller.h"
 #include "home/diorama_tutorial_popup.h"
 #include "home/diorama_world_controller.h"
@@ -37,6 +39,13 @@ class BaseStep final : public Step {
       busy = true;
       if (++m_LookFrames > kLookFrames && run.hand.Tap(popup->AcceptButton())) {
         engine::log::Info("Autoplay: the base celebration's popup accepted");
+        m_LookFrames = 0;
+      }
+    } else if (auto* contact = run.frame.GetScreen<home::ContactPopup>();
+               contact && run.frame.IsOpen<home::ContactPopup>()) {
+      busy = true;
+      if (++m_LookFrames > kLookFrames && run.hand.Tap(contact->DismissButton())) {
+        engine::log::Info("Autoplay: the contact popup showed after the last base was built; closed");
         m_LookFrames = 0;
       }
     } else {

@@ -2,9 +2,10 @@
 // it opens the race's launch screen with the home widget's button while the race invites, and
 // presses join once the screen shows the race open (else closes it); the rules that the first
 // join shows are closed. A result that waits opens its screen on the way home: its claim is
-// pressed, and the screen closes itself after the prize flew. After every answer of the server
-// that moved the player's place in the race, the standing the game shows is reported. Each
-// screen of the race holds the flow while it is open.
+// pressed, and the screen closes itself after the prize flew. The status popup that a construction
+// run opens is watched until the player's marker has climbed, then closed.
+// After every answer of the server that moved the player's place in the race, the standing the
+// game shows is reported. Each screen of the race holds the flow while it is open.
 
 #include <memory>
 #include <utility>
@@ -69,10 +70,11 @@ class PiggyRaceStep final : public Step {
     if (auto* launch = OpenScreen<events::PiggyRaceLaunchScreen>(run.frame)) return OnLaunch(run, *launch);
     if (auto* status = OpenScreen<events::PiggyRaceStatusPopup>(run.frame)) {
       // The step never opens it: the base's construction run does when the player's tier moved.
-      if (Looked() && run.hand.Tap(status->CloseButton())) {
+      // The player watches their own climb and the pot filling before closing it.
+      if (Looked() && !IsPlayerClimbing(*status) && run.hand.Tap(status->CloseButton())) {
         engine::log::Info("Autoplay: the piggy race's status popup showed the player in tier {} after a construction "
-                          "run; closed",
-                          m_Race->PlayerTierIndex() + 1);
+                          "run ({} tier bursts); closed",
+                          m_Race->PlayerTierIndex() + 1, Bursts(*status));
       }
       return true;
     }
@@ -119,6 +121,22 @@ class PiggyRaceStep final : public Step {
       m_Looked = 0;
     }
     return true;
+  }
+
+  // The player's marker still slides (the rivals follow it for seconds more).
+  static bool IsPlayerClimbing(const events::PiggyRaceStatusPopup& status) {
+    for (const auto& view : status.ParticipantViews()) {
+      if (view.Participant && view.Participant->IsPlayer && view.IsAnimating()) return true;
+    }
+    return false;
+  }
+
+  static int Bursts(const events::PiggyRaceStatusPopup& status) {
+    int bursts = 0;
+    for (const auto& bar : status.TierElements()) {
+      if (const auto* b = bar.Get()) bursts += b->Bursts();
+    }
+    return bursts;
   }
 
   static engine::GameObject* HomeWidgetButton(const foundation::UIFrame& frame) {

@@ -193,6 +193,7 @@ void DioramaConstructionSequence::ShowView(bool shown) {
     m_BrickView = engine::Handle<engine::ParticleSystem>(&bricks);
     m_PanelView = engine::Handle<engine::GameObject>(&root);
     view = &root;
+    OnViewBuilt.Invoke(root);
   }
   if (!view) return;
   view->GetTransform().SetAsLastSibling();

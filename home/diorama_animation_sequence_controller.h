@@ -22,6 +22,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/event.h"
 #include "engine/math/vector.h"
 #include "engine/particles/particle_system.h"
 #include "engine/routine/routine.h"
@@ -118,6 +119,9 @@ class DioramaConstructionSequence : public engine::Component {
   // The drawn panel and its button (none without a UI frame).
   engine::Handle<engine::GameObject> m_PanelView;
   engine::Handle<engine::GameObject> m_BuildButton;
+  // Raised once when the drawn panel is built, for what features show on it while bricks are
+  // spent (the base knows none of them).
+  engine::Event<void(engine::GameObject&)> OnViewBuilt;
 
   void Inject(engine::di::Container& container) override;
   void Awake() override;

@@ -17,6 +17,9 @@
 namespace engine {
 class Time;
 }
+namespace foundation {
+class CounterFlight;
+}
 namespace engine::ui {
 class Button;
 class Image;
@@ -43,6 +46,10 @@ class PiggyRaceBowl : public engine::Component {
   // Fill ratio of the pot to the shown fill (designer data, expected within 0..1).
   engine::anim::AnimationCurve m_BowlFillCurve = engine::anim::AnimationCurve::Linear(0, 0, 1, 1);
   std::vector<engine::Handle<engine::ui::RectTransform>> m_BowlCoins;
+  // The pours' particles, flying from the bowl's coins up to their counter (none: the pour
+  // only counts).
+  engine::Handle<foundation::CounterFlight> m_CoinsUIParticle;
+  engine::Handle<foundation::CounterFlight> m_StarsUIParticle;
   engine::Handle<engine::ui::Button> m_OnBowlClicked;
   engine::Handle<engine::GameObject> m_StarsCounterObject;
   engine::audio::SoundEvent m_PiggyRaceCoinSpawnLoopEvent{"PiggyRace_CoinSpawnLoop"};
@@ -88,6 +95,7 @@ class PiggyRaceBowl : public engine::Component {
   void RefreshCoinLabel(std::int32_t value);
   void RefreshStarLabel(std::int32_t value);
   void RefreshBowl(std::int32_t value, float duration, float delay);
+  void Emit(foundation::CounterFlight* particles);
 
   bool m_ShowStarCounter = false;
   float m_TargetCoinPrize = 0.0f;

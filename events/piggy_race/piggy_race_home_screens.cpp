@@ -14,6 +14,7 @@
 #include "events/piggy_race/piggy_race_backend.h"
 #include "events/piggy_race/piggy_race_result_screen.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"
 #include "online/i_player_profile_manager.h"
 
@@ -186,6 +187,7 @@ void PiggyRaceHomeScreenWidget::AnticipationState() {
 
 void PiggyRaceHomeScreenWidget::JoinState() {
   m_State = State::Join;
+  if (foundation::UiClips* clips = m_Clips.Get()) clips->Play(kRaceStartedClip);
   if (engine::ui::Image* image = m_PiggyImage.Get()) image->SetSprite(m_PiggyIconJoinRace);
   SetText(m_StartsInLabel, TranslateWith(m_Localization, RaceStartedKey));
   SetText(m_AnticipationTimeLabel, "");

@@ -37,7 +37,8 @@ class Text;
 }  // namespace engine::ui
 namespace foundation {
 class UIFrame;
-}
+class UiClips;
+}  // namespace foundation
 namespace online {
 class IPlayerProfileManager;
 }
@@ -60,6 +61,9 @@ class PiggyRaceHomeScreenWidget : public foundation::EventHomeScreenWidget<IPigg
   static constexpr const char* LessThanKey = "PiggyRace_LessThan";
   static constexpr const char* OfflineKey = "PiggyRace_Offline";
 
+  static constexpr const char* kRaceStartedClip = "RaceStarted";
+  // The widget's clips: the piggy swells as the race opens to join (none: it only changes).
+  engine::Handle<foundation::UiClips> m_Clips;
   engine::Handle<engine::ui::Image> m_PiggyImage;
   std::string m_PiggyIconAnticipationTime = "PiggyIconAnticipation";
   std::string m_PiggyIconJoinRace = "PiggyIconJoin";

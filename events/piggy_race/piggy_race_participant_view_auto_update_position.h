@@ -4,13 +4,15 @@
 #include <functional>
 
 #include "engine/audio/audio_middleware.h"
+#include "engine/scene/object.h"
 #include "events/piggy_race/piggy_race_data.h"
 #include "events/piggy_race/piggy_race_participant_view.h"
 #include "events/piggy_race/piggy_race_sounds.h"
 
 namespace engine {
+class ParticleSystem;
 class Time;
-}
+}  // namespace engine
 
 namespace events {
 
@@ -21,6 +23,9 @@ class PiggyRaceParticipantViewAutoUpdatePosition : public PiggyRaceParticipantVi
   engine::audio::SoundEvent m_PiggyRaceLevelUpEvent{"PiggyRace_LevelUp"};
   PiggyRaceSounds m_Sounds;
   const engine::Time* m_Time = nullptr;
+  // The trail the marker leaves while it moves (none: it moves without one).
+  engine::Handle<engine::ParticleSystem> m_UiParticle;
+  static constexpr float kTrailInterval = 0.05f;
 
   void Init(std::int32_t tierIndex, const PiggyRaceParticipant& participant, float tierWidth, float margin) override;
   void StartUpdating(bool shouldUpdateRealTime, std::function<void()> animateTierCompletion);
@@ -39,6 +44,7 @@ class PiggyRaceParticipantViewAutoUpdatePosition : public PiggyRaceParticipantVi
   float m_ProgressVelocity = 0.0f;
   bool m_MovedOnce = false;
   bool m_ParticlePlaying = false;
+  float m_UntilTrail = 0.0f;
 };
 
 }  // namespace events

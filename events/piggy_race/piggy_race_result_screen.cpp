@@ -226,6 +226,8 @@ void PiggyRaceResultScreen::OnCreated() {
   m_PreliminaryResultsLabel = engine::Handle<engine::GameObject>(&preliminary.GetGameObject());
   auto& scroll = build::ScrollList(root, "ScrollView", "Content", {940, 900}, {0, -160});
   scroll.horizontal = false;
+  // Rows scrolled out of the view are not drawn over the rest of the screen.
+  scroll.GetGameObject().AddComponent<engine::ui::RectMask2D>();
   m_ScrollRect = engine::Handle<engine::ui::ScrollRect>(&scroll);
   m_ResultsRoot = engine::Handle<engine::GameObject>(&scroll.Content()->GetGameObject());
   m_ClaimButton = engine::Handle<engine::ui::Button>(&build::LabelledButton(root, "ClaimButton", "Claim", {0, -720}, {420, 140}));

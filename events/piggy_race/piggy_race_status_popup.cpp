@@ -20,11 +20,20 @@
 #include "foundation/localization/i_localization.h"
 #include "foundation/timed_events/event_screen_widgets.h"
 #include "foundation/ui/number_abbreviation.h"
+#include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"
 
 namespace events {
 
 namespace build = engine::ui::build;
+
+namespace {
+
+// The burst's clips: it pops in, then fades away where it stands.
+constexpr float kBurstInSeconds = 0.3f;
+constexpr float kBurstOutSeconds = 0.5f;
+
+}  // namespace
 
 // ---- burst ----
 
@@ -36,16 +45,22 @@ void PiggyRaceTierCompletionCoinAnimation::Init(std::int32_t amount) {
     text = format;
   }
   if (engine::ui::Text* label = m_AmountLabel.Get()) label->SetText(text);
+  if (!m_Clips.Get() || !GetGameObject().ActiveInHierarchy()) {
+    OnAnimationFinished();
+    return;
+  }
+  StartCoroutine(Play());
+}
+
+engine::Routine PiggyRaceTierCompletionCoinAnimation::Play() {
+  if (foundation::UiClips* clips = m_Clips.Get()) co_await clips->Play(kBurstInClip);
+  if (foundation::UiClips* clips = m_Clips.Get()) co_await clips->Play(kBurstOutClip);
+  OnAnimationFinished();
 }
 
 std::string PiggyRaceTierCompletionCoinAnimation::Text() const {
   const engine::ui::Text* label = m_AmountLabel.Get();
   return label ? label->GetText() : "";
-}
-
-void PiggyRaceTierCompletionCoinAnimation::Update() {
-  m_Elapsed += m_Time ? m_Time->DeltaTime() : 0.0f;
-  if (m_Elapsed >= m_Duration) OnAnimationFinished();
 }
 
 void PiggyRaceTierCompletionCoinAnimation::OnAnimationFinished() { engine::Destroy(GetGameObject()); }
@@ -74,7 +89,10 @@ void PiggyRaceStatusPopupTierProgressElement::AnimateTierCompletion() {
     engine::GameObject& go = build::Rect(*root, name, {200, 80}, {0, 0});
     auto& animation = go.AddComponent<PiggyRaceTierCompletionCoinAnimation>();
     animation.m_AmountLabel = engine::Handle<engine::ui::Text>(&build::Label(go, "Amount", "", {0, 0}, 44));
-    animation.m_Time = m_Time;
+    auto& clips = go.AddComponent<foundation::UiClips>();
+    clips.AddClip(PiggyRaceTierCompletionCoinAnimation::kBurstInClip, kBurstInSeconds, foundation::UiClips::Motion::PopIn);
+    clips.AddClip(PiggyRaceTierCompletionCoinAnimation::kBurstOutClip, kBurstOutSeconds, foundation::UiClips::Motion::FadeOut);
+    animation.m_Clips = engine::Handle<foundation::UiClips>(&clips);
     animation.Init(amount);
   };
   ++m_Bursts;
@@ -168,6 +186,8 @@ void PiggyRaceStatusPopup::OnCreated() {
   m_Timer = engine::Handle<engine::ui::Text>(&build::Label(root, "Timer", "", {0, 800}, 44));
   auto& scroll = build::ScrollList(root, "ScrollView", "Tiers", {940, 1000}, {0, -190});
   scroll.horizontal = false;
+  // Rows scrolled out of the view are not drawn over the rest of the screen.
+  scroll.GetGameObject().AddComponent<engine::ui::RectMask2D>();
   m_ScrollRect = engine::Handle<engine::ui::ScrollRect>(&scroll);
   m_TiersRoot = engine::Handle<engine::GameObject>(&scroll.Content()->GetGameObject());
   auto& info = build::LabelledButton(root, "InfoButton", "i", {420, 800}, {110, 110});

@@ -30,26 +30,29 @@ class ScrollRect;
 namespace foundation {
 class ILocalization;
 class UIFrame;
+class UiClips;
 }  // namespace foundation
 
 namespace events {
 
-// The burst of a completed tier: "+1.5K" for 1500.
+// The burst of a completed tier: "+1.5K" for 1500. It pops in and fades away on its own
+// clips, and goes at the fade's end; a burst without its clips (or not shown) goes at once.
 class PiggyRaceTierCompletionCoinAnimation : public engine::Component {
  public:
+  static constexpr const char* kBurstInClip = "BurstIn";
+  static constexpr const char* kBurstOutClip = "BurstOut";
   std::string m_AmountFormat = "+{0}";
   engine::Handle<engine::ui::Text> m_AmountLabel;
-  float m_Duration = 0.8f;
-  const engine::Time* m_Time = nullptr;
+  engine::Handle<foundation::UiClips> m_Clips;
 
+  // Writes the amount and plays the burst.
   void Init(std::int32_t amount);
-  void Update() override;
   // The end of the burst's clip: the burst goes.
   void OnAnimationFinished();
   std::string Text() const;
 
  private:
-  float m_Elapsed = 0.0f;
+  engine::Routine Play();
 };
 
 class PiggyRaceStatusPopupTierProgressElement : public PiggyRaceTierProgressElement<PiggyRaceParticipantViewAnimated> {

@@ -16,6 +16,7 @@
 #include "events/piggy_race/piggy_race_progress_widget_animation.h"
 #include "events/piggy_race/piggy_race_sounds.h"
 #include "foundation/localization/i_localization.h"
+#include "foundation/ui/ui_clips.h"
 #include "foundation/ui/ui_frame.h"
 #include "foundation/ui/ui_layer.h"
 #include "foundation/ui/ui_settings.h"
@@ -53,6 +54,51 @@ void RegisterPiggyRaceScreens(foundation::UIFrame& frame) {
   for (const auto& screen : popups.Screens) frame.AddScreenInfo(layer, screen);
 }
 
+namespace {
+
+// The track of the player's tier on `track` (a 600 by 120 rectangle).
+PiggyRaceProgressWidgetAnimation& BuildTrack(engine::GameObject& track, IPiggyRaceEventManager* manager, bool real,
+                                             const engine::Time* time, PiggyRaceSounds sounds) {
+  engine::GameObject& tiers = build::Rect(track, "Tiers", {600, 120}, {0, 0});
+  // The tier left behind slides out of the track, the next one in.
+  track.AddComponent<engine::ui::RectMask2D>();
+  auto& offline = build::Label(track, "OfflineIndicator", "Offline", {0, 0}, 32);
+  offline.GetGameObject().SetActive(false);
+  auto& animation = track.AddComponent<PiggyRaceProgressWidgetAnimation>();
+  animation.m_TiersRoot = engine::Handle<engine::GameObject>(&tiers);
+  animation.m_OfflineIndicator = engine::Handle<engine::GameObject>(&offline.GetGameObject());
+  animation.m_PiggyRaceManager = manager;
+  animation.m_ManagerIsReal = real;
+  animation.m_Time = time;
+  animation.m_Sounds = sounds;
+  animation.m_TierWidth = 420.0f;
+  animation.m_TierHeight = 110.0f;
+  return animation;
+}
+
+}  // namespace
+
+PiggyRaceProgressWidgetAnimation* AttachPiggyRaceConstructionTrack(engine::GameObject& panel, engine::di::Container& c) {
+  auto* manager = &c.Resolve<IPiggyRaceEventManager>();
+  const bool real = IsRealPiggyRaceManager(manager);
+  if (!real) return nullptr;
+  // Built inactive, shown once its fields are set; the selector shows the track only while
+  // the player races, and the track is rebuilt each time the panel shows.
+  engine::GameObject& holder = build::Rect(panel, "PiggyRaceConstructionTrack", {640, 120}, {0, 560});
+  holder.SetActive(false);
+  // One bar high: the track shows the player's tier alone.
+  engine::GameObject& track = build::Rect(holder, "Track", {640, 120}, {0, 0});
+  build::Panel(track, "Background", {640, 120}, {0, 0}).SetColor({0.85f, 0.45f, 0.6f, 0.9f});
+  PiggyRaceProgressWidgetAnimation& animation =
+      BuildTrack(track, manager, real, c.TryResolve<engine::Time>(),
+                 PiggyRaceSounds{c.TryResolve<engine::audio::AudioMiddleware>()});
+  auto& selector = holder.AddComponent<PiggyRacePlayerInEventSelector>();
+  selector.m_ObjectsToActivate = {engine::Handle<engine::GameObject>(&track)};
+  selector.m_EventManager = manager;
+  holder.SetActive(true);
+  return &animation;
+}
+
 PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, engine::di::Container& c) {
   auto* manager = &c.Resolve<IPiggyRaceEventManager>();
   auto* frame = c.TryResolve<foundation::UIFrame>();
@@ -65,7 +111,7 @@ PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, 
   // Both widgets stand in one place: the first while the race invites, the second while it runs.
   // Built inactive: the widgets wake (and subscribe) once their fields are set, when the host
   // shows them.
-  engine::GameObject& homeObject = build::Rect(homeScreen, "PiggyRaceHomeScreenWidget", {300, 220}, {-340, 300});
+  engine::GameObject& homeObject = build::Rect(homeScreen, "PiggyRaceHomeScreenWidget", {300, 220}, {-340, 205});
   homeObject.SetActive(false);
   build::Panel(homeObject, "Background", {300, 220}, {0, 0}).SetColor({0.85f, 0.45f, 0.6f, 0.9f});
   auto& piggy = build::Panel(homeObject, "Piggy", {70, 70}, {-105, 45});
@@ -85,6 +131,9 @@ PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, 
   homeWidget.m_Localization = localization;
   homeWidget.m_Time = time;
   homeWidget.m_PiggyImage = engine::Handle<engine::ui::Image>(&piggy);
+  auto& piggyClips = piggy.GetGameObject().AddComponent<foundation::UiClips>();
+  piggyClips.AddClip(PiggyRaceHomeScreenWidget::kRaceStartedClip, 0.6f, foundation::UiClips::Motion::Pulse);
+  homeWidget.m_Clips = engine::Handle<foundation::UiClips>(&piggyClips);
   homeWidget.m_StartsInLabel = engine::Handle<engine::ui::Text>(&starts);
   homeWidget.m_AnticipationTimeLabel = engine::Handle<engine::ui::Text>(&time_);
   homeWidget.m_TimerObject = engine::Handle<engine::GameObject>(&timerObject);
@@ -93,23 +142,12 @@ PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, 
   homeWidget.m_Button = engine::Handle<engine::ui::Button>(&button);
   made.HomeWidget = &homeWidget;
 
-  engine::GameObject& progressObject = build::Rect(homeScreen, "PiggyRaceProgressWidget", {620, 260}, {-200, 300});
+  engine::GameObject& progressObject = build::Rect(homeScreen, "PiggyRaceProgressWidget", {620, 260}, {-200, 205});
   progressObject.SetActive(false);
   build::Panel(progressObject, "Background", {620, 260}, {0, 0}).SetColor({0.85f, 0.45f, 0.6f, 0.9f});
   auto& progressButton = build::LabelledButton(progressObject, "Button", "Piggy race", {0, 80}, {300, 80});
   engine::GameObject& track = build::Rect(progressObject, "Track", {600, 120}, {0, -50});
-  engine::GameObject& tiers = build::Rect(track, "Tiers", {600, 120}, {0, 0});
-  auto& offline = build::Label(track, "OfflineIndicator", "Offline", {0, 0}, 32);
-  offline.GetGameObject().SetActive(false);
-  auto& animation = track.AddComponent<PiggyRaceProgressWidgetAnimation>();
-  animation.m_TiersRoot = engine::Handle<engine::GameObject>(&tiers);
-  animation.m_OfflineIndicator = engine::Handle<engine::GameObject>(&offline.GetGameObject());
-  animation.m_PiggyRaceManager = manager;
-  animation.m_ManagerIsReal = real;
-  animation.m_Time = time;
-  animation.m_Sounds = sounds;
-  animation.m_TierWidth = 420.0f;
-  animation.m_TierHeight = 110.0f;
+  PiggyRaceProgressWidgetAnimation& animation = BuildTrack(track, manager, real, time, sounds);
   // The time left; a race on the device ends here when it runs out on screen.
   auto& timeLeft = build::Label(progressObject, "TimeLeft", "", {200, 80}, 30);
   auto& timer = progressObject.AddComponent<PiggyRaceTimerUi>();
@@ -167,6 +205,7 @@ class PiggyRaceHomeWidgetsTrigger final : public game::ISequenceTrigger {
     PiggyRaceHomeWidgets made = AttachPiggyRaceHomeWidgets(*home, m_Container);
     m_Attached = engine::Handle<engine::GameObject>(&made.HomeWidget->GetGameObject());
   }
+
   Container& m_Container;
   engine::Handle<engine::GameObject> m_Attached;
 };

@@ -44,6 +44,10 @@ struct PiggyRaceHomeWidgets {
   PiggyRaceTimerUi* Timer = nullptr;
 };
 PiggyRaceHomeWidgets AttachPiggyRaceHomeWidgets(engine::GameObject& homeScreen, engine::di::Container& container);
+// The construction track on the base's build panel, shown while the player races: the player's
+// marker follows the bricks as they are spent. None for the switched-off race.
+PiggyRaceProgressWidgetAnimation* AttachPiggyRaceConstructionTrack(engine::GameObject& panel,
+                                                                   engine::di::Container& container);
 
 // Binds the screens and presentations (call from the race's installer).
 void InstallPiggyRaceUi(engine::di::Container& container);

@@ -17,12 +17,14 @@
 #include "engine/anim/ease.h"
 #include "engine/log/log.h"
 #include "engine/math/smooth_damp.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
+#include "foundation/ui/counter_flight.h"
 #include "foundation/ui/number_abbreviation.h"
 #include "events/piggy_race/piggy_race_status_popup.h"
 #include "foundation/ui/ui_frame.h"
@@ -207,6 +209,20 @@ void PiggyRaceParticipantViewAutoUpdatePosition::Step(float dt) {
   if (!m_MovedOnce && m_CurrentTierProgress != before) {
     m_MovedOnce = true;
     m_ParticlePlaying = true;
+    m_UntilTrail = 0.0f;
+  }
+  engine::ParticleSystem* trail = m_UiParticle.Get();
+  if (m_ParticlePlaying && trail && trail->IsActiveAndEnabled()) {
+    // A glow left behind where the marker passes, one every trail interval.
+    m_UntilTrail -= dt;
+    if (m_UntilTrail <= 0.0f) {
+      m_UntilTrail += kTrailInterval;
+      const engine::Vector2 at = engine::ui::EnsureRectTransform(GetGameObject()).WorldPosition();
+      engine::ParticleSystem::EmitParams glow;
+      glow.position = {at.x, at.y, 0.0f};
+      glow.velocity = {0.0f, 40.0f, 0.0f};
+      trail->Emit(glow, 1);
+    }
   }
   if (m_CurrentTierProgress >= 1.24f) {
     m_UpdateInRealTime = false;
@@ -246,6 +262,15 @@ PiggyRaceParticipantViewAutoUpdatePosition* MakeLiveMarker(engine::GameObject& p
   engine::GameObject& markup = build::Rect(go, "PlayerMarkup", {60, 8}, {0, -34});
   markup.AddComponent<engine::ui::Image>().SetColor({1, 1, 1, 1});
   view.m_PlayerMarkup = engine::Handle<engine::GameObject>(&markup);
+  // Drawn before the avatar: the trail stays behind the marker.
+  engine::GameObject& trailObject = build::Rect(go, "Trail", {0, 0}, {0, 0});
+  trailObject.GetTransform().SetAsFirstSibling();
+  auto& trail = trailObject.AddComponent<engine::ParticleSystem>();
+  trail.startLifetime = 0.4f;
+  trail.maxParticles = 32;
+  trail.size = 24.0f;
+  trail.color = {1.0f, 0.85f, 0.35f, 0.8f};
+  view.m_UiParticle = engine::Handle<engine::ParticleSystem>(&trail);
   return &view;
 }
 
@@ -404,9 +429,11 @@ void PiggyRaceBowl::Step(float dt) {
       if (pour.stars) {
         ++m_StarParticles;
         m_TargetStarPrize += pour.perEmission;
+        Emit(m_StarsUIParticle.Get());
       } else {
         ++m_CoinParticles;
         m_TargetCoinPrize += pour.perEmission;
+        Emit(m_CoinsUIParticle.Get());
       }
       m_Sounds.Post(m_PiggyRaceCoinCountEvent, GetGameObject().Name());
     }
@@ -430,6 +457,15 @@ void PiggyRaceBowl::Step(float dt) {
     }
   }
   std::erase_if(m_Growing, [](const CoinGrowth& g) { return g.elapsed >= g.delay + g.duration; });
+}
+
+void PiggyRaceBowl::Emit(foundation::CounterFlight* particles) {
+  if (!particles || !particles->IsActiveAndEnabled()) return;
+  // One particle from the bowl's first coin; the counter follows the pour, not the landings.
+  engine::GameObject* from = m_BowlCoins.empty() || !m_BowlCoins.front().Get() ? &GetGameObject()
+                                                                                : &m_BowlCoins.front()->GetGameObject();
+  const engine::Vector2 start = engine::ui::EnsureRectTransform(*from).WorldPosition();
+  particles->Fly({start.x, start.y, 0.0f}, 1, {}, {}, 1);
 }
 
 std::string PiggyRaceBowl::CoinText() const {
@@ -460,6 +496,17 @@ PiggyRaceBowl& MakeBowl(engine::GameObject& parent, engine::Vector2 position, in
   engine::GameObject& stars = build::Rect(go, "StarsCounter", {200, 80}, {0, 185});
   bowl.m_StarsCounterLabel = engine::Handle<engine::ui::Text>(&build::Label(stars, "Stars", "", {0, 0}, 44));
   bowl.m_StarsCounterObject = engine::Handle<engine::GameObject>(&stars);
+  // Drawn over the bowl: the coins fly up to the coin counter, the stars to the star counter.
+  auto particles = [&go](const char* name, const char* sprite, engine::ui::Text& counter) {
+    auto& flight = build::Rect(go, name, {0, 0}, {0, 0}).AddComponent<foundation::CounterFlight>();
+    flight.m_Sprite = sprite;
+    flight.m_Size = 40.0f;
+    flight.m_FlightSeconds = 0.45f;
+    flight.m_Target = &counter.GetTransform();
+    return engine::Handle<foundation::CounterFlight>(&flight);
+  };
+  bowl.m_CoinsUIParticle = particles("CoinsParticles", "coin", *bowl.m_CoinCounterLabel);
+  bowl.m_StarsUIParticle = particles("StarsParticles", "star", *bowl.m_StarsCounterLabel);
   return bowl;
 }
 

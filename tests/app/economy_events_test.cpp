@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/game_host.h"
@@ -27,6 +28,7 @@
 #include "game/economy/i_card_data.h"
 #include "home/collected_resources.h"
 #include "game/economy/i_currency_manager.h"
+#include "game/progress/i_diorama_progress_data.h"
 #include "home/i_diorama_progress.h"
 #include "foundation/ui/counter_flight.h"
 #include "foundation/ui/targeted_particle_spawner.h"
@@ -45,15 +47,20 @@
 namespace {
 
 struct Booted {
-  explicit Booted(const std::string& name) : host(Options(name), {}) {
+  // With a configuration's text, the game starts on that remote configuration.
+  explicit Booted(const std::string& name, const std::string& config = {}) : host(Options(name, config), {}) {
     EXPECT_TRUE(host.Boot());
     for (int i = 0; i < 120; ++i) Frame();
   }
-  static app::GameOptions Options(const std::string& name) {
+  static app::GameOptions Options(const std::string& name, const std::string& config) {
     const auto dir = ::test_support::FreshFolder("velmora_economy_" + name);
     app::GameOptions options;
     options.dataDir = dir.string();
     options.configFile = "no-such-remote-config.json";
+    if (!config.empty()) {
+      options.configFile = (::test_support::FreshFolder("velmora_economy_" + name + "_config") / "config.json").string();
+      std::ofstream(options.configFile) << config;
+    }
     return options;
   }
   void Frame() { host.Loop().Frame(app::GameHost::kFixedFrameDt); }
@@ -335,6 +342,28 @@ TEST(GameScene, TheLegacyCannonInventoryAndTheBaseCheatsAreTheScenesOwn) {
   ASSERT_NE(cheats, nullptr);
   EXPECT_FALSE(cheats->ShouldStartAtConcreteDiorama());
   EXPECT_EQ(cheats->ExtraStartingResources(), 0);
+}
+
+// A configuration's "DioramaCheats" item sets a developer build's base values at the start: the
+// player stands on the base it names. A release build keeps the base as saved and says why.
+TEST(GameScene, AConfigurationsBaseCheatsSetTheStartInADeveloperBuildOnly) {
+  Booted game("config_base_cheats",
+              R"({"DioramaCheats": {"CHEAT_ShouldStartAtConcreteDiorama": true, "CHEAT_StartingDioramaIndex": 5,
+                                    "CHEAT_ExtraStartingResources": 40}})");
+  ASSERT_NE(game.host.GameScene(), nullptr);
+  const home::IDioramaProgress& progress = game.Scene().Resolve<home::IDioramaProgress>();
+  const auto* cheats = game.Scene().TryResolve<devtools::IDioramaCheats>();
+  if (!engine::debug::IsDeveloperBuild()) {
+    EXPECT_EQ(cheats, nullptr);
+    EXPECT_EQ(progress.Data()->DioramaIndex(), 0);
+    EXPECT_TRUE(game.log.Contains("the configuration's DioramaCheats are for developer builds"));
+    return;
+  }
+  ASSERT_NE(cheats, nullptr);
+  EXPECT_TRUE(cheats->ShouldStartAtConcreteDiorama());
+  EXPECT_EQ(cheats->StartingDioramaIndex(), 5);
+  EXPECT_EQ(cheats->ExtraStartingResources(), 40);
+  EXPECT_EQ(progress.Data()->DioramaIndex(), 5);
 }
 
 }  // namespace

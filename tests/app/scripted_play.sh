@@ -2,16 +2,18 @@
 # A scripted run of three levels with their home visits on a fresh data folder, played only
 # through the device input (taps on what shows, drags and holds): it must end by itself, back
 # home, with exit code 0 and no stuck line. Usage: scripted_play.sh VELMORA DATA
-# headless|window|season|piggy|selector|achievements (the window run goes under xvfb-run and writes its last frame as a PNG;
+# headless|window|season|piggy|selector|achievements|lastbase (the window run goes under xvfb-run and writes its last frame as a PNG;
 # the season run plays two levels headless with the season pass on and visits the pass; in a
 # developer build the console gives it a season's points but one mission's, so that the run
 # earns a stars tier and collects it at the star machine; the piggy run plays two levels with a
 # race run on the device whose tiers are a few bricks long: the player joins it after the first
 # level, and the construction run after the second moves the player's tier; the selector and
 # achievements runs play two levels with the card selector or the achievements switched on, and
-# visit their screens from the home screen; the window run, in a developer build, opens the debug
-# console with F1 before its last level and picks that level's chunks in the cheats menu's levels
-# panel).
+# visit their screens from the home screen; the lastbase run, in a developer build, plays two
+# levels on the last authored base, almost built, so that the construction run after the first
+# completes it and the contact popup shows, which the player closes; the window run, in a
+# developer build, opens the debug console with F1 before its last level and picks that level's
+# chunks in the cheats menu's levels panel).
 set -eu
 velmora="$1"
 data="$2"
@@ -39,6 +41,9 @@ elif [ "$mode" = season ]; then
 elif [ "$mode" = piggy ]; then
   levels=2
   set -- --headless --config "$(dirname "$0")/../../assets/config/piggy_race_tiers_on.json"
+elif [ "$mode" = lastbase ]; then
+  levels=2
+  set -- --headless --config "$(dirname "$0")/../../assets/config/last_base_on.json"
 elif [ "$mode" = selector ] || [ "$mode" = achievements ]; then
   levels=2
   switch=card_selector_on
@@ -54,7 +59,13 @@ if grep -q -F "Autoplay: stuck on" "$log"; then fail "$(grep -F 'Autoplay: stuck
 expect "velmora: $levels levels played"
 expect "Autoplay: play pressed on the home screen"
 expect "Autoplay: home pressed on the success screen"
-expect "Autoplay: the base celebration's popup accepted"
+if [ "$mode" = lastbase ] && ! grep -q -F "the configuration's DioramaCheats are for developer builds" "$log"; then
+  # No first base here: the last authored one is built, and the contact popup follows.
+  expect "Base: the last authored base is built: contact popup"
+  expect "Autoplay: the contact popup showed after the last base was built; closed"
+else
+  expect "Autoplay: the base celebration's popup accepted"
+fi
 expect "Autoplay: armory opened from the navigation bar"
 expect "Autoplay: back to the home screen from the armory"
 if [ "$mode" = season ]; then
@@ -87,6 +98,8 @@ if [ "$mode" = achievements ]; then
 fi
 if [ "$mode" = piggy ]; then
   expect "Autoplay: joining the piggy race"
+  # The build panel's track follows the bricks as they are spent and moves on to the next tier.
+  expect "Piggy race: the construction track moves on to tier"
   expect "Base: the construction run moved the player's piggy race tier: its status popup shows"
   expect "Autoplay: the piggy race's status popup showed the player in tier"
 fi

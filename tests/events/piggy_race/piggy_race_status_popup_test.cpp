@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "events/champions_league/champions_league_screens.h"
 #include "events/piggy_race/piggy_race_result_screen.h"
 #include "events/piggy_race/piggy_race_status_popup.h"
+#include "foundation/ui/ui_clips.h"
 #include "piggy_race_screen_fixture.h"
 
 namespace events {
@@ -63,12 +68,68 @@ TEST_F(Popup, AClimberShowsInEveryTierItCrossedAndThoseTiersPourIntoThePot) {
   EXPECT_EQ(popup->TierElements()[2].Get()->Bursts(), 1);
   EXPECT_EQ(popup->TierElements()[3].Get()->Bursts(), 1);
   EXPECT_EQ(popup->TierElements()[4].Get()->Bursts(), 0);
+  EXPECT_EQ(popup->TierElements()[2].Get()->m_TierCompletionCoinsAnimationRoot->ChildCount(), 0u)
+      << "the burst stays after its clips";
   EXPECT_EQ(bowl->CoinParticlesEmitted(), 2 * PiggyRaceBowl::kPourEmissions);
   EXPECT_EQ(bowl->StarParticlesEmitted(), 0) << "no stars in a race on the device";
   EXPECT_NEAR(bowl->TargetCoinPrize(), 500.0f + 300.0f + 400.0f, 0.01f);
   EXPECT_EQ(audio.PostedCount("PiggyRace_CoinCount"), 2u * PiggyRaceBowl::kPourEmissions);
   Step(3.0f);
   EXPECT_EQ(bowl->CoinText(), "1.2K") << "the counter settled on the new pot";
+}
+
+// A completed tier's burst pops in and fades away on its own clips and goes at the fade's end:
+// an animator held still holds it. A burst without its clips, or under a hidden root, goes at
+// once instead of staying for good.
+TEST_F(Popup, ATiersBurstGoesAtItsClipsEnd) {
+  engine::GameObject& root = frame->GetGameObject().CreateChild("Bursts");
+  engine::ui::EnsureRectTransform(root);
+  struct Case {
+    const char* name;
+    bool clips;
+    bool hidden;
+    bool heldStill;
+    float gone;  // seconds after the start, about
+  };
+  const Case cases[] = {{"its clips play", true, false, false, 0.8f},
+                        {"held still", true, false, true, 0.8f},
+                        {"without its clips", false, false, false, 0.0f},
+                        {"under a hidden root", true, true, false, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    root.SetActive(!c.hidden);
+    engine::GameObject& go = root.CreateChild("Burst");
+    engine::ui::EnsureRectTransform(go);
+    auto& burst = go.AddComponent<PiggyRaceTierCompletionCoinAnimation>();
+    foundation::UiClips* clips = nullptr;
+    if (c.clips) {
+      clips = &go.AddComponent<foundation::UiClips>();
+      clips->AddClip(PiggyRaceTierCompletionCoinAnimation::kBurstInClip, 0.3f, foundation::UiClips::Motion::PopIn);
+      clips->AddClip(PiggyRaceTierCompletionCoinAnimation::kBurstOutClip, 0.5f, foundation::UiClips::Motion::FadeOut);
+      burst.m_Clips = engine::Handle<foundation::UiClips>(clips);
+    }
+    engine::Handle<PiggyRaceTierCompletionCoinAnimation> alive(&burst);
+    burst.Init(1500);
+    if (c.heldStill) {
+      Step(0.1f);
+      clips->GetAnimator()->SetSpeed(0.0f);
+      Step(3.0f);
+      ASSERT_NE(alive.Get(), nullptr) << "gone before its clip's end";
+      clips->GetAnimator()->SetSpeed(1.0f);
+    }
+    float t = c.heldStill ? 0.1f : 0.0f;
+    bool shrank = false;
+    while (alive.Get() && t < 5.0f) {
+      Step(kStep);
+      t += kStep;
+      if (alive.Get() && !c.heldStill) shrank |= alive->GetTransform().LocalScale().x < 0.95f;
+    }
+    EXPECT_EQ(alive.Get(), nullptr);
+    EXPECT_NEAR(t, c.gone, 0.1f);
+    if (c.clips && !c.hidden && !c.heldStill) {
+      EXPECT_TRUE(shrank) << "it stood still while it popped in";
+    }
+  }
 }
 
 TEST_F(Popup, PositionsSwapWhileTheMarkersOvertake) {

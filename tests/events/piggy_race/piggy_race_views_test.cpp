@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 
+#include "engine/particles/particle_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_build.h"
@@ -16,10 +17,13 @@
 #include "events/piggy_race/piggy_race_status_popup.h"
 #include "events/piggy_race/piggy_race_bowl.h"
 #include "events/piggy_race/piggy_race_participant_view_animated.h"
+#include "events/piggy_race/piggy_race_participant_view_auto_update_position.h"
 #include "events/piggy_race/piggy_race_progress_widget.h"
 #include "events/piggy_race/piggy_race_progress_widget_animation.h"
 #include "events/piggy_race/piggy_race_tier_icon.h"
 #include "events/piggy_race/piggy_race_view_templates.h"
+#include "foundation/ui/counter_flight.h"
+#include "foundation/ui/ui_clips.h"
 #include "piggy_race_screen_fixture.h"
 
 namespace events {
@@ -136,24 +140,40 @@ TEST_F(Track, BowlImagesFollowThePotsFill) {
   EXPECT_EQ(none.BowlCoinsActive(), 20) << "an expected pot of 0 is taken as 1, not a division by zero";
 }
 
+// A pour's emissions fly as particles from the bowl up to their counters while it pours; the
+// counters follow the pour itself, so a pot without its particles counts the same.
 TEST_F(Track, APourRaisesTheTargetFifteenTimesAndTheCounterSettles) {
-  PiggyRaceBowl& bowl = MakeBowl(Root(), {0, 0});
-  bowl.m_Sounds.audio = &audio;
-  bowl.Init(40, 5, 1000, true, {});
-  EXPECT_EQ(bowl.CoinText(), "40");
-  EXPECT_EQ(bowl.StarText(), "5");
-  bowl.SpawnCoins(100, 30, true);
-  EXPECT_EQ(bowl.CoinParticlesEmitted(), 1) << "the first emission at once";
-  EXPECT_NEAR(bowl.TargetCoinPrize(), 40.0f + 100.0f / 15.0f, 1e-4f);
-  for (int i = 0; i < 30; ++i) bowl.Step(1.0f / 30.0f);
-  EXPECT_EQ(bowl.CoinParticlesEmitted(), 15);
-  EXPECT_EQ(bowl.StarParticlesEmitted(), 15);
-  EXPECT_FALSE(bowl.IsPouring());
-  EXPECT_NEAR(bowl.TargetCoinPrize(), 140.0f, 1e-3f);
-  for (int i = 0; i < 120; ++i) bowl.Step(1.0f / 30.0f);
-  EXPECT_EQ(bowl.CoinText(), "140");
-  EXPECT_EQ(bowl.StarText(), "35");
-  EXPECT_EQ(audio.PostedCount("PiggyRace_CoinCount"), 30u);
+  for (const bool particles : {true, false}) {
+    SCOPED_TRACE(particles ? "with its particles" : "without its particles");
+    PiggyRaceBowl& bowl = MakeBowl(Root(), {0, 0});
+    if (!particles) bowl.m_CoinsUIParticle = bowl.m_StarsUIParticle = nullptr;
+    const std::size_t counted = audio.PostedCount("PiggyRace_CoinCount");
+    bowl.m_Time = &loop.GetTime();
+    bowl.m_Sounds.audio = &audio;
+    bowl.Init(40, 5, 1000, true, {});
+    EXPECT_EQ(bowl.CoinText(), "40");
+    EXPECT_EQ(bowl.StarText(), "5");
+    bowl.SpawnCoins(100, 30, true);
+    EXPECT_EQ(bowl.CoinParticlesEmitted(), 1) << "the first emission at once";
+    EXPECT_NEAR(bowl.TargetCoinPrize(), 40.0f + 100.0f / 15.0f, 1e-4f);
+    if (particles) {
+      EXPECT_TRUE(bowl.m_CoinsUIParticle->IsFlying());
+      EXPECT_TRUE(bowl.m_StarsUIParticle->IsFlying());
+    }
+    Step(1.0f);
+    EXPECT_EQ(bowl.CoinParticlesEmitted(), 15);
+    EXPECT_EQ(bowl.StarParticlesEmitted(), 15);
+    EXPECT_FALSE(bowl.IsPouring());
+    EXPECT_NEAR(bowl.TargetCoinPrize(), 140.0f, 1e-3f);
+    Step(4.0f);
+    EXPECT_EQ(bowl.CoinText(), "140");
+    EXPECT_EQ(bowl.StarText(), "35");
+    EXPECT_EQ(audio.PostedCount("PiggyRace_CoinCount") - counted, 30u);
+    if (particles) {
+      EXPECT_FALSE(bowl.m_CoinsUIParticle->IsFlying()) << "every particle lands";
+    }
+    engine::Destroy(bowl.GetGameObject());
+  }
 }
 
 TEST_F(Track, TheTierIconBouncesByTwentyPercent) {
@@ -264,6 +284,30 @@ TEST_F(Track, TheHomeWidgetCountsDownToTheStartThenInvites) {
   EXPECT_EQ(widget.TimeText(), "");
   widget.m_Button->Click();
   EXPECT_TRUE(IsOpen<PiggyRaceLaunchScreen>());
+}
+
+// The invitation's piggy swells over the race-started clip when the race opens to join, and
+// stands at rest when it is over; before it (the countdown) it stands still.
+TEST_F(Track, TheHomeWidgetsPiggySwellsAsTheRaceOpens) {
+  StubRace& race = NewRace();
+  race.anticipation = true;
+  race.untilStart = std::chrono::seconds(1);
+  Bind(race);
+  engine::GameObject& home = Root().CreateChild("Home");
+  engine::ui::EnsureRectTransform(home);
+  PiggyRaceHomeScreenWidget& widget = *AttachPiggyRaceHomeWidgets(home, container).HomeWidget;
+  foundation::UiClips* clips = widget.m_Clips.Get();
+  ASSERT_NE(clips, nullptr);
+  ASSERT_EQ(&clips->GetGameObject(), &widget.m_PiggyImage->GetGameObject());
+  const engine::Transform& piggy = clips->GetTransform();
+  EXPECT_EQ(clips->Current(), "");
+  Step(1.1f);
+  ASSERT_EQ(widget.CurrentState(), PiggyRaceHomeScreenWidget::State::Join);
+  EXPECT_EQ(clips->Current(), PiggyRaceHomeScreenWidget::kRaceStartedClip);
+  Step(0.2f);
+  EXPECT_GT(piggy.LocalScale().x, 1.1f) << "the piggy stood still";
+  Step(0.6f);
+  EXPECT_FLOAT_EQ(piggy.LocalScale().x, 1.0f);
 }
 
 TEST_F(Track, TheMatchmakingCountdownOfTheWidgetAsksForOneSync) {
@@ -388,6 +432,68 @@ TEST_F(Track, TheConstructionTrackStartsAtThePlayersTierAndMovesOnWhenItIsDone) 
   EXPECT_EQ(track.TierElements()[1].Get()->CurrentTierIcon()->Label(), "7");
   EXPECT_FLOAT_EQ(track.m_TiersRoot->GetComponent<engine::ui::RectTransform>()->AnchoredPosition().y, -track.m_TierHeight);
   EXPECT_EQ(audio.PostedCount("PiggyRace_LevelUp"), 1u);
+}
+
+// The live marker leaves a trail of glows behind it while it follows the player, and none once
+// it has completed its tier (the last glows fade out); without its trail it moves the same.
+TEST_F(Track, TheLiveMarkerTrailsGlowsWhileItMoves) {
+  for (const bool trail : {true, false}) {
+    SCOPED_TRACE(trail ? "with its trail" : "without its trail");
+    const PiggyRaceParticipant& p = participants.emplace_back(Runner(true, 1, 2, 0.2f, 2, 0.2f));
+    PiggyRaceParticipantViewAutoUpdatePosition& marker = *MakeLiveMarker(Root(), true);
+    engine::ParticleSystem* glows = marker.m_UiParticle.Get();
+    ASSERT_NE(glows, nullptr);
+    if (!trail) marker.m_UiParticle = nullptr;
+    marker.m_Time = &loop.GetTime();
+    PiggyRaceParticipantProgress now = p.CurrentProgress;
+    marker.m_ProgressSource = [&now] { return now; };
+    marker.Init(2, p, 600.0f, 30.0f);
+    bool completed = false;
+    marker.StartUpdating(true, [&completed] { completed = true; });
+    Step(0.3f);
+    EXPECT_EQ(glows->ParticleCount(), 0) << "a marker standing still trails nothing";
+    now.TierProgress = 0.7f;
+    Step(0.3f);
+    EXPECT_TRUE(marker.IsParticlePlaying());
+    EXPECT_EQ(glows->ParticleCount() > 0, trail);
+    now.TierIndex = 3;
+    now.TierProgress = 0.1f;
+    Step(2.0f);
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(marker.IsParticlePlaying());
+    EXPECT_EQ(glows->ParticleCount(), 0) << "the trail outlived the move";
+    engine::Destroy(marker.GetGameObject());
+  }
+}
+
+// The build panel's track shows the player's tier while the player races and is rebuilt each
+// time the panel shows; outside the race it stays hidden, and the switched-off race adds none.
+TEST_F(Track, TheBuildPanelsTrackShowsThePlayersTierWhileRacing) {
+  StubRace& race = NewRace();
+  race.participants = {Runner(true, 2, 3, 0.3f, 3, 0.4f), Runner(false, 1, 3, 0.5f, 3, 0.6f)};
+  race.coinsForTier.resize(8, 700);
+  race.starsForTier.resize(8, 70);
+  Bind(race);
+  engine::GameObject& panel = Root().CreateChild("BuildPanel");
+  engine::ui::EnsureRectTransform(panel);
+  PiggyRaceProgressWidgetAnimation* track = AttachPiggyRaceConstructionTrack(panel, container);
+  ASSERT_NE(track, nullptr);
+  EXPECT_FALSE(track->GetGameObject().ActiveInHierarchy()) << "shown outside the race";
+  panel.SetActive(false);
+  race.inEvent = true;
+  panel.SetActive(true);
+  ASSERT_TRUE(track->GetGameObject().ActiveInHierarchy());
+  ASSERT_EQ(track->TierElements().size(), 1u);
+  EXPECT_EQ(track->TierElements()[0].Get()->TierIndex(), 3);
+
+  platform::GameNotificationsManager notifications;
+  notifications.Initialize({});
+  engine::prefs::MemoryPlayerPrefs prefs;
+  PiggyRaceNotifications raceNotifications{notifications, prefs, nullptr};
+  NullPiggyRaceManager none(raceNotifications);
+  engine::di::Container off;
+  off.BindInstance<IPiggyRaceEventManager>(none);
+  EXPECT_EQ(AttachPiggyRaceConstructionTrack(panel, off), nullptr);
 }
 
 TEST_F(Track, TheCountdownEndsARaceOnTheDeviceOnScreenOnce) {
