@@ -252,8 +252,10 @@ class GameController {
   void FightAlly(UnitOpti& ally, UnitOpti& enemy);
   void ComputeEnemyFactionsAttacks();
   bool PrepareFactionGrid();
-  int FightFactionsNear(int i, UnitOpti& X, float& r, std::uint64_t version, bool& grid);
-  void FightFactionsFrom(UnitOpti& X, int from, float r, std::uint64_t version);
+  int FightFactionsNear(int i, UnitOpti& X, std::shared_ptr<UnitOpti>& holdX, float& r,
+                        std::uint64_t version, bool& grid);
+  void FightFactionsFrom(UnitOpti& X, std::shared_ptr<UnitOpti>& holdX, int from, float r,
+                         std::uint64_t version);
   template <class TShape>
   void DetectRound(const ArrayFastLookup<TriggerOpti<TShape>>& triggers, TouchSpatialIndex* index);
   template <class TShape>
@@ -334,6 +336,8 @@ class GameController {
     std::vector<int> team;
     std::vector<Vector3> position;
     std::vector<float> radius;
+    // Alive at the pass's start, then kept by the grid's fights (read while the grid holds).
+    std::vector<char> alive;
   } m_EnemySnapshot;
   struct TargetSnapshot {
     std::vector<AttackableOpti*> attackable;

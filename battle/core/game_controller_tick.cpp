@@ -215,6 +215,7 @@ void GameController::ComputeEnemyFactionsAttacks() {
   s.team.resize(static_cast<std::size_t>(n));
   s.position.resize(static_cast<std::size_t>(n));
   s.radius.resize(static_cast<std::size_t>(n));
+  s.alive.resize(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) {
     UnitOpti* u = m_EnemyUnits[k];
     const auto kk = static_cast<std::size_t>(k);
@@ -223,22 +224,29 @@ void GameController::ComputeEnemyFactionsAttacks() {
     s.team[kk] = u->TeamId;
     s.position[kk] = u->Position;
     s.radius[kk] = u->AttackRadius;
+    s.alive[kk] = Alive(*u->Attackable) ? 1 : 0;
   }
   const std::uint64_t version = m_UnitsVersion;
   // Every unit against every other is quadratic; the grid finds the few within reach.
   bool grid = m_UseSpatialIndex && n >= kFactionGridMinUnits && PrepareFactionGrid();
 
   for (int i = 0; i < m_EnemyUnits.Count(); ++i) {
-    std::shared_ptr<UnitOpti> X = m_EnemyUnits[i]->shared_from_this();
-    if (!Alive(*X->Attackable)) continue;
-    float r = X->AttackRadius;
+    UnitOpti& X = *m_EnemyUnits[i];
+    // While the grid holds, lives changed only in its fights, which keep the snapshot's flags.
+    if (grid && m_UnitsVersion == version ? !s.alive[static_cast<std::size_t>(i)]
+                                          : !Alive(*X.Attackable)) {
+      continue;
+    }
+    // Held from its first fight on, as a damage callback may despawn it; most units fight no one.
+    std::shared_ptr<UnitOpti> holdX;
+    float r = X.AttackRadius;
     int from = 0;
     if (grid && m_UnitsVersion == version) {
-      from = FightFactionsNear(i, *X, r, version, grid);
+      from = FightFactionsNear(i, X, holdX, r, version, grid);
     } else {
       grid = false;
     }
-    FightFactionsFrom(*X, from, r, version);
+    FightFactionsFrom(X, holdX, from, r, version);
   }
 }
 
@@ -266,7 +274,7 @@ bool GameController::PrepareFactionGrid() {
   m_FactionRadii.Reset(static_cast<int>(n));
   for (std::size_t k = 0; k < n; ++k) {
     m_FactionRadii.Place(static_cast<int>(k), s.team[k],
-                         Alive(*s.attackable[k]) ? s.radius[k] : PrefixRadiusTree::kNone);
+                         s.alive[k] ? s.radius[k] : PrefixRadiusTree::kNone);
   }
   m_FactionRadii.Rebuild();
   return true;
@@ -278,8 +286,8 @@ bool GameController::PrepareFactionGrid() {
 // through the fights of X (the tree is brought up to date after X); once a callback adds,
 // removes or hurts units on its own, X goes on with the plain loop from the next position,
 // and so does the rest of the pass. Returns where the plain loop takes over for X.
-int GameController::FightFactionsNear(int i, UnitOpti& X, float& r, std::uint64_t version,
-                                      bool& grid) {
+int GameController::FightFactionsNear(int i, UnitOpti& X, std::shared_ptr<UnitOpti>& holdX,
+                                      float& r, std::uint64_t version, bool& grid) {
   EnemySnapshot& s = m_EnemySnapshot;
   const int done = std::numeric_limits<int>::max();
   const Vector3 px = X.Position;
@@ -296,12 +304,15 @@ int GameController::FightFactionsNear(int i, UnitOpti& X, float& r, std::uint64_
   for (const int j : m_FactionIndex.Candidates(xz(px))) {
     const auto jj = static_cast<std::size_t>(j);
     if (s.team[jj] == xTeam) continue;
-    AttackableOpti* y = s.attackable[jj];
-    if (!Alive(*y)) continue;
+    // Reach first: it reads the snapshot only, where a unit's life is read through its
+    // record, and most candidates are out of reach. Whether j lives does not change rj.
     const float rj = grows ? std::max(r, m_FactionRadii.PrefixMaxExcept(j, xTeam)) : r;
     if (SqrDistance(X.Position, s.position[jj]) > rj * rj) continue;
+    AttackableOpti* y = s.attackable[jj];
+    if (!Alive(*y)) continue;
     r = rj;
     UnitOpti* Y = s.unit[jj];
+    if (!holdX) holdX = X.shared_from_this();
     std::shared_ptr<UnitOpti> holdY = Y->shared_from_this();
     ++m_LastTickCounts.fights;
     const std::uint64_t before = m_DamageRuleCount;
@@ -323,13 +334,17 @@ int GameController::FightFactionsNear(int i, UnitOpti& X, float& r, std::uint64_
   m_FactionMet.push_back(i);
   for (const int k : m_FactionMet) {
     const auto kk = static_cast<std::size_t>(k);
-    if (!Alive(*s.attackable[kk])) m_FactionRadii.Set(k, s.team[kk], PrefixRadiusTree::kNone);
+    if (!Alive(*s.attackable[kk])) {
+      s.alive[kk] = 0;
+      m_FactionRadii.Set(k, s.team[kk], PrefixRadiusTree::kNone);
+    }
   }
   return done;
 }
 
 // The plain pass for X over positions from..end, the running radius r carried in.
-void GameController::FightFactionsFrom(UnitOpti& X, int from, float r, std::uint64_t version) {
+void GameController::FightFactionsFrom(UnitOpti& X, std::shared_ptr<UnitOpti>& holdX, int from,
+                                       float r, std::uint64_t version) {
   EnemySnapshot& s = m_EnemySnapshot;
   AttackableOpti& x = *X.Attackable;
   const int xTeam = X.TeamId;
@@ -353,6 +368,7 @@ void GameController::FightFactionsFrom(UnitOpti& X, int from, float r, std::uint
       r = std::max(r, Y->AttackRadius);
       if (SqrDistance(X.Position, Y->Position) > r * r) continue;
     }
+    if (!holdX) holdX = X.shared_from_this();
     std::shared_ptr<UnitOpti> holdY = Y->shared_from_this();
     ++m_LastTickCounts.fights;
     if (CanBeDamaged(X, *Y)) {

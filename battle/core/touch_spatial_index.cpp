@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace battle {
 
@@ -121,7 +122,11 @@ void TouchSpatialIndex::ForEachBucket(const Aabb2& box, F&& f) {
   std::int64_t x0, y0, x1, y1;
   bool all = box.global || !CellOf(box.minX - grow, box.minY - grow, x0, y0) ||
              !CellOf(box.maxX + grow, box.maxY + grow, x1, y1);
-  if (!all && (x1 - x0 + 1) * (y1 - y0 + 1) > m_BucketCount) all = true;
+  // Wider than there are buckets (tested per side first, so that the product cannot overflow).
+  if (!all && (x1 - x0 >= m_BucketCount || y1 - y0 >= m_BucketCount ||
+               (x1 - x0 + 1) * (y1 - y0 + 1) > m_BucketCount)) {
+    all = true;
+  }
   if (all) {
     for (int b = 0; b < m_BucketCount; ++b) f(b);
     return;
@@ -137,8 +142,40 @@ void TouchSpatialIndex::Build(std::span<const Aabb2> boxes, float margin, float 
                                                          : std::max(4.0f, 4.0f * m_Margin);
   m_InvCellSize = 1.0f / m_CellSize;
   const int n = static_cast<int>(boxes.size());
-  m_BucketCount = 64;
-  while (m_BucketCount < 16 * n && m_BucketCount < kMaxBucketCount) m_BucketCount *= 2;
+  m_Dense = false;
+  // The cells the boxes span, when few enough to give each its own bucket: found from the
+  // bounds of them all, grown as much as the largest is (the growth rises with the coordinates),
+  // so every box's cells lie inside. Boxes without finite bounds are listed everywhere anyway.
+  Aabb2 span{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+             std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(), false};
+  bool any = false;
+  for (const Aabb2& box : boxes) {
+    if (box.global || !std::isfinite(box.minX) || !std::isfinite(box.minY) ||
+        !std::isfinite(box.maxX) || !std::isfinite(box.maxY)) {
+      continue;
+    }
+    span.minX = std::min(span.minX, box.minX);
+    span.minY = std::min(span.minY, box.minY);
+    span.maxX = std::max(span.maxX, box.maxX);
+    span.maxY = std::max(span.maxY, box.maxY);
+    any = true;
+  }
+  std::int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  const float grow = any ? Grow(span) : 0.0f;
+  const bool bounded = any && CellOf(span.minX - grow, span.minY - grow, x0, y0) &&
+                       CellOf(span.maxX + grow, span.maxY + grow, x1, y1) &&
+                       x1 - x0 < kMaxDenseCells && y1 - y0 < kMaxDenseCells;
+  if (bounded && x1 >= x0 && (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxDenseCells) {
+    m_Dense = true;
+    m_DenseX0 = x0;
+    m_DenseY0 = y0;
+    m_DenseWidth = x1 - x0 + 1;
+    m_DenseHeight = y1 - y0 + 1;
+    m_BucketCount = static_cast<int>(m_DenseWidth * m_DenseHeight) + 1;
+  } else {
+    m_BucketCount = 64;
+    while (m_BucketCount < 16 * n && m_BucketCount < kMaxBucketCount) m_BucketCount *= 2;
+  }
   const auto buckets = static_cast<std::size_t>(m_BucketCount);
   m_BucketStart.assign(buckets + 1, 0);
   m_LastInBucket.assign(buckets, -1);

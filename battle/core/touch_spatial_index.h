@@ -31,6 +31,9 @@ Aabb2 ReachBounds(const CircleColliderData& circle);
 class TouchSpatialIndex {
  public:
   static constexpr int kMaxBucketCount = 4096;
+  // Boxes that lie together in at most this many cells get a cell each (no two cells share a
+  // bucket, so a query reads only what its own cell holds); spread wider, cells are hashed.
+  static constexpr std::int64_t kMaxDenseCells = 16384;
 
   // boxes: one per trigger in lookup order; margin: the largest unit radius of the tick;
   // cellSize: the grid's cell edge (0: four margins, at least 4, which suits triggers larger
@@ -83,6 +86,15 @@ class TouchSpatialIndex {
     return true;
   }
   int Bucket(std::int64_t cx, std::int64_t cy) const {
+    if (m_Dense) {
+      // Cells outside the boxes' span share the last bucket, which holds only what reaches
+      // everywhere.
+      if (cx < m_DenseX0 || cy < m_DenseY0 || cx >= m_DenseX0 + m_DenseWidth ||
+          cy >= m_DenseY0 + m_DenseHeight) {
+        return m_BucketCount - 1;
+      }
+      return static_cast<int>((cx - m_DenseX0) + (cy - m_DenseY0) * m_DenseWidth);
+    }
     const std::uint64_t h = static_cast<std::uint64_t>(cx) * 73856093ull ^
                             static_cast<std::uint64_t>(cy) * 19349663ull;
     return static_cast<int>(h & static_cast<std::uint64_t>(m_BucketCount - 1));
@@ -96,6 +108,11 @@ class TouchSpatialIndex {
   float m_InvCellSize = 0.25f;
   float m_Margin = 0.0f;
   int m_BucketCount = 64;
+  bool m_Dense = false;
+  std::int64_t m_DenseX0 = 0;
+  std::int64_t m_DenseY0 = 0;
+  std::int64_t m_DenseWidth = 0;
+  std::int64_t m_DenseHeight = 0;
   std::uint64_t m_Version = 0;
   bool m_Built = false;
   std::vector<int> m_BucketStart;  // kBucketCount + 1 offsets into m_Items

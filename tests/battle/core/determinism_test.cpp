@@ -205,7 +205,8 @@ namespace battle::test_support {
 namespace {
 
 // Arbitrary shapes (rotated rectangles, skewed quadrilaterals, long lines, circles) and
-// scattered units: the grid finds exactly the touches of the plain loops, in their order.
+// scattered units: the grid finds exactly the touches of the plain loops, in their order, with
+// a cell for each place the shapes cover and, once one shape stands far away, with hashed cells.
 TEST(TouchGridTest, FindsTheSameTouchesInTheSameOrder) {
   std::uint32_t seed = 12345;
   auto next = [&seed](float lo, float hi) {
@@ -246,39 +247,43 @@ TEST(TouchGridTest, FindsTheSameTouchesInTheSameOrder) {
       }
     }
   }
-  std::vector<std::vector<TriggerCollision>> results[2];
-  for (int pass = 0; pass < 2; ++pass) {
-    engine::Time time;
-    MovementController movement(time);
-    GameController gc(movement, time);
-    FakeEngineBridge bridge;
-    bridge.SetKind(0, UnitType::NORMAL, Kind{.attackRadius = 1.5f, .colliderScale = 0.6f});
-    bridge.SetKind(1, UnitType::NORMAL, Kind{.attackRadius = 0.5f, .colliderScale = 1.1f});
-    gc.AssignBridge(&bridge);
-    gc.SetSpatialIndexEnabled(pass == 0);
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-      const int owner = static_cast<int>(1000 + i);
-      gc.CreateTrigger(owner, shapes[i].get(), i % 3 == 0, i % 5 == 0 ? 7 : 0);
+  for (const bool spread : {false, true}) {
+    SCOPED_TRACE(spread ? "hashed cells" : "a cell each");
+    if (spread) shapes.push_back(std::make_unique<FakeCircle>(Vector2{90000, 0}, 2.0f));
+    std::vector<std::vector<TriggerCollision>> results[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      engine::Time time;
+      MovementController movement(time);
+      GameController gc(movement, time);
+      FakeEngineBridge bridge;
+      bridge.SetKind(0, UnitType::NORMAL, Kind{.attackRadius = 1.5f, .colliderScale = 0.6f});
+      bridge.SetKind(1, UnitType::NORMAL, Kind{.attackRadius = 0.5f, .colliderScale = 1.1f});
+      gc.AssignBridge(&bridge);
+      gc.SetSpatialIndexEnabled(pass == 0);
+      for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const int owner = static_cast<int>(1000 + i);
+        gc.CreateTrigger(owner, shapes[i].get(), i % 3 == 0, i % 5 == 0 ? 7 : 0);
+      }
+      seed = 777;
+      for (int i = 0; i < 800; ++i) {
+        const Vector3 p{next(-50, 50), 0, next(-50, 50)};
+        const int id = gc.SpawnUnit(UnitType::NORMAL, i % 2, p, {0, 0, 1});
+        gc.GetUnit(id)->Position = p;
+      }
+      gc.ComputeCollisionUnits();
+      results[pass] = {gc.AttackableTouches(), gc.NonAttackableTouches(), gc.PushableTouches()};
     }
-    seed = 777;
-    for (int i = 0; i < 800; ++i) {
-      const Vector3 p{next(-50, 50), 0, next(-50, 50)};
-      const int id = gc.SpawnUnit(UnitType::NORMAL, i % 2, p, {0, 0, 1});
-      gc.GetUnit(id)->Position = p;
+    std::size_t total = 0;
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(results[0][k].size(), results[1][k].size()) << k;
+      total += results[0][k].size();
+      for (std::size_t i = 0; i < results[0][k].size(); ++i) {
+        EXPECT_EQ(results[0][k][i].UnitEntity, results[1][k][i].UnitEntity);
+        EXPECT_EQ(results[0][k][i].OtherEntity, results[1][k][i].OtherEntity);
+      }
     }
-    gc.ComputeCollisionUnits();
-    results[pass] = {gc.AttackableTouches(), gc.NonAttackableTouches(), gc.PushableTouches()};
+    EXPECT_GT(total, 100u);
   }
-  std::size_t total = 0;
-  for (int k = 0; k < 3; ++k) {
-    ASSERT_EQ(results[0][k].size(), results[1][k].size()) << k;
-    total += results[0][k].size();
-    for (std::size_t i = 0; i < results[0][k].size(); ++i) {
-      EXPECT_EQ(results[0][k][i].UnitEntity, results[1][k][i].UnitEntity);
-      EXPECT_EQ(results[0][k][i].OtherEntity, results[1][k][i].OtherEntity);
-    }
-  }
-  EXPECT_GT(total, 100u);
 }
 
 }  // namespace
