@@ -32,20 +32,28 @@ namespace {
 
 // A brick counter under the coins; each brick picked up flies for half a second from where it
 // lay into the counter.
+// The particles that fly a counter's units in to it, landing on `target`.
+foundation::TargetedParticleSpawner& CounterParticles(engine::GameObject& root, const char* sprite,
+                                                      float lifetime, float size,
+                                                      engine::Transform& target) {
+  auto& particles = root.AddComponent<engine::ParticleSystem>();
+  particles.startLifetime = lifetime;
+  particles.sprite = sprite;
+  particles.size = size;
+  auto& spawner = root.AddComponent<foundation::TargetedParticleSpawner>();
+  spawner.m_ParticleSystem = engine::Handle<engine::ParticleSystem>(&particles);
+  spawner.SetTarget(&target);
+  foundation::CounterFlight::ShapeForCounter(spawner);
+  return spawner;
+}
+
 engine::GameObject* MakeCollectedResources(engine::di::Container& c, engine::GameObject& screen) {
   namespace build = engine::ui::build;
   engine::GameObject& root = build::Rect(screen, "CollectedResources", {360, 80}, {300, 770});
   engine::ui::Text& label = build::Label(root, "Bricks", "0", {0, 0}, 48);
   auto& display = label.GetGameObject().AddComponent<home::EarnedResourcesDisplay>();
   display.m_Text = engine::Handle<engine::ui::Text>(&label);
-  auto& particles = root.AddComponent<engine::ParticleSystem>();
-  particles.startLifetime = 0.5f;
-  particles.sprite = "brick";
-  particles.size = 40.0f;
-  auto& spawner = root.AddComponent<foundation::TargetedParticleSpawner>();
-  spawner.m_ParticleSystem = engine::Handle<engine::ParticleSystem>(&particles);
-  spawner.SetTarget(&label.GetTransform());
-  foundation::CounterFlight::ShapeForCounter(spawner);
+  auto& spawner = CounterParticles(root, "brick", 0.5f, 40.0f, label.GetTransform());
   auto& collected = root.AddComponent<home::CollectedResources>();
   collected.m_ResourcesDisplay = engine::Handle<home::EarnedResourcesDisplay>(&display);
   collected.m_ParticleSpawner = engine::Handle<foundation::TargetedParticleSpawner>(&spawner);
@@ -110,14 +118,7 @@ engine::GameObject* MakeStarsCounter(engine::di::Container& c, engine::GameObjec
   icon.SetColor({1.0f, 0.85f, 0.2f, 1.0f});
   engine::ui::Text& label = build::Label(root, "Stars", "0", {30, 0}, 44);
   if (auto* rect = label.GetGameObject().GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta({140, 70});
-  auto& particles = root.AddComponent<engine::ParticleSystem>();
-  particles.startLifetime = 0.6f;
-  particles.sprite = "star";
-  particles.size = 44.0f;
-  auto& spawner = root.AddComponent<foundation::TargetedParticleSpawner>();
-  spawner.m_ParticleSystem = engine::Handle<engine::ParticleSystem>(&particles);
-  spawner.SetTarget(&icon.GetTransform());
-  foundation::CounterFlight::ShapeForCounter(spawner);
+  auto& spawner = CounterParticles(root, "star", 0.6f, 44.0f, icon.GetTransform());
   auto& display = root.AddComponent<home::CollectStarsDisplay>();
   display.m_Type = game::ERewardConfigType::Stars;
   display.m_PlayerProfileAlwaysVisible = true;
