@@ -264,6 +264,7 @@ void PvpInstaller::InstallBindings(Container& c) {
           deps.Armory = &c.Resolve<collection::IArmoryManager>();
           deps.Rivals = &c.Resolve<RivalsGenerator>();
           deps.Random = &c.Resolve<foundation::IRandomSource>();
+          deps.Avatars = &c.Resolve<AvatarSpriteService>();
           deps.Config = [config] { return config; };
           deps.ConfigurationId = [configurationId] { return configurationId; };
           deps.LeagueId = CurrentLeague(c);

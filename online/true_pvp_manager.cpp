@@ -14,6 +14,7 @@
 #include "home/i_diorama_progress.h"
 #include "online/i_nakama_server.h"
 #include "online/i_player_shield_manager.h"
+#include "online/player_profile_manager.h"
 #include "online/received_attack_checks.h"
 #include "online/rival_card_data.h"
 #include "online/rivals_generator.h"
@@ -55,6 +56,12 @@ rpc::ZyrPvpUnit UnitOf(const collection::IArmoryManager* armory, game::CardType 
   return unit;
 }
 
+// A server player's avatar id names no picture of its own; the avatar service finds it (or its
+// fallback, the first generic avatar).
+std::string AvatarPicture(const AvatarSpriteService* avatars, const std::string& avatarId) {
+  return avatars ? avatars->GetAvatarSprite(avatarId) : avatarId;
+}
+
 }  // namespace
 
 // ---- records ----
@@ -83,7 +90,8 @@ TruePvpCachedData CacheFromJson(const std::string& text) {
   return cache;
 }
 
-ReceivedAttackData ToReceivedAttackData(const rpc::ZyrPvpReceivedAttack& attack) {
+ReceivedAttackData ToReceivedAttackData(const rpc::ZyrPvpReceivedAttack& attack,
+                                        const AvatarSpriteService* avatars) {
   ReceivedAttackData data;
   if (attack.AttackerPlayerData && attack.AttackerPlayerData->PlayerData_) {
     const rpc::PlayerData& player = *attack.AttackerPlayerData->PlayerData_;
@@ -91,7 +99,7 @@ ReceivedAttackData ToReceivedAttackData(const rpc::ZyrPvpReceivedAttack& attack)
     data.Rival.Name = player.DisplayName;
     data.Rival.AvatarId = player.AvatarId;
     data.Rival.CountryCode = player.CountryCode;
-    data.Rival.Avatar = player.AvatarId;
+    data.Rival.Avatar = AvatarPicture(avatars, player.AvatarId);
     data.Rival.Flag = player.CountryCode.empty() ? "International" : player.CountryCode;
   }
   data.Rival.IsPlayer = false;
@@ -221,7 +229,8 @@ std::vector<ReceivedAttackData> TruePvpManager::GetProcessedAttacks() const {
   std::vector<ReceivedAttackData> out;
   if (!m_CachedData) return out;
   for (const auto& attack : m_CachedData->ZyrPvpData.ReceivedAttacks) {
-    if (m_CachedData->m_ProcessedAttackIds.contains(attack.Id)) out.push_back(ToReceivedAttackData(attack));
+    if (m_CachedData->m_ProcessedAttackIds.contains(attack.Id))
+      out.push_back(ToReceivedAttackData(attack, m_Deps.Avatars));
   }
   return out;
 }
@@ -445,7 +454,7 @@ game::StarRankDioramaProgressPlayerProfile TruePvpManager::ToRivalProfile(const 
     rival.UserProfile.Name = player.PlayerData_->DisplayName;
     rival.UserProfile.AvatarId = player.PlayerData_->AvatarId;
     rival.UserProfile.CountryCode = player.PlayerData_->CountryCode;
-    rival.UserProfile.Avatar = player.PlayerData_->AvatarId;
+    rival.UserProfile.Avatar = AvatarPicture(m_Deps.Avatars, player.PlayerData_->AvatarId);
     rival.UserProfile.Flag =
         player.PlayerData_->CountryCode.empty() ? "International" : player.PlayerData_->CountryCode;
   }

@@ -59,6 +59,7 @@ class NakamaHttpClient;
 
 namespace online {
 
+class AvatarSpriteService;
 class INakamaServer;
 class IPlayerShieldManager;
 class RivalsGenerator;
@@ -91,7 +92,10 @@ TruePvpCachedData CacheFromJson(const std::string& text);
 
 // A server attack as the screens show it: the attacker's profile, a shield broken only for a
 // defended attack, bricks only for a successful one, and attacked back only once revenged.
-ReceivedAttackData ToReceivedAttackData(const rpc::ZyrPvpReceivedAttack& attack);
+// The rival's picture is the avatar service's for the server's avatar id (without a service, the
+// id itself).
+ReceivedAttackData ToReceivedAttackData(const rpc::ZyrPvpReceivedAttack& attack,
+                                        const AvatarSpriteService* avatars = nullptr);
 
 // The latest moment an ACKED or REVENGED attack is kept: creation plus expiry, in 64 bits.
 inline std::int64_t ExpiryUnix(const rpc::ZyrPvpReceivedAttack& attack) {
@@ -118,6 +122,8 @@ class TruePvpManager final : public ITruePvpManager,
     collection::IArmoryManager* Armory = nullptr;
     RivalsGenerator* Rivals = nullptr;
     foundation::IRandomSource* Random = nullptr;
+    // The pictures of the server's avatar ids (none: the id is taken for the picture's name).
+    const AvatarSpriteService* Avatars = nullptr;
     // The remote item, read on first use and kept for the run.
     std::function<TruePvpConfig()> Config;
     // The remote-configuration id; the feature is off while it is empty.

@@ -15,6 +15,7 @@
 #include "home/i_diorama_manager.h"
 #include "home/i_diorama_progress.h"
 #include "online/i_pvp_update_manager.h"
+#include "online/player_profile_manager.h"
 #include "online/player_shield_manager.h"
 #include "online/rivals_generator.h"
 #include "online/true_pvp_manager.h"
@@ -196,6 +197,7 @@ struct PvpWorld {
     deps.Armory = &armory;
     deps.Rivals = &Rivals();
     deps.Random = &random;
+    deps.Avatars = &avatars;
     deps.Config = [this] { return config; };
     deps.ConfigurationId = [this] { return configurationId; };
     deps.LeagueId = [this] { return league; };
@@ -211,6 +213,7 @@ struct PvpWorld {
   // A real server's calls instead of the hand-answered ones, when set.
   IPvpServerApi* serverApi = nullptr;
   PlayerShieldManager shields;
+  AvatarSpriteService avatars;
   FakeStars stars;
   FakeDiorama diorama;
   FakeResources resources;

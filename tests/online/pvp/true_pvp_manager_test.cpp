@@ -395,8 +395,10 @@ TEST_F(TruePvpManagerTest, AttackingBackChoosesRevengeOrCounterAttackAndMarksThe
   int started = 0;
   pvp.SetStartGameplayAction([&] { ++started; });
   pvp.Initialize();
-  world.server.Answer(Reply({ReceivedAttack("won", ZyrPvpAttackResult::SUCCESSFUL, 10),
-                             ReceivedAttack("lost", ZyrPvpAttackResult::FAILED, 0)}));
+  // The winner's avatar id names no picture: the rival gets the avatar service's fallback.
+  auto won = ReceivedAttack("won", ZyrPvpAttackResult::SUCCESSFUL, 10);
+  won.AttackerPlayerData->PlayerData_->AvatarId = "Portrait_7";
+  world.server.Answer(Reply({won, ReceivedAttack("lost", ZyrPvpAttackResult::FAILED, 0)}));
   const auto processed = [&](const std::string& id) {
     for (const auto& a : pvp.CachedData().ZyrPvpData.ReceivedAttacks) {
       if (a.Id == id) return ToReceivedAttackData(a);
@@ -409,6 +411,10 @@ TEST_F(TruePvpManagerTest, AttackingBackChoosesRevengeOrCounterAttackAndMarksThe
   EXPECT_EQ(pvp.PvpAttackData()->AttackType, TruePvpAttackType::Revenge);
   EXPECT_EQ(pvp.PvpAttackData()->AssociatedAttackId, std::optional<std::string>("won"));
   EXPECT_EQ(pvp.PvpAttackData()->RivalData.UserProfile.Name, "Attacker won");
+  EXPECT_EQ(pvp.PvpAttackData()->RivalData.UserProfile.AvatarId, "Portrait_7");
+  EXPECT_EQ(pvp.PvpAttackData()->RivalData.UserProfile.Avatar, "AvatarsGenericMale_0");
+  EXPECT_EQ(ToReceivedAttackData(won, &world.avatars).Rival.Avatar, "AvatarsGenericMale_0")
+      << "the list's too";
   EXPECT_EQ(started, 2);
   pvp.OnGameplayStart();
   EXPECT_EQ(pvp.CachedData().ZyrPvpData.ReceivedAttacks[0].Status, ZyrPvpReceivedAttackStatus::REVENGED);
