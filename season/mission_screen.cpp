@@ -66,15 +66,6 @@ std::string RemainingText(std::chrono::seconds left) {
   return text;
 }
 
-// A button's label is wider than the button: only the button takes presses, so that a label
-// never covers the button beside it.
-engine::ui::Button& PressedByItself(engine::ui::Button& button) {
-  for (engine::ui::Text* label : button.GetGameObject().GetComponentsInChildren<engine::ui::Text>(true)) {
-    label->SetRaycastTarget(false);
-  }
-  return button;
-}
-
 const MissionBase* AsBase(const IMission& mission) {
   return dynamic_cast<const MissionBase*>(&mission);
 }
@@ -121,12 +112,12 @@ MissionWidget& MissionWidget::Build(engine::GameObject& parent, const std::strin
   // The call to action stands where the reward does, shown instead of it.
   engine::GameObject& callToAction = build::Rect(go, "CallToActionButtonRoot", {240, 80}, {300, 55});
   engine::ui::Button& act =
-      PressedByItself(build::LabelledButton(callToAction, "CallToActionButton", "", {0, 0}, {240, 80}));
+      build::LabelledButton(callToAction, "CallToActionButton", "", {0, 0}, {240, 80});
   widget.m_CallToActionButton = engine::Handle<engine::ui::Button>(&act);
   widget.m_CallToActionLabel = engine::Handle<engine::ui::Text>(act.GetGameObject().GetComponentInChildren<engine::ui::Text>(true));
   callToAction.SetActive(false);
   widget.m_CallToActionRoot = engine::Handle<engine::GameObject>(&callToAction);
-  engine::ui::Button& skip = PressedByItself(build::LabelledButton(go, "SkipButton", "Skip", {330, -50}, {200, 80}));
+  engine::ui::Button& skip = build::LabelledButton(go, "SkipButton", "Skip", {330, -50}, {200, 80});
   widget.m_SkipButton = engine::Handle<engine::ui::Button>(&skip);
   skip.onClick.Add([&widget] { widget.OpenSkipMission(); });
   // The choice covers the row while it shows, so that nothing under it takes a press.
@@ -135,11 +126,11 @@ MissionWidget& MissionWidget::Build(engine::GameObject& parent, const std::strin
   engine::GameObject& choiceObject = choice.GetGameObject();
   build::Label(choiceObject, "Question", "Skip this mission?", {-200, 0}, 38);
   engine::ui::Button& confirm =
-      PressedByItself(build::LabelledButton(choiceObject, "SkipConfirmButton", "SKIP", {150, 0}, {200, 90}));
+      build::LabelledButton(choiceObject, "SkipConfirmButton", "SKIP", {150, 0}, {200, 90});
   confirm.onClick.Add([&widget] { widget.SkipMission(); });
   widget.m_SkipConfirmButton = engine::Handle<engine::ui::Button>(&confirm);
   engine::ui::Button& keep =
-      PressedByItself(build::LabelledButton(choiceObject, "SkipCancelButton", "KEEP", {370, 0}, {200, 90}));
+      build::LabelledButton(choiceObject, "SkipCancelButton", "KEEP", {370, 0}, {200, 90});
   keep.onClick.Add([&widget] { widget.KeepMission(); });
   widget.m_SkipCancelButton = engine::Handle<engine::ui::Button>(&keep);
   auto& skipClips = choiceObject.AddComponent<foundation::UiClips>();

@@ -64,15 +64,6 @@ class PassTrackSource final : public ISeasonTrackSource {
   SeasonPass& m_Pass;
 };
 
-// A button's label is wider than the button: only the button takes presses, so that a label
-// never covers the button beside it.
-engine::ui::Button& PressedByItself(engine::ui::Button& button) {
-  for (engine::ui::Text* label : button.GetGameObject().GetComponentsInChildren<engine::ui::Text>(true)) {
-    label->SetRaycastTarget(false);
-  }
-  return button;
-}
-
 }  // namespace
 
 std::unique_ptr<ISeasonTrackSource> MakeSeasonTrackSource(SeasonPass& pass) {
@@ -161,16 +152,16 @@ SeasonScreen& SeasonScreen::Build(engine::GameObject& parent, SeasonPass& pass,
         engine::Handle<engine::ui::Text>(&build::Label(header, name + "RotationTimer", "", {200, 0}, 32));
     engine::GameObject& actions = topAnchored(build::Rect(list, name + "Actions", {1080, 0}, {0, 0}));
     engine::ui::Button& claim =
-        PressedByItself(build::LabelledButton(actions, name + "ClaimButton", "CLAIM", {380, 0}, {240, 80}));
+        build::LabelledButton(actions, name + "ClaimButton", "CLAIM", {380, 0}, {240, 80});
     claim.onClick.Add([&screen, type] { screen.ClaimMissions(type, false); });
     screen.m_ClaimButtons[i] = engine::Handle<engine::ui::Button>(&claim);
     engine::ui::Button& claimRv =
-        PressedByItself(build::LabelledButton(actions, name + "ClaimRvButton", "x2 VIDEO", {60, 0}, {360, 80}));
+        build::LabelledButton(actions, name + "ClaimRvButton", "x2 VIDEO", {60, 0}, {360, 80});
     claimRv.onClick.Add([&screen, type] { screen.ClaimMissionsWithVideo(type); });
     screen.m_ClaimRvButtons[i] = engine::Handle<engine::ui::Button>(&claimRv);
     if (type == SeasonMissionsContainerType::Daily) {
       engine::ui::Button& bonus =
-          PressedByItself(build::LabelledButton(actions, "BonusButton", "NEXT ROUND", {-330, 0}, {240, 80}));
+          build::LabelledButton(actions, "BonusButton", "NEXT ROUND", {-330, 0}, {240, 80});
       bonus.onClick.Add([&screen] { screen.RequestBonusMissions(); });
       screen.m_BonusButton = engine::Handle<engine::ui::Button>(&bonus);
     }

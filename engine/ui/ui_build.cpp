@@ -51,7 +51,9 @@ engine::ui::Button& LabelledButton(engine::GameObject& parent, const std::string
                                    engine::Vector2 size) {
   engine::ui::Image& image = Panel(parent, name, size, position);
   image.SetColor({0.2f, 0.55f, 0.95f, 1.0f});
-  Label(image.GetGameObject(), "Label", label, {0, 0}, 52);
+  // The label is wider than most buttons: only the button takes presses, so that a label never
+  // covers the button beside it.
+  Label(image.GetGameObject(), "Label", label, {0, 0}, 52).SetRaycastTarget(false);
   return image.GetGameObject().AddComponent<engine::ui::Button>();
 }
 
