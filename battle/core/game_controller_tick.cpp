@@ -232,20 +232,13 @@ void GameController::ComputeEnemyFactionsAttacks() {
 
   for (int i = 0; i < m_EnemyUnits.Count(); ++i) {
     UnitOpti& X = *m_EnemyUnits[i];
+    grid = grid && m_UnitsVersion == version;
     // While the grid holds, lives changed only in its fights, which keep the snapshot's flags.
-    if (grid && m_UnitsVersion == version ? !s.alive[static_cast<std::size_t>(i)]
-                                          : !Alive(*X.Attackable)) {
-      continue;
-    }
+    if (grid ? !s.alive[static_cast<std::size_t>(i)] : !Alive(*X.Attackable)) continue;
     // Held from its first fight on, as a damage callback may despawn it; most units fight no one.
     std::shared_ptr<UnitOpti> holdX;
     float r = X.AttackRadius;
-    int from = 0;
-    if (grid && m_UnitsVersion == version) {
-      from = FightFactionsNear(i, X, holdX, r, version, grid);
-    } else {
-      grid = false;
-    }
+    const int from = grid ? FightFactionsNear(i, X, holdX, r, version, grid) : 0;
     FightFactionsFrom(X, holdX, from, r, version);
   }
 }
