@@ -234,12 +234,14 @@ void GameController::ComputeEnemyFactionsAttacks() {
     UnitOpti& X = *m_EnemyUnits[i];
     grid = grid && m_UnitsVersion == version;
     // While the grid holds, lives changed only in its fights, which keep the snapshot's flags.
-    if (grid ? !s.alive[static_cast<std::size_t>(i)] : !Alive(*X.Attackable)) continue;
+    const auto ii = static_cast<std::size_t>(i);
+    if (grid ? !s.alive[ii] : !Alive(*X.Attackable)) continue;
     // Held from its first fight on, as a damage callback may despawn it; most units fight no one.
     std::shared_ptr<UnitOpti> holdX;
-    float r = X.AttackRadius;
+    float r = grid ? s.radius[ii] : X.AttackRadius;
     const int from = grid ? FightFactionsNear(i, X, holdX, r, version, grid) : 0;
-    FightFactionsFrom(X, holdX, from, r, version);
+    // X done by the grid is not read again: its record is most likely out of the cache.
+    if (from < m_EnemyUnits.Count()) FightFactionsFrom(X, holdX, from, r, version);
   }
 }
 
@@ -283,27 +285,29 @@ int GameController::FightFactionsNear(int i, UnitOpti& X, std::shared_ptr<UnitOp
                                       float& r, std::uint64_t version, bool& grid) {
   EnemySnapshot& s = m_EnemySnapshot;
   const int done = std::numeric_limits<int>::max();
-  const Vector3 px = X.Position;
+  // While the grid holds, X's place, team and lives are the snapshot's: nothing but fights
+  // ran since it was taken, and a fight that did more ends the grid.
+  const auto ii = static_cast<std::size_t>(i);
+  const Vector3 px = s.position[ii];
   if (!(std::fabs(r) <= m_FactionIndex.Margin()) || !std::isfinite(px.x) ||
       !std::isfinite(px.y) || !std::isfinite(px.z)) {
     grid = false;  // moved or grown by a callback beyond what the grid was built for
     return 0;
   }
-  AttackableOpti& x = *X.Attackable;
-  const int xTeam = X.TeamId;
+  const int xTeam = s.team[ii];
   // Only when a farther-reaching unit of another faction exists can the radius grow.
   const bool grows = m_FactionRadii.MaxExcept(xTeam) > r;
   m_FactionMet.clear();
   for (const int j : m_FactionIndex.Candidates(xz(px))) {
     const auto jj = static_cast<std::size_t>(j);
-    if (s.team[jj] == xTeam) continue;
-    // Reach first: it reads the snapshot only, where a unit's life is read through its
-    // record, and most candidates are out of reach. Whether j lives does not change rj.
+    if (s.team[jj] == xTeam || !s.alive[jj]) continue;
+    // Whether j lives does not change rj: a living unit of another faction before j in the
+    // lookup order raises the radius whether or not j can be fought.
     const float rj = grows ? std::max(r, m_FactionRadii.PrefixMaxExcept(j, xTeam)) : r;
-    if (SqrDistance(X.Position, s.position[jj]) > rj * rj) continue;
-    AttackableOpti* y = s.attackable[jj];
-    if (!Alive(*y)) continue;
+    if (SqrDistance(px, s.position[jj]) > rj * rj) continue;
     r = rj;
+    AttackableOpti& x = *X.Attackable;
+    AttackableOpti* y = s.attackable[jj];
     UnitOpti* Y = s.unit[jj];
     if (!holdX) holdX = X.shared_from_this();
     std::shared_ptr<UnitOpti> holdY = Y->shared_from_this();
@@ -319,6 +323,7 @@ int GameController::FightFactionsNear(int i, UnitOpti& X, std::shared_ptr<UnitOp
       ++own;
     }
     m_FactionMet.push_back(j);
+    s.alive[jj] = Alive(*y) ? 1 : 0;
     if (m_UnitsVersion != version || m_DamageRuleCount != before + own) grid = false;
     if (!X.IsSpawned) return done;
     if (!grid) return j + 1;

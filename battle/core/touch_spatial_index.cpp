@@ -116,23 +116,35 @@ float TouchSpatialIndex::Grow(const Aabb2& box) const {
   return m_Margin + eps;
 }
 
-template <class F>
-void TouchSpatialIndex::ForEachBucket(const Aabb2& box, F&& f) {
-  const float grow = Grow(box);
-  std::int64_t x0, y0, x1, y1;
-  bool all = box.global || !CellOf(box.minX - grow, box.minY - grow, x0, y0) ||
-             !CellOf(box.maxX + grow, box.maxY + grow, x1, y1);
+TouchSpatialIndex::CellRange TouchSpatialIndex::RangeOf(const Aabb2& box, float grow) const {
+  CellRange r;
+  r.all = box.global || !CellOf(box.minX - grow, box.minY - grow, r.x0, r.y0) ||
+          !CellOf(box.maxX + grow, box.maxY + grow, r.x1, r.y1);
   // Wider than there are buckets (tested per side first, so that the product cannot overflow).
-  if (!all && (x1 - x0 >= m_BucketCount || y1 - y0 >= m_BucketCount ||
-               (x1 - x0 + 1) * (y1 - y0 + 1) > m_BucketCount)) {
-    all = true;
+  if (!r.all && (r.x1 - r.x0 >= m_BucketCount || r.y1 - r.y0 >= m_BucketCount ||
+                 (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > m_BucketCount)) {
+    r.all = true;
   }
-  if (all) {
+  return r;
+}
+
+template <class F>
+void TouchSpatialIndex::ForEachBucket(const CellRange& r, F&& f) const {
+  if (r.all) {
     for (int b = 0; b < m_BucketCount; ++b) f(b);
     return;
   }
-  for (std::int64_t cx = x0; cx <= x1; ++cx) {
-    for (std::int64_t cy = y0; cy <= y1; ++cy) f(Bucket(cx, cy));
+  if (m_Dense && r.x0 >= m_DenseX0 && r.y0 >= m_DenseY0 && r.x1 < m_DenseX0 + m_DenseWidth &&
+      r.y1 < m_DenseY0 + m_DenseHeight) {
+    // Inside the span every cell has a bucket of its own, a row's buckets side by side.
+    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
+      const std::int64_t row = (cy - m_DenseY0) * m_DenseWidth - m_DenseX0;
+      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) f(static_cast<int>(row + cx));
+    }
+    return;
+  }
+  for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
+    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) f(Bucket(cx, cy));
   }
 }
 
@@ -178,36 +190,61 @@ void TouchSpatialIndex::Build(std::span<const Aabb2> boxes, float margin, float 
   }
   const auto buckets = static_cast<std::size_t>(m_BucketCount);
   m_BucketStart.assign(buckets + 1, 0);
-  m_LastInBucket.assign(buckets, -1);
   m_All.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) m_All[static_cast<std::size_t>(i)] = i;
   m_Reach.resize(static_cast<std::size_t>(n));
+  m_Ranges.resize(static_cast<std::size_t>(n));
+  // Each box's cells are found once, for both passes below.
+  bool shared = !m_Dense;
   for (int i = 0; i < n; ++i) {
-    const Aabb2& box = boxes[static_cast<std::size_t>(i)];
+    const auto ii = static_cast<std::size_t>(i);
+    const Aabb2& box = boxes[ii];
     const float grow = Grow(box);
-    m_Reach[static_cast<std::size_t>(i)] = {box.minX - grow, box.minY - grow, box.maxX + grow,
-                                            box.maxY + grow, box.global};
+    m_Reach[ii] = {box.minX - grow, box.minY - grow, box.maxX + grow, box.maxY + grow, box.global};
+    m_Ranges[ii] = RangeOf(box, grow);
+    const CellRange& r = m_Ranges[ii];
+    // Cells beyond the dense span share its last bucket.
+    shared = shared || (!r.all && (r.x0 < m_DenseX0 || r.y0 < m_DenseY0 ||
+                                   r.x1 >= m_DenseX0 + m_DenseWidth ||
+                                   r.y1 >= m_DenseY0 + m_DenseHeight));
   }
 
-  // Count, then fill; a trigger covering several cells of one bucket is listed once (the
-  // fill pass marks with n + i so that the marks of the count pass need no clearing).
-  for (int i = 0; i < n; ++i) {
-    ForEachBucket(boxes[static_cast<std::size_t>(i)], [&](int b) {
-      if (m_LastInBucket[static_cast<std::size_t>(b)] == i) return;
-      m_LastInBucket[static_cast<std::size_t>(b)] = i;
-      ++m_BucketStart[static_cast<std::size_t>(b) + 1];
-    });
+  // Count, then fill. Where cells share buckets, a trigger covering several cells of one
+  // bucket is listed once (the fill pass marks with n + i so that the marks of the count pass
+  // need no clearing); where each cell has its own, there is nothing to mark.
+  if (shared) {
+    m_LastInBucket.assign(buckets, -1);
+    for (int i = 0; i < n; ++i) {
+      ForEachBucket(m_Ranges[static_cast<std::size_t>(i)], [&](int b) {
+        if (m_LastInBucket[static_cast<std::size_t>(b)] == i) return;
+        m_LastInBucket[static_cast<std::size_t>(b)] = i;
+        ++m_BucketStart[static_cast<std::size_t>(b) + 1];
+      });
+    }
+  } else {
+    for (int i = 0; i < n; ++i) {
+      ForEachBucket(m_Ranges[static_cast<std::size_t>(i)],
+                    [&](int b) { ++m_BucketStart[static_cast<std::size_t>(b) + 1]; });
+    }
   }
   for (std::size_t b = 0; b < buckets; ++b) m_BucketStart[b + 1] += m_BucketStart[b];
   m_Items.resize(static_cast<std::size_t>(m_BucketStart[buckets]));
   m_Cursor.assign(m_BucketStart.begin(), m_BucketStart.end() - 1);
-  for (int i = 0; i < n; ++i) {
-    const int mark = n + i;
-    ForEachBucket(boxes[static_cast<std::size_t>(i)], [&](int b) {
-      if (m_LastInBucket[static_cast<std::size_t>(b)] == mark) return;
-      m_LastInBucket[static_cast<std::size_t>(b)] = mark;
-      m_Items[static_cast<std::size_t>(m_Cursor[static_cast<std::size_t>(b)]++)] = i;
-    });
+  if (shared) {
+    for (int i = 0; i < n; ++i) {
+      const int mark = n + i;
+      ForEachBucket(m_Ranges[static_cast<std::size_t>(i)], [&](int b) {
+        if (m_LastInBucket[static_cast<std::size_t>(b)] == mark) return;
+        m_LastInBucket[static_cast<std::size_t>(b)] = mark;
+        m_Items[static_cast<std::size_t>(m_Cursor[static_cast<std::size_t>(b)]++)] = i;
+      });
+    }
+  } else {
+    for (int i = 0; i < n; ++i) {
+      ForEachBucket(m_Ranges[static_cast<std::size_t>(i)], [&](int b) {
+        m_Items[static_cast<std::size_t>(m_Cursor[static_cast<std::size_t>(b)]++)] = i;
+      });
+    }
   }
 }
 

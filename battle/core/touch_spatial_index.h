@@ -99,10 +99,16 @@ class TouchSpatialIndex {
                             static_cast<std::uint64_t>(cy) * 19349663ull;
     return static_cast<int>(h & static_cast<std::uint64_t>(m_BucketCount - 1));
   }
+  // The cells a box grown by `grow` covers; all: it is listed in every bucket.
+  struct CellRange {
+    std::int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool all = false;
+  };
   // How far a box is grown for the units' reach (the margin and some rounding slack).
   float Grow(const Aabb2& box) const;
+  CellRange RangeOf(const Aabb2& box, float grow) const;
   template <class F>
-  void ForEachBucket(const Aabb2& box, F&& f);
+  void ForEachBucket(const CellRange& range, F&& f) const;
 
   float m_CellSize = 4.0f;
   float m_InvCellSize = 0.25f;
@@ -122,6 +128,7 @@ class TouchSpatialIndex {
   std::vector<int> m_All;
   std::vector<Aabb2> m_Boxes;
   std::vector<Aabb2> m_Reach;  // each trigger's box grown by the margin, in lookup order
+  std::vector<CellRange> m_Ranges;
 };
 
 }  // namespace battle

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "battle_test_support.h"
 
@@ -205,7 +206,7 @@ namespace battle::test_support {
 namespace {
 
 // Arbitrary shapes (rotated rectangles, skewed quadrilaterals, long lines, circles) and
-// scattered units: the grid finds exactly the touches of the plain loops, in their order, with
+// scattered units, one circle without bounds: the grid finds exactly the touches of the plain loops, in their order, with
 // a cell for each place the shapes cover and, once one shape stands far away, with hashed cells.
 TEST(TouchGridTest, FindsTheSameTouchesInTheSameOrder) {
   std::uint32_t seed = 12345;
@@ -247,6 +248,9 @@ TEST(TouchGridTest, FindsTheSameTouchesInTheSameOrder) {
       }
     }
   }
+  // A shape that reaches everywhere is listed in every cell.
+  shapes.push_back(
+      std::make_unique<FakeCircle>(Vector2{0, 0}, std::numeric_limits<float>::infinity()));
   for (const bool spread : {false, true}) {
     SCOPED_TRACE(spread ? "hashed cells" : "a cell each");
     if (spread) shapes.push_back(std::make_unique<FakeCircle>(Vector2{90000, 0}, 2.0f));
