@@ -1,15 +1,18 @@
 #pragma once
-// Enemy bases carry the flag of the rival they stand for: the level's "EnemyBase" elements are
-// kept as authored and each gets the match's flag controller for its team, its flag hidden
-// until a normal or multi-faction match has at least that many rivals.
+// Enemy bases carry the flag of the rival they stand for: each base of the battle gets the
+// match's flag controller for its team, its flag hidden until a normal or multi-faction match
+// has at least that many rivals.
 
+namespace battle {
+class Opponent;
+}
 namespace engine {
-class ComponentRegistry;
+class GameObject;
 }
 
 namespace app {
 
-// Registers "EnemyBase" (the level keeps its plain authored element for it otherwise).
-void RegisterFlaggedEnemyBases(engine::ComponentRegistry& registry);
+// Called as the level makes each enemy base.
+void AddOpponentFlagTo(engine::GameObject& go, battle::Opponent& base);
 
 }  // namespace app

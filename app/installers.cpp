@@ -343,17 +343,17 @@ void ManagerInstallers::InstallBindings(Container& c) {
   if (!c.HasBinding<level::ILevelManager>()) c.Install<level::LevelManagerInstaller>();
   c.Install<level::LevelGenerationInstaller>();
   // The battle's components that chunk templates name: enemy bases (which give bricks as they
-  // are hit), the controllers of extra factions, AI players, trigger shapes and the gates'
-  // bridges; the rival's base that the last arena's template carries; and the enemy bases'
-  // rival flags.
+  // are hit and fly their rival's flag), the controllers of extra factions, AI players, trigger
+  // shapes and the gates' bridges; and the rival's base that the last arena's template carries.
   c.Bind<level::LevelComponentRegistrars>().FromMethod([](Container&) {
     auto opponents = [](engine::ComponentRegistry& r) {
-      battle::RegisterOpponentComponentsWith(r, AddBaseResourcePickup);
+      battle::RegisterOpponentComponentsWith(r, [](engine::GameObject& go, battle::Opponent& base) {
+        AddBaseResourcePickup(go, base);
+        AddOpponentFlagTo(go, base);
+      });
     };
-    return std::make_unique<level::LevelComponentRegistrars>(
-        level::LevelComponentRegistrars{{opponents, battle::RegisterTriggerComponents,
-                                          home::RegisterRivalBaseComponents,
-                                          RegisterFlaggedEnemyBases}});
+    return std::make_unique<level::LevelComponentRegistrars>(level::LevelComponentRegistrars{
+        {opponents, battle::RegisterTriggerComponents, home::RegisterRivalBaseComponents}});
   });
   // The base building; a completed base makes the next level a bonus level.
   c.Bind<home::IBonusLevelFlag>().FromMethod([](Container& c) {

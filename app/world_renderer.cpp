@@ -185,14 +185,6 @@ void CollectObject(const engine::GameObject& go, Roles& roles, WorldSnapshot& ou
           e.width = 3.0f;
           const auto team = element->Data().find("m_Team");
           if (team != element->Data().end() && team->is_number_integer()) e.team = team->get<int>();
-          if (const auto* flag = go.GetComponent<online::OpponentFlagController>()) {
-            const engine::ui::Image* image = flag->m_PlayerProfileFlag.Get();
-            if (image && image->GetGameObject().ActiveSelf()) {
-              e.flagged = true;
-              e.flagAvatar = image->Sprite();
-              if (const engine::ui::Text* name = flag->m_PlayerName.Get()) e.flagName = name->GetText();
-            }
-          }
           if (const auto* life = go.GetComponent<battle::Attackable>()) {
             e.label = LifeLabel(life->CurrentLife());
           } else if (const auto lives = element->Data().find("m_Lives");
@@ -247,6 +239,15 @@ void CollectObject(const engine::GameObject& go, Roles& roles, WorldSnapshot& ou
         e.width = 2.5f;
         e.team = opponent->TeamId();
         e.label = LifeLabel(opponent->CurrentLife());
+        if (const auto* flag = go.GetComponent<online::OpponentFlagController>()) {
+          const engine::ui::Image* image = flag->m_PlayerProfileFlag.Get();
+          if (image && image->GetGameObject().ActiveSelf()) {
+            e.flagged = true;
+            e.flagAvatar = image->Sprite();
+            if (const engine::ui::Text* name = flag->m_PlayerName.Get())
+              e.flagName = name->GetText();
+          }
+        }
         out.elements.push_back(std::move(e));
         break;
       }
@@ -477,23 +478,46 @@ void Plate(const WorldSprites& sprites, const std::string& label, Vector2 at, in
   out.AddText(label, pixels, box, engine::ui::TextAnchor::MiddleCenter, Color::White());
 }
 
-// The rival's avatar on its base's banner (the icon its sprite stands for, a person's without
-// one) and its name on a plate above the base's life.
+// The rival's flag, planted beside its base on the side of the screen's middle, since the
+// top of a base at the far end of the lane is often out of view: its banner bears the rival's
+// avatar (the icon its sprite stands for, a person's without one), and the rival's name is on a
+// plate below the banner.
 template <class Project>
-void DrawRivalFlag(const Project& project, const WorldSnapshot::Element& e, float height, float width,
-                   int pixels, engine::render::DrawList& out) {
-  const Projected banner = project(e.position + Vector3{0.0f, height * 0.9f + width * 0.3f, 0.0f});
+void DrawRivalFlag(const Project& project, const WorldSprites* sprites,
+                   const WorldSnapshot::Element& e, float baseWidth, float screenMiddle, int pixels,
+                   engine::render::DrawList& out) {
+  const Projected centre = project(e.position);
+  if (!centre.visible) return;
+  const Vector3 side{centre.at.x > screenMiddle ? -1.0f : 1.0f, 0.0f, 0.0f};
+  // The flag's picture is 48 by 64, its pole at the left, its banner across the top half.
+  const float w = baseWidth * 0.7f;
+  const float h = w * (64.0f / 48.0f);
+  const Vector3 foot = e.position + side * (baseWidth * 0.5f + w * 0.45f);
+  if (sprites && sprites->flag) {
+    Standing(project, sprites->flag, foot, w, h, 0.0f, Color::White(), out);
+  } else if (const Projected p = project(foot); p.visible) {
+    out.AddRect({p.at.x - w * 0.3f * p.pixelsPerUnit, p.at.y + h * 0.55f * p.pixelsPerUnit,
+                 w * 0.7f * p.pixelsPerUnit, h * 0.4f * p.pixelsPerUnit},
+                Color::White());
+  }
+  // The banner's middle: 56 % across the picture, 73 % up it.
+  const Projected banner = project(foot + Vector3{w * 0.06f, h * 0.73f, 0.0f});
   if (banner.visible) {
     const auto icon = IconForSprite(e.flagAvatar);
-    const float size = std::max(8.0f, width * 0.3f * banner.pixelsPerUnit);
+    const float size = std::max(8.0f, h * 0.3f * banner.pixelsPerUnit);
     out.AddIcon(icon ? icon->glyph : "\uf007", static_cast<int>(size),
                 {banner.at.x - size, banner.at.y - size * 0.5f, size * 2.0f, size},
                 Color{0.15f, 0.15f, 0.2f, 1.0f});
   }
-  const Projected above = project(e.position + Vector3{0.0f, height * 1.25f, 0.0f});
-  if (!e.flagName.empty() && above.visible) {
-    out.AddText(e.flagName, pixels, {above.at.x - pixels * 4.0f, above.at.y + pixels * 0.8f, pixels * 8.0f, pixels * 1.3f},
-                engine::ui::TextAnchor::LowerCenter, Color::White());
+  const Projected below = project(foot + Vector3{0.0f, h * 0.42f, 0.0f});
+  if (e.flagName.empty() || !below.visible) return;
+  if (sprites) {
+    Plate(*sprites, e.flagName, below.at, pixels, out);
+  } else {
+    out.AddText(
+        e.flagName, pixels,
+        {below.at.x - pixels * 4.0f, below.at.y - pixels * 0.65f, pixels * 8.0f, pixels * 1.3f},
+        engine::ui::TextAnchor::MiddleCenter, Color::White());
   }
 }
 
@@ -638,16 +662,16 @@ void DrawWorld(const WorldSnapshot& world, const game::RenderCamera& camera,
           const float width = e->width * (base ? 1.6f : 1.4f);
           const float height = width * (base ? 1.375f : 1.4f);
           Standing(project, base ? sprites->base : sprites->tower, e->position, width, height, 0.06f, tint, out);
-          // The team's banner on top; a rival's base flies the rival's flag: a white banner with
-          // the avatar on it and the name above the life.
-          const Color team = e->flagged    ? Color::White()
-                             : e->team < 0 ? Color{0.6f, 0.6f, 0.6f}
-                                           : UnitColor(std::min(e->team, kUnitTeams - 1), battle::UnitType::NORMAL);
+          // The team's banner on top; a rival's base also flies the rival's flag beside it.
+          const Color team =
+              e->team < 0 ? Color{0.6f, 0.6f, 0.6f}
+                          : UnitColor(std::min(e->team, kUnitTeams - 1), battle::UnitType::NORMAL);
           Standing(project, sprites->flag, e->position + Vector3{0.0f, height * 0.9f, 0.0f}, width * 0.4f,
                    width * 0.53f, 0.0f, team, out);
           const Projected top = project(e->position + Vector3{0.0f, height * 1.25f, 0.0f});
           if (!e->label.empty() && top.visible) Plate(*sprites, e->label, top.at, pixels, out);
-          if (e->flagged) DrawRivalFlag(project, *e, height, width, pixels, out);
+          if (e->flagged)
+            DrawRivalFlag(project, sprites, *e, width, camera.PixelWidth * 0.5f, pixels, out);
           continue;
         }
       }
@@ -668,7 +692,8 @@ void DrawWorld(const WorldSnapshot& world, const game::RenderCamera& camera,
                   {centre.at.x - w * 0.5f, centre.at.y + lift, w, static_cast<float>(pixels) * 1.3f},
                   engine::ui::TextAnchor::LowerCenter, Color::White());
     }
-    if (e->flagged) DrawRivalFlag(project, *e, e->width, e->width, 16, out);
+    if (e->flagged)
+      DrawRivalFlag(project, sprites, *e, e->width, camera.PixelWidth * 0.5f, 16, out);
   }
   // Units: farthest first, so nearer ones cover them.
   struct Drawn {

@@ -111,15 +111,16 @@ void OpponentFlagController::Start() {
   if (!m_MatchMaker) return;
   m_Token = m_MatchMaker->OnMatchMakerSetup.Add([this](const game::Match& match) {
     if (const game::UserProfile* rival = OnMatch(match)) {
-      engine::log::Info("Opponent flag: the base of team {} flies {}'s flag", m_OpponentTeamId, rival->Name);
+      engine::log::Info("Opponent flag: the base of team {} flies {}'s flag", Team(), rival->Name);
     }
   });
   m_Subscribed = true;
   // A revenge or a counter-attack makes its match in the frame its level is built, before the
   // bases start: the current match is theirs. An older one shows until the level's own is made.
   if (const game::UserProfile* rival = OnMatch(m_MatchMaker->CurrentMatch())) {
-    engine::log::Info("Opponent flag: the base of team {} starts with {}'s flag (the current match)",
-                      m_OpponentTeamId, rival->Name);
+    engine::log::Info(
+        "Opponent flag: the base of team {} starts with {}'s flag (the current match)", Team(),
+        rival->Name);
   }
 }
 
@@ -130,7 +131,7 @@ void OpponentFlagController::OnDestroy() {
 
 const game::UserProfile* OpponentFlagController::OnMatch(const game::Match& match) {
   engine::ui::Image* flag = m_PlayerProfileFlag.Get();
-  const int t = m_OpponentTeamId;
+  const int t = Team();
   // A match of another mode, or with fewer rivals than the team's number, leaves the flag
   // hidden (and hides one that an earlier match showed).
   if ((match.GameMode != game::GameMode::Normal && match.GameMode != game::GameMode::Multifaction) ||

@@ -8,6 +8,8 @@
 //     shows rival t - 1), in normal and multi-faction levels; AddOpponentFlag puts one, hidden,
 //     on an enemy base of the level.
 
+#include <functional>
+
 #include "engine/event.h"
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
@@ -58,8 +60,11 @@ class OpponentCardWidget : public engine::Component {
 
 class OpponentFlagController : public engine::Component {
  public:
-  // The team id of the enemy base it stands on (enemy teams are numbered from 1).
+  // The team id of the enemy base it stands on (enemy teams are numbered from 1). When set,
+  // m_TeamOf answers it instead, asked at each match: a base's authored team is read after its
+  // flag is added.
   int m_OpponentTeamId = 1;
+  std::function<int()> m_TeamOf;
   engine::Handle<engine::ui::Image> m_PlayerProfileFlag;
   // Optional: the rival's name under the flag.
   engine::Handle<engine::ui::Text> m_PlayerName;
@@ -71,6 +76,7 @@ class OpponentFlagController : public engine::Component {
   // The rival whose flag the base now flies; null when the match names none for its team (the
   // flag is hidden then).
   const game::UserProfile* OnMatch(const game::Match& match);
+  int Team() const { return m_TeamOf ? m_TeamOf() : m_OpponentTeamId; }
 
  private:
   engine::EventToken m_Token = 0;

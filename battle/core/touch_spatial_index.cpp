@@ -204,9 +204,9 @@ void TouchSpatialIndex::Build(std::span<const Aabb2> boxes, float margin, float 
     m_Ranges[ii] = RangeOf(box, grow);
     const CellRange& r = m_Ranges[ii];
     // Cells beyond the dense span share its last bucket.
-    shared = shared || (!r.all && (r.x0 < m_DenseX0 || r.y0 < m_DenseY0 ||
-                                   r.x1 >= m_DenseX0 + m_DenseWidth ||
-                                   r.y1 >= m_DenseY0 + m_DenseHeight));
+    shared = shared ||
+             (!r.all && (r.x0 < m_DenseX0 || r.y0 < m_DenseY0 || r.x1 >= m_DenseX0 + m_DenseWidth ||
+                         r.y1 >= m_DenseY0 + m_DenseHeight));
   }
 
   // Count, then fill. Where cells share buckets, a trigger covering several cells of one

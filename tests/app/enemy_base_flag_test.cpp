@@ -1,10 +1,13 @@
 // The enemy bases of a level fly the flag of the rival they stand for: a base made from a chunk
 // template gets its team's rival's avatar and name once a match has them, and the world draws
-// them on the base; a base with no rival for its team, or a level without a match, flies none.
+// them beside the base; a base with no rival for its team, or a level without a match, flies
+// none.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -12,10 +15,12 @@
 
 #include "app/enemy_base_flag.h"
 #include "app/world_renderer.h"
+#include "battle/opponents/opponent_components.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/frame_loop.h"
+#include "foundation/settings/general_settings.h"
 #include "game/screens/render_camera.h"
 #include "level/generation/level_design_elements.h"
 #include "level/generation/level_templates.h"
@@ -32,16 +37,17 @@ struct FlaggedLevel {
   explicit FlaggedLevel(const std::function<void(FlaggedLevel&)>& beforeStart = {}) {
     engine::log::SetConsoleEnabled(false);
     container.BindInstance<online::IMatchMaker>(matchMaker);
+    container.BindInstance<foundation::GeneralSettings>(settings);
     // A multi-faction chunk: the bases of teams 1 and 2.
     const nlohmann::json chunk = {
         {"name", "Chunk"},
         {"children",
-         {{{"name", "EnemyBase_T1"},
+         {{{"name", "Opponent_T1"},
            {"position", {-4, 0, 30}},
-           {"components", {{{"type", "EnemyBase"}, {"m_Team", 1}, {"m_Lives", 400}}}}},
-          {{"name", "EnemyBase_T2"},
+           {"components", {{{"type", "Opponent"}, {"m_Team", 1}, {"m_Lives", 400}}}}},
+          {{"name", "Opponent_T2"},
            {"position", {4, 0, 30}},
-           {"components", {{{"type", "EnemyBase"}, {"m_Team", 2}, {"m_Lives", 400}}}}}}}};
+           {"components", {{{"type", "Opponent"}, {"m_Team", 2}, {"m_Lives", 400}}}}}}}};
     level::LevelTemplates templates([chunk](const std::string&) { return chunk; }, &registrars);
     const level::LevelTemplates::Entry* entry = templates.Get("LD_Test");
     EXPECT_NE(entry, nullptr);
@@ -69,7 +75,10 @@ struct FlaggedLevel {
     matchMaker.OnMatchMakerSetup(match);
   }
 
-  level::LevelComponentRegistrars registrars{{app::RegisterFlaggedEnemyBases}};
+  level::LevelComponentRegistrars registrars{{[](engine::ComponentRegistry& r) {
+    battle::RegisterOpponentComponentsWith(r, app::AddOpponentFlagTo);
+  }}};
+  foundation::GeneralSettings settings;
   online::MatchMaker matchMaker{nullptr};
   engine::di::Container container;
   engine::FrameLoop loop;
@@ -92,13 +101,21 @@ TEST(EnemyBaseFlags, EachBaseFliesTheFlagOfItsTeamsRivalAndTheWorldDrawsIt) {
   engine::render::DrawList list;
   app::DrawWorld(world, test_support::LaneCamera(), list);
   int names = 0, icons = 0;
+  float lowestLife = std::numeric_limits<float>::max(),
+        highestFlag = std::numeric_limits<float>::lowest();
   for (const engine::render::DrawCommand& c : list.Commands()) {
     if (c.kind != engine::render::DrawCommand::Kind::Text) continue;
+    const bool name = c.text == "Rival1" || c.text == "Rival2";
     if (c.icon) ++icons;
-    if (c.text == "Rival1" || c.text == "Rival2") ++names;
+    if (name) ++names;
+    if (c.icon || name) highestFlag = std::max(highestFlag, c.rect.y + c.rect.height * 0.5f);
+    if (c.text == "400") lowestLife = std::min(lowestLife, c.rect.y);
   }
   EXPECT_EQ(names, 2);
   EXPECT_EQ(icons, 2) << "each banner shows its rival's avatar";
+  // The far end of the lane often cuts off a base's top, where its life is shown: the flag
+  // stands beside the base, lower down (screen y grows upwards).
+  EXPECT_LT(highestFlag, lowestLife);
 }
 
 TEST(EnemyBaseFlags, NoRivalForTheTeamOrNoMatchFliesNone) {
