@@ -6,8 +6,10 @@
 
 #include "autoplay/hand.h"
 #include "battle/champions/champion_ultimate_bar.h"
+#include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/graphic.h"
 #include "level/cannon/character.h"
 #include "level/cannon/game_input.h"
 #include "level/cannon/shoot_fever.h"
@@ -16,6 +18,7 @@
 #include "level/generation/level_design_elements.h"
 #include "level/generation/level_generator.h"
 #include "level/lane/gate.h"
+#include "online/match_widgets.h"
 
 namespace autoplay {
 
@@ -124,13 +127,36 @@ void LevelPlayer::Update() {
   m_Hand->Move({x, at.y});
 }
 
+namespace {
+
+// Which rival's flag the chunk's enemy bases fly, as the player sees it beside them: one line.
+void ReportFlag(const LevelDesignChunk& ld) {
+  for (const Opponent* o : ld.Opponents) {
+    const auto* flag =
+        o ? o->GetGameObject().GetComponent<online::OpponentFlagController>() : nullptr;
+    const engine::ui::Image* image = flag ? flag->m_PlayerProfileFlag.Get() : nullptr;
+    if (!image || !image->GetGameObject().ActiveSelf()) continue;
+    const engine::ui::Text* name = flag->m_PlayerName.Get();
+    engine::log::Info("Autoplay: the enemy base {} flies {}'s flag", o->GetGameObject().Name(),
+                      name ? name->GetText() : "?");
+    return;
+  }
+}
+
+}  // namespace
+
 LevelPlayer::TargetFinder NearestTargetFinder(const LevelGenerator* generator) {
   engine::Handle<const LevelGenerator> handle(generator);
-  return [handle](engine::Vector3 from) -> std::optional<engine::Vector3> {
+  engine::Handle<const LevelDesignChunk> reported;
+  return [handle, reported](engine::Vector3 from) mutable -> std::optional<engine::Vector3> {
     const LevelGenerator* g = handle.Get();
     LevelChunk* chunk = g ? g->CurrentChunk() : nullptr;
     LevelDesignChunk* ld = chunk ? chunk->LDChunk() : nullptr;
     if (!ld) return std::nullopt;
+    if (reported.Get() != ld) {
+      reported = ld;
+      ReportFlag(*ld);
+    }
     std::optional<engine::Vector3> best;
     float bestDistance = std::numeric_limits<float>::max();
     auto consider = [&](const engine::Component* c) {

@@ -2,7 +2,8 @@
 # A scripted run of three levels with their home visits on a fresh data folder, played only
 # through the device input (taps on what shows, drags and holds): it must end by itself, back
 # home, with exit code 0 and no stuck line. Usage: scripted_play.sh VELMORA DATA
-# headless|window|season|piggy|selector|achievements|lastbase (the window run goes under xvfb-run and writes its last frame as a PNG;
+# headless|window|season|piggy|selector|achievements|lastbase (the headless run plays a fourth
+# level, the first against a rival, whose enemy bases fly the rival's flag; the window run goes under xvfb-run and writes its last frame as a PNG;
 # the season run plays two levels headless with the season pass on and visits the pass; in a
 # developer build the console gives it a season's points but one mission's, so that the run
 # earns a stars tier and collects it at the star machine; the piggy run plays two levels with a
@@ -50,6 +51,7 @@ elif [ "$mode" = selector ] || [ "$mode" = achievements ]; then
   [ "$mode" = achievements ] && switch=achievements_on
   set -- --headless --config "$(dirname "$0")/../../assets/config/$switch.json"
 else
+  levels=4
   set -- --headless
 fi
 code=0
@@ -59,6 +61,9 @@ if grep -q -F "Autoplay: stuck on" "$log"; then fail "$(grep -F 'Autoplay: stuck
 expect "velmora: $levels levels played"
 expect "Autoplay: play pressed on the home screen"
 expect "Autoplay: home pressed on the success screen"
+if [ "$mode" = headless ]; then
+  expect "Autoplay: the enemy base Opponent_A flies "
+fi
 if [ "$mode" = lastbase ] && ! grep -q -F "the configuration's DioramaCheats are for developer builds" "$log"; then
   # No first base here: the last authored one is built, and the contact popup follows.
   expect "Base: the last authored base is built: contact popup"
