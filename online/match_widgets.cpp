@@ -111,7 +111,8 @@ void OpponentFlagController::Start() {
   if (!m_MatchMaker) return;
   m_Token = m_MatchMaker->OnMatchMakerSetup.Add([this](const game::Match& match) {
     if (const game::UserProfile* rival = OnMatch(match)) {
-      engine::log::Info("Opponent flag: the base of team {} flies {}'s flag", Team(), rival->Name);
+      engine::log::Info("Opponent flag: the base {} of team {} flies {}'s flag",
+                        GetGameObject().Name(), Team(), rival->Name);
     }
   });
   m_Subscribed = true;
@@ -119,8 +120,8 @@ void OpponentFlagController::Start() {
   // bases start: the current match is theirs. An older one shows until the level's own is made.
   if (const game::UserProfile* rival = OnMatch(m_MatchMaker->CurrentMatch())) {
     engine::log::Info(
-        "Opponent flag: the base of team {} starts with {}'s flag (the current match)", Team(),
-        rival->Name);
+        "Opponent flag: the base {} of team {} starts with {}'s flag (the current match)",
+        GetGameObject().Name(), Team(), rival->Name);
   }
 }
 
