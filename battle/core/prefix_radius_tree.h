@@ -18,10 +18,11 @@ class PrefixRadiusTree {
  public:
   static constexpr float kNone = -std::numeric_limits<float>::infinity();
 
-  // n positions, all empty.
+  // n positions, all empty. The leaves are exactly the n positions, not rounded up to a power
+  // of two (which would double the tree, and its rebuild, just past one): the bottom-up walks
+  // below work for any n, as a merge's answers do not depend on the order of its two sides.
   void Reset(int n) {
-    m_Leaves = 1;
-    while (m_Leaves < n) m_Leaves *= 2;
+    m_Leaves = std::max(n, 1);
     m_Nodes.assign(2 * static_cast<std::size_t>(m_Leaves), Node{});
   }
   // Position i holds a unit of `team` with `radius`; kNone for a dead unit. Call Rebuild
