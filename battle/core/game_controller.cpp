@@ -727,6 +727,10 @@ void GameController::ReserveForCrowd(int units) {
   m_AllyTargetSnapshot.radius.reserve(n);
   m_AllyTargetSnapshot.near.reserve(n);
   m_FactionMet.reserve(n);
+  for (FactionSide& side : m_FactionSides) {
+    side.members.reserve(n);
+    side.index.ScratchBoxes().reserve(n);
+  }
   m_DeadEntitiesList.reserve(n);
   m_TriggerCollisionsAttackableBuffer.reserve(n);
   m_TriggerCollisionsNonAttackableBuffer.reserve(n);

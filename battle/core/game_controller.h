@@ -352,8 +352,18 @@ class GameController {
   TouchSpatialIndex m_TouchIndex[3];
   std::uint64_t m_TriggersVersion[3] = {1, 1, 1};
   // The enemy units by position (rebuilt every factions' pass), their running-radius tree
-  // and the units one unit met in that pass.
+  // and the units one unit met in that pass. With exactly two factions each has a grid of its
+  // own (its members' positions in the lookup, ascending), and a unit looks only into the
+  // other's: most units near one are of its own faction.
   TouchSpatialIndex m_FactionIndex;
+  struct FactionSide {
+    int team = 0;
+    std::vector<int> members;
+    TouchSpatialIndex index;
+  };
+  FactionSide m_FactionSides[2];
+  bool m_FactionSplit = false;
+  float m_FactionMargin = 0.0f;
   PrefixRadiusTree m_FactionRadii;
   std::vector<int> m_FactionMet;
   TickCounts m_LastTickCounts;

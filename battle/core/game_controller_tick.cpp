@@ -257,15 +257,45 @@ bool GameController::PrepareFactionGrid() {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
     margin = std::max(margin, reach);
   }
-  std::vector<Aabb2>& boxes = m_FactionIndex.ScratchBoxes();
-  boxes.resize(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    const Vector3& p = s.position[k];
-    boxes[k] = Aabb2{p.x, p.z, p.x, p.z, false};
+  // Two factions, or more?
+  m_FactionSplit = n > 0;
+  m_FactionSides[0].team = n > 0 ? s.team[0] : 0;
+  m_FactionSides[1].team = m_FactionSides[0].team;
+  for (std::size_t k = 0; k < n && m_FactionSplit; ++k) {
+    const int team = s.team[k];
+    if (team == m_FactionSides[0].team || team == m_FactionSides[1].team) continue;
+    if (m_FactionSides[1].team == m_FactionSides[0].team) {
+      m_FactionSides[1].team = team;
+    } else {
+      m_FactionSplit = false;
+    }
   }
+  m_FactionSplit = m_FactionSplit && m_FactionSides[1].team != m_FactionSides[0].team;
+  m_FactionMargin = margin;
   // Cells about twice the reach: a unit is listed in at most four, a query reads one.
-  m_FactionIndex.Build(std::span<const Aabb2>(boxes.data(), boxes.size()), margin,
-                       std::max(2.0f * margin, 0.5f));
+  const float cell = std::max(2.0f * margin, 0.5f);
+  if (m_FactionSplit) {
+    for (FactionSide& side : m_FactionSides) {
+      side.members.clear();
+      std::vector<Aabb2>& boxes = side.index.ScratchBoxes();
+      boxes.clear();
+      for (std::size_t k = 0; k < n; ++k) {
+        if (s.team[k] != side.team) continue;
+        const Vector3& p = s.position[k];
+        side.members.push_back(static_cast<int>(k));
+        boxes.push_back(Aabb2{p.x, p.z, p.x, p.z, false});
+      }
+      side.index.Build(std::span<const Aabb2>(boxes.data(), boxes.size()), margin, cell);
+    }
+  } else {
+    std::vector<Aabb2>& boxes = m_FactionIndex.ScratchBoxes();
+    boxes.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      const Vector3& p = s.position[k];
+      boxes[k] = Aabb2{p.x, p.z, p.x, p.z, false};
+    }
+    m_FactionIndex.Build(std::span<const Aabb2>(boxes.data(), boxes.size()), margin, cell);
+  }
   m_FactionRadii.Reset(static_cast<int>(n));
   for (std::size_t k = 0; k < n; ++k) {
     m_FactionRadii.Place(static_cast<int>(k), s.team[k],
@@ -289,8 +319,8 @@ int GameController::FightFactionsNear(int i, UnitOpti& X, std::shared_ptr<UnitOp
   // ran since it was taken, and a fight that did more ends the grid.
   const auto ii = static_cast<std::size_t>(i);
   const Vector3 px = s.position[ii];
-  if (!(std::fabs(r) <= m_FactionIndex.Margin()) || !std::isfinite(px.x) ||
-      !std::isfinite(px.y) || !std::isfinite(px.z)) {
+  if (!(std::fabs(r) <= m_FactionMargin) || !std::isfinite(px.x) || !std::isfinite(px.y) ||
+      !std::isfinite(px.z)) {
     grid = false;  // moved or grown by a callback beyond what the grid was built for
     return 0;
   }
@@ -298,7 +328,18 @@ int GameController::FightFactionsNear(int i, UnitOpti& X, std::shared_ptr<UnitOp
   // Only when a farther-reaching unit of another faction exists can the radius grow.
   const bool grows = m_FactionRadii.MaxExcept(xTeam) > r;
   m_FactionMet.clear();
-  for (const int j : m_FactionIndex.Candidates(xz(px))) {
+  // The candidates, as positions in the lookup (through the other faction's members when split).
+  std::span<const int> candidates;
+  const int* members = nullptr;
+  if (m_FactionSplit) {
+    const FactionSide& other = m_FactionSides[xTeam == m_FactionSides[0].team ? 1 : 0];
+    candidates = other.index.Candidates(xz(px));
+    members = other.members.data();
+  } else {
+    candidates = m_FactionIndex.Candidates(xz(px));
+  }
+  for (const int c : candidates) {
+    const int j = members ? members[c] : c;
     const auto jj = static_cast<std::size_t>(j);
     if (s.team[jj] == xTeam || !s.alive[jj]) continue;
     // Whether j lives does not change rj: a living unit of another faction before j in the

@@ -302,7 +302,7 @@ namespace {
 // plain loop.
 class FactionBattle {
  public:
-  explicit FactionBattle(bool grid) : movement(time), gc(movement, time) {
+  FactionBattle(bool grid, int factions) : factions(factions), movement(time), gc(movement, time) {
     gc.AssignBridge(&bridge);
     gc.SetSpatialIndexEnabled(grid);
     bridge.SetKind(1, UnitType::NORMAL, Kind{.life = 12, .damage = 2, .attackRadius = 0.8f});
@@ -331,7 +331,7 @@ class FactionBattle {
 
   void Wave(int count) {
     for (int i = 0; i < count; ++i) {
-      const int team = 1 + static_cast<int>(Next(0, 3));
+      const int team = 1 + static_cast<int>(Next(0, static_cast<float>(factions)));
       const UnitType type = team != 3 && Next(0, 1) < 0.15f ? UnitType::GIANT : UnitType::NORMAL;
       const Vector3 p{Next(-15, 15), 0, Next(-15, 15)};
       const Vector3 d = Vector3{-p.x, 0, -p.z} * (1.0f / (std::sqrt(p.x * p.x + p.z * p.z) + 1));
@@ -372,6 +372,7 @@ class FactionBattle {
     }
   }
 
+  int factions;
   std::uint32_t seed = 99;
   int tick = 0;
   int last = 0;
@@ -383,20 +384,24 @@ class FactionBattle {
   GameController gc;
 };
 
+// Three factions share one grid; two have one each.
 TEST(FactionGridTest, GivesTheSameBlowsInTheSameOrderAsThePlainLoop) {
-  FactionBattle grid(true);
-  FactionBattle plain(false);
-  int most = 0;
-  for (int chunk = 0; chunk < 12; ++chunk) {
-    grid.Run(50);
-    plain.Run(50);
-    ASSERT_EQ(grid.journal.size(), plain.journal.size()) << "after tick " << grid.tick;
-    ASSERT_TRUE(grid.journal == plain.journal) << "after tick " << grid.tick;
-    most = std::max(most, grid.gc.EnemyUnits().Count());
+  for (const int factions : {3, 2}) {
+    SCOPED_TRACE(factions);
+    FactionBattle grid(true, factions);
+    FactionBattle plain(false, factions);
+    int most = 0;
+    for (int chunk = 0; chunk < 12; ++chunk) {
+      grid.Run(50);
+      plain.Run(50);
+      ASSERT_EQ(grid.journal.size(), plain.journal.size()) << "after tick " << grid.tick;
+      ASSERT_TRUE(grid.journal == plain.journal) << "after tick " << grid.tick;
+      most = std::max(most, grid.gc.EnemyUnits().Count());
+    }
+    // The pass ran with the grid in use and did fight.
+    EXPECT_GT(most, 2 * GameController::kFactionGridMinUnits);
+    EXPECT_GT(grid.journal.size(), 4000u);
   }
-  // The pass ran with the grid in use and did fight.
-  EXPECT_GT(most, 2 * GameController::kFactionGridMinUnits);
-  EXPECT_GT(grid.journal.size(), 4000u);
 }
 
 }  // namespace
