@@ -399,8 +399,9 @@ TEST(PremiumOfferButton, ShowsOnlyWithAnOfferAndPurchasesAvailable) {
     bool shown;
   };
   for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
-    std::vector<std::shared_ptr<ShopProductConfig>> entries = {
-        Entry(CoinsPack("coins_s", 10), EShopSection::Coins, EHeaderType::Coins)};
+    // Pushed one by one: a one-element list grown later draws a false GCC 12 warning at -O2.
+    std::vector<std::shared_ptr<ShopProductConfig>> entries;
+    entries.push_back(Entry(CoinsPack("coins_s", 10), EShopSection::Coins, EHeaderType::Coins));
     if (c.offer) entries.push_back(CannonOffer());
     ShopFixture f(nlohmann::json::object(), entries);
     f.Build();

@@ -83,7 +83,9 @@ inline nlohmann::json TestChunk(const nlohmann::json& tags,
       {"children", nlohmann::json::array()}};
   int i = 0;
   for (const auto& o : opponents) {
-    chunk["children"].push_back({{"name", "O" + std::to_string(i++)},
+    std::string name = "O";  // not "O" + ...: GCC 12 warns falsely on that at -O2
+    name += std::to_string(i++);
+    chunk["children"].push_back({{"name", name},
                                  {"position", {o[0], 0, o[1]}},
                                  {"euler", {0, o[2], 0}},
                                  {"components", {{{"type", "Opponent"}, {"m_Team", 1}}}}});
