@@ -3,6 +3,13 @@
 
 function(velmora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12's optimiser takes libstdc++'s own string code, inlined (a literal joined to a string,
+  # a compare after a move), for overlapping copies and uninitialised reads; the unoptimised
+  # build, which checks the same code, keeps every warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE
+                           $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-maybe-uninitialized>)
+  endif()
 endfunction()
 
 # velmora_library(NAME DIRS dir... [DEPS target...])
