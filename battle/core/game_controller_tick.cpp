@@ -257,20 +257,22 @@ bool GameController::PrepareFactionGrid() {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
     margin = std::max(margin, reach);
   }
-  // Two factions, or more?
-  m_FactionSplit = n > 0;
-  m_FactionSides[0].team = n > 0 ? s.team[0] : 0;
-  m_FactionSides[1].team = m_FactionSides[0].team;
+  // Exactly two factions: the first team of the lookup and the first other one, and no third.
+  const int first = n > 0 ? s.team[0] : 0;
+  int second = first;
+  m_FactionSplit = true;
   for (std::size_t k = 0; k < n && m_FactionSplit; ++k) {
     const int team = s.team[k];
-    if (team == m_FactionSides[0].team || team == m_FactionSides[1].team) continue;
-    if (m_FactionSides[1].team == m_FactionSides[0].team) {
-      m_FactionSides[1].team = team;
+    if (team == first || team == second) continue;
+    if (second == first) {
+      second = team;
     } else {
       m_FactionSplit = false;
     }
   }
-  m_FactionSplit = m_FactionSplit && m_FactionSides[1].team != m_FactionSides[0].team;
+  m_FactionSplit = m_FactionSplit && second != first;
+  m_FactionSides[0].team = first;
+  m_FactionSides[1].team = second;
   m_FactionMargin = margin;
   // Cells about twice the reach: a unit is listed in at most four, a query reads one.
   const float cell = std::max(2.0f * margin, 0.5f);

@@ -212,39 +212,27 @@ void TouchSpatialIndex::Build(std::span<const Aabb2> boxes, float margin, float 
   // Count, then fill. Where cells share buckets, a trigger covering several cells of one
   // bucket is listed once (the fill pass marks with n + i so that the marks of the count pass
   // need no clearing); where each cell has its own, there is nothing to mark.
-  if (shared) {
-    m_LastInBucket.assign(buckets, -1);
-    for (int i = 0; i < n; ++i) {
-      ForEachBucket(m_Ranges[static_cast<std::size_t>(i)], [&](int b) {
-        if (m_LastInBucket[static_cast<std::size_t>(b)] == i) return;
-        m_LastInBucket[static_cast<std::size_t>(b)] = i;
-        ++m_BucketStart[static_cast<std::size_t>(b) + 1];
-      });
-    }
-  } else {
-    for (int i = 0; i < n; ++i) {
-      ForEachBucket(m_Ranges[static_cast<std::size_t>(i)],
-                    [&](int b) { ++m_BucketStart[static_cast<std::size_t>(b) + 1]; });
-    }
+  if (shared) m_LastInBucket.assign(buckets, -1);
+  auto firstVisit = [&](int b, int mark) {
+    if (!shared) return true;
+    if (m_LastInBucket[static_cast<std::size_t>(b)] == mark) return false;
+    m_LastInBucket[static_cast<std::size_t>(b)] = mark;
+    return true;
+  };
+  for (int i = 0; i < n; ++i) {
+    ForEachBucket(m_Ranges[static_cast<std::size_t>(i)], [&](int b) {
+      if (firstVisit(b, i)) ++m_BucketStart[static_cast<std::size_t>(b) + 1];
+    });
   }
   for (std::size_t b = 0; b < buckets; ++b) m_BucketStart[b + 1] += m_BucketStart[b];
   m_Items.resize(static_cast<std::size_t>(m_BucketStart[buckets]));
   m_Cursor.assign(m_BucketStart.begin(), m_BucketStart.end() - 1);
-  if (shared) {
-    for (int i = 0; i < n; ++i) {
-      const int mark = n + i;
-      ForEachBucket(m_Ranges[static_cast<std::size_t>(i)], [&](int b) {
-        if (m_LastInBucket[static_cast<std::size_t>(b)] == mark) return;
-        m_LastInBucket[static_cast<std::size_t>(b)] = mark;
+  for (int i = 0; i < n; ++i) {
+    ForEachBucket(m_Ranges[static_cast<std::size_t>(i)], [&](int b) {
+      if (firstVisit(b, n + i)) {
         m_Items[static_cast<std::size_t>(m_Cursor[static_cast<std::size_t>(b)]++)] = i;
-      });
-    }
-  } else {
-    for (int i = 0; i < n; ++i) {
-      ForEachBucket(m_Ranges[static_cast<std::size_t>(i)], [&](int b) {
-        m_Items[static_cast<std::size_t>(m_Cursor[static_cast<std::size_t>(b)]++)] = i;
-      });
-    }
+      }
+    });
   }
 }
 
